@@ -1,0 +1,5 @@
+#include "utilities/TimeHandler.h"
+
+TimeHandler::TimeHandler() = default;
+
+TimeHandler globalTimeHandler;
