@@ -255,7 +255,7 @@ TEST(MatrixShape, FailureMessages) {
          " Size of Vector passed: [ 2, 1]\nHIT RETURN\n"},
         {"appendRow column to empty", [] { MatrixDouble().appendRow(MatrixDouble(3, 1)); },
          "ERROR: Matrix passed when setting col has invalid dimensions! \n MAtrix original [ 3, 1]\n"
-          Vector passed[ 3, 1]\n Row to copy: 2\n\nVector passed: \n0.000000 \n0.000000 \n0.000000 \n\n"},
+         " Vector passed[ 3, 1]\n Row to copy: 2\n\nVector passed: \n0.000000 \n0.000000 \n0.000000 \n\n"},
         {"operator= from empty", [] {
              MatrixDouble m(2, 2);
              const MatrixDouble empty;
