@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "../control/ControlTestSupport.h"
 #include "control/SettingsHandler.h"
 #include "utilities/TimeHandler.h"
 
@@ -15,33 +16,21 @@ namespace {
 
 const std::string kData = std::string(TEVRA_TEST_DATA) + "/utilities/";
 
-class TimeFileTest : public ::testing::Test {
+// Fresh settings, a private output folder and fatal ends turned into
+// exceptions, so the fatal paths of the reader run in-process.
+class TimeFileTest : public controltest::SettingsFixture {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tevra_timefile_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        settings().setOUTDIR(dir);
+        controltest::SettingsFixture::SetUp();
         ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);  // pauses never block
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     static std::string values(const TimeHandler& th) {
         std::ostringstream out;
         th.writeValues(out);
         return out.str();
     }
-
-    std::string dir;
 };
-
-// Ends the process like the fatal exit would, with standard output joined to
-// standard error so that the death test sees the printed block as well.
-void readJoined(TimeHandler& th, const std::string& fn) {
-    std::fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    th.readTimeHandler(fn);
-}
 
 }  // namespace
 
@@ -101,7 +90,7 @@ TEST_F(TimeFileTest, WrittenFileReadsBackUnchanged) {
     TimeHandler th;
     testing::internal::CaptureStdout();
     th.readTimeHandler(kData + "TimeFileCalendarYearSouth.dat");
-    const std::string fn = dir + "/TimeHandler.dat";
+    const std::string fn = (dir / "TimeHandler.dat").string();
     th.writeToFile(fn);  // announces the new file
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: " + fn + " not found\n\n");
 
@@ -124,22 +113,50 @@ TEST_F(TimeFileTest, WrittenFileReadsBackUnchanged) {
 
 TEST_F(TimeFileTest, MissingFileStopsTheRun) {
     TimeHandler th;
-    const std::string missing = dir + "/NoSuchTimeHandler.dat";
-    EXPECT_EXIT(readJoined(th, missing), ::testing::ExitedWithCode(1),
-                "Warning: " + missing + " not found\n\n"
-                " ---------------------------\n"
-                " ERROR IN FUNCTION < TimeHandler::readTimeHandler>: \n\n"
-                " File <" + missing + "> does not exist!\n\n"
-                "HIT RETURN TO QUIT\n"
-                "EXITING ...");
+    const std::string missing = (dir / "NoSuchTimeHandler.dat").string();
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(th.readTimeHandler(missing), FatalError);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.rfind("Warning: " + missing + " not found\n\n"
+                            " ---------------------------\n"
+                            " ERROR IN FUNCTION < TimeHandler::readTimeHandler>: \n\n"
+                            " File <" + missing + "> does not exist!\n\n"
+                            "HIT RETURN TO QUIT\n"
+                            "EXITING ...\n",
+                            0),
+              0u)
+        << printed;
+}
+
+TEST_F(TimeFileTest, MissingFileEndsTheProcessWithStatus1) {
+    setFatalExitHandler(nullptr);
+    TimeHandler th;
+    EXPECT_EXIT(th.readTimeHandler((dir / "none.dat").string()), ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(TimeFileTest, ShortOrMalformedFileNamesTheValue) {
-    TimeHandler th;
-    EXPECT_EXIT(th.readTimeHandler(kData + "TimeFileShort.dat"), ::testing::ExitedWithCode(1),
-                "Error\\[-1\\] when scanning input file\nCheck input variable\\[10\\]\n"
-                "Error when reading: Is Northern Hemisphere\nBecause it reaches EOF.");
-    EXPECT_EXIT(th.readTimeHandler(kData + "TimeFileBadMonth.dat"), ::testing::ExitedWithCode(1),
-                "Error\\[0\\] when scanning input file\nCheck input variable\\[4\\]\n"
-                "Error when reading: Absolute Stop Month\n");
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"TimeFileShort.dat",
+         "\nError[-1] when scanning input file\nCheck input variable[10]\n"
+         "Error when reading: Is Northern Hemisphere\nBecause it reaches EOF.\n"},
+        {"TimeFileBadMonth.dat",
+         "\nError[0] when scanning input file\nCheck input variable[4]\n"
+         "Error when reading: Absolute Stop Month\n"},
+    };
+    for (const Case& c : cases) {
+        TimeHandler th;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(controltest::fatalMessageOf([&] { th.readTimeHandler(kData + c.file); }), c.message);
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+    }
+    // The error log names the value as well.
+    EXPECT_NE(controltest::readFile(dir / (std::string(getSimulationName()) + ".err"))
+                  .find("Error when reading: Absolute Stop Month"),
+              std::string::npos);
 }

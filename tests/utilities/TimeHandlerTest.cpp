@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "../control/ControlTestSupport.h"
 #include "control/SettingsHandler.h"
 #include "utilities/TimeHandler.h"
 
@@ -20,21 +21,17 @@ const std::string kData = std::string(TEVRA_TEST_DATA) + "/utilities/";
 
 // Calendars are set up through time files written into a private folder;
 // the error log of fatal paths lands there too.
-class CalendarTest : public ::testing::Test {
+class CalendarTest : public controltest::SettingsFixture {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tevra_time_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        settings().setOUTDIR(dir);
+        controltest::SettingsFixture::SetUp();
         ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);  // pauses never block
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     // start year/month, stop year/month, periods, irrigation start/stop/count, northern
     std::string timeFile(int startYear, int startMonth, int stopYear, int stopMonth, int periods,
                          int irrStart, int irrStop, int irrMonths, int northern = 1) {
-        const std::string fn = dir + "/t" + std::to_string(fileCount++) + ".dat";
+        const std::string fn = (dir / ("t" + std::to_string(fileCount++) + ".dat")).string();
         std::ofstream(fn) << startYear << ' ' << startMonth << " 1\n"
                           << stopYear << ' ' << stopMonth << " 28\n"
                           << periods << '\n'
@@ -50,7 +47,6 @@ protected:
         testing::internal::GetCapturedStdout();
     }
 
-    std::string dir;
     int fileCount = 0;
 };
 
