@@ -2,6 +2,7 @@
 // directories, test and export flags. One instance per process, owned by the
 // top object and reached through theSettings and the free accessors below.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ public:
 
     void pauseAtCheckpoint(int checkpoint) const;
 
+    int getSeed() const { return seed; }
+    void setSeed(int s);
+    std::int64_t getRandomState() const { return randomState; }
+    void setRandomState(std::int64_t s) { randomState = s; }
+
 private:
     int numVarsRead = 0;
     int roundingDigits = 5;
@@ -40,6 +46,8 @@ private:
     std::string XMLDIR = "./TdtConfig";
     std::string simulationName = "_";
     std::vector<int> testFlags = std::vector<int>(NUM_TEST_FLAGS, 0);
+    int seed = -2502;
+    std::int64_t randomState = -1;
 };
 
 // The one settings object; the top object points it at its member. Until
@@ -56,3 +64,6 @@ int getTestFlag(int n);
 int testFlag(int n);
 void pauseAtCheckpoint(int checkpoint);
 void waitAtCheckpoint();
+int getSeed();
+std::int64_t getRandomState();
+void setRandomState(std::int64_t s);
