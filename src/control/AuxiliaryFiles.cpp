@@ -34,13 +34,15 @@ int readWordAndNumber(FILE* f, std::string& word, const char* format, T* value) 
     return r == EOF ? -1 : 0;
 }
 
+constexpr std::size_t kNumLearningParameters = 5;
+
 [[noreturn]] void failToOpen(const std::string& fn) {
     setErrorMessage("Error when opening %s\n", fn.c_str());
     exitWithError();
 }
 }  // namespace
 
-void SettingsHandler::initLambdas(double value) { learningParameters.fill(value); }
+void SettingsHandler::initLambdas(double value) { learningParameters.assign(kNumLearningParameters, value); }
 
 double SettingsHandler::getLearningParameter(int index) const {
     if (index < 0 || index >= static_cast<int>(learningParameters.size())) {
@@ -68,6 +70,7 @@ void SettingsHandler::readLearningFile() {
     setNumVarsRead(0);
     FILE* f = std::fopen(learningFile.c_str(), "r");
     if (f == nullptr) failToOpen(learningFile);
+    learningParameters.resize(kNumLearningParameters);
     std::string word;
     for (int i = 0; i < 5; ++i) {
         checkScanResult(readWord(f, word), "tmp");
@@ -217,3 +220,6 @@ void SettingsHandler::setRoleInCoupling(int couplingType) {
         roleInCoupling = 1;
     }
 }
+
+double getLearningParameter(int index) { return settings().getLearningParameter(index); }
+void setRoleInCoupling(int couplingType) { settings().setRoleInCoupling(couplingType); }

@@ -92,7 +92,3 @@ double drawLottery(int n, const double upper[], const double values[]) {
     return 0.0;
 }
 
-// Free accessors of the generator's settings.
-int getSeed() { return settings().getSeed(); }
-std::int64_t getRandomState() { return settings().getRandomState(); }
-void setRandomState(std::int64_t s) { settings().setRandomState(s); }
