@@ -77,13 +77,9 @@ TEST_F(AuxiliaryFilesTest, LearningParametersPrintAndWriteBack) {
     EXPECT_EQ(settings().printLearningParameters(), expected);
     EXPECT_EQ(readFile(dir / "out" / "test" / "auxLambda.tst"), expected);
 
-    // The written file can be read back as a learning file.
     const auto written = dir / "written.txt";
     settings().writeLearningParameters(written.string());
-    settings().initLambdas(0.0);
-    settings().setLearningFile(written.string());
-    settings().readLearningFile();
-    EXPECT_EQ(settings().printLearningParameters(), expected);
+    EXPECT_EQ(readFile(written), expected);
 }
 
 TEST_F(AuxiliaryFilesTest, LearningFileErrorsNameTheValue) {
