@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "control/SettingsHandler.h"
+#include "utilities/TimeHandler.h"
+
+namespace {
+
+const std::string kData = std::string(TEVRA_TEST_DATA) + "/utilities/";
+
+class TimeFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tevra_timefile_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        settings().setOUTDIR(dir);
+        ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);  // pauses never block
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    static std::string values(const TimeHandler& th) {
+        std::ostringstream out;
+        th.writeValues(out);
+        return out.str();
+    }
+
+    std::string dir;
+};
+
+// Ends the process like the fatal exit would, with standard output joined to
+// standard error so that the death test sees the printed block as well.
+void readJoined(TimeHandler& th, const std::string& fn) {
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    th.readTimeHandler(fn);
+}
+
+}  // namespace
+
+TEST_F(TimeFileTest, ReadsPeriodsAndReconcilesThemWithTheDates) {
+    struct Case {
+        const char* file;
+        int periods;          // after reading
+        bool warned;
+        const char* written;  // the values as written back
+    };
+    const Case cases[] = {
+        {"TimeFileSeason.dat", 10, false, "2000\t10\t1\n2010\t9\t30\n\n10\n\n10\n3\n6\n\n1\n"},
+        {"TimeFileTooManyPeriods.dat", 10, true, "2000\t10\t1\n2010\t9\t30\n\n10\n\n10\n3\n6\n\n1\n"},
+        {"TimeFileFewerPeriods.dat", 8, true, "2000\t10\t1\n2010\t9\t30\n\n8\n\n10\n3\n6\n\n1\n"},
+        {"TimeFileCalendarYearSouth.dat", 11, false, "2000\t1\t1\n2010\t12\t31\n\n11\n\n4\n9\n6\n\n0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TimeHandler th;
+        testing::internal::CaptureStdout();
+        th.readTimeHandler(kData + c.file);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(th.getTotalPeriods(), c.periods);
+        EXPECT_EQ(values(th), c.written);
+        EXPECT_EQ(th.getName(), kData + c.file);
+        EXPECT_EQ(th.getMonth(), th.getStartMonth());
+        EXPECT_EQ(th.getYear(), th.getStartYear());
+        EXPECT_EQ(th.getCurrentModelPeriod(), 0);
+        EXPECT_EQ(th.getCurrentModelMonth(), 0);
+        EXPECT_EQ(printed.empty(), !c.warned) << printed;
+    }
+}
+
+TEST_F(TimeFileTest, PeriodWarningTextAndPause) {
+    TimeHandler th;
+    testing::internal::CaptureStdout();
+    th.readTimeHandler(kData + "TimeFileTooManyPeriods.dat");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "(Warning when reading time handle data)\n"
+              "\n"
+              "  Inconsistency in number of model periods. \n"
+              "     Read: 12\n"
+              " Computed: 10\n"
+              "\n"
+              " Using minimum of both:  <10 > \n"
+              "\n"
+              " HIT RETURN TO CONTINUE\n");
+    EXPECT_EQ(th.getTotalPeriods(), 10);
+    EXPECT_TRUE(th.isNorthernHemisphere());
+    EXPECT_EQ(th.getIrrigationStartMonth(), 10);
+    EXPECT_EQ(th.getIrrigationStopMonth(), 3);
+    EXPECT_EQ(th.getNumIrrigationMonths(), 6);
+    EXPECT_EQ(th.getStopDay(), 30);
+}
+
+TEST_F(TimeFileTest, WrittenFileReadsBackUnchanged) {
+    TimeHandler th;
+    testing::internal::CaptureStdout();
+    th.readTimeHandler(kData + "TimeFileCalendarYearSouth.dat");
+    const std::string fn = dir + "/TimeHandler.dat";
+    th.writeToFile(fn);  // announces the new file
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: " + fn + " not found\n\n");
+
+    std::ifstream in(fn);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), values(th));
+
+    TimeHandler back;
+    back.readTimeHandler(fn);
+    EXPECT_EQ(values(back), values(th));
+    EXPECT_FALSE(back.isNorthernHemisphere());
+
+    th.writeToFile(fn);  // truncates, does not append
+    std::ifstream again(fn);
+    std::stringstream text2;
+    text2 << again.rdbuf();
+    EXPECT_EQ(text2.str(), values(th));
+}
+
+TEST_F(TimeFileTest, MissingFileStopsTheRun) {
+    TimeHandler th;
+    const std::string missing = dir + "/NoSuchTimeHandler.dat";
+    EXPECT_EXIT(readJoined(th, missing), ::testing::ExitedWithCode(1),
+                "Warning: " + missing + " not found\n\n"
+                " ---------------------------\n"
+                " ERROR IN FUNCTION < TimeHandler::readTimeHandler>: \n\n"
+                " File <" + missing + "> does not exist!\n\n"
+                "HIT RETURN TO QUIT\n"
+                "EXITING ...");
+}
+
+TEST_F(TimeFileTest, ShortOrMalformedFileNamesTheValue) {
+    TimeHandler th;
+    EXPECT_EXIT(th.readTimeHandler(kData + "TimeFileShort.dat"), ::testing::ExitedWithCode(1),
+                "Error\\[-1\\] when scanning input file\nCheck input variable\\[10\\]\n"
+                "Error when reading: Is Northern Hemisphere\nBecause it reaches EOF.");
+    EXPECT_EXIT(th.readTimeHandler(kData + "TimeFileBadMonth.dat"), ::testing::ExitedWithCode(1),
+                "Error\\[0\\] when scanning input file\nCheck input variable\\[4\\]\n"
+                "Error when reading: Absolute Stop Month\n");
+}
