@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "control/CommandLine.h"
 #include "control/ErrorChannel.h"
 #include "markets/AgentProducerOrganization.h"
 #include "markets/LandMarketParameters.h"
@@ -18,6 +19,9 @@
 #include "region/b_liste.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
+
+void readSymphonyOptionsFile();
+void readCbcOptionsFile();
 
 namespace {
 const std::string kDashes73(73, '-');
@@ -35,7 +39,7 @@ void forEachAgentList(F&& f) {
         if (list) f(*list);
 }
 
-bool master() { return settings().isMasterProcess(); }
+bool master() { return isMasterProcess(); }
 }  // namespace
 
 // ---------------------------------------------------------------- start-up
@@ -87,7 +91,7 @@ void tevra::handleArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
         if (word[0] != '-') {
-            settingsMember.reportBadArgument(word);
+            reportBadArgumentWord(word);
             exitProgram();
         }
         const char letter = word[1];
@@ -187,7 +191,7 @@ void tevra::setUpCanalModel() {
     const std::string file = settingsMember.getCanalModelFile();
     if (getTestFlag(34)) std::printf("\n  ---> Checking canal model:\n       Filename <%s>\n", file.c_str());
     if (fileExists(file, false)) {
-        settingsMember.readCanalModelFile();
+        settingsMember.readCanalModelFile(file);
         if (getTestFlag(34)) {
             std::printf("%s", settingsMember.printCanalModel().c_str());
             std::printf("  <--- Read canal model: %s\n", file.c_str());
@@ -201,11 +205,11 @@ void tevra::setUpCanalModel() {
 void tevra::setCouplingFlags() {
     const int subvr = settingsMember.getSubvrMdl();
     settingsMember.clearExchangeMapsByFile();
-    if (subvr == 3 || subvr == 4 || getTestFlag(16) || getTestFlag(13)) settingsMember.setExchangeMapsByFile();
+    if (subvr == 3 || subvr == 4 || getTestFlag(16) || getTestFlag(13)) settingsMember.setExchangeMapsByFile(true);
     if (subvr != 3 && subvr != 4) {
         settingsMember.setSpatialOn(1);
         settingsMember.setSpatiallyAllocateOn(1);
-        settingsMember.setSpatialExportFlag(22);
+        setSpatialExportFlag(22);
         settingsMember.setCouplingOn(1);
     }
 }

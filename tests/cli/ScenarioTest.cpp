@@ -1,8 +1,10 @@
 // Command-line scenario tests, driven by data: every folder under
 // tests/data/cli is one case. A case holds
 //   args            the command line, one argument per line; @CASE@ stands for
-//                   the case folder, @OUT@ for a fresh output directory
+//                   the case folder, @OUT@ for a fresh output directory and
+//                   @ROOT@ for the repository (for the bundled examples)
 //   stdin           (optional) what the program reads; /dev/null otherwise
+//   setup/          (optional) copied into @OUT@ before the run
 //   expected/status, expected/stdout, expected/stderr
 //   expected/files/ every file the run leaves in @OUT@, by relative path
 // The program runs in @OUT@ as its working directory. Outputs are compared
@@ -28,6 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 const fs::path kCasesDir = fs::path(TEVRA_TEST_DATA) / "cli";
+const fs::path kRootDir = fs::path(TEVRA_TEST_DATA).parent_path().parent_path();
 
 std::string readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -52,6 +55,7 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
 std::string mask(std::string text, const fs::path& caseDir, const fs::path& outDir) {
     text = replaceAll(text, outDir.string(), "@OUT@");
     text = replaceAll(text, caseDir.string(), "@CASE@");
+    text = replaceAll(text, kRootDir.string(), "@ROOT@");
     static const std::regex ctimeDate(R"((Mon|Tue|Wed|Thu|Fri|Sat|Sun) [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4})");
     static const std::regex timings(R"((walltime|cputime)\t[0-9.]+)");
     text = std::regex_replace(text, ctimeDate, "@DATE@");
@@ -121,6 +125,8 @@ TEST_P(ScenarioTest, MatchesExpectedOutput) {
     fs::remove_all(scratch);
     const fs::path outDir = scratch / "run";
     fs::create_directories(outDir);
+    if (fs::is_directory(caseDir / "setup"))
+        fs::copy(caseDir / "setup", outDir, fs::copy_options::recursive);
 
     std::vector<std::string> args;
     {
@@ -129,6 +135,7 @@ TEST_P(ScenarioTest, MatchesExpectedOutput) {
             if (line.empty()) continue;
             line = replaceAll(line, "@CASE@", caseDir.string());
             line = replaceAll(line, "@OUT@", outDir.string());
+            line = replaceAll(line, "@ROOT@", kRootDir.string());
             args.push_back(line);
         }
     }
@@ -155,9 +162,10 @@ TEST_P(ScenarioTest, MatchesExpectedOutput) {
     EXPECT_EQ(err, readAll(expected / "stderr")) << "standard error";
     const std::set<std::string> wanted = filesUnder(expected / "files");
     EXPECT_EQ(produced, wanted) << "set of files written";
-    for (const auto& f : wanted)
-        if (produced.count(f))
-            EXPECT_EQ(mask(readAll(outDir / f), caseDir, outDir), readAll(expected / "files" / f)) << f;
+    for (const auto& f : wanted) {
+        if (produced.count(f) == 0) continue;
+        EXPECT_EQ(mask(readAll(outDir / f), caseDir, outDir), readAll(expected / "files" / f)) << f;
+    }
     if (!HasFailure()) fs::remove_all(scratch);
 }
 
