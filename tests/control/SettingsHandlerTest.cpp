@@ -153,12 +153,15 @@ TEST(SettingsDefaults, FreshObjectHoldsTheSpecifiedDefaults) {
 
 TEST(SettingsDefaults, FreeAccessorsUseAFallbackBeforeTheTopObjectSetsThePointer) {
     theSettings = nullptr;
-    EXPECT_STREQ(getSimulationName(), "_");
+    settings().setSimulationName("fallback");
+    EXPECT_STREQ(getSimulationName(), "fallback");
     SettingsHandler mine;
     mine.setSimulationName("s7");
     theSettings = &mine;
     EXPECT_STREQ(getSimulationName(), "s7");
     theSettings = nullptr;
+    EXPECT_STREQ(getSimulationName(), "fallback");
+    settings().setSimulationName("_");
 }
 
 TEST_F(SettingsHandlerTest, DirectorySettersDeriveTheDependentDirectories) {
