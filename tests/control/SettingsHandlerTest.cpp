@@ -7,6 +7,7 @@
 #include "ControlTestSupport.h"
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
+#include "utilities/TimeHandler.h"
 
 using controltest::fatalMessageOf;
 using controltest::readFile;
@@ -406,4 +407,11 @@ TEST_F(SettingsHandlerTest, ElapsedTicksIsNegativeUntilTheClockStarts) {
     EXPECT_GE(record.elapsedTicks(), 0.0);
     record.resetClock();
     EXPECT_EQ(record.elapsedTicks(), -1.0);
+}
+
+TEST_F(SettingsHandlerTest, IrrigationMonthsAndPeriodComeFromTheCalendar) {
+    s().setNumIrrigationMonths(5);
+    EXPECT_EQ(globalTimeHandler.getNumIrrigationMonths(), 5);
+    EXPECT_EQ(getNumIrrigationMonths(), 5);
+    EXPECT_EQ(getCurrentPeriod(), globalTimeHandler.getCurrentModelPeriod());
 }
