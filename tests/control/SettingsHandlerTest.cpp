@@ -27,7 +27,7 @@ struct NumberCase {
 };
 }  // namespace
 
-TEST(SettingsDefaults, FreshObjectHoldsTheSpecifiedDefaults) {
+TEST(SettingsDefaults, FreshObjectHoldsItsDefaults) {
     SettingsHandler fresh;
     theSettings = &fresh;
     struct TextCase {
