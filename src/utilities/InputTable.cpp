@@ -17,11 +17,6 @@ using std::endl;
 
 namespace {
 
-void waitForKey() {
-    cout.flush();
-    std::getchar();
-}
-
 // Reads one line of any length without its line break; false at end of file
 // when nothing was read.
 bool readLine(FILE* in, std::string& line) {
