@@ -17,10 +17,6 @@ void waitForKey();
 // Ends the run through exitProgram, after a key press when wait is set.
 [[noreturn]] void stopRun(bool wait);
 
-// True when the file can be opened for reading; with warn set a missing file
-// is announced with "Warning: %s not found\n\n" on standard output.
-bool fileExists(const std::string& fn, bool warn = true);
-
 // Truncation toward zero as a value test: equal to (int) cell within the int
 // range and defined for every double (NaN never equals anything).
 inline bool truncEquals(double cell, double x) { return std::trunc(cell) == x; }
