@@ -565,11 +565,14 @@ void Raster2D::translateLuse(const Raster2D& landUse, const MatrixDouble& activi
 }
 
 void Raster2D::elementwise(const Raster2D& a, const Raster2D& b, int op) {
-    // a or b may be this raster itself: work on copies of their cells.
-    const MatrixDouble va = a.values;
-    const MatrixDouble vb = b.values;
-    initFromGis(a);
+    // a or b may be this raster itself, whose cells initFromGis clears: only
+    // then are their cells copied first.
+    const bool aliased = &a == this || &b == this;
+    const MatrixDouble saved = aliased ? values : MatrixDouble();
+    const MatrixDouble& va = &a == this ? saved : a.values;
+    const MatrixDouble& vb = &b == this ? saved : b.values;
     const int empty = a.noDataValue;
+    initFromGis(a);
     switch (op) {
         case 0: values.subtractElementwise(va, vb, empty, empty); break;
         case 1: values.addElementwise(va, vb, empty, empty); break;
@@ -584,8 +587,12 @@ void Raster2D::multiplyElementwise(const Raster2D& a, const Raster2D& b) { eleme
 void Raster2D::divideElementwise(const Raster2D& a, const Raster2D& b) { elementwise(a, b, 3); }
 
 void Raster2D::gisStructDiff(const Raster2D& gs1, const Raster2D& gs2, bool relative) {
-    const Raster2D first = gs1;  // gs1 or gs2 may be this raster itself
-    const Raster2D second = gs2;
+    // gs1 or gs2 may be this raster itself, which is re-allocated below: only
+    // then is it copied first.
+    const bool aliased = &gs1 == this || &gs2 == this;
+    const Raster2D saved = aliased ? *this : Raster2D();
+    const Raster2D& first = &gs1 == this ? saved : gs1;
+    const Raster2D& second = &gs2 == this ? saved : gs2;
     noDataValue = first.noDataValue;
     cols = first.cols;
     rows = first.rows;

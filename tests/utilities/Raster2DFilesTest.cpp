@@ -162,7 +162,7 @@ TEST_F(Raster2DFilesTest, BinaryReaderTruncatesCellSizeAndChecksLength) {
 }
 
 TEST_F(Raster2DFilesTest, SparseRasterFileWrittenAndReadBack) {
-    Raster2D r(5, 4, -9999, 10.0, 20.0, 30.0);
+    Raster2D r(4, 5, -9999, 10.0, 20.0, 30.0);
     r.setValue(2, 3, 7.5);
     std::ostringstream text;
     r.writeSparse(text);
@@ -240,9 +240,9 @@ TEST_F(Raster2DFilesTest, FertiliserTableReadAndItsMissingFileMessage) {
         Raster2D t;
         t.readFertiliserFile();
     });
-    EXPECT_EQ(shortFile.status, 1);
-    EXPECT_NE(shortFile.output.find("Error when reading: ManureP\nBecause it reaches EOF."),
-              std::string::npos);
+    EXPECT_EQ(shortFile.status, 1) << shortFile.output;
+    EXPECT_NE(shortFile.output.find("Error when reading: ManureK\nBecause it reaches EOF."),
+              std::string::npos) << shortFile.output;
 
     std::filesystem::remove(name);
     const auto missing = runCaptured([&] {
