@@ -68,6 +68,12 @@ void checkValuesFitInFile(FILE* in, long long values, const char* what) {
     }
 }
 
+void stopUnreadable(const std::string& fn, const char* where) {
+    waitForKey();
+    setErrorMessage("Error in <%s>: file <%s> cannot be opened\n", where, fn.c_str());
+    exitWithError();
+}
+
 void reportUnwritable(const std::string& fn, const char* where) {
     setErrorMessage("Warning: <%s> cannot open file <%s> for writing; nothing written\n", where,
                     fn.c_str());

@@ -53,6 +53,10 @@ bool onlyWhiteSpaceLeft(FILE* in);
 // character and one separator).
 void checkValuesFitInFile(FILE* in, long long values, const char* what);
 
+// After a printed message: waits for a key, then ends the run through the
+// error log with a message naming the file that could not be read.
+[[noreturn]] void stopUnreadable(const std::string& fn, const char* where);
+
 // Reports, in the error log, a file that a writer could not open.
 void reportUnwritable(const std::string& fn, const char* where);
 
