@@ -133,6 +133,7 @@ public:
 
     // --- landscape values ---
     double getPlotSize() const { return PLOTSIZE; }
+    void setPlotSize(double v) { PLOTSIZE = v; }
     double getPlotEdgeLength() const;
     double getDistCosts() const { return DIST_COSTS; }
     int getTypen() const { return TYPEN; }
