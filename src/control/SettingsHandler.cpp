@@ -134,7 +134,7 @@ OslModeSettings& SettingsHandler::getOslModeSettings(int mode) {
 }
 
 namespace {
-void refuseUndefinedOslModeChange(int mode) {
+[[noreturn]] void refuseUndefinedOslModeChange(int mode) {
     setErrorMessage("\nError: Requested to change settings for undefined OSL mode %d\n", mode);
     exitWithError();
 }
@@ -171,7 +171,7 @@ void SettingsHandler::setOutputDirectory(const std::string& d) {
 }
 
 namespace {
-void refuseTestFlag(const char* routine, int n) {
+[[noreturn]] void refuseTestFlag(const char* routine, int n) {
     setErrorMessage("Error in <%s()>\nTest flag %d does not exist; test flags run from 0 to %d\n",
                     routine, n, SettingsHandler::NUM_TEST_FLAGS - 1);
     exitWithError();
@@ -242,10 +242,13 @@ void SettingsHandler::pauseAtCheckpoint(int checkpoint) const {
     if (getTestFlag(35)) return;
     if (getTestFlag(99)) {
         std::printf("HIT RETURN TO CONTINUE          (-T%d)\n", checkpoint);
-        std::fflush(stdout);
-        std::getchar();  // one character; end of input also goes on
+        waitForKey();
     }
 }
+
+int SettingsHandler::getNumIrrigationMonths() const { return globalTimeHandler.getNumIrrigationMonths(); }
+
+void SettingsHandler::setNumIrrigationMonths(int n) { globalTimeHandler.setNumIrrigationMonths(n); }
 
 std::string SettingsHandler::getTestFilename(const std::string& stem, int n) const {
     std::string name = inputDirectory + "/" + "out" + "/test" + "/" + simulationName + stem;
@@ -397,6 +400,7 @@ void printActiveSpatialExportFlags() { settings().printActiveSpatialExportFlags(
 void pauseAtCheckpoint(int checkpoint) { settings().pauseAtCheckpoint(checkpoint); }
 void waitAtCheckpoint() { settings().pauseAtCheckpoint(-1); }
 
+int getNumIrrigationMonths() { return settings().getNumIrrigationMonths(); }
 int getCurrentPeriod() { return globalTimeHandler.getCurrentModelPeriod(); }
 
 std::string getContentName(int contentId) { return settings().getContentName(contentId); }

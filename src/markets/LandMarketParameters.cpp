@@ -1,0 +1,8 @@
+#include "markets/LandMarketParameters.h"
+
+LandMarketParameters landMarketParameters;
+
+int getRentalActivity() { return landMarketParameters.RENTAL_ACTIVITY; }
+double getMarkupRentOut() { return landMarketParameters.P_ZUS; }
+double getMarkdownRentIn() { return landMarketParameters.P_ABS; }
+double getMinBidRelative() { return landMarketParameters.MINBID_RELATIVE; }
