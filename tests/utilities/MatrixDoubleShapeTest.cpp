@@ -362,6 +362,8 @@ TEST(MatrixShape, FailureMessages) {
         EXPECT_EQ(outcome.status, c.status) << c.name;
         const std::string expected = c.message + (c.exitListing ? "EXITING ...\n" : "");
         EXPECT_NE(outcome.output.find(expected), std::string::npos) << c.name << "\n" << outcome.output;
-        if (!c.exitListing) EXPECT_EQ(outcome.output.find("EXITING"), std::string::npos) << c.name;
+        if (!c.exitListing) {
+            EXPECT_EQ(outcome.output.find("EXITING"), std::string::npos) << c.name;
+        }
     }
 }
