@@ -123,6 +123,7 @@ void classInputTable::resetCounts() {
 }
 
 void classInputTable::copy(const classInputTable& other) {
+    if (&other == this) return;  // resetting first would lose the content to copy
     reset();
     numCols = other.numCols;
     numRows = other.numRows;
@@ -447,6 +448,9 @@ int classInputTable::columnByName(const std::string& name, const char* caller) c
     if (c < 0) {
         cout << "Error in function <" << caller << ">:" << endl;
         cout << "   No column named <" << name << "> in the table." << endl;
+        // Column -1 lies outside the KEY matrix, whose access check then stops
+        // the run with its bounds report.
+        (void)KEY.getValue(c, 0);
         exitProgram();
     }
     return c;
@@ -479,6 +483,7 @@ void classInputTable::typeMismatch(int c, int code, const char* requested, bool 
     cout << "   Column <" << varNames[static_cast<std::size_t>(c)] << "> of type "
          << dataTypeName(code) << " holds no " << requested << " cells." << endl;
     cout << "HIT RETURN TO QUIT" << endl;
+    waitForKey();
     exitProgram();
 }
 

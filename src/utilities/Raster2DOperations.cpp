@@ -14,8 +14,7 @@ using std::endl;
 
 namespace {
 [[noreturn]] void waitAndExit() {
-    cout.flush();
-    std::getchar();
+    waitForKey();
     std::fflush(nullptr);
     std::exit(1);
 }
@@ -543,6 +542,7 @@ void Raster2D::translateLuse(const Raster2D& landUse, const MatrixDouble& activi
     cellsize = landUse.cellsize;
     noDataValue = landUse.noDataValue;
     contentId = landUse.contentId;
+    if (getTestFlag(95)) cout << "DONE: < void Raster2D::copyHeader(Raster2D& gis) >" << endl;
     resize(landUse.rows, landUse.cols);
     if (getTestFlag(52)) printHeader();
     const double nd = noDataValue;
@@ -716,7 +716,7 @@ void Raster2D::rescale_C2f(const Raster2D& link, int rowShift, int colShift,
         link.printHeader();
         cout << endl;
         cout << " STRIKE RETURN TO RETURN FROM rescale_f2G" << endl;
-        std::getchar();
+        waitForKey();
         return;
     }
     cout << "Start function: <rescale_C2f( ... ) >" << endl;
