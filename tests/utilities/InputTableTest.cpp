@@ -242,3 +242,80 @@ TEST_F(InputTableTest, ColumnCopiesAndValueSearch) {
     EXPECT_EQ(t.getValueColumn("x3", column), typeDOUBLE);
     EXPECT_EQ(cellsOf(column), (std::vector<std::vector<double>>{{3}, {6}, {9}}));
 }
+
+TEST_F(InputTableTest, MissingColumnNameStopsInTheKeyAccessCheck) {
+    classInputTable t;
+    t.readInputFromFile(data("mixed.dat"));
+    const std::function<void()> calls[] = {
+        [&] { t.getIntValue(0, "nope"); },
+        [&] { t.getVarType("nope"); },
+        [&] { t.getInternalColByVarname("nope"); },
+        [&] {
+            MatrixDouble result;
+            t.findAllRowsWithVal("nope", result, 1.0);
+        },
+    };
+    for (const auto& call : calls) {
+        const auto outcome = runCaptured(call);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.output.find("No column named <nope>"), std::string::npos);
+        EXPECT_NE(outcome.output.find("Matrix has dimensions[5, 2], Passed: [-1, 0]"),
+                  std::string::npos)
+            << outcome.output;
+    }
+}
+
+TEST_F(InputTableTest, CopyOfItselfKeepsTheTable) {
+    classInputTable t;
+    t.readInputFromFile(data("mixed.dat"));
+    t.copy(t);
+    std::ostringstream text;
+    t.writeTable(text);
+    EXPECT_EQ(text.str(), kMixedWritten);
+}
+
+TEST_F(InputTableTest, BackgroundIrrigationLinesByMethod) {
+    classInputTable t;
+    t.readInputFromFile(data("background_irrigation.dat"));
+    const std::string method0 = "1\tcanal\t1\t3\t0.5\t0.8\t0\n";
+    const std::string method2 =
+        "3\tsouth\t2\t1\t0.25\t0.75\t starting from \t4\t15\t with \t20\tmm\t to \t9\t30\t"
+        " with \t5.5\tmm\t every \t7\n";
+
+    // Method 1 writes nothing; the others in list order.
+    const std::string name = tmp.file("bg.txt");
+    writeBackgroundIrrigationTable(t, makeMatrix({{2}, {1}, {0}}), name);
+    EXPECT_EQ(readFile(name), method2 + method0);
+    appendBackgroundIrrigationTable(t, makeMatrix({{0}}), name);
+    EXPECT_EQ(readFile(name), method2 + method0 + method0);
+    writeBackgroundIrrigationTable(t, makeMatrix({{0}}), name);
+    EXPECT_EQ(readFile(name), method0);
+    const std::string fresh = tmp.file("fresh.txt");
+    appendBackgroundIrrigationTable(t, makeMatrix({{2}}), fresh);
+    EXPECT_EQ(readFile(fresh), method2);
+
+    // A row not found and an unknown method are reported; nothing is written.
+    const auto reported = runCaptured([&] {
+        writeBackgroundIrrigationTable(t, makeMatrix({{-1}, {3}, {0}}), name);
+    });
+    EXPECT_EQ(reported.status, 0);
+    EXPECT_NE(reported.output.find(
+                  " -------------------------_\n"
+                  "  value (probably month) not found in background irrigation table!\n"
+                  "  Could be that there is no background irrigation. Check files or accept.\n"
+                  "  (workaround: Add <zero irrigation column> for this method in this month \n"),
+              std::string::npos)
+        << reported.output;
+    EXPECT_NE(reported.output.find("Cannot understand irrigation table method: 3\n"),
+              std::string::npos);
+    EXPECT_EQ(readFile(name), method0);
+
+    const std::string unwritable = tmp.file("no/dir/bg.txt");
+    const auto cannot = runCaptured([&] {
+        appendBackgroundIrrigationTable(t, makeMatrix({{0}}), unwritable);
+        std::printf("went on\n");
+    });
+    EXPECT_EQ(cannot.status, 0);
+    EXPECT_EQ(cannot.output,
+              "Warning: " + unwritable + " not found\n\n     Cannot open file! \nwent on\n");
+}

@@ -304,3 +304,30 @@ TEST(Raster2DOperations, PositionListsScalingAndCopies) {
     EXPECT_EQ(cells(copy), cells(map));
     EXPECT_EQ(copy.getContentString(), "noname");
 }
+
+TEST(Raster2DOperations, TranslateValueBranches) {
+    const Raster2D map = makeRaster({{1}}, -9999);
+    const MatrixDouble oldCodes = makeMatrix({{1, 2}});
+    struct Case {
+        int value;
+        MatrixDouble newCodes;
+        std::string printed;  // the trace, then the result
+    };
+    const Case cases[] = {
+        {2, makeMatrix({{10, 20}}), "VALUE orig: 2     POS: 1     target: 20|20\n"},
+        {2, makeMatrix({{10}, {20}}), "VALUE orig: 2     POS: 1     target: 20|20\n"},
+        {5, makeMatrix({{10, 20}}),
+         "COULD NOT FIND VALUE in vOrig!\nVALUE orig: 5     POS: -1     target: -9999|-9999\n"},
+        {2, makeMatrix({{10, 20}, {30, 40}}),
+         "The target vector is ambiguous!\n Dimensions: [2, 2].\n At least one should be <1>\n"
+         "VALUE orig: 2     POS: 1     target: 0|0\n"},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = runCaptured([&] {
+            const double v = map.translateValue(c.value, oldCodes, c.newCodes);
+            std::printf("|%g\n", v);
+        });
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.output, c.printed);
+    }
+}
