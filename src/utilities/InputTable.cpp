@@ -275,6 +275,9 @@ void classInputTable::readInputFromStream(FILE* in) {
                 cout << "Error when reading formated table: more than " << MAX_COLS
                      << " columns in the types line" << endl;
                 cout << " Got line: " << typesLine << endl;
+                // Row MAX_COLS lies outside the KEY matrix, whose access check
+                // then stops the run with its bounds report.
+                KEY.setValue(numCols, 0, 0.0);
                 exitProgram();
             }
             const char letter = token[0];
@@ -375,6 +378,10 @@ void classInputTable::readInputFromStream(FILE* in) {
         if (r >= MAX_ROWS) {
             cout << "Error when reading formated table: more than " << MAX_ROWS << " data rows"
                  << endl;
+            // The format's row limit, reported by the bounds check of a table
+            // of MAX_ROWS rows for the row that does not fit.
+            MatrixDouble limit(MAX_ROWS, 1);
+            limit.setValue(r, 0, 0.0);
             exitProgram();
         }
         numbers.push_back(rowNumbers);

@@ -319,3 +319,36 @@ TEST_F(InputTableTest, BackgroundIrrigationLinesByMethod) {
     EXPECT_EQ(cannot.output,
               "Warning: " + unwritable + " not found\n\n     Cannot open file! \nwent on\n");
 }
+
+TEST_F(InputTableTest, FormatLimitsOfColumnsAndRowsStop) {
+    std::string wide = "2\nA\n";
+    for (int c = 0; c < 201; ++c) wide += "d ";
+    wide += "\n1\n";
+    std::string tall = "2\nA\ni\n";
+    for (int r = 0; r < 2001; ++r) tall += std::to_string(r) + "\n";
+    std::string limit = "2\nA\ni\n";
+    for (int r = 0; r < 2000; ++r) limit += std::to_string(r) + "\n";
+    limit += "\n";  // an empty line after the last row is skipped, not a 2001st row
+
+    struct Case {
+        std::string text;
+        int status;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {wide, 1, "Matrix has dimensions[200, 2], Passed: [200, 0]"},
+        {tall, 1, "Matrix has dimensions[2000, 1], Passed: [2000, 0]"},
+        {limit, 0, "rows 2000\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = tmp.file("limit.dat");
+        matrix_test::writeFile(name, c.text);
+        const auto outcome = runCaptured([&] {
+            classInputTable t;
+            t.readInputFromFile(name);
+            std::printf("rows %d\n", t.getRows());
+        });
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_NE(outcome.output.find(c.expected), std::string::npos) << outcome.output.substr(0, 2000);
+    }
+}
