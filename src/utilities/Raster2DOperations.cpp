@@ -514,6 +514,12 @@ double Raster2D::translateValue(int value, const MatrixDouble& oldCodes,
 
 void Raster2D::recode(const Raster2D& source, const MatrixDouble& oldCodes,
                       const MatrixDouble& newCodes) {
+    if (&source == this) {
+        // Recoding in place: initFromGis below empties this raster's cells.
+        const Raster2D saved(*this);
+        recode(saved, oldCodes, newCodes);
+        return;
+    }
     if (rows == -1 || cols == -1) values.deallocate();
     initFromGis(source);
     for (int i = 0; i < rows; ++i)
@@ -524,6 +530,12 @@ void Raster2D::recode(const Raster2D& source, const MatrixDouble& oldCodes,
 
 void Raster2D::translateLuse(const Raster2D& landUse, const MatrixDouble& activityTable,
                              const MatrixDouble& cropTable) {
+    if (&landUse == this) {
+        // Translating in place: the resize below empties this raster's cells.
+        const Raster2D saved(*this);
+        translateLuse(saved, activityTable, cropTable);
+        return;
+    }
     if (getTestFlag(52)) {
         cout << "Function <Raster2D::translateLuse>" << endl;
         cout << "Crop table: " << endl;

@@ -185,6 +185,9 @@ TEST(Raster2DOperations, RecodingAndLandUseTranslation) {
     Raster2D recoded;
     recoded.recode(source, makeMatrix({{1, 2, -9999}}), makeMatrix({{10}, {20}, {-1}}));
     EXPECT_EQ(cells(recoded), (std::vector<std::vector<double>>{{10, 20}, {-1, N}}));
+    Raster2D inPlace = source;
+    inPlace.recode(inPlace, makeMatrix({{1, 2, -9999}}), makeMatrix({{10}, {20}, {-1}}));
+    EXPECT_EQ(cells(inPlace), cells(recoded));
 
     const Raster2D landUse = makeRaster({{5, 6}, {N, 5}}, -9999);
     const MatrixDouble activities = makeMatrix({{0, 5, 50}, {0, 5, 51}});
@@ -192,6 +195,9 @@ TEST(Raster2DOperations, RecodingAndLandUseTranslation) {
     Raster2D wasim;
     wasim.translateLuse(landUse, activities, crops);
     EXPECT_EQ(cells(wasim), (std::vector<std::vector<double>>{{8, N}, {N, 8}}));
+    Raster2D translatedInPlace = landUse;
+    translatedInPlace.translateLuse(translatedInPlace, activities, crops);
+    EXPECT_EQ(cells(translatedInPlace), cells(wasim));
 }
 
 TEST(Raster2DOperations, CellByCellCombinationsCarryNoData) {
