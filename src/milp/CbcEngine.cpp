@@ -192,7 +192,10 @@ int CbcEngine::solve(int period, int loadCount) {
             std::printf("Unspecified Cbc error \n");
             exceptionRaised = true;
         }
-        if (!exceptionRaised && cbcModel->isProvenOptimal()) return kCbcOptimal;
+        if (!exceptionRaised && cbcModel->isProvenOptimal()) {
+            warnOnInfiniteObjective();
+            return kCbcOptimal;
+        }
 
         const bool another = i + 1 < attempts.size();
         if (getTestFlag(84)) {
@@ -265,6 +268,17 @@ void CbcEngine::deleteModel() {
     cbcModel.reset();
     clpInterface.reset();
     solverData.reset();
+}
+
+void CbcEngine::warnOnInfiniteObjective() const {
+    const double value = cbcModel->getObjValue();
+    if (std::fabs(value) >= kInfiniteObjectiveScale) {
+        setErrorMessage(
+            "Warning: solveModelCbc found objective value %g at the scale of infinite bounds, "
+            "problem may be unbounded\n",
+            value);
+        logMessage();
+    }
 }
 
 double CbcEngine::getObjValue() const { return cbcModel->getObjValue(); }

@@ -118,7 +118,11 @@ public:
     bool writeMps(const char* fileName) const;
 
 private:
+    // Objective values this large come from bounds standing for infinity.
+    static constexpr double kInfiniteObjectiveScale = 1e20;
+
     void buildModel();
+    void warnOnInfiniteObjective() const;
     void restartInterpreter();
 
     CbcProblemView problem;

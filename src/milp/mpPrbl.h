@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "milp/MilpEngine.h"
+#include "milp/MilpSolve.h"
 #include "milp/sos.h"
 #include "milp/tableauLp9.h"
 #include "utilities/MatrixDouble.h"
@@ -286,9 +287,26 @@ public:
     MilpEngine* getEngine(int solver) const;
 
     // ---- solving and read-back (defined with the solve glue) ----
+    // Solves with the engine of the code and reads back into the agent's
+    // arrays; on failure dumps, counts and, when allowed, applies the forced
+    // solution (status 1) or leaves the objective 0 (status 2).
+    double solveModel(int solver, int agentId, int catchmentId, int farmstead, int readSolution,
+                      int readDuals, int* status, MilpSolutionRecord* solution, double* rowActivities,
+                      double* shadowPrices, const double* rhs, const MatrixDouble* forcedSolution,
+                      int allowForced);
+    double solveWithDefaultSolver(int agentId, int catchmentId, int farmstead, int readSolution,
+                                  int readDuals, int* status, MilpSolutionRecord* solution,
+                                  double* rowActivities, double* shadowPrices, const double* rhs,
+                                  const MatrixDouble* forcedSolution, int allowForced);
+    double applyForcedSolution(int agentId, int catchmentId, int readSolution,
+                               MilpSolutionRecord* solution, double* rowActivities,
+                               double* shadowPrices, const double* rhs,
+                               const MatrixDouble* forcedSolution);
     void releaseSolverModel();
     double getObjValue();
     void saveMilpMPS(const char* fileName);
+    void LP_readMilpMPS(int solver, const std::string& fileName);
+    void readMilpMPSWithDefaultSolver(const std::string& fileName);
 
     // ---- change log of edits ----
     void writeUpdateLog(int agentId, int catchmentId);
