@@ -12,6 +12,7 @@
 
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
+#include "milp/SolverDriver.h"
 
 namespace {
 
@@ -112,6 +113,8 @@ void readCbcOptionsFile(const std::string& fileName) {
     std::fclose(file);
     if (!current.empty()) addCbcSolvingAttempt(current);
 }
+
+void readCbcOptionsFile() { readCbcOptionsFile(getCbcOptionsFile()); }
 
 // ---------------------------------------------------------------------------
 // Engine

@@ -42,6 +42,8 @@ void releaseCbcSolvingAttempts();
 // Fills the attempt list from the named Cbc options file, or appends the
 // default attempt when the name is empty.
 void readCbcOptionsFile(const std::string& fileName);
+// The same with the name given by option -c (setCbcOptionsFile).
+void readCbcOptionsFile();
 
 // Column of the problem that is integer, with its branching priority.
 struct CbcIntegerColumn {

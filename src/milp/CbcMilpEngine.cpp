@@ -90,3 +90,8 @@ private:
 }  // namespace
 
 std::unique_ptr<MilpEngine> createCbcEngine() { return std::make_unique<CbcMilpEngine>(); }
+
+void registerCbcEngine() {
+    registerMilpEngine(2, createCbcEngine);
+    // MERGE-PENDING mpPrbl::lastTemplateReleasedHook = releaseCbcSolvingAttempts;
+}

@@ -60,6 +60,10 @@ public:
 
 // Factory of the Cbc engine for registerMilpEngine(2, createCbcEngine).
 std::unique_ptr<MilpEngine> createCbcEngine();
+// Registers the Cbc engine for solver code 2 and lets the last template that
+// releases its storage release the Cbc solving attempts. Called once at
+// start-up.
+void registerCbcEngine();
 
 // True when the MILPs of this farmstead are saved for inspection (DBG_INFOS
 // above 0 and the farmstead on the list, or all MILPs saved).
