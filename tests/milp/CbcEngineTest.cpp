@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 #include "milp/CbcEngine.h"
 
@@ -77,6 +78,7 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
         settings().setOUTDIR(dir.string());
+        settings().setSimulationName("_");
         settings().unsetTestFlag(84);
         releaseCbcSolvingAttempts();
     }
@@ -393,4 +395,29 @@ TEST_F(CbcEngineTest, MpsIsWrittenUncompressedUnderExactName) {
     EXPECT_TRUE(back.isInteger(2));
     EXPECT_FALSE(back.isInteger(0));
     EXPECT_DOUBLE_EQ(back.getObjCoefficients()[1], 1500);
+}
+
+TEST_F(CbcEngineTest, ObjectiveAtInfiniteScaleIsLoggedAsWarning) {
+    struct Case {
+        double vegetableLimit;
+        bool warned;
+    };
+    // Vegetables bounded only by a huge column bound: the plan's value lands
+    // at the scale of the bounds that stand for "no limit".
+    const Case cases[] = {{1e30, false}, {1e17, true}};
+    for (const Case& c : cases) {
+        errorLogFirstWrite = 1;
+        std::filesystem::remove(dir / "_.err");
+        FarmProblem farm;
+        if (c.warned) {
+            farm.rowUpper.assign(3, COIN_DBL_MAX);
+            farm.colUpper = {0, c.vegetableLimit, 0, 0};
+        }
+        CbcEngine engine;
+        engine.load(farm.view(), true);
+        ASSERT_EQ(engine.solve(0, 0), kCbcOptimal) << c.vegetableLimit;
+        const std::string log = readFile(dir / "_.err");
+        EXPECT_EQ(log.find("Warning: solveModelCbc found objective value ") != std::string::npos, c.warned)
+            << c.vegetableLimit << log;
+    }
 }
