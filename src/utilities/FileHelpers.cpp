@@ -177,12 +177,14 @@ bool fileExists(const std::string& fn) { return fileExists(fn, true); }
 
 bool openNewOutputFile(const std::string& fn, std::ofstream& out) {
     if (fileExists(fn)) return false;
+    if (out.is_open()) out.close();
     out.clear();
     out.open(fn, std::ios::out | std::ios::trunc);
     return out.is_open();
 }
 
 bool reopenInputFile(const std::string& fn, std::ifstream& in) {
+    if (in.is_open()) in.close();
     in.clear();
     in.open(fn);
     return in.is_open();
