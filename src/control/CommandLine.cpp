@@ -129,11 +129,6 @@ const TestFlagLine kTestFlagLines[] = {
     {99, "Interrupts model run and waits for user input"},
 };
 
-void waitForKey() {
-    std::fflush(stdout);
-    std::getchar();
-}
-
 [[noreturn]] void exitWithStatusZero() {
     std::fflush(nullptr);
     std::exit(0);

@@ -134,7 +134,7 @@ OslModeSettings& SettingsHandler::getOslModeSettings(int mode) {
 }
 
 namespace {
-void refuseUndefinedOslModeChange(int mode) {
+[[noreturn]] void refuseUndefinedOslModeChange(int mode) {
     setErrorMessage("\nError: Requested to change settings for undefined OSL mode %d\n", mode);
     exitWithError();
 }
@@ -171,7 +171,7 @@ void SettingsHandler::setOutputDirectory(const std::string& d) {
 }
 
 namespace {
-void refuseTestFlag(const char* routine, int n) {
+[[noreturn]] void refuseTestFlag(const char* routine, int n) {
     setErrorMessage("Error in <%s()>\nTest flag %d does not exist; test flags run from 0 to %d\n",
                     routine, n, SettingsHandler::NUM_TEST_FLAGS - 1);
     exitWithError();
@@ -242,8 +242,7 @@ void SettingsHandler::pauseAtCheckpoint(int checkpoint) const {
     if (getTestFlag(35)) return;
     if (getTestFlag(99)) {
         std::printf("HIT RETURN TO CONTINUE          (-T%d)\n", checkpoint);
-        std::fflush(stdout);
-        std::getchar();  // one character; end of input also goes on
+        waitForKey();
     }
 }
 

@@ -76,6 +76,9 @@ public:
     // --- counts and values kept by readers ---
     int getNumVarsRead() const { return numVarsRead; }
     void setNumVarsRead(int n) { numVarsRead = n; }
+    // Check after one formatted read: counts the values read, and a failed
+    // or premature read ends the run naming the value and its position.
+    void checkScanResult(int result, const char* name);
     int getRoleInCoupling() const { return roleInCoupling; }
     void setRoleInCoupling(int couplingType);  // coupling-files module
 

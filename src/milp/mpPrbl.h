@@ -323,6 +323,9 @@ public:
 
     // ---- module-wide values ----
     static int getTemplateCount() { return templateCount; }
+    // Called when the last live template has released its storage (the Cbc
+    // solving attempts are released then).
+    static void (*lastTemplateReleasedHook)();
     static int getMilpLoadCount() { return milpLoadCount; }
     static void setMilpLoadCount(int n) { milpLoadCount = n; }
     static int rowBlockSizes[3];  // M1, GE, EE
@@ -352,6 +355,9 @@ private:
     void denseCopy(const CoinPackedMatrix& m, MatrixDouble& target) const;
     FILE* openForWriting(const std::string& path) const;
     MilpEngine& engineFor(int solver);
+    // "<outdir>/out/test/<stub><period>_<farmstead><problemName>MIP0<suffix>"
+    // with ".mpx" (non-zero export or no blocks) or ".mip".
+    std::string preLoadedDumpName(int farmstead, const char* suffix) const;
 
     // identity and file
     int agentTypeRow;
