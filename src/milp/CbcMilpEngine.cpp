@@ -93,5 +93,5 @@ std::unique_ptr<MilpEngine> createCbcEngine() { return std::make_unique<CbcMilpE
 
 void registerCbcEngine() {
     registerMilpEngine(2, createCbcEngine);
-    // MERGE-PENDING mpPrbl::lastTemplateReleasedHook = releaseCbcSolvingAttempts;
+    mpPrbl::lastTemplateReleasedHook = releaseCbcSolvingAttempts;
 }
