@@ -61,7 +61,6 @@ protected:
         settings().unsetTestFlag(93);
         releaseCbcSolvingAttempts();
         registerCbcEngine();
-        mpPrbl::setDefaultSolver(2);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -93,6 +92,7 @@ protected:
 }  // namespace
 
 TEST_F(MilpSolveTest, FarmPlanSolvesByDefaultWithCbc) {
+    ASSERT_EQ(mpPrbl::getDefaultSolver(), 2);
     auto t = loadFarm("farmPlan.milp");
     prepareAndLoad(*t);
     AgentArrays a;
