@@ -340,8 +340,11 @@ private:
     [[noreturn]] void stopNotVector(bool describeEmpty) const;
     [[noreturn]] void stopAmbiguousTarget() const;
     [[noreturn]] void stopCellOutside(const char* firstPiece, int r, int c) const;
-    void checkedRowIndex(int row, bool forColumnMessage) const;
+    void checkPrintRow(int row) const;
+    [[noreturn]] void stopAppendMismatch(const MatrixDouble& v, bool withExpecting) const;
     void writeStreamTable(std::ostream& out) const;
+    // The stream table, through writeToFile(ofstream&) when out is a file.
+    void writeTableTo(std::ostream& out) const;
     // Cell-by-cell combination of a and b into this matrix, carrying the empty
     // value through (shared by the elementwise operations).
     template <class Op>

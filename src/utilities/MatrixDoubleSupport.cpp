@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 
 #include "control/ErrorChannel.h"
 
@@ -16,15 +15,6 @@ void waitForKey() {
 void stopRun(bool wait) {
     if (wait) waitForKey();
     exitProgram();
-}
-
-bool fileExists(const std::string& fn, bool warn) {
-    std::ifstream in(fn);
-    if (!in) {
-        if (warn) std::printf("Warning: %s not found\n\n", fn.c_str());
-        return false;
-    }
-    return true;
 }
 
 int scanWord(FILE* in, std::string& word) {
@@ -76,6 +66,12 @@ void checkValuesFitInFile(FILE* in, long long values, const char* what) {
             what, values, remaining);
         exitWithError();
     }
+}
+
+void stopUnreadable(const std::string& fn, const char* where) {
+    waitForKey();
+    setErrorMessage("Error in <%s>: file <%s> cannot be opened\n", where, fn.c_str());
+    exitWithError();
 }
 
 void reportUnwritable(const std::string& fn, const char* where) {

@@ -17,10 +17,6 @@ void waitForKey();
 // Ends the run through exitProgram, after a key press when wait is set.
 [[noreturn]] void stopRun(bool wait);
 
-// True when the file can be opened for reading; with warn set a missing file
-// is announced with "Warning: %s not found\n\n" on standard output.
-bool fileExists(const std::string& fn, bool warn = true);
-
 // Truncation toward zero as a value test: equal to (int) cell within the int
 // range and defined for every double (NaN never equals anything).
 inline bool truncEquals(double cell, double x) { return std::trunc(cell) == x; }
@@ -56,6 +52,10 @@ bool onlyWhiteSpaceLeft(FILE* in);
 // number of values a header announced (each value needs at least one
 // character and one separator).
 void checkValuesFitInFile(FILE* in, long long values, const char* what);
+
+// After a printed message: waits for a key, then ends the run through the
+// error log with a message naming the file that could not be read.
+[[noreturn]] void stopUnreadable(const std::string& fn, const char* where);
 
 // Reports, in the error log, a file that a writer could not open.
 void reportUnwritable(const std::string& fn, const char* where);
