@@ -178,6 +178,7 @@ void tevra::initLearningAndSolvers() {
     }
     globalTimeHandler.readTimeHandler(settingsMember.getFullTevraFilename(4, 1128, -1, -1, -1, -1, -1, -1));
     readSymphonyOptionsFile();
+    registerCbcEngine();
     readCbcOptionsFile();
 }
 

@@ -1,3 +1,2 @@
-// Placeholder until the solver engines land.
+// Placeholder until the SYMPHONY engine lands.
 void readSymphonyOptionsFile() {}
-void readCbcOptionsFile() {}
