@@ -14,6 +14,7 @@ tevra* theTopObject = nullptr;
 
 namespace {
 TopObjectEnder topObjectEnder = nullptr;
+FatalExitHandler fatalExitHandler = nullptr;
 
 const char* const kDashes50 = "--------------------------------------------------";
 const char* const kDashes73 =
@@ -52,6 +53,19 @@ void setErrorMessage(const char* format, ...) {
 
 void setTopObjectEnder(TopObjectEnder ender) { topObjectEnder = ender; }
 
+FatalExitHandler setFatalExitHandler(FatalExitHandler handler) {
+    FatalExitHandler previous = fatalExitHandler;
+    fatalExitHandler = handler;
+    return previous;
+}
+
+void throwFatalError() { throw FatalError(errorMessageBuffer); }
+
+void waitForKey() {
+    std::fflush(stdout);
+    (void)std::getchar();
+}
+
 void writeErrorFile(const char* message) { writeEntry(message, true); }
 
 void exitWithError() {
@@ -82,27 +96,30 @@ void exitProgram() {
         if (topObjectEnder != nullptr) topObjectEnder(top);
     }
     std::fflush(nullptr);
+    if (fatalExitHandler != nullptr) fatalExitHandler();
     std::exit(1);
 }
 
-void checkScanResult(int result, const char* name) {
+void SettingsHandler::checkScanResult(int result, const char* name) {
     if (result > 0) {
-        settings().setNumVarsRead(settings().getNumVarsRead() + result);
+        numVarsRead += result;
         return;
     }
     if (result == -1) {
         setErrorMessage(
             "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: "
             "%s\nBecause it reaches EOF.\n",
-            result, settings().getNumVarsRead(), name);
+            result, numVarsRead, name);
         exitWithError();
     }
     if (result == 0) {
         setErrorMessage(
             "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n",
-            result, settings().getNumVarsRead(), name);
+            result, numVarsRead, name);
         exitWithError();
     }
 }
+
+void checkScanResult(int result, const char* name) { settings().checkScanResult(result, name); }
 
 void setNumVarsRead(int count) { settings().setNumVarsRead(count); }

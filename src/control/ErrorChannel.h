@@ -3,6 +3,7 @@
 // exitWithError (run ends with status 1).
 #pragma once
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 
 class tevra;
@@ -21,6 +22,24 @@ void logMessage();
 [[noreturn]] void exitProgram();
 void checkScanResult(int result, const char* name);
 void setNumVarsRead(int count);
+
+// Waits for one character on standard input; end of input counts as "go on",
+// so a closed or empty input never blocks. Every key wait uses it.
+void waitForKey();
+
+// The final step of every fatal path. By default it ends the process with
+// status 1. Tests may install a handler that throws (for example
+// throwFatalError) to examine fatal paths in-process; a handler that returns
+// is followed by the normal process end. Returns the previous handler.
+using FatalExitHandler = void (*)();
+FatalExitHandler setFatalExitHandler(FatalExitHandler handler);
+
+// Thrown by throwFatalError; carries the text of errorMessageBuffer.
+class FatalError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+[[noreturn]] void throwFatalError();
 
 // Hook that ends the registered top object in place; set by the top object's
 // module so that the error channel does not depend on it.

@@ -1,0 +1,225 @@
+// Learning-parameter, canal-model and dynamics-switch files of the settings.
+#include <cctype>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "control/ErrorChannel.h"
+#include "control/SettingsHandler.h"
+#include "utilities/FileHelpers.h"
+
+namespace {
+// Reads one white-space delimited word of any length, like "%s" without a
+// buffer limit. Returns 1 when a word was read, -1 at the end of the file.
+int readWord(FILE* f, std::string& word) {
+    word.clear();
+    int c = std::fgetc(f);
+    while (c != EOF && std::isspace(c)) c = std::fgetc(f);
+    if (c == EOF) return -1;
+    while (c != EOF && !std::isspace(c)) {
+        word.push_back(static_cast<char>(c));
+        c = std::fgetc(f);
+    }
+    if (c != EOF) std::ungetc(c, f);
+    return 1;
+}
+
+// A word followed by a number in one read: 2 when both were read, 0 when the
+// number does not match, -1 when the file ends first.
+template <typename T>
+int readWordAndNumber(FILE* f, std::string& word, const char* format, T* value) {
+    if (readWord(f, word) != 1) return -1;
+    const int r = std::fscanf(f, format, value);
+    if (r == 1) return 2;
+    return r == EOF ? -1 : 0;
+}
+
+constexpr std::size_t kNumLearningParameters = 5;
+
+[[noreturn]] void failToOpen(const std::string& fn) {
+    setErrorMessage("Error when opening %s\n", fn.c_str());
+    exitWithError();
+}
+}  // namespace
+
+void SettingsHandler::initLambdas(double value) { learningParameters.assign(kNumLearningParameters, value); }
+
+double SettingsHandler::getLearningParameter(int index) const {
+    if (index < 0 || index >= static_cast<int>(learningParameters.size())) {
+        setErrorMessage("Error in <getLearningParameter>\nLearning parameter[%d] not defined\n",
+                        index);
+        exitWithError();
+    }
+    return learningParameters[static_cast<std::size_t>(index)];
+}
+
+void SettingsHandler::setLearningParameter(int index, double value) {
+    if (index < 0 || index >= static_cast<int>(learningParameters.size())) {
+        setErrorMessage("Error in <setLearningParameter>\nLearning parameter[%d] not defined\n",
+                        index);
+        exitWithError();
+    }
+    learningParameters[static_cast<std::size_t>(index)] = value;
+}
+
+void SettingsHandler::readLearningFile() {
+    if (getTestFlag(34) || getTestFlag(12)) {
+        std::printf("Start reading file that parameterizes adaptive expectations : %s\n\n",
+                    learningFile.c_str());
+    }
+    setNumVarsRead(0);
+    FILE* f = std::fopen(learningFile.c_str(), "r");
+    if (f == nullptr) failToOpen(learningFile);
+    learningParameters.resize(kNumLearningParameters);
+    std::string word;
+    for (int i = 0; i < 5; ++i) {
+        checkScanResult(readWord(f, word), "tmp");
+        double value = 0.0;
+        checkScanResult(std::fscanf(f, "%lf", &value), "val");
+        learningParameters[static_cast<std::size_t>(i)] = value;
+    }
+    std::fclose(f);
+    if (getTestFlag(1)) {
+        writeLearningParameters(getOUTDIR() + "/out/test/" + getSimulationName() + "Lambda.tst");
+    }
+}
+
+std::string SettingsHandler::printLearningParameters() const {
+    static const char* const names[] = {"lambdaWaterSupply", "lambdaWaterDemand",
+                                        "lambdaMarketPrices", "lambdaYieldCropWat",
+                                        "lambdaYieldTspc"};
+    std::ostringstream out;
+    for (std::size_t i = 0; i < learningParameters.size(); ++i) {
+        out << " " << names[i] << "\t: " << learningParameters[i] << "\n";
+    }
+    return out.str();
+}
+
+void SettingsHandler::writeLearningParameters(const std::string& fn) const {
+    FILE* f = std::fopen(fn.c_str(), "w");
+    if (f == nullptr) failToOpen(fn);
+    const std::string text = printLearningParameters();
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+}
+
+void SettingsHandler::setCANAL_MODEL(int type) {
+    if (type < 0 || type > 4) {
+        setErrorMessage("Error in <setCANAL_MODEL>\nCanalModelType[%d] too high\n", type);
+        exitWithError();
+    }
+    canalModelType = type;
+}
+
+void SettingsHandler::setDefaultCanalModel() {
+    canalModelType = 0;
+    canalBetaShare = 0.0;
+    canalLossFactor = 1.0;
+    canalDistributionLambda = 1.0;
+}
+
+void SettingsHandler::readCanalModelFile(const std::string& fn) {
+    const bool trace = getTestFlag(12) || getTestFlag(34);
+    if (trace) std::printf("  ---> Start reading canal parameters %s\n", fn.c_str());
+    if (!fileExists(fn, true)) failToOpen(fn);
+    FILE* f = std::fopen(fn.c_str(), "r");
+    if (f == nullptr) failToOpen(fn);
+
+    std::string word;
+    int type = 0;
+    checkScanResult(readWordAndNumber(f, word, "%d", &type), "tmp, val_int");
+    if (getTestFlag(34)) std::printf("   ... %s \t\t%d\n", word.c_str(), type);
+    setCANAL_MODEL(type);
+
+    double* const targets[] = {&canalBetaShare, &canalLossFactor, &canalDistributionLambda};
+    const char* const separators[] = {" \t", " \t", " \t\t"};
+    for (int i = 0; i < 3; ++i) {
+        double value = 0.0;
+        checkScanResult(readWordAndNumber(f, word, "%lf", &value), "tmp, val");
+        *targets[i] = value;
+        if (getTestFlag(34)) {
+            std::ostringstream echo;
+            echo << "   ... " << word << separators[i] << value << "\n";
+            std::fputs(echo.str().c_str(), stdout);
+        }
+    }
+    std::fclose(f);
+    if (trace) std::printf("  <--- canal parameters \n");
+}
+
+std::string SettingsHandler::printCanalModel() const {
+    std::ostringstream out;
+    out << "  >> Reading canal model from file.\n " << "\n";
+    out << " .... Canal Model Type:  " << canalModelType << "\n";
+    out << " .... Canal beta share:  " << canalBetaShare << "\n";
+    out << " .... Canal loss factor:  " << canalLossFactor << "\n";
+    out << " .... Canal distribution Lambda:  " << canalDistributionLambda << "\n";
+    return out.str();
+}
+
+void SettingsHandler::readDynamicsFile(const std::string& fn) {
+    FILE* f = std::fopen(fn.c_str(), "r");
+    if (f == nullptr) failToOpen(fn);
+    readDynamicsSwitches(f);
+    std::fclose(f);
+}
+
+void SettingsHandler::readDynamicsSwitches(FILE* f) {
+    // Unchecked by design: from the first value that cannot be read on, the
+    // remaining switches keep their values.
+    int* const switches[] = {&DYNAMICS_OFF_EQUITY,     &DYNAMICS_OFF_HOUSEHOLDS,
+                             &DYNAMICS_OFF_LIVESTOCK,  &DYNAMICS_OFF_ASSETS,
+                             &DYNAMICS_OFF_INVESTMENT, &DELAY_OFF_INVESTMENT,
+                             &DYNAMICS_OFF_SOIL_PROCESSES, &DYNAMICS_OFF_INFLOWS};
+    for (int* s : switches) {
+        int value = 0;
+        if (std::fscanf(f, "%d", &value) != 1) break;
+        *s = value;
+    }
+    if (getTestFlag(34)) std::fputs(printDynamicsSwitches().c_str(), stdout);
+}
+
+std::string SettingsHandler::printDynamicsSwitches() const {
+    static const char* const format =
+        "     dynamics_off_equity \t %d\n     dynamics_off_households \t %d\n"
+        "     dynamics_off_livestock \t %d\n     dynamics_off_assets \t %d\n"
+        "     dynamics_off_investment \t %d\n     delay_off_investment \t %d\n"
+        "     dynamics_off_soil_processes %d\n     DYNAMIC_OFF_INFLOWS \t %d\n\n"
+        " ------------------------------\n";
+    const int n = std::snprintf(nullptr, 0, format, DYNAMICS_OFF_EQUITY, DYNAMICS_OFF_HOUSEHOLDS,
+                                DYNAMICS_OFF_LIVESTOCK, DYNAMICS_OFF_ASSETS,
+                                DYNAMICS_OFF_INVESTMENT, DELAY_OFF_INVESTMENT,
+                                DYNAMICS_OFF_SOIL_PROCESSES, DYNAMICS_OFF_INFLOWS);
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, DYNAMICS_OFF_EQUITY, DYNAMICS_OFF_HOUSEHOLDS,
+                  DYNAMICS_OFF_LIVESTOCK, DYNAMICS_OFF_ASSETS, DYNAMICS_OFF_INVESTMENT,
+                  DELAY_OFF_INVESTMENT, DYNAMICS_OFF_SOIL_PROCESSES, DYNAMICS_OFF_INFLOWS);
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+void SettingsHandler::writeDynamicsSwitches(const std::string& fn) const {
+    FILE* f = std::fopen(fn.c_str(), "w");
+    if (f == nullptr) failToOpen(fn);
+    std::fprintf(f, "%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n", DYNAMICS_OFF_EQUITY,
+                 DYNAMICS_OFF_HOUSEHOLDS, DYNAMICS_OFF_LIVESTOCK, DYNAMICS_OFF_ASSETS,
+                 DYNAMICS_OFF_INVESTMENT, DELAY_OFF_INVESTMENT, DYNAMICS_OFF_SOIL_PROCESSES,
+                 DYNAMICS_OFF_INFLOWS);
+    std::fclose(f);
+    if (getTestFlag(34)) {
+        std::printf("<<<<< Wrote dynamic switches to file: \n\t%s\n", fn.c_str());
+        std::fputs(printDynamicsSwitches().c_str(), stdout);
+        std::printf(" ----------------------- \n");
+    }
+}
+
+void SettingsHandler::setRoleInCoupling(int couplingType) {
+    if (couplingType == 1) {
+        roleInCoupling = 0;
+    } else if (couplingType == 2) {
+        roleInCoupling = 1;
+    }
+}
+
+double getLearningParameter(int index) { return settings().getLearningParameter(index); }
+void setRoleInCoupling(int couplingType) { settings().setRoleInCoupling(couplingType); }

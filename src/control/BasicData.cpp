@@ -1,0 +1,421 @@
+// The basic-data file: the scenario's counts, model switches, landscape and
+// agent parameters and the optional dynamics, farm-agent list and solver
+// tuning blocks, read value by value in a fixed order, and its echo file.
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "control/ErrorChannel.h"
+#include "control/SettingsHandler.h"
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f != nullptr) std::fclose(f);
+    }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+const char* const kSeparator = "\n-------------------------------------------------------\n";
+
+bool fileReadable(const std::string& path, bool warn) {
+    std::ifstream in(path);
+    if (!in) {
+        if (warn) std::printf("Warning: %s not found\n\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Names in the working directory, one per line, in name order.
+void listWorkingDirectory() {
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) std::printf("%s\n", name.c_str());
+}
+
+void printWorkingDirectory() {
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    std::printf("%s\n", ec ? "" : cwd.string().c_str());
+}
+
+[[noreturn]] void failToOpen(const std::string& path) {
+    setErrorMessage("Error when opening %s\n", path.c_str());
+    exitWithError();
+}
+
+// Counts that later code uses to index arrays of fixed size.
+void checkCount(const char* key, int value, int limit, const char* meaning) {
+    if (value < 0 || value > limit) {
+        setErrorMessage(
+            "Error in basic data file\n%s[%d] out of range: the number of %s must lie between 0 and "
+            "%d\n",
+            key, value, meaning, limit);
+        exitWithError();
+    }
+}
+
+class BasicDataScanner {
+public:
+    BasicDataScanner(std::FILE* file, SettingsHandler& owner) : file_(file), owner_(owner) {}
+
+    int readInt(const char* label) {
+        int value = -1;
+        owner_.checkScanResult(std::fscanf(file_, "%d", &value), label);
+        return value;
+    }
+    unsigned int readUnsigned(const char* label) {
+        unsigned int value = 0;
+        owner_.checkScanResult(std::fscanf(file_, "%u", &value), label);
+        return value;
+    }
+    double readDouble(const char* label) {
+        double value = -1.0;
+        owner_.checkScanResult(std::fscanf(file_, "%lf", &value), label);
+        return value;
+    }
+    void readList(std::vector<int>& list, int count, const char* label) {
+        for (int i = 0; i < count; ++i) list.push_back(readInt(label));
+    }
+
+private:
+    std::FILE* file_;
+    SettingsHandler& owner_;
+};
+
+}  // namespace
+
+void SettingsHandler::readBasicData() {
+    const std::string path = getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1);
+    setNumVarsRead(0);
+    if (getTestFlag(1)) std::printf(" Test1  --> :  Reading basic data from file: %s\n", path.c_str());
+    if (getTestFlag(12) || getTestFlag(34)) std::printf("  ---> Start reading basicData %s\n", path.c_str());
+
+    if (!fileReadable(path, true)) {
+        std::printf("   --> Content: \n");
+        listWorkingDirectory();
+        std::printf("     --------------------------------------\n");
+        std::printf("     CANNOT LOCATE FILE: %s\n", path.c_str());
+        std::printf("     --> Check input directory  (Argument -I###)\n");
+        std::printf("     --> Check model name  (Argument -N###)\n");
+        std::printf("\n");
+        std::printf("      --> Current directory: \n");
+        printWorkingDirectory();
+        failToOpen(path);
+    }
+    FilePtr file(std::fopen(path.c_str(), "r"));
+    if (!file) failToOpen(path);
+    BasicDataScanner in(file.get(), *this);
+
+    NUM_SUBCATCH = in.readInt("NUM_SUBCATCH");
+    checkCount("NUM_SUBCATCH", NUM_SUBCATCH, MAX_CATCHMENTS, "catchments");
+    NUM_SECTORS = in.readInt("NUM_SECTORS");
+    checkCount("NUM_SECTORS", NUM_SECTORS, MAX_SECTORS_PER_CATCHMENT, "sectors per catchment");
+    NW_ANZAHL = in.readInt("NW_ANZAHL");
+    SEG_ANZAHL = in.readInt("SEG_ANZAHL");
+    POP_ANZAHL = in.readInt("POP_ANZAHL");
+    CLU_ANZAHL = in.readInt("CLU_ANZAHL");
+    MAXLOOP = in.readInt("MAXLOOP");
+    SHARE_DEMAND_MET = in.readDouble("SHARE_DEMAND_MET");
+    PRODUCER_ORGANIZATION = in.readInt("PRODUCER_ORGANIZATION");
+    NUM_MARKETS = in.readInt("NUM_MARKETS");
+    CONS_MDL = in.readInt("CONS_MDL");
+    setCropgMdl(in.readInt("tmpInt"));
+    setHydroMdl(in.readInt("HYDRO_MDL"));
+    LIVST_MDL = in.readInt("LIVST_MDL");
+    PERMC_MDL = in.readInt("PERMC_MDL");
+    LANDM_MDL = in.readInt("LANDM_MDL");
+    INPUT_LT2 = in.readInt("INPUT_LT2");
+    SPECL_MDL = in.readInt("SPECL_MDL");
+    YIELD_MDL = in.readInt("YIELD_MDL");
+    SUBVR_MDL = in.readInt("SUBVR_MDL");
+    SPOLICY_MDL = in.readUnsigned("POLICY_MDL");
+    WITH_IRRIGATION = in.readInt("IRRIGATION");
+
+    if (SPECL_MDL == 5 || SPECL_MDL == 6) {
+        const int demographyFormat = in.readInt("DEMOGRAPHY_FORMAT");
+        demographyMdl = demographyFormat & 1;
+        demographyFormat2 = demographyFormat & 2;
+        EXO_YIELDEXP = in.readInt("EXO_YIELDEXP");
+    }
+
+    // The advanced consumption model plans with actual yields.
+    if (CONS_MDL == 1 && YIELD_MDL == 0) {
+        YIELD_MDL = 1;
+        if (getTestFlag(1) && isMasterProcess()) {
+            setErrorMessage(
+                "Info: Found advanced consumption model with inconsistent yield switch\nSolving LP "
+                "with actual yields must be switched on; changed value accordingly\n");
+            logMessage();
+        }
+    }
+
+    if (getTestFlag(34)) {
+        std::printf(" ---------------------------------------------\n");
+        std::printf("     MODEL SWITCHES    \n\n");
+        std::printf("     cons_mdl        : %d\n", CONS_MDL);
+        std::printf("     cropg_mdl       : %d\n", CROPG_MDL);
+        std::printf("     hydro_mdl       : %d\n", HYDRO_MDL);
+        std::printf("     livst_mdl       : %d\n", LIVST_MDL);
+        std::printf("     permc_mdl       : %d\n", PERMC_MDL);
+        std::printf("     input_lt2       : %d\n", INPUT_LT2);
+        std::printf("     specl_mdl       : %d\n", SPECL_MDL);
+        std::printf("     yield_mdl       : %d\n", YIELD_MDL);
+        std::printf("     subvr_mdl       : %d\n", SUBVR_MDL);
+        std::printf("     policy_mdl      : %u\n", SPOLICY_MDL);
+        std::printf("     irrigation      : %d\n", WITH_IRRIGATION);
+        std::printf("     demography_mdl      : %d\n", demographyMdl);
+        std::printf("     exo_yieldexp      \t: %d\n", EXO_YIELDEXP);
+        std::printf(" ---------------------------------------------\n\n");
+        pauseAtCheckpoint(34);
+    }
+
+    PLOTSIZE = in.readDouble("PLOTSIZE");
+    DIST_COSTS = in.readDouble("DIST_COSTS");
+    TYPEN = in.readInt("TYPEN");
+    NUMBER_NRU = in.readInt("NUMBER_NRU");
+    TYPE_NRU_ASSIGN = in.readInt("TYPE_NRU_ASSIGN");
+    if (SPECL_MDL == 5) {
+        NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS = in.readInt("NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS");
+    }
+    if (getTestFlag(34)) {
+        std::printf("     plotsize        : %g\n", PLOTSIZE);
+        std::printf("     distance costs  : %g\n", DIST_COSTS);
+        std::printf("     soil types      : %d\n", TYPEN);
+        std::printf("     NR units        : %d\n", NUMBER_NRU);
+        std::printf("     type NRU assign : %d\n", TYPE_NRU_ASSIGN);
+        std::printf("\n");
+    }
+
+    MAXINVEST = in.readInt("MAXINVEST");
+    HOECHSTALTER = in.readInt("HOECHSTALTER");
+    MINDESTALTER = in.readInt("MINDESTALTER");
+    KOMM = in.readInt("KOMM");
+    KUMM = in.readInt("KUMM");
+    LAMBDA = in.readDouble("LAMBDA");
+    MARGE = in.readDouble("MARGE");
+    MINUMFANG = in.readDouble("MINUMFANG");
+    OVERLAP = in.readDouble("OVERLAP");
+    RESERVE = in.readDouble("RESERVE");
+    SYM_ANZAHL = in.readInt("SYM_ANZAHL");
+    WAEHRUNG = in.readDouble("WAEHRUNG");
+    DBG_INFOS = in.readInt("DBG_INFOS");
+
+    if (DBG_INFOS > 0) {
+        NUMBER_SPIN_UP_ROUNDS = in.readInt("NUMBER_SPIN_UP_ROUNDS");
+        if (NUMBER_SPIN_UP_ROUNDS > 0) spinUpActive = 1;
+        DYNAMICS_OFF_EQUITY = in.readInt("DYNAMICS_OFF_EQUITY");
+        DYNAMICS_OFF_HOUSEHOLDS = in.readInt("DYNAMICS_OFF_HOUSEHOLDS");
+        DYNAMICS_OFF_LIVESTOCK = in.readInt("DYNAMICS_OFF_LIVESTOCK");
+        DYNAMICS_OFF_ASSETS = in.readInt("DYNAMICS_OFF_ASSETS");
+        DYNAMICS_OFF_INVESTMENT = in.readInt("DYNAMICS_OFF_INVESTMENT");
+        DELAY_OFF_INVESTMENT = in.readInt("DELAY_OFF_INVESTMENT");
+        DYNAMICS_OFF_SOIL_PROCESSES = in.readInt("DYNAMICS_OFF_SOIL_PROCESSES");
+        DYNAMICS_OFF_INFLOWS = in.readInt("DYNAMIC_OFF_INFLOWS");
+        MIN_OBJV = in.readDouble("MIN_OBJV");
+        NUM_MILPS = in.readInt("NUM_MILPS");
+        if (NUM_MILPS == -1) saveAllMilps = true;
+        if (NUM_MILPS > 0) in.readList(SAVE_MILP, NUM_MILPS, "SAVE_MILP");
+    }
+
+    if (agentListsEnabled != 0) {
+        NUM_BLACKLIST_AGENTF = in.readInt("NUM_BLACKLIST_AGENTF");
+        if (NUM_BLACKLIST_AGENTF > 0) in.readList(BLACKLIST_AGENTF, NUM_BLACKLIST_AGENTF, "BLACKLIST_AGENTF");
+        NUM_WHITELIST_AGENTF = in.readInt("NUM_WHITELIST_AGENTF");
+        if (NUM_WHITELIST_AGENTF > 0 && NUM_BLACKLIST_AGENTF > 0) {
+            setErrorMessage(
+                "Error: Cannot have both blacklist and whitelist of farm agents\nCheck basic data "
+                "input file\n");
+            exitWithError();
+        }
+        if (NUM_WHITELIST_AGENTF > 0) in.readList(WHITELIST_AGENTF, NUM_WHITELIST_AGENTF, "WHITELIST_AGENTF");
+    }
+
+    OSL_TUNE = in.readInt("OSL_TUNE");
+    if (OSL_TUNE > 0) {
+        MAX_TIME = in.readDouble("MAX_TIME");
+        MAX_ITER = in.readInt("MAX_ITER");
+        MAX_NODE = in.readInt("MAX_NODE");
+        SLV_SEQUENCE = in.readInt("SLV_SEQUENCE");
+        if (getTestFlag(34)) {
+            std::printf("     OSL-TUNING      : %d\n", OSL_TUNE);
+            std::printf("     MAXTIME         : %g\n", MAX_TIME);
+            std::printf("     max_iter        : %d\n", MAX_ITER);
+            std::printf("     max_node        : %d\n", MAX_NODE);
+            std::printf("     solve_sequence          : %d\n", SLV_SEQUENCE);
+        }
+        if (SLV_SEQUENCE == 4) {
+            OslModeSettings& m = getOslModeSettings(4);
+            m.maxAttempts = in.readInt("M4_ATTEMPTS");
+            m.intThreshold = in.readInt("M4_ITHRESH");
+            m.nodeThreshold = in.readInt("M4_NTHRESH");
+            m.solutionThreshold = in.readInt("M4_STHRESH");
+            m.lpPresolve = in.readInt("M4_LP_PRESOLVE");
+            m.lpPresolveOnFail = in.readInt("M4_LP_PRESOLVE_ONFAIL");
+            m.scale = in.readInt("M4_SCALE");
+            m.scaleOnFail = in.readInt("M4_SCALE_ONFAIL");
+            m.crashMode = in.readInt("M4_CRASHMODE");
+            m.crash = in.readInt("M4_CRASH");
+            m.crashOnFail = in.readInt("M4_CRASH_ONFAIL");
+            m.intStrategy = in.readInt("M4_I_STRATEGY");
+            m.heuristicPasses = in.readInt("M4_I_HEURPASS");
+            m.intPresolveAddRows = in.readInt("M4_I_PRE_ADDROWS");
+            m.intPresolve = in.readInt("M4_I_PRESOLVE");
+            m.intPresolveOnFail = in.readInt("M4_I_PRESOLVE_ONFAIL");
+            m.acceptDiff = in.readDouble("M4_I_ACCEPT_DIFF");
+            m.acceptRelDiff = in.readDouble("M4_I_ACCEPT_RELDIFF");
+            m.continueOnFail = in.readInt("M4_CONT_ONFAIL");
+            m.mode3OnFail = in.readInt("M4_MODE3_ONFAIL");
+            if (in.readInt("M4_LOG") == 1) m.openSolvingLog(simulationName);
+            if (getTestFlag(34)) {
+                std::printf("Settings for mode 4:\n");
+                m.print();
+            }
+        }
+    }
+    file.reset();
+
+    if (getTestFlag(12) || getTestFlag(34)) {
+        std::printf("\n  Finalized reading basic data! \n");
+        pauseAtCheckpoint(12);
+    }
+    if (getTestFlag(1)) {
+        const std::string echoPath = outputDirectory + "/out/test/Bdata.tst";
+        std::printf("Writing basic data to file: %s\n", echoPath.c_str());
+        writeBasicData(echoPath);
+    }
+}
+
+void SettingsHandler::writeBasicData(const std::string& path) const {
+    FilePtr file(std::fopen(path.c_str(), "w"));
+    if (!file) {
+        setErrorMessage("Error when writing %s\n", path.c_str());
+        exitWithError();
+    }
+    std::FILE* f = file.get();
+    const std::time_t now = std::time(nullptr);
+    std::fprintf(f, "File:\t%s\n", path.c_str());
+    std::fprintf(f, "\n%s\n", std::ctime(&now));
+    std::fputs(kSeparator, f);
+    std::fputs(kSeparator, f);
+
+    const auto writeInt = [f](const char* key, long long value) { std::fprintf(f, "\n%s\t%lld", key, value); };
+    const auto writeReal = [f](const char* key, double value) { std::fprintf(f, "\n%s\t%f", key, value); };
+    const auto writeList = [f](const char* key, const std::vector<int>& list, int count) {
+        const int n = std::min<int>(count, static_cast<int>(list.size()));
+        for (int i = 0; i < n; ++i) std::fprintf(f, "\n%s[%d]\t%d", key, i, list[static_cast<std::size_t>(i)]);
+    };
+
+    writeInt("NUM_SUBCATCH", NUM_SUBCATCH);
+    writeInt("NUM_SECTORS", NUM_SECTORS);
+    writeInt("NW_ANZAHL", NW_ANZAHL);
+    writeInt("SEG_ANZAHL", SEG_ANZAHL);
+    writeInt("POP_ANZAHL", POP_ANZAHL);
+    writeInt("CLU_ANZAHL", CLU_ANZAHL);
+    writeInt("MAXLOOP", MAXLOOP);
+    writeReal("SHARE_DEMAND_MET", SHARE_DEMAND_MET);
+    writeInt("PRODUCER_ORGANIZATION", PRODUCER_ORGANIZATION);
+    writeInt("NUM_MARKETS", NUM_MARKETS);
+    std::fputs(kSeparator, f);
+
+    writeInt("CONS_MDL", CONS_MDL);
+    writeInt("CROPG_MDL", CROPG_MDL);
+    writeInt("HYDRO_MDL", HYDRO_MDL);
+    writeInt("LIVST_MDL", LIVST_MDL);
+    writeInt("PERMC_MDL", PERMC_MDL);
+    writeInt("LANDM_MDL", LANDM_MDL);
+    writeInt("INPUT_LT2", INPUT_LT2);
+    writeInt("SPECL_MDL", SPECL_MDL);
+    writeInt("YIELD_MDL", YIELD_MDL);
+    writeInt("SUBVR_MDL", SUBVR_MDL);
+    writeInt("SPOLICY_MDL", static_cast<int>(SPOLICY_MDL));
+    writeInt("WITH_IRRIGATION", WITH_IRRIGATION);
+    std::fputs(kSeparator, f);
+
+    writeReal("PLOTSIZE", PLOTSIZE);
+    writeReal("DIST_COSTS", DIST_COSTS);
+    writeInt("TYPEN", TYPEN);
+    writeInt("NUMBER_NRU", NUMBER_NRU);
+    writeInt("TYPE_NRU_ASSIGN", TYPE_NRU_ASSIGN);
+    std::fputs(kSeparator, f);
+
+    writeInt("MAXINVEST", MAXINVEST);
+    writeInt("HOECHSTALTER", HOECHSTALTER);
+    writeInt("MINDESTALTER", MINDESTALTER);
+    writeInt("KOMM", KOMM);
+    writeInt("KUMM", KUMM);
+    writeReal("MARGE", MARGE);
+    writeReal("LAMBDA", LAMBDA);
+    writeReal("MINUMFANG", MINUMFANG);
+    writeReal("OVERLAP", OVERLAP);
+    writeReal("RESERVE", RESERVE);
+    writeInt("SYM_ANZAHL", SYM_ANZAHL);
+    writeReal("WAEHRUNG", WAEHRUNG);
+    std::fputs(kSeparator, f);
+
+    writeInt("DBG_INFOS", DBG_INFOS);
+    if (DBG_INFOS > 0) {
+        writeInt("NUMBER_SPIN_UP_ROUNDS", NUMBER_SPIN_UP_ROUNDS);
+        writeInt("DYNAMICS_OFF_EQUITY", DYNAMICS_OFF_EQUITY);
+        writeInt("DYNAMICS_OFF_HOUSEHOLDS", DYNAMICS_OFF_HOUSEHOLDS);
+        writeInt("DYNAMICS_OFF_LIVESTOCK", DYNAMICS_OFF_LIVESTOCK);
+        writeInt("DYNAMICS_OFF_ASSETS", DYNAMICS_OFF_ASSETS);
+        writeInt("DYNAMICS_OFF_INVESTMENT", DYNAMICS_OFF_INVESTMENT);
+        writeInt("DELAY_OFF_INVESTMENT", DELAY_OFF_INVESTMENT);
+        writeInt("DYNAMICS_OFF_SOIL_PROCESSES", DYNAMICS_OFF_SOIL_PROCESSES);
+        writeInt("DYNAMICS_OFF_INFLOWS", DYNAMICS_OFF_INFLOWS);
+        writeReal("MIN_OBJV", MIN_OBJV);
+        writeInt("NUM_MILPS", NUM_MILPS);
+        writeList("SAVE_MILP", SAVE_MILP, NUM_MILPS);
+    }
+    if (agentListsEnabled != 0) {
+        writeInt("NUM_BLACKLIST_AGENTF", NUM_BLACKLIST_AGENTF);
+        writeList("BLACKLIST_AGENTF", BLACKLIST_AGENTF, NUM_BLACKLIST_AGENTF);
+        writeInt("NUM_WHITELIST_AGENTF", NUM_WHITELIST_AGENTF);
+        writeList("WHITELIST_AGENTF", WHITELIST_AGENTF, NUM_WHITELIST_AGENTF);
+    }
+
+    std::fprintf(f, "\n\nOSL_TUNE\t%d", OSL_TUNE);
+    if (OSL_TUNE > 0) {
+        std::fprintf(f, "\nMAX_TIME\t%f", MAX_TIME);
+        std::fprintf(f, "\nMAX_ITER\t%d ", MAX_ITER);
+        std::fprintf(f, "\nMAX_NODE\t%d ", MAX_NODE);
+        std::fprintf(f, "\nSLV_SEQUENCE\t%d ", SLV_SEQUENCE);
+        if (SLV_SEQUENCE == 4) {
+            const OslModeSettings& m = oslModes[4];
+            writeInt("M4_ATTEMPTS", m.maxAttempts);
+            writeInt("M4_ITHRESH", m.intThreshold);
+            writeInt("M4_NTHRESH", m.nodeThreshold);
+            writeInt("M4_STHRESH", m.solutionThreshold);
+            writeInt("M4_LP_PRESOLVE", m.lpPresolve);
+            writeInt("M4_LP_PRESOLVE_ONFAIL", m.lpPresolveOnFail);
+            writeInt("M4_SCALE", m.scale);
+            writeInt("M4_SCALE_ONFAIL", m.scaleOnFail);
+            writeInt("M4_CRASHMODE", m.crashMode);
+            writeInt("M4_CRASH", m.crash);
+            writeInt("M4_CRASH_ONFAIL", m.crashOnFail);
+            writeInt("M4_I_STRATEGY", m.intStrategy);
+            writeInt("M4_I_HEURPASS", m.heuristicPasses);
+            writeInt("M4_I_PRE_ADDROWS", m.intPresolveAddRows);
+            writeInt("M4_I_PRESOLVE", m.intPresolve);
+            writeInt("M4_I_PRESOLVE_ONFAIL", m.intPresolveOnFail);
+            writeReal("M4_I_ACCEPT_DIFF", m.acceptDiff);
+            writeReal("M4_I_ACCEPT_RELDIFF", m.acceptRelDiff);
+            writeInt("M4_CONT_ONFAIL", m.continueOnFail);
+            writeInt("M4_MODE3_ONFAIL", m.mode3OnFail);
+            writeInt("M4_LOG", m.isLogging() ? 1 : 0);
+        }
+    }
+}

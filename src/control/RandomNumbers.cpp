@@ -1,0 +1,94 @@
+#include "control/RandomNumbers.h"
+
+#include <cstdio>
+#include <string>
+
+#include "control/ErrorChannel.h"
+#include "control/SettingsHandler.h"
+
+namespace {
+constexpr std::int64_t kMultiplier = 16807;
+constexpr std::int64_t kModulus = 2147483647;
+constexpr std::int64_t kQuotient = 127773;
+constexpr std::int64_t kRemainder = 2836;
+constexpr int kTableSize = 32;
+constexpr std::int64_t kTableDivisor = 1 + (kModulus - 1) / kTableSize;
+constexpr double kScale = 1.0 / 2147483647.0;
+constexpr double kLargestResult = 0.99999988;
+
+// Shuffle table and the last table value drawn; zero until the first draw.
+std::int64_t shuffleTable[kTableSize] = {};
+std::int64_t lastTableValue = 0;
+
+// One step of the minimal standard generator (Schrage's method, no overflow).
+std::int64_t nextState(std::int64_t x) {
+    const std::int64_t k = x / kQuotient;
+    x = kMultiplier * (x - k * kQuotient) - kRemainder * k;
+    if (x < 0) x += kModulus;
+    return x;
+}
+
+void appendToRandomNumberLog(std::int64_t x, double u) {
+    const std::string path = settings().getOUTDIR() + "/" + "out" + "/" + "test" + "/" +
+                             settings().getSimulationName() + "_RandomNumbers.tst";
+    FILE* f = std::fopen(path.c_str(), "a");
+    if (f == nullptr) {
+        setErrorMessage("Error when writing %s\n", path.c_str());
+        exitWithError();
+    }
+    std::fprintf(f, "%d\t%f\n", static_cast<int>(x), u);
+    std::fclose(f);
+}
+}  // namespace
+
+void SettingsHandler::setSeed(int s) {
+    if (s > 0) {
+        seed = -s;
+    } else if (s == 0) {
+        seed = -2502;
+    } else {
+        seed = s;
+    }
+}
+
+double uniformRandom(std::int64_t state) {
+    std::int64_t x = state;
+    if (state <= 0 || lastTableValue == 0) {
+        x = -state > 0 ? -state : 1;
+        for (int j = kTableSize + 7; j >= 0; --j) {
+            x = nextState(x);
+            if (j < kTableSize) shuffleTable[j] = x;
+        }
+        lastTableValue = shuffleTable[0];
+    }
+    x = nextState(x);
+    const auto j = static_cast<int>(lastTableValue / kTableDivisor);
+    lastTableValue = shuffleTable[j];
+    shuffleTable[j] = x;
+    double u = static_cast<double>(lastTableValue) * kScale;
+    if (u > kLargestResult) u = kLargestResult;
+    settings().setRandomState(x);
+    if (settings().getTestFlag(8)) appendToRandomNumberLog(x, u);
+    return u;
+}
+
+double drawLottery(int n, const double upper[], const double values[]) {
+    const double r = 100.0 * uniformRandom(settings().getRandomState());
+    if (n <= 0) return 0.0;
+    double lower = 0.0;
+    double up = upper[0];
+    for (int i = 0; i < n; ++i) {
+        if (lower <= r && r < up) return values[i];
+        if (i == n - 1) {
+            setErrorMessage(
+                "Warning: Bad lottery input - highest upper bound is inconsistent\n"
+                "Check input file(s) with lottery data\n");
+            logMessage();
+            return 0.0;
+        }
+        lower = upper[i];
+        up = upper[i + 1];
+    }
+    return 0.0;
+}
+

@@ -1,0 +1,15 @@
+// The program's only source of random numbers: the minimal standard
+// generator of Park and Miller with a Bays-Durham shuffle of 32 entries.
+// Its state lives in the settings, so a run is reproducible from its seeds;
+// every caller draws with uniformRandom(getRandomState()).
+#pragma once
+#include <cstdint>
+
+// One draw in (0, 0.99999988]. A state of 0 or below (re)initialises the
+// shuffle table from it; the new state is stored in the settings.
+double uniformRandom(std::int64_t state);
+
+// One draw mapped to a class: class i covers [upper[i-1], upper[i]) of the
+// cumulative percentages (upper[-1] = 0); returns values[i]. A draw beyond
+// the last bound logs a warning and gives 0; n <= 0 gives 0.
+double drawLottery(int n, const double upper[], const double values[]);

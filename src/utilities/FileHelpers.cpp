@@ -1,0 +1,286 @@
+#include "utilities/FileHelpers.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "control/SettingsHandler.h"
+
+namespace {
+
+constexpr std::size_t kMaxListedEntries = 1000;
+
+struct DirCloser {
+    void operator()(DIR* d) const { closedir(d); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+// Waits for one character on standard input; end of input means "go on".
+void waitForKey() {
+    std::cout.flush();
+    std::fflush(stdout);
+    std::getchar();
+}
+
+bool startsWith(const std::string& name, const std::string& start) {
+    return name.size() >= start.size() && name.compare(0, start.size(), start) == 0;
+}
+
+// A long-listing line for one path, made from its status (no shell).
+void printLongListing(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        std::cout << path << ": " << std::strerror(errno) << '\n';
+        return;
+    }
+    char mode[11] = "----------";
+    if (S_ISDIR(st.st_mode)) mode[0] = 'd';
+    if (S_ISLNK(st.st_mode)) mode[0] = 'l';
+    const char letters[] = "rwxrwxrwx";
+    for (int i = 0; i < 9; ++i) {
+        if (st.st_mode & (0400 >> i)) mode[i + 1] = letters[i];
+    }
+    std::cout << mode << ' ' << st.st_nlink << ' ' << st.st_uid << ' ' << st.st_gid << ' '
+              << st.st_size << ' ' << path << '\n';
+}
+
+enum class ListStyle { Full, FilesOnly };
+
+// Shared walk of the two listing functions. Returns the count, -1 on failure
+// and -2 for an unknown entry type (the caller answers 0, list untouched).
+int collectEntries(ListStyle style, int type, const std::string& dir, const std::string& start,
+                   std::vector<std::string>& names) {
+    const bool trace = getTestFlag(51) != 0;
+    const bool full = style == ListStyle::Full;
+    const std::size_t n = start.size();
+    if (trace) {
+        std::cout << "Length of start string <" << start << ">for recognizing directories: " << n
+                  << '\n';
+    }
+    DirHandle d(opendir(dir.c_str()));
+    if (!d) {
+        if (full) {
+            std::cout << "CANNONT OPEN SOURCE DIRECTORY! ERROR?" << '\n';
+        } else {
+            if (!trace) {
+                std::cout << "Length of start string <" << start
+                          << ">for recognizing directories: " << n << '\n';
+            }
+            std::cout << " ---------------------------------------" << '\n'
+                      << " ... DIR pointing to NULL ... CANNONT OPEN SOURCE DIRECTORY! ERROR?" << '\n'
+                      << "     directory name: " << dir << '\n';
+            printLongListing(dir);
+            std::cout << "Hit return to continue!" << '\n';
+            waitForKey();
+        }
+        return -1;
+    }
+    struct stat dirStat {};
+    if (stat(dir.c_str(), &dirStat) != 0) {
+        std::cout << "NOT A DIRECTORY! ERROR?" << '\n' << '\n' << "HIT RETURN TO quit routine" << '\n';
+        waitForKey();
+        return -1;
+    }
+    names.clear();
+    while (const dirent* entry = readdir(d.get())) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            if (full && trace) std::cout << " (break: " << name << " )" << '\n';
+            continue;
+        }
+        const std::string path = dir + "/" + name;
+        if (trace) std::cout << " --> Treating file:  " << path;
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) {
+            if (trace) std::cout << '\n';
+            std::cout << "Something strange.... current filename: " << path << '\n' << '\n';
+            if (getTestFlag(35) == 0) {
+                std::cout << "HIT RETURN TO CONTINUE (file ignored)" << '\n';
+                waitForKey();
+            }
+            continue;
+        }
+        if (trace) std::cout << " (st_mode: " << st.st_mode << ")";
+        bool accepted = false;
+        if (type == 0) {
+            accepted = S_ISREG(st.st_mode);
+        } else if (type == 1) {
+            accepted = S_ISDIR(st.st_mode);
+        } else {
+            if (trace) std::cout << '\n';
+            std::cout << "(warning - unknown type! Not returning anything!)" << '\n'
+                      << " HIT RETURN TO QUIT FUNCITON " << '\n';
+            waitForKey();
+            return -2;
+        }
+        if (accepted && full && trace) std::cout << " (identified as proper file type)";
+        const bool match = accepted && startsWith(name, start);
+        if (match && full && trace) std::cout << " (Matching start!)";
+        if (trace) std::cout << '\n';
+        if (match && names.size() < kMaxListedEntries) names.push_back(name);
+    }
+    return static_cast<int>(names.size());
+}
+
+}  // namespace
+
+std::string intToString(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+std::string intToStringStream(int value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+std::string makeDateString(int a, int b, int c) {
+    char text[64];
+    int used = std::snprintf(text, sizeof text, a <= 9 ? "00%d" : (a <= 99 ? "0%d" : "%d"), a);
+    for (const int v : {b, c}) {
+        used += std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used),
+                              v <= 9 ? "0%d" : "%d", v);
+    }
+    return text;
+}
+
+std::string eraseFirstChars(const std::string& s, int n) {
+    if (n <= 0) return s;
+    if (static_cast<std::size_t>(n) >= s.size()) return std::string();
+    return s.substr(static_cast<std::size_t>(n));
+}
+
+std::string copyTail(const std::string& source, int index) {
+    return eraseFirstChars(source, index);
+}
+
+bool fileExists(const std::string& fn, bool warn) {
+    std::ifstream in(fn);
+    if (!in) {
+        if (warn) std::printf("Warning: %s not found\n\n", fn.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool fileExists(const std::string& fn) { return fileExists(fn, true); }
+
+bool openNewOutputFile(const std::string& fn, std::ofstream& out) {
+    if (fileExists(fn)) return false;
+    if (out.is_open()) out.close();
+    out.clear();
+    out.open(fn, std::ios::out | std::ios::trunc);
+    return out.is_open();
+}
+
+bool reopenInputFile(const std::string& fn, std::ifstream& in) {
+    if (in.is_open()) in.close();
+    in.clear();
+    in.open(fn);
+    return in.is_open();
+}
+
+void makeDirectory(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0) {
+        std::cout << " \t  fn:" << path << '\n'
+                  << "   <-- Cannot create directory!" << '\n'
+                  << " \t  File either exists, or permissions ar not correct!" << '\n'
+                  << " \t  Attempting to set permissions to: 0700 " << '\n';
+        if (getTestFlag(34) != 0) {
+            std::cout.flush();
+            pauseAtCheckpoint(34);
+        }
+        return;
+    }
+    if (getTestFlag(50) != 0) {
+        std::cout << " \t      ------------------------------" << '\n'
+                  << "                CREATED Directory:" << '\n'
+                  << " \t      fn: " << path << '\n'
+                  << " \t      ------------------------------" << '\n';
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
+            std::cout << entry.path().filename().string() << '\n';
+        }
+    }
+}
+
+void makeDirectory(const char* path) { makeDirectory(std::string(path)); }
+
+int isDirectory(const std::string& path) {
+    DirHandle d(opendir(path.c_str()));
+    if (!d) return 0;
+    struct stat st {};
+    if (fstat(dirfd(d.get()), &st) == 0 && S_ISDIR(st.st_mode)) return 1;
+    return 2;
+}
+
+int isDirectory(const char* path) { return isDirectory(std::string(path)); }
+
+int getListOfAllDirectoriesStartingWith(int type, const std::string& dir, const std::string& start,
+                                        std::vector<std::string>& out) {
+    std::vector<std::string> names;
+    const int count = collectEntries(ListStyle::Full, type, dir, start, names);
+    if (count == -2) return 0;
+    if (count < 0) return -1;
+    if (count == 0) {
+        std::cout << " ----------------------------------------" << '\n'
+                  << "  ( Warning in function <getListOfAllDirectoriesStartingWith>:" << '\n'
+                  << "  (    No directories with start  <" << start << ">" << '\n'
+                  << "  (    in source directory        <" << dir << "> " << '\n'
+                  << '\n'
+                  << "  Return <NULL>" << '\n'
+                  << " ----------------------------------------" << '\n';
+        out.clear();
+        return 0;
+    }
+    if (getTestFlag(51) != 0) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            std::cout << '\t' << i << '\t' << names[i] << '\n';
+        }
+    }
+    out = std::move(names);
+    return count;
+}
+
+int getListOfAllFilesStartingWith(const std::string& dir, const std::string& start,
+                                  std::vector<std::string>& out) {
+    return getListOfAllDirectoriesStartingWith(0, dir, start, out);
+}
+
+int getListOfAllSubdirectoriesStartingWith(const std::string& dir, const std::string& start,
+                                           std::vector<std::string>& out) {
+    return getListOfAllDirectoriesStartingWith(1, dir, start, out);
+}
+
+int listDirectoryStartingWith(const std::string& dir, const std::string& start,
+                              std::vector<std::string>& out) {
+    std::vector<std::string> names;
+    const int count = collectEntries(ListStyle::FilesOnly, 0, dir, start, names);
+    if (count < 0) return -1;
+    out = std::move(names);
+    return count;
+}
+
+int countDirectoryEntriesStartingWith(const std::string& dir, const std::string& start) {
+    std::vector<std::string> names;
+    return listDirectoryStartingWith(dir, start, names);
+}
+
+void deleteFile(const std::string& fn, bool report) {
+    if (fileExists(fn, report)) {
+        std::remove(fn.c_str());
+        if (report) std::cout << " Deleted file: " << fn << '\n';
+    } else if (report) {
+        std::cout << " Nothing deleted: file " << fn << " does not exist. " << '\n';
+    }
+}

@@ -1,0 +1,56 @@
+// String and file-system helpers: numbers as text, file and directory tests,
+// directory creation (mode 0700), listings by name prefix, deleting files.
+// Everything uses file-system calls; nothing runs a shell.
+#pragma once
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Decimal text of the value ("%d" form and string-stream form; same text).
+std::string intToString(int value);
+std::string intToStringStream(int value);
+
+// a zero-padded to at least 3 digits, then b and c each to at least 2
+// (5, 7, 12 give "0050712").
+std::string makeDateString(int a, int b, int c);
+
+// s without its first n characters (empty when n >= length).
+std::string eraseFirstChars(const std::string& s, int n);
+// The characters of source from index on (empty when index is beyond it).
+std::string copyTail(const std::string& source, int index);
+
+// True when the file can be opened for reading; with warn set a missing file
+// is announced with "Warning: <name> not found".
+bool fileExists(const std::string& fn, bool warn);
+bool fileExists(const std::string& fn);
+
+// Opens `out` for writing only when no file named fn exists yet.
+bool openNewOutputFile(const std::string& fn, std::ofstream& out);
+// Clears the stream's state and opens fn for reading.
+bool reopenInputFile(const std::string& fn, std::ifstream& in);
+
+// Creates the directory with permissions 0700; failures are only printed.
+void makeDirectory(const std::string& path);
+void makeDirectory(const char* path);
+
+// 0: cannot be opened as a directory; 1: a directory; 2: opened but not one.
+int isDirectory(const std::string& path);
+int isDirectory(const char* path);
+
+// Entries of `dir` whose names start with `start` ("." and ".." excluded), in
+// directory order, at most 1000. type 0: regular files, 1: directories.
+// Returns the count (names in `out`; `out` is cleared when nothing matched)
+// or -1 when dir cannot be read (`out` untouched).
+int getListOfAllDirectoriesStartingWith(int type, const std::string& dir, const std::string& start,
+                                        std::vector<std::string>& out);
+int getListOfAllFilesStartingWith(const std::string& dir, const std::string& start,
+                                  std::vector<std::string>& out);
+int getListOfAllSubdirectoriesStartingWith(const std::string& dir, const std::string& start,
+                                           std::vector<std::string>& out);
+// Regular files only, without the no-match warning; -1 on failure.
+int listDirectoryStartingWith(const std::string& dir, const std::string& start,
+                              std::vector<std::string>& out);
+int countDirectoryEntriesStartingWith(const std::string& dir, const std::string& start);
+
+// Deletes the file when it exists; with report set the outcome is printed.
+void deleteFile(const std::string& fn, bool report);

@@ -1,0 +1,166 @@
+#include "utilities/NumericHelpers.h"
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <system_error>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <fpu_control.h>
+#endif
+
+#include "control/ErrorChannel.h"
+#include "control/SettingsHandler.h"
+
+namespace {
+
+// Any finite double is written exactly with this many decimals (the smallest
+// subnormal, 2^-1074, has 1074 of them), so more digits change nothing.
+constexpr int kExactFractionDigits = 1074;
+// The widest fixed text of a finite double: sign, 309 integer digits, point.
+constexpr int kMaxIntegerChars = 1 + 309 + 1;
+
+double parseFixed(const char* first, const char* last) {
+    double value = 0.0;
+    std::from_chars(first, last, value, std::chars_format::fixed);
+    return value;
+}
+
+// Decimal rounding of the exact binary value, as "%.*f" printing followed by
+// "%lf" reading does it, through the (correctly rounded) to_chars/from_chars.
+double roundToDecimals(int digits, double x) {
+    if (!std::isfinite(x)) return x;
+    if (digits < 0) digits = 6;  // the C library's meaning of a negative precision
+    if (digits >= kExactFractionDigits) return x;
+    char small[64];
+    const std::to_chars_result r =
+        std::to_chars(small, small + sizeof small, x, std::chars_format::fixed, digits);
+    if (r.ec == std::errc()) return parseFixed(small, r.ptr);
+    // Huge magnitude or many digits: the exact width bound fits on the heap.
+    const std::size_t size = static_cast<std::size_t>(kMaxIntegerChars + digits + 1);
+    const std::unique_ptr<char[]> big(new char[size]);
+    const std::to_chars_result r2 =
+        std::to_chars(big.get(), big.get() + size, x, std::chars_format::fixed, digits);
+    return parseFixed(big.get(), r2.ptr);
+}
+
+}  // namespace
+
+double round1(int digits, double x) {
+    if (x > 1e9) {
+        setErrorMessage("Error: floating point too large for 'round1'\nprec[%d] y[%f]\n", digits, x);
+        exitWithError();
+    }
+    return roundToDecimals(digits, x);
+}
+
+int roundToPrecision(double* p) {
+    if (*p > 1e9) return 1;
+    *p = roundToDecimals(getRoundingDigits(), *p);
+    return 0;
+}
+
+double round2(double step, double x) {
+    const double q = x / step + 0.5;
+    // The truncation below is defined only for quotients inside the int range;
+    // NaN fails the test as well.
+    if (!(q <= 2147483647.0 && q > -2147483649.0)) {
+        setErrorMessage("Error: floating point too large for 'round2'\nnk[%f] x[%f]\n", step, x);
+        exitWithError();
+    }
+    return step * static_cast<int>(q);
+}
+
+double roundDownToMultiple(double a, double b) {
+    const double r = std::fmod(a, b);
+    if (-1e-6 < r && r < 1e-6) return a;
+    if (-1e-6 < r - b && r - b < 1e-6) return a;
+    const double result = a - r;
+    if (-1e-6 < result && result < 1e-6) return 0.0;
+    return result;
+}
+
+void setFpuControlWord(int word) {
+#if defined(__x86_64__) || defined(__i386__)
+    const fpu_control_t cw = static_cast<fpu_control_t>(word & 0xFFFF);
+    _FPU_SETCW(cw);
+#else
+    (void)word;
+#endif
+}
+
+int maxInt(int a, int b) { return a > b ? a : b; }
+int minInt(int a, int b) { return a < b ? a : b; }
+double maxDouble(double a, double b) { return a > b ? a : b; }
+double minDouble(double a, double b) { return a < b ? a : b; }
+
+// The running minimum starts at 999999.9 and the running maximum at -99999.9,
+// so neither result passes its sentinel once two or more values are given.
+double minOfArray(const double* v, int n) {
+    if (n <= 0) return -1.0;
+    if (n == 1) return v[0];
+    double m = 999999.9;
+    for (int i = 0; i < n; ++i) {
+        if (v[i] < m) m = v[i];
+    }
+    return m;
+}
+
+double maxOfArray(const double* v, int n) {
+    if (n <= 0) return -1.0;
+    if (n == 1) return v[0];
+    double m = -99999.9;
+    for (int i = 0; i < n; ++i) {
+        if (v[i] > m) m = v[i];
+    }
+    return m;
+}
+
+int argMinPositive(const double* v, int n) {
+    if (n <= 0) return -1;
+    if (n == 1) return 0;
+    double best = 999999.9;
+    int index = 0;
+    for (int i = 0; i < n; ++i) {
+        if (best > v[i] && v[i] > 0) {
+            best = v[i];
+            index = i;
+        }
+    }
+    return index;
+}
+
+int argMax(const double* v, int n) {
+    if (n <= 0) return -1;
+    if (n == 1) return 0;
+    double best = -99999.9;
+    int index = 0;
+    for (int i = 0; i < n; ++i) {
+        if (v[i] > best) {
+            best = v[i];
+            index = i;
+        }
+    }
+    return index;
+}
+
+double sumArray(const double* v, int n) {
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += v[i];
+    return sum;
+}
+
+int floorMod(int a, int b) {
+    if (b == 0) return a;  // outside the domain; kept free of undefined behaviour
+    const long long q = static_cast<long long>(
+        std::floor(static_cast<double>(a) / static_cast<double>(b)));
+    return static_cast<int>(static_cast<long long>(a) - static_cast<long long>(b) * q);
+}
+
+int sign(double x) { return x < 0 ? -1 : 1; }
+
+double signedMaxAbs(double a, double b) {
+    double m = std::fabs(a);
+    if (std::fabs(b) > std::fabs(a)) m = std::fabs(b);
+    return sign(a) == -1 ? -m : m;
+}

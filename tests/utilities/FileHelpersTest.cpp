@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "control/SettingsHandler.h"
+#include "utilities/FileHelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileHelpersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tevra_files_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        // Waits for a key must never block a test.
+        ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+    void touch(const std::string& name) const { std::ofstream(path(name)) << "x\n"; }
+
+    std::string dir;
+};
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+}  // namespace
+
+TEST(StringHelpers, NumbersAndCuts) {
+    for (const int v : {0, 7, -42, 2147483647, -2147483647 - 1}) {
+        EXPECT_EQ(intToString(v), std::to_string(v));
+        EXPECT_EQ(intToStringStream(v), intToString(v));
+    }
+    struct DateCase {
+        int a, b, c;
+        const char* expected;
+    };
+    for (const DateCase& c : {DateCase{5, 7, 12, "0050712"}, DateCase{123, 4, 56, "1230456"},
+                              DateCase{99, 10, 9, "0991009"}, DateCase{2024, 12, 31, "20241231"},
+                              DateCase{2147483647, 2147483647, 2147483647,
+                                       "214748364721474836472147483647"}}) {
+        EXPECT_EQ(makeDateString(c.a, c.b, c.c), c.expected);
+    }
+    EXPECT_EQ(eraseFirstChars("abcdef", 2), "cdef");
+    EXPECT_EQ(eraseFirstChars("abc", 0), "abc");
+    EXPECT_EQ(eraseFirstChars("abc", 3), "");
+    EXPECT_EQ(eraseFirstChars("abc", 10), "");
+    EXPECT_EQ(copyTail("scenario.dat", 9), "dat");
+    EXPECT_EQ(copyTail("abc", 5), "");
+}
+
+TEST_F(FileHelpersTest, FileExistsWarnsOnlyWhenAsked) {
+    touch("present.dat");
+    const std::string missing = path("missing.dat");
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(fileExists(path("present.dat")));
+    EXPECT_FALSE(fileExists(missing, false));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(fileExists(missing));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: " + missing + " not found\n\n");
+
+    // A name far longer than any path buffer is handled like any other.
+    const std::string longName = path(std::string(5000, 'n'));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(fileExists(longName, true));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: " + longName + " not found\n\n");
+}
+
+TEST_F(FileHelpersTest, UnreadableFileDoesNotExist) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    touch("locked.dat");
+    fs::permissions(path("locked.dat"), fs::perms::none);
+    EXPECT_FALSE(fileExists(path("locked.dat"), false));
+}
+
+TEST_F(FileHelpersTest, NewOutputFileNeverOverwrites) {
+    touch("old.out");
+    std::ofstream out;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(openNewOutputFile(path("old.out"), out));
+    EXPECT_FALSE(out.is_open());
+    EXPECT_TRUE(openNewOutputFile(path("new.out"), out));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "Warning: " + path("new.out") + " not found\n\n");
+    out << "fresh\n";
+    out.close();
+
+    std::ifstream in;
+    in.setstate(std::ios::failbit);
+    ASSERT_TRUE(reopenInputFile(path("new.out"), in));
+    std::string word;
+    in >> word;
+    EXPECT_EQ(word, "fresh");
+    EXPECT_FALSE(reopenInputFile(path("none.out"), in));
+}
+
+TEST_F(FileHelpersTest, MakeDirectoryUsesMode0700AndReportsFailure) {
+    const std::string sub = path("out");
+    testing::internal::CaptureStdout();
+    makeDirectory(sub);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    struct stat st {};
+    ASSERT_EQ(stat(sub.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+    touch("out/keep.txt");
+    testing::internal::CaptureStdout();
+    makeDirectory(sub.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " \t  fn:" + sub + "\n   <-- Cannot create directory!\n"
+              " \t  File either exists, or permissions ar not correct!\n"
+              " \t  Attempting to set permissions to: 0700 \n");
+    EXPECT_TRUE(fs::exists(path("out/keep.txt")));
+    stat(sub.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+TEST_F(FileHelpersTest, MakeDirectoryAnnouncesUnderFlag50) {
+    settings().setTestFlag(50);
+    testing::internal::CaptureStdout();
+    makeDirectory(path("made"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " \t      ------------------------------\n                CREATED Directory:\n"
+              " \t      fn: " + path("made") + "\n \t      ------------------------------\n");
+}
+
+TEST_F(FileHelpersTest, IsDirectoryTellsDirectoriesFromOthers) {
+    touch("file.txt");
+    fs::create_directory(path("sub"));
+    EXPECT_EQ(isDirectory(dir), 1);
+    EXPECT_EQ(isDirectory(path("sub").c_str()), 1);
+    EXPECT_EQ(isDirectory(path("file.txt")), 0);
+    EXPECT_EQ(isDirectory(path("missing")), 0);
+    EXPECT_EQ(isDirectory(path(std::string(3000, 'd'))), 0);
+}
+
+TEST_F(FileHelpersTest, ListingsFilterByTypeAndPrefix) {
+    for (const char* f : {"Clu1_1.dat", "Clu1_2.dat", "Clu2_1.dat", "Market1.dat", "C"}) touch(f);
+    fs::create_directory(path("Clu_dir"));
+    fs::create_directory(path("other_dir"));
+
+    struct Case {
+        int type;
+        const char* start;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {0, "Clu", {"Clu1_1.dat", "Clu1_2.dat", "Clu2_1.dat"}},
+        {0, "Clu1_", {"Clu1_1.dat", "Clu1_2.dat"}},
+        {0, "", {"C", "Clu1_1.dat", "Clu1_2.dat", "Clu2_1.dat", "Market1.dat"}},
+        {0, "Clu1_1.dat.long", {}},  // names shorter than the start never match
+        {1, "", {"Clu_dir", "other_dir"}},
+        {1, "Clu", {"Clu_dir"}},
+    };
+    testing::internal::CaptureStdout();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " <" << c.start << ">");
+        std::vector<std::string> out{"stale"};
+        const int n = getListOfAllDirectoriesStartingWith(c.type, dir, c.start, out);
+        EXPECT_EQ(n, static_cast<int>(c.expected.size()));
+        EXPECT_EQ(sorted(out), c.expected);
+        if (c.type == 0) {
+            std::vector<std::string> files;
+            EXPECT_EQ(listDirectoryStartingWith(dir, c.start, files), n);
+            EXPECT_EQ(sorted(files), c.expected);
+            EXPECT_EQ(countDirectoryEntriesStartingWith(dir, c.start), n);
+            std::vector<std::string> viaFiles;
+            EXPECT_EQ(getListOfAllFilesStartingWith(dir, c.start, viaFiles), n);
+        } else {
+            std::vector<std::string> subs;
+            EXPECT_EQ(getListOfAllSubdirectoriesStartingWith(dir, c.start, subs), n);
+            EXPECT_EQ(sorted(subs), c.expected);
+        }
+    }
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(FileHelpersTest, ListingWithoutMatchWarnsOnlyInFullForm) {
+    touch("a.dat");
+    std::vector<std::string> out{"stale"};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(getListOfAllFilesStartingWith(dir, "zz", out), 0);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " ----------------------------------------\n"
+              "  ( Warning in function <getListOfAllDirectoriesStartingWith>:\n"
+              "  (    No directories with start  <zz>\n"
+              "  (    in source directory        <" + dir + "> \n\n"
+              "  Return <NULL>\n"
+              " ----------------------------------------\n");
+
+    out = {"stale"};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(listDirectoryStartingWith(dir, "zz", out), 0);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(FileHelpersTest, ListingOfMissingDirectoryFails) {
+    const std::string missing = path("nowhere");
+    std::vector<std::string> out{"kept"};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(getListOfAllDirectoriesStartingWith(0, missing, "", out), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "CANNONT OPEN SOURCE DIRECTORY! ERROR?\n");
+    EXPECT_EQ(out, std::vector<std::string>{"kept"});
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(listDirectoryStartingWith(missing, "ab", out), -1);  // stdin at end: no hang
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.rfind("Length of start string <ab>for recognizing directories: 2\n"
+                            " ---------------------------------------\n"
+                            " ... DIR pointing to NULL ... CANNONT OPEN SOURCE DIRECTORY! ERROR?\n"
+                            "     directory name: " + missing + "\n", 0),
+              0u);
+    EXPECT_NE(printed.find("Hit return to continue!\n"), std::string::npos);
+    EXPECT_EQ(countDirectoryEntriesStartingWith(missing, ""), -1);
+    EXPECT_EQ(out, std::vector<std::string>{"kept"});
+}
+
+TEST_F(FileHelpersTest, ListingStopsAtUnknownType) {
+    touch("a.dat");
+    std::vector<std::string> out{"kept"};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(getListOfAllDirectoriesStartingWith(7, dir, "", out), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "(warning - unknown type! Not returning anything!)\n HIT RETURN TO QUIT FUNCITON \n");
+    EXPECT_EQ(out, std::vector<std::string>{"kept"});
+}
+
+TEST_F(FileHelpersTest, ListingKeepsAtMostAThousandNames) {
+    for (int i = 0; i < 1005; ++i) touch("f" + std::to_string(i));
+    std::vector<std::string> out;
+    EXPECT_EQ(listDirectoryStartingWith(dir, "f", out), 1000);
+    EXPECT_EQ(out.size(), 1000u);
+}
+
+TEST_F(FileHelpersTest, DeleteFileReportsOutcome) {
+    touch("gone.dat");
+    testing::internal::CaptureStdout();
+    deleteFile(path("gone.dat"), true);
+    deleteFile(path("gone.dat"), true);
+    deleteFile(path("gone.dat"), false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " Deleted file: " + path("gone.dat") + "\n" +
+              "Warning: " + path("gone.dat") + " not found\n\n" +
+              " Nothing deleted: file " + path("gone.dat") + " does not exist. \n");
+    EXPECT_FALSE(fs::exists(path("gone.dat")));
+
+    touch("quiet.dat");
+    testing::internal::CaptureStdout();
+    deleteFile(path("quiet.dat"), false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(fs::exists(path("quiet.dat")));
+}

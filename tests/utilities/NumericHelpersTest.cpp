@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "control/SettingsHandler.h"
+#include "utilities/NumericHelpers.h"
+
+namespace {
+
+// The defining route: print with "%.*f", read back as "%lf" does.
+double printAndRead(int digits, double x) {
+    const int len = std::snprintf(nullptr, 0, "%.*f", digits, x);
+    std::vector<char> text(static_cast<std::size_t>(len) + 1);
+    std::snprintf(text.data(), text.size(), "%.*f", digits, x);
+    double back = 0.0;
+    std::sscanf(text.data(), "%lf", &back);
+    return back;
+}
+
+// Fatal paths write the error log into the output folder: keep it in a
+// private temporary folder.
+class FatalPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tevra_num_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        settings().setOUTDIR(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string dir;
+};
+
+bool sameDouble(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;  // also tells -0.0 from 0.0
+}
+
+}  // namespace
+
+TEST(Round1, PartExamples) {
+    struct Case {
+        int digits;
+        double x;
+        double expected;
+    };
+    const Case cases[] = {
+        {5, 0.123456789, 0.12346},
+        {2, 2.675, 2.67},         // stored just below 2.675
+        {2, 0.125, 0.12},         // exact tie goes to the even digit
+        {2, 0.375, 0.38},
+        {0, 2.5, 2.0},
+        {0, 3.5, 4.0},
+        {5, 1e9, 1e9},            // the limit itself passes
+        {5, -5e12, -5e12},        // negative values are never tested
+        {-1, 0.12345678, 0.123457},  // negative digit count: 6 decimals
+        {3, -0.0004, -0.0},
+        {0, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.digits << " " << c.x);
+        EXPECT_TRUE(sameDouble(round1(c.digits, c.x), c.expected)) << round1(c.digits, c.x);
+    }
+}
+
+using Round1Fatal = FatalPathTest;
+
+TEST_F(Round1Fatal, AboveLimitIsFatal) {
+    EXPECT_EXIT(round1(5, 1000000000.5), ::testing::ExitedWithCode(1),
+                "Error: floating point too large for 'round1'\nprec\\[5\\] y\\[1000000000.500000\\]");
+    EXPECT_EXIT(round1(2, std::numeric_limits<double>::infinity()), ::testing::ExitedWithCode(1),
+                "too large for 'round1'");
+}
+
+// Both routes must agree bit for bit on every kind of value and digit count,
+// including exact binary ties, huge negative magnitudes (longer than any
+// small buffer), subnormals and long digit counts.
+TEST(Round1, MatchesPrintAndReadOnManyValues) {
+    std::mt19937_64 rng(20240611);
+    std::uniform_int_distribution<int> digitDist(-3, 25);
+    std::uniform_int_distribution<int> expDist(-30, 9);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    std::uniform_int_distribution<int> tieNum(-100000, 100000);
+    std::uniform_int_distribution<int> tieShift(1, 20);
+
+    int checked = 0;
+    auto check = [&](int digits, double x) {
+        const double ours = round1(digits, x);
+        const double ref = printAndRead(digits, x);
+        ASSERT_TRUE(sameDouble(ours, ref))
+            << "digits " << digits << " x " << std::hexfloat << x << " ours " << ours << " ref " << ref;
+        ++checked;
+    };
+
+    for (int i = 0; i < 100000; ++i) {
+        const int digits = digitDist(rng);
+        // Decimal-looking values over many magnitudes, both signs.
+        double x = mantissa(rng) * std::pow(10.0, expDist(rng));
+        if (x > 1e9) x /= 10.0;
+        check(digits, (i & 1) ? -x : x);
+        // Exact binary ties: k / 2^m.
+        check(digits, std::ldexp(static_cast<double>(tieNum(rng)), -tieShift(rng)));
+        // Values a few units in the last place around a short decimal.
+        const double near = std::round(mantissa(rng) * 1000.0) / 1000.0 + 0.0005;
+        check(3, std::nextafter(near, (i & 2) ? 10.0 : 0.0));
+        check(3, near);
+    }
+    for (int i = 0; i < 3000; ++i) {
+        // Arbitrary bit patterns: subnormals, huge negatives, NaN, -inf.
+        double x = 0.0;
+        const std::uint64_t b = bits(rng);
+        std::memcpy(&x, &b, sizeof x);
+        if (x > 1e9) x = -x;
+        check(digitDist(rng), x);
+    }
+    for (const int digits : {40, 64, 100, 330, 1073, 1074, 1100, 5000}) {
+        for (const double x : {-1.7976931348623157e308, -1e300, -123.456, 4.9e-324, -2.2250738585072014e-308,
+                               0.1, 1e-20, 999999999.99999}) {
+            check(digits, x);
+        }
+    }
+    EXPECT_GT(checked, 400000);
+}
+
+TEST(RoundToPrecision, UsesRunDigitsAndSkipsLargeValues) {
+    struct Case {
+        int digits;
+        double x;
+        int result;
+        double expected;
+    };
+    const Case cases[] = {
+        {5, 0.123456789, 0, 0.12346},
+        {2, 2.675, 0, 2.67},
+        {0, 0.5, 0, 0.0},
+        {-2, 1.23456789, 0, 1.234568},
+        {3, 1e9, 0, 1e9},
+        {3, 1e9 + 0.123, 1, 1e9 + 0.123},  // left alone, no message
+        {3, -7e15 - 0.5, 0, -7e15 - 0.5},
+    };
+    for (const Case& c : cases) {
+        settings().setRoundingDigits(c.digits);
+        double v = c.x;
+        EXPECT_EQ(roundToPrecision(&v), c.result);
+        EXPECT_TRUE(sameDouble(v, c.expected)) << c.digits << " " << c.x << " -> " << v;
+        EXPECT_TRUE(c.result == 1 || sameDouble(v, printAndRead(c.digits, c.x)));
+    }
+}
+
+TEST(Round2, RoundsToSteps) {
+    struct Case {
+        double step, x, expected;
+    };
+    const Case cases[] = {
+        {1, 2.5, 3},  {0.1, 0.04, 0}, {1, -2.4, -1}, {1, -1.2, 0},
+        {1e-5, 0.123456, 0.12346}, {0.1, 2.26, 2.3}, {2, 7, 8},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(round2(c.step, c.x), c.expected) << c.step << " " << c.x;
+    }
+    EXPECT_DOUBLE_EQ(round2(1, 2147483646.0), 2147483646.0);
+}
+
+using Round2Fatal = FatalPathTest;
+
+TEST_F(Round2Fatal, QuotientOutsideIntRangeIsFatal) {
+    const char* const pattern = "Error: floating point too large for 'round2'\nnk\\[";
+    EXPECT_EXIT(round2(1, 3e9), ::testing::ExitedWithCode(1), pattern);
+    EXPECT_EXIT(round2(0, 1), ::testing::ExitedWithCode(1), pattern);
+    // Never an undefined conversion: NaN and quotients below the range stop too.
+    EXPECT_EXIT(round2(1, std::nan("")), ::testing::ExitedWithCode(1), pattern);
+    EXPECT_EXIT(round2(1, -3e9), ::testing::ExitedWithCode(1), pattern);
+}
+
+TEST(RoundDownToMultiple, CutsWithTolerance) {
+    struct Case {
+        double a, b, expected;
+    };
+    const Case cases[] = {
+        {2.3, 1, 2},
+        {2.9999995, 1, 2.9999995},  // just below a multiple: unchanged
+        {3.0000004, 1, 3.0000004},  // just above: unchanged
+        {0.5, 1, 0},
+        {-2.3, 1, -2},              // toward zero for negative a
+        {7.5, 2.5, 7.5},
+        {8.0, 2.5, 7.5},
+        {1e-7, 1, 1e-7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(roundDownToMultiple(c.a, c.b), c.expected) << c.a << " " << c.b;
+    }
+    EXPECT_TRUE(sameDouble(roundDownToMultiple(0.5, 1), 0.0));
+}
+
+TEST(ArrayHelpers, SentinelsAndTies) {
+    const std::vector<double> big{2e6, 3e6}, single{2e6}, negatives{-2e5, -3e5};
+    EXPECT_DOUBLE_EQ(minOfArray(big.data(), 2), 999999.9);
+    EXPECT_DOUBLE_EQ(minOfArray(single.data(), 1), 2e6);
+    EXPECT_DOUBLE_EQ(maxOfArray(negatives.data(), 2), -99999.9);
+    EXPECT_DOUBLE_EQ(maxOfArray(negatives.data(), 1), -2e5);
+    EXPECT_DOUBLE_EQ(minOfArray(nullptr, 0), -1.0);
+    EXPECT_DOUBLE_EQ(maxOfArray(nullptr, 0), -1.0);
+
+    const std::vector<double> mixed{0, -1, 4, 2, 2}, noPositive{0, -1}, ties{1, 5, 5};
+    EXPECT_EQ(argMinPositive(mixed.data(), 5), 3);
+    EXPECT_EQ(argMinPositive(noPositive.data(), 2), 0);
+    EXPECT_EQ(argMinPositive(noPositive.data(), 1), 0);
+    EXPECT_EQ(argMinPositive(nullptr, 0), -1);
+    EXPECT_EQ(argMax(ties.data(), 3), 1);
+    EXPECT_EQ(argMax(negatives.data(), 2), 0);
+    EXPECT_EQ(argMax(nullptr, 0), -1);
+
+    EXPECT_DOUBLE_EQ(sumArray(mixed.data(), 5), 7.0);
+    EXPECT_DOUBLE_EQ(sumArray(nullptr, 0), 0.0);
+}
+
+TEST(ScalarHelpers, MinMaxSignsAndFloorMod) {
+    EXPECT_EQ(maxInt(3, -4), 3);
+    EXPECT_EQ(minInt(3, -4), -4);
+    EXPECT_DOUBLE_EQ(maxDouble(1.5, 2.5), 2.5);
+    EXPECT_DOUBLE_EQ(minDouble(1.5, 2.5), 1.5);
+    const double nan = std::nan("");
+    EXPECT_DOUBLE_EQ(maxDouble(nan, 2.0), 2.0);  // unordered: the second argument
+    EXPECT_DOUBLE_EQ(minDouble(nan, 2.0), 2.0);
+    EXPECT_TRUE(std::isnan(maxDouble(2.0, nan)));
+
+    struct ModCase {
+        int a, b, expected;
+    };
+    for (const ModCase& c : {ModCase{-1, 12, 11}, ModCase{7, -3, -2}, ModCase{13, 12, 1},
+                             ModCase{-12, 12, 0}, ModCase{5, 3, 2}}) {
+        EXPECT_EQ(floorMod(c.a, c.b), c.expected) << c.a << " mod " << c.b;
+    }
+
+    EXPECT_EQ(sign(-0.5), -1);
+    EXPECT_EQ(sign(0.0), 1);
+    EXPECT_EQ(sign(-0.0), 1);
+    EXPECT_EQ(sign(nan), 1);
+    EXPECT_DOUBLE_EQ(signedMaxAbs(-1, 3), -3);
+    EXPECT_DOUBLE_EQ(signedMaxAbs(2, -7), 7);
+    EXPECT_DOUBLE_EQ(signedMaxAbs(-5, 3), -5);
+}
+
+TEST(FpuControlWord, SetsDoublePrecisionWord) {
+    setFpuControlWord(0x027F);
+    // Arithmetic still gives the usual double results afterwards.
+    volatile double third = 1.0 / 3.0;
+    EXPECT_DOUBLE_EQ(third * 3.0, 1.0);
+    EXPECT_TRUE(sameDouble(round1(2, 2.675), 2.67));
+}
