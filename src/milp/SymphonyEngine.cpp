@@ -1,6 +1,7 @@
 #include "milp/SymphonyEngine.h"
 
 #include <CoinError.hpp>
+#include <CoinMpsIO.hpp>
 #include <CoinPackedMatrix.hpp>
 #include <OsiSymSolverInterface.hpp>
 
@@ -335,6 +336,22 @@ void SymphonyEngine::releaseModel() {
 void SymphonyEngine::writeMps(const std::string& fileName, const char* extension,
                               double objSense) const {
     interface_->writeMps(fileName.c_str(), extension, objSense);
+}
+
+bool SymphonyEngine::writeMpsExactly(const std::string& fileName) const {
+    const OsiSolverInterface& solver = *interface_;
+    const int ncols = solver.getNumCols();
+    std::vector<char> integrality(static_cast<std::size_t>(ncols), 0);
+    for (int c = 0; c < ncols; ++c) {
+        integrality[static_cast<std::size_t>(c)] = solver.isInteger(c) ? 1 : 0;
+    }
+    CoinMpsIO writer;
+    writer.setMpsData(*solver.getMatrixByCol(), solver.getInfinity(), solver.getColLower(),
+                      solver.getColUpper(), solver.getObjCoefficients(), integrality.data(),
+                      solver.getRowLower(), solver.getRowUpper(),
+                      static_cast<const char* const*>(nullptr),
+                      static_cast<const char* const*>(nullptr));
+    return writer.writeMps(fileName.c_str(), 0) == 0;
 }
 
 void SymphonyEngine::writePrims(std::FILE* file, bool oneValuePerLine) const {

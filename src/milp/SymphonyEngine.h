@@ -126,7 +126,11 @@ public:
     // (a refused setting is passed over like an unknown one).
     int applySettings(const std::vector<SymphonySetting>& settings);
 
+    // The interface's own MPS writer: the name gets "." and the extension.
     void writeMps(const std::string& fileName, const char* extension, double objSense) const;
+    // The problem as SYMPHONY holds it (minimisation form), uncompressed MPS
+    // under exactly the given name; false when it cannot be written.
+    bool writeMpsExactly(const std::string& fileName) const;
     // Objective value and column values of the last solve.
     void writePrims(std::FILE* file, bool oneValuePerLine) const;
     // Row prices as SYMPHONY reports them.
@@ -146,3 +150,13 @@ private:
     bool objectiveNegated_ = false;
     std::vector<double> negatedObjective_;  // reused from load to load
 };
+
+class MilpEngine;
+
+// Factory of the SYMPHONY engine of a MILP template, for
+// registerMilpEngine(1, createSymphonyEngine); creating it creates the
+// SYMPHONY interface.
+std::unique_ptr<MilpEngine> createSymphonyEngine();
+
+// Registers the SYMPHONY engine for solver code 1. Called once at start-up.
+void registerSymphonyEngine();

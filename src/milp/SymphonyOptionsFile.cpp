@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "control/ErrorChannel.h"
+#include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
 
 namespace {
-std::string symphonyOptionsFileName;
-
 constexpr std::string_view BLANKS = " \t";
 
 // Fields of a line separated by blanks and tabs.
@@ -108,13 +107,10 @@ SymphonySetting parseDoubleLine(std::string_view line) {
 }
 }  // namespace
 
-void setSymphonyOptionsFile(const std::string& fileName) { symphonyOptionsFileName = fileName; }
-
-const std::string& getSymphonyOptionsFile() { return symphonyOptionsFileName; }
-
 void readSymphonyOptionsFile() {
-    if (symphonyOptionsFileName.empty()) return;
-    readSymphonyOptionsFile(symphonyOptionsFileName, symphonySolvingSequence());
+    const std::string& fileName = getSymphonyOptionsFile();
+    if (fileName.empty()) return;
+    readSymphonyOptionsFile(fileName, symphonySolvingSequence());
 }
 
 void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequence& sequence) {

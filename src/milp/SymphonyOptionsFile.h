@@ -5,11 +5,8 @@
 
 struct SymphonySolvingSequence;
 
-void setSymphonyOptionsFile(const std::string& fileName);
-const std::string& getSymphonyOptionsFile();
-
-// Reads the file named with setSymphonyOptionsFile, if any, into the run's
-// solving sequence.
+// Reads the file named with setSymphonyOptionsFile (SolverDriver.h), if any,
+// into the run's solving sequence.
 void readSymphonyOptionsFile();
 
 // Reads the named file into the given sequence: clears the three stop flags,

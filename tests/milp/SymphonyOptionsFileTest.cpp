@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "control/SettingsHandler.h"
+#include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
 #include "milp/SymphonyOptionsFile.h"
 
