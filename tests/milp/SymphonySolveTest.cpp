@@ -264,3 +264,20 @@ TEST_F(SymphonySolveTest, QuadraticProblemsCannotBeLoaded) {
                 "Error in <AgentMipProblem::loadModel>: The SYMPHONY library does not support "
                 "quadratic problems");
 }
+
+TEST_F(SymphonySolveTest, OptionsFileSettingsReachSymphony) {
+    // A time limit of 0 in the start stage and no limit stage: the solve stops.
+    const std::filesystem::path options = dir / "stop.opt";
+    std::ofstream(options) << "double time_limit 0\ntevra_reached_limit\ntevra_stop\n";
+    setSymphonyOptionsFile(options.string());
+    readSymphonyOptionsFile();
+    auto t = loadFarm("farmPlan.milp");
+    AgentArrays a;
+    int status = 0;
+    ::testing::internal::CaptureStdout();
+    const double objective = solve(*t, a, &status);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Problem status: stopped\n"), std::string::npos) << out;
+    EXPECT_EQ(status, 1);
+    EXPECT_DOUBLE_EQ(objective, 400 * 6);
+}
