@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <fstream>
 
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
@@ -72,28 +73,14 @@ void readCbcOptionsFile(const std::string& fileName) {
         return;
     }
     releaseCbcSolvingAttempts();
-    FILE* file = std::fopen(fileName.c_str(), "r");
-    if (file == nullptr) {
+    std::ifstream file(fileName);
+    if (!file) {
         setErrorMessage("Error: Could not open specified cbc options file: '%s'\n", fileName.c_str());
         exitWithError();
     }
     std::string current;
     std::string line;
-    char chunk[512];
-    bool atEnd = false;
-    while (!atEnd) {
-        // One whole line of any length.
-        line.clear();
-        bool gotAny = false;
-        while (std::fgets(chunk, sizeof chunk, file) != nullptr) {
-            gotAny = true;
-            line += chunk;
-            if (!line.empty() && line.back() == '\n') break;
-        }
-        if (!gotAny) {
-            atEnd = true;
-            break;
-        }
+    while (std::getline(file, line)) {
         std::size_t first = 0;
         while (first < line.size() && isBlank(line[first])) ++first;
         if (first == line.size()) continue;
@@ -110,7 +97,6 @@ void readCbcOptionsFile(const std::string& fileName) {
         current += ' ';
         current.append(line, 0, last);
     }
-    std::fclose(file);
     if (!current.empty()) addCbcSolvingAttempt(current);
 }
 

@@ -19,6 +19,32 @@ std::string numbered(const char* format, int i) {
     return s;
 }
 
+// Reads rows x cols reals into the allocated matrix, each scan checked with
+// the general check and the label.
+void readCheckedValues(FILE* file, MatrixDouble& m, const char* label) {
+    for (int r = 0; r < m.rows(); ++r)
+        for (int c = 0; c < m.cols(); ++c) {
+            double v = 0.0;
+            checkScanResult(std::fscanf(file, "%lf", &v), label);
+            m.setValue(r, c, v);
+        }
+}
+
+// The matrix dump: "%15.4f\t" per value, a line end per row, one more at the end.
+void writeMatrixDump(const MatrixDouble& m, const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) {
+        setErrorMessage("Error when writing %s\n", path.c_str());
+        exitWithError();
+    }
+    for (int r = 0; r < m.rows(); ++r) {
+        for (int c = 0; c < m.cols(); ++c) std::fprintf(f, "%15.4f\t", m.getValue(r, c));
+        std::fprintf(f, "\n");
+    }
+    std::fprintf(f, "\n");
+    std::fclose(f);
+}
+
 [[noreturn]] void inconsistent(const char* detail) {
     std::string m = "Error in <LP_readInputFromFile>: Found inconsistent value in input file\n";
     m += detail;
@@ -197,7 +223,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
             tableau.print();
             std::printf("This was tabMILP\n");
         }
-        tmpLP.writeToFile(std::string(getOUTDIR()) + "/out/test/tmp_lp.tst");
+        writeMatrixDump(tmpLP, std::string(getOUTDIR()) + "/out/test/tmp_lp.tst");
     }
     for (int c = 0; c < ncols; ++c) origObj[static_cast<std::size_t>(c)] = objRow.getValue(0, c);
     {
@@ -234,7 +260,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     }
     if (anzahlK > 0) {
         MatrixDouble fixedRhs(anzahlK, 2);
-        fixedRhs.readValues(file, "fixed, agent independent constraints(MILP)");
+        readCheckedValues(file, fixedRhs, "fixed, agent independent constraints(MILP)");
         for (int k = 0; k < anzahlK; ++k) {
             const int r = static_cast<int>(fixedRhs.getValue(k, 0));
             if (r < 0 || r >= nrows) {
@@ -250,7 +276,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     resetToOrigMatrix();
     if (getSaveAllMilps()) {
         writeWorkingMatrixToFile(std::string(getOUTDIR()) + "/out/test/matrixNR.tst");
-        if (numBlocks > 0) tmpLP.writeToFile(std::string(getOUTDIR()) + "/out/test/tmp_LP.tst");
+        if (numBlocks > 0) writeMatrixDump(tmpLP, std::string(getOUTDIR()) + "/out/test/tmp_LP.tst");
     }
     tmpLP.clear();
 
@@ -403,7 +429,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
         const int nq = numQuadraticVariables;
         quadraticColumns.assign(static_cast<std::size_t>(nq), -1);
         quadraticMatrix.resizeAndFill(nq, nq, 0.0);
-        quadraticMatrix.readValues(file, "quadratic coefficients (MILP)");
+        readCheckedValues(file, quadraticMatrix, "quadratic coefficients (MILP)");
         int j = 0;
         for (int c = 0; c < ncols; ++c) {
             const int t = vtyp_p[static_cast<std::size_t>(c)];

@@ -96,7 +96,12 @@ void tableauLp9::sizeBlocksFromInfo(int nrows, int ncols, const std::string& fil
 
 void tableauLp9::readTableau(FILE* file, MatrixDouble& objRow, MatrixDouble& denseMatrix,
                              int nrows, int ncols, const std::string& fileName) {
-    infoBlx.readValues(file, "info for tableau blocks (MILP)");
+    for (int r = 0; r < infoBlx.rows(); ++r)
+        for (int c = 0; c < 2; ++c) {
+            double v = 0.0;
+            checkScanResult(std::fscanf(file, "%lf", &v), "info for tableau blocks (MILP)");
+            infoBlx.setValue(r, c, v);
+        }
     sizeBlocksFromInfo(nrows, ncols, fileName);
     for (int i = 0; i < numBlocks; ++i) readBlockFromFile(i, file, fileName);
     for (int i = 0; i < numBlocks; ++i) {

@@ -136,6 +136,7 @@ TEST_F(CbcEngineTest, OptionsFileGroupsLinesIntoAttempts) {
         {"comments and blanks", "  // -log 0\n\n \t \n-solve // kept\n# rest ignored -x\n",
          {args({"cbc", "-solve", "//", "kept", "-quit"})}},
         {"only comments", "// nothing\n\n", {}},
+        {"carriage returns", "-log 0\r\n\r\n-solve\r\n#\r\n", {args({"cbc", "-log", "0", "-solve", "-quit"})}},
         {"no final newline, long line",
          "-solve" + std::string(600, ' ') + "-log 3",
          {args({"cbc", "-solve", "-log", "3", "-quit"})}},

@@ -56,8 +56,11 @@ protected:
         settings().setOUTDIR(dir.string());
         settings().setSimulationName("farm");
         errorLogFirstWrite = 1;
+        settings().setSaveAllMilps(false);
+        settings().unsetTestFlag(84);
+        settings().unsetTestFlag(93);
+        releaseCbcSolvingAttempts();
         registerCbcEngine();
-        mpPrbl::setDefaultSolver(2);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -89,6 +92,7 @@ protected:
 }  // namespace
 
 TEST_F(MilpSolveTest, FarmPlanSolvesByDefaultWithCbc) {
+    ASSERT_EQ(mpPrbl::getDefaultSolver(), 2);
     auto t = loadFarm("farmPlan.milp");
     prepareAndLoad(*t);
     AgentArrays a;
@@ -194,16 +198,19 @@ TEST_F(MilpSolveTest, OptionsFileAttemptsRunInOrderAndT84AbortsOnFirstFailure) {
     readCbcOptionsFile(std::string(TEVRA_TEST_DATA) + "/milp/cbcTwoAttempts.opt");
     ASSERT_EQ(cbcSolvingAttempts().size(), 2u);
     // A maximisation whose first attempt does not solve still ends maximised.
+    // (The template stays alive: the last template to go releases the attempts.)
+    auto farm = loadFarm("farmPlan.milp");
     {
-        auto t = loadFarm("farmPlan.milp");
-        prepareAndLoad(*t);
+        prepareAndLoad(*farm);
         AgentArrays a;
         int status = 0;
         ::testing::internal::CaptureStdout();
-        EXPECT_NEAR(solve(*t, a, &status), kFarmOptimum, 1e-6);
+        EXPECT_NEAR(solve(*farm, a, &status), kFarmOptimum, 1e-6);
         ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(status, 0);
+        farm->releaseSolverModel();
     }
+    ASSERT_EQ(cbcSolvingAttempts().size(), 2u);
     settings().setTestFlag(84);
     auto t = loadFarm("farmPlanInfeasible.milp");
     prepareAndLoad(*t);
@@ -215,8 +222,18 @@ TEST_F(MilpSolveTest, OptionsFileAttemptsRunInOrderAndT84AbortsOnFirstFailure) {
             solve(*t, a, &status);
         },
         ::testing::ExitedWithCode(1),
-        "Cbc failed \n          \tCbc will try again\n(.|\n)*Cbc failed \n(.|\n)*Problem status: primal "
+        "Cbc failed \n          \tCbc will try again\n(.|\n)*Cbc failed \nProblem status: primal "
         "infeasible\n(.|\n)*Aborting on first solver error as requested by the -T84 flag");
+}
+
+TEST_F(MilpSolveTest, LastTemplateReleasesTheSolvingAttempts) {
+    auto first = loadFarm("farmPlan.milp");
+    auto second = loadFarm("farmPlan.milp");
+    readCbcOptionsFile(std::string(TEVRA_TEST_DATA) + "/milp/cbcTwoAttempts.opt");
+    first.reset();
+    EXPECT_EQ(cbcSolvingAttempts().size(), 2u);
+    second.reset();
+    EXPECT_TRUE(cbcSolvingAttempts().empty());
 }
 
 TEST_F(MilpSolveTest, SavedMilpGetsResultFilesAndLowTargetDump) {
@@ -239,8 +256,10 @@ TEST_F(MilpSolveTest, SavedMilpGetsResultFilesAndLowTargetDump) {
     EXPECT_EQ(pri.rfind(head, 0), 0u) << pri;
     EXPECT_EQ(std::count(pri.begin(), pri.end(), '\n'), 5);
     const std::string obj = readFile(testFile(".obj"));
-    EXPECT_EQ(obj.substr(0, 31), "  4.00000000000000000E+02\n" + std::string(""));
-    EXPECT_EQ(std::count(readFile(testFile(".dua")).begin(), readFile(testFile(".dua")).end(), '\n'), 3);
+    EXPECT_EQ(obj.substr(0, 31), "       4.00000000000000000E+02\n");
+    EXPECT_EQ(std::count(obj.begin(), obj.end(), '\n'), 4);
+    const std::string dua = readFile(testFile(".dua"));
+    EXPECT_EQ(std::count(dua.begin(), dua.end(), '\n'), 3);
 
     EXPECT_TRUE(std::filesystem::exists(testFile("_LowTarget.mip")));
     char info[160];
