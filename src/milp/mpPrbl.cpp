@@ -233,7 +233,9 @@ void mpPrbl::releaseTemplateData() {
     quadraticColumns.clear();
     quadraticMatrix.clear();
     integerSets.clear();
+    numIntegerSets = 0;
     sosSets.clear();
+    numSos = 0;
     symphonyEngine.reset();
     cbcEngine.reset();
     --templateCount;
