@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -13,6 +12,7 @@
 
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
+#include "utilities/FileHelpers.h"
 
 namespace {
 
@@ -24,15 +24,6 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 const char* const kSeparator = "\n-------------------------------------------------------\n";
-
-bool fileReadable(const std::string& path, bool warn) {
-    std::ifstream in(path);
-    if (!in) {
-        if (warn) std::printf("Warning: %s not found\n\n", path.c_str());
-        return false;
-    }
-    return true;
-}
 
 // Names in the working directory, one per line, in name order.
 void listWorkingDirectory() {
@@ -103,7 +94,7 @@ void SettingsHandler::readBasicData() {
     if (getTestFlag(1)) std::printf(" Test1  --> :  Reading basic data from file: %s\n", path.c_str());
     if (getTestFlag(12) || getTestFlag(34)) std::printf("  ---> Start reading basicData %s\n", path.c_str());
 
-    if (!fileReadable(path, true)) {
+    if (!fileExists(path, true)) {
         std::printf("   --> Content: \n");
         listWorkingDirectory();
         std::printf("     --------------------------------------\n");

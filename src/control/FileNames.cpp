@@ -3,13 +3,12 @@
 // and irrigation methods.
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
+#include "utilities/FileHelpers.h"
 
 namespace {
 
@@ -177,11 +176,6 @@ std::string twoDigits(int value) {
     return text;
 }
 
-bool regularFileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
-}
-
 }  // namespace
 
 std::string SettingsHandler::getContentName(int contentId) const {
@@ -287,7 +281,7 @@ std::string SettingsHandler::getFullTevraFilename(int fileType, int content, int
             path = gisDir + base + s1 + c + ".txt";
             if (getTestFlag(69)) {
                 const std::string alternative = gisDir + "ExLuMap0" + s1 + c + ".txt";
-                if (regularFileExists(alternative)) path = alternative;
+                if (fileExists(alternative, false)) path = alternative;
             }
             break;
         }

@@ -246,6 +246,10 @@ void SettingsHandler::pauseAtCheckpoint(int checkpoint) const {
     }
 }
 
+int SettingsHandler::getNumIrrigationMonths() const { return globalTimeHandler.getNumIrrigationMonths(); }
+
+void SettingsHandler::setNumIrrigationMonths(int n) { globalTimeHandler.setNumIrrigationMonths(n); }
+
 std::string SettingsHandler::getTestFilename(const std::string& stem, int n) const {
     std::string name = inputDirectory + "/" + "out" + "/test" + "/" + simulationName + stem;
     if (n != -1) name += std::to_string(n);
@@ -396,6 +400,7 @@ void printActiveSpatialExportFlags() { settings().printActiveSpatialExportFlags(
 void pauseAtCheckpoint(int checkpoint) { settings().pauseAtCheckpoint(checkpoint); }
 void waitAtCheckpoint() { settings().pauseAtCheckpoint(-1); }
 
+int getNumIrrigationMonths() { return settings().getNumIrrigationMonths(); }
 int getCurrentPeriod() { return globalTimeHandler.getCurrentModelPeriod(); }
 
 std::string getContentName(int contentId) { return settings().getContentName(contentId); }

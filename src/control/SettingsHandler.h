@@ -146,6 +146,7 @@ public:
 
     // --- landscape values ---
     double getPlotSize() const { return PLOTSIZE; }
+    void setPlotSize(double v) { PLOTSIZE = v; }
     double getPlotEdgeLength() const;
     double getDistCosts() const { return DIST_COSTS; }
     int getTypen() const { return TYPEN; }

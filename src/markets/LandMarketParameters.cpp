@@ -1,8 +1,10 @@
 #include "markets/LandMarketParameters.h"
 
-namespace {
-int LMASSETS_WITH_LAND = 0;  // default when the file does not give it
-}
+LandMarketParameters landMarketParameters;
 
-int getAssetsWithLand() { return LMASSETS_WITH_LAND; }
-void setAssetsWithLand(int value) { LMASSETS_WITH_LAND = value; }
+int getRentalActivity() { return landMarketParameters.RENTAL_ACTIVITY; }
+double getMarkupRentOut() { return landMarketParameters.P_ZUS; }
+double getMarkdownRentIn() { return landMarketParameters.P_ABS; }
+double getMinBidRelative() { return landMarketParameters.MINBID_RELATIVE; }
+int getAssetsWithLand() { return landMarketParameters.LMASSETS_WITH_LAND; }
+void setAssetsWithLand(int value) { landMarketParameters.LMASSETS_WITH_LAND = value; }

@@ -249,6 +249,11 @@ public:
     void initializeSolverArrays(int a, double x);
     void releaseTemplateData();
 
+    // ---- period update of the original from prices and costs ----
+    // Not built yet: stand-ins for the period loop, which already calls them.
+    void updateOrigMatrix() {}
+    void updateWithActualPrices() {}
+
     // ---- preparation and load ----
     static void setDefaultSolver(int solver);
     static int getDefaultSolver();

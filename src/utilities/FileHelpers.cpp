@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 
+#include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 
 namespace {
@@ -22,13 +23,6 @@ struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
 };
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
-
-// Waits for one character on standard input; end of input means "go on".
-void waitForKey() {
-    std::cout.flush();
-    std::fflush(stdout);
-    std::getchar();
-}
 
 bool startsWith(const std::string& name, const std::string& start) {
     return name.size() >= start.size() && name.compare(0, start.size(), start) == 0;

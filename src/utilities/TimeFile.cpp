@@ -16,13 +16,6 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// Waits for one character on standard input; end of input means "go on".
-void waitForKeyPress() {
-    std::cout.flush();
-    std::fflush(stdout);
-    std::getchar();
-}
-
 int readInt(std::FILE* file, const char* label) {
     int value = 0;
     checkScanResult(std::fscanf(file, "%d", &value), label);
@@ -40,7 +33,7 @@ void TimeHandler::readTimeHandler(const std::string& filename) {
                   << " File <" << name << "> does not exist!" << '\n'
                   << '\n'
                   << "HIT RETURN TO QUIT" << '\n';
-        waitForKeyPress();
+        waitForKey();
         exitProgram();
     }
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(filename.c_str(), "r"));
@@ -83,7 +76,7 @@ void TimeHandler::readTimeHandler(const std::string& filename) {
         std::cout << numPeriods << " > " << '\n'
                   << '\n'
                   << " HIT RETURN TO CONTINUE" << '\n';
-        if (getTestFlag(35) == 0) waitForKeyPress();
+        if (getTestFlag(35) == 0) waitForKey();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 
 namespace {
@@ -15,13 +16,6 @@ std::int64_t constructionCounter = 0;
 constexpr int kDaysPerMonth[13] = {31, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr const char* kMonthNames[13] = {"Short name for months", "Jan", "Feb", "Mar", "Apr",
                                          "Mai", "Jun", "Jul", "Aug", "Sept", "Oct", "Nov", "Dec"};
-
-// Waits for one character on standard input; end of input means "go on".
-void waitForKeyPress() {
-    std::cout.flush();
-    std::fflush(stdout);
-    std::getchar();
-}
 
 }  // namespace
 
@@ -162,7 +156,7 @@ void TimeHandler::checkIrrigationMonths(bool verbose) {
               << "     Stopping in month: <" << irrigationStopMonth << ">" << '\n'
               << '\n'
               << "HIT RETURN TO CONTINUE!" << '\n';
-    if (getTestFlag(35) == 0) waitForKeyPress();
+    if (getTestFlag(35) == 0) waitForKey();
 }
 
 void TimeHandler::setNumIrrigationMonths(int n) {

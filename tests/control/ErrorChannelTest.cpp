@@ -4,6 +4,11 @@
 #include <sstream>
 #include <filesystem>
 
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "ControlTestSupport.h"
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 
@@ -22,12 +27,17 @@ protected:
               ("tevra_err_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
+        theSettings = &own;
         settings().setOUTDIR(dir.string());
         settings().setSimulationName("s1");
         settings().setNumVarsRead(0);
         errorLogFirstWrite = 1;
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        theSettings = nullptr;
+        std::filesystem::remove_all(dir);
+    }
+    SettingsHandler own;
     std::filesystem::path dir;
 };
 }  // namespace
@@ -70,4 +80,89 @@ TEST_F(ErrorChannelTest, LongMessageIsCutWithoutOverflow) {
     const std::string longText(5000, 'x');
     setErrorMessage("%s", longText.c_str());
     EXPECT_EQ(std::string(errorMessageBuffer).size(), ERROR_MESSAGE_BUFFER_SIZE - 1);
+}
+
+namespace {
+class ErrorChannelInProcessTest : public controltest::SettingsFixture {};
+
+int endedTopObjects = 0;
+void countEnding(tevra*) { ++endedTopObjects; }
+}  // namespace
+
+TEST_F(ErrorChannelInProcessTest, FatalPathPrintsTheExitListingThenRunsTheFinalStep) {
+    s().setSimulationName("s1");
+    s().setInputDirectory(".");
+    s().setXmlDirectory("cfg");
+    setErrorMessage("Error: stop here");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const std::string msg = controltest::fatalMessageOf([] { exitWithError(); });
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(msg, "Error: stop here");
+    EXPECT_EQ(err, "Error: stop here\n");
+    const std::string dashes(73, '-');
+    EXPECT_EQ(out, "EXITING ...\n" + dashes + "\nSimName:  s1\nINDIR():  . true: 0\nOUTDIR(): " +
+                       dir.string() + " true: " + std::to_string(std::strcmp(dir.c_str(), ".")) +
+                       "\nXMLDIR(): cfg\n" + dashes + "\n");
+    // The log is the stub's .err file in the output directory.
+    const std::string log = controltest::readFile(dir / "s1.err");
+    EXPECT_NE(log.find("Simulation:\t.\t" + dir.string() + "\n\nPeriod:0\n\nError: stop here\nExit program\n\n" +
+                       std::string(50, '-') + "\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(ErrorChannelInProcessTest, RegisteredTopObjectIsEndedOnceAndUnregistered) {
+    endedTopObjects = 0;
+    setTopObjectEnder(countEnding);
+    alignas(std::max_align_t) static char storage[16];
+    theTopObject = reinterpret_cast<tevra*>(storage);
+    ::testing::internal::CaptureStdout();
+    (void)controltest::fatalMessageOf([] { exitProgram(); });
+    (void)controltest::fatalMessageOf([] { exitProgram(); });
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(endedTopObjects, 1);
+    EXPECT_EQ(theTopObject, nullptr);
+    setTopObjectEnder(nullptr);
+}
+
+TEST_F(ErrorChannelInProcessTest, SecondRunReplacesTheLogAtItsFirstWrite) {
+    s().setSimulationName("s2");
+    controltest::writeFile(dir / "s2.err", "old content of an earlier run\n");
+    setErrorMessage("Warning: fresh");
+    ::testing::internal::CaptureStderr();
+    logMessage();
+    ::testing::internal::GetCapturedStderr();
+    const std::string log = controltest::readFile(dir / "s2.err");
+    EXPECT_EQ(log.find("old content"), std::string::npos);
+    EXPECT_EQ(log.rfind(std::string(50, '-') + "\nVeldmark University 160224\n", 0), 0u);
+}
+
+TEST_F(ErrorChannelInProcessTest, WarningThatCannotBeLoggedIsReportedAndTheRunGoesOn) {
+    s().setOutputDirectory((dir / "no" / "such").string());
+    s().setSimulationName("s3");
+    setErrorMessage("Warning: lost");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    logMessage();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "Error when writing " + (dir / "no" / "such").string() + "/s3.err\n");
+    EXPECT_EQ(errorLogFirstWrite, 1);  // nothing was written yet
+}
+
+TEST_F(ErrorChannelInProcessTest, KeyWaitTakesOneCharacterAndEndOfInputAsGoOn) {
+    const auto input = dir / "keys.txt";
+    controltest::writeFile(input, "xy");
+    ASSERT_NE(std::freopen(input.c_str(), "r", stdin), nullptr);
+    waitForKey();
+    EXPECT_EQ(std::getchar(), 'y');
+    waitForKey();  // at end of input: returns at once
+    EXPECT_EQ(std::getchar(), EOF);
+}
+
+TEST(ErrorChannelExit, ProgramEndsWithStatus1WhenNoHandlerIsInstalled) {
+    setFatalExitHandler(nullptr);
+    EXPECT_EXIT(exitProgram(), ::testing::ExitedWithCode(1), "");
 }

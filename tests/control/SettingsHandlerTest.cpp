@@ -7,6 +7,7 @@
 #include "ControlTestSupport.h"
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
+#include "utilities/TimeHandler.h"
 
 using controltest::fatalMessageOf;
 using controltest::readFile;
@@ -26,7 +27,7 @@ struct NumberCase {
 };
 }  // namespace
 
-TEST(SettingsDefaults, FreshObjectHoldsTheSpecifiedDefaults) {
+TEST(SettingsDefaults, FreshObjectHoldsItsDefaults) {
     SettingsHandler fresh;
     theSettings = &fresh;
     struct TextCase {
@@ -153,12 +154,15 @@ TEST(SettingsDefaults, FreshObjectHoldsTheSpecifiedDefaults) {
 
 TEST(SettingsDefaults, FreeAccessorsUseAFallbackBeforeTheTopObjectSetsThePointer) {
     theSettings = nullptr;
-    EXPECT_STREQ(getSimulationName(), "_");
+    settings().setSimulationName("fallback");
+    EXPECT_STREQ(getSimulationName(), "fallback");
     SettingsHandler mine;
     mine.setSimulationName("s7");
     theSettings = &mine;
     EXPECT_STREQ(getSimulationName(), "s7");
     theSettings = nullptr;
+    EXPECT_STREQ(getSimulationName(), "fallback");
+    settings().setSimulationName("_");
 }
 
 TEST_F(SettingsHandlerTest, DirectorySettersDeriveTheDependentDirectories) {
@@ -403,4 +407,11 @@ TEST_F(SettingsHandlerTest, ElapsedTicksIsNegativeUntilTheClockStarts) {
     EXPECT_GE(record.elapsedTicks(), 0.0);
     record.resetClock();
     EXPECT_EQ(record.elapsedTicks(), -1.0);
+}
+
+TEST_F(SettingsHandlerTest, IrrigationMonthsAndPeriodComeFromTheCalendar) {
+    s().setNumIrrigationMonths(5);
+    EXPECT_EQ(globalTimeHandler.getNumIrrigationMonths(), 5);
+    EXPECT_EQ(getNumIrrigationMonths(), 5);
+    EXPECT_EQ(getCurrentPeriod(), globalTimeHandler.getCurrentModelPeriod());
 }

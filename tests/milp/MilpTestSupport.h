@@ -14,6 +14,7 @@
 #include "control/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "markets/LandMarketParameters.h"
+#include "milp/SolverDriver.h"
 
 namespace milptest {
 
@@ -63,6 +64,12 @@ protected:
         cropHandler.setCropSoil(std::make_unique<CropSoil>(2));
         cropGrowthHandler = &cropHandler;
         setMilpSwitches(false);
+        // Settings the tests change, back to their defaults.
+        for (int flag : {1, 34, 37, 82, 98}) settings().unsetTestFlag(flag);
+        settings().setExportNonZeroOnly(false);
+        settings().setSaveAllMilps(false);
+        settings().setRoundingDigits(5);
+        setDefaultSolver(2);
     }
     void TearDown() override {
         cropGrowthHandler = nullptr;

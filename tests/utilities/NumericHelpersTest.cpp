@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "../control/ControlTestSupport.h"
 #include "control/SettingsHandler.h"
 #include "utilities/NumericHelpers.h"
 
@@ -24,20 +24,6 @@ double printAndRead(int digits, double x) {
     std::sscanf(text.data(), "%lf", &back);
     return back;
 }
-
-// Fatal paths write the error log into the output folder: keep it in a
-// private temporary folder.
-class FatalPathTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tevra_num_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        settings().setOUTDIR(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string dir;
-};
 
 bool sameDouble(double a, double b) {
     if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
@@ -71,13 +57,19 @@ TEST(Round1, PartExamples) {
     }
 }
 
-using Round1Fatal = FatalPathTest;
+// Fatal paths run in-process: the fixture turns the fatal end into an exception.
+using Round1Fatal = controltest::SettingsFixture;
 
 TEST_F(Round1Fatal, AboveLimitIsFatal) {
-    EXPECT_EXIT(round1(5, 1000000000.5), ::testing::ExitedWithCode(1),
-                "Error: floating point too large for 'round1'\nprec\\[5\\] y\\[1000000000.500000\\]");
-    EXPECT_EXIT(round1(2, std::numeric_limits<double>::infinity()), ::testing::ExitedWithCode(1),
-                "too large for 'round1'");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(controltest::fatalMessageOf([] { round1(5, 1000000000.5); }),
+              "Error: floating point too large for 'round1'\nprec[5] y[1000000000.500000]\n");
+    EXPECT_EQ(controltest::fatalMessageOf([] { round1(2, std::numeric_limits<double>::infinity()); }),
+              "Error: floating point too large for 'round1'\nprec[2] y[inf]\n");
+    testing::internal::GetCapturedStdout();
+    // The process itself ends with status 1 once no test handler is installed.
+    setFatalExitHandler(nullptr);
+    EXPECT_EXIT(round1(5, 2e9), ::testing::ExitedWithCode(1), "too large for 'round1'");
 }
 
 // Both routes must agree bit for bit on every kind of value and digit count,
@@ -170,15 +162,25 @@ TEST(Round2, RoundsToSteps) {
     EXPECT_DOUBLE_EQ(round2(1, 2147483646.0), 2147483646.0);
 }
 
-using Round2Fatal = FatalPathTest;
+using Round2Fatal = controltest::SettingsFixture;
 
 TEST_F(Round2Fatal, QuotientOutsideIntRangeIsFatal) {
-    const char* const pattern = "Error: floating point too large for 'round2'\nnk\\[";
-    EXPECT_EXIT(round2(1, 3e9), ::testing::ExitedWithCode(1), pattern);
-    EXPECT_EXIT(round2(0, 1), ::testing::ExitedWithCode(1), pattern);
+    struct Case {
+        double step, x;
+        const char* message;
+    };
     // Never an undefined conversion: NaN and quotients below the range stop too.
-    EXPECT_EXIT(round2(1, std::nan("")), ::testing::ExitedWithCode(1), pattern);
-    EXPECT_EXIT(round2(1, -3e9), ::testing::ExitedWithCode(1), pattern);
+    const Case cases[] = {
+        {1, 3e9, "Error: floating point too large for 'round2'\nnk[1.000000] x[3000000000.000000]\n"},
+        {0, 1, "Error: floating point too large for 'round2'\nnk[0.000000] x[1.000000]\n"},
+        {1, std::nan(""), "Error: floating point too large for 'round2'\nnk[1.000000] x[nan]\n"},
+        {1, -3e9, "Error: floating point too large for 'round2'\nnk[1.000000] x[-3000000000.000000]\n"},
+    };
+    testing::internal::CaptureStdout();
+    for (const Case& c : cases) {
+        EXPECT_EQ(controltest::fatalMessageOf([&] { round2(c.step, c.x); }), c.message);
+    }
+    testing::internal::GetCapturedStdout();
 }
 
 TEST(RoundDownToMultiple, CutsWithTolerance) {

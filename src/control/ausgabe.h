@@ -1,0 +1,64 @@
+// The output writer: names, opens, heads and closes the per-period result
+// files and writes the final file. Rows come from the agents, sectors,
+// associations, crop models and networks through the open handles.
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <string>
+
+class ausgabe {
+public:
+    ausgabe();
+    ausgabe(const ausgabe&) = delete;
+    ausgabe& operator=(const ausgabe&) = delete;
+
+    void writePlotListsViaSlot();
+    void printEndOfPeriod();
+    void writeFinalOutput();
+    void writeSegmentTables();
+    void writeInnovationTables();
+    void openWaterFiles();
+    void closeWaterFiles();
+    void openLandMarketFile();
+    void closeLandMarketFile();
+    void writePlotLists();
+    void writeAgentPanels();
+    void openExitFiles();
+    void closeExitFiles();
+    void openYieldFile();
+    void closeYieldFile();
+
+    FILE* getFileXp() const { return xp.get(); }
+    FILE* getFileXu() const { return xu.get(); }
+    FILE* getFileXk() const { return xk.get(); }
+    FILE* getFileY() const { return y.get(); }
+    FILE* getFileW() const { return w.get(); }
+    FILE* getFileWAg() const { return wAg.get(); }
+    FILE* getFileLandMarket() const { return LandMarket.get(); }
+
+    // Name of a per-period file of the given kind for the given number.
+    static std::string periodFileName(const std::string& kind, int number);
+    static std::string finalFileName();
+
+private:
+    struct FileCloser {
+        void operator()(FILE* f) const { std::fclose(f); }
+    };
+    using File = std::unique_ptr<FILE, FileCloser>;
+
+    static File openOrFail(const std::string& name, const char* message = "Error when writing %s\n");
+    static int currentFileNumber();
+
+    File xp, xu, xk, y, w, wAg, LandMarket;
+};
+
+extern ausgabe* theOutputWriter;
+
+// Small text helpers of the writer's module.
+std::string splitFirstWord(const std::string& text, std::string& rest);
+std::string takeFirstWord(std::string& text);
+std::string extractDigitGroups(const std::string& text);
+int difference(int a, int b);
+void expectKeyword(FILE* file, const char* keyword, const char* fileName, const char* hint);
+std::string upperCaseInPlace(std::string& text);
+std::string lowerCaseInPlace(std::string& text);

@@ -1,0 +1,3 @@
+// Placeholder until the solver engines land.
+void readSymphonyOptionsFile() {}
+void readCbcOptionsFile() {}

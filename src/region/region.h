@@ -1,0 +1,42 @@
+// The simulated study area: creates every shared object and all agents at
+// set-up and runs the region-wide steps of a period.
+#pragma once
+
+class TimeHandler;
+class ausgabe;
+
+class region {
+public:
+    region();
+    ~region();
+    region(const region&) = delete;
+    region& operator=(const region&) = delete;
+
+    void initialize(TimeHandler& calendar);
+    int getCropGrowthHandlerCount() const;
+
+    int agentsMakeNewExpectations(TimeHandler& calendar);
+    void writeRentalMarketTransactions();
+    void closeRentalMarketFiles();
+    void exportUserAssociationOutputs(ausgabe& writer);
+    void agentsMakeNewPlanningDecisions(TimeHandler& calendar);
+    void saveLandUseTable(int mode);
+    void exportPeriodMaps(TimeHandler& calendar);
+    void updateLandUseMaps();
+    void exportAggregatedLandUse(int mode, int a, int b, int c);
+    void saveMapByContent(TimeHandler& calendar);
+    void resetLastYearIrrigation(TimeHandler& calendar);
+    void allocateIrrigationSpatially(TimeHandler& calendar);
+    void writeWaterBySectorFiles(TimeHandler& calendar, const char* label);
+    void exportMonthlyHydrologyMaps(TimeHandler& calendar);
+    void importYields(int mode, int a, int b, int c, int d);
+    void computeYieldsOnMap();
+    void saveIpgDeficits();
+    void agentsExitingDecision(int period);
+
+private:
+    void initGlobalPointers();
+    int countFarmAgents() const;
+};
+
+extern region* theRegion;

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../control/ControlTestSupport.h"
+#include "control/SettingsHandler.h"
+#include "utilities/TimeHandler.h"
+
+namespace {
+
+const std::string kData = std::string(TEVRA_TEST_DATA) + "/utilities/";
+
+// Fresh settings, a private output folder and fatal ends turned into
+// exceptions, so the fatal paths of the reader run in-process.
+class TimeFileTest : public controltest::SettingsFixture {
+protected:
+    void SetUp() override {
+        controltest::SettingsFixture::SetUp();
+        ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);  // pauses never block
+    }
+
+    static std::string values(const TimeHandler& th) {
+        std::ostringstream out;
+        th.writeValues(out);
+        return out.str();
+    }
+};
+
+}  // namespace
+
+TEST_F(TimeFileTest, ReadsPeriodsAndReconcilesThemWithTheDates) {
+    struct Case {
+        const char* file;
+        int periods;          // after reading
+        bool warned;
+        const char* written;  // the values as written back
+    };
+    const Case cases[] = {
+        {"TimeFileSeason.dat", 10, false, "2000\t10\t1\n2010\t9\t30\n\n10\n\n10\n3\n6\n\n1\n"},
+        {"TimeFileTooManyPeriods.dat", 10, true, "2000\t10\t1\n2010\t9\t30\n\n10\n\n10\n3\n6\n\n1\n"},
+        {"TimeFileFewerPeriods.dat", 8, true, "2000\t10\t1\n2010\t9\t30\n\n8\n\n10\n3\n6\n\n1\n"},
+        {"TimeFileCalendarYearSouth.dat", 11, false, "2000\t1\t1\n2010\t12\t31\n\n11\n\n4\n9\n6\n\n0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TimeHandler th;
+        testing::internal::CaptureStdout();
+        th.readTimeHandler(kData + c.file);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(th.getTotalPeriods(), c.periods);
+        EXPECT_EQ(values(th), c.written);
+        EXPECT_EQ(th.getName(), kData + c.file);
+        EXPECT_EQ(th.getMonth(), th.getStartMonth());
+        EXPECT_EQ(th.getYear(), th.getStartYear());
+        EXPECT_EQ(th.getCurrentModelPeriod(), 0);
+        EXPECT_EQ(th.getCurrentModelMonth(), 0);
+        EXPECT_EQ(printed.empty(), !c.warned) << printed;
+    }
+}
+
+TEST_F(TimeFileTest, PeriodWarningTextAndPause) {
+    TimeHandler th;
+    testing::internal::CaptureStdout();
+    th.readTimeHandler(kData + "TimeFileTooManyPeriods.dat");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "(Warning when reading time handle data)\n"
+              "\n"
+              "  Inconsistency in number of model periods. \n"
+              "     Read: 12\n"
+              " Computed: 10\n"
+              "\n"
+              " Using minimum of both:  <10 > \n"
+              "\n"
+              " HIT RETURN TO CONTINUE\n");
+    EXPECT_EQ(th.getTotalPeriods(), 10);
+    EXPECT_TRUE(th.isNorthernHemisphere());
+    EXPECT_EQ(th.getIrrigationStartMonth(), 10);
+    EXPECT_EQ(th.getIrrigationStopMonth(), 3);
+    EXPECT_EQ(th.getNumIrrigationMonths(), 6);
+    EXPECT_EQ(th.getStopDay(), 30);
+}
+
+TEST_F(TimeFileTest, WrittenFileReadsBackUnchanged) {
+    TimeHandler th;
+    testing::internal::CaptureStdout();
+    th.readTimeHandler(kData + "TimeFileCalendarYearSouth.dat");
+    const std::string fn = (dir / "TimeHandler.dat").string();
+    th.writeToFile(fn);  // announces the new file
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: " + fn + " not found\n\n");
+
+    std::ifstream in(fn);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), values(th));
+
+    TimeHandler back;
+    back.readTimeHandler(fn);
+    EXPECT_EQ(values(back), values(th));
+    EXPECT_FALSE(back.isNorthernHemisphere());
+
+    th.writeToFile(fn);  // truncates, does not append
+    std::ifstream again(fn);
+    std::stringstream text2;
+    text2 << again.rdbuf();
+    EXPECT_EQ(text2.str(), values(th));
+}
+
+TEST_F(TimeFileTest, MissingFileStopsTheRun) {
+    TimeHandler th;
+    const std::string missing = (dir / "NoSuchTimeHandler.dat").string();
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(th.readTimeHandler(missing), FatalError);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.rfind("Warning: " + missing + " not found\n\n"
+                            " ---------------------------\n"
+                            " ERROR IN FUNCTION < TimeHandler::readTimeHandler>: \n\n"
+                            " File <" + missing + "> does not exist!\n\n"
+                            "HIT RETURN TO QUIT\n"
+                            "EXITING ...\n",
+                            0),
+              0u)
+        << printed;
+}
+
+TEST_F(TimeFileTest, MissingFileEndsTheProcessWithStatus1) {
+    setFatalExitHandler(nullptr);
+    TimeHandler th;
+    EXPECT_EXIT(th.readTimeHandler((dir / "none.dat").string()), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(TimeFileTest, ShortOrMalformedFileNamesTheValue) {
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"TimeFileShort.dat",
+         "\nError[-1] when scanning input file\nCheck input variable[10]\n"
+         "Error when reading: Is Northern Hemisphere\nBecause it reaches EOF.\n"},
+        {"TimeFileBadMonth.dat",
+         "\nError[0] when scanning input file\nCheck input variable[4]\n"
+         "Error when reading: Absolute Stop Month\n"},
+    };
+    for (const Case& c : cases) {
+        TimeHandler th;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(controltest::fatalMessageOf([&] { th.readTimeHandler(kData + c.file); }), c.message);
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+    }
+    // The error log names the value as well.
+    EXPECT_NE(controltest::readFile(dir / (std::string(getSimulationName()) + ".err"))
+                  .find("Error when reading: Absolute Stop Month"),
+              std::string::npos);
+}
