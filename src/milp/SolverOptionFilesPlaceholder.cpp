@@ -1,2 +1,0 @@
-// Placeholder until the SYMPHONY engine lands.
-void readSymphonyOptionsFile() {}
