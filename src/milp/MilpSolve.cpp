@@ -9,6 +9,7 @@
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 #include "milp/MilpEngine.h"
+#include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
 #include "utilities/MatrixDouble.h"
 
@@ -145,6 +146,11 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
         }
         if (readSolution != 0) ++numberOfCriticalFailures;
         ++numberOfForcedSolutions;
+    }
+    // The output writer reports the run's counts from the driver's record.
+    milpSolveCounters = {numberOfLpsSolved, numberOfForcedSolutions, numberOfCriticalFailures};
+
+    if (code != MILP_STATUS_SOLVED) {
         if (getTestFlag(84)) {
             setErrorMessage("Aborting on first solver error as requested by the -T84 flag\n");
             exitWithError();

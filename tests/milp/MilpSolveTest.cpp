@@ -10,6 +10,7 @@
 #include "control/SettingsHandler.h"
 #include "milp/CbcEngine.h"
 #include "milp/MilpSolve.h"
+#include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
 #include "utilities/MatrixDouble.h"
 
@@ -141,6 +142,9 @@ TEST_F(MilpSolveTest, InfeasibleFarmFallsBackToForcedSolution) {
     EXPECT_EQ(mpPrbl::numberOfLpsSolved, 1);
     EXPECT_EQ(mpPrbl::numberOfForcedSolutions, 1);
     EXPECT_EQ(mpPrbl::numberOfCriticalFailures, 1);
+    EXPECT_EQ(milpSolveCounters.solved, 1);  // what the final output file prints
+    EXPECT_EQ(milpSolveCounters.forced, 1);
+    EXPECT_EQ(milpSolveCounters.critical, 1);
 
     const std::filesystem::path dump = testFile("_FailedPreLoaded.mip");
     EXPECT_TRUE(std::filesystem::exists(dump));
