@@ -148,7 +148,6 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
         ++numberOfForcedSolutions;
     }
     // The output writer reports the run's counts from the driver's record.
-    milpSolveCounters = {numberOfLpsSolved, numberOfForcedSolutions, numberOfCriticalFailures};
 
     if (code != MILP_STATUS_SOLVED) {
         if (getTestFlag(84)) {

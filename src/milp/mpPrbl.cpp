@@ -13,9 +13,10 @@
 int mpPrbl::templateCount = 0;
 int mpPrbl::milpLoadCount = -1;
 int mpPrbl::rowBlockSizes[3] = {0, -1, -1};
-int mpPrbl::numberOfLpsSolved = 0;
-int mpPrbl::numberOfForcedSolutions = 0;
-int mpPrbl::numberOfCriticalFailures = 0;
+// The template's counters are the program-wide solve counters.
+int& mpPrbl::numberOfLpsSolved = milpSolveCounters.numberOfLpsSolved;
+int& mpPrbl::numberOfForcedSolutions = milpSolveCounters.numberOfForcedSolutions;
+int& mpPrbl::numberOfCriticalFailures = milpSolveCounters.numberOfCriticalFailures;
 void (*mpPrbl::lastTemplateReleasedHook)() = nullptr;
 
 namespace {

@@ -335,9 +335,9 @@ public:
     static void setMilpLoadCount(int n) { milpLoadCount = n; }
     static int rowBlockSizes[3];  // M1, GE, EE
     // Solve statistics of the whole run; every MILP file read restarts them.
-    static int numberOfLpsSolved;
-    static int numberOfForcedSolutions;
-    static int numberOfCriticalFailures;
+    static int& numberOfLpsSolved;
+    static int& numberOfForcedSolutions;
+    static int& numberOfCriticalFailures;
 
 private:
     const TspcActivity& tspc(int activity, int nru) const;

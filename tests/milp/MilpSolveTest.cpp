@@ -142,9 +142,9 @@ TEST_F(MilpSolveTest, InfeasibleFarmFallsBackToForcedSolution) {
     EXPECT_EQ(mpPrbl::numberOfLpsSolved, 1);
     EXPECT_EQ(mpPrbl::numberOfForcedSolutions, 1);
     EXPECT_EQ(mpPrbl::numberOfCriticalFailures, 1);
-    EXPECT_EQ(milpSolveCounters.solved, 1);  // what the final output file prints
-    EXPECT_EQ(milpSolveCounters.forced, 1);
-    EXPECT_EQ(milpSolveCounters.critical, 1);
+    EXPECT_EQ(milpSolveCounters.numberOfLpsSolved, 1);  // what the final output file prints
+    EXPECT_EQ(milpSolveCounters.numberOfForcedSolutions, 1);
+    EXPECT_EQ(milpSolveCounters.numberOfCriticalFailures, 1);
 
     const std::filesystem::path dump = testFile("_FailedPreLoaded.mip");
     EXPECT_TRUE(std::filesystem::exists(dump));
