@@ -45,12 +45,15 @@ bool master() { return isMasterProcess(); }
 // ---------------------------------------------------------------- start-up
 
 tevra::tevra(int argc, char** argv) {
-    theSettings = &settingsMember;
-    setTopObjectEnder(&endTopObjectAfterFatalError);
+    // A second top object is refused before it takes over the settings
+    // pointer: the fatal exit ends the registered object, whose end of run
+    // must still find its own settings (directories, scenario stub).
     if (theTopObject != nullptr) {
         std::printf("Error: Double initialization of tevra object!\n");
         exitProgram();
     }
+    theSettings = &settingsMember;
+    setTopObjectEnder(&endTopObjectAfterFatalError);
     theOutputWriter = &outputWriter;
     handleArguments(argc, argv);
     theTopObject = this;
