@@ -262,6 +262,12 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
     SettingsHandler& s = settingsMember;
     const int totalPeriods = globalTimeHandler.getTotalPeriods();
     if (period == totalPeriods) return 1;
+    // Every spin-up round replays the first period, and the first regular
+    // period follows them as if there had been none: each starts from the
+    // first period's start date. (The time step of a round resets the
+    // calendar, but the water step then moves its month on, which would make
+    // the next period's time step count a year too many.)
+    if (s.getSpinUpActive() == 1) globalTimeHandler.reset();
     if (master() && getTestFlag(12)) {
         const std::string dashes(44, '-');
         std::printf(" %s\n             Starting period:         %d\n %s\n", dashes.c_str(),

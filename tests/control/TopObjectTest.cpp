@@ -208,11 +208,12 @@ TEST_F(TopObjectTest, SpinUpRoundsNumberTheirFilesAndSkipTheLandMarket) {
         int modelPeriodAfter;
         int roundsAfter;
         int spinUpActiveAfter;
+        int yearAfter;  // the water months of every round and of the first period lie in 2020
     } steps[] = {
-        {-2, filesOf("-1", "-1", ""), 0, 1, 1},
-        {-1, filesOf("00", "00", ""), 0, 0, 1},
-        {0, filesOf("01", "01", "00"), 1, 0, 0},
-        {1, filesOf("02", "02", "01"), 2, 0, 0},
+        {-2, filesOf("-1", "-1", ""), 0, 1, 1, 2020},
+        {-1, filesOf("00", "00", ""), 0, 0, 1, 2020},
+        {0, filesOf("01", "01", "00"), 1, 0, 0, 2020},
+        {1, filesOf("02", "02", "01"), 2, 0, 0, 2021},
     };
     std::set<std::string> before = resultFiles();
     for (const auto& step : steps) {
@@ -225,6 +226,8 @@ TEST_F(TopObjectTest, SpinUpRoundsNumberTheirFilesAndSkipTheLandMarket) {
         EXPECT_EQ(globalTimeHandler.getCurrentModelPeriod(), step.modelPeriodAfter) << step.index;
         EXPECT_EQ(settings().getNumberSpinUpRounds(), step.roundsAfter) << step.index;
         EXPECT_EQ(settings().getSpinUpActive(), step.spinUpActiveAfter) << step.index;
+        EXPECT_EQ(globalTimeHandler.getYear(), step.yearAfter) << step.index;
+        EXPECT_EQ(globalTimeHandler.getMonth(), 9) << step.index;
         before = now;
     }
 }
