@@ -86,10 +86,8 @@ void logMessage() {
 void exitProgram() {
     std::printf("EXITING ...\n%s\n", kDashes73);
     std::printf("SimName:  %s\n", getSimulationName());
-    // 0 when the directory is exactly ".", else 1 (the raw comparison result
-    // differs between C libraries and sanitizer builds).
-    std::printf("INDIR():  %s true: %d\n", getINDIR(), std::strcmp(getINDIR(), ".") != 0 ? 1 : 0);
-    std::printf("OUTDIR(): %s true: %d\n", getOUTDIR(), std::strcmp(getOUTDIR(), ".") != 0 ? 1 : 0);
+    std::printf("INDIR():  %s true: %d\n", getINDIR(), std::strcmp(getINDIR(), ".") == 0 ? 0 : 1);
+    std::printf("OUTDIR(): %s true: %d\n", getOUTDIR(), std::strcmp(getOUTDIR(), ".") == 0 ? 0 : 1);
     std::printf("XMLDIR(): %s\n", getXMLDIR());
     std::printf("%s\n", kDashes73);
     if (theTopObject != nullptr) {

@@ -1,3 +1,2 @@
 // Placeholder until the solver engines land.
-void readSymphonyOptionsFile() {}
 void readCbcOptionsFile() {}

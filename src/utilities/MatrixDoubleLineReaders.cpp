@@ -1,0 +1,279 @@
+// MatrixDouble: readers whose result size follows from the file (line by line,
+// value by value, rows of varying length, triplets), the WaSiM statistics
+// files, and the library-based coupling (TDT), which this build does not
+// contain: its operations check their configuration file and exchange nothing.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/ErrorChannel.h"
+#include "control/SettingsHandler.h"
+#include "utilities/FileHelpers.h"
+#include "utilities/MatrixDouble.h"
+#include "utilities/MatrixDoubleSupport.h"
+
+using matrix_detail::stopRun;
+using matrix_detail::truncToInt;
+
+namespace {
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using FileHandle = std::unique_ptr<FILE, FileCloser>;
+
+// A value equal to this marker in a line of varying length is not taken.
+constexpr double kNoValueMarker = -99999999.9987;
+// A statistics file holds at most this many records.
+constexpr int kMaxWaSimRecords = 5000;
+}  // namespace
+
+// ---- line and value readers -------------------------------------------------------
+
+void MatrixDouble::readLine(FILE* in, int n) {
+    bool created = false;
+    if (nRows == 0 && nCols == 0 && n >= 1) {
+        resize(1, n);
+        created = true;
+    } else if (nCols != n) {
+        std::cout << "ERROR: Trying to read new MatrixDouble line from file. Dimensions do not agree!" << std::endl;
+        std::printf(" Size of Matrix: [ %d, %d]\n", nRows, nCols);
+        std::cout << "Requested: " << n << std::endl;
+        std::cout << "HIT RETURN TO QUIT! " << std::endl;
+        stopRun(true);
+    }
+    for (int i = 0; i < n; ++i) {
+        double v = 0;
+        checkScanResult(std::fscanf(in, "%lf", &v), "Value");
+        if (i == 0 && !created) addRow();
+        setValue(nRows - 1, i, v);
+        if (std::feof(in)) break;  // the file ended right after the value
+    }
+}
+
+void MatrixDouble::readLineAuto(FILE* in) {
+    if (nCols == 0) {
+        std::cout << " IF READING INTO UN-INITIALIZED MATRIX, NEED TO GIVE LENGTH!" << std::endl;
+        std::cout << "HIT RETURN TO QUIT! " << std::endl;
+        stopRun(true);
+    }
+    readLine(in, nCols);
+}
+
+int MatrixDouble::readAllLines(FILE* in) {
+    while (!matrix_detail::onlyWhiteSpaceLeft(in)) readLine(in, 1);
+    return nRows;
+}
+
+int MatrixDouble::readInputFromFile(const std::string& configFile) {
+    fileExists(configFile);
+    setNumVarsRead(0);
+    FileHandle in(std::fopen(configFile.c_str(), "r"));
+    if (!in) {
+        std::cout << "Error in <readInputFromFile(char* configFile) 1 >: File <" << configFile
+                  << "> cannot be opened - it may not exist!" << std::endl;
+        std::cout << "HIT RETURN TO QUIT" << std::endl;
+        matrix_detail::stopUnreadable(configFile, "MatrixDouble::readInputFromFile");
+    }
+    return readAllLines(in.get());
+}
+
+int MatrixDouble::readInputFromFile(const char* configFile) { return readInputFromFile(std::string(configFile)); }
+
+int MatrixDouble::readMatDyn(FILE* in) {
+    int row = 0;
+    int expected = 0;
+    std::string line;
+    std::vector<double> values;
+    while (matrix_detail::readWholeLine(in, line)) {
+        values.clear();
+        std::istringstream tokens(line);
+        double v = 0;
+        while (tokens >> v)
+            if (v != kNoValueMarker) values.push_back(v);
+        const int count = static_cast<int>(values.size());
+        if (row == 0) {
+            resize(1, count);
+            expected = count;
+        } else {
+            if (count == 0) continue;
+            if (count != expected) {
+                std::cout << "ERROR IN <int MatrixDouble::readMatDyn(ifstream& in)>" << std::endl;
+                std::cout << "  Row: " << row << std::endl;
+                std::cout << "     Expected cols: " << expected << std::endl;
+                std::cout << "     Got          : " << count << std::endl;
+                std::cout << "TEMP: " << std::endl;
+                MatrixDouble temp(1, count);
+                for (int i = 0; i < count; ++i) temp.setValue(0, i, values[static_cast<std::size_t>(i)]);
+                temp.printWithPrecision();
+                std::cout << std::endl;
+                std::cout << "Setting row to EMPT = " << -1 << " and filling row from (r, 0) on" << std::endl;
+            }
+            addRow();
+            if (count != expected) setRow(row, -1.0);
+        }
+        const int taken = count < expected ? count : expected;
+        for (int i = 0; i < taken; ++i) setValue(row, i, values[static_cast<std::size_t>(i)]);
+        ++row;
+    }
+    return nRows;
+}
+
+int MatrixDouble::readDynamicFromFile(const std::string& configFile) {
+    fileExists(configFile);
+    setNumVarsRead(0);
+    FileHandle in(std::fopen(configFile.c_str(), "r"));
+    if (!in) {
+        std::cout << "Error in <readInputFromFile(char* configFile) 1 >: File <" << configFile
+                  << "> cannot be opened - it \t\t\tmay not exist!" << std::endl;
+        std::cout << "HIT RETURN TO QUIT" << std::endl;
+        matrix_detail::stopUnreadable(configFile, "MatrixDouble::readDynamicFromFile");
+    }
+    return readMatDyn(in.get());
+}
+
+int MatrixDouble::readDynamicFromFile(const char* configFile) { return readDynamicFromFile(std::string(configFile)); }
+
+void MatrixDouble::readRowFromStream(std::istream& in, int n) {
+    resize(1, n);
+    auto isSeparator = [](int ch) { return ch == '\t' || ch == ' ' || ch == ';'; };
+    std::string token;
+    for (int i = 0; i < n; ++i) {
+        token.clear();
+        int ch = in.get();
+        while (ch != EOF && isSeparator(ch)) ch = in.get();
+        // The token runs up to and including the next separator; a line end
+        // stays inside it.
+        while (ch != EOF) {
+            token.push_back(static_cast<char>(ch));
+            if (isSeparator(ch)) break;
+            ch = in.get();
+        }
+        if (ch == EOF) in.clear(in.rdstate() & ~std::ios::failbit);
+        const long value = std::strtol(token.c_str(), nullptr, 10);  // C integer conversion
+        expand(0, i, static_cast<double>(truncToInt(static_cast<double>(value))));
+    }
+}
+
+void MatrixDouble::readTriplets(FILE* in, int) {
+    while (!matrix_detail::onlyWhiteSpaceLeft(in)) {
+        int r = 0;
+        int c = 0;
+        double v = 0;
+        checkScanResult(std::fscanf(in, "%d", &r), "Row");
+        checkScanResult(std::fscanf(in, "%d", &c), "Column");
+        checkScanResult(std::fscanf(in, "%lf", &v), "Value");
+        std::cout << "Row: " << r << "Col: " << c << "Val: " << v << std::endl;
+        setValue(r, c, v);
+    }
+}
+
+// ---- WaSiM statistics ---------------------------------------------------------------
+
+void MatrixDouble::readWaSimStatistics(const std::string& fn, int nValues, int nHeaderLines, bool) {
+    if (!fileExists(fn)) {
+        // The caller must not go on with stale content as if it had been read.
+        setErrorMessage("Warning: WaSiM statistics file <%s> not found; the matrix is left empty\n", fn.c_str());
+        logMessage();
+        deallocate();
+        return;
+    }
+    setNumVarsRead(0);
+    FileHandle in(std::fopen(fn.c_str(), "r"));
+    if (!in) {
+        std::cout << "Fehler beim oeffnen des WaSIM Statistik Files" << std::endl;
+        matrix_detail::stopUnreadable(fn, "MatrixDouble::readWaSimStatistics");
+    }
+    std::string line;
+    for (int i = 0; i < nHeaderLines; ++i)
+        if (!matrix_detail::readWholeLine(in.get(), line)) break;
+    MatrixDouble records(kMaxWaSimRecords, 4 + nValues);
+    int k = 0;
+    while (!matrix_detail::onlyWhiteSpaceLeft(in.get())) {
+        for (int c = 0; c < 4; ++c) {
+            int v = 0;
+            checkScanResult(std::fscanf(in.get(), "%d", &v), "Value");
+            records.setValue(k, c, v);
+        }
+        for (int c = 0; c < nValues; ++c) {
+            double v = 0;
+            checkScanResult(std::fscanf(in.get(), "%lf", &v), "Value");
+            records.setValue(k, 4 + c, v);
+        }
+        ++k;
+    }
+    in.reset();
+    resize(k, 4 + nValues);
+    for (int r = 0; r < k; ++r)
+        for (int c = 0; c < nCols; ++c) cell(r, c) = records.getValue(r, c);
+}
+
+int MatrixDouble::getWaSimAnalysisLine(const std::string& fn, int n) const {
+    if (!fileExists(fn)) return 0;
+    std::ifstream in(fn);
+    if (!in) {
+        std::cout << "Fehler beim oeffnen des WaSIM Statistik Files" << std::endl;
+        matrix_detail::stopUnreadable(fn, "MatrixDouble::getWaSimAnalysisLine");
+    }
+    std::string last;
+    std::string line;
+    for (int i = 0; i < n && std::getline(in, line); ++i) last = line;
+    std::cout << " Line of analysis: " << last << std::endl;
+    return -1;
+}
+
+// ---- coupling stubs (TDT not compiled into this build) ------------------------------
+
+void MatrixDouble::sendViaTDT(const char* config) const {
+    const bool trace = getTestFlag(50) == 1;
+    if (trace) std::cout << " (MatrixDouble::) Sending MatrixDouble; config-File: " << config << std::endl;
+    if (!fileExists(config)) {
+        std::cout << "HIT RETURN TO QUIT" << std::endl;
+        stopRun(true);
+    }
+    if (trace) std::cout << "   <-- Canal closed after sending MatrixDouble! " << std::endl;
+}
+
+void MatrixDouble::sendViaTDT(const std::string& config) const { sendViaTDT(config.c_str()); }
+
+void MatrixDouble::receiveViaTDT(const char* config) {
+    if (getTestFlag(50) == 1)
+        std::cout << "  \t\t--> (MatrixDouble::) Receiving MatrixDouble; config-File: " << config << std::endl;
+    if (!fileExists(config)) {
+        std::cout << "HIT RETURN TO QUIT" << std::endl;
+        stopRun(true);
+    }
+    resize(1, 1);
+    setVectorValue(0, 0.0);
+    if (getTestFlag(34) == 1 && getTestFlag(50) == 1)
+        std::cout << " \t\t<-- Canal closed after receiving MatrixDouble! " << std::endl;
+}
+
+void MatrixDouble::receiveViaTDT(const std::string& config) { receiveViaTDT(config.c_str()); }
+
+std::string closeTdtCanal(const char*) {
+    if (getTestFlag(50) == 1) std::cout << "   Canal closed! " << std::endl;
+    return "Utilities not compiled with DO_TDT";
+}
+
+std::string closeTdtCanal(const std::string& config) { return closeTdtCanal(config.c_str()); }
+
+void sendActivityCountViaTDT(int count, int index) {
+    MatrixDouble m(1, 1);
+    m.setValue(0, 0, count);
+    if (getTestFlag(34) == 1) {
+        std::cout << "                          --> Sending number of irrigation activities " << std::endl;
+        std::cout << "                              to Controller: " << m.getValue(0, 0) << std::endl;
+    }
+    m.sendViaTDT(getTdtConfigFilename(index, 0));
+}
+
+int receiveActivityCountViaTDT(int index) {
+    MatrixDouble m;
+    m.receiveViaTDT(getTdtConfigFilename(index, 0));
+    return truncToInt(m.getValue(0, 0));
+}

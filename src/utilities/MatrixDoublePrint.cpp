@@ -1,0 +1,351 @@
+// MatrixDouble: printing to standard output, transfer logs and string forms.
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "control/SettingsHandler.h"
+#include "utilities/MatrixDouble.h"
+#include "utilities/MatrixDoubleSupport.h"
+#include "utilities/NumericHelpers.h"
+
+using matrix_detail::isWholeNumber;
+using matrix_detail::stopRun;
+using matrix_detail::truncToInt;
+
+namespace {
+
+// Appends printf-formatted text to a string, whatever its length.
+void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void appendf(std::string& out, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n > 0) {
+        const std::size_t old = out.size();
+        out.resize(old + static_cast<std::size_t>(n) + 1);
+        std::vsnprintf(out.data() + old, static_cast<std::size_t>(n) + 1, format, args);
+        out.resize(old + static_cast<std::size_t>(n));
+    }
+    va_end(args);
+}
+
+void printGermanDims(const MatrixDouble& m, const char* secondLine) {
+    std::cout << "Fehler: Matrixdimension nicht korrekt\n" << secondLine << "Matrix hat die Dimension["
+              << m.rows() << ", " << m.cols() << "],";
+}
+
+}  // namespace
+
+// ---- whole matrix and sizes ---------------------------------------------------
+
+void MatrixDouble::printAll() const {
+    for (int r = 0; r < nRows; ++r) {
+        for (int c = 0; c < nCols; ++c) std::printf("%f ", cell(r, c));
+        std::printf("\n");
+    }
+    std::printf("\n");
+}
+
+void MatrixDouble::printMatrix() const { printAll(); }
+void MatrixDouble::printWithPrecision() const { printRowsPrecision(2); }
+void MatrixDouble::printDefault() const { printWithPrecision(); }
+
+void MatrixDouble::printRowsPrecision(int p) const {
+    for (int r = 0; r < nRows; ++r) printRowPrecision(r, p);
+}
+
+void MatrixDouble::printTabbed() const {
+    for (int r = 0; r < nRows; ++r) {
+        for (int c = 0; c < nCols; ++c) std::cout << getValue(r, c) << "\t";
+        std::cout << std::endl;
+    }
+}
+
+void MatrixDouble::printTabbed(int, int) const { printTabbed(); }
+
+void MatrixDouble::printSize() const {
+    std::cout << "         Size of Matrix: [ " << nRows << ", " << nCols << "]." << std::endl;
+}
+
+void MatrixDouble::printNonEqual(double x) const {
+    for (int r = 0; r < nRows; ++r)
+        for (int c = 0; c < nCols; ++c) {
+            const double v = getValue(r, c);
+            if (!(v == x)) std::cout << "\t\t" << r << "\t" << c << "\t" << v << std::endl;
+        }
+}
+
+// ---- rows --------------------------------------------------------------------------
+
+// The two checks of the row printers: the row (with a key press) and the
+// range of columns (without).
+void MatrixDouble::checkPrintRow(int row) const {
+    if (row < 0 || row >= nRows) {
+        printGermanDims(*this, "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\n");
+        std::cout << " Uebergabe Zeile: [" << row << "]\n";
+        stopRun(true);
+    }
+}
+
+namespace {
+void checkPrintColumns(const MatrixDouble& m, int first, int last) {
+    if (first < 0 || last >= m.cols() || last < first) {
+        std::cout << "ERROR WHEN PRINTING MATRIX ROW: Cols passed need to be within bounds. " << std::endl;
+        std::cout << "    Passed: " << std::endl;
+        std::cout << "          First col for printing: " << first << std::endl;
+        std::cout << "          Last  col for printing: " << last << std::endl;
+        std::cout << "   Dimensions of *THIS: " << std::endl;
+        std::cout << "                            Rows:  " << m.rows() << std::endl;
+        std::cout << "                            Cols:  " << m.cols() << std::endl;
+        stopRun(false);
+    }
+}
+
+void checkPrintRows(const MatrixDouble& m, int firstRow, int lastRow) {
+    if (firstRow < 0 || lastRow >= m.rows() || lastRow < firstRow) {
+        std::cout << "ERROR WHEN PRINTING MATRIX: Rows passed need to be within bounds. " << std::endl;
+        std::cout << "    Passed: " << std::endl;
+        std::cout << "          First row for printing: " << firstRow << std::endl;
+        std::cout << "          Last  row for printing: " << lastRow << std::endl;
+        std::cout << "   Dimensions of *THIS: " << std::endl;
+        std::cout << "                            Rows:  " << m.rows() << std::endl;
+        std::cout << "                            Cols:  " << m.cols() << std::endl;
+        stopRun(false);
+    }
+}
+}  // namespace
+
+std::string MatrixDouble::rowToString(int row, int first, int last, int p) const {
+    checkPrintRow(row);
+    checkPrintColumns(*this, first, last);
+    std::string text;
+    const double v0 = cell(row, first);
+    if (isWholeNumber(v0))
+        appendf(text, "%3d: %3.0f", row, v0);
+    else
+        appendf(text, "%3d : %3.*f", row, p, v0);
+    for (int c = first + 1; c <= last; ++c) {
+        const double v = cell(row, c);
+        appendf(text, isWholeNumber(v) ? " %5.0f" : " %3.2f", v);
+    }
+    text += "\n";
+    return text;
+}
+
+std::string MatrixDouble::rowToString(int row) const { return rowToString(row, 0, nCols - 1, 2); }
+
+void MatrixDouble::printRowString(int row, int first, int last, int p) const {
+    std::cout << rowToString(row, first, last, p);
+}
+
+void MatrixDouble::printRowString(int row, int first, int last) const {
+    printRowString(row, first, last, 2);
+}
+
+void MatrixDouble::printRowPrecision(int row, int p) const { printRowString(row, 0, nCols - 1, p); }
+void MatrixDouble::printRowPrecision(int row) const { printRowPrecision(row, 2); }
+void MatrixDouble::printLastRow() const { printRowString(nRows - 1, 0, nCols - 1); }
+
+void MatrixDouble::printRow(int row, int first, int last) const {
+    checkPrintRow(row);
+    checkPrintColumns(*this, first, last);
+    const double v0 = cell(row, first);
+    if (isWholeNumber(v0))
+        std::printf("%3d: %5.0f", row, v0);
+    else
+        std::printf("%3d : %5.4f", row, v0);
+    for (int c = first + 1; c <= last; ++c) {
+        const double v = cell(row, c);
+        std::printf(isWholeNumber(v) ? " %5.0f" : " %5.4f", v);
+    }
+    std::printf("\n");
+}
+
+void MatrixDouble::printRow(int row) const { printRow(row, 0, nCols - 1); }
+
+void MatrixDouble::printRows(int firstRow, int firstCol, int lastRow, int lastCol, int p) const {
+    checkPrintRows(*this, firstRow, lastRow);
+    for (int r = firstRow; r <= lastRow; ++r) printRowString(r, firstCol, lastCol, p);
+}
+
+void MatrixDouble::printRows(int firstRow, int firstCol, int lastRow, int lastCol) const {
+    printRows(firstRow, firstCol, lastRow, lastCol, 2);
+}
+
+void MatrixDouble::printRowsF(int firstRow, int firstCol, int lastRow, int lastCol) const {
+    checkPrintRows(*this, firstRow, lastRow);
+    for (int r = firstRow; r <= lastRow; ++r) printRow(r, firstCol, lastCol);
+}
+
+void MatrixDouble::printRowF(int row) const {
+    if (row < 0 || row >= nRows) {
+        std::cout << "Fehler4: Matrixdimension nicht korrekt\n"
+                     "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\n"
+                  << "Matrix hat die Dimension[" << nRows << ", " << nCols << "],"
+                  << " Uebergabe[" << row << "]\n";
+        stopRun(true);
+    }
+    for (int c = 0; c < nCols; ++c) std::printf("%f ", cell(row, c));
+    std::printf("\n");
+}
+
+// ---- columns and cells ----------------------------------------------------------
+
+namespace {
+void checkPrintCol(const MatrixDouble& m, int col) {
+    if (col < 0 || col >= m.cols()) {
+        printGermanDims(m, "Uebergabe einer unzulaessigen Spaltenzahl\n");
+        std::cout << " Uebergabe[" << col << "]\n";
+        stopRun(true);
+    }
+}
+
+void checkSelectCol(const MatrixDouble& m, int col, const char* passed) {
+    if (col < 0 || col >= m.cols()) {
+        printGermanDims(m, "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\n");
+        std::cout << passed << col << "]\n";
+        stopRun(true);
+    }
+}
+}  // namespace
+
+void MatrixDouble::printCol(int col) const {
+    checkPrintCol(*this, col);
+    for (int r = 0; r < nRows; ++r) std::printf("%3.2f ", cell(r, col));
+    std::printf("\n");
+}
+
+void MatrixDouble::printColF(int col) const {
+    checkPrintCol(*this, col);
+    std::cout << col << std::endl;
+    for (int r = 0; r < nRows; ++r) std::printf("%f ", cell(r, col));
+    std::printf("\n");
+}
+
+void MatrixDouble::printCellF(int row, int col) const {
+    if (row < 0 || row >= nRows || col < 0 || col >= nCols) {
+        std::cout << "Fehler3: Matrixdimension nicht korrekt\n"
+                  << "Matrix hat die Dimension[" << nRows << ", " << nCols << "],"
+                  << " Uebergabe[" << row << ", " << col << "]\n";
+        stopRun(true);
+    }
+    std::printf("%f ", cell(row, col));
+}
+
+void MatrixDouble::printCol(int col, double x) const {
+    checkSelectCol(*this, col, " Uebergabe Spalte: [");
+    for (int r = 0; r < nRows; ++r)
+        if (cell(r, col) != x) printRowPrecision(r);
+}
+
+void MatrixDouble::printCell(int col, double x) const {
+    checkSelectCol(*this, col, " Uebergabe[");
+    for (int r = 0; r < nRows; ++r) {
+        const double v = cell(r, col);
+        if (v != x) {
+            std::printf("Row: %3d  Col: %3d   Val: %3.1f ------------- \n", r, col, v);
+            printRowPrecision(r);
+        }
+    }
+}
+
+// ---- transfer logs ------------------------------------------------------------------
+
+void MatrixDouble::print(const std::string& fn, const char* label, int direction, bool details) const {
+    std::ofstream out(fn, std::ios::app);
+    if (!out.is_open()) {
+        matrix_detail::reportUnwritable(fn, "MatrixDouble::print");
+        return;
+    }
+    out << (direction == 0 ? " --> " : direction == 1 ? " <-- " : " ??? ") << label << "\t" << nRows
+        << "\t" << nCols;
+    if (length() == 1)
+        out << "\t\t" << getValue(0, 0) << std::endl;
+    else
+        out << std::endl;
+    if (details && direction == 1 && length() > 1) {
+        out << " --------------------------" << std::endl;
+        if (nRows == 1 || nCols == 1) {
+            for (int i = 0; i < length(); ++i) out << "\t" << getValue(i);
+            out << std::endl;
+        } else {
+            int shownRows = nRows;
+            int shownCols = nCols;
+            if (static_cast<long long>(nRows) * nCols > 199) {
+                out << "(maximum first 10 rows, first 20 cols)" << std::endl;
+                shownRows = nRows < 10 ? nRows : 10;
+                shownCols = nCols < 20 ? nCols : 20;
+            }
+            for (int r = 0; r < shownRows; ++r) {
+                out << "\t\t";
+                for (int c = 0; c < shownCols; ++c) out << "\t" << getValue(r, c);
+                out << std::endl;
+            }
+            out << std::endl;
+        }
+        out << " =============================" << std::endl;
+    }
+}
+
+void MatrixDouble::printTransfer(const std::string& fn, const char* label, int direction) const {
+    std::ofstream out(fn, std::ios::app);
+    if (!out.is_open()) {
+        matrix_detail::reportUnwritable(fn, "MatrixDouble::printTransfer");
+        return;
+    }
+    out << (direction == 0   ? " >>> Reading MatrixDouble   "
+            : direction == 1 ? " <<< Writing MatrixDouble   "
+                             : " ??? ")
+        << label << "\t" << nRows << "\t" << nCols;
+    if (nRows == 1 && nCols == 1) out << "\t(val:)\t" << getValue(0, 0);
+    out << std::endl;
+}
+
+void MatrixDouble::writeStringToFile(const std::string& fn, const char* text, int) const {
+    std::ofstream out(fn, std::ios::app);
+    if (!out.is_open()) {
+        matrix_detail::reportUnwritable(fn, "MatrixDouble::writeStringToFile");
+        return;
+    }
+    out << text << std::endl;
+}
+
+// ---- string forms -------------------------------------------------------------------
+
+std::string MatrixDouble::toString() const {
+    if (!isVector()) (void)getValue(0);  // not a vector: the one-index read stops the run
+    std::string text;
+    for (int i = 0; i < length(); ++i) {
+        const int code = truncToInt(getValue(i));
+        if (code == 0) break;
+        text.push_back(static_cast<char>(code));
+    }
+    return text;
+}
+
+void MatrixDouble::fromString(const std::string& s) {
+    resize(static_cast<int>(s.size()) + 1, 1);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        setValue(static_cast<int>(i), 0, static_cast<double>(static_cast<signed char>(s[i])));
+    setValue(static_cast<int>(s.size()), 0, 0.0);
+}
+
+void MatrixDouble::testStringConversion() {
+    const bool trace = getTestFlag(10) == 1;
+    for (int r = 0; r < nRows; ++r)
+        for (int c = 0; c < nCols; ++c) {
+            const double old = getValue(r, c);
+            const double now = round1(0, old);
+            setValue(r, c, now);
+            if (trace && now != old) {
+                std::cout << "Double val: " << old << "   as string: ";
+                std::printf("%f", old);
+                std::cout << " now: " << now << std::endl;
+            }
+        }
+}

@@ -1,0 +1,83 @@
+#include "utilities/MatrixDoubleSupport.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "control/ErrorChannel.h"
+
+namespace matrix_detail {
+
+void waitForKey() {
+    std::fflush(stdout);
+    (void)std::getchar();
+}
+
+void stopRun(bool wait) {
+    if (wait) waitForKey();
+    exitProgram();
+}
+
+int scanWord(FILE* in, std::string& word) {
+    word.clear();
+    int ch = std::fgetc(in);
+    while (ch != EOF && std::isspace(ch)) ch = std::fgetc(in);
+    if (ch == EOF) return EOF;
+    while (ch != EOF && !std::isspace(ch)) {
+        word.push_back(static_cast<char>(ch));
+        ch = std::fgetc(in);
+    }
+    if (ch != EOF) std::ungetc(ch, in);
+    return 1;
+}
+
+bool readWholeLine(FILE* in, std::string& line) {
+    line.clear();
+    int ch = std::fgetc(in);
+    if (ch == EOF) return false;
+    while (ch != EOF && ch != '\n') {
+        line.push_back(static_cast<char>(ch));
+        ch = std::fgetc(in);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+bool onlyWhiteSpaceLeft(FILE* in) {
+    int ch = std::fgetc(in);
+    while (ch != EOF && std::isspace(ch)) ch = std::fgetc(in);
+    if (ch == EOF) return true;
+    std::ungetc(ch, in);
+    return false;
+}
+
+void checkValuesFitInFile(FILE* in, long long values, const char* what) {
+    const long pos = std::ftell(in);
+    if (pos < 0 || std::fseek(in, 0, SEEK_END) != 0) return;  // not seekable: the scan check decides
+    const long end = std::ftell(in);
+    std::fseek(in, pos, SEEK_SET);
+    if (end < pos) return;
+    const long long remaining = static_cast<long long>(end) - pos;
+    // n values need at least n digits and n - 1 separators, plus the separator
+    // that still follows the header.
+    if (values > 0 && values > (remaining + 1) / 2) {
+        setErrorMessage(
+            "Error when reading %s: the file is shorter than its header says\n"
+            "Values announced: %lld, characters left in the file: %lld\n",
+            what, values, remaining);
+        exitWithError();
+    }
+}
+
+void stopUnreadable(const std::string& fn, const char* where) {
+    waitForKey();
+    setErrorMessage("Error in <%s>: file <%s> cannot be opened\n", where, fn.c_str());
+    exitWithError();
+}
+
+void reportUnwritable(const std::string& fn, const char* where) {
+    setErrorMessage("Warning: <%s> cannot open file <%s> for writing; nothing written\n", where,
+                    fn.c_str());
+    logMessage();
+}
+
+}  // namespace matrix_detail

@@ -1,0 +1,63 @@
+// Helpers shared by the MatrixDouble source files only: stopping the run after
+// a printed message, the key-press wait, the value tests on truncated cells and
+// small file helpers. Not for use outside the MatrixDouble implementation.
+#pragma once
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace matrix_detail {
+
+// Waits for one character on standard input; the end of input counts as a
+// key press, so a run with closed input never hangs.
+void waitForKey();
+
+// Ends the run through exitProgram, after a key press when wait is set.
+[[noreturn]] void stopRun(bool wait);
+
+// Truncation toward zero as a value test: equal to (int) cell within the int
+// range and defined for every double (NaN never equals anything).
+inline bool truncEquals(double cell, double x) { return std::trunc(cell) == x; }
+
+// Truncation toward zero to an int, range-checked: NaN and values beyond the
+// int range give INT_MIN or INT_MAX, which every index check rejects.
+inline int truncToInt(double v) {
+    if (std::isnan(v)) return INT_MIN;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// A value counts as a whole number when converting it to an int and back
+// gives the same value (values outside the int range do not).
+inline bool isWholeNumber(double v) {
+    return v >= static_cast<double>(INT_MIN) && v <= static_cast<double>(INT_MAX) &&
+           static_cast<double>(static_cast<int>(v)) == v;
+}
+
+// Reads one blank-free word after white space, of any length. Returns 1 when a
+// word was read and EOF when the input ended first (like fscanf "%s").
+int scanWord(FILE* in, std::string& word);
+
+// Reads one line (without its line end) of any length. Returns false when the
+// input had already ended.
+bool readWholeLine(FILE* in, std::string& line);
+
+// True when only white space remains before the end of the file.
+bool onlyWhiteSpaceLeft(FILE* in);
+
+// Stops the run, through the error log, when a seekable file cannot hold the
+// number of values a header announced (each value needs at least one
+// character and one separator).
+void checkValuesFitInFile(FILE* in, long long values, const char* what);
+
+// After a printed message: waits for a key, then ends the run through the
+// error log with a message naming the file that could not be read.
+[[noreturn]] void stopUnreadable(const std::string& fn, const char* where);
+
+// Reports, in the error log, a file that a writer could not open.
+void reportUnwritable(const std::string& fn, const char* where);
+
+}  // namespace matrix_detail

@@ -1,0 +1,451 @@
+// Raster2D: data model, lifetime, header handling, cell access and the ESRI
+// ASCII grid.
+#include "utilities/Raster2D.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <limits>
+#include <stdexcept>
+
+#include "control/ErrorChannel.h"
+#include "control/SettingsHandler.h"
+#include "utilities/FileHelpers.h"
+#include "utilities/RasterIo.h"
+
+using std::cout;
+using std::endl;
+
+// ---- Construction -------------------------------------------------------------
+
+Raster2D::Raster2D() { reset(); }
+
+Raster2D::Raster2D(int nCols, int nRows) {
+    reset();
+    resize(nRows, nCols);
+}
+
+Raster2D::Raster2D(const std::string& fileName) {
+    reset();
+    initializeFromFile(fileName);
+}
+
+Raster2D::Raster2D(FILE* file) {
+    reset();
+    initializeFromFile(file);
+}
+
+Raster2D::Raster2D(std::istream& in) {
+    reset();
+    initializeFromStream(in);
+}
+
+Raster2D::Raster2D(int nRows, int nCols, int xCorner, int yCorner, double cellSize, int noData) {
+    reset();
+    initHeader(nRows, nCols, xCorner, yCorner, cellSize, noData);
+}
+
+Raster2D::Raster2D(int nRows, int nCols, int noData, double xll, double yll, double cellSize) {
+    reset();
+    initHeader(nRows, nCols, noData, xll, yll, cellSize);
+}
+
+Raster2D::Raster2D(const Raster2D& other) {
+    reset();
+    copyFrom(other);
+}
+
+Raster2D& Raster2D::operator=(const Raster2D& other) {
+    if (this != &other) copyFrom(other);
+    return *this;
+}
+
+Raster2D::~Raster2D() = default;  // the value matrix releases its storage itself
+
+// ---- Lifetime and shape -------------------------------------------------------
+
+void Raster2D::reset() {
+    cols = -1;
+    rows = -1;
+    xllCorner = -1.0;
+    yllCorner = -1.0;
+    cellsize = -1.0;
+    noDataValue = -1;
+    contentId = CONTENT_NOT_INIT;
+    values.deallocate();
+    contentString.clear();
+    resetStatistics();
+}
+
+void Raster2D::clear() {
+    values.deallocate();
+    reset();
+}
+
+void Raster2D::resize(int nRows, int nCols) {
+    if (cols != 0 || rows != 0) values.deallocate();
+    rows = nRows;
+    cols = nCols;
+    allocate();
+}
+
+void Raster2D::allocate() {
+    if (getTestFlag(50)) {
+        cout << "IN Raster2D.allocate(): " << endl;
+        cout << "     Num Cols: " << cols << endl;
+        cout << "     Num Rows: " << rows << endl;
+    }
+    if (rows <= 0 || cols <= 0) {
+        values.deallocate();
+        return;
+    }
+    if (getTestFlag(50)) {
+        cout << "Raster2D.allocate(): Now allocating memory for MatrixDouble... "
+             << "Rows: " << rows << "  Cols: " << cols << endl;
+        printHeader();
+    }
+    values.resize(rows, cols);
+    contentString = "noname";
+    setAllEmpty();
+}
+
+void Raster2D::resizeAndFill(int nRows, int nCols, double v) {
+    resize(nRows, nCols);
+    setEmptyVal(v);
+}
+
+void Raster2D::initHeader(int nRows, int nCols, int noData, double xll, double yll,
+                          double cellSize) {
+    xllCorner = xll;
+    yllCorner = yll;
+    cellsize = cellSize;
+    noDataValue = noData;
+    contentId = CONTENT_NOT_INIT;
+    resize(nRows, nCols);
+}
+
+void Raster2D::initHeader(int nRows, int nCols, int xCorner, int yCorner, double cellSize,
+                          int noData) {
+    initHeader(nRows, nCols, noData, static_cast<double>(xCorner), static_cast<double>(yCorner),
+               cellSize);
+}
+
+void Raster2D::initFromGis(const Raster2D& other) {
+    if (getTestFlag(95)) {
+        cout << "test95 --> THIS gis: " << endl;
+        printHeader();
+        cout << "test95 --> gis passed:" << endl;
+        other.printHeader();
+    }
+    noDataValue = other.noDataValue;
+    resizeAndFill(other.rows, other.cols, noDataValue);
+    contentString = "initFromGis";
+    xllCorner = other.xllCorner;  // the mutable header copy: no label
+    yllCorner = other.yllCorner;
+    cellsize = other.cellsize;
+    noDataValue = other.noDataValue;
+    contentId = other.contentId;
+    if (getTestFlag(95)) {
+        cout << "test95 --> THIS gis: " << endl;
+        printHeader();
+    }
+}
+
+// ---- Header copies ------------------------------------------------------------
+
+void Raster2D::copyHeader(Raster2D& other) {
+    xllCorner = other.xllCorner;
+    yllCorner = other.yllCorner;
+    cellsize = other.cellsize;
+    noDataValue = other.noDataValue;
+    contentId = other.contentId;
+    if (getTestFlag(95)) cout << "DONE: < void Raster2D::copyHeader(Raster2D& gis) >" << endl;
+}
+
+void Raster2D::copyHeader(const Raster2D& other) {
+    xllCorner = other.xllCorner;
+    yllCorner = other.yllCorner;
+    cellsize = other.cellsize;
+    noDataValue = other.noDataValue;
+    contentId = other.contentId;
+    contentString = other.contentString;
+    if (getTestFlag(95)) cout << "DONE: < void Raster2D::copyHeader(CONST Raster2D& gis) >" << endl;
+}
+
+void Raster2D::copyHeaderFromThis(Raster2D& target) const {
+    target.xllCorner = xllCorner;
+    target.yllCorner = yllCorner;
+    target.cellsize = cellsize;
+    target.noDataValue = noDataValue;
+    target.contentId = contentId;
+    if (getTestFlag(95))
+        cout << "DONE: < void Raster2D::copyHeaderFromThis(Raster2D& gisTarg) >" << endl;
+}
+
+void Raster2D::copyFrom(const Raster2D& other) {
+    copyHeader(other);
+    const std::string label = other.contentString;
+    resizeAndFill(other.rows, other.cols, noDataValue);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) setValue(r, c, other.getValue(r, c));
+    contentString = label;
+}
+
+// ---- Cells --------------------------------------------------------------------
+
+void Raster2D::setEmptyVal(double v) {
+    if (cols == 0 && rows == 0) {
+        setErrorMessage("Matrix not assigned, cannot use setEmptyVal\n");
+        exitWithError();
+    }
+    if (rows <= 0 || cols <= 0) return;  // reset state: no cells to fill
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) values.setValue(r, c, v);
+}
+
+void Raster2D::changeNoDataValue(int newValue) {
+    const double old = static_cast<double>(noDataValue);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (values.getValue(r, c) == old) values.setValue(r, c, newValue);
+    noDataValue = newValue;
+}
+
+double Raster2D::getValue(int row, int col) const {
+    if (row >= rows || col >= cols) {
+        cout << "Raster2D - requesting data OUT OF RANGE: " << endl;
+        cout << "   Requested: Row " << row << " ,  col: " << col << endl;
+        cout << "   Maximum: Row " << rows << " ,  col: " << cols << endl;
+        cout.flush();
+        std::fflush(nullptr);
+        std::exit(1);
+    }
+    return values.getValue(row, col);
+}
+
+// ---- ESRI ASCII grid: reading -------------------------------------------------
+
+void Raster2D::initializeFromFile(const std::string& fileName) {
+    fileExists(fileName);
+    if (getTestFlag(34)) {
+        cout << " -------------------" << endl;
+        cout << "      Raster2D:: Initializing gis file: " << endl;
+        cout << "    > " << fileName << endl;
+        cout << endl;
+    }
+    setNumVarsRead(0);
+    FILE* file = std::fopen(fileName.c_str(), "r");
+    if (file == nullptr) {
+        setErrorMessage("Error when opening %s\n", fileName.c_str());
+        exitWithError();
+    }
+    initializeFromFile(file);
+    std::fclose(file);
+    contentString = fileName;
+    if (getTestFlag(50)) cout << "   <-- DONE <void Raster2D::initializeFromFile(string fn)>" << endl;
+}
+
+void Raster2D::initializeFromFile(FILE* file) {
+    if (getTestFlag(50))
+        cout << "   --> Start <void Raster2D::initializeFromFile(ifstream&  streamData)>" << endl;
+    reset();
+    readHeaderAllocate(file);
+    checkPlotSize();
+    readCellsFromFile(file);
+    if (getTestFlag(50))
+        cout << "    <-- DONE <void Raster2D::initializeFromFile(ifstream&  streamData)>" << endl;
+}
+
+void Raster2D::initializeFile(FILE* file) {
+    cout << "The function <void Raster2D::initializeFile(ifstream&  streamData)> " << endl;
+    cout << " will not be supported in further versions of the code." << endl;
+    cout << "INSTEAD, please use the function <void Raster2D::initializeFromFile(ifstream&  "
+            "streamData)>"
+         << endl;
+    cout << " or even better, <void Raster2D::initializeFromFile(string filename)>." << endl;
+    cout << endl;
+    pauseAtCheckpoint(-1);
+    initializeFromFile(file);
+}
+
+void Raster2D::readCellsFromFile(FILE* file) {
+    for (int r = rows - 1; r >= 0; --r) {
+        for (int c = 0; c < cols; ++c) {
+            double v = 0.0;
+            const int result = std::fscanf(file, "%lf", &v);
+            checkScanResult(result, "Matrix Value");
+            values.setValue(r, c, v);
+        }
+    }
+}
+
+void Raster2D::readHeaderAllocate(FILE* file) {
+    if (cols != 0 || rows != 0) clear();
+    struct HeaderField {
+        const char* keyword;
+        const char* label;
+        bool whole;
+    };
+    static const HeaderField fields[6] = {
+        {"NCOLS", "Number of Columns", true},  {"NROWS", "Number of Rows", true},
+        {"XLLCORNER", "X Coordinate", false},  {"YLLCORNER", "Y Coordinate", false},
+        {"CELLSIZE", "Cell Size", false},      {"NODATA_VALUE", "No Data", true},
+    };
+    double read[6] = {};
+    for (int k = 0; k < 6; ++k) {
+        std::string word;
+        checkScanResult(rasterio::scanWord(file, word), "Dummy Line");
+        // Every value is scanned as a number, so that a whole number written
+        // with a fraction ("-9999.0") is consumed entirely and cannot shift
+        // the cells that follow.
+        const int result = std::fscanf(file, "%lf", &read[k]);
+        checkScanResult(result, fields[k].label);
+        if (fields[k].whole && !rasterio::isWholeInt(read[k])) {
+            setErrorMessage(
+                "Error in grid header: the value of %s must be a whole number, got %.17g\n",
+                fields[k].keyword, read[k]);
+            exitWithError();
+        }
+    }
+    const int newCols = static_cast<int>(read[0]);
+    const int newRows = static_cast<int>(read[1]);
+    xllCorner = read[2];
+    yllCorner = read[3];
+    cellsize = read[4];
+    noDataValue = static_cast<int>(read[5]);
+    cols = newCols;
+    rows = newRows;
+    if (getTestFlag(50)) {
+        cout << std::string(60, '-') << endl;
+        cout << "   <in readHeaderAllocate(...) > initializing Raster2D from gis-file. \n\t Only "
+                "considering header:"
+             << endl;
+        printHeader();
+        pauseAtCheckpoint(50);
+    }
+    resize(newRows, newCols);
+}
+
+void Raster2D::readHeader(const std::string& fileName) {
+    setNumVarsRead(0);
+    FILE* file = std::fopen(fileName.c_str(), "r");
+    if (file == nullptr) {
+        setErrorMessage("Error when opening %s\n", fileName.c_str());
+        exitWithError();
+    }
+    readHeaderAllocate(file);
+    std::fclose(file);
+}
+
+void Raster2D::checkPlotSize() const {
+    constexpr double tolerance = 0.0001;
+    const double plotSize = getPlotSize();
+    const double expected = std::sqrt(plotSize * 10000.0);
+    if (getTestFlag(50)) {
+        cout << "Expected cell size: " << expected << endl;
+        cout << " PLOTSIZE: " << plotSize << endl;
+    }
+    const double difference = std::fabs(cellsize - expected);
+    if (!(difference <= tolerance)) {
+        cout << "Warning: when reading gis input, "
+             << "cellsize <" << cellsize << "mts> does not match " << endl;
+        cout << "with value in BData.dat <" << expected << ">" << endl;
+        cout << "Difference: " << difference << endl;
+        cout << "EPS: " << tolerance << endl;
+        cout << "RETURN TO CONTINUE!" << endl;
+        cout.flush();
+        std::getchar();
+    }
+}
+
+void Raster2D::readHeaderAllocate(std::istream& in) {
+    if (cols != 0 || rows != 0) clear();
+    static const char* const upper[6] = {"NCOLS",     "NROWS",    "XLLCORNER",
+                                         "YLLCORNER", "CELLSIZE", "NODATA_VALUE"};
+    static const char* const lower[6] = {"ncols",     "nrows",    "xllcorner",
+                                         "yllcorner", "cellsize", "nodata_value"};
+    static const bool whole[6] = {true, true, false, false, false, true};
+    double read[6] = {};
+    for (int k = 0; k < 6; ++k) {
+        std::string word;
+        in >> word >> read[k];
+        if (!in || (word != upper[k] && word != lower[k]) ||
+            (whole[k] && !rasterio::isWholeInt(read[k]))) {
+            throw std::runtime_error(
+                std::string("Error in <Raster2D::readHeaderAllocate> when trying to read ") +
+                upper[k] + "\n");
+        }
+    }
+    xllCorner = read[2];
+    yllCorner = read[3];
+    cellsize = read[4];
+    noDataValue = static_cast<int>(read[5]);
+    resize(static_cast<int>(read[1]), static_cast<int>(read[0]));
+}
+
+void Raster2D::initializeFromStream(std::istream& in) {
+    readHeaderAllocate(in);
+    checkPlotSize();
+    for (int r = rows - 1; r >= 0; --r) {
+        for (int c = 0; c < cols; ++c) {
+            double v = 0.0;
+            if (!(in >> v)) {
+                throw std::runtime_error(
+                    "Error in <Raster2D::readHeaderAllocate> when trying to read cell x,y: " +
+                    std::to_string(c) + ", " + std::to_string(r) + "\n");
+            }
+            values.setValue(r, c, v);
+        }
+    }
+}
+
+// ---- ESRI ASCII grid: writing -------------------------------------------------
+
+void Raster2D::writeHeader(std::ostream& out) const {
+    out << rasterio::format("NCOLS\t%d\n", cols) << rasterio::format("NROWS\t%d\n", rows)
+        << rasterio::format("XLLCORNER\t%f\n", xllCorner)
+        << rasterio::format("YLLCORNER\t%f\n", yllCorner)
+        << rasterio::format("CELLSIZE\t%f\n", cellsize)
+        << rasterio::format("NODATA_VALUE\t%d\n", noDataValue);
+}
+
+void Raster2D::writeAscii(std::ostream& out) const {
+    writeHeader(out);
+    std::string line;
+    for (int r = rows - 1; r >= 0; --r) {
+        line.clear();
+        for (int c = 0; c < cols; ++c) {
+            if (c > 0) line += ' ';
+            line += rasterio::format("%f", getValue(r, c));
+        }
+        line += '\n';
+        out << line;
+    }
+}
+
+void Raster2D::writeToFile(const std::string& fileName) const {
+    std::ofstream out(fileName, std::ios::out | std::ios::trunc);
+    if (!out) {
+        setErrorMessage("Cannot open or find output file %s:\n", fileName.c_str());
+        exitWithError();
+    }
+    writeAscii(out);
+}
+
+void Raster2D::printHeader() const {
+    cout << "     HEADER:" << endl;
+    cout << "               Num Cols: " << cols << endl;
+    cout << "               Num Rows: " << rows << endl;
+    cout << "               xcoord  : " << xllCorner << endl;
+    cout << "               ycoord  : " << yllCorner << endl;
+    cout << "               cellsize: " << cellsize << endl;
+    cout << "               noData  : " << noDataValue << endl;
+    cout << endl;
+    if (contentId != CONTENT_NOT_INIT) {
+        cout << "               Content : " << contentId << "\t\t" << getContentName(contentId)
+             << endl;
+        cout << endl;
+    }
+}

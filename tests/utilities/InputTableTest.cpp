@@ -1,0 +1,244 @@
+// classInputTable: reading typed tables, lookups by name, typed getters and
+// their checks, setters, whole and filtered writers.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "MatrixTestSupport.h"
+#include "control/SettingsHandler.h"
+#include "utilities/InputTable.h"
+
+using matrix_test::cellsOf;
+using matrix_test::makeMatrix;
+using matrix_test::readFile;
+using matrix_test::runCaptured;
+using matrix_test::TempDir;
+
+namespace {
+
+std::string data(const std::string& name) {
+    return std::string(TEVRA_TEST_DATA) + "/inputtable/" + name;
+}
+
+const char* const kMixedWritten =
+    "2\nID\tNAME\tAREA\tAREA2\tID\ni\ts\td\td\ti\n"
+    "1\tnorth\t12.5\t1e-05\t10\t\n"
+    "2\tsouth\t7\t1.23457e+06\t20\t\n"
+    "4\twest\t0.5\t2\t40\t\n";
+
+class InputTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings().setOUTDIR(tmp.path().string());
+        settings().setSimulationName("t");
+    }
+    TempDir tmp;
+};
+
+}  // namespace
+
+TEST_F(InputTableTest, ReadsColumnsOfEachTypeAndSkipsBadLines) {
+    classInputTable t;
+    t.readInputFromFile(data("mixed.dat"));
+    EXPECT_EQ(t.getCols(), 5);
+    EXPECT_EQ(t.getRows(), 3);  // empty, short and non-numeric lines are skipped
+    EXPECT_EQ(t.countColumnsOfType(typeINTEGER), 2);
+    EXPECT_EQ(t.countColumnsOfType(typeDOUBLE), 2);
+    EXPECT_EQ(t.countColumnsOfType(typeSTRING), 1);
+    EXPECT_EQ(t.getNumValueCols(), 4);
+    MatrixDouble key;
+    t.getKeyMatrix(key);
+    EXPECT_EQ(cellsOf(key),
+              (std::vector<std::vector<double>>{{3, 0}, {2, 0}, {1, 1}, {1, 2}, {3, 3}}));
+
+    EXPECT_EQ(t.getStringValue(2, "name"), "west");
+    EXPECT_DOUBLE_EQ(t.getDoubleValue(0, "Area"), 12.5);
+    EXPECT_DOUBLE_EQ(t.getDoubleValue(1, 3), 1234567.891);
+    EXPECT_EQ(t.getIntValue(2, "id"), 40);  // the last column named ID wins
+    EXPECT_EQ(t.getIntValue(2, 0), 4);
+}
+
+TEST_F(InputTableTest, ColumnLookupIgnoresCaseAndTakesTheLastMatch) {
+    classInputTable t;
+    t.readInputFromFile(data("mixed.dat"));
+    struct Case {
+        const char* name;
+        int column;
+    };
+    const Case cases[] = {{"area", 2}, {"Area", 2}, {"AREA", 2}, {"area2", 3},
+                          {"ID", 4},   {"id", 4},   {"nope", -1}};
+    for (const Case& c : cases) EXPECT_EQ(t.findAbsColumnByName(c.name), c.column) << c.name;
+    EXPECT_EQ(t.getVarType("name"), typeSTRING);
+    EXPECT_EQ(t.getInternalColByVarname("area2"), 2);
+    EXPECT_EQ(t.getVariableName(1), "NAME");
+
+    const auto missing = runCaptured([&] { t.getIntValue(0, "nope"); });
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("No column named <nope>"), std::string::npos);
+}
+
+TEST_F(InputTableTest, WholeTableRoundTripUnchanged) {
+    classInputTable t;
+    t.readInputFromFile(data("mixed.dat"));
+    const std::string out = tmp.file("w.dat");
+    t.writeToFile(out);
+    EXPECT_EQ(readFile(out), kMixedWritten);
+
+    classInputTable back;
+    back.readInputFromFile(out);
+    const std::string again = tmp.file("w2.dat");
+    back.writeToFile(again);
+    EXPECT_EQ(readFile(again), kMixedWritten);
+
+    classInputTable copy;
+    {
+        classInputTable source;
+        source.readInputFromFile(out);
+        copy.copy(source);
+    }
+    std::ostringstream text;
+    copy.writeTable(text);
+    EXPECT_EQ(text.str(), kMixedWritten);
+}
+
+TEST_F(InputTableTest, AllocatedTableFilledAndWrittenFiltered) {
+    classInputTable t;
+    t.allocate(3, 4, makeMatrix({{3, 2, 1, 1}}), {"id", "name", "Sum", "s1"});
+    MatrixDouble key;
+    t.getKeyMatrix(key);
+    EXPECT_EQ(cellsOf(key), (std::vector<std::vector<double>>{{3, 0}, {2, 0}, {1, 1}, {1, 2}}));
+    const double sums[] = {0.0, 2.5, 0.0};
+    for (int r = 0; r < 3; ++r) {
+        t.setValue(r, 0, r + 1);
+        t.setString(r, 1, r == 1 ? "b" : "a");
+        t.setValue(r, 2, sums[r]);
+        t.setValue(r, 3, 1.0);
+    }
+    const std::string out = tmp.file("f.dat");
+    t.writeFilteredToFile(out, "sum", 0.0);
+    EXPECT_EQ(readFile(out), "2\nID\tNAME\tSUM\tS1\ni\ts\td\td\n2\tb\t2.5\t1\t\n");
+    t.setValue(1, 2, 0.0);
+    t.writeFilteredToFile(out, "sum", 0.0);
+    EXPECT_EQ(readFile(out), "2\nID\tNAME\tSUM\tS1\ni\ts\td\td\n");
+
+    const auto fraction = runCaptured([&] {
+        t.setValue(0, 0, -2.5);
+        std::printf("stored %d\n", t.getIntValue(0, 0));
+    });
+    EXPECT_NE(fraction.output.find("    Casting double value -2.5 to integer:  -2\n"),
+              std::string::npos);
+    EXPECT_NE(fraction.output.find("stored -2\n"), std::string::npos);
+}
+
+TEST_F(InputTableTest, TypeAndRangeChecksStop) {
+    classInputTable t;
+    t.readInputFromFile(data("mixed.dat"));
+    struct Case {
+        std::function<void()> call;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {[&] { t.getDoubleValue(0, "name"); }, "Column <NAME> of type String holds no numeric cells"},
+        {[&] { t.getIntValue(0, 1); }, "Column <NAME> of type String holds no numeric cells"},
+        {[&] { t.getStringValue(0, "area"); }, "Column <AREA> of type Double holds no text cells"},
+        {[&] { t.getStringValue(3, "name"); }, "   Row requested out of range.\n   Requested:  3"},
+        {[&] { t.getDoubleValue(0, 5); }, "   Column requested out of range.\n   Requested:  5"},
+        {[&] { t.setValue(3, 0, 1.0); }, "   Row requested out of range."},
+        {[&] { t.setValue(0, -1, 1.0); }, "   Column requested out of range."},
+        {[&] { t.setValue(0, 1, 1.0); }, " Warning: Data type is non-consistent in Function "
+                                         "<classInputTable::setValue(int r  = 0, int cAbs = 1, "
+                                         "double value = 1.000000)>"},
+        {[&] { t.setString(0, 2, "x"); }, "     Expecting: 1 \t== Double\n           Got: 2 \t== "
+                                          "String\nHIT RETURN TO QUIT"},
+        {[&] { t.writeToFile(tmp.file("no/dir/x.dat")); }, "> cannot be opened - it may be in use!"},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = runCaptured(c.call);
+        EXPECT_EQ(outcome.status, 1) << c.expected;
+        EXPECT_NE(outcome.output.find(c.expected), std::string::npos) << outcome.output;
+    }
+    // Integer and Double columns answer each other's getters after the notice.
+    const auto crossed = runCaptured([&] {
+        std::printf("value %g\n", t.getDoubleValue(0, "id"));
+        std::printf("value %d\n", t.getIntValue(1, "area2"));
+    });
+    EXPECT_EQ(crossed.status, 0);
+    EXPECT_NE(crossed.output.find("Error: KEY contains data type: 3\n        Requested: Double; \n\n"
+                                  "value 10\n"),
+              std::string::npos);
+    EXPECT_NE(crossed.output.find("                    Requested: Integer\n\nvalue 1234567\n"),
+              std::string::npos);
+}
+
+TEST_F(InputTableTest, MalformedHeadersAreReported) {
+    struct Case {
+        const char* file;
+        int status;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"header_fraction.dat", 0,
+         "Error when reading header line of formated table!\nFirst line should contain one value, "
+         "which should be an integer\n\nGot: 2.5\n"},
+        {"header_one.dat", 0, " This value must be at least two, since the function expects a "
+                              "header line\n with variable names, and one with variable data "
+                              "types\nGot: 1\n"},
+        {"types.dat", 0, " Problem with: x  (ascii: 120 )\n"},
+        {"only_strings.dat", 1, "Error: Matrix dimensions inconsistent"},
+        {"no_rows.dat", 1, "Error: Matrix dimensions inconsistent"},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = runCaptured([&] {
+            classInputTable t;
+            t.readInputFromFile(data(c.file));
+            std::printf("cols %d rows %d\n", t.getCols(), t.getRows());
+        });
+        EXPECT_EQ(outcome.status, c.status) << c.file;
+        EXPECT_NE(outcome.output.find(c.expected), std::string::npos) << outcome.output;
+    }
+    const auto typed = runCaptured([] {
+        classInputTable t;
+        t.readInputFromFile(data("types.dat"));
+        std::printf("types %d %d %d %d\n", t.getColType(0), t.getColType(1), t.getColType(2),
+                    t.getColType(3));
+        std::printf("%s|%s|%s|%s\n", t.getVariableName(0).c_str(), t.getVariableName(1).c_str(),
+                    t.getVariableName(2).c_str(), t.getVariableName(3).c_str());
+        std::printf("%d %g %s\n", t.getIntValue(0, 0), t.getDoubleValue(0, 1),
+                    t.getStringValue(0, 2).c_str());
+    });
+    EXPECT_NE(typed.output.find("types 3 1 2 0\nA|B|B|B\n5 7.5 hello\n"), std::string::npos)
+        << typed.output;
+
+    const auto missing = runCaptured([] {
+        classInputTable t;
+        t.readInputFromFile("/nonexistent/table.dat");
+    });
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find(" File </nonexistent/table.dat> cannot be opened - it may not "
+                                  "exist!\nHIT RETURN TO QUIT\n"),
+              std::string::npos);
+}
+
+TEST_F(InputTableTest, ColumnCopiesAndValueSearch) {
+    classInputTable t;
+    t.allocate(3, 4, makeMatrix({{3, 1, 1, 1}}), {"k", "x0", "x1", "x3"});
+    const double rows[3][4] = {{5, 1, 2, 3}, {7, 4, 5, 6}, {5, 7, 8, 9}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) t.setValue(r, c, rows[r][c]);
+
+    MatrixDouble result;
+    EXPECT_EQ(t.findAllRowsWithVal("k", result, 5), 2);
+    EXPECT_EQ(cellsOf(result), (std::vector<std::vector<double>>{{0, 5}, {2, 5}}));
+    EXPECT_EQ(t.findAllRowsWithVal(0, result, 6.0), 0);
+    EXPECT_EQ(cellsOf(result), (std::vector<std::vector<double>>{{-1}}));
+
+    MatrixDouble key;
+    MatrixDouble block;
+    t.getMatrixWithStartString("x", key, block);
+    EXPECT_EQ(cellsOf(key), (std::vector<std::vector<double>>{{0, 1}, {1, 2}}));
+    EXPECT_EQ(cellsOf(block), (std::vector<std::vector<double>>{{1, 2}, {4, 5}, {7, 8}}));
+
+    MatrixDouble column;
+    EXPECT_EQ(t.getValueColumn("x3", column), typeDOUBLE);
+    EXPECT_EQ(cellsOf(column), (std::vector<std::vector<double>>{{3}, {6}, {9}}));
+}

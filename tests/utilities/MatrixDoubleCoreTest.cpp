@@ -1,0 +1,214 @@
+// Data model, allocation and single-cell access of MatrixDouble.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "MatrixTestSupport.h"
+#include "control/SettingsHandler.h"
+#include "utilities/MatrixDouble.h"
+
+using matrix_test::cellsOf;
+using matrix_test::makeMatrix;
+using matrix_test::runCaptured;
+
+namespace {
+const std::string kExit = "EXITING ...\n";
+const std::string kRule = "-----------------------------------------------------\n";
+}  // namespace
+
+TEST(MatrixDoubleCore, EmptyMatrixDimensions) {
+    MatrixDouble m;
+    EXPECT_EQ(m.rows(), 0);
+    EXPECT_EQ(m.cols(), 0);
+    EXPECT_EQ(m.length(), 0);
+    EXPECT_EQ(m.minDimension(), 0);
+    EXPECT_FALSE(m.isVector());
+    m.deallocate();
+    m.clear();
+    EXPECT_EQ(m.rows() + m.cols(), 0);
+}
+
+TEST(MatrixDoubleCore, ShapesAndVectorTest) {
+    struct Case {
+        int rows, cols;
+        bool vector;
+        int length, minDim;
+    };
+    const Case cases[] = {{1, 1, true, 1, 1}, {1, 5, true, 5, 1}, {4, 1, true, 4, 1},
+                          {2, 3, false, 3, 2}, {3, 2, false, 3, 2}};
+    for (const Case& c : cases) {
+        MatrixDouble m(c.rows, c.cols);
+        EXPECT_EQ(m.rows(), c.rows);
+        EXPECT_EQ(m.getCols(), c.cols);
+        EXPECT_EQ(m.isVector(), c.vector);
+        EXPECT_EQ(m.isVector1D(), c.vector);
+        EXPECT_EQ(m.length(), c.length);
+        EXPECT_EQ(m.minDimension(), c.minDim);
+        for (int r = 0; r < c.rows; ++r)
+            for (int s = 0; s < c.cols; ++s) EXPECT_EQ(m.getValue(r, s), 0.0);  // new cells are 0
+    }
+    MatrixDouble v;
+    v.resizeVector(4);
+    EXPECT_EQ(v.rows(), 4);
+    EXPECT_EQ(v.cols(), 1);
+}
+
+TEST(MatrixDoubleCore, ReallocationDiscardsValuesAndResizeForms) {
+    MatrixDouble m = makeMatrix({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
+    m.allocate(3, 4);
+    EXPECT_EQ(cellsOf(m), cellsOf(MatrixDouble(3, 4)));
+    m.resizeAndFill(2, 2, 7.5);
+    EXPECT_EQ(cellsOf(m), cellsOf(makeMatrix({{7.5, 7.5}, {7.5, 7.5}})));
+    MatrixDouble like;
+    like.resizeLike(m);
+    EXPECT_EQ(like.rows(), 2);
+    EXPECT_EQ(like.cols(), 2);
+}
+
+TEST(MatrixDoubleCore, CopiesAreDeepAndMovesLeaveSourceEmpty) {
+    MatrixDouble src = makeMatrix({{1, 2, 3}, {4, 5, 6}});
+    MatrixDouble copy(src);
+    copy.setValue(0, 0, 99);
+    EXPECT_EQ(src.getValue(0, 0), 1);
+    EXPECT_EQ(copy.getValue(1, 2), 6);
+    MatrixDouble moved(std::move(copy));
+    EXPECT_EQ(moved.getValue(0, 0), 99);
+    EXPECT_EQ(copy.rows() + copy.cols(), 0);
+}
+
+TEST(MatrixDoubleCore, SingleCellArithmetic) {
+    MatrixDouble m = makeMatrix({{2, 0, 5}});
+    m.addValue(0, 0, 1.5);
+    m.incrementValue(0, 0);
+    EXPECT_EQ(m.getValue(0, 0), 4.5);
+    m.divideValue(0, 2, 0.0);  // no message: floating-point result
+    EXPECT_TRUE(std::isinf(m.getValue(0, 2)));
+    struct Mul {
+        double start, factor, expected;
+    };
+    const Mul muls[] = {{3, 1, 3}, {0, 7, 0}, {0, 0, 0}, {3, 0, 0}, {3, 2, 6}, {0, INFINITY, 0}};
+    for (const Mul& c : muls) {
+        MatrixDouble x = makeMatrix({{c.start}});
+        x.wert_multiplizieren(0, 0, c.factor);
+        EXPECT_EQ(x.getValue(0, 0), c.expected) << c.start << " * " << c.factor;
+    }
+    MatrixDouble d = makeMatrix({{9}});
+    d.wert_dividieren(0, 0, 3);
+    EXPECT_EQ(d.getValue(0, 0), 3);
+}
+
+TEST(MatrixDoubleCore, OneIndexAccessFollowsVectorShape) {
+    MatrixDouble row = makeMatrix({{1, 2, 3, 4, 5}});
+    MatrixDouble col = makeMatrix({{1}, {2}, {3}, {4}, {5}});
+    for (MatrixDouble* v : {&row, &col}) {
+        EXPECT_EQ(v->getValue(4), 5);
+        v->setVectorValue(1, 20);
+        v->addVectorValue(1, 2);
+        v->divideVectorValue(1, 2);
+        EXPECT_EQ(v->getValue(1), 11);
+    }
+    MatrixDouble one = makeMatrix({{8}});
+    EXPECT_EQ(one.getValue(0), 8);
+}
+
+// Every failure of the single-cell operations: the exact message, then the
+// exit listing, status 1.
+TEST(MatrixDoubleCore, FailureMessages) {
+    struct Case {
+        const char* name;
+        std::function<void()> body;
+        std::string message;
+    };
+    const std::string notInit = kRule +
+                                "Error <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix not yet "
+                                "initialized!\n\n Passed: [0, 0]\n";
+    auto outside = [](int z, int s) {
+        return kRule +
+               "Error <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix dimension not correct\n"
+               "Passing non-valid number of lines or columns\nMatrix has dimensions[3, 4], Passed: [" +
+               std::to_string(z) + ", " + std::to_string(s) +
+               "] (NOTE: C++-convention starts counting with ZERO here!)\n";
+    };
+    auto cellMsg = [](const std::string& first, const std::string& dims, const std::string& passed) {
+        return first + "Matrix dimension not correct\nPassing non-valid number of lines or columns\n"
+                       "Matrix has dimensions[" + dims + "], Passed: [" + passed + "]\n";
+    };
+    const std::string alloc =
+        " ---> Old Matrix dimensions before allocation: \n rows: 2\n cols: 2\n ----------------------_\n"
+        "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[0, 5 ]\n";
+    const std::string allocEmpty =
+        " ---> Old Matrix dimensions before allocation: \n rows: 0\n cols: 0\n ----------------------_\n"
+        "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[0, 0 ]\n";
+    const std::string ambiguous =
+        " ACCESSING NON-VECTOR MATRIX WITH ONLY ONE POSITION. Ambiguous!\n Dimensions: [2, 3].\n At least one "
+        "should be <1>, or call <getValue> with two arguments\n";
+    const std::string target = "The target vector is ambiguous!\n Dimensions: [2, 3].\n At least one should be <1>\n";
+    auto m34 = [] { return MatrixDouble(3, 4); };
+    const Case cases[] = {
+        {"get on empty", [] { MatrixDouble().getValue(0, 0); }, notInit},
+        {"get row too large", [&] { m34().getValue(3, 0); }, outside(3, 0)},
+        {"get col too large", [&] { m34().getValue(0, 4); }, outside(0, 4)},
+        {"get negative", [&] { m34().getValue(-1, 0); }, outside(-1, 0)},
+        {"set on empty", [] { MatrixDouble().setValue(0, 0, 1); },
+         cellMsg("Error in <MatrixDouble::setValue(int r, int c, double val)>: \n", "0, 0", "0, 0")},
+        {"setValueAt outside", [&] { m34().setValueAt(0, -1, 1); },
+         cellMsg("Error in <MatrixDouble::setValue(int r, int c, double val)>: \n", "3, 4", "0, -1")},
+        {"addValue negative", [&] { m34().addValue(-1, 0, 1); },
+         cellMsg("Error in <MatrixDouble::addValue(int z, int s, double wert)>: \n", "3, 4", "-1, 0")},
+        {"incrementValue outside", [&] { m34().incrementValue(3, 3); },
+         cellMsg("Error in <MatrixDouble::addValue(int z, int s, double wert)>: \n", "3, 4", "3, 3")},
+        {"divideValue outside", [&] { m34().divideValue(0, 4, 1); },
+         cellMsg("Error in <MatrixDouble::divideValue(int z, int s, double wert)>: \n", "3, 4", "0, 4")},
+        {"wert_multiplizieren negative", [&] { m34().wert_multiplizieren(0, -2, 1); },
+         cellMsg("Error <MatrixDouble::wert_multiplizieren(int z, int s, double wert)>: \n", "3, 4", "0, -2")},
+        {"wert_dividieren outside", [&] { m34().wert_dividieren(5, 0, 1); },
+         cellMsg("Error <MatrixDouble::wert_dividieren(int z, int s, double wert)>: \n", "3, 4", "5, 0")},
+        {"wert_dividieren by zero", [&] { m34().wert_dividieren(0, 0, 0); },
+         "Fehler: Division durch Null fuer Matrixelement\n\n"},
+        {"allocate zero rows", [] { MatrixDouble m(2, 2); m.allocate(0, 5); }, alloc},
+        {"copy of empty", [] { MatrixDouble e; MatrixDouble copy(e); }, allocEmpty},
+        {"negative size", [] { MatrixDouble m(-1, 3); },
+         " ---> Old Matrix dimensions before allocation: \n rows: 0\n cols: 0\n ----------------------_\n"
+         "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[-1, 3 ]\n"},
+        {"one index on matrix", [] { MatrixDouble(2, 3).getValue(0); }, ambiguous},
+        {"one index on empty", [] { MatrixDouble().getValue(0); },
+         " ACCESSING NON-VECTOR MATRIX WITH ONLY ONE POSITION. Ambiguous!\n Dimensions: [0, 0].\n Matrix has "
+         "not been initialized!\n"},
+        {"setVectorValue on empty", [] { MatrixDouble().setVectorValue(0, 1); },
+         " ACCESSING NON-VECTOR MATRIX WITH ONLY ONE POSITION. Ambiguous!\n Dimensions: [0, 0].\n At least "
+         "one should be <1>, or call <getValue> with two arguments\n"},
+        {"addVectorValue on matrix", [] { MatrixDouble(2, 3).addVectorValue(0, 1); }, target},
+        {"divideVectorValue on matrix", [] { MatrixDouble(2, 3).divideVectorValue(0, 1); }, target},
+        {"row vector index beyond", [] { makeMatrix({{1, 2, 3, 4, 5}}).getValue(5); },
+         kRule + "Error <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix dimension not correct\n"
+                 "Passing non-valid number of lines or columns\nMatrix has dimensions[1, 5], Passed: [0, 5] "
+                 "(NOTE: C++-convention starts counting with ZERO here!)\n"},
+        {"column vector index beyond", [] { makeMatrix({{1}, {2}, {3}, {4}, {5}}).getValue(5); },
+         kRule + "Error <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix dimension not correct\n"
+                 "Passing non-valid number of lines or columns\nMatrix has dimensions[5, 1], Passed: [5, 0] "
+                 "(NOTE: C++-convention starts counting with ZERO here!)\n"},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = runCaptured(c.body);
+        EXPECT_EQ(outcome.status, 1) << c.name;
+        EXPECT_EQ(outcome.output.rfind(c.message + kExit, 0), 0u) << c.name << "\n" << outcome.output;
+    }
+}
+
+TEST(MatrixDoubleCore, AllocationTraceUnderFlag50) {
+    settings().setTestFlag(50);
+    const auto outcome = runCaptured([] {
+        MatrixDouble m(1, 2);
+        m.allocate(3, 4);
+    });
+    settings().unsetTestFlag(50);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.output.find(" ---> Old Matrix dimensions before allocation: \n rows: 1\n cols: 2\n"
+                                  " ---> Deallocating  MatrixDouble before re-allocation\n"
+                                  "In MatrixDouble.allocate(): \n     Num Cols: 4         (before: 2)\n"
+                                  "     Num Rows: 3         (before: 1)\n"),
+              std::string::npos)
+        << outcome.output;
+}

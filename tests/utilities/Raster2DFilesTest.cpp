@@ -1,0 +1,256 @@
+// Raster2D: binary float grid, sparse raster file, maps by content id and the
+// fertiliser table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "MatrixTestSupport.h"
+#include "control/SettingsHandler.h"
+#include "utilities/Raster2D.h"
+
+using matrix_test::cellsOf;
+using matrix_test::readFile;
+using matrix_test::runCaptured;
+using matrix_test::TempDir;
+using matrix_test::writeFile;
+
+namespace {
+
+std::vector<float> floatsOf(const std::string& bytes) {
+    std::vector<float> out(bytes.size() / 4);
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        std::uint32_t bits = 0;
+        for (int b = 0; b < 4; ++b)
+            bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[4 * k + b])) << (8 * b);
+        std::memcpy(&out[k], &bits, 4);
+    }
+    return out;
+}
+
+std::string bytesOf(const std::vector<float>& words) {
+    std::string out;
+    for (float f : words) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &f, 4);
+        for (int b = 0; b < 4; ++b) out += static_cast<char>((bits >> (8 * b)) & 0xFF);
+    }
+    return out;
+}
+
+class Raster2DFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings().setPlotSize(0.09);
+        settings().setOUTDIR(tmp.path().string());
+        settings().setINDIR(tmp.path().string());
+        settings().setSimulationName("sc");
+    }
+    // The worked example: 3 columns, 2 rows, made by the constructor.
+    static Raster2D example() {
+        Raster2D r(3, 2);
+        const double row0[] = {1, 2, -1};
+        const double row1[] = {0, 4, 5};
+        for (int c = 0; c < 3; ++c) {
+            r.setValue(0, c, row0[c]);
+            r.setValue(1, c, row1[c]);
+        }
+        return r;
+    }
+    TempDir tmp;
+};
+
+}  // namespace
+
+TEST_F(Raster2DFilesTest, BinaryGridIsWrittenByteForByteAsSpecified) {
+    Raster2D r = example();
+    const std::string name = tmp.file("g.bin");
+    r.saveBinaryGrid(name);
+    const std::string bytes = readFile(name);
+    ASSERT_EQ(bytes.size(), 72u);
+    const std::vector<float> w = floatsOf(bytes);
+    EXPECT_EQ(w[0], 3.0f);
+    EXPECT_EQ(w[1], 2.0f);
+    EXPECT_EQ(w[2], -1.0f);
+    EXPECT_EQ(w[3], -1.0f);
+    EXPECT_EQ(w[4], -1.0f);
+    EXPECT_EQ(w[5], -9999.0f);
+    EXPECT_EQ(w[6], 4.0f);   // count: 1, 2, 4, 5
+    EXPECT_EQ(w[7], 1.0f);   // min
+    EXPECT_EQ(w[8], 5.0f);   // max
+    EXPECT_EQ(w[9], 12.0f);  // sum
+    EXPECT_EQ(w[10], 3.0f);  // mean
+    EXPECT_NEAR(w[11], std::sqrt(10.0 / 3.0), 1e-6);
+    const std::vector<float> cellsWritten(w.begin() + 12, w.end());
+    EXPECT_EQ(cellsWritten, (std::vector<float>{1, 2, -9999, 0, 4, 5}));
+    EXPECT_EQ(r.getNoDataValue(), -9999);
+    EXPECT_DOUBLE_EQ(r.getValue(0, 2), -9999.0);
+
+    // A second save without a reset counts the values again.
+    const std::string second = tmp.file("g2.bin");
+    r.saveBinaryGrid(second);
+    EXPECT_EQ(floatsOf(readFile(second))[6], 8.0f);
+
+    Raster2D back;
+    back.readBinaryGrid(name);
+    EXPECT_EQ(back.getRows(), 2);
+    EXPECT_EQ(back.getCols(), 3);
+    EXPECT_EQ(back.getNoDataValue(), -9999);
+    EXPECT_EQ(cellsOf(back.getValues()), cellsOf(r.getValues()));
+}
+
+TEST_F(Raster2DFilesTest, BinaryStatisticsOfFewOrNoCountedValues) {
+    struct Case {
+        std::vector<double> cells;
+        std::vector<float> stats;  // count, min, max, sum, mean, sd
+    };
+    const Case cases[] = {
+        {{0, -1}, {0, -9999, -9999, 0, -9999, -9999}},
+        {{2, 0}, {1, 2, 2, 2, 2, -9999}},
+        {{2, 6}, {2, 2, 6, 8, 4, -9999}},
+    };
+    for (const Case& c : cases) {
+        Raster2D r(2, 1);
+        r.setValue(0, 0, c.cells[0]);
+        r.setValue(0, 1, c.cells[1]);
+        const std::string name = tmp.file("s.bin");
+        r.saveBinaryGrid(name);
+        const std::vector<float> w = floatsOf(readFile(name));
+        EXPECT_EQ(std::vector<float>(w.begin() + 6, w.begin() + 12), c.stats);
+    }
+}
+
+TEST_F(Raster2DFilesTest, BinaryReaderTruncatesCellSizeAndChecksLength) {
+    const std::string name = tmp.file("h.bin");
+    writeFile(name, bytesOf({2, 1, 5, 6, 30.7f, -9999, 0, 0, 0, 0, 0, 0, 1.5f, 2.5f}));
+    Raster2D r;
+    r.readBinaryGrid(name);
+    EXPECT_DOUBLE_EQ(r.getCellsize(), 30.0);
+    EXPECT_DOUBLE_EQ(r.getValue(0, 1), 2.5);
+    Raster2D header;
+    header.readBinaryHeader(name);
+    EXPECT_DOUBLE_EQ(header.getValue(0, 1), -9999.0);
+
+    struct Case {
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {bytesOf({2, 1, 5, 6, 30, -9999, 0, 0, 0, 0, 0, 0, 1.5f}),
+         "the file holds 52 bytes, its header promises 56"},
+        {bytesOf({2, 1, 5}), "shorter than the 48 bytes of its header"},
+    };
+    for (const Case& c : cases) {
+        const std::string bad = tmp.file("short.bin");
+        writeFile(bad, c.bytes);
+        const auto outcome = runCaptured([&] {
+            Raster2D x;
+            x.readBinaryGrid(bad);
+        });
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.output.find(c.message), std::string::npos) << outcome.output;
+    }
+    const auto missing = runCaptured([&] {
+        Raster2D x;
+        x.readBinaryGrid(tmp.file("none.bin"));
+    });
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("File does not exist " + tmp.file("none.bin")), std::string::npos);
+}
+
+TEST_F(Raster2DFilesTest, SparseRasterFileWrittenAndReadBack) {
+    Raster2D r(4, 5, -9999, 10.0, 20.0, 30.0);
+    r.setValue(2, 3, 7.5);
+    std::ostringstream text;
+    r.writeSparse(text);
+    EXPECT_EQ(text.str(),
+              "NCOLS\t5\nNROWS\t4\nXLLCORNER\t10.000000\nYLLCORNER\t20.000000\nCELLSIZE\t30.000000\n"
+              "NODATA_VALUE\t-9999\nRowsSparse\t1\nRowsOrig\t4\nColsOrig\t5\n2\t3\t7.5\n");
+
+    const std::string name = tmp.file("s.txt");
+    r.writeSparse(name);
+    Raster2D back;
+    back.readSparseFromFile(name);
+    EXPECT_EQ(back.getContentString(), name);
+    EXPECT_EQ(cellsOf(back.getValues()), cellsOf(r.getValues()));
+    EXPECT_DOUBLE_EQ(back.getXllCorner(), 10.0);
+
+    Raster2D empty(2, 2, -9999, 0.0, 0.0, 30.0);
+    const auto allEmpty = runCaptured([&] {
+        std::ostringstream out;
+        empty.writeSparse(out);
+    });
+    EXPECT_EQ(allEmpty.status, 1);
+}
+
+TEST_F(Raster2DFilesTest, MapReadByContentThroughFileNameBuilder) {
+    const std::string name = fullTevraFilename(0, 2, 1, -1, -1, -1, -1, -1);
+    EXPECT_NE(name.find("CatchMap01Soil.txt"), std::string::npos) << name;
+    std::filesystem::create_directories(std::filesystem::path(name).parent_path());
+    writeFile(name,
+              "NCOLS 2\nNROWS 1\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\nNODATA_VALUE -9999\n3 4\n");
+    Raster2D r;
+    r.readMapByContent(2, 1);
+    EXPECT_DOUBLE_EQ(r.getValue(0, 1), 4.0);
+    EXPECT_EQ(r.getContentString(), name);
+    EXPECT_EQ(r.getContentId(), Raster2D::CONTENT_NOT_INIT);
+
+    const std::string user = fullTevraFilename(15, 2, 1, -1, -1, -1, -1, 7);
+    writeFile(user,
+              "NCOLS 1\nNROWS 1\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\nNODATA_VALUE -9999\n9\n");
+    r.readMapByContent(2, 1, 7);
+    EXPECT_DOUBLE_EQ(r.getValue(0, 0), 9.0);
+
+    const auto missing = runCaptured([] {
+        Raster2D x;
+        x.readMapByContent(2, 3);
+    });
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("Error when opening"), std::string::npos);
+}
+
+TEST_F(Raster2DFilesTest, FertiliserTableReadAndItsMissingFileMessage) {
+    const std::string name = tmp.file("input/dat/scFertiliser.dat");
+    std::filesystem::create_directories(tmp.path() / "input" / "dat");
+    writeFile(name,
+              "2\n100 1.5 2 3 4 120 5 6 7 130 8 9 10 140 11 12 13\n"
+              "101 0 0 0 0 121 0 0 0 131 0 0 0 141 0 0 17.5\n");
+    Raster2D table;
+    table.readFertiliserFile();
+    EXPECT_EQ(table.getRows(), 2);
+    EXPECT_EQ(table.getCols(), 17);
+    EXPECT_DOUBLE_EQ(table.getValue(1, 0), 101.0);
+    EXPECT_DOUBLE_EQ(table.getValue(0, 1), 1.5);
+    EXPECT_DOUBLE_EQ(table.getValue(1, 16), 17.5);
+
+    writeFile(name, "1\n120.5 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n");
+    const auto fraction = runCaptured([] {
+        Raster2D t;
+        t.readFertiliserFile();
+    });
+    EXPECT_EQ(fraction.status, 1);
+    EXPECT_NE(fraction.output.find("Julian Day Manure must be a whole number, got 120.5"),
+              std::string::npos);
+
+    writeFile(name, "1\n120 1 2\n");
+    const auto shortFile = runCaptured([] {
+        Raster2D t;
+        t.readFertiliserFile();
+    });
+    EXPECT_EQ(shortFile.status, 1) << shortFile.output;
+    EXPECT_NE(shortFile.output.find("Error when reading: ManureK\nBecause it reaches EOF."),
+              std::string::npos) << shortFile.output;
+
+    std::filesystem::remove(name);
+    const auto missing = runCaptured([&] {
+        Raster2D t(1, 1);
+        t.readFertiliserFile();
+        std::printf("rows %d\n", t.getRows());
+    });
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_EQ(missing.output,
+              "Unable to open file: " + tmp.path().string() + "/input/dat/scFertiliser.dat\nrows 1\n");
+}
