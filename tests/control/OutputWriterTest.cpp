@@ -297,7 +297,7 @@ TEST_F(OutputWriterTest, FinalFileHeaderWithoutNetworksShowsNoPerennialBonus) {
 // ------------------------------------------------------ end-of-period lines
 
 TEST_F(OutputWriterTest, EndOfPeriodLinesForRegularPeriodsAndSpinUpRounds) {
-    milpSolveCounters.solved = 7;
+    milpSolveCounters.numberOfLpsSolved = 7;
     toModelPeriod(1);
     const std::string regular = "\n       End of period   1 -- MILP-Solver 7\n\n       Absolute model time: (" +
                                 std::to_string(globalTimeHandler.getMonth()) + ") " +
