@@ -371,3 +371,32 @@ TEST_F(Raster2DFilesTest, PrintedExtracts) {
         EXPECT_EQ(outcome.output, c.expected);
     }
 }
+
+TEST_F(Raster2DFilesTest, AsciiGridConvertedToBinaryListsTheSouthernRowFirst) {
+    // Northern row first in the ASCII grid; no-data -1 in the file.
+    const std::string ascii = tmp.file("in.asc");
+    writeFile(ascii,
+              "NCOLS 3\nNROWS 2\nXLLCORNER 100\nYLLCORNER 200\nCELLSIZE 30\nNODATA_VALUE -1\n"
+              "7 -1 0\n-5 2 3\n");
+    const std::string binary = tmp.file("out.bin");
+    Raster2D r;
+    const auto outcome = runCaptured([&] {
+        r.convertAsciiToBinary(ascii, binary);
+        std::printf("nodata %d\n", r.getNoDataValue());
+    });
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output,
+              "    > ================================================ \n"
+              "        Initializing Ascii raster template:  \n\t\t" + ascii + "\n"
+              "    < \n\n    >   Writing as binary, to: \n\t\t" + binary + "\n"
+              "     ================================================ \nnodata -9999\n");
+    const std::vector<float> w = floatsOf(readFile(binary));
+    ASSERT_EQ(w.size(), 18u);
+    EXPECT_EQ(std::vector<float>(w.begin(), w.begin() + 6),
+              (std::vector<float>{3, 2, 100, 200, 30, -9999}));
+    // The read reset the statistics threshold to -1: only cells above 0 count.
+    EXPECT_EQ(std::vector<float>(w.begin() + 6, w.begin() + 11),
+              (std::vector<float>{3, 2, 7, 12, 4}));
+    EXPECT_EQ(std::vector<float>(w.begin() + 12, w.end()),
+              (std::vector<float>{-5, 2, 3, 7, -9999, 0}));
+}
