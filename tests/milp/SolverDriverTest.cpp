@@ -29,4 +29,6 @@ TEST(SolverDriverTest, OptionFileNamesAreStoredUnchecked) {
     EXPECT_EQ(milpSolveCounters.solved, 0);
     EXPECT_EQ(milpSolveCounters.forced, 0);
     EXPECT_EQ(milpSolveCounters.critical, 0);
+    setSymphonyOptionsFile("");
+    setCbcOptionsFile("");
 }
