@@ -130,12 +130,12 @@ void ausgabe::printEndOfPeriod() {
     const MilpSolveCounters& counters = milpSolveCounters;
     if (settings().getSpinUpActive() == 0) {
         std::printf("\n       End of period %3d -- MILP-Solver %d\n\n",
-                    globalTimeHandler.getCurrentModelPeriod(), counters.solved);
+                    globalTimeHandler.getCurrentModelPeriod(), counters.numberOfLpsSolved);
         std::printf("       Absolute model time: (%d) %d\n", globalTimeHandler.getMonth(),
                     globalTimeHandler.getYear());
     } else {
         std::printf("\n       Spin-up rounds %3d -- MILP-Solver %d\n\n",
-                    settings().getNumberSpinUpRounds(), counters.solved);
+                    settings().getNumberSpinUpRounds(), counters.numberOfLpsSolved);
     }
     if (getTestFlag(50)) {
         const std::string dashes(56, '-');
@@ -172,8 +172,8 @@ void ausgabe::writeFinalOutput() {
                      "Perioden\nIn der ersten Spalte stehen Summen dieser Werte ueber alle "
                      "Netzwerk- bzw. Segmentbetriebe\n\nAnzahl LP:\t%d\tAnzahl "
                      "Zwangslsg:\t%d\tAnzahl kritisch:\t%d\n\n",
-                     counters.solved, counters.forced,
-                     counters.critical);
+                     counters.numberOfLpsSolved, counters.numberOfForcedSolutions,
+                     counters.numberOfCriticalFailures);
     }
     for (const auto& network : globalPointers.networkLists) {
         network->writeNetworkStatistics(f.get());

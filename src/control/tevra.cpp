@@ -13,6 +13,7 @@
 #include "markets/LandMarketParameters.h"
 #include "markets/markt.h"
 #include "milp/SolverDriver.h"
+#include "milp/SymphonyEngine.h"
 #include "milp/mpPrbl.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
@@ -177,7 +178,9 @@ void tevra::initLearningAndSolvers() {
         std::printf(" --------------------------\n");
     }
     globalTimeHandler.readTimeHandler(settingsMember.getFullTevraFilename(4, 1128, -1, -1, -1, -1, -1, -1));
+    registerSymphonyEngine();
     readSymphonyOptionsFile();
+    registerCbcEngine();
     readCbcOptionsFile();
 }
 
