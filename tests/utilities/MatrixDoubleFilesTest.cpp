@@ -248,6 +248,19 @@ TEST_F(MatrixFiles, BlockReadersOnAnOpenFile) {
     EXPECT_EQ(big.getValue(0, 1), 2);  // the cell of the failed scan keeps its value
 }
 
+// A header of more than 50 lines: one key press after each of the lines 51 on.
+TEST_F(MatrixFiles, LongHeaderWaitsForAKeyPerLineBeyondFifty) {
+    std::string text = "1 2 60 rest of the first line\n";
+    for (int i = 1; i <= 60; ++i) text += "header line " + std::to_string(i) + "\n";
+    writeFile(dir.file("long.txt"), text + "5 6\n");
+    writeFile(dir.file("keys.txt"), "abcdefghijkl");
+    ASSERT_NE(std::freopen(dir.file("keys.txt").c_str(), "r", stdin), nullptr);
+    MatrixDouble m;
+    m.readWithHeader(dir.file("long.txt"));
+    EXPECT_EQ(cellsOf(m), cellsOf(makeMatrix({{5, 6}})));
+    EXPECT_EQ(std::getchar(), 'k');  // ten characters taken
+}
+
 // The scan check names the label and the position of the failing value.
 TEST_F(MatrixFiles, ScanCheckNamesTheValue) {
     struct Case {
