@@ -118,6 +118,19 @@ public:
     void setCropgMdl(int v) { CROPG_MDL = v; }
     int getHydroMdl() const { return HYDRO_MDL; }
     void setHydroMdl(int v) { HYDRO_MDL = v; }
+    // Switches the MILP input files depend on, settable without a basic-data
+    // file (templates built by tests and benchmarks).
+    void setConsMdl(int v) { CONS_MDL = v; }
+    void setPermcMdl(int v) { PERMC_MDL = v; }
+    void setLandmMdl(int v) { LANDM_MDL = v; }
+    void setSpeclMdl(int v) { SPECL_MDL = v; }
+    void setYieldMdl(int v) { YIELD_MDL = v; }
+    void setWithIrrigation(int v) { WITH_IRRIGATION = v; }
+    void setTypen(int v) { TYPEN = v; }
+    void setNumberNru(int v) { NUMBER_NRU = v; }
+    void setNumUserDefinedLandscapeParameters(int v) { NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS = v; }
+    void setProducerOrganization(int v) { PRODUCER_ORGANIZATION = v; }
+    void setDbgInfos(int v) { DBG_INFOS = v; }
     int getLivstMdl() const { return LIVST_MDL; }
     int getPermcMdl() const { return PERMC_MDL; }
     int getLandmMdl() const { return LANDM_MDL; }

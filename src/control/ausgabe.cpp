@@ -1,5 +1,6 @@
 #include "control/ausgabe.h"
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 
@@ -130,12 +131,12 @@ void ausgabe::printEndOfPeriod() {
     const MilpSolveCounters& counters = milpSolveCounters;
     if (settings().getSpinUpActive() == 0) {
         std::printf("\n       End of period %3d -- MILP-Solver %d\n\n",
-                    globalTimeHandler.getCurrentModelPeriod(), counters.solved);
+                    globalTimeHandler.getCurrentModelPeriod(), counters.numberOfLpsSolved);
         std::printf("       Absolute model time: (%d) %d\n", globalTimeHandler.getMonth(),
                     globalTimeHandler.getYear());
     } else {
         std::printf("\n       Spin-up rounds %3d -- MILP-Solver %d\n\n",
-                    settings().getNumberSpinUpRounds(), counters.solved);
+                    settings().getNumberSpinUpRounds(), counters.numberOfLpsSolved);
     }
     if (getTestFlag(50)) {
         const std::string dashes(56, '-');
@@ -172,8 +173,8 @@ void ausgabe::writeFinalOutput() {
                      "Perioden\nIn der ersten Spalte stehen Summen dieser Werte ueber alle "
                      "Netzwerk- bzw. Segmentbetriebe\n\nAnzahl LP:\t%d\tAnzahl "
                      "Zwangslsg:\t%d\tAnzahl kritisch:\t%d\n\n",
-                     counters.solved, counters.forced,
-                     counters.critical);
+                     counters.numberOfLpsSolved, counters.numberOfForcedSolutions,
+                     counters.numberOfCriticalFailures);
     }
     for (const auto& network : globalPointers.networkLists) {
         network->writeNetworkStatistics(f.get());
@@ -192,15 +193,13 @@ void ausgabe::writeFinalOutput() {
 }
 
 std::string splitFirstWord(const std::string& text, std::string& rest) {
-    const std::size_t begin = text.find_first_not_of(" \t\n\r\f\v");
-    if (begin == std::string::npos) {
-        rest.clear();
-        return {};
-    }
-    const std::size_t end = text.find_first_of(" \t\n\r\f\v", begin);
-    const std::string word = text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-    const std::size_t at = text.find(word);
-    rest = text.substr(at + word.size());
+    static const char* const kBlanks = " \t\n\r\f\v";
+    const std::size_t begin = std::min(text.find_first_not_of(kBlanks), text.size());
+    const std::size_t end = std::min(text.find_first_of(kBlanks, begin), text.size());
+    std::string word = text.substr(begin, end - begin);
+    // The rest starts after the first occurrence of the word, which is the
+    // word itself: only blanks can stand before it.
+    rest = text.substr(text.find(word) + word.size());
     return word;
 }
 

@@ -6,6 +6,7 @@ struct LandMarketParameters {
     double P_ZUS = 0.0;           // markup when renting out
     double P_ABS = 0.0;           // markdown when renting in
     double MINBID_RELATIVE = 0.0;
+    int LMASSETS_WITH_LAND = 0;   // above 0 the farm-household MILP file carries the plot-capacity table
 };
 
 extern LandMarketParameters landMarketParameters;
@@ -14,3 +15,5 @@ int getRentalActivity();
 double getMarkupRentOut();
 double getMarkdownRentIn();
 double getMinBidRelative();
+int getAssetsWithLand();
+void setAssetsWithLand(int value);

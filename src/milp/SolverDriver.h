@@ -23,8 +23,8 @@ const std::string& getCbcOptionsFile();
 
 // MILPs solved, forced solutions and critical solutions of the run.
 struct MilpSolveCounters {
-    int solved = 0;
-    int forced = 0;
-    int critical = 0;
+    int numberOfLpsSolved = 0;
+    int numberOfForcedSolutions = 0;
+    int numberOfCriticalFailures = 0;
 };
 extern MilpSolveCounters milpSolveCounters;

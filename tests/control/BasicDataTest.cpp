@@ -336,3 +336,46 @@ TEST_F(BasicDataTest, Flag34ListsTheSwitches) {
     };
     for (const char* f : fragments) EXPECT_NE(printed.find(f), std::string::npos) << f << "\n---\n" << printed;
 }
+
+TEST_F(BasicDataTest, WhitelistAloneAndTheEchoOfItsBlocks) {
+    std::filesystem::create_directories(dir / "out" / "test");
+    s().setAgentListsEnabled(1);
+    s().setTestFlag(1);
+    ::testing::internal::CaptureStdout();
+    read("whitelist");
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(s().getNumVarsRead(), 40 + 11 + 3 + 1 + 3 + 1);
+    EXPECT_EQ(getSpinUpActive(), 0);  // zero spin-up rounds leave it off
+    EXPECT_FALSE(getSaveAllMilps());
+    const struct {
+        int id;
+        bool toSave;
+    } saves[] = {{-4, true}, {-5, true}, {-6, true}, {4, false}, {-7, false}};
+    for (const auto& c : saves) EXPECT_EQ(isMilpToSave(c.id), c.toSave) << c.id;
+    EXPECT_EQ(getNumBlacklistAgentF(), 0);
+    EXPECT_EQ(getNumWhitelistAgentF(), 2);
+    EXPECT_TRUE(isWhitelistedAgentF(31));
+    EXPECT_TRUE(isWhitelistedAgentF(32));
+    EXPECT_FALSE(isWhitelistedAgentF(0));
+    const std::string body = echoBody();
+    const std::string tail =
+        "\nMIN_OBJV\t0.000000\nNUM_MILPS\t3\nSAVE_MILP[0]\t4\nSAVE_MILP[1]\t5\nSAVE_MILP[2]\t6"
+        "\nNUM_BLACKLIST_AGENTF\t0\nNUM_WHITELIST_AGENTF\t2\nWHITELIST_AGENTF[0]\t31"
+        "\nWHITELIST_AGENTF[1]\t32\n\nOSL_TUNE\t0";
+    ASSERT_GE(body.size(), tail.size());
+    EXPECT_EQ(body.substr(body.size() - tail.size()), tail);
+}
+
+TEST_F(BasicDataTest, EchoOfATuningBlockWithoutMode4EndsWithTheSolvingSequence) {
+    std::filesystem::create_directories(dir / "out" / "test");
+    s().setTestFlag(1);
+    ::testing::internal::CaptureStdout();
+    read("allmilps");
+    ::testing::internal::GetCapturedStdout();
+    const std::string body = echoBody();
+    const std::string tail =
+        "\nNUM_MILPS\t-1\n\nOSL_TUNE\t1\nMAX_TIME\t60.500000\nMAX_ITER\t1000 \nMAX_NODE\t500 "
+        "\nSLV_SEQUENCE\t3 ";
+    ASSERT_GE(body.size(), tail.size());
+    EXPECT_EQ(body.substr(body.size() - tail.size()), tail);
+}

@@ -26,7 +26,7 @@ TEST(SolverDriverTest, OptionFileNamesAreStoredUnchecked) {
     setCbcOptionsFile("cbc.opt");
     EXPECT_EQ(getSymphonyOptionsFile(), "no/such/sym.opt");
     EXPECT_EQ(getCbcOptionsFile(), "cbc.opt");
-    EXPECT_EQ(milpSolveCounters.solved, 0);
-    EXPECT_EQ(milpSolveCounters.forced, 0);
-    EXPECT_EQ(milpSolveCounters.critical, 0);
+    EXPECT_EQ(milpSolveCounters.numberOfLpsSolved, 0);
+    EXPECT_EQ(milpSolveCounters.numberOfForcedSolutions, 0);
+    EXPECT_EQ(milpSolveCounters.numberOfCriticalFailures, 0);
 }

@@ -1,0 +1,269 @@
+// The per-solve path of a MILP template on a farm-sized problem: reset to the
+// original, an agent's typical edits, preparation (compression, rounding, row
+// bounds), load into each engine, and one solve of the same problem, so that
+// the share of the template's own work can be read off.
+//
+// The template is made here: 500 rows, 1,500 columns, 5% non-zeros, 40
+// integer columns. The loads hand the prepared arrays to the COIN-OR
+// interfaces the way the engines take them (column-ordered matrix, column
+// bounds, objective, row bounds, integer columns; the objective negated for
+// SYMPHONY when maximising).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <CbcModel.hpp>
+#include <CoinMessageHandler.hpp>
+#include <OsiClpSolverInterface.hpp>
+#include <OsiSymSolverInterface.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "control/SettingsHandler.h"
+#include "milp/mpPrbl.h"
+
+namespace {
+constexpr int kRows = 500;
+constexpr int kCols = 1500;
+constexpr int kAgentRows = 100;  // rows whose right-hand sides an agent sets
+constexpr int kAgentCols = 300;  // columns whose objective an agent sets
+constexpr int kIntegerColumns = 40;
+constexpr double kDensity = 0.05;
+
+// A farm-household MILP file (switches off) of the benchmark's size. All
+// coefficients are positive and every row is an upper limit (or a lower limit
+// of 0), so x = 0 is feasible and the bounds keep the problem finite.
+std::string makeFarmFile() {
+    std::mt19937 gen(42);
+    std::uniform_real_distribution<double> coef(0.1, 10.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::ostringstream f;
+    f.precision(10);
+    f << kRows << " " << kCols << " " << kAgentRows << " " << kAgentCols << " 5\n";
+    f << "0 1\n2\n3\n";                       // labour, liquidity, soil, cash rows
+    f << "0\n0\n0\n0\n0\n0\n";                // no credit, deposit or labour activities
+    f << "4 4\n1\n10 11\n12 13\n";            // spans; adult-labour binaries
+    const int blocks = 3;
+    f << blocks << " 0\n";
+    const int width = kCols / blocks;
+    for (int b = 0; b < blocks; ++b) f << "0 " << b * width << "\n";
+    std::vector<double> rowSum(kRows, 0.0);
+    for (int b = 0; b < blocks; ++b) {
+        for (int c = 0; c < width; ++c) f << coef(gen) << " ";
+        f << "\n";
+        std::vector<std::vector<double>> block(kRows, std::vector<double>(width, 0.0));
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < width; ++c) {
+                const double v = unit(gen) < kDensity ? coef(gen) : 0.0;
+                f << v << " ";
+                rowSum[r] += v;
+            }
+            f << "\n";
+        }
+    }
+    f << kRows - kAgentRows << "\n";
+    for (int r = kAgentRows; r < kRows; ++r) f << r << " " << rowSum[r] * 2.0 << "\n";
+    f << "0\n";  // fine-tune parameters
+    for (int r = 0; r < kRows; ++r) f << (r % 10 == 9 ? "2 1e31\n" : "1 1e31\n");
+    for (int c = 0; c < kCols; ++c) f << "0 ";
+    f << "\n";
+    for (int c = 0; c < kCols; ++c) f << "0 ";
+    f << "\n";
+    for (int c = 0; c < kCols; ++c) f << (c < kIntegerColumns ? "10 " : "5 ");
+    f << "\n" << kIntegerColumns << " 0\n";
+    for (int i = 0; i < kIntegerColumns; ++i) f << "1 0 " << 1 + i % 3 << " " << i << " 0 0\n";
+    f << "0\n0\n0\n";  // conversions, shadow prices, changing coefficients
+    return f.str();
+}
+
+struct Template {
+    std::filesystem::path dir;
+    std::unique_ptr<mpPrbl> problem;
+    std::vector<int> integerColumns;
+    std::vector<double> agentRhs, agentObj;
+
+    Template() {
+        dir = std::filesystem::temp_directory_path() / ("tevra_milp_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "out" / "test");
+        settings().setOUTDIR(dir.string());
+        SettingsHandler& s = settings();
+        s.setSpeclMdl(0);
+        s.setPermcMdl(0);
+        s.setCropgMdl(0);
+        s.setWithIrrigation(0);
+        s.setConsMdl(0);
+        s.setYieldMdl(0);
+        s.setProducerOrganization(0);
+        s.setLandmMdl(0);
+        const std::string path = (dir / "farm.dat").string();
+        std::ofstream(path) << makeFarmFile();
+        problem = std::make_unique<mpPrbl>(1, 0);
+        problem->LP_readInputFromFile(path, 1);
+        problem->resetToOrigMatrix();
+        for (int i = 0; i < problem->getNumIntegerSets(); ++i)
+            integerColumns.push_back(problem->getIntegerSet(i).getColumn(0));
+        std::mt19937 gen(7);
+        std::uniform_real_distribution<double> v(1.0, 100.0);
+        for (int r = 0; r < kAgentRows; ++r) agentRhs.push_back(v(gen) * 10.0);
+        for (int c = 0; c < kAgentCols; ++c) agentObj.push_back(v(gen));
+    }
+    ~Template() {
+        problem.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    // What a farm household writes after the reset: its right-hand sides and
+    // objective, some coefficients (new and existing), labour binaries and a
+    // few bounds.
+    void agentEdits() {
+        mpPrbl& p = *problem;
+        for (int r = 0; r < kAgentRows; ++r) p.setRhsValue(r, agentRhs[r]);
+        p.setObjCoefficients(agentObj.data(), 0, kAgentCols);
+        for (int k = 0; k < 200; ++k) p.putValueInMatrix((k * 37) % kRows, (k * 101) % kCols, 0.5 + k * 0.01);
+        p.fixLaborBinaries(1.0, 1.0);
+        for (int c = 100; c < 140; ++c) p.setUpperBound(c, 3.0);
+    }
+};
+
+Template& farm() {
+    static Template t;
+    return t;
+}
+
+void prepare(Template& t, int solver) {
+    t.problem->resetToOrigMatrix();
+    t.agentEdits();
+    t.problem->copyModel(solver, 0, 0, 1, "Production1");
+}
+
+std::unique_ptr<CbcModel> loadCbc(const mpPrbl& p, const std::vector<int>& ints) {
+    OsiClpSolverInterface clp;
+    clp.loadProblem(p.getWorkingMatrix(), p.getColLower(), p.getColUpper(), p.getObjective(),
+                    p.getRowLower(), p.getRowUpper());
+    clp.setObjSense(-1.0);
+    for (int c : ints) clp.setInteger(c);
+    clp.messageHandler()->setLogLevel(0);
+    auto model = std::make_unique<CbcModel>(clp);
+    model->setLogLevel(0);
+    return model;
+}
+
+std::unique_ptr<OsiSymSolverInterface> loadSymphony(const mpPrbl& p, const std::vector<int>& ints,
+                                                    std::vector<double>& negated) {
+    auto sym = std::make_unique<OsiSymSolverInterface>();
+    sym->setSymParam("verbosity", -2);
+    const double* obj = p.getObjective();
+    for (int c = 0; c < p.getNumCols(); ++c) negated[c] = -obj[c];
+    sym->loadProblem(p.getWorkingMatrix(), p.getColLower(), p.getColUpper(), negated.data(),
+                     p.getRowLower(), p.getRowUpper());
+    for (int c : ints) sym->setInteger(c);
+    return sym;
+}
+
+void BM_ResetToOriginal(benchmark::State& state) {
+    Template& t = farm();
+    for (auto _ : state) {
+        t.problem->resetToOrigMatrix();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ResetToOriginal);
+
+void BM_AgentEdits(benchmark::State& state) {
+    Template& t = farm();
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.problem->resetToOrigMatrix();
+        state.ResumeTiming();
+        t.agentEdits();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_AgentEdits);
+
+void BM_Prepare(benchmark::State& state) {
+    Template& t = farm();
+    const int solver = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.problem->resetToOrigMatrix();
+        t.agentEdits();
+        state.ResumeTiming();
+        t.problem->copyModel(solver, 0, 0, 1, "Production1");
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(solver == 1 ? "SYMPHONY bounds" : "Cbc bounds");
+}
+BENCHMARK(BM_Prepare)->Arg(1)->Arg(2);
+
+void BM_LoadCbc(benchmark::State& state) {
+    Template& t = farm();
+    prepare(t, 2);
+    for (auto _ : state) benchmark::DoNotOptimize(loadCbc(*t.problem, t.integerColumns));
+}
+BENCHMARK(BM_LoadCbc);
+
+void BM_LoadSymphony(benchmark::State& state) {
+    Template& t = farm();
+    prepare(t, 1);
+    std::vector<double> negated(kCols);
+    for (auto _ : state) benchmark::DoNotOptimize(loadSymphony(*t.problem, t.integerColumns, negated));
+}
+BENCHMARK(BM_LoadSymphony);
+
+// Reset, edits, preparation and load: the template's whole share of a solve.
+void BM_WholePathCbc(benchmark::State& state) {
+    Template& t = farm();
+    for (auto _ : state) {
+        prepare(t, 2);
+        benchmark::DoNotOptimize(loadCbc(*t.problem, t.integerColumns));
+    }
+}
+BENCHMARK(BM_WholePathCbc);
+
+void BM_WholePathSymphony(benchmark::State& state) {
+    Template& t = farm();
+    std::vector<double> negated(kCols);
+    for (auto _ : state) {
+        prepare(t, 1);
+        benchmark::DoNotOptimize(loadSymphony(*t.problem, t.integerColumns, negated));
+    }
+}
+BENCHMARK(BM_WholePathSymphony);
+
+void BM_SolveCbc(benchmark::State& state) {
+    Template& t = farm();
+    prepare(t, 2);
+    double objective = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CbcModel> model = loadCbc(*t.problem, t.integerColumns);
+        state.ResumeTiming();
+        model->branchAndBound();
+        objective = model->getObjValue();
+    }
+    state.counters["objective"] = objective;
+}
+BENCHMARK(BM_SolveCbc)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SolveSymphony(benchmark::State& state) {
+    Template& t = farm();
+    prepare(t, 1);
+    std::vector<double> negated(kCols);
+    double objective = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<OsiSymSolverInterface> sym = loadSymphony(*t.problem, t.integerColumns, negated);
+        state.ResumeTiming();
+        sym->branchAndBound();
+        objective = -sym->getObjValue();
+    }
+    state.counters["objective"] = objective;
+}
+BENCHMARK(BM_SolveSymphony)->Unit(benchmark::kMillisecond)->Iterations(3);
+}  // namespace

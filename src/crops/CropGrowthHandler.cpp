@@ -1,0 +1,3 @@
+#include "crops/CropGrowthHandler.h"
+
+CropGrowthHandler* cropGrowthHandler = nullptr;

@@ -1,0 +1,329 @@
+#include "milp/CbcEngine.h"
+
+#include <CbcModel.hpp>
+#include <CbcSolver.hpp>
+#include <CoinError.hpp>
+#include <CoinMpsIO.hpp>
+#include <CoinPackedMatrix.hpp>
+#include <OsiClpSolverInterface.hpp>
+
+#include <cmath>
+#include <ctime>
+#include <fstream>
+
+#include "control/ErrorChannel.h"
+#include "control/SettingsHandler.h"
+#include "milp/SolverDriver.h"
+
+namespace {
+
+// CbcMain1 crashes on problems without integer columns when given no
+// callback; this one lets the interpreter carry on everywhere.
+int continueCallback(CbcModel* /*model*/, int /*whereFrom*/) { return 0; }
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Solving attempts
+
+std::vector<CbcSolvingAttempt>& cbcSolvingAttempts() {
+    static std::vector<CbcSolvingAttempt> attempts;
+    return attempts;
+}
+
+void addCbcSolvingAttempt(const std::string& commandLine) {
+    if (commandLine.empty()) return;
+    if (commandLine.find("-branch") == std::string::npos &&
+        commandLine.find("-solv") == std::string::npos) {
+        setErrorMessage(
+            "Error in <addCbcSolvingAttempt>: command line does not contain any solving command "
+            "(needs either -solve or -branch)\nDon't forget the minuses!\n");
+        exitWithError();
+    }
+    CbcSolvingAttempt attempt;
+    attempt.cbcArgumentArray.emplace_back("cbc");
+    std::size_t pos = 0;
+    while (pos < commandLine.size()) {
+        while (pos < commandLine.size() && (commandLine[pos] == ' ' || commandLine[pos] == '\t')) ++pos;
+        const std::size_t start = pos;
+        while (pos < commandLine.size() && commandLine[pos] != ' ' && commandLine[pos] != '\t') ++pos;
+        if (pos == start) break;
+        std::string token = commandLine.substr(start, pos - start);
+        if (token == "!nopriorities") {
+            attempt.usePriorities = false;
+        } else {
+            attempt.cbcArgumentArray.push_back(std::move(token));
+        }
+    }
+    attempt.cbcArgumentArray.emplace_back("-quit");
+    cbcSolvingAttempts().push_back(std::move(attempt));
+}
+
+void releaseCbcSolvingAttempts() { cbcSolvingAttempts().clear(); }
+
+// ---------------------------------------------------------------------------
+// Options file: one attempt per block of command lines, closed by "#" or the
+// end of the file; "//" starts a comment line.
+
+void readCbcOptionsFile(const std::string& fileName) {
+    if (fileName.empty()) {
+        addCbcSolvingAttempt(kDefaultCbcSolvingAttempt);
+        return;
+    }
+    releaseCbcSolvingAttempts();
+    std::ifstream file(fileName);
+    if (!file) {
+        setErrorMessage("Error: Could not open specified cbc options file: '%s'\n", fileName.c_str());
+        exitWithError();
+    }
+    std::string current;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::size_t first = 0;
+        while (first < line.size() && isBlank(line[first])) ++first;
+        if (first == line.size()) continue;
+        if (line.compare(first, 2, "//") == 0) continue;
+        if (line[first] == '#') {
+            if (!current.empty()) {
+                addCbcSolvingAttempt(current);
+                current.clear();
+            }
+            continue;
+        }
+        std::size_t last = line.size();
+        while (last > 0 && isBlank(line[last - 1])) --last;
+        current += ' ';
+        current.append(line, 0, last);
+    }
+    if (!current.empty()) addCbcSolvingAttempt(current);
+}
+
+void readCbcOptionsFile() { readCbcOptionsFile(getCbcOptionsFile()); }
+
+// ---------------------------------------------------------------------------
+// Engine
+
+CbcEngine::CbcEngine() = default;
+CbcEngine::~CbcEngine() = default;
+
+void CbcEngine::load(CbcProblemView view, bool maximise) {
+    problem = std::move(view);
+    loadedMaximise = maximise;
+    buildModel();
+}
+
+void CbcEngine::buildModel() {
+    // A new interface every time: the model clones it anyway, and a reused one
+    // would keep the state of the previous problem.
+    clpInterface = std::make_unique<OsiClpSolverInterface>();
+    clpInterface->loadProblem(*problem.matrix, problem.colLower, problem.colUpper, problem.objective,
+                              problem.rowLower, problem.rowUpper);
+    if (loadedMaximise) clpInterface->setObjSense(-1.0);
+
+    // passInPriorities counts integer objects, which the model creates for
+    // the integer columns in increasing column order: translate the column
+    // priorities into that order.
+    columnPriority.assign(static_cast<std::size_t>(problem.numCols), 0);
+    for (const CbcIntegerColumn& ic : problem.integerColumns) {
+        clpInterface->setInteger(ic.column);
+        columnPriority[static_cast<std::size_t>(ic.column)] = ic.priority;
+    }
+    objectPriorities.clear();
+    for (int c = 0; c < problem.numCols; ++c) {
+        if (clpInterface->isInteger(c)) objectPriorities.push_back(columnPriority[static_cast<std::size_t>(c)]);
+    }
+
+    cbcModel.reset();
+    cbcModel = std::make_unique<CbcModel>(*clpInterface);
+    cbcModelLoaded = 1;
+}
+
+void CbcEngine::restartInterpreter() {
+    solverData = std::make_unique<CbcSolverUsefulData>();
+    CbcMain0(*cbcModel, *solverData);
+}
+
+int CbcEngine::solve(int period, int loadCount) {
+    if (cbcModel == nullptr) {
+        setErrorMessage("Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized\n");
+        exitWithError();
+    }
+    if (cbcModelLoaded == 0) {
+        setErrorMessage("Error in <AgentMipProblem::solveModelCbc>: No model loaded\n");
+        exitWithError();
+    }
+    restartInterpreter();
+
+    const std::time_t now = std::time(nullptr);
+    std::printf(" %02d-%05d\tSolving  started   %s", period, loadCount, std::ctime(&now));
+
+    std::vector<CbcSolvingAttempt>& attempts = cbcSolvingAttempts();
+    if (attempts.empty()) addCbcSolvingAttempt(kDefaultCbcSolvingAttempt);
+
+    std::vector<const char*> argv;
+    for (std::size_t i = 0; i < attempts.size(); ++i) {
+        const CbcSolvingAttempt& attempt = attempts[i];
+        bool exceptionRaised = false;
+        argv.clear();
+        for (const std::string& arg : attempt.cbcArgumentArray) argv.push_back(arg.c_str());
+        try {
+            if (attempt.usePriorities && !objectPriorities.empty()) {
+                cbcModel->passInPriorities(objectPriorities.data(), false);
+            }
+            CbcMain1(attempt.argumentCount(), argv.data(), *cbcModel, continueCallback, *solverData);
+        } catch (CoinError& e) {
+            std::printf("Cbc error: %s in %s::%s\n", e.message().c_str(), e.className().c_str(),
+                        e.methodName().c_str());
+            exceptionRaised = true;
+        } catch (...) {
+            std::printf("Unspecified Cbc error \n");
+            exceptionRaised = true;
+        }
+        if (!exceptionRaised && cbcModel->isProvenOptimal()) {
+            warnOnInfiniteObjective();
+            return kCbcOptimal;
+        }
+
+        const bool another = i + 1 < attempts.size();
+        if (getTestFlag(84)) {
+            std::printf("          \tCbc failed \n");
+            if (another) std::printf("          \tCbc will try again\n");
+        }
+        if (another) {
+            // Rebuild from the prepared arrays with the sense the problem was
+            // loaded with: a model whose attempt did not solve may report
+            // minimisation for a maximisation.
+            release();
+            buildModel();
+            restartInterpreter();
+        }
+    }
+
+    const CbcModel& m = *cbcModel;
+    if (m.isProvenInfeasible()) return kCbcInfeasible;
+    if (m.isContinuousUnbounded()) return kCbcUnbounded;
+    if (m.isAbandoned()) return kCbcStopped;
+    if (m.isSecondsLimitReached()) return kCbcStopped;
+    if (m.isNodeLimitReached()) return kCbcStopped;
+    if (m.isProvenDualInfeasible()) return kCbcUnbounded;
+    if (m.isSolutionLimitReached()) return kCbcStopped;
+    return kCbcUnknown;
+}
+
+double CbcEngine::readSolution(double tolerance, bool readPrimal, bool readDuals, double* columnValues,
+                               double* rowActivities, double* duals) const {
+    const double objective = cbcModel->getObjValue();
+    if (readPrimal) {
+        const double* solution = cbcModel->getColSolution();
+        if (solution == nullptr) {
+            setErrorMessage("Error in optSolutionCbc: 'getColSolution' failed\n");
+            exitWithError();
+        }
+        for (int c = 0; c < problem.numCols; ++c) {
+            columnValues[c] = std::fabs(solution[c]) < tolerance ? 0.0 : solution[c];
+        }
+    }
+    const double* activity = cbcModel->getRowActivity();
+    if (activity == nullptr) {
+        setErrorMessage("Error in optSolutionCbc: 'getRowActivity' failed\n");
+        exitWithError();
+    }
+    for (int r = 0; r < problem.numNonZeroRows; ++r) rowActivities[r] = activity[r];
+    if (readDuals) {
+        const double* price = cbcModel->getRowPrice();
+        if (price == nullptr) {
+            setErrorMessage("Error in optSolutionCbc: 'getRowPrice' failed\n");
+            exitWithError();
+        }
+        for (int r = 0; r < problem.numNonZeroRows; ++r) {
+            const double dual = -price[r];
+            duals[r] = std::fabs(dual) < tolerance ? 0.0 : dual;
+        }
+    }
+    return objective;
+}
+
+void CbcEngine::release() {
+    if (cbcModelLoaded == 0) return;
+    cbcModel.reset();
+    clpInterface.reset();
+    cbcModelLoaded = 0;
+}
+
+void CbcEngine::deleteModel() {
+    release();
+    cbcModel.reset();
+    clpInterface.reset();
+    solverData.reset();
+}
+
+void CbcEngine::warnOnInfiniteObjective() const {
+    const double value = cbcModel->getObjValue();
+    if (std::fabs(value) >= kInfiniteObjectiveScale) {
+        setErrorMessage(
+            "Warning: solveModelCbc found objective value %g at the scale of infinite bounds, "
+            "problem may be unbounded\n",
+            value);
+        logMessage();
+    }
+}
+
+double CbcEngine::getObjValue() const { return cbcModel->getObjValue(); }
+
+void CbcEngine::writePrimsIntoStream(FILE* file, int oneValuePerLine) const {
+    const double objective = cbcModel->getObjValue();
+    if (oneValuePerLine) {
+        std::fprintf(file, "Target value: \t%f\n", objective);
+    } else {
+        std::fprintf(file, "%f\t", objective);
+    }
+    const double* solution = cbcModel->getColSolution();
+    const int n = cbcModel->getNumCols();
+    for (int c = 0; c < n; ++c) {
+        if (oneValuePerLine) {
+            std::fprintf(file, "%30.17E\n", solution[c]);
+        } else {
+            std::fprintf(file, "%10.4f\t", solution[c]);
+        }
+    }
+}
+
+void CbcEngine::writeDualsIntoStream(FILE* file, int oneValuePerLine) const {
+    const double* price = cbcModel->getRowPrice();
+    const int n = cbcModel->getNumRows();
+    for (int r = 0; r < n; ++r) {
+        if (oneValuePerLine) {
+            std::fprintf(file, "%30.17E\n", -price[r]);
+        } else {
+            std::fprintf(file, "%10.4f\t", -price[r]);
+        }
+    }
+    if (!oneValuePerLine) std::fprintf(file, "\n");
+}
+
+void CbcEngine::writeObjIntoStream(FILE* file, int oneValuePerLine) const {
+    const double* objective = cbcModel->getObjCoefficients();
+    const int n = cbcModel->getNumCols();
+    for (int c = 0; c < n; ++c) {
+        if (oneValuePerLine) {
+            std::fprintf(file, "%30.17E\n", objective[c]);
+        } else {
+            std::fprintf(file, "%10.4f\t", objective[c]);
+        }
+    }
+}
+
+bool CbcEngine::writeMps(const char* fileName) const {
+    const OsiSolverInterface& solver = *clpInterface;
+    const int n = solver.getNumCols();
+    std::vector<char> integrality(static_cast<std::size_t>(n), 0);
+    for (int c = 0; c < n; ++c) integrality[static_cast<std::size_t>(c)] = solver.isInteger(c) ? 1 : 0;
+    CoinMpsIO writer;
+    writer.setMpsData(*solver.getMatrixByCol(), solver.getInfinity(), solver.getColLower(),
+                      solver.getColUpper(), solver.getObjCoefficients(), integrality.data(),
+                      solver.getRowLower(), solver.getRowUpper(),
+                      static_cast<const char* const*>(nullptr), static_cast<const char* const*>(nullptr));
+    return writer.writeMps(fileName, 0) == 0;
+}

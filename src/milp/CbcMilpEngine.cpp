@@ -1,0 +1,97 @@
+// The Cbc engine as a MILP template sees it: loads the template's prepared
+// arrays, solves, reads back into the agent's arrays and writes the result
+// files of a saved MILP.
+#include <memory>
+
+#include "control/ErrorChannel.h"
+#include "control/SettingsHandler.h"
+#include "milp/CbcEngine.h"
+#include "milp/MilpEngine.h"
+#include "milp/MilpSolve.h"
+#include "milp/mpPrbl.h"
+
+namespace {
+
+class CbcMilpEngine final : public MilpEngine, public MilpSolvingEngine {
+public:
+    void loadModel(mpPrbl& problem, int /*agentId*/, int /*catchmentId*/, int /*farmstead*/,
+                   int maximise) override {
+        CbcProblemView view;
+        view.matrix = &problem.getWorkingMatrix();
+        view.colLower = problem.getColLower();
+        view.colUpper = problem.getColUpper();
+        view.objective = problem.getObjective();
+        view.rowLower = problem.getRowLower();
+        view.rowUpper = problem.getRowUpper();
+        view.numCols = problem.getNumCols();
+        view.numRows = problem.getNumRows();
+        view.numNonZeroRows = problem.getNumNonZeroRows();
+        // The first column of every integer set is integer and carries the
+        // set's branching priority.
+        std::vector<int>& priorities = problem.getPriorities();
+        for (int i = 0; i < problem.getNumIntegerSets(); ++i) {
+            const sos& set = problem.getIntegerSet(i);
+            const int column = set.getColumn(0);
+            priorities[static_cast<std::size_t>(column)] = set.getPriority();
+            view.integerColumns.push_back({column, set.getPriority()});
+        }
+        engine.load(std::move(view), maximise != 0);
+    }
+
+    bool isModelLoaded() const override { return engine.isLoaded(); }
+    void releaseModel() override { engine.release(); }
+
+    void writePrimsIntoStream(FILE* file, int oneValuePerLine) override {
+        engine.writePrimsIntoStream(file, oneValuePerLine);
+    }
+    void writeDualsIntoStream(FILE* file, int oneValuePerLine) override {
+        engine.writeDualsIntoStream(file, oneValuePerLine);
+    }
+    void writeObjIntoStream(FILE* file, int oneValuePerLine) override {
+        engine.writeObjIntoStream(file, oneValuePerLine);
+    }
+
+    int solveModel(mpPrbl& /*problem*/, int /*agentId*/, int /*catchmentId*/, int /*farmstead*/) override {
+        return engine.solve(getCurrentPeriod(), mpPrbl::getMilpLoadCount());
+    }
+
+    double optSolution(mpPrbl& problem, double tolerance, int /*agentId*/, int /*catchmentId*/,
+                       int farmstead, int readPrimal, int readDuals, double* columnValues,
+                       double* rowActivities, double* duals) override {
+        if (!engine.hasModel() || !engine.isLoaded() || problem.getUsedSolver() != 2) {
+            setErrorMessage(
+                "Error in optSolutionCbc: 'no Cbc context initialized or no model loaded or solved\n");
+            exitWithError();
+        }
+        const double objective = engine.readSolution(tolerance, readPrimal != 0, readDuals != 0,
+                                                     columnValues, rowActivities, duals);
+        if (isMilpSavedForInspection(farmstead)) {
+            const std::string& name = problem.getProblemName();
+            problem.writePrimsIntoFile(milpTestFileName(farmstead, name, ".pri"));
+            problem.writeDualsIntoFile(milpTestFileName(farmstead, name, ".dua"));
+            problem.writeObjIntoFile(milpTestFileName(farmstead, name, ".obj"));
+        }
+        return objective;
+    }
+
+    double getObjValue() const override { return engine.getObjValue(); }
+
+    void saveMps(const char* fileName) const override {
+        if (!engine.writeMps(fileName)) {
+            setErrorMessage("Error when writing %s\n", fileName);
+            logMessage();
+        }
+    }
+
+private:
+    CbcEngine engine;
+};
+
+}  // namespace
+
+std::unique_ptr<MilpEngine> createCbcEngine() { return std::make_unique<CbcMilpEngine>(); }
+
+void registerCbcEngine() {
+    registerMilpEngine(2, createCbcEngine);
+    mpPrbl::lastTemplateReleasedHook = releaseCbcSolvingAttempts;
+}

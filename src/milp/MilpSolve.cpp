@@ -1,0 +1,273 @@
+// Solving a loaded template with the chosen engine, reading back, counting
+// and dumping failures, the forced solution, and the small operations around
+// a solve (objective value, release, MPS).
+#include "milp/MilpSolve.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "control/ErrorChannel.h"
+#include "control/SettingsHandler.h"
+#include "milp/MilpEngine.h"
+#include "milp/SolverDriver.h"
+#include "milp/mpPrbl.h"
+#include "utilities/MatrixDouble.h"
+
+namespace {
+
+constexpr int kProcessNumber = 0;
+constexpr double kReadBackTolerance = 1e-6;
+
+std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
+MilpSolvingEngine* solvingEngine(const mpPrbl& problem, int solver) {
+    return dynamic_cast<MilpSolvingEngine*>(problem.getEngine(solver));
+}
+
+// Name of a dump of the problem as handed to the solver: ending ".mpx" with
+// -M or when the matrix was not read in blocks, else ".mip".
+std::string dumpFileName(const mpPrbl& problem, int farmstead, const char* stem) {
+    std::string suffix = stem;
+    suffix += (getExportNonZeroOnly() || problem.getNoBlocks() != 0) ? ".mpx" : ".mip";
+    return milpTestFileName(farmstead, problem.getProblemName(), suffix.c_str());
+}
+
+}  // namespace
+
+bool isMilpSavedForInspection(int farmstead) {
+    return (getDbgInfos() > 0 && isMilpToSave(farmstead)) || getSaveAllMilps();
+}
+
+std::string milpTestFileName(int farmstead, const std::string& problemName, const char* suffix) {
+    return formatText("%s/out/test/%s%d_%d%sMIP%d%s", getOUTDIR(), getSimulationName(), getCurrentPeriod(),
+                      farmstead, problemName.c_str(), kProcessNumber, suffix);
+}
+
+double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstead, int readSolution,
+                          int readDuals, int* status, MilpSolutionRecord* solution,
+                          double* rowActivities, double* shadowPrices, const double* rhs,
+                          const MatrixDouble* forcedSolution, int allowForced) {
+    double objective = 0.0;
+    int code = MILP_STATUS_UNKNOWN;
+    double* columnValues = solution != nullptr ? solution->columnValues : nullptr;
+    switch (solver) {
+        case 1: {
+            MilpSolvingEngine* engine = solvingEngine(*this, 1);
+            if (engine == nullptr) {
+                setErrorMessage(
+                    "Error in <AgentMipProblem::solveModelSymphony>: Symphony context not initialized\n");
+                exitWithError();
+            }
+            code = engine->solveModel(*this, agentId, catchmentId, farmstead);
+            usedSolver = 1;
+            if (code == MILP_STATUS_SOLVED) {
+                objective = engine->optSolution(*this, kReadBackTolerance, agentId, catchmentId, farmstead,
+                                                readSolution, readDuals, columnValues, rowActivities,
+                                                shadowPrices);
+                std::printf("          \tSymphony solution for agent %d: %f\n", farmstead, objective);
+            } else {
+                switch (code) {
+                    case -1: std::printf("Problem status unknown\n"); break;
+                    case 1: std::printf("Problem is primal infeasible\n"); break;
+                    case 2: std::printf("Problem is dual infeasible (unbounded)\n"); break;
+                    case 3: std::printf("Problem status: stopped\n"); break;
+                    case 4: std::printf("Problem has numerical difficulties\n"); break;
+                    default: break;
+                }
+                if (!getTestFlag(94)) {
+                    engine->writeFailedProblem(formatText("%s/out/test/%s_%d_%d%sMIP%d_FailedSymphony",
+                                                          getOUTDIR(), getSimulationName(),
+                                                          getCurrentPeriod(), farmstead,
+                                                          problemName.c_str(), kProcessNumber));
+                }
+            }
+            break;
+        }
+        case 2: {
+            MilpSolvingEngine* engine = solvingEngine(*this, 2);
+            if (engine == nullptr) {
+                setErrorMessage("Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized\n");
+                exitWithError();
+            }
+            code = engine->solveModel(*this, agentId, catchmentId, farmstead);
+            usedSolver = 2;
+            if (code == MILP_STATUS_SOLVED) {
+                objective = engine->optSolution(*this, kReadBackTolerance, agentId, catchmentId, farmstead,
+                                                readSolution, readDuals, columnValues, rowActivities,
+                                                shadowPrices);
+                std::printf("         \tCBC solution for agent %d: %f\n", farmstead, objective);
+            } else {
+                switch (code) {
+                    case -1: std::printf("Problem status: unknown\n"); break;
+                    case 1: std::printf("Problem status: primal infeasible\n"); break;
+                    case 2: std::printf("Problem status: dual infeasible (unbounded)\n"); break;
+                    case 3: std::printf("Problem status: stopped\n"); break;
+                    default: break;
+                }
+            }
+            break;
+        }
+        case 0:
+            setErrorMessage(
+                "Error in <AgentMipProblem::solveModel>: The OSL library is not supported by this tevra build\n");
+            exitWithError();
+        case 3:
+            setErrorMessage(
+                "Error in <AgentMipProblem::solveModel>: The CPLEX library is not supported by this tevra "
+                "build\n");
+            exitWithError();
+        default:
+            setErrorMessage(
+                "Error in <AgentMipProblem::solveModel>: The chosen solver is not supported by this tevra "
+                "build\n");
+            exitWithError();
+    }
+
+    ++numberOfLpsSolved;
+
+    if (code != MILP_STATUS_SOLVED) {
+        if (!getTestFlag(93)) {
+            const std::string name = dumpFileName(*this, farmstead, "_FailedPreLoaded");
+            writeSolverProblemToFile(name, 1);
+            setErrorMessage("Error when solving MILP\nSaved pre-loaded model to %s\n", name.c_str());
+            logMessage();
+        }
+        if (readSolution != 0) ++numberOfCriticalFailures;
+        ++numberOfForcedSolutions;
+    }
+    // The output writer reports the run's counts from the driver's record.
+
+    if (code != MILP_STATUS_SOLVED) {
+        if (getTestFlag(84)) {
+            setErrorMessage("Aborting on first solver error as requested by the -T84 flag\n");
+            exitWithError();
+        }
+        if (allowForced != 0) {
+            setErrorMessage("Period[%d]: setting Milp[%s] of agentF[%d] to forced solution (Process %d)\n",
+                            getCurrentPeriod(), problemName.c_str(), farmstead, kProcessNumber);
+            logMessage();
+            *status = 1;
+            objective = applyForcedSolution(agentId, catchmentId, readSolution, solution, rowActivities,
+                                            shadowPrices, rhs, forcedSolution);
+        } else {
+            *status = 2;
+            objective = 0.0;
+        }
+    } else if (objective < getMinObjv()) {
+        const std::string name = dumpFileName(*this, farmstead, "_LowTarget");
+        setErrorMessage("Info: Agent[%d] has low objective value [%f]\nSaved pre-loaded model to %s\n",
+                        farmstead, objective, name.c_str());
+        logMessage();
+        writeSolverProblemToFile(name, 1);
+    }
+    return objective;
+}
+
+double mpPrbl::solveWithDefaultSolver(int agentId, int catchmentId, int farmstead, int readSolution,
+                                      int readDuals, int* status, MilpSolutionRecord* solution,
+                                      double* rowActivities, double* shadowPrices, const double* rhs,
+                                      const MatrixDouble* forcedSolution, int allowForced) {
+    return solveModel(getDefaultSolver(), agentId, catchmentId, farmstead, readSolution, readDuals, status,
+                      solution, rowActivities, shadowPrices, rhs, forcedSolution, allowForced);
+}
+
+double mpPrbl::applyForcedSolution(int /*agentId*/, int /*catchmentId*/, int readSolution,
+                                   MilpSolutionRecord* solution, double* rowActivities,
+                                   double* /*shadowPrices*/, const double* rhs,
+                                   const MatrixDouble* forcedSolution) {
+    if (readSolution == 0) return 0.0;
+    for (int c = 0; c < ncols; ++c) solution->columnValues[c] = 0.0;
+    for (int r = 0; r < nnrows; ++r) rowActivities[r] = 0.0;
+    double objective = 0.0;
+    if (forcedSolution == nullptr) return objective;
+    for (int i = 0; i < forcedSolution->rows(); ++i) {
+        const int row = static_cast<int>(forcedSolution->getValue(i, 0));
+        const int column = static_cast<int>(forcedSolution->getValue(i, 1));
+        const double value = forcedSolution->getValue(i, 2);
+        // Column -1 marks an unused entry; indexes outside the agent's arrays
+        // would write past them and are passed over as well.
+        if (column < 0 || column >= ncols) continue;
+        solution->columnValues[column] = value;
+        objective += solution->objective[column] * value;
+        if (row >= 0 && row < nnrows) rowActivities[row] = rhs[row];  // the forced row counts as used
+    }
+    return objective;
+}
+
+double mpPrbl::getObjValue() {
+    if (usedSolver == 1) {
+        MilpEngine* engine = getEngine(1);
+        if (engine != nullptr && engine->isModelLoaded()) return solvingEngine(*this, 1)->getObjValue();
+    }
+    if (usedSolver == 2) {
+        MilpEngine* engine = getEngine(2);
+        if (engine != nullptr && engine->isModelLoaded()) return solvingEngine(*this, 2)->getObjValue();
+    }
+    std::fprintf(stderr, "Error in <AgentMipProblem::getObjValue>:No model loaded and solved\n");
+    return 0.0;
+}
+
+void mpPrbl::releaseSolverModel() {
+    for (int solver : {1, 2}) {
+        MilpEngine* engine = getEngine(solver);
+        if (engine != nullptr && engine->isModelLoaded()) engine->releaseModel();
+    }
+}
+
+void mpPrbl::saveMilpMPS(const char* fileName) {
+    bool saved = false;
+    for (int solver : {1, 2}) {
+        MilpEngine* engine = getEngine(solver);
+        if (engine != nullptr && engine->isModelLoaded()) {
+            solvingEngine(*this, solver)->saveMps(fileName);
+            saved = true;
+        }
+    }
+    if (!saved) {
+        setErrorMessage("Error in <AgentMipProblem::saveMilpMPS>:No model loaded\n");
+        logMessage();
+    }
+}
+
+void mpPrbl::LP_readMilpMPS(int solver, const std::string& /*fileName*/) {
+    switch (solver) {
+        case 0:
+            setErrorMessage(
+                "Error in <AgentMipProblem::LP_readMilpMPS>: The OSL library is not supported by this tevra "
+                "build\n");
+            break;
+        case 1:
+            setErrorMessage("Error in <AgentMipProblem::LP_readMilpMPS>: Not yet supported for the SYMPHONY solver\n");
+            break;
+        case 2:
+            setErrorMessage("Error in <AgentMipProblem::LP_readMilpMPS>: Not yet supported for the CBC solver\n");
+            break;
+        case 3:
+            setErrorMessage(
+                "Error in <AgentMipProblem::LP_readMilpMPS>: The CPLEX library is not supported by this tevra "
+                "build\n");
+            break;
+        case 4:
+            setErrorMessage("Error in <AgentMipProblem::LP_readMilpMPS>: Invalid solver specified\n");
+            break;
+        default:
+            return;
+    }
+    exitWithError();
+}
+
+void mpPrbl::readMilpMPSWithDefaultSolver(const std::string& fileName) {
+    LP_readMilpMPS(getDefaultSolver(), fileName);
+}

@@ -1,3 +1,0 @@
-// Placeholder until the solver engines land.
-void readSymphonyOptionsFile() {}
-void readCbcOptionsFile() {}

@@ -1,0 +1,386 @@
+#include "milp/SymphonyEngine.h"
+
+#include <CoinError.hpp>
+#include <CoinMpsIO.hpp>
+#include <CoinPackedMatrix.hpp>
+#include <OsiSymSolverInterface.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <new>
+
+#include "control/ErrorChannel.h"
+#include "control/SettingsHandler.h"
+#include "utilities/TimeHandler.h"
+
+namespace {
+// Objective values of this size only come from "infinite" bounds.
+constexpr double INFINITE_OBJECTIVE_SCALE = 1e20;
+// With this test flag every solve writes its problem and prints its retries.
+constexpr int TEST_FLAG_SOLVER_DEBUG = 84;
+constexpr int MAX_ATTEMPTS = 4;
+
+int currentPeriod() { return globalTimeHandler.getCurrentModelPeriod(); }
+
+// How an attempt that ended without an optimum is classified: the first
+// outcome whose test holds decides the retry reason, whether a limit was
+// reached, and the status code when no retry follows.
+struct FailureOutcome {
+    bool (*test)(const OsiSymSolverInterface&);  // null: always holds
+    const char* reason;
+    bool limit;
+    int code;
+};
+
+const FailureOutcome FAILURE_OUTCOMES[] = {
+    {[](const OsiSymSolverInterface& s) { return s.isProvenPrimalInfeasible(); },
+     "primal infeasibility", false, SYMPHONY_STATUS_PRIMAL_INFEASIBLE},
+    {[](const OsiSymSolverInterface& s) { return s.isAbandoned(); }, "numerical complexities",
+     false, SYMPHONY_STATUS_NUMERICAL},
+    {[](const OsiSymSolverInterface& s) { return s.isTimeLimitReached(); }, "time limit reached",
+     true, SYMPHONY_STATUS_STOPPED},
+    {[](const OsiSymSolverInterface& s) { return s.isIterationLimitReached(); },
+     "iteration limit reached", true, SYMPHONY_STATUS_STOPPED},
+    {[](const OsiSymSolverInterface& s) { return s.isPrimalObjectiveLimitReached(); },
+     "primal objective limit reached", true, SYMPHONY_STATUS_STOPPED},
+    {[](const OsiSymSolverInterface& s) { return s.isDualObjectiveLimitReached(); },
+     "dual objective limit reached", true, SYMPHONY_STATUS_STOPPED},
+    {nullptr, "unknown (maybe unbounded?)", false, SYMPHONY_STATUS_UNKNOWN},
+};
+}  // namespace
+
+SymphonySolvingSequence& symphonySolvingSequence() {
+    static SymphonySolvingSequence sequence;
+    return sequence;
+}
+
+int whatIfSymphonyFailed(const SymphonySolvingSequence& sequence, int stage, bool limitReached) {
+    if (stage < 0) return -1;
+    if (limitReached) return sequence.stopReachedLimit ? -1 : SYMPHONY_STAGE_REACHED_LIMIT;
+    if (stage > SYMPHONY_STAGE_REACHED_LIMIT) {
+        setErrorMessage("Error in <mpPrbl::whatIfSymphonyFailed>Invalid SYMPHONY solving stage! \n");
+        exitWithError();
+    }
+    if (stage == SYMPHONY_STAGE_START) return sequence.stopFailed ? -1 : SYMPHONY_STAGE_FAILED;
+    if (stage == SYMPHONY_STAGE_FAILED || stage == SYMPHONY_STAGE_REACHED_LIMIT) {
+        return sequence.stopSecondFailed ? -1 : SYMPHONY_STAGE_SECOND_FAILED;
+    }
+    return -1;
+}
+
+void printSymphonyUserSettings(const SymphonySolvingSequence& sequence, int stage) {
+    std::printf("\n\t\t\t Info on current settings for Symphony:\n");
+    const auto& settings = sequence.stages.at(static_cast<std::size_t>(stage));
+    if (settings.empty()) {
+        std::printf("\t\t\t Default Symphony settings used\n");
+    } else {
+        for (const SymphonySetting& s : settings) {
+            if (s.kind == SymphonySetting::Kind::Double) {
+                std::printf("\t\t\t %s\t%10.10g\n", s.name.c_str(), s.doubleValue);
+            } else {
+                std::printf("\t\t\t %s\t%20d\n", s.name.c_str(), s.intValue);
+            }
+        }
+    }
+    std::printf("\n");
+}
+
+SymphonyEngine::SymphonyEngine() = default;
+
+SymphonyEngine::~SymphonyEngine() = default;
+
+void SymphonyEngine::initSymphony() {
+    interface_.reset();
+    modelLoaded_ = false;
+    objectiveNegated_ = false;
+    try {
+        interface_ = std::make_unique<OsiSymSolverInterface>();
+    } catch (const std::exception&) {
+        interface_.reset();
+    } catch (const CoinError&) {
+        interface_.reset();
+    }
+    if (interface_ == nullptr || interface_->getSymphonyEnvironment() == nullptr) {
+        setErrorMessage("Error in <AgentMipProblem::initSymphony>: Cannot create environment\n");
+        exitWithError();
+    }
+}
+
+void SymphonyEngine::deleteInterface() {
+    if (modelLoaded_) releaseModel();
+    interface_.reset();
+}
+
+void SymphonyEngine::loadModel(const CoinPackedMatrix& matrix, const double* colLower,
+                               const double* colUpper, const double* objective,
+                               const double* rowLower, const double* rowUpper, bool maximise) {
+    if (interface_ == nullptr) {
+        setErrorMessage(
+            "Error in <AgentMipProblem::loadModelSymphony>: Symphony context not initialized\n");
+        exitWithError();
+    }
+    const double* handedObjective = objective;
+    if (maximise) {
+        objectiveNegated_ = true;
+        const auto ncols = static_cast<std::size_t>(matrix.getNumCols());
+        try {
+            negatedObjective_.resize(ncols);
+        } catch (const std::bad_alloc&) {
+            setErrorMessage("Error in loadModelSymphony: could not allocate dobj_p2\n");
+            exitWithError();
+        }
+        for (std::size_t c = 0; c < ncols; ++c) negatedObjective_[c] = -objective[c];
+        handedObjective = negatedObjective_.data();
+    }
+    interface_->loadProblem(matrix, colLower, colUpper, handedObjective, rowLower, rowUpper);
+    modelLoaded_ = true;
+}
+
+void SymphonyEngine::markInteger(int column) { interface_->setInteger(column); }
+
+bool SymphonyEngine::setIntParameter(const std::string& name, int value) {
+    return interface_->setSymParam(name, value);
+}
+
+bool SymphonyEngine::setDoubleParameter(const std::string& name, double value) {
+    return interface_->setSymParam(name, value);
+}
+
+bool SymphonyEngine::setStringParameter(const std::string& name, const std::string& value) {
+    // SYMPHONY copies string values into fixed buffers; a long value would
+    // end the process, so it is cut to a length the library takes.
+    return interface_->setSymParam(name, value.substr(0, MAX_PROBLEM_NAME_LENGTH));
+}
+
+int SymphonyEngine::applySettings(const std::vector<SymphonySetting>& settings) {
+    int refused = 0;
+    for (const SymphonySetting& s : settings) {
+        const bool accepted = s.kind == SymphonySetting::Kind::Double
+                                  ? setDoubleParameter(s.name, s.doubleValue)
+                                  : setIntParameter(s.name, s.intValue);
+        if (!accepted) ++refused;
+    }
+    return refused;
+}
+
+void SymphonyEngine::warnOnInfiniteObjective() const {
+    const double value = interface_->getObjValue();
+    if (std::fabs(value) >= INFINITE_OBJECTIVE_SCALE) {
+        setErrorMessage(
+            "Warning: solveModelSymphony found objective value %g at the scale of infinite bounds, "
+            "problem may be unbounded\n",
+            objectiveNegated_ ? -value : value);
+        logMessage();
+    }
+}
+
+int SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySolvingSequence& sequence,
+                          const Reload& reload) {
+    int stage = SYMPHONY_STAGE_START;
+    int attempts = 0;
+    for (;;) {
+        if (attempts >= MAX_ATTEMPTS) return SYMPHONY_STATUS_UNKNOWN;
+        ++attempts;
+        std::string reason = "unknown";
+        bool failedWithException = false;
+
+        if (interface_ == nullptr) {
+            setErrorMessage(
+                "Error in <AgentMipProblem::solveModelSymphony>: Symphony context not initialized\n");
+            exitWithError();
+        }
+        if (!modelLoaded_) {
+            setErrorMessage("Error in <AgentMipProblem::solveModelSymphony>: No model loaded\n");
+            exitWithError();
+        }
+
+        // Refused parameters are passed over like unknown ones; the stage's
+        // list may still override what is set here.
+        interface_->setSymParam(OsiSymVerbosity, -2);
+        if (getTestFlag(TEST_FLAG_SOLVER_DEBUG)) {
+            const int needed = std::snprintf(nullptr, 0, "%s_%d_%d%sMIP_Symphony%d",
+                                             getSimulationName(), currentPeriod(), info.farmstead,
+                                             info.problemName.c_str(), info.processNumber);
+            std::string name(static_cast<std::size_t>(needed) + 1, '\0');
+            std::snprintf(name.data(), name.size(), "%s_%d_%d%sMIP_Symphony%d", getSimulationName(),
+                          currentPeriod(), info.farmstead, info.problemName.c_str(),
+                          info.processNumber);
+            name.resize(static_cast<std::size_t>(needed));
+            setStringParameter("problem_name", name);
+            setIntParameter("write_mps", 1);
+            setIntParameter("write_lp", 1);
+        }
+        applySettings(sequence.stages.at(static_cast<std::size_t>(stage)));
+
+        const std::time_t now = std::time(nullptr);
+        std::printf(" %02d-%05d\tSolving  started   %s", currentPeriod(), info.loadCount,
+                    std::ctime(&now));
+        std::fflush(stdout);
+
+        try {
+            interface_->branchAndBound();
+        } catch (const CoinError& e) {
+            std::printf("Symphony error: %s in %s::%s\n", e.message().c_str(), e.className().c_str(),
+                        e.methodName().c_str());
+            std::fflush(stdout);
+            std::fprintf(stderr, "Symphony error: %s in %s::%s\n", e.message().c_str(),
+                         e.className().c_str(), e.methodName().c_str());
+            failedWithException = true;
+            reason = e.message();
+        } catch (...) {
+            std::printf("Unspecified Symphony error \n");
+            failedWithException = true;
+        }
+
+        int nextStage = -1;
+        if (!failedWithException && interface_->isProvenOptimal()) {
+            warnOnInfiniteObjective();
+            return SYMPHONY_STATUS_SOLVED;
+        }
+        if (failedWithException) {
+            nextStage = whatIfSymphonyFailed(sequence, stage, false);
+            if (nextStage <= 0) return SYMPHONY_STATUS_UNKNOWN;
+        } else if (interface_->isTargetGapReached()) {
+            double gapLimit = 0.0;
+            interface_->getSymParam(std::string("gap_limit"), gapLimit);
+            setErrorMessage(
+                "Warning: solveModelSymphony reached target gap of %f, solution not proven optimal\n",
+                gapLimit);
+            logMessage();
+            warnOnInfiniteObjective();
+            return SYMPHONY_STATUS_SOLVED;
+        } else {
+            // Classified by the first test that holds.
+            for (const FailureOutcome& o : FAILURE_OUTCOMES) {
+                if (o.test != nullptr && !o.test(*interface_)) continue;
+                nextStage = whatIfSymphonyFailed(sequence, stage, o.limit);
+                if (nextStage <= 0) return o.code;
+                reason = o.reason;
+                break;
+            }
+        }
+
+        // Retry in the next stage from a freshly loaded model.
+        if (getTestFlag(TEST_FLAG_SOLVER_DEBUG)) {
+            printSymphonyUserSettings(sequence, nextStage);
+            std::printf("          \tSymphony failed in stage %d\n", nextStage);
+            std::printf("          \tdue to %s\n", reason.c_str());
+            std::printf("          \tSymphony tries again, stage %d\n", nextStage);
+            printSymphonyUserSettings(sequence, nextStage);
+        }
+        stage = nextStage;
+        const bool maximise = objectiveNegated_;
+        releaseModel();
+        reload(maximise);
+    }
+}
+
+void SymphonyEngine::requireLoaded() const {
+    if (interface_ == nullptr || !modelLoaded_) {
+        setErrorMessage(
+            "Error in optSolutionSymphony: 'no SYMPHONY context initialized or no model loaded or "
+            "solved\n");
+        exitWithError();
+    }
+}
+
+double SymphonyEngine::readBack(double tolerance, bool readPrimal, bool readDuals,
+                                std::span<double> colValues, std::span<double> rowActivities,
+                                std::span<double> duals) const {
+    requireLoaded();
+    if (readPrimal) {
+        const double* solution = interface_->getColSolution();
+        if (solution == nullptr) {
+            setErrorMessage("Error in optSolutionSymphony: 'getColSolution' failed\n");
+            exitWithError();
+        }
+        for (std::size_t c = 0; c < colValues.size(); ++c) {
+            colValues[c] = std::fabs(solution[c]) < tolerance ? 0.0 : solution[c];
+        }
+    }
+    const double* activity = interface_->getRowActivity();
+    if (activity == nullptr) {
+        setErrorMessage("Error in optSolutionSymphony: 'getRowActivity' failed\n");
+        exitWithError();
+    }
+    for (std::size_t r = 0; r < rowActivities.size(); ++r) rowActivities[r] = activity[r];
+    if (readDuals) {
+        const double* prices = interface_->getRowPrice();
+        if (prices == nullptr) {
+            setErrorMessage("Error: 'ekk_rowduals' failed\n");
+            exitWithError();
+        }
+        for (std::size_t r = 0; r < duals.size(); ++r) {
+            const double dual = -prices[r];
+            duals[r] = std::fabs(dual) < tolerance ? 0.0 : dual;
+        }
+    }
+    return getObjValue();
+}
+
+double SymphonyEngine::getObjValue() const {
+    const double value = interface_->getObjValue();
+    return objectiveNegated_ ? -value : value;
+}
+
+void SymphonyEngine::releaseModel() {
+    if (interface_ != nullptr) interface_->reset();
+    if (modelLoaded_) {
+        modelLoaded_ = false;
+        objectiveNegated_ = false;
+    }
+}
+
+void SymphonyEngine::writeMps(const std::string& fileName, const char* extension,
+                              double objSense) const {
+    interface_->writeMps(fileName.c_str(), extension, objSense);
+}
+
+bool SymphonyEngine::writeMpsExactly(const std::string& fileName) const {
+    const OsiSolverInterface& solver = *interface_;
+    const int ncols = solver.getNumCols();
+    std::vector<char> integrality(static_cast<std::size_t>(ncols), 0);
+    for (int c = 0; c < ncols; ++c) {
+        integrality[static_cast<std::size_t>(c)] = solver.isInteger(c) ? 1 : 0;
+    }
+    CoinMpsIO writer;
+    writer.setMpsData(*solver.getMatrixByCol(), solver.getInfinity(), solver.getColLower(),
+                      solver.getColUpper(), solver.getObjCoefficients(), integrality.data(),
+                      solver.getRowLower(), solver.getRowUpper(),
+                      static_cast<const char* const*>(nullptr),
+                      static_cast<const char* const*>(nullptr));
+    return writer.writeMps(fileName.c_str(), 0) == 0;
+}
+
+void SymphonyEngine::writePrims(std::FILE* file, bool oneValuePerLine) const {
+    std::fprintf(file, oneValuePerLine ? "Target value: \t%f\n" : "%f\t", getObjValue());
+    const double* solution = interface_->getColSolution();
+    if (solution == nullptr) return;  // nothing stored after a failed solve
+    const int ncols = interface_->getNumCols();
+    for (int c = 0; c < ncols; ++c) {
+        std::fprintf(file, oneValuePerLine ? "%30.17E\n" : "%10.4f\t", solution[c]);
+    }
+}
+
+void SymphonyEngine::writeDuals(std::FILE* file, bool oneValuePerLine) const {
+    const double* prices = interface_->getRowPrice();
+    const int nrows = interface_->getNumRows();
+    if (prices != nullptr) {
+        for (int r = 0; r < nrows; ++r) {
+            std::fprintf(file, oneValuePerLine ? "%30.17E\n" : "%10.4f\t", prices[r]);
+        }
+    }
+    if (!oneValuePerLine) std::fprintf(file, "\n");
+}
+
+void SymphonyEngine::writeObj(std::FILE* file, bool oneValuePerLine) const {
+    const double* objective = interface_->getObjCoefficients();
+    const int ncols = interface_->getNumCols();
+    if (objective == nullptr) return;
+    const double sign = objectiveNegated_ ? -1.0 : 1.0;
+    for (int c = 0; c < ncols; ++c) {
+        std::fprintf(file, oneValuePerLine ? "%30.17E\n" : "%10.4f\t", sign * objective[c]);
+    }
+}

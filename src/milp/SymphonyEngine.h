@@ -1,0 +1,162 @@
+// SYMPHONY side of the MILP solver driver: the program-wide solving sequence
+// (four stages with their parameter lists and three stop flags), the stage
+// machine, and the engine that loads a prepared problem into an
+// OsiSymSolverInterface, solves it with staged retries and reads the result back.
+//
+// The engine knows nothing about MILP templates: it takes the prepared arrays
+// (column-ordered matrix, bounds, objective) and, for retries, a callback that
+// loads the same problem again.
+#pragma once
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class CoinPackedMatrix;
+class OsiSymSolverInterface;
+
+// One SYMPHONY parameter of a stage, handed over by name.
+struct SymphonySetting {
+    enum class Kind { Integer, Double };
+    std::string name;
+    Kind kind = Kind::Integer;
+    int intValue = 0;
+    double doubleValue = 0.0;
+};
+
+// Stages of the solving sequence.
+enum SymphonyStage : int {
+    SYMPHONY_STAGE_START = 0,
+    SYMPHONY_STAGE_FAILED = 1,
+    SYMPHONY_STAGE_SECOND_FAILED = 2,
+    SYMPHONY_STAGE_REACHED_LIMIT = 3,
+};
+
+struct SymphonySolvingSequence {
+    static constexpr int NUM_STAGES = 4;
+    std::array<std::vector<SymphonySetting>, NUM_STAGES> stages;
+    // A set flag forbids entering stage 1, 2 or 3 respectively.
+    bool stopFailed = true;
+    bool stopSecondFailed = true;
+    bool stopReachedLimit = true;
+};
+
+// The one solving sequence of the run; filled from the SYMPHONY options file.
+SymphonySolvingSequence& symphonySolvingSequence();
+
+// Next stage after a failure in `stage` (1, 2 or 3), or -1 to give up.
+int whatIfSymphonyFailed(const SymphonySolvingSequence& sequence, int stage, bool limitReached);
+
+// Lists the settings of a stage on standard output.
+void printSymphonyUserSettings(const SymphonySolvingSequence& sequence, int stage);
+
+// Status codes of a SYMPHONY solve.
+enum SymphonyStatus : int {
+    SYMPHONY_STATUS_UNKNOWN = -1,
+    SYMPHONY_STATUS_SOLVED = 0,
+    SYMPHONY_STATUS_PRIMAL_INFEASIBLE = 1,
+    SYMPHONY_STATUS_STOPPED = 3,
+    SYMPHONY_STATUS_NUMERICAL = 4,
+};
+
+// What a solve prints and names files with.
+struct SymphonySolveInfo {
+    int farmstead = 0;
+    std::string problemName;
+    int loadCount = 0;      // running number of loads, shown in the start line
+    int processNumber = 0;  // always 0 in this build
+};
+
+class SymphonyEngine {
+public:
+    // Loads the same problem again, with the given maximise flag.
+    using Reload = std::function<void(bool maximise)>;
+
+    // The longest problem name handed to SYMPHONY; the library cannot take
+    // much longer ones.
+    static constexpr std::size_t MAX_PROBLEM_NAME_LENGTH = 200;
+
+    SymphonyEngine();
+    ~SymphonyEngine();
+    SymphonyEngine(const SymphonyEngine&) = delete;
+    SymphonyEngine& operator=(const SymphonyEngine&) = delete;
+
+    // Creates a new interface, replacing an existing one.
+    void initSymphony();
+    // Releases a loaded model and deletes the interface.
+    void deleteInterface();
+
+    bool isInitialized() const { return interface_ != nullptr; }
+    bool isModelLoaded() const { return modelLoaded_; }
+    bool isObjectiveNegated() const { return objectiveNegated_; }
+    OsiSymSolverInterface* interface() const { return interface_.get(); }
+
+    // Loads the problem; with maximise the objective is handed over negated
+    // (SYMPHONY minimises). Columns are marked integer afterwards with markInteger.
+    void loadModel(const CoinPackedMatrix& matrix, const double* colLower, const double* colUpper,
+                   const double* objective, const double* rowLower, const double* rowUpper,
+                   bool maximise);
+    void markInteger(int column);
+
+    // Solves with staged retries: at most four attempts, each starting from
+    // SYMPHONY's defaults, verbosity -2 and the stage's settings. Returns a
+    // SymphonyStatus code. `reload` is called after every failed attempt that
+    // is retried (the model has been released by then).
+    int solve(const SymphonySolveInfo& info, const SymphonySolvingSequence& sequence,
+              const Reload& reload);
+
+    // Copies the solution into the caller's arrays: column values (with
+    // readPrimal; magnitudes below the tolerance become 0), row activities of
+    // the first rowActivities.size() rows, negated row prices as duals (with
+    // readDuals; small ones 0). Returns the objective in the problem's own sense.
+    double readBack(double tolerance, bool readPrimal, bool readDuals, std::span<double> colValues,
+                    std::span<double> rowActivities, std::span<double> duals) const;
+
+    // Objective of the last solve in the problem's own sense.
+    double getObjValue() const;
+
+    // Resets the environment (all parameters back to the defaults) and
+    // forgets the loaded model.
+    void releaseModel();
+
+    // Hands the settings over in order; returns how many SYMPHONY refused
+    // (a refused setting is passed over like an unknown one).
+    int applySettings(const std::vector<SymphonySetting>& settings);
+
+    // The interface's own MPS writer: the name gets "." and the extension.
+    void writeMps(const std::string& fileName, const char* extension, double objSense) const;
+    // The problem as SYMPHONY holds it (minimisation form), uncompressed MPS
+    // under exactly the given name; false when it cannot be written.
+    bool writeMpsExactly(const std::string& fileName) const;
+    // Objective value and column values of the last solve.
+    void writePrims(std::FILE* file, bool oneValuePerLine) const;
+    // Row prices as SYMPHONY reports them.
+    void writeDuals(std::FILE* file, bool oneValuePerLine) const;
+    // Objective coefficients in the problem's own sense.
+    void writeObj(std::FILE* file, bool oneValuePerLine) const;
+
+private:
+    void requireLoaded() const;
+    bool setIntParameter(const std::string& name, int value);
+    bool setDoubleParameter(const std::string& name, double value);
+    bool setStringParameter(const std::string& name, const std::string& value);
+    void warnOnInfiniteObjective() const;
+
+    std::unique_ptr<OsiSymSolverInterface> interface_;
+    bool modelLoaded_ = false;
+    bool objectiveNegated_ = false;
+    std::vector<double> negatedObjective_;  // reused from load to load
+};
+
+class MilpEngine;
+
+// Factory of the SYMPHONY engine of a MILP template, for
+// registerMilpEngine(1, createSymphonyEngine); creating it creates the
+// SYMPHONY interface.
+std::unique_ptr<MilpEngine> createSymphonyEngine();
+
+// Registers the SYMPHONY engine for solver code 1. Called once at start-up.
+void registerSymphonyEngine();

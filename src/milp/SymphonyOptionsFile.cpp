@@ -1,0 +1,150 @@
+#include "milp/SymphonyOptionsFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+#include "control/ErrorChannel.h"
+#include "milp/SolverDriver.h"
+#include "milp/SymphonyEngine.h"
+
+namespace {
+constexpr std::string_view BLANKS = " \t";
+
+// Fields of a line separated by blanks and tabs.
+std::vector<std::string_view> splitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t pos = line.find_first_not_of(BLANKS);
+    while (pos != std::string_view::npos) {
+        const std::size_t end = line.find_first_of(BLANKS, pos);
+        fields.push_back(line.substr(pos, end == std::string_view::npos ? end : end - pos));
+        pos = end == std::string_view::npos ? end : line.find_first_not_of(BLANKS, end);
+    }
+    return fields;
+}
+
+[[noreturn]] void fail(const char* message) {
+    setErrorMessage("%s", message);
+    exitWithError();
+}
+
+[[noreturn]] void failWithField(const char* format, std::string_view field) {
+    const std::string text(field);
+    setErrorMessage(format, text.c_str());
+    exitWithError();
+}
+
+void applyKeyword(std::string_view keyword, int& stage, SymphonySolvingSequence& sequence) {
+    if (keyword == "tevra_start") {
+        stage = SYMPHONY_STAGE_START;
+    } else if (keyword == "tevra_failed") {
+        stage = SYMPHONY_STAGE_FAILED;
+    } else if (keyword == "tevra_second_failed") {
+        stage = SYMPHONY_STAGE_SECOND_FAILED;
+    } else if (keyword == "tevra_reached_limit") {
+        stage = SYMPHONY_STAGE_REACHED_LIMIT;
+    } else if (keyword == "tevra_stop") {
+        if (stage == SYMPHONY_STAGE_FAILED) sequence.stopFailed = true;
+        if (stage == SYMPHONY_STAGE_SECOND_FAILED) sequence.stopSecondFailed = true;
+        if (stage == SYMPHONY_STAGE_REACHED_LIMIT) sequence.stopReachedLimit = true;
+    } else {
+        failWithField("Error in symphony options file: Unknown tevra option: %s\n", keyword);
+    }
+}
+
+SymphonySetting parseIntegerLine(std::string_view line) {
+    const std::vector<std::string_view> fields = splitFields(line);
+    if (fields.size() < 2) {
+        fail("Error in symphony options file: Found nothing where name of integer parameter "
+             "expected\n");
+    }
+    if (fields.size() < 3) {
+        fail("Error in symphony options file: Found nothing where integer parameter value "
+             "expected\n");
+    }
+    const std::string valueText(fields[2]);
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(valueText.c_str(), &end, 10);
+    if (end == valueText.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
+        failWithField("Error in symphony options file: Found '%s' where integer parameter value "
+                      "expected\n",
+                      fields[2]);
+    }
+    SymphonySetting setting;
+    setting.name = std::string(fields[1]);
+    setting.kind = SymphonySetting::Kind::Integer;
+    setting.intValue = static_cast<int>(value);
+    return setting;
+}
+
+SymphonySetting parseDoubleLine(std::string_view line) {
+    const std::vector<std::string_view> fields = splitFields(line);
+    if (fields.size() < 2) {
+        fail("Error in symphony options file: Found nothing where name of double parameter "
+             "expected\n");
+    }
+    if (fields.size() < 3) {
+        fail("Error in symphony options file: Found nothing where double parameter value "
+             "expected\n");
+    }
+    const std::string valueText(fields[2]);
+    char* end = nullptr;
+    const double value = std::strtod(valueText.c_str(), &end);
+    if (end == valueText.c_str()) {
+        failWithField("Error in symphony options file: Found '%s' where double parameter value "
+                      "expected\n",
+                      fields[2]);
+    }
+    SymphonySetting setting;
+    setting.name = std::string(fields[1]);
+    setting.kind = SymphonySetting::Kind::Double;
+    setting.doubleValue = value;
+    return setting;
+}
+}  // namespace
+
+void readSymphonyOptionsFile() {
+    const std::string& fileName = getSymphonyOptionsFile();
+    if (fileName.empty()) return;
+    readSymphonyOptionsFile(fileName, symphonySolvingSequence());
+}
+
+void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequence& sequence) {
+    sequence.stopFailed = false;
+    sequence.stopSecondFailed = false;
+    sequence.stopReachedLimit = false;
+
+    std::ifstream in(fileName);
+    if (!in) {
+        setErrorMessage("Error: Could not open specified symphony options file: %s\n",
+                        fileName.c_str());
+        exitWithError();
+    }
+
+    int stage = SYMPHONY_STAGE_START;
+    std::string line;  // a line is read whole, however long
+    while (std::getline(in, line)) {
+        const std::size_t first = line.find_first_not_of(BLANKS);
+        if (first == std::string::npos) continue;
+        const std::string_view text = std::string_view(line).substr(first);
+        if (text.starts_with("//")) continue;
+        if (text.starts_with("tevra_")) {
+            const std::size_t end = text.find_first_of(": \t");
+            applyKeyword(text.substr(0, end), stage, sequence);
+            continue;
+        }
+        auto& list = sequence.stages[static_cast<std::size_t>(stage)];
+        if (text.starts_with("int ")) {
+            list.push_back(parseIntegerLine(text));
+        } else if (text.starts_with("double ")) {
+            list.push_back(parseDoubleLine(text));
+        } else {
+            setErrorMessage("Error in symphony options file: Invalid line:\n%s\n", line.c_str());
+            exitWithError();
+        }
+    }
+}

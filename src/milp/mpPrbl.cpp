@@ -1,0 +1,726 @@
+#include "milp/mpPrbl.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "control/ErrorChannel.h"
+#include "control/SettingsHandler.h"
+#include "milp/SolverDriver.h"
+#include "utilities/NumericHelpers.h"
+#include "utilities/TimeHandler.h"
+
+int mpPrbl::templateCount = 0;
+int mpPrbl::milpLoadCount = -1;
+int mpPrbl::rowBlockSizes[3] = {0, -1, -1};
+// The template's counters are the program-wide solve counters.
+int& mpPrbl::numberOfLpsSolved = milpSolveCounters.numberOfLpsSolved;
+int& mpPrbl::numberOfForcedSolutions = milpSolveCounters.numberOfForcedSolutions;
+int& mpPrbl::numberOfCriticalFailures = milpSolveCounters.numberOfCriticalFailures;
+void (*mpPrbl::lastTemplateReleasedHook)() = nullptr;
+
+namespace {
+// Test flag under which writes outside the matrix are reported.
+constexpr int kFlagLogWritesOutsideMatrix = 37;
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+}  // namespace
+
+mpPrbl::mpPrbl(int agentTypeRowIn, int marketIndexIn)
+    : agentTypeRow(agentTypeRowIn), marketIndex(marketIndexIn) {
+    ++templateCount;
+}
+
+mpPrbl::~mpPrbl() { releaseTemplateData(); }
+
+// ---------------------------------------------------------------------------
+// index checks
+
+void mpPrbl::checkRow(int r, const char* operation) const {
+    if (r < 0 || r >= nrows) {
+        setErrorMessage("Error in <mpPrbl::%s>: row index[%d] outside the MILP with %d rows\n",
+                        operation, r, nrows);
+        exitWithError();
+    }
+}
+
+void mpPrbl::checkColumn(int c, const char* operation) const {
+    if (c < 0 || c >= ncols) {
+        setErrorMessage(
+            "Error in <mpPrbl::%s>: column index[%d] outside the MILP with %d columns\n",
+            operation, c, ncols);
+        exitWithError();
+    }
+}
+
+bool mpPrbl::insideMatrix(int r, int c, const char* operation) const {
+    if (r >= 0 && r < nrows && c >= 0 && c < ncols) return true;
+    if (testFlag(kFlagLogWritesOutsideMatrix)) {
+        setErrorMessage(
+            "Warning in <mpPrbl::%s>: element[%d][%d] outside the MILP of %d rows and %d columns "
+            "is ignored\n",
+            operation, r, c, nrows, ncols);
+        logMessage();
+    }
+    return false;
+}
+
+double mpPrbl::round5(double x) { return round1(5, x); }
+
+// ---------------------------------------------------------------------------
+// getters of the lists and tables
+
+int mpPrbl::getRowInvestmentSoilConstraint(int i) const {
+    if (i < 0 || i >= static_cast<int>(investmentSoilRows.size())) {
+        setErrorMessage(
+            "Error in <mpPrbl::getRowInvestmentSoilConstraint>: index[%d] outside the %d "
+            "investment soil rows\n",
+            i, static_cast<int>(investmentSoilRows.size()));
+        exitWithError();
+    }
+    return investmentSoilRows[at(i)];
+}
+
+int mpPrbl::getStoverColumn(int nru) const {
+    if (nru < 0 || nru >= static_cast<int>(colStv.size())) {
+        setErrorMessage("Error in <mpPrbl::getStoverColumn>: NRU[%d] outside the %d stover columns\n",
+                        nru, static_cast<int>(colStv.size()));
+        exitWithError();
+    }
+    return colStv[at(nru)];
+}
+
+const TspcActivity& mpPrbl::tspc(int activity, int nru) const {
+    if (activity < 0 || activity >= numTspcActivities || nru < 0 || nru >= numTspcNrus) {
+        setErrorMessage(
+            "Error in <mpPrbl::getTspc>: crop activity[%d] or NRU[%d] outside the TSPC table of "
+            "%d activities and %d NRUs\n",
+            activity, nru, numTspcActivities, numTspcNrus);
+        exitWithError();
+    }
+    return actTSPC[at(activity * numTspcNrus + nru)];
+}
+
+namespace {
+template <class T>
+const T& tableEntry(const std::vector<T>& table, int i, const char* name) {
+    if (i < 0 || i >= static_cast<int>(table.size())) {
+        setErrorMessage("Error in <mpPrbl>: entry[%d] outside the table '%s' of %d entries\n", i,
+                        name, static_cast<int>(table.size()));
+        exitWithError();
+    }
+    return table[static_cast<std::size_t>(i)];
+}
+}  // namespace
+
+const AgentAttributeToLP& mpPrbl::agentAttribute(int i) const {
+    return tableEntry(agentAttributesToLP, i, "agentAttributesToLP");
+}
+const PlotCapacityConstraint& mpPrbl::plotCapacity(int i) const {
+    return tableEntry(plotCapacityConstraints, i, "plotCapacityConstraints");
+}
+const RemDurationConstraint& mpPrbl::remDuration(int i) const {
+    return tableEntry(remDurationConstraints, i, "remDurationConstraints");
+}
+const LandscapeAttributeToLP& mpPrbl::landscapeAttribute(int i) const {
+    return tableEntry(landscapeAttributesToLP, i, "landscapeAttributesToLP");
+}
+const ChangingLpCoefficient& mpPrbl::getChangingLpCoefficient(int i) const {
+    return tableEntry(changingLpCoefficients, i, "changingLpCoefficients");
+}
+const ConversionEE& mpPrbl::getConversionEE(int i) const {
+    return tableEntry(conversionsEE, i, "conversionsEE");
+}
+
+int mpPrbl::getEquationType(int r) const {
+    checkRow(r, "getEquationType");
+    return etyp_p[at(r)];
+}
+double mpPrbl::getRange(int r) const {
+    checkRow(r, "getRange");
+    return rng_p[at(r)];
+}
+int mpPrbl::getVariableType(int c) const {
+    checkColumn(c, "getVariableType");
+    return vtyp_p[at(c)];
+}
+
+// ---------------------------------------------------------------------------
+// allocation
+
+void mpPrbl::allocateProblemArrays() {
+    if (nrows == -1 || ncols == -1) {
+        setErrorMessage("Error: Inconsistent matrix size\n");
+        exitWithError();
+    }
+    origMatrix = CoinPackedMatrix();
+    origMatrix.setExtraGap(3.0);
+    origMatrix.setDimensions(nrows, ncols);
+    origObj.assign(at(ncols), 0.0);
+    origRhs.assign(at(nrows), 0.0);
+    drlo.assign(at(nrows), -1.0);
+    drup.assign(at(nrows), -1.0);
+    dclo.assign(at(ncols), -1.0);
+    dcup.assign(at(ncols), -1.0);
+    dobj.assign(at(ncols), -1.0);
+    priorities.assign(at(ncols), 0);
+    rng_p.assign(at(nrows), -1.0);
+    vtyp_p.assign(at(ncols), -1);
+    etyp_p.assign(at(nrows), -1);
+    dataReleased = false;
+}
+
+void mpPrbl::buildQuadraticArrays() {
+    const int nq = numQuadraticVariables;
+    numQuadraticEntries = nq * nq;
+    qrow_p.clear();
+    qcol_p.clear();
+    dqdg_p.clear();
+    qrow_p.reserve(at(numQuadraticEntries));
+    qcol_p.reserve(at(numQuadraticEntries));
+    dqdg_p.reserve(at(numQuadraticEntries));
+    for (int j = 0; j < nq; ++j) {
+        for (int k = 0; k < nq; ++k) {
+            qrow_p.push_back(quadraticColumns[at(j)]);
+            qcol_p.push_back(quadraticColumns[at(k)]);
+            dqdg_p.push_back(quadraticMatrix.getValue(j, k));
+        }
+    }
+}
+
+void mpPrbl::initializeSolverArrays(int a, double x) {
+    std::fill(dobj.begin(), dobj.end(), x);
+    std::fill(drlo.begin(), drlo.end(), x);
+    std::fill(drup.begin(), drup.end(), x);
+    std::fill(dclo.begin(), dclo.end(), x);
+    std::fill(dcup.begin(), dcup.end(), x);
+    rng_p.assign(at(nrows), x);
+    vtyp_p.assign(at(ncols), a);
+    etyp_p.assign(at(nrows), a);
+    // No rows or columns are ever dropped, so the dropped lists stay empty.
+    numDropR = 0;
+    numDropC = 0;
+}
+
+void mpPrbl::releaseTemplateData() {
+    if (dataReleased) return;
+    dataReleased = true;
+    closeUpdateLog();
+    objRow.clear();
+    origUpperBounds.clear();
+    origLowerBounds.clear();
+    upperBounds.clear();
+    lowerBounds.clear();
+    conversionsEE.clear();
+    numberConversionEE = 0;
+    changingLpCoefficients.clear();
+    numberChangingLpCoefficients = 0;
+    agentAttributesToLP.clear();
+    numberAgentAttributesToLP = 0;
+    landscapeAttributesToLP.clear();
+    numberLandscapeAttributesToLP = 0;
+    actTSPC.clear();
+    drlo.clear();
+    drup.clear();
+    dclo.clear();
+    dcup.clear();
+    dobj.clear();
+    vtyp_p.clear();
+    etyp_p.clear();
+    rng_p.clear();
+    qrow_p.clear();
+    qcol_p.clear();
+    dqdg_p.clear();
+    quadraticColumns.clear();
+    quadraticMatrix.clear();
+    integerSets.clear();
+    numIntegerSets = 0;
+    sosSets.clear();
+    numSos = 0;
+    symphonyEngine.reset();
+    cbcEngine.reset();
+    --templateCount;
+    if (templateCount == 0 && lastTemplateReleasedHook != nullptr) lastTemplateReleasedHook();
+}
+
+// ---------------------------------------------------------------------------
+// single values
+
+double mpPrbl::getValueInOrigMatrix(int r, int c) const {
+    if (r < 0 || r >= nrows || c < 0 || c >= ncols) return 0.0;
+    return origMatrix.getCoefficient(r, c);
+}
+
+void mpPrbl::putValueInOrigMatrix(int r, int c, double x) {
+    if (!insideMatrix(r, c, "putValueInOrigMatrix")) return;
+    origMatrix.modifyCoefficient(r, c, round5(x));
+}
+
+double mpPrbl::getValueInMatrix(int r, int c) const {
+    if (r < 0 || r >= nrows || c < 0 || c >= ncols) return 0.0;
+    return matrix.getCoefficient(r, c);
+}
+
+void mpPrbl::putValueInMatrix(int r, int c, double x) {
+    if (!insideMatrix(r, c, "putValueInMatrix")) return;
+    matrix.modifyCoefficient(r, c, round5(x));
+}
+
+double mpPrbl::getOrigObjCoefficient(int c) const {
+    checkColumn(c, "getOrigObjCoefficient");
+    return origObj[at(c)];
+}
+void mpPrbl::setOrigObjCoefficient(int c, double x) {
+    checkColumn(c, "setOrigObjCoefficient");
+    origObj[at(c)] = round5(x);
+}
+void mpPrbl::copyOrigObjCoefficients(double* target) const {
+    std::copy(origObj.begin(), origObj.end(), target);
+}
+double mpPrbl::getOrigRhsValue(int r) const {
+    checkRow(r, "getOrigRhsValue");
+    return origRhs[at(r)];
+}
+void mpPrbl::setOrigRhsValue(int r, double x) {
+    checkRow(r, "setOrigRhsValue");
+    origRhs[at(r)] = round5(x);
+}
+void mpPrbl::copyOrigRhsValues(double* target) const {
+    std::copy(origRhs.begin(), origRhs.end(), target);
+}
+double mpPrbl::getObjCoefficient(int c) const {
+    checkColumn(c, "getObjCoefficient");
+    return obj[at(c)];
+}
+void mpPrbl::setObjCoefficient(int c, double x) {
+    checkColumn(c, "setObjCoefficient");
+    obj[at(c)] = round5(x);
+}
+void mpPrbl::copyObjCoefficients(double* target) const { std::copy(obj.begin(), obj.end(), target); }
+double mpPrbl::getRhsValue(int r) const {
+    checkRow(r, "getRhsValue");
+    return rhs[at(r)];
+}
+void mpPrbl::setRhsValue(int r, double x) {
+    checkRow(r, "setRhsValue");
+    rhs[at(r)] = round5(x);
+    if (getSaveAllMilps()) logRhsValue(r, rhs[at(r)]);
+}
+void mpPrbl::copyRhsValues(double* target) const { std::copy(rhs.begin(), rhs.end(), target); }
+
+void mpPrbl::setUpperBound(int c, double x) {
+    checkColumn(c, "setUpperBound");
+    upperBounds[at(c)] = x;
+}
+void mpPrbl::setOrigUpperBound(int c, double x) {
+    checkColumn(c, "setOrigUpperBound");
+    origUpperBounds[at(c)] = x;
+}
+void mpPrbl::setLowerBound(int c, double x) {
+    checkColumn(c, "setLowerBound");
+    lowerBounds[at(c)] = x;
+}
+void mpPrbl::setOrigLowerBound(int c, double x) {
+    checkColumn(c, "setOrigLowerBound");
+    origLowerBounds[at(c)] = x;
+}
+double mpPrbl::getUpperBound(int c) const {
+    checkColumn(c, "getUpperBound");
+    return upperBounds[at(c)];
+}
+double mpPrbl::getLowerBound(int c) const {
+    checkColumn(c, "getLowerBound");
+    return lowerBounds[at(c)];
+}
+double mpPrbl::getOrigUpperBound(int c) const {
+    checkColumn(c, "getOrigUpperBound");
+    return origUpperBounds[at(c)];
+}
+double mpPrbl::getOrigLowerBound(int c) const {
+    checkColumn(c, "getOrigLowerBound");
+    return origLowerBounds[at(c)];
+}
+
+void mpPrbl::setValueInOrigMatrix(int r, int c, double x) {
+    if (r >= 0 && c >= 0)
+        putValueInOrigMatrix(r, c, x);
+    else if (c == -1)
+        setOrigRhsValue(r, x);
+    else if (r == -1)
+        setOrigObjCoefficient(c, x);
+    else if (r == -2)
+        setOrigLowerBound(c, x);
+    else if (r == -3)
+        setOrigUpperBound(c, x);
+    else {
+        setErrorMessage("Error: invalid column %d or row %d specification in <setValueInOrigMatrix>\n",
+                        c, r);
+        exitWithError();
+    }
+}
+
+void mpPrbl::setValueInMatrix(int r, int c, double x) {
+    if (r >= 0 && c >= 0)
+        putValueInMatrix(r, c, x);
+    else if (c == -1)
+        setRhsValue(r, x);
+    else if (r == -1)
+        setObjCoefficient(c, x);
+    else if (r == -2)
+        setLowerBound(c, x);
+    else if (r == -3)
+        setUpperBound(c, x);
+    else {
+        setErrorMessage("Error: invalid column '%d' or row '%d' specification in <setValueInMatrix>\n",
+                        c, r);
+        exitWithError();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// bulk and mode operations
+
+void mpPrbl::setObjCoefficients(const double* values, int from, int to) {
+    if (from < to) {
+        checkColumn(from, "setObjCoefficients");
+        checkColumn(to - 1, "setObjCoefficients");
+    }
+    for (int c = from; c < to; ++c) obj[at(c)] = round5(values[c]);
+}
+
+void mpPrbl::fixLaborBinaries(double f, double m) {
+    double femaY = 0, femaN = 0, maleY = 0, maleN = 0;
+    if (f > 0 && m > 0) {
+        femaY = 1;
+        maleY = 1;
+    } else if (f == 0 && m > 0) {
+        femaN = 1;
+        maleY = 1;
+    } else if (f > 0 && m == 0) {
+        femaY = 1;
+        maleN = 1;
+    } else {
+        setErrorMessage(
+            "Error: Fixing of labor binaries failed\nAgent with zero adult labor\nCheck adult labor "
+            "info in MILP input file\n");
+        exitWithError();
+    }
+    const int columns[4] = {actFemaY, actFemaN, actMaleY, actMaleN};
+    const double values[4] = {femaY, femaN, maleY, maleN};
+    for (int k = 0; k < 4; ++k) {
+        setUpperBound(columns[k], values[k]);
+        setLowerBound(columns[k], values[k]);
+    }
+}
+
+void mpPrbl::fixColumnsInConsumptionMode(const double* values) {
+    const double p = getPrecisionFixedColumns();
+    for (int c : fixedVarCons) {
+        const double v = values[c];
+        if (v > 1e-6) {
+            upperBounds[at(c)] = v + p;
+            lowerBounds[at(c)] = v - p;
+        } else if (lowerBounds[at(c)] == 0.0 && v < 0.0) {
+            upperBounds[at(c)] = 0.0;
+            lowerBounds[at(c)] = 0.0;
+        } else {
+            upperBounds[at(c)] = v;
+            lowerBounds[at(c)] = v;
+        }
+    }
+}
+
+void mpPrbl::fixColumnsInMarketingMode(const double* values) {
+    const double p = getPrecisionFixedColumns();
+    for (int c : fixedVarMark) {
+        const double v = values[c];
+        if (v > 1e-6) {
+            upperBounds[at(c)] = v + p;
+            lowerBounds[at(c)] = v - p;
+        } else {
+            upperBounds[at(c)] = v;
+            lowerBounds[at(c)] = v;
+        }
+    }
+}
+
+void mpPrbl::setValuesInMatrix(int count, const int* rows, const int* columns,
+                               const double* values) {
+    const bool log = getSaveAllMilps();
+    for (int k = 0; k < count; ++k) {
+        if (rows[k] >= 0 && columns[k] >= 0) putValueInMatrix(rows[k], columns[k], values[k]);
+        if (log) logMatrixCoefficient(rows[k], columns[k], values[k]);
+    }
+}
+
+void mpPrbl::setRhsOfEqualityConstraint(int r, double x) {
+    checkRow(r, "setRhsOfEqualityConstraint");
+    if (etyp_p[at(r)] != 3 || rng_p[at(r)] != 0.0) {
+        setErrorMessage(
+            "Error:  constraint[%d] cannot be set EE\nCheck type and range of equation in MILP "
+            "input file\n",
+            r);
+        exitWithError();
+    }
+    setRhsValue(r, x);
+}
+
+void mpPrbl::setRhsFromBounds(double* target) {
+    for (int r = 0; r < nnrows && r < nrows; ++r) {
+        const double v = etyp_p[at(r)] == 2 ? drlo[at(r)] : drup[at(r)];
+        target[r] = v;
+        rhs[at(r)] = v;
+    }
+}
+
+void mpPrbl::resetToOrigMatrix() {
+    // Reuses the working matrix's storage when it is large enough: no
+    // allocation per agent once the first agent has used the template.
+    matrix.copyReuseArrays(origMatrix);
+    matrix.setExtraGap(3.0);
+    matrix.setDimensions(nrows, ncols);
+    obj = origObj;
+    rhs = origRhs;
+    upperBounds = origUpperBounds;
+    lowerBounds = origLowerBounds;
+}
+
+void mpPrbl::applyFineTuneParameters() {
+    for (const FineTuneParameter& p : fineTune) putValueInMatrix(p.row, p.column, p.value);
+}
+
+void mpPrbl::removeFineTuneParameters() {
+    for (const FineTuneParameter& p : fineTune) putValueInMatrix(p.row, p.column, p.previousValue);
+}
+
+bool mpPrbl::findTspcActivityOfColumn(int column, int& activity, int& nru) const {
+    bool found = false;
+    const int nrus = numTspcNrus < getNumberNru() ? numTspcNrus : getNumberNru();
+    for (int a = 0; a < numTspcActivities; ++a) {
+        for (int n = 0; n < nrus; ++n) {
+            if (actTSPC[at(a * numTspcNrus + n)].colLP == column) {
+                activity = a;
+                nru = n;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+namespace {
+// Visits every stored element of a column-ordered matrix, gaps skipped.
+template <class F>
+void forEachStoredElement(CoinPackedMatrix& m, F&& f) {
+    const CoinBigIndex* starts = m.getVectorStarts();
+    const int* lengths = m.getVectorLengths();
+    double* elements = m.getMutableElements();
+    const int major = m.getMajorDim();
+    for (int j = 0; j < major; ++j) {
+        const CoinBigIndex end = starts[j] + lengths[j];
+        for (CoinBigIndex k = starts[j]; k < end; ++k) f(elements[k]);
+    }
+}
+}  // namespace
+
+void mpPrbl::roundMatrixToPrecision() {
+    forEachStoredElement(matrix, [](double& v) { roundToPrecision(&v); });
+}
+
+void mpPrbl::roundMatrixToStep() {
+    forEachStoredElement(matrix, [](double& v) { v = round2(1e-5, v); });
+}
+
+// ---------------------------------------------------------------------------
+// preparation and load
+
+void mpPrbl::setDefaultSolver(int solver) {
+    if (solver != 1 && solver != 2) {
+        setErrorMessage(
+            "Error in mpPrbl::setDefaultSolver\nSolver[%d] not defined for this executable\nCheck "
+            "if you are correctly using 32bit or 64bit\n",
+            solver);
+        exitWithError();
+    }
+    ::setDefaultSolver(solver);
+}
+
+int mpPrbl::getDefaultSolver() { return ::getDefaultSolver(); }
+
+namespace {
+[[noreturn]] void refuseSolver(const char* operation, int solver) {
+    if (solver == 0)
+        setErrorMessage(
+            "Error in <AgentMipProblem::%s>: The OSL library is not supported by this tevra build\n",
+            operation);
+    else if (solver == 3)
+        setErrorMessage(
+            "Error in <AgentMipProblem::%s>: The CPLEX library is not supported by this tevra "
+            "build\n",
+            operation);
+    else
+        setErrorMessage(
+            "Error in <AgentMipProblem::%s>: The chosen solver is not supported by this tevra "
+            "build\n",
+            operation);
+    exitWithError();
+}
+
+// Rounds v in place to the run's digits; a value above 1e9 stops the run with
+// the message of the bound it feeds.
+void roundBound(double& v, const char* what, int farmstead, int index) {
+    if (roundToPrecision(&v) != 0) {
+        setErrorMessage("Error for agent[%d] in <copyModel>\n%s[%d] of %f is too large for round1\n",
+                        farmstead, what, index, v);
+        exitWithError();
+    }
+}
+}  // namespace
+
+void mpPrbl::copyModel(int solver, int agentId, int catchmentId, int farmstead,
+                       const std::string& name) {
+    problemName = name;
+    double infinity = 0.0;
+    if (solver == 1)
+        infinity = 1e20;
+    else if (solver == 2)
+        infinity = std::numeric_limits<double>::max();
+    else
+        refuseSolver("copyModel", solver);
+
+    matrix.compress(1e-6);
+    roundMatrixToPrecision();
+
+    static const char* const kUpper = "Upper bound on constraint";
+    static const char* const kLower = "Lower bound on constraint";
+    for (int r = 0; r < nrows; ++r) {
+        const std::size_t i = at(r);
+        const double range = rng_p[i];
+        const double absRange = std::fabs(range);
+        const bool open = absRange == 1e31 || absRange >= 9e19 || absRange >= infinity;
+        const int type = etyp_p[i];
+        double lo = rhs[i];
+        double up = rhs[i];
+        if (type == 1) {
+            roundBound(up, kUpper, farmstead, r);
+            if (open) {
+                lo = -infinity;
+            } else {
+                lo = up - absRange;
+                roundBound(lo, kLower, farmstead, r);
+            }
+        } else if (type == 2) {
+            roundBound(lo, kLower, farmstead, r);
+            if (open) {
+                up = infinity;
+            } else {
+                up = lo + absRange;
+                roundBound(up, kUpper, farmstead, r);
+            }
+        } else if (range == 0.0) {
+            roundBound(lo, "Constraint", farmstead, r);
+            up = lo;
+        } else if (range > 0.0) {
+            roundBound(lo, kLower, farmstead, r);
+            up = lo + range;
+            roundBound(up, kUpper, farmstead, r);
+        } else {
+            roundBound(up, kUpper, farmstead, r);
+            lo = up + range;
+            roundBound(lo, kLower, farmstead, r);
+        }
+        drlo[i] = lo;
+        drup[i] = up;
+    }
+
+    dcup = upperBounds;
+    dclo = lowerBounds;
+    for (int c = 0; c < ncols; ++c) {
+        const std::size_t i = at(c);
+        if (origLowerBounds[i] > dclo[i]) {
+            setErrorMessage(
+                "Warning agent[%d][%d]: bounds on activity[%d] might be inconsistent\ncolLow: "
+                "%30.17E\ncolUpp: %30.17E\n",
+                agentId, catchmentId, c, dclo[i], dcup[i]);
+            logMessage();
+        }
+        dobj[i] = obj[i];
+        roundBound(dobj[i], "Objective function constraint", farmstead, c);
+    }
+    numDropR = 0;
+    numDropC = 0;
+}
+
+void mpPrbl::copyModelWithDefaultSolver(int agentId, int catchmentId, int farmstead,
+                                        const std::string& name) {
+    copyModel(getDefaultSolver(), agentId, catchmentId, farmstead, name);
+}
+
+MilpEngine* mpPrbl::getEngine(int solver) const {
+    if (solver == 1) return symphonyEngine.get();
+    if (solver == 2) return cbcEngine.get();
+    return nullptr;
+}
+
+MilpEngine& mpPrbl::engineFor(int solver) {
+    std::unique_ptr<MilpEngine>& slot = solver == 1 ? symphonyEngine : cbcEngine;
+    if (!slot) {
+        const MilpEngineFactory factory = getMilpEngineFactory(solver);
+        if (factory == nullptr) {
+            setErrorMessage(
+                "Error in <AgentMipProblem::loadModel>: No engine registered for solver[%d]\n",
+                solver);
+            exitWithError();
+        }
+        slot = factory();
+    }
+    return *slot;
+}
+
+std::string mpPrbl::preLoadedDumpName(int farmstead, const char* suffix) const {
+    const bool nonBlockForm = getExportNonZeroOnly() || noBlocks != 0;
+    return std::string(getOUTDIR()) + "/out/test/" + getSimulationName() +
+           std::to_string(globalTimeHandler.getCurrentModelPeriod()) + "_" +
+           std::to_string(farmstead) + problemName + "MIP0" + suffix +
+           (nonBlockForm ? ".mpx" : ".mip");
+}
+
+void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, int maximise,
+                       int quadratic, int noDump) {
+    ++milpLoadCount;
+    const bool save =
+        noDump == 0 && ((getDbgInfos() > 0 && isMilpToSave(farmstead)) || getSaveAllMilps());
+    if (save) {
+        closeUpdateLog();
+        const std::string path = preLoadedDumpName(farmstead, "");
+        writeSolverProblemToFile(path, 1);
+        setErrorMessage(
+            "          \t    Info: Debugging MILP of agent[%d][%d] with farmstead[%d]\n          \t"
+            "    Saved pre-loaded problem to\n          \t    %s",
+            catchmentId, agentId, farmstead, path.c_str());
+        logMessage();
+    }
+    if (solver == 1) {
+        if (quadratic != 0) {
+            setErrorMessage(
+                "Error in <AgentMipProblem::loadModel>: The SYMPHONY library does not support "
+                "quadratic problems\n");
+            exitWithError();
+        }
+    } else if (solver == 2) {
+        if (quadratic != 0) {
+            setErrorMessage(
+                "Error in <AgentMipProblem::loadModel>: Quadratic problems have not been "
+                "implemented for CBC yet\n");
+            exitWithError();
+        }
+    } else {
+        refuseSolver("loadModel", solver);
+    }
+    engineFor(solver).loadModel(*this, agentId, catchmentId, farmstead, maximise);
+}
+
+void mpPrbl::loadModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, int maximise,
+                                        int quadratic, int noDump) {
+    loadModel(getDefaultSolver(), agentId, catchmentId, farmstead, maximise, quadratic, noDump);
+}

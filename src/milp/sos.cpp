@@ -1,0 +1,59 @@
+#include "milp/sos.h"
+
+#include "control/ErrorChannel.h"
+
+namespace {
+[[noreturn]] void indexOutOfBounds(const char* operation) {
+    setErrorMessage("Error in <sos::%s>: Index out of bounds\n", operation);
+    exitWithError();
+}
+}  // namespace
+
+void sos::readFromFile(FILE* file) {
+    checkScanResult(std::fscanf(file, "%d", &count), "numm");
+    checkScanResult(std::fscanf(file, "%d", &type), "type");
+    checkScanResult(std::fscanf(file, "%d", &prio), "prio");
+    if (count < 0) {
+        setErrorMessage("Error in <sos::readFromFile>: negative number of columns[%d] in set\n"
+                        "Check MILP input file\n",
+                        count);
+        exitWithError();
+    }
+    const auto n = static_cast<std::size_t>(count);
+    col_p.assign(n, -1);
+    dpco_p.assign(n, 0.0);
+    rrow_p.assign(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) checkScanResult(std::fscanf(file, "%d", &col_p[i]), "col_p");
+    for (std::size_t i = 0; i < n; ++i)
+        checkScanResult(std::fscanf(file, "%lf", &dpco_p[i]), "dpco_p");
+    for (std::size_t i = 0; i < n; ++i)
+        checkScanResult(std::fscanf(file, "%lf", &rrow_p[i]), "rrow_p");
+}
+
+void sos::writeToFile(FILE* file) const {
+    std::fprintf(file, "\n");
+    std::fprintf(file, "%d\n", count);
+    std::fprintf(file, "%d\n", type);
+    std::fprintf(file, "%d\n", prio);
+    for (int c : col_p) std::fprintf(file, "%d\t", c);
+    std::fprintf(file, "\n");
+    for (double v : dpco_p) std::fprintf(file, "%f\t", v);
+    std::fprintf(file, "\n");
+    for (double v : rrow_p) std::fprintf(file, "%f\t", v);
+    std::fprintf(file, "\n");
+}
+
+int sos::getColumn(int i) const {
+    if (i < 0 || i >= count) indexOutOfBounds("getColumn");
+    return col_p[static_cast<std::size_t>(i)];
+}
+
+double sos::getPCost(int i) const {
+    if (i < 0 || i >= count) indexOutOfBounds("getPCost");
+    return dpco_p[static_cast<std::size_t>(i)];
+}
+
+double sos::getRRow(int i) const {
+    if (i < 0 || i >= count) indexOutOfBounds("getRRow");
+    return rrow_p[static_cast<std::size_t>(i)];
+}

@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+
+#include <CbcModel.hpp>
+#include <CoinPackedMatrix.hpp>
+#include <OsiClpSolverInterface.hpp>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "control/ErrorChannel.h"
+#include "control/SettingsHandler.h"
+#include "milp/CbcEngine.h"
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> args(std::initializer_list<const char*> list) {
+    return std::vector<std::string>(list.begin(), list.end());
+}
+
+// A small farm plan: wheat and vegetables (ha), a tractor (integer, 0..3)
+// that adds 200 h of labour, hired labour (h).
+//   max 400 w + 1500 v - 1000 t - 12 h
+//   land     w +    v                 <= 10
+//   labour 10 w + 60 v - 200 t -    h <= 100
+//   cash  200 w + 800 v + 1500 t + 10 h <= 8000
+// The LP relaxation buys 1.538 tractors for 9230.77; the integer plan buys
+// one: w = 45/11, v = 65/11, t = 1, h = 1050/11, objective 91900/11.
+struct FarmProblem {
+    CoinPackedMatrix matrix{true, 0, 0};
+    std::vector<double> colLower{0, 0, 0, 0};
+    std::vector<double> colUpper{1e30, 1e30, 3, 1e30};
+    std::vector<double> objective{400, 1500, -1000, -12};
+    std::vector<double> rowLower{-COIN_DBL_MAX, -COIN_DBL_MAX, -COIN_DBL_MAX};
+    std::vector<double> rowUpper{10, 100, 8000};
+    std::vector<CbcIntegerColumn> integers{{2, 1}};
+
+    FarmProblem() {
+        const double a[3][4] = {{1, 1, 0, 0}, {10, 60, -200, -1}, {200, 800, 1500, 10}};
+        matrix.setDimensions(3, 4);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                if (a[r][c] != 0) matrix.modifyCoefficient(r, c, a[r][c]);
+    }
+    CbcProblemView view(int numNonZeroRows = 3) const {
+        CbcProblemView v;
+        v.matrix = &matrix;
+        v.colLower = colLower.data();
+        v.colUpper = colUpper.data();
+        v.objective = objective.data();
+        v.rowLower = rowLower.data();
+        v.rowUpper = rowUpper.data();
+        v.numCols = 4;
+        v.numRows = 3;
+        v.numNonZeroRows = numNonZeroRows;
+        v.integerColumns = integers;
+        return v;
+    }
+};
+
+constexpr double kFarmOptimum = 91900.0 / 11.0;
+
+class CbcEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("tevra_cbc_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        settings().setOUTDIR(dir.string());
+        settings().setSimulationName("_");
+        settings().unsetTestFlag(84);
+        releaseCbcSolvingAttempts();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path writeOptions(const std::string& text) const {
+        const std::filesystem::path p = dir / "cbc.opt";
+        std::ofstream(p) << text;
+        return p;
+    }
+    std::filesystem::path dir;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Attempts and options file
+
+TEST_F(CbcEngineTest, CommandLinesBecomeArgumentVectors) {
+    addCbcSolvingAttempt(kDefaultCbcSolvingAttempt);
+    addCbcSolvingAttempt("-branch !nopriorities");
+    addCbcSolvingAttempt("");
+    addCbcSolvingAttempt("\t-log 1\t-solve");
+    const auto& attempts = cbcSolvingAttempts();
+    ASSERT_EQ(attempts.size(), 3u);
+    EXPECT_EQ(attempts[0].cbcArgumentArray, args({"cbc", "-log", "0", "-slog", "0", "-solve", "-quit", "-quit"}));
+    EXPECT_EQ(attempts[0].argumentCount(), 8);
+    EXPECT_TRUE(attempts[0].usePriorities);
+    EXPECT_EQ(attempts[1].cbcArgumentArray, args({"cbc", "-branch", "-quit"}));
+    EXPECT_FALSE(attempts[1].usePriorities);
+    EXPECT_EQ(attempts[2].cbcArgumentArray, args({"cbc", "-log", "1", "-solve", "-quit"}));
+    releaseCbcSolvingAttempts();
+    EXPECT_TRUE(cbcSolvingAttempts().empty());
+}
+
+TEST_F(CbcEngineTest, CommandLineWithoutSolvingCommandIsFatal) {
+    for (const char* line : {"-log 0", "-log 0 -solution x", "solve"}) {
+        EXPECT_EXIT(addCbcSolvingAttempt(line), ::testing::ExitedWithCode(1),
+                    "Error in <addCbcSolvingAttempt>: command line does not contain any solving "
+                    "command \\(needs either -solve or -branch\\)\nDon't forget the minuses!")
+            << line;
+    }
+}
+
+TEST_F(CbcEngineTest, OptionsFileGroupsLinesIntoAttempts) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::vector<std::string>> expected;
+    };
+    const Case cases[] = {
+        {"two lines, no #", "-log 0   \n  -solve\t\n",
+         {args({"cbc", "-log", "0", "-solve", "-quit"})}},
+        {"# first, then ## twice", "#\n-solve\n#\n#\n-branch\n",
+         {args({"cbc", "-solve", "-quit"}), args({"cbc", "-branch", "-quit"})}},
+        {"comments and blanks", "  // -log 0\n\n \t \n-solve // kept\n# rest ignored -x\n",
+         {args({"cbc", "-solve", "//", "kept", "-quit"})}},
+        {"only comments", "// nothing\n\n", {}},
+        {"carriage returns", "-log 0\r\n\r\n-solve\r\n#\r\n", {args({"cbc", "-log", "0", "-solve", "-quit"})}},
+        {"no final newline, long line",
+         "-solve" + std::string(600, ' ') + "-log 3",
+         {args({"cbc", "-solve", "-log", "3", "-quit"})}},
+    };
+    for (const Case& c : cases) {
+        releaseCbcSolvingAttempts();
+        readCbcOptionsFile(writeOptions(c.text).string());
+        std::vector<std::vector<std::string>> got;
+        for (const auto& a : cbcSolvingAttempts()) got.push_back(a.cbcArgumentArray);
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
+TEST_F(CbcEngineTest, OptionsFileReplacesEarlierAttemptsAndDefaultWithoutName) {
+    readCbcOptionsFile("");
+    ASSERT_EQ(cbcSolvingAttempts().size(), 1u);
+    EXPECT_EQ(cbcSolvingAttempts()[0].argumentCount(), 8);
+    readCbcOptionsFile(std::string(TEVRA_TEST_DATA) + "/milp/cbcTwoAttempts.opt");
+    ASSERT_EQ(cbcSolvingAttempts().size(), 2u);
+    EXPECT_EQ(cbcSolvingAttempts()[0].cbcArgumentArray, args({"cbc", "-log", "0", "-quit", "-solve", "-quit"}));
+    EXPECT_EQ(cbcSolvingAttempts()[1].cbcArgumentArray, args({"cbc", "-log", "0", "-solve", "-quit"}));
+}
+
+TEST_F(CbcEngineTest, OptionsFileErrorsAreFatal) {
+    EXPECT_EXIT(readCbcOptionsFile((dir / "missing.opt").string()), ::testing::ExitedWithCode(1),
+                "Error: Could not open specified cbc options file: '.*missing.opt'");
+    const std::string logOnly = writeOptions("-log 0\n#\n-solve\n").string();
+    EXPECT_EXIT(readCbcOptionsFile(logOnly), ::testing::ExitedWithCode(1), "needs either -solve or -branch");
+}
+
+// ---------------------------------------------------------------------------
+// Solving and reading back
+
+TEST_F(CbcEngineTest, FarmPlanSolvesToIntegerOptimumNotRelaxation) {
+    FarmProblem farm;
+    {
+        OsiClpSolverInterface relaxation;
+        relaxation.loadProblem(farm.matrix, farm.colLower.data(), farm.colUpper.data(), farm.objective.data(),
+                               farm.rowLower.data(), farm.rowUpper.data());
+        relaxation.setObjSense(-1);
+        relaxation.messageHandler()->setLogLevel(0);
+        relaxation.initialSolve();
+        EXPECT_NEAR(relaxation.getObjValue(), 120000.0 / 13.0, 1e-6);
+    }
+    CbcEngine engine;
+    engine.load(farm.view(), true);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(engine.solve(3, 17), kCbcOptimal);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(" 03-00017\tSolving  started   "), std::string::npos) << out;
+    ASSERT_EQ(cbcSolvingAttempts().size(), 1u);  // the default attempt stays
+
+    std::vector<double> cols(4, -9), rows(3, -9), duals(3, -9);
+    EXPECT_NEAR(engine.readSolution(1e-6, true, true, cols.data(), rows.data(), duals.data()), kFarmOptimum, 1e-6);
+    EXPECT_NEAR(engine.getObjValue(), kFarmOptimum, 1e-6);
+    const double expectedCols[] = {45.0 / 11, 65.0 / 11, 1, 1050.0 / 11};
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(cols[c], expectedCols[c], 1e-6) << c;
+    const double expectedRows[] = {10, 100, 8000};
+    for (int r = 0; r < 3; ++r) EXPECT_NEAR(rows[r], expectedRows[r], 1e-6) << r;
+    EXPECT_LT(duals[0], 0.0);  // binding resource of a maximisation: negated row price
+}
+
+TEST_F(CbcEngineTest, ReadBackZeroesSmallValuesAndCopiesOnlyNonZeroRows) {
+    FarmProblem farm;
+    CbcEngine engine;
+    engine.load(farm.view(2), true);
+    ASSERT_EQ(engine.solve(0, 0), kCbcOptimal);
+    std::vector<double> cols(4, -9), rows(3, -9), duals(3, -9);
+    // A tolerance above 1 removes the tractor (1) but keeps the larger values.
+    engine.readSolution(1.5, true, true, cols.data(), rows.data(), duals.data());
+    EXPECT_EQ(cols[2], 0.0);
+    EXPECT_NEAR(cols[1], 65.0 / 11, 1e-6);
+    EXPECT_NEAR(rows[1], 100, 1e-6);
+    EXPECT_EQ(rows[2], -9);
+    EXPECT_EQ(duals[2], -9);
+    // Without the primal and dual flags only the row activities are written.
+    std::vector<double> cols2(4, -9), rows2(3, -9), duals2(3, -9);
+    engine.readSolution(1e-6, false, false, cols2.data(), rows2.data(), duals2.data());
+    EXPECT_EQ(cols2, std::vector<double>(4, -9));
+    EXPECT_EQ(duals2, std::vector<double>(3, -9));
+    EXPECT_NEAR(rows2[0], 10, 1e-6);
+}
+
+TEST_F(CbcEngineTest, OutcomesAreClassified) {
+    struct Case {
+        const char* name;
+        double landLower;   // 11 makes the land row infeasible
+        double vegUpper;    // vegetables unbounded once all rows are open
+        bool openRows;
+        int expected;
+    };
+    const Case cases[] = {
+        {"optimal", -COIN_DBL_MAX, 1e30, false, kCbcOptimal},
+        {"infeasible", 11, 1e30, false, kCbcInfeasible},
+        {"unbounded", -COIN_DBL_MAX, COIN_DBL_MAX, true, kCbcUnbounded},
+    };
+    for (const Case& c : cases) {
+        FarmProblem farm;
+        farm.rowLower[0] = c.landLower;
+        farm.colUpper[1] = c.vegUpper;
+        if (c.openRows) farm.rowUpper.assign(3, COIN_DBL_MAX);
+        CbcEngine engine;
+        engine.load(farm.view(), true);
+        EXPECT_EQ(engine.solve(0, 0), c.expected) << c.name;
+    }
+}
+
+TEST_F(CbcEngineTest, PureLpSolves) {
+    FarmProblem farm;
+    farm.integers.clear();
+    CbcEngine engine;
+    engine.load(farm.view(), true);
+    ASSERT_EQ(engine.solve(0, 0), kCbcOptimal);
+    EXPECT_NEAR(engine.getObjValue(), 120000.0 / 13.0, 1e-6);
+}
+
+TEST_F(CbcEngineTest, FailedAttemptIsRetriedWithTheLoadedSense) {
+    // The first attempt quits before solving; the model then reports
+    // minimisation. The retry must still maximise.
+    readCbcOptionsFile(std::string(TEVRA_TEST_DATA) + "/milp/cbcTwoAttempts.opt");
+    settings().setTestFlag(84);
+    FarmProblem farm;
+    CbcEngine engine;
+    engine.load(farm.view(), true);
+    ::testing::internal::CaptureStdout();
+    const int status = engine.solve(0, 0);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, kCbcOptimal);
+    EXPECT_NEAR(engine.getObjValue(), kFarmOptimum, 1e-6);
+    EXPECT_NE(out.find("          \tCbc failed \n          \tCbc will try again\n"), std::string::npos) << out;
+}
+
+TEST_F(CbcEngineTest, TraceOfLastFailedAttemptDoesNotAnnounceRetry) {
+    addCbcSolvingAttempt("-log 0 -quit -solve");
+    FarmProblem farm;
+    CbcEngine engine;
+    engine.load(farm.view(), true);
+    for (int flag : {0, 1}) {
+        if (flag) settings().setTestFlag(84);
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(engine.solve(0, 0), kCbcUnknown);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("Cbc failed") != std::string::npos, flag == 1) << out;
+        EXPECT_EQ(out.find("Cbc will try again"), std::string::npos) << out;
+    }
+}
+
+TEST_F(CbcEngineTest, PrioritiesReachTheirColumns) {
+    // Integer columns 3 and 1, given in that order: the k-th integer object of
+    // the model is column 1 first, then column 3.
+    FarmProblem farm;
+    farm.colUpper[1] = 5;
+    farm.colUpper[3] = 200;
+    farm.integers = {{3, 7}, {1, 2}, {2, 4}};
+    CbcEngine engine;
+    engine.load(farm.view(), true);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(engine.solve(0, 0), kCbcOptimal);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Setting priorities for objects 0 to 2"), std::string::npos) << out;
+    const CbcModel& model = *engine.model();
+    ASSERT_EQ(model.numberObjects(), 3);
+    EXPECT_EQ(model.priority(0), 2);
+    EXPECT_EQ(model.priority(1), 4);
+    EXPECT_EQ(model.priority(2), 7);
+}
+
+TEST_F(CbcEngineTest, NoPrioritiesAttemptLeavesDefaults) {
+    addCbcSolvingAttempt("-log 0 -solve !nopriorities");
+    FarmProblem farm;
+    farm.integers = {{2, 9}};
+    CbcEngine engine;
+    engine.load(farm.view(), true);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(engine.solve(0, 0), kCbcOptimal);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("Setting priorities"), std::string::npos);
+    EXPECT_NE(engine.model()->priority(0), 9);
+}
+
+TEST_F(CbcEngineTest, SolveWithoutModelIsFatal) {
+    CbcEngine engine;
+    EXPECT_EXIT(engine.solve(0, 0), ::testing::ExitedWithCode(1),
+                "Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized");
+}
+
+TEST_F(CbcEngineTest, ReleaseDropsTheModel) {
+    FarmProblem farm;
+    CbcEngine engine;
+    engine.load(farm.view(), true);
+    EXPECT_TRUE(engine.isLoaded());
+    engine.release();
+    EXPECT_FALSE(engine.isLoaded());
+    EXPECT_FALSE(engine.hasModel());
+    engine.load(farm.view(), true);
+    engine.deleteModel();
+    EXPECT_FALSE(engine.hasModel());
+}
+
+// ---------------------------------------------------------------------------
+// Result writers and MPS
+
+TEST_F(CbcEngineTest, ResultWritersInBothLayouts) {
+    FarmProblem farm;
+    farm.integers.clear();
+    farm.colUpper[2] = 1;   // tractor fixed at its bound
+    farm.colLower[2] = 1;
+    farm.colUpper[3] = 0;   // no hired labour
+    CbcEngine engine;
+    engine.load(farm.view(), true);
+    ASSERT_EQ(engine.solve(0, 0), kCbcOptimal);
+    auto write = [&](void (CbcEngine::*writer)(FILE*, int) const, int perLine) {
+        const std::filesystem::path p = dir / "out.txt";
+        FILE* f = std::fopen(p.c_str(), "w");
+        (engine.*writer)(f, perLine);
+        std::fclose(f);
+        return readFile(p);
+    };
+    // Land and labour are binding: 6 ha wheat, 4 ha vegetables; their row
+    // prices are 180 and 22.
+    const std::string perLine = write(&CbcEngine::writePrimsIntoStream, 1);
+    ASSERT_EQ(perLine.rfind("Target value: \t7400.000000\n", 0), 0u) << perLine;
+    std::istringstream lines(perLine.substr(perLine.find('\n') + 1));
+    const double expected[] = {6, 4, 1, 0};
+    for (double e : expected) {
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line.size(), 30u) << line;
+        EXPECT_NEAR(std::stod(line), e, 1e-9);
+    }
+    EXPECT_EQ(write(&CbcEngine::writePrimsIntoStream, 0),
+              "7400.000000\t    6.0000\t    4.0000\t    1.0000\t    0.0000\t");
+    EXPECT_EQ(write(&CbcEngine::writeObjIntoStream, 0), "  400.0000\t 1500.0000\t-1000.0000\t  -12.0000\t");
+    const std::string duals = write(&CbcEngine::writeDualsIntoStream, 0);
+    EXPECT_EQ(duals.substr(0, 22), " -180.0000\t  -22.0000\t");
+    EXPECT_EQ(duals.back(), '\n');
+    EXPECT_EQ(std::count(duals.begin(), duals.end(), '\t'), 3);
+    const std::string dualLines = write(&CbcEngine::writeDualsIntoStream, 1);
+    EXPECT_EQ(std::count(dualLines.begin(), dualLines.end(), '\n'), 3);
+}
+
+TEST_F(CbcEngineTest, MpsIsWrittenUncompressedUnderExactName) {
+    FarmProblem farm;
+    CbcEngine engine;
+    engine.load(farm.view(), true);
+    const std::filesystem::path p = dir / "farm_Investment3MIP.mps";
+    ASSERT_TRUE(engine.writeMps(p.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(p.string() + ".gz"));
+    const std::string text = readFile(p);
+    EXPECT_EQ(text.rfind("NAME", 0), 0u);
+    EXPECT_NE(text.find("ENDATA"), std::string::npos);
+    // The problem read back has the same rows, columns and integer column.
+    OsiClpSolverInterface back;
+    back.messageHandler()->setLogLevel(0);
+    ASSERT_EQ(back.readMps(p.c_str(), ""), 0);
+    EXPECT_EQ(back.getNumRows(), 3);
+    EXPECT_EQ(back.getNumCols(), 4);
+    EXPECT_TRUE(back.isInteger(2));
+    EXPECT_FALSE(back.isInteger(0));
+    EXPECT_DOUBLE_EQ(back.getObjCoefficients()[1], 1500);
+}
+
+TEST_F(CbcEngineTest, ObjectiveAtInfiniteScaleIsLoggedAsWarning) {
+    struct Case {
+        double vegetableLimit;
+        bool warned;
+    };
+    // Vegetables bounded only by a huge column bound: the plan's value lands
+    // at the scale of the bounds that stand for "no limit".
+    const Case cases[] = {{1e30, false}, {1e17, true}};
+    for (const Case& c : cases) {
+        errorLogFirstWrite = 1;
+        std::filesystem::remove(dir / "_.err");
+        FarmProblem farm;
+        if (c.warned) {
+            farm.rowUpper.assign(3, COIN_DBL_MAX);
+            farm.colUpper = {0, c.vegetableLimit, 0, 0};
+        }
+        CbcEngine engine;
+        engine.load(farm.view(), true);
+        ASSERT_EQ(engine.solve(0, 0), kCbcOptimal) << c.vegetableLimit;
+        const std::string log = readFile(dir / "_.err");
+        EXPECT_EQ(log.find("Warning: solveModelCbc found objective value ") != std::string::npos, c.warned)
+            << c.vegetableLimit << log;
+    }
+}

@@ -1,0 +1,351 @@
+// Preparation of the engine arrays (copyModel) and the hand-over to an
+// engine (loadModel), with the pre-load dump and the solution writers.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+
+#include "MilpTestSupport.h"
+#include "milp/mpPrbl.h"
+
+using milptest::MilpTest;
+using milptest::readText;
+using milptest::writeText;
+
+namespace {
+struct Row {
+    int type;
+    double range;
+    double rhs;
+};
+
+// A producer-organisation file (kind 3: no references) with the given rows,
+// a dense matrix and objective, bounds [0, 10] and one integer set.
+std::string kind3File(const std::vector<Row>& rows, const std::vector<std::vector<double>>& m,
+                      const std::vector<double>& objective) {
+    const std::size_t nr = rows.size(), nc = objective.size();
+    std::ostringstream f;
+    f.precision(17);
+    f << nr << " " << nc << " 0 0 50\n1 0\n0 0\n";
+    for (double v : objective) f << v << " ";
+    f << "\n";
+    for (const auto& row : m) {
+        for (double v : row) f << v << " ";
+        f << "\n";
+    }
+    f << nr << "\n";
+    for (std::size_t r = 0; r < nr; ++r) f << r << " " << rows[r].rhs << "\n";
+    for (const Row& r : rows) f << r.type << " " << r.range << "\n";
+    for (std::size_t c = 0; c < nc; ++c) f << "0 ";
+    f << "\n";
+    for (std::size_t c = 0; c < nc; ++c) f << "0 ";
+    f << "\n";
+    for (std::size_t c = 0; c < nc; ++c) f << "10 ";
+    f << "\n1 0\n1 0 1\n0\n0\n0\n0\n0\n";
+    return f.str();
+}
+
+// Rounding as defined: printed with "%.*f" and read back with "%lf".
+double printedAndReadBack(int digits, double x) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%.*f", digits, x);
+    double y = 0.0;
+    std::sscanf(text, "%lf", &y);
+    return y;
+}
+
+// Engines that record what they were handed.
+struct EngineRecord {
+    int loads = 0;
+    int maximise = -1;
+    double firstRowUpper = 0.0;
+    int elements = -1;
+};
+EngineRecord records[3];
+
+class RecordingEngine : public MilpEngine {
+public:
+    explicit RecordingEngine(int code) : code(code) {}
+    void loadModel(mpPrbl& p, int, int, int, int maximise) override {
+        EngineRecord& r = records[code];
+        ++r.loads;
+        r.maximise = maximise;
+        r.firstRowUpper = p.getRowUpper()[0];
+        r.elements = p.getWorkingMatrix().getNumElements();
+        loaded = true;
+    }
+    bool isModelLoaded() const override { return loaded; }
+    void releaseModel() override { loaded = false; }
+    void writePrimsIntoStream(FILE* f, int n) override { std::fprintf(f, "prims%d/%d;", code, n); }
+    void writeDualsIntoStream(FILE* f, int n) override { std::fprintf(f, "duals%d/%d;", code, n); }
+    void writeObjIntoStream(FILE* f, int n) override { std::fprintf(f, "obj%d/%d;", code, n); }
+
+private:
+    int code;
+    bool loaded = false;
+};
+std::unique_ptr<MilpEngine> makeSymphony() { return std::make_unique<RecordingEngine>(1); }
+std::unique_ptr<MilpEngine> makeCbc() { return std::make_unique<RecordingEngine>(2); }
+
+class MilpLoadTest : public MilpTest {
+protected:
+    void SetUp() override {
+        MilpTest::SetUp();
+        previous[0] = getMilpEngineFactory(1);
+        previous[1] = getMilpEngineFactory(2);
+        registerMilpEngine(1, makeSymphony);
+        registerMilpEngine(2, makeCbc);
+        for (EngineRecord& r : records) r = EngineRecord{};
+    }
+    void TearDown() override {
+        registerMilpEngine(1, previous[0]);
+        registerMilpEngine(2, previous[1]);
+        MilpTest::TearDown();
+    }
+    std::unique_ptr<mpPrbl> read(const std::string& text) {
+        const std::string path = (dir / "p.dat").string();
+        writeText(path, text);
+        auto p = std::make_unique<mpPrbl>(3, 0);
+        p->LP_readInputFromFile(path, 3);
+        p->resetToOrigMatrix();
+        return p;
+    }
+    MilpEngineFactory previous[2] = {nullptr, nullptr};
+};
+
+const std::vector<Row> kRows = {
+    {1, 1e31, 10}, {1, 5, 10},  {1, 0, 10},  {3, -3, 10},
+    {3, 3, 10},    {2, 9.5e19, 10}, {2, -2, 10}, {7, 0, 10},
+};
+const std::vector<std::vector<double>> kMatrix8x2 = {{1, 5e-7}, {2e-6, 1}, {1.234567, 0}, {0, 1},
+                                                     {1, 0},    {0, 1},    {1, 1},        {1, 0}};
+}  // namespace
+
+TEST_F(MilpLoadTest, RowBoundsByEquationTypeForEachEngine) {
+    auto p = read(kind3File(kRows, kMatrix8x2, {1, 2}));
+    const double inf[3] = {0, 1e20, DBL_MAX};
+    for (int solver : {1, 2}) {
+        SCOPED_TRACE(solver);
+        p->copyModel(solver, 3, 4, 12, "Prod");
+        const double lo[8] = {-inf[solver], 5, 10, 7, 10, 10, 10, 10};
+        const double up[8] = {10, 10, 10, 10, 13, inf[solver], 12, 10};
+        for (int r = 0; r < 8; ++r) {
+            EXPECT_EQ(p->getRowLower()[r], lo[r]) << r;
+            EXPECT_EQ(p->getRowUpper()[r], up[r]) << r;
+        }
+        EXPECT_EQ(p->getProblemName(), "Prod");
+        EXPECT_EQ(p->getNumDropR(), 0);
+    }
+}
+
+TEST_F(MilpLoadTest, CompressionDropsNearZerosAndRoundingUsesTheRunDigits) {
+    auto p = read(kind3File(kRows, kMatrix8x2, {1.23456, 2}));
+    EXPECT_EQ(p->getWorkingMatrix().getNumElements(), 11);
+    p->copyModel(2, 0, 0, 1, "x");
+    // 5e-7 is dropped; 2e-6 survives the compression and is rounded to an
+    // explicit zero element.
+    EXPECT_EQ(p->getWorkingMatrix().getNumElements(), 10);
+    EXPECT_EQ(p->getValueInMatrix(0, 1), 0.0);
+    EXPECT_EQ(p->getValueInMatrix(2, 0), 1.23457);
+    settings().setRoundingDigits(2);
+    p->resetToOrigMatrix();
+    p->setUpperBound(0, 1.23456789);  // bounds are not rounded
+    p->copyModel(1, 0, 0, 1, "x");
+    EXPECT_EQ(p->getValueInMatrix(2, 0), 1.23);
+    EXPECT_EQ(p->getObjective()[0], 1.23);
+    EXPECT_EQ(p->getColUpper()[0], 1.23456789);
+}
+
+TEST_F(MilpLoadTest, PreparedArraysEqualThePrintAndReadBackDefinition) {
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<double> value(-1000.0, 1000.0);
+    std::uniform_int_distribution<int> pick(0, 9);
+    const int nr = 40, nc = 60;
+    std::vector<Row> rows;
+    // Open ranges (the last two) only where the equation type allows them.
+    const double ranges[] = {0, -3.3333333, 7.123456789, 0.0000049, 1e31, 2.5e20};
+    for (int r = 0; r < nr; ++r) {
+        const int type = 1 + pick(gen) % 3;
+        const double range = ranges[pick(gen) % (type == 3 ? 4 : 6)];
+        rows.push_back({type, range, value(gen) * (pick(gen) ? 1 : 1e-7)});
+    }
+    std::vector<std::vector<double>> m(nr, std::vector<double>(nc, 0.0));
+    for (auto& row : m)
+        for (double& v : row) {
+            const int k = pick(gen);
+            v = k < 6 ? 0.0 : k < 8 ? value(gen) : value(gen) * 1e-8;
+        }
+    std::vector<double> objective(nc);
+    for (double& v : objective) v = value(gen);
+    auto p = read(kind3File(rows, m, objective));
+
+    for (int digits : {5, 3, 0}) {
+        SCOPED_TRACE(digits);
+        settings().setRoundingDigits(digits);
+        p->resetToOrigMatrix();
+        p->copyModel(2, 0, 0, 1, "ref");
+        for (int c = 0; c < nc; ++c) {
+            EXPECT_EQ(p->getObjective()[c], printedAndReadBack(digits, objective[c]));
+            for (int r = 0; r < nr; ++r) {
+                const double v = m[r][c];
+                const double want = std::fabs(v) < 1e-6 ? 0.0 : printedAndReadBack(digits, v);
+                EXPECT_EQ(p->getValueInMatrix(r, c), want) << r << "," << c;
+            }
+        }
+        for (int r = 0; r < nr; ++r) {
+            const Row& row = rows[r];
+            const double rhs = printedAndReadBack(digits, row.rhs);
+            const double a = std::fabs(row.range);
+            const bool open = a == 1e31 || a >= 9e19;
+            double lo, up;
+            if (row.type == 1) {
+                up = rhs;
+                lo = open ? -DBL_MAX : printedAndReadBack(digits, up - a);
+            } else if (row.type == 2) {
+                lo = rhs;
+                up = open ? DBL_MAX : printedAndReadBack(digits, lo + a);
+            } else if (row.range >= 0) {
+                lo = rhs;
+                up = printedAndReadBack(digits, lo + row.range);
+            } else {
+                up = rhs;
+                lo = printedAndReadBack(digits, up + row.range);
+            }
+            EXPECT_EQ(p->getRowLower()[r], lo) << r;
+            EXPECT_EQ(p->getRowUpper()[r], up) << r;
+        }
+    }
+}
+
+TEST_F(MilpLoadTest, ValuesTooLargeForRoundingStopTheRunNamingTheirBound) {
+    struct Case {
+        Row row;
+        double objective;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{1, 5, 2e9}, 1, "Upper bound on constraint[0] of 2000000000.000000 is too large"},
+        {{2, 5, 2e9}, 1, "Lower bound on constraint[0] of 2000000000.000000 is too large"},
+        {{3, 5, 2e9}, 1, "Lower bound on constraint[0] of 2000000000.000000 is too large"},
+        {{3, 1.5e9, 0}, 1, "Upper bound on constraint[0] of 1500000000.000000 is too large"},
+        {{3, 0, 2e9}, 1, "Constraint[0] of 2000000000.000000 is too large for round1"},
+        {{1, 0, 1}, 3e9, "Objective function constraint[0] of 3000000000.000000 is too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto p = read(kind3File({c.row}, {{1, 1}}, {c.objective, 1}));
+        std::string regex;
+        for (char ch : std::string("Error for agent[12] in <copyModel>\n") + c.message) {
+            if (ch == '[' || ch == ']' || ch == '.') regex += '\\';
+            regex += ch;
+        }
+        EXPECT_EXIT(p->copyModel(1, 3, 4, 12, "x"), ::testing::ExitedWithCode(1), regex);
+    }
+    auto p = read(kind3File({{1, 0, -2e9}}, {{1, 1}}, {-2e9, 1}));
+    p->copyModel(1, 3, 4, 12, "x");  // large negative values pass
+    EXPECT_EQ(p->getRowUpper()[0], -2e9);
+}
+
+TEST_F(MilpLoadTest, WorkingLowerBoundBelowTheOriginalOnlyWarns) {
+    auto p = read(kind3File(kRows, kMatrix8x2, {1, 2}));
+    p->setLowerBound(1, -1.0);
+    p->copyModel(2, 3, 4, 12, "x");
+    EXPECT_EQ(p->getColLower()[1], -1.0);
+    EXPECT_NE(errorLog().find("Warning agent[3][4]: bounds on activity[1] might be inconsistent\n"
+                              "colLow:       -1.00000000000000000E+00\ncolUpp:        "
+                              "1.00000000000000000E+01\n"),
+              std::string::npos);
+}
+
+TEST_F(MilpLoadTest, EngineChoiceAndRefusals) {
+    auto p = read(kind3File(kRows, kMatrix8x2, {1, 2}));
+    EXPECT_EQ(mpPrbl::getDefaultSolver(), 2);  // Cbc without -J
+    const int loadsBefore = mpPrbl::getMilpLoadCount();
+    p->copyModelWithDefaultSolver(0, 0, 1, "x");
+    EXPECT_EQ(p->getRowLower()[0], -DBL_MAX);
+    p->loadModelWithDefaultSolver(0, 0, 1, 1, 0, 0);
+    EXPECT_EQ(records[2].loads, 1);
+    EXPECT_EQ(records[2].maximise, 1);
+    EXPECT_EQ(records[2].firstRowUpper, 10.0);
+    EXPECT_EQ(records[2].elements, 10);
+    EXPECT_EQ(records[1].loads, 0);
+    EXPECT_EQ(mpPrbl::getMilpLoadCount(), loadsBefore + 1);
+
+    mpPrbl::setDefaultSolver(1);  // -J1
+    p->copyModelWithDefaultSolver(0, 0, 1, "x");
+    EXPECT_EQ(p->getRowLower()[0], -1e20);
+    p->loadModelWithDefaultSolver(0, 0, 1, 0, 0, 0);
+    EXPECT_EQ(records[1].loads, 1);
+    EXPECT_EQ(records[1].maximise, 0);
+    ASSERT_NE(p->getEngine(1), nullptr);
+    ASSERT_NE(p->getEngine(2), nullptr);
+
+    // Solution writers go to the engine of the last solve only.
+    const std::string out = testDir() + "/sol.txt";
+    p->setUsedSolver(2);
+    p->writePrimsIntoFile(out);
+    EXPECT_EQ(readText(out), "prims2/1;");
+    p->setUsedSolver(1);
+    p->writeDualsIntoFile(out);
+    EXPECT_EQ(readText(out), "duals1/1;");
+    p->getEngine(1)->releaseModel();
+    p->writeObjIntoFile(out);
+    EXPECT_EQ(readText(out), "");
+
+    const struct {
+        int solver;
+        const char* what;
+    } refused[] = {{0, "The OSL library is not supported by this tevra build"},
+                   {3, "The CPLEX library is not supported by this tevra build"},
+                   {7, "The chosen solver is not supported by this tevra build"}};
+    for (const auto& r : refused) {
+        EXPECT_EXIT(p->copyModel(r.solver, 0, 0, 1, "x"), ::testing::ExitedWithCode(1),
+                    std::string("Error in <AgentMipProblem::copyModel>: ") + r.what);
+        EXPECT_EXIT(p->loadModel(r.solver, 0, 0, 1, 1, 0, 0), ::testing::ExitedWithCode(1),
+                    std::string("Error in <AgentMipProblem::loadModel>: ") + r.what);
+    }
+    EXPECT_EXIT(p->loadModel(1, 0, 0, 1, 1, 1, 0), ::testing::ExitedWithCode(1),
+                "The SYMPHONY library does not support quadratic problems");
+    EXPECT_EXIT(p->loadModel(2, 0, 0, 1, 1, 1, 0), ::testing::ExitedWithCode(1),
+                "Quadratic problems have not been implemented for CBC yet");
+    EXPECT_EXIT(mpPrbl::setDefaultSolver(3), ::testing::ExitedWithCode(1),
+                "Error in mpPrbl::setDefaultSolver\nSolver\\[3\\] not defined for this executable");
+    registerMilpEngine(2, nullptr);
+    mpPrbl fresh(3, 0);
+    EXPECT_EXIT(fresh.loadModel(2, 0, 0, 1, 1, 0, 0), ::testing::ExitedWithCode(1),
+                "No engine registered for solver\\[2\\]");
+}
+
+TEST_F(MilpLoadTest, PreLoadedProblemIsDumpedWhenMilpsAreSaved) {
+    auto p = read(kind3File(kRows, kMatrix8x2, {1, 2}));
+    p->copyModel(2, 3, 4, 12, "Prod");
+    p->loadModel(2, 3, 4, 12, 1, 0, 0);
+    EXPECT_FALSE(std::filesystem::exists(testDir() + "/s10_12ProdMIP0.mip"));
+
+    settings().setSaveAllMilps(true);
+    p->loadModel(2, 3, 4, 12, 1, 0, 1);  // noDump
+    EXPECT_FALSE(std::filesystem::exists(testDir() + "/s10_12ProdMIP0.mip"));
+    p->writeUpdateLog(3, 4);
+    p->loadModel(2, 3, 4, 12, 1, 0, 0);
+    EXPECT_FALSE(p->isUpdateLogOpen());  // the dump closes the change log
+    const std::string dump = readText(testDir() + "/s10_12ProdMIP0.mip");
+    EXPECT_EQ(dump.rfind("NumRows\tNumCols\n8\t2\n\nNumBlx\tTrans\n1\t0\n         0.0000\t         0.0000\t\n", 0), 0u);
+    EXPECT_NE(dump.find("\nEquaRHS\tLowBound\tUppBound\n\n1\t     -1.79769313486231571E+308\t"
+                        "       1.00000000000000000E+01\t"),
+              std::string::npos);
+    EXPECT_NE(dump.find("\nNumInt\t1\nNumSOS\t0\n\n\n1\n0\n1\n0\t\n"), std::string::npos);
+    EXPECT_NE(errorLog().find("Info: Debugging MILP of agent[4][3] with farmstead[12]\n"
+                              "          \t    Saved pre-loaded problem to\n          \t    " +
+                              testDir() + "/s10_12ProdMIP0.mip"),
+              std::string::npos);
+
+    settings().setExportNonZeroOnly(true);
+    p->loadModel(2, 3, 4, 12, 1, 0, 0);
+    EXPECT_TRUE(std::filesystem::exists(testDir() + "/s10_12ProdMIP0.mpx"));
+    p->writeSolverProblemToFile(testDir() + "/bare.txt", 0);
+    EXPECT_NE(readText(testDir() + "/bare.txt").find("\n\t1\n\t0\n\n"), std::string::npos);
+}

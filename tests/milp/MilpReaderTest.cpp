@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+
+#include "milp/mpPrbl.h"
+#include "MilpTestSupport.h"
+
+using milptest::MilpTest;
+using milptest::dataFile;
+using milptest::readText;
+using milptest::setMilpSwitches;
+using milptest::writeText;
+
+namespace {
+// The constraint matrix and objective every 4 x 8 fixture encodes, once as
+// column bands and once as transposed row bands.
+const double kMatrix[4][8] = {{1, 2, 0, 0, 1, 0, 0, 3},
+                              {0, 1, 1, 0, 0, 2, 0, 0},
+                              {4, 0, 0, 1, 0, 0, 1, 0},
+                              {0, 0, 5, 0, 2, 0, 0, 1}};
+const double kObjective[8] = {10, 20, 30, 40, 50, -1, -2, -3};
+
+void expectFixtureMatrix(const mpPrbl& p) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 8; ++c) {
+            EXPECT_EQ(p.getValueInOrigMatrix(r, c), kMatrix[r][c]) << r << "," << c;
+            EXPECT_EQ(p.getValueInMatrix(r, c), kMatrix[r][c]) << r << "," << c;
+        }
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(p.getOrigObjCoefficient(c), kObjective[c]);
+    EXPECT_EQ(p.getOrigMatrix().getNumElements(), 13);
+}
+}  // namespace
+
+TEST_F(MilpTest, FreshTemplateReportsConstructionValues) {
+    const int before = mpPrbl::getTemplateCount();
+    {
+        mpPrbl p(1, 0);
+        EXPECT_EQ(mpPrbl::getTemplateCount(), before + 1);
+        EXPECT_EQ(p.getNumRows(), 0);
+        EXPECT_EQ(p.getNumCols(), 0);
+        EXPECT_EQ(p.getRowLaborCapacity(), -1);
+        EXPECT_EQ(p.getRowCash(), -1);
+        EXPECT_EQ(p.getRowWater(), -1);
+        EXPECT_EQ(p.getColRemainingCash(), -1);
+        EXPECT_EQ(p.getShadowPriceFirst(), -1);
+        EXPECT_EQ(p.getCashOnf().numA, 0);
+        EXPECT_EQ(p.getPLabOff().col0, -1);
+        EXPECT_FALSE(p.hasIntegerOrSosSets());
+        EXPECT_FALSE(p.isIntegerByVariableType());
+        EXPECT_EQ(p.getProblemName(), "unspec");
+        EXPECT_EQ(p.getUsedSolver(), 4);
+        EXPECT_EQ(p.getNoBlocks(), 1);
+    }
+    EXPECT_EQ(mpPrbl::getTemplateCount(), before);
+}
+
+TEST_F(MilpTest, FarmFileWithSwitchesOff) {
+    mpPrbl p(1, 0);
+    p.LP_readInputFromFile(dataFile("farm_off.dat"), 1);
+    EXPECT_EQ(p.getNumRows(), 4);
+    EXPECT_EQ(p.getNumCols(), 8);
+    EXPECT_EQ(p.getNumNonZeroRows(), 2);
+    EXPECT_EQ(p.getNumNonZeroCols(), 5);
+    EXPECT_DOUBLE_EQ(p.getPercentageFilled(), 12.5);
+    EXPECT_EQ(p.getRowLaborCapacity(), 0);
+    EXPECT_EQ(p.getRowLiquidityCapacity(), 1);
+    EXPECT_EQ(p.getRowFirstSoilConstraint(), 2);
+    EXPECT_EQ(p.getRowWater(), -1);  // no irrigation
+    EXPECT_EQ(p.getRowCash(), 3);
+    EXPECT_EQ(p.getRowCashFlowCoefficients(), -1);
+    EXPECT_EQ(p.getNumInvestmentSoilRows(), 0);
+    EXPECT_EQ(p.getColRemainingCash(), -1);
+    const ActivityRange expected[6] = {{1, 5}, {0, -1}, {2, 6}, {0, -1}, {0, -1}, {1, 7}};
+    const ActivityRange got[6] = {p.getCashOnf(),  p.getCashOff(),  p.getTLabOnf(),
+                                  p.getTLabOff(), p.getPLabOnf(), p.getPLabOff()};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(got[k].numA, expected[k].numA) << k;
+        EXPECT_EQ(got[k].col0, expected[k].col0) << k;
+    }
+    EXPECT_EQ(p.getLabSpans(), 2);
+    EXPECT_EQ(p.getCshSpans(), 3);
+    EXPECT_EQ(p.getFixLabor(), 1);
+    EXPECT_EQ(p.getActFemaY(), 3);
+    EXPECT_EQ(p.getActFemaN(), 4);
+    EXPECT_EQ(p.getActMaleY(), 2);
+    EXPECT_EQ(p.getActMaleN(), 1);
+    EXPECT_EQ(p.getNoBlocks(), 0);
+    expectFixtureMatrix(p);
+
+    const double rhs[4] = {0, 0, 40.5, 100};
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(p.getOrigRhsValue(r), rhs[r]);
+        EXPECT_EQ(p.getRhsValue(r), rhs[r]);
+    }
+    const int etyp[4] = {1, 2, 3, 1};
+    const double rng[4] = {0, 1e31, 0, 5};
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(p.getEquationType(r), etyp[r]);
+        EXPECT_EQ(p.getRange(r), rng[r]);
+    }
+    EXPECT_EQ(p.getOrigLowerBound(6), 2.0);
+    EXPECT_EQ(p.getOrigUpperBound(6), 10.0);
+    EXPECT_EQ(p.getOrigUpperBound(7), 1e30);
+    EXPECT_EQ(p.getLowerBound(0), -1.0);  // working bounds wait for the first reset
+    // The lower bound 2 is kept and reported.
+    EXPECT_NE(errorLog().find("Info: Lower bound[2.000000] on activity[6]\nCheck MILP input file\n"),
+              std::string::npos);
+
+    ASSERT_EQ(p.getNumFine(), 1);
+    ASSERT_EQ(p.getNumIntegerSets(), 2);
+    ASSERT_EQ(p.getNumSos(), 1);
+    EXPECT_TRUE(p.hasIntegerOrSosSets());
+    EXPECT_EQ(p.getIntegerSet(0).getCount(), 2);
+    EXPECT_EQ(p.getIntegerSet(0).getType(), 1);
+    EXPECT_EQ(p.getIntegerSet(0).getPriority(), 5);
+    EXPECT_EQ(p.getIntegerSet(0).getColumn(0), 4);
+    EXPECT_EQ(p.getIntegerSet(0).getColumn(1), 7);
+    EXPECT_EQ(p.getIntegerSet(0).getPCost(1), 0.5);
+    EXPECT_EQ(p.getIntegerSet(0).getRRow(1), 2.0);
+    EXPECT_EQ(p.getIntegerSet(1).getColumn(0), 6);
+    EXPECT_EQ(p.getSosSet(0).getColumn(1), 1);
+
+    ASSERT_EQ(p.getNumberConversionEE(), 1);
+    EXPECT_EQ(p.getConversionEE(0).row, 3);
+    EXPECT_EQ(p.getConversionEE(0).epsilon, 0.001);
+    EXPECT_EQ(p.getNumberShadowPrices(), 1);
+    EXPECT_EQ(p.getShadowPriceFirst(), 0);
+    EXPECT_EQ(p.getShadowPriceSecond(), 1);
+    ASSERT_EQ(p.getNumberChangingLpCoefficients(), 3);
+    EXPECT_EQ(p.getChangingLpCoefficient(1).period, 2);
+    EXPECT_EQ(p.getChangingLpCoefficient(1).column, 6);
+    EXPECT_EQ(p.getChangingLpCoefficient(1).row, -1);
+    EXPECT_EQ(p.getChangingLpCoefficient(1).value, -7.5);
+    EXPECT_EQ(p.getNumberAgentAttributesToLP(), 0);
+    EXPECT_EQ(p.getNumberRemDurationConstraints(), 0);
+    EXPECT_EQ(p.getNumQuadraticVariables(), 0);
+    // Reading restarts the run's solve statistics.
+    EXPECT_EQ(mpPrbl::numberOfLpsSolved, 0);
+}
+
+TEST_F(MilpTest, FarmFileWithSwitchesOnUsesTransposedBlocksAndOptionalSections) {
+    setMilpSwitches(true);
+    mpPrbl p(1, 0);
+    p.LP_readInputFromFile(dataFile("farm_on.dat"), 1);
+    expectFixtureMatrix(p);  // transposed row bands give the same problem
+    EXPECT_EQ(p.getTableau().isTransposed(), 1);
+    EXPECT_EQ(p.getRowCashFlowCoefficients(), 2);
+    EXPECT_EQ(p.getRowCashFlowFixCost(), 3);
+    EXPECT_EQ(p.getRowCashFlowMinCons(), 3);
+    ASSERT_EQ(p.getNumInvestmentSoilRows(), 2);  // NUMBER_NRU rows with CROPG_MDL 1
+    EXPECT_EQ(p.getRowInvestmentSoilConstraint(1), 3);
+    EXPECT_EQ(p.getRowWater(), 4);  // first soil row + TYPEN
+    EXPECT_EQ(p.getRowPerennialLabor(), 1);
+    EXPECT_EQ(p.getRowPerennialMachinery(), 2);
+    EXPECT_EQ(p.getColRemainingCash(), 4);
+    EXPECT_EQ(p.getTLabOff().numA, 1);
+    EXPECT_EQ(p.getTLabOff().col0, 6);
+    EXPECT_EQ(p.getFixLabor(), 2);
+    EXPECT_EQ(p.getActFemaY(), -1);
+    EXPECT_EQ(p.getActMaleN(), -1);
+    EXPECT_EQ(p.getOrigRhsValue(3), 7.25);
+    EXPECT_EQ(p.getNtrDmdR(), 2);
+    EXPECT_EQ(p.getFixedVarCons(), (std::vector<int>{3, 6}));
+    EXPECT_EQ(p.getFixedVarMark(), (std::vector<int>{1, 7}));
+    // TSPC records: NRUs outside, crop activities inside.
+    EXPECT_EQ(p.getTspcColLP(1, 0), 1);
+    EXPECT_EQ(p.getTspcColLP(0, 1), 2);
+    EXPECT_EQ(p.getTspcColOp(1, 1), 6);
+    EXPECT_EQ(p.getTspcTypCr(1, 1), 2);
+    EXPECT_EQ(p.getTspcRoYLD(0, 1), 3);
+    EXPECT_EQ(p.getTspcRoYSM(0, 0), 3);
+    EXPECT_EQ(p.getStoverColumn(1), 4);
+    EXPECT_EQ(p.getManureColumn(), 7);
+    int activity = -5, nru = -5;
+    EXPECT_TRUE(p.findTspcActivityOfColumn(3, activity, nru));
+    EXPECT_EQ(activity, 1);
+    EXPECT_EQ(nru, 1);
+    activity = nru = -5;
+    EXPECT_FALSE(p.findTspcActivityOfColumn(7, activity, nru));
+    EXPECT_EQ(activity, -5);
+    // Quadratic columns 1, 4, 6 (types 2, 3, 2) give a 3 x 3 matrix.
+    EXPECT_EQ(p.getNumQuadraticVariables(), 3);
+    EXPECT_EQ(p.getQpMode(), 1);
+    // Agent attributes are stored as attribute, column, row, attribute2.
+    ASSERT_EQ(p.getNumberAgentAttributesToLP(), 2);
+    EXPECT_EQ(p.getAgentAttributeToLP(0), 5);
+    EXPECT_EQ(p.getAgentAttributeColIdx(0), 6);
+    EXPECT_EQ(p.getAgentAttributeRowIdx(0), -1);
+    EXPECT_EQ(p.getAgentAttributeToLPPart2(1), 2);
+    EXPECT_EQ(p.getAgentAttributeRowIdx(1), 1);
+    ASSERT_EQ(p.getNumberLandscapeAttributesToLP(), 1);
+    EXPECT_EQ(p.getLandscapeAttributeNru(0), 1);
+    EXPECT_EQ(p.getLandscapeAttributeColIdx(0), 7);
+    EXPECT_EQ(p.getLandscapeAttributeRowIdx(0), 3);
+    ASSERT_EQ(p.getNumberPlotCapacitiesToLP(), 1);
+    EXPECT_EQ(p.getPlotCapacityRow(0), 2);
+    EXPECT_EQ(p.getPlotCapacityLayer(0), 1);
+    EXPECT_EQ(p.getPlotCapacityWithRented(0), 0);
+    // The file gives soil type, minimum duration, row; the row is stored first.
+    ASSERT_EQ(p.getNumberRemDurationConstraints(), 1);
+    EXPECT_EQ(p.getRemDurationRow(0), 2);
+    EXPECT_EQ(p.getRemDurationSoilTypeOrNru(0), 1);
+    EXPECT_EQ(p.getRemDurationMinDuration(0), 3);
+}
+
+TEST_F(MilpTest, OtherFarmsAndProducerOrganisationFiles) {
+    struct Case {
+        const char* file;
+        int kind;
+        bool switches;
+        int rows, cols, rowSoil, rowWater, numIntegerSets;
+    };
+    const Case cases[] = {
+        {"other_off.dat", 2, false, 3, 4, 0, -1, 0},
+        {"other_on.dat", 2, true, 3, 4, 0, 2, 0},
+        {"po.dat", 3, false, 2, 3, -1, -1, 1},
+        {"po.dat", 3, true, 2, 3, -1, -1, 1},  // kind 3 ignores the switches
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        setMilpSwitches(c.switches);
+        mpPrbl p(c.kind, 0);
+        p.LP_readInputFromFile(dataFile(c.file), c.kind);
+        EXPECT_EQ(p.getNumRows(), c.rows);
+        EXPECT_EQ(p.getNumCols(), c.cols);
+        EXPECT_EQ(p.getRowFirstSoilConstraint(), c.rowSoil);
+        EXPECT_EQ(p.getRowWater(), c.rowWater);
+        EXPECT_EQ(p.getNumIntegerSets(), c.numIntegerSets);
+        EXPECT_EQ(p.getRowLaborCapacity(), -1);
+    }
+    setMilpSwitches(true);
+    mpPrbl other(2, 0);
+    other.LP_readInputFromFile(dataFile("other_on.dat"), 2);
+    EXPECT_EQ(other.getFixedVarCons(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(other.getFixedVarMark(), (std::vector<int>{0}));
+    EXPECT_EQ(other.getTspcColLP(1, 1), 1);
+    EXPECT_EQ(other.getManureColumn(), 3);
+    EXPECT_EQ(other.getValueInOrigMatrix(1, 3), 1.0);
+    EXPECT_EQ(other.getOrigObjCoefficient(2), 7.0);
+
+    setMilpSwitches(false);
+    mpPrbl po(3, 0);
+    po.LP_readInputFromFile(dataFile("po.dat"), 3);
+    EXPECT_EQ(po.getOrigRhsValue(1), 8.0);
+    EXPECT_EQ(po.getOrigObjCoefficient(2), 4.0);
+    EXPECT_EQ(po.getValueInOrigMatrix(1, 2), 1.0);
+    EXPECT_EQ(po.getNumberChangingLpCoefficients(), 1);
+    EXPECT_EQ(po.getChangingLpCoefficient(0).value, 3.5);
+    EXPECT_EQ(po.getNumberShadowPrices(), 0);
+}

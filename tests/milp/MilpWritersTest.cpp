@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "MilpTestSupport.h"
+#include "milp/mpPrbl.h"
+
+using milptest::MilpTest;
+using milptest::dataFile;
+using milptest::readText;
+using milptest::setMilpSwitches;
+
+TEST_F(MilpTest, EchoOfAProducerOrganisationFile) {
+    settings().setTestFlag(1);
+    mpPrbl p(3, 0);
+    p.LP_readInputFromFile(dataFile("po.dat"), 3);
+    const std::string echo = readText(testDir() + "/MILP3.tst");
+    const std::string expected =
+        "MILP input\n\nBasic LP info\n2\t3\t0\t0\t100.000000\n\n"
+        "OSL information on equations and ranges expected\nGE\t-1\tEE\t-1\n"
+        "\nVector of upper bounds on activities\n"
+        "         5.0000\t\n         5.0000\t\n         5.0000\t\n"
+        "\nVector of lower bounds on activities\n"
+        "         0.0000\t\n         0.0000\t\n         0.0000\t\n"
+        "\nVector of objective function values\n"
+        "        -1.0000\t\n        -2.0000\t\n         4.0000\t\n"
+        "\n\n\nMatrix block\t[0]\t2 rows \t3 cols\n\n"
+        "\nObjective row\n"
+        "      -1.00000000000000000E+00\t      -2.00000000000000000E+00\t       4.00000000000000000E+00\t\n"
+        "\nMatrix coefficients\n"
+        "       1.00000000000000000E+00\t       1.00000000000000000E+00\t       0.00000000000000000E+00\t\n"
+        "       0.00000000000000000E+00\t       1.00000000000000000E+00\t       1.00000000000000000E+00\t\n"
+        "\nNumber of extra capacities\t1\n"
+        "\nRHS\nTypeEq\tRange\n1\t0.000000\n3\t0.000000\n"
+        "\ninformation on variable type\n0\n0\n0\n"
+        "\nlower bounds on columns (not yet initialized)\n-1.000000 \n-1.000000 \n-1.000000 \n"
+        "\nupper bounds on columns (not yet initialized)\n-1.000000\n-1.000000\n-1.000000\n"
+        "\nNumber of integer sets:\t1\n\n1\n0\n1\n2\t\n0.000000\t\n0.000000\t\n"
+        "\n\nnumberConversionEE:\t1\n0\t0.500000\n"
+        "\n\nnumberShadowprices:\t0\n"
+        "\n\numberChangingLpCoefficients:\t1\n1\t-1\t1\t3.500000\n";
+    EXPECT_EQ(echo, expected);
+}
+
+TEST_F(MilpTest, EchoOfAFarmFileWithSetsAndNonZeroExport) {
+    settings().setTestFlag(1);
+    settings().setExportNonZeroOnly(true);
+    mpPrbl p(1, 0);
+    p.LP_readInputFromFile(dataFile("farm_off.dat"), 1);
+    const std::string echo = readText(testDir() + "/MILP1.tst");
+    const char* const fragments[] = {
+        "\nBasic information for labor and cash\n0\t1\t\n\n",
+        "\nInformation on row indices in MILP-Matrix\n2\t3\n",
+        "\nInformation on column indices in MILP-Matrix\n1\t5\t0\t2\t6\t0\t0\t1\t7\n\n2\t3\t1\t3\t4\t2\t1\t\n",
+        "\n\n\nMatrix block\t[1]\t4 rows \t3 cols\n\n\nObjective row\n",
+        // -M: block 1's matrix as (block row, block column, value) triples
+        "\nMatrix coefficients\n0\t2\t       3.00000000000000000E+00\n1\t0\t       2.00000000000000000E+00\n",
+        "\n\n1 fine-tune parameters for MILP\n1\t2\t9.500000\n",
+        "\nNumber of integer sets:\t2\n\n2\n1\n5\n4\t7\t\n0.500000\t0.500000\t\n1.000000\t2.000000\t\n",
+        "\nNumber of SOS:\t1\n",
+        "\n\nnumberShadowprices:\t1\n0\n1\n",
+        "\n\numberChangingLpCoefficients:\t3\n1\t-1\t3\t50.000000\n",
+    };
+    for (const char* f : fragments) EXPECT_NE(echo.find(f), std::string::npos) << f << "\n" << echo;
+    EXPECT_EQ(echo.find("umberAgentAttributesToLP"), std::string::npos);  // SPECL_MDL 0
+}

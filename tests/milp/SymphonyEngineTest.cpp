@@ -1,0 +1,464 @@
+#include <gtest/gtest.h>
+
+#include <CoinPackedMatrix.hpp>
+#include <OsiSymSolverInterface.hpp>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/ErrorChannel.h"
+#include "control/SettingsHandler.h"
+#include "milp/SymphonyEngine.h"
+
+namespace {
+// A prepared problem as the template hands it over.
+struct Problem {
+    CoinPackedMatrix matrix{true, 0, 0};
+    std::vector<double> colLower, colUpper, objective, rowLower, rowUpper;
+    std::vector<int> integers;
+
+    void load(SymphonyEngine& engine, bool maximise) const {
+        engine.loadModel(matrix, colLower.data(), colUpper.data(), objective.data(), rowLower.data(),
+                         rowUpper.data(), maximise);
+        for (const int c : integers) engine.markInteger(c);
+    }
+};
+
+// max 5x + 4y  s.t. 6x + 4y <= 24, x + 2y <= 6, x, y >= 0 integer.
+// The relaxation ends at (3, 1.5) with 21; the integer optimum is (4, 0) with 20.
+Problem smallMilp() {
+    Problem p;
+    p.matrix.setDimensions(2, 0);
+    const int rows[] = {0, 1};
+    const double x[] = {6, 1}, y[] = {4, 2};
+    p.matrix.appendCol(2, rows, x);
+    p.matrix.appendCol(2, rows, y);
+    p.colLower = {0, 0};
+    p.colUpper = {1e31, 1e31};
+    p.objective = {5, 4};
+    p.rowLower = {-1e20, -1e20};
+    p.rowUpper = {24, 6};
+    p.integers = {0, 1};
+    return p;
+}
+
+// The small MILP with x + y >= 100 added: infeasible.
+Problem infeasibleMilp() {
+    Problem p = smallMilp();
+    const int cols[] = {0, 1};
+    const double ones[] = {1, 1};
+    p.matrix.appendRow(2, cols, ones);
+    p.rowLower.push_back(100);
+    p.rowUpper.push_back(1e20);
+    return p;
+}
+
+// max x + y under a free row, with the given column bound.
+Problem unboundedLp(double bound) {
+    Problem p;
+    p.matrix.setDimensions(1, 0);
+    const int rows[] = {0};
+    const double one[] = {1};
+    p.matrix.appendCol(1, rows, one);
+    p.matrix.appendCol(1, rows, one);
+    p.colLower = {0, 0};
+    p.colUpper = {bound, bound};
+    p.objective = {1, 1};
+    p.rowLower = {-1e20};
+    p.rowUpper = {1e20};
+    return p;
+}
+
+// A 20-column multi-dimensional knapsack that SYMPHONY does not close at the
+// root, so a gap limit of a few per cent ends the search early.
+Problem knapsack() {
+    constexpr int n = 20, m = 5;
+    Problem p;
+    p.matrix.setDimensions(m, 0);
+    std::vector<double> capacity(m, 0.0);
+    unsigned state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % 1000;
+    };
+    for (int j = 0; j < n; ++j) {
+        std::vector<int> rows;
+        std::vector<double> weights;
+        for (int i = 0; i < m; ++i) {
+            const double w = 10.0 + next() % 90;
+            rows.push_back(i);
+            weights.push_back(w);
+            capacity[i] += w / 2;
+        }
+        p.matrix.appendCol(m, rows.data(), weights.data());
+        p.objective.push_back(20.0 + next() % 80);
+        p.colLower.push_back(0);
+        p.colUpper.push_back(1);
+        p.integers.push_back(j);
+    }
+    p.rowLower.assign(m, -1e20);
+    p.rowUpper = capacity;
+    return p;
+}
+
+SymphonySetting intSetting(const char* name, int value) {
+    return {name, SymphonySetting::Kind::Integer, value, 0.0};
+}
+SymphonySetting doubleSetting(const char* name, double value) {
+    return {name, SymphonySetting::Kind::Double, 0, value};
+}
+
+// Every retry stage allowed, no settings.
+SymphonySolvingSequence openSequence() {
+    SymphonySolvingSequence seq;
+    seq.stopFailed = seq.stopSecondFailed = seq.stopReachedLimit = false;
+    return seq;
+}
+
+std::size_t countOf(const std::string& text, std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t pos = text.find(what); pos != std::string::npos;
+         pos = text.find(what, pos + what.size())) {
+        ++n;
+    }
+    return n;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class SymphonyEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("tevra_sym_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        // SYMPHONY writes its own problem files into the working directory.
+        std::filesystem::current_path(dir);
+        settings().setOUTDIR(dir.string());
+        settings().setSimulationName("sym");
+        errorLogFirstWrite = 1;
+        engine.initSymphony();
+    }
+    void TearDown() override {
+        engine.deleteInterface();
+        std::filesystem::current_path(std::filesystem::temp_directory_path());
+        std::filesystem::remove_all(dir);
+    }
+
+    // Loads the problem, solves with the sequence and counts the reloads.
+    int solve(const Problem& first, const Problem& retried, const SymphonySolvingSequence& seq,
+              std::string* output = nullptr) {
+        first.load(engine, true);
+        reloads = 0;
+        if (output != nullptr) ::testing::internal::CaptureStdout();
+        const int code = engine.solve(info, seq, [&](bool maximise) {
+            ++reloads;
+            EXPECT_TRUE(maximise);
+            retried.load(engine, maximise);
+        });
+        if (output != nullptr) *output = ::testing::internal::GetCapturedStdout();
+        return code;
+    }
+    int solve(const Problem& p, const SymphonySolvingSequence& seq, std::string* output = nullptr) {
+        return solve(p, p, seq, output);
+    }
+    std::string errorLog() const { return readFile(dir / "sym.err"); }
+
+    std::filesystem::path dir;
+    SymphonyEngine engine;
+    SymphonySolveInfo info{3, "Production7", 12, 0};
+    int reloads = 0;
+};
+}  // namespace
+
+TEST(SymphonyStageMachine, NextStageFollowsStopFlags) {
+    struct Case {
+        bool stopFailed, stopSecond, stopLimit;
+        int stage;
+        bool limit;
+        int next;
+    };
+    const Case cases[] = {
+        {false, false, false, 0, false, 1},  {true, false, false, 0, false, -1},
+        {false, false, false, 1, false, 2},  {false, false, false, 3, false, 2},
+        {false, true, false, 1, false, -1},  {false, true, false, 3, false, -1},
+        {false, false, false, 2, false, -1}, {false, false, false, -1, false, -1},
+        {false, false, false, -1, true, -1}, {false, false, false, 0, true, 3},
+        {false, false, false, 2, true, 3},   {false, false, false, 3, true, 3},
+        {false, false, true, 0, true, -1},   {true, true, false, 3, true, 3},
+    };
+    for (const Case& c : cases) {
+        SymphonySolvingSequence seq;
+        seq.stopFailed = c.stopFailed;
+        seq.stopSecondFailed = c.stopSecond;
+        seq.stopReachedLimit = c.stopLimit;
+        EXPECT_EQ(whatIfSymphonyFailed(seq, c.stage, c.limit), c.next)
+            << "stage " << c.stage << " limit " << c.limit;
+    }
+    // At program start every retry stage is forbidden.
+    EXPECT_EQ(whatIfSymphonyFailed(symphonySolvingSequence(), 0, false), -1);
+    EXPECT_EQ(whatIfSymphonyFailed(symphonySolvingSequence(), 0, true), -1);
+    EXPECT_EXIT(whatIfSymphonyFailed(openSequence(), 4, false), ::testing::ExitedWithCode(1),
+                "Error in <mpPrbl::whatIfSymphonyFailed>Invalid SYMPHONY solving stage! ");
+}
+
+TEST(SymphonyStageMachine, PrintsStageSettings) {
+    SymphonySolvingSequence seq;
+    seq.stages[2] = {intSetting("verbosity", 1), doubleSetting("gap_limit", 0.25)};
+    ::testing::internal::CaptureStdout();
+    printSymphonyUserSettings(seq, 1);
+    printSymphonyUserSettings(seq, 2);
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "\n\t\t\t Info on current settings for Symphony:\n"
+              "\t\t\t Default Symphony settings used\n\n"
+              "\n\t\t\t Info on current settings for Symphony:\n"
+              "\t\t\t verbosity\t                   1\n"
+              "\t\t\t gap_limit\t      0.25\n\n");
+}
+
+TEST_F(SymphonyEngineTest, SolvesMaximisationAndReadsSolutionBack) {
+    const Problem p = smallMilp();
+    std::string out;
+    ASSERT_EQ(solve(p, SymphonySolvingSequence{}, &out), SYMPHONY_STATUS_SOLVED);
+    EXPECT_EQ(out.rfind(" 00-00012\tSolving  started   ", 0), 0u) << out;
+    EXPECT_EQ(reloads, 0);
+    EXPECT_TRUE(engine.isObjectiveNegated());
+
+    std::vector<double> cols(2, -7), rows(2, -7), duals(2, -7);
+    EXPECT_DOUBLE_EQ(engine.readBack(1e-6, true, true, cols, rows, duals), 20.0);
+    EXPECT_DOUBLE_EQ(engine.getObjValue(), 20.0);
+    EXPECT_DOUBLE_EQ(cols[0], 4.0);
+    EXPECT_DOUBLE_EQ(cols[1], 0.0);
+    EXPECT_DOUBLE_EQ(rows[0], 24.0);
+    EXPECT_DOUBLE_EQ(rows[1], 4.0);
+    // This SYMPHONY build reports zero row prices for MILPs.
+    EXPECT_EQ(duals, (std::vector<double>{0.0, 0.0}));
+}
+
+TEST_F(SymphonyEngineTest, ReadBackZeroesSmallValuesButNotActivities) {
+    ASSERT_EQ(solve(smallMilp(), SymphonySolvingSequence{}), SYMPHONY_STATUS_SOLVED);
+    // Only the first row is copied back; activities are never zeroed.
+    std::vector<double> cols(2, -7), rows(2, -7), duals(1, -7);
+    EXPECT_DOUBLE_EQ(engine.readBack(5.0, true, false, cols, std::span(rows).first(1), duals),
+                     20.0);
+    EXPECT_EQ(cols, (std::vector<double>{0.0, 0.0}));
+    EXPECT_EQ(rows, (std::vector<double>{24.0, -7.0}));
+    EXPECT_EQ(duals, (std::vector<double>{-7.0}));
+
+    std::vector<double> untouched(2, -7);
+    engine.readBack(1e-6, false, false, untouched, rows, duals);
+    EXPECT_EQ(untouched, (std::vector<double>{-7.0, -7.0}));
+}
+
+TEST_F(SymphonyEngineTest, ResultWritersGiveTheProblemsOwnSense) {
+    ASSERT_EQ(solve(smallMilp(), SymphonySolvingSequence{}), SYMPHONY_STATUS_SOLVED);
+    const std::filesystem::path path = dir / "results.txt";
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    engine.writePrims(f, true);
+    engine.writeObj(f, true);
+    engine.writePrims(f, false);
+    engine.writeObj(f, false);
+    engine.writeDuals(f, false);
+    std::fclose(f);
+    char exact[64];
+    std::string expected = "Target value: \t20.000000\n";
+    for (const double v : {4.0, 0.0, 5.0, 4.0}) {
+        std::snprintf(exact, sizeof exact, "%30.17E\n", v);
+        expected += exact;
+    }
+    expected += "20.000000\t    4.0000\t    0.0000\t    5.0000\t    4.0000\t"
+                "    0.0000\t    0.0000\t\n";
+    EXPECT_EQ(readFile(path), expected);
+}
+
+TEST_F(SymphonyEngineTest, FailedSolveRetriesThroughTheAllowedStages) {
+    struct Case {
+        const char* name;
+        bool stopFailed, stopSecondFailed;
+        int solves;
+    };
+    const Case cases[] = {
+        {"no options file", true, true, 1},
+        {"second stage stopped", false, true, 2},
+        {"all stages", false, false, 3},
+    };
+    const Problem p = infeasibleMilp();
+    for (const Case& c : cases) {
+        SymphonySolvingSequence seq = openSequence();
+        seq.stopFailed = c.stopFailed;
+        seq.stopSecondFailed = c.stopSecondFailed;
+        std::string out;
+        EXPECT_EQ(solve(p, seq, &out), SYMPHONY_STATUS_PRIMAL_INFEASIBLE) << c.name;
+        EXPECT_EQ(countOf(out, "Solving  started"), static_cast<std::size_t>(c.solves)) << c.name;
+        EXPECT_EQ(reloads, c.solves - 1) << c.name;
+        // Without -T84 the retries are silent.
+        EXPECT_EQ(countOf(out, "Symphony failed"), 0u) << c.name;
+        EXPECT_TRUE(engine.isModelLoaded()) << c.name;
+        engine.releaseModel();
+    }
+}
+
+TEST_F(SymphonyEngineTest, RetryLinesAndProblemFilesUnderTestFlag84) {
+    settings().setTestFlag(84);
+    info.problemName = std::string(600, 'p');  // far beyond what SYMPHONY takes as a name
+    SymphonySolvingSequence seq = openSequence();
+    seq.stages[1] = {intSetting("verbosity", -2)};
+    std::string out;
+    EXPECT_EQ(solve(infeasibleMilp(), seq, &out), SYMPHONY_STATUS_PRIMAL_INFEASIBLE);
+    const std::string defaults =
+        "\n\t\t\t Info on current settings for Symphony:\n\t\t\t Default Symphony settings used\n\n";
+    const std::string stage1 = "\n\t\t\t Info on current settings for Symphony:\n"
+                               "\t\t\t verbosity\t                  -2\n\n";
+    EXPECT_NE(out.find(stage1 +
+                       "          \tSymphony failed in stage 1\n"
+                       "          \tdue to primal infeasibility\n"
+                       "          \tSymphony tries again, stage 1\n" +
+                       stage1),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(defaults +
+                       "          \tSymphony failed in stage 2\n"
+                       "          \tdue to primal infeasibility\n"
+                       "          \tSymphony tries again, stage 2\n" +
+                       defaults),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(countOf(out, "Solving  started"), 3u);
+}
+
+TEST_F(SymphonyEngineTest, LimitsRetryInTheReachedLimitStage) {
+    // A time limit of 0 stops every attempt of the stages that set it.
+    const SymphonySetting noTime = doubleSetting("time_limit", 0.0);
+    {
+        SymphonySolvingSequence seq = openSequence();
+        seq.stages[0] = {noTime};
+        seq.stages[3] = {noTime};
+        std::string out;
+        EXPECT_EQ(solve(smallMilp(), seq, &out), SYMPHONY_STATUS_UNKNOWN);
+        EXPECT_EQ(countOf(out, "Solving  started"), 4u);
+        EXPECT_EQ(reloads, 4);  // the fourth failure still reloads
+        engine.releaseModel();
+    }
+    {
+        SymphonySolvingSequence seq = openSequence();
+        seq.stopReachedLimit = true;
+        seq.stages[0] = {noTime};
+        std::string out;
+        EXPECT_EQ(solve(smallMilp(), seq, &out), SYMPHONY_STATUS_STOPPED);
+        EXPECT_EQ(countOf(out, "Solving  started"), 1u);
+        engine.releaseModel();
+    }
+    {
+        // Time limit in the start stage, then infeasible in the limit stage:
+        // the second-failed stage follows.
+        settings().setTestFlag(84);
+        SymphonySolvingSequence seq = openSequence();
+        seq.stages[0] = {noTime};
+        std::string out;
+        EXPECT_EQ(solve(smallMilp(), infeasibleMilp(), seq, &out),
+                  SYMPHONY_STATUS_PRIMAL_INFEASIBLE);
+        EXPECT_NE(out.find("Symphony failed in stage 3\n          \tdue to time limit reached\n"),
+                  std::string::npos);
+        EXPECT_NE(out.find("Symphony failed in stage 2\n          \tdue to primal infeasibility\n"),
+                  std::string::npos);
+        EXPECT_EQ(countOf(out, "Solving  started"), 3u);
+    }
+}
+
+TEST_F(SymphonyEngineTest, RetryStartsFromDefaultsAndTheNewStagesSettings) {
+    SymphonySolvingSequence seq = openSequence();
+    seq.stages[0] = {doubleSetting("time_limit", 0.0)};
+    // The limit stage solves: the start stage's time limit is gone after the reload.
+    EXPECT_EQ(solve(smallMilp(), seq), SYMPHONY_STATUS_SOLVED);
+    EXPECT_EQ(reloads, 1);
+    engine.releaseModel();
+    double gap = 0;
+    ASSERT_TRUE(engine.interface()->getSymParam(std::string("gap_limit"), gap));
+    EXPECT_DOUBLE_EQ(gap, -1.0);
+    EXPECT_FALSE(engine.isModelLoaded());
+    EXPECT_FALSE(engine.isObjectiveNegated());
+}
+
+TEST_F(SymphonyEngineTest, TargetGapCountsAsSolvedWithAWarning) {
+    SymphonySolvingSequence seq;
+    seq.stages[0] = {doubleSetting("gap_limit", 5.0)};
+    ASSERT_EQ(solve(knapsack(), seq), SYMPHONY_STATUS_SOLVED);
+    EXPECT_FALSE(engine.interface()->isProvenOptimal());
+    EXPECT_NE(errorLog().find(
+                  "Warning: solveModelSymphony reached target gap of 5.000000, solution not proven "
+                  "optimal\n"),
+              std::string::npos);
+    std::vector<double> cols(20), rows(5), duals(5);
+    EXPECT_GT(engine.readBack(1e-6, true, false, cols, rows, duals), 0.0);
+}
+
+TEST_F(SymphonyEngineTest, UnboundedProblems) {
+    // With bounds of 1e20 SYMPHONY calls the problem optimal at the scale of
+    // the bounds: solved, but logged as a warning.
+    EXPECT_EQ(solve(unboundedLp(1e20), SymphonySolvingSequence{}), SYMPHONY_STATUS_SOLVED);
+    EXPECT_NE(errorLog().find("Warning: solveModelSymphony found objective value 2e+20 at the "
+                              "scale of infinite bounds"),
+              std::string::npos)
+        << errorLog();
+    engine.releaseModel();
+    // Truly open bounds leave no status at all.
+    EXPECT_EQ(solve(unboundedLp(1e31), SymphonySolvingSequence{}), SYMPHONY_STATUS_UNKNOWN);
+    // A bounded optimum gives no such warning.
+    engine.releaseModel();
+    std::filesystem::remove(dir / "sym.err");
+    EXPECT_EQ(solve(smallMilp(), SymphonySolvingSequence{}), SYMPHONY_STATUS_SOLVED);
+    EXPECT_FALSE(std::filesystem::exists(dir / "sym.err"));
+}
+
+TEST_F(SymphonyEngineTest, RefusedParametersArePassedOver) {
+    const std::vector<SymphonySetting> settings = {intSetting("no_such_parameter", 1),
+                                                   doubleSetting("gap_limit", 0.0),
+                                                   doubleSetting("also_unknown", 2.0)};
+    smallMilp().load(engine, true);
+    EXPECT_EQ(engine.applySettings(settings), 2);
+    SymphonySolvingSequence seq;
+    seq.stages[0] = settings;
+    engine.releaseModel();
+    EXPECT_EQ(solve(smallMilp(), seq), SYMPHONY_STATUS_SOLVED);
+}
+
+TEST_F(SymphonyEngineTest, ProblemWithoutMaximiseKeepsItsObjective) {
+    const Problem p = smallMilp();
+    p.load(engine, false);  // minimise 5x + 4y: optimum 0 at the origin
+    EXPECT_FALSE(engine.isObjectiveNegated());
+    EXPECT_EQ(engine.solve(info, SymphonySolvingSequence{}, [](bool) {}), SYMPHONY_STATUS_SOLVED);
+    EXPECT_DOUBLE_EQ(engine.getObjValue(), 0.0);
+}
+
+TEST_F(SymphonyEngineTest, MissingInterfaceOrModelStopsTheRun) {
+    const Problem p = smallMilp();
+    EXPECT_EXIT(engine.solve(info, SymphonySolvingSequence{}, [](bool) {}),
+                ::testing::ExitedWithCode(1),
+                "Error in <AgentMipProblem::solveModelSymphony>: No model loaded");
+    std::vector<double> v(2);
+    EXPECT_EXIT(engine.readBack(1e-6, true, false, v, v, v), ::testing::ExitedWithCode(1),
+                "Error in optSolutionSymphony: 'no SYMPHONY context initialized or no model loaded "
+                "or solved");
+    engine.deleteInterface();
+    EXPECT_FALSE(engine.isInitialized());
+    EXPECT_EXIT(p.load(engine, true), ::testing::ExitedWithCode(1),
+                "Error in <AgentMipProblem::loadModelSymphony>: Symphony context not initialized");
+    EXPECT_EXIT(engine.solve(info, SymphonySolvingSequence{}, [](bool) {}),
+                ::testing::ExitedWithCode(1),
+                "Error in <AgentMipProblem::solveModelSymphony>: Symphony context not initialized");
+}

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "control/SettingsHandler.h"
+#include "milp/SolverDriver.h"
+#include "milp/SymphonyEngine.h"
+#include "milp/SymphonyOptionsFile.h"
+
+namespace {
+using Kind = SymphonySetting::Kind;
+
+class SymphonyOptionsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("tevra_symopt_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        settings().setOUTDIR(dir.string());
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string write(const std::string& text) {
+        const std::string path = (dir / "symphony.opt").string();
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    std::filesystem::path dir;
+};
+
+// A death-test pattern that matches the text literally.
+std::string literally(const std::string& text) {
+    std::string pattern;
+    for (const char ch : text) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(ch) != std::string_view::npos) pattern += '\\';
+        pattern += ch;
+    }
+    return pattern;
+}
+
+struct Expected {
+    std::string name;
+    Kind kind;
+    double value;
+};
+
+void expectStage(const SymphonySolvingSequence& seq, int stage, const std::vector<Expected>& want) {
+    const auto& list = seq.stages[static_cast<std::size_t>(stage)];
+    ASSERT_EQ(list.size(), want.size()) << "stage " << stage;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(list[i].name, want[i].name) << "stage " << stage << " entry " << i;
+        EXPECT_EQ(list[i].kind, want[i].kind) << "stage " << stage << " entry " << i;
+        if (want[i].kind == Kind::Integer) {
+            EXPECT_EQ(list[i].intValue, static_cast<int>(want[i].value));
+        } else {
+            EXPECT_DOUBLE_EQ(list[i].doubleValue, want[i].value);
+        }
+    }
+}
+}  // namespace
+
+TEST_F(SymphonyOptionsFileTest, StageKeywordsCollectParametersInFileOrder) {
+    SymphonySolvingSequence seq;
+    readSymphonyOptionsFile(write("// settings for every stage\n"
+                                  "int verbosity 1\n"
+                                  "\n"
+                                  " \t \n"
+                                  "tevra_failed\n"
+                                  "double gap_limit 2.5 ignored fields\n"
+                                  "  \ttevra_second_failed: only the keyword counts\n"
+                                  "int node_limit 3abc\n"
+                                  "tevra_reached_limit\n"
+                                  "double time_limit 1e2\n"
+                                  "tevra_failed\n"
+                                  "\t int cuts\t7\n"
+                                  "tevra_start\n"
+                                  "tevra_stop\n"
+                                  "double granularity -0.5\n"),
+                            seq);
+    expectStage(seq, 0, {{"verbosity", Kind::Integer, 1}, {"granularity", Kind::Double, -0.5}});
+    expectStage(seq, 1, {{"gap_limit", Kind::Double, 2.5}, {"cuts", Kind::Integer, 7}});
+    expectStage(seq, 2, {{"node_limit", Kind::Integer, 3}});
+    expectStage(seq, 3, {{"time_limit", Kind::Double, 100}});
+    // tevra_stop in the start stage changes nothing; the file clears all stops.
+    EXPECT_FALSE(seq.stopFailed);
+    EXPECT_FALSE(seq.stopSecondFailed);
+    EXPECT_FALSE(seq.stopReachedLimit);
+}
+
+TEST_F(SymphonyOptionsFileTest, StopKeywordForbidsOnlyTheCurrentStage) {
+    struct Case {
+        const char* text;
+        bool stopFailed, stopSecondFailed, stopReachedLimit;
+    };
+    const Case cases[] = {
+        {"// nothing but a comment\n", false, false, false},
+        {"tevra_failed\ntevra_stop\n", true, false, false},
+        {"tevra_second_failed\ntevra_stop\n", false, true, false},
+        {"tevra_reached_limit:\ttevra_stop\ntevra_stop\n", false, false, true},
+        {"tevra_start\ntevra_stop\n", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SymphonySolvingSequence seq;
+        readSymphonyOptionsFile(write(c.text), seq);
+        EXPECT_EQ(seq.stopFailed, c.stopFailed) << c.text;
+        EXPECT_EQ(seq.stopSecondFailed, c.stopSecondFailed) << c.text;
+        EXPECT_EQ(seq.stopReachedLimit, c.stopReachedLimit) << c.text;
+        for (const auto& list : seq.stages) EXPECT_TRUE(list.empty()) << c.text;
+    }
+}
+
+TEST_F(SymphonyOptionsFileTest, VeryLongLineIsReadWhole) {
+    SymphonySolvingSequence seq;
+    readSymphonyOptionsFile(write("int verbosity 1 " + std::string(20000, 'x') + "\n" +
+                                  "double gap_limit 0." + std::string(5000, '5') + "\n"),
+                            seq);
+    ASSERT_EQ(seq.stages[0].size(), 2u);
+    EXPECT_EQ(seq.stages[0][0].intValue, 1);
+    EXPECT_DOUBLE_EQ(seq.stages[0][1].doubleValue, 5.0 / 9.0);
+}
+
+TEST_F(SymphonyOptionsFileTest, MalformedLinesStopTheRunWithTheirMessage) {
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"int \n", "Found nothing where name of integer parameter expected"},
+        {"int verbosity\n", "Found nothing where integer parameter value expected"},
+        {"int verbosity   \t\n", "Found nothing where integer parameter value expected"},
+        {"int verbosity abc\n", "Found 'abc' where integer parameter value expected"},
+        {"int verbosity 99999999999\n", "Found '99999999999' where integer parameter value expected"},
+        {"double \n", "Found nothing where name of double parameter expected"},
+        {"double gap_limit\n", "Found nothing where double parameter value expected"},
+        {"double gap_limit x1\n", "Found 'x1' where double parameter value expected"},
+        {"int\tverbosity 1\n", "Invalid line:\nint\tverbosity 1\n"},
+        {"integer verbosity 1\n", "Invalid line:\ninteger verbosity 1\n"},
+        {"  / not a comment\n", "Invalid line:\n  / not a comment\n"},
+        {"TEVRA_start\n", "Invalid line:\nTEVRA_start\n"},
+        {"tevra_begin: x\n", "Unknown tevra option: tevra_begin\n"},
+        {"tevra_\n", "Unknown tevra option: tevra_\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = write("// header\ntevra_failed\n" + c.text);
+        SymphonySolvingSequence seq;
+        EXPECT_EXIT(readSymphonyOptionsFile(path, seq), ::testing::ExitedWithCode(1),
+                    literally(std::string("Error in symphony options file: ") +
+                                         c.message))
+            << c.text;
+    }
+}
+
+TEST_F(SymphonyOptionsFileTest, VeryLongInvalidLineIsQuotedWithinTheMessage) {
+    const std::string path = write("tevra_start\n" + std::string(100000, 'q') + "\n");
+    SymphonySolvingSequence seq;
+    EXPECT_EXIT(readSymphonyOptionsFile(path, seq), ::testing::ExitedWithCode(1),
+                literally("Error in symphony options file: Invalid line:\nqqqqqqqqqq"));
+}
+
+TEST_F(SymphonyOptionsFileTest, MissingFileStopsTheRun) {
+    const std::string path = (dir / "nowhere.opt").string();
+    SymphonySolvingSequence seq;
+    EXPECT_EXIT(readSymphonyOptionsFile(path, seq), ::testing::ExitedWithCode(1),
+                literally("Error: Could not open specified symphony options file: " +
+                                     path + "\n"));
+}
+
+TEST_F(SymphonyOptionsFileTest, RunWideReaderUsesTheNameGivenWithOptionS) {
+    SymphonySolvingSequence& seq = symphonySolvingSequence();
+    readSymphonyOptionsFile();  // no name given: nothing changes
+    EXPECT_TRUE(seq.stopFailed && seq.stopSecondFailed && seq.stopReachedLimit);
+    EXPECT_TRUE(getSymphonyOptionsFile().empty());
+
+    setSymphonyOptionsFile(write("tevra_second_failed\ntevra_stop\ndouble gap_limit 1\n"));
+    readSymphonyOptionsFile();
+    EXPECT_FALSE(seq.stopFailed);
+    EXPECT_TRUE(seq.stopSecondFailed);
+    EXPECT_FALSE(seq.stopReachedLimit);
+    expectStage(seq, 2, {{"gap_limit", Kind::Double, 1}});
+}

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "control/ErrorChannel.h"
+#include "control/SettingsHandler.h"
+#include "milp/MilpSolve.h"
+#include "milp/SolverDriver.h"
+#include "milp/SymphonyEngine.h"
+#include "milp/SymphonyOptionsFile.h"
+#include "milp/mpPrbl.h"
+#include "utilities/MatrixDouble.h"
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+constexpr double kFarmOptimum = 91900.0 / 11.0;
+constexpr int kAgent = 4;
+constexpr int kCatchment = 0;
+constexpr int kFarmstead = 12;
+
+// A farm household's arrays for the template of tests/data/milp/farmPlan.milp.
+struct AgentArrays {
+    std::vector<double> umf = std::vector<double>(4, -9);
+    std::vector<double> zrow{400, 1500, -1000, -12};
+    std::vector<double> varsLHS = std::vector<double>(3, -9);
+    std::vector<double> shadowPrices = std::vector<double>(3, -9);
+    std::vector<double> varsRHS{10, 100, 8000};
+    MatrixDouble forcedSolution{1, 3};
+    MilpSolutionRecord record{umf.data(), zrow.data()};
+
+    AgentArrays() {
+        // 6 ha wheat on the land row
+        forcedSolution.setValue(0, 0, 0);
+        forcedSolution.setValue(0, 1, 0);
+        forcedSolution.setValue(0, 2, 6);
+    }
+};
+
+class SymphonySolveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("tevra_symsolve_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir / "out" / "test");
+        // SYMPHONY writes its own problem files into the working directory.
+        std::filesystem::current_path(dir);
+        settings().setOUTDIR(dir.string());
+        settings().setSimulationName("farm");
+        errorLogFirstWrite = 1;
+        registerSymphonyEngine();
+        mpPrbl::setDefaultSolver(1);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(std::filesystem::temp_directory_path());
+        std::filesystem::remove_all(dir);
+    }
+
+    std::unique_ptr<mpPrbl> loadFarm(const char* file) {
+        auto t = std::make_unique<mpPrbl>(3, 0);
+        t->LP_readInputFromFile(std::string(TEVRA_TEST_DATA) + "/milp/" + file, 3);
+        t->resetToOrigMatrix();
+        t->copyModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, "Production7");
+        t->loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, 1, 0, 0);
+        return t;
+    }
+    double solve(mpPrbl& t, AgentArrays& a, int* status, int readDuals = 0) {
+        return t.solveWithDefaultSolver(kAgent, kCatchment, kFarmstead, 1, readDuals, status,
+                                        &a.record, a.varsLHS.data(), a.shadowPrices.data(),
+                                        a.varsRHS.data(), &a.forcedSolution, 1);
+    }
+    std::filesystem::path testFile(const std::string& name) const {
+        return dir / "out" / "test" / name;
+    }
+    std::string errorLog() const { return readFile(dir / "farm.err"); }
+
+    std::filesystem::path dir;
+};
+
+}  // namespace
+
+TEST_F(SymphonySolveTest, FarmPlanSolvesWithSymphonyAndReadsBack) {
+    auto t = loadFarm("farmPlan.milp");
+    AgentArrays a;
+    int status = 0;
+    ::testing::internal::CaptureStdout();
+    const double objective = solve(*t, a, &status, 1);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NEAR(objective, kFarmOptimum, 1e-6);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find(" 00-00000\tSolving  started   "), std::string::npos) << out;
+    EXPECT_NE(out.find("          \tSymphony solution for agent 12: 8354.545455\n"),
+              std::string::npos)
+        << out;
+    const double expectedCols[] = {45.0 / 11, 65.0 / 11, 1, 1050.0 / 11};
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.umf[c], expectedCols[c], 1e-6) << c;
+    const double expectedRows[] = {10, 100, 8000};
+    for (int r = 0; r < 3; ++r) EXPECT_NEAR(a.varsLHS[r], expectedRows[r], 1e-6) << r;
+    // Duals were asked for; this SYMPHONY build reports zero row prices.
+    EXPECT_EQ(a.shadowPrices, std::vector<double>(3, 0.0));
+    EXPECT_EQ(t->getUsedSolver(), 1);
+    EXPECT_EQ(mpPrbl::numberOfLpsSolved, 1);
+    EXPECT_EQ(mpPrbl::numberOfForcedSolutions, 0);
+    EXPECT_FALSE(std::filesystem::exists(testFile("farm_0_12Production7MIP0_FailedSymphony.mps")));
+
+    EXPECT_NEAR(t->getObjValue(), kFarmOptimum, 1e-6);
+    t->releaseSolverModel();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(t->getObjValue(), 0.0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Error in <AgentMipProblem::getObjValue>:No model loaded and solved\n");
+
+    // The template serves the next agent from the released interface.
+    t->copyModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, "Production8");
+    t->loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, 1, 0, 0);
+    AgentArrays b;
+    ::testing::internal::CaptureStdout();
+    EXPECT_NEAR(solve(*t, b, &status), kFarmOptimum, 1e-6);
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find(" 00-00001\tSolving  started   "),
+              std::string::npos);
+    EXPECT_EQ(b.shadowPrices, std::vector<double>(3, -9));  // duals not asked for
+}
+
+TEST_F(SymphonySolveTest, InfeasibleFarmIsSavedAndEndsInTheForcedSolution) {
+    readSymphonyOptionsFile(std::string(TEVRA_TEST_DATA) + "/milp/symphonyAllStages.opt",
+                            symphonySolvingSequence());
+    auto t = loadFarm("farmPlanInfeasible.milp");
+    AgentArrays a;
+    int status = 0;
+    ::testing::internal::CaptureStdout();
+    const double objective = solve(*t, a, &status);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    // Three attempts: start, failed, second failed.
+    std::size_t starts = 0;
+    for (std::size_t p = out.find("Solving  started"); p != std::string::npos;
+         p = out.find("Solving  started", p + 1)) {
+        ++starts;
+    }
+    EXPECT_EQ(starts, 3u) << out;
+    EXPECT_EQ(out.find("Symphony failed"), std::string::npos);  // only under -T84
+    EXPECT_NE(out.find("Problem is primal infeasible\n"), std::string::npos) << out;
+    EXPECT_EQ(status, 1);
+    EXPECT_DOUBLE_EQ(objective, 400 * 6);
+    EXPECT_EQ(a.umf, (std::vector<double>{6, 0, 0, 0}));
+    EXPECT_EQ(a.varsLHS, (std::vector<double>{10, 0, 0}));
+    EXPECT_EQ(mpPrbl::numberOfForcedSolutions, 1);
+    EXPECT_EQ(mpPrbl::numberOfCriticalFailures, 1);
+
+    const std::filesystem::path mps = testFile("farm_0_12Production7MIP0_FailedSymphony.mps");
+    ASSERT_TRUE(std::filesystem::exists(mps));
+    EXPECT_EQ(readFile(mps).rfind("NAME", 0), 0u);
+    EXPECT_TRUE(std::filesystem::exists(testFile("farm0_12Production7MIP0_FailedPreLoaded.mip")));
+    EXPECT_NE(errorLog().find("Period[0]: setting Milp[Production7] of agentF[12] to forced "
+                              "solution (Process 0)\n"),
+              std::string::npos);
+}
+
+TEST_F(SymphonySolveTest, TestFlag94WritesNoSymphonyFile) {
+    settings().setTestFlag(94);
+    auto t = loadFarm("farmPlanInfeasible.milp");
+    AgentArrays a;
+    int status = 0;
+    ::testing::internal::CaptureStdout();
+    solve(*t, a, &status);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(std::filesystem::exists(testFile("farm_0_12Production7MIP0_FailedSymphony.mps")));
+    EXPECT_TRUE(std::filesystem::exists(testFile("farm0_12Production7MIP0_FailedPreLoaded.mip")));
+}
+
+TEST_F(SymphonySolveTest, TestFlag84PrintsEveryStageThenAborts) {
+    readSymphonyOptionsFile(std::string(TEVRA_TEST_DATA) + "/milp/symphonyAllStages.opt",
+                            symphonySolvingSequence());
+    settings().setTestFlag(84);
+    auto t = loadFarm("farmPlanInfeasible.milp");
+    AgentArrays a;
+    int status = 0;
+    EXPECT_EXIT(
+        {
+            ::dup2(2, 1);  // the trace goes to standard output
+            solve(*t, a, &status);
+        },
+        ::testing::ExitedWithCode(1),
+        "Solving  started(.|\n)*"
+        "\t\t\t gap_limit\t       0.5\n\n"
+        "          \tSymphony failed in stage 1\n"
+        "          \tdue to primal infeasibility\n"
+        "          \tSymphony tries again, stage 1\n(.|\n)*"
+        "Solving  started(.|\n)*"
+        "\t\t\t verbosity\t                  -1\n\n"
+        "          \tSymphony failed in stage 2\n"
+        "          \tdue to primal infeasibility\n"
+        "          \tSymphony tries again, stage 2\n(.|\n)*"
+        "Solving  started(.|\n)*"
+        "Problem is primal infeasible\n(.|\n)*"
+        "Aborting on first solver error as requested by the -T84 flag");
+    // The failed problem was saved before the run stopped.
+    EXPECT_TRUE(std::filesystem::exists(testFile("farm_0_12Production7MIP0_FailedSymphony.mps")));
+}
+
+TEST_F(SymphonySolveTest, SavedMilpGetsSymphonyResultFiles) {
+    settings().setSaveAllMilps(true);
+    auto t = loadFarm("farmPlan.milp");
+    AgentArrays a;
+    int status = 0;
+    ::testing::internal::CaptureStdout();
+    const double objective = solve(*t, a, &status);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0);
+    const std::string pri = readFile(testFile("farm0_12Production7MIP0.pri"));
+    char head[64];
+    std::snprintf(head, sizeof head, "Target value: \t%f\n", objective);
+    EXPECT_EQ(pri.rfind(head, 0), 0u) << pri;
+    EXPECT_EQ(std::count(pri.begin(), pri.end(), '\n'), 5);
+    // Objective coefficients in the problem's own (maximisation) sense.
+    const std::string obj = readFile(testFile("farm0_12Production7MIP0.obj"));
+    EXPECT_EQ(obj.rfind("       4.00000000000000000E+02\n       1.50000000000000000E+03\n", 0), 0u)
+        << obj;
+    const std::string dua = readFile(testFile("farm0_12Production7MIP0.dua"));
+    EXPECT_EQ(std::count(dua.begin(), dua.end(), '\n'), 3);
+}
+
+TEST_F(SymphonySolveTest, SaveMilpMpsWritesTheLoadedProblemUnderTheGivenName) {
+    auto t = loadFarm("farmPlan.milp");
+    const std::filesystem::path mps = testFile("farm_0_12Investment3MIP.mps");
+    t->saveMilpMPS(mps.c_str());
+    EXPECT_FALSE(std::filesystem::exists(mps.string() + "."));
+    const std::string text = readFile(mps);
+    EXPECT_EQ(text.rfind("NAME", 0), 0u) << text;
+    EXPECT_NE(text.find(" UI BOUND "), std::string::npos) << text;  // the tractor stays integer
+}
+
+TEST_F(SymphonySolveTest, ReadBackNeedsASymphonySolve) {
+    auto t = loadFarm("farmPlan.milp");
+    auto* engine = dynamic_cast<MilpSolvingEngine*>(t->getEngine(1));
+    ASSERT_NE(engine, nullptr);
+    AgentArrays a;
+    // Loaded but never solved: the template names no engine of a last solve.
+    EXPECT_EXIT(engine->optSolution(*t, 1e-6, kAgent, kCatchment, kFarmstead, 1, 0, a.umf.data(),
+                                    a.varsLHS.data(), a.shadowPrices.data()),
+                ::testing::ExitedWithCode(1),
+                "Error in optSolutionSymphony: 'no SYMPHONY context initialized or no model "
+                "loaded or solved");
+}
+
+TEST_F(SymphonySolveTest, QuadraticProblemsCannotBeLoaded) {
+    auto t = std::make_unique<mpPrbl>(3, 0);
+    t->LP_readInputFromFile(std::string(TEVRA_TEST_DATA) + "/milp/farmPlan.milp", 3);
+    t->resetToOrigMatrix();
+    t->copyModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, "Production7");
+    EXPECT_EXIT(t->loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, 1, 1, 0),
+                ::testing::ExitedWithCode(1),
+                "Error in <AgentMipProblem::loadModel>: The SYMPHONY library does not support "
+                "quadratic problems");
+}
+
+TEST_F(SymphonySolveTest, OptionsFileSettingsReachSymphony) {
+    // A time limit of 0 in the start stage and no limit stage: the solve stops.
+    const std::filesystem::path options = dir / "stop.opt";
+    std::ofstream(options) << "double time_limit 0\ntevra_reached_limit\ntevra_stop\n";
+    setSymphonyOptionsFile(options.string());
+    readSymphonyOptionsFile();
+    auto t = loadFarm("farmPlan.milp");
+    AgentArrays a;
+    int status = 0;
+    ::testing::internal::CaptureStdout();
+    const double objective = solve(*t, a, &status);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Problem status: stopped\n"), std::string::npos) << out;
+    EXPECT_EQ(status, 1);
+    EXPECT_DOUBLE_EQ(objective, 400 * 6);
+}
