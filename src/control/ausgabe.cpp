@@ -1,5 +1,6 @@
 #include "control/ausgabe.h"
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 
@@ -192,15 +193,13 @@ void ausgabe::writeFinalOutput() {
 }
 
 std::string splitFirstWord(const std::string& text, std::string& rest) {
-    const std::size_t begin = text.find_first_not_of(" \t\n\r\f\v");
-    if (begin == std::string::npos) {
-        rest.clear();
-        return {};
-    }
-    const std::size_t end = text.find_first_of(" \t\n\r\f\v", begin);
-    const std::string word = text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-    const std::size_t at = text.find(word);
-    rest = text.substr(at + word.size());
+    static const char* const kBlanks = " \t\n\r\f\v";
+    const std::size_t begin = std::min(text.find_first_not_of(kBlanks), text.size());
+    const std::size_t end = std::min(text.find_first_of(kBlanks, begin), text.size());
+    std::string word = text.substr(begin, end - begin);
+    // The rest starts after the first occurrence of the word, which is the
+    // word itself: only blanks can stand before it.
+    rest = text.substr(text.find(word) + word.size());
     return word;
 }
 

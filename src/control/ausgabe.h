@@ -1,4 +1,4 @@
-// The output writer: names, opens, heads and closes the per-period result
+// The output writer: names, opens and closes the per-period result
 // files and writes the final file. Rows come from the agents, sectors,
 // associations, crop models and networks through the open handles.
 #pragma once

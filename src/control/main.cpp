@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
         std::fprintf(f, "cputime\t%f\n", cpuEnd - cpuStart);
         std::fclose(f);
     } else {
-        setErrorMessage("Error when writing %s\n", name.c_str());
+        // The run itself is complete: report the lost timings and go on to
+        // the end of run.
+        setErrorMessage("Warning: Error when writing %s\n", name.c_str());
         logMessage();
     }
     return 0;

@@ -46,12 +46,15 @@ bool master() { return isMasterProcess(); }
 // ---------------------------------------------------------------- start-up
 
 tevra::tevra(int argc, char** argv) {
-    theSettings = &settingsMember;
-    setTopObjectEnder(&endTopObjectAfterFatalError);
+    // A second top object is refused before it takes over the settings
+    // pointer: the fatal exit ends the registered object, whose end of run
+    // must still find its own settings (directories, scenario stub).
     if (theTopObject != nullptr) {
         std::printf("Error: Double initialization of tevra object!\n");
         exitProgram();
     }
+    theSettings = &settingsMember;
+    setTopObjectEnder(&endTopObjectAfterFatalError);
     theOutputWriter = &outputWriter;
     handleArguments(argc, argv);
     theTopObject = this;
@@ -240,29 +243,34 @@ int tevra::getCropGrowthHandlerCount() const { return theRegionMember.getCropGro
 // ------------------------------------------------------------- period loop
 
 int tevra::runPeriod(int period) {
-    int none[3] = {0, 0, 0};
+    const CouplingArgs none;
     const int stop = firstHalfSteps(period, true, none);
     if (stop >= 0) return stop;
-    const int none4[4] = {0, 0, 0, 0};
-    return secondHalfSteps(period, true, none4);
+    return secondHalfSteps(period, true, none);
 }
 
-int tevra::runFirstHalfOfPeriod(int period, int coupling, void*, void*) {
-    int args[3] = {coupling, 0, 0};
+int tevra::runFirstHalfOfPeriod(int period, int coupling, void* first, void* second) {
+    const CouplingArgs args{coupling, first, second, nullptr};
     const int stop = firstHalfSteps(period, false, args);
     return stop >= 0 ? stop : 0;
 }
 
-int tevra::runSecondHalfOfPeriod(int period, int coupling, void*, void*, void*) {
-    const int args[4] = {coupling, 0, 0, 0};
+int tevra::runSecondHalfOfPeriod(int period, int coupling, void* first, void* second, void* third) {
+    const CouplingArgs args{coupling, first, second, third};
     return secondHalfSteps(period, false, args);
 }
 
 // Steps up to and including the water step; returns 1 to stop, -1 to go on.
-int tevra::firstHalfSteps(int& period, bool regular, int couplingArgs[3]) {
+int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& coupling) {
     SettingsHandler& s = settingsMember;
     const int totalPeriods = globalTimeHandler.getTotalPeriods();
     if (period == totalPeriods) return 1;
+    // Every spin-up round replays the first period, and the first regular
+    // period follows them as if there had been none: each starts from the
+    // first period's start date. (The time step of a round resets the
+    // calendar, but the water step then moves its month on, which would make
+    // the next period's time step count a year too many.)
+    if (s.getSpinUpActive() == 1) globalTimeHandler.reset();
     if (master() && getTestFlag(12)) {
         const std::string dashes(44, '-');
         std::printf(" %s\n             Starting period:         %d\n %s\n", dashes.c_str(),
@@ -313,24 +321,20 @@ int tevra::firstHalfSteps(int& period, bool regular, int couplingArgs[3]) {
     }
 
     advanceTime(&period, globalTimeHandler);
-    if (regular) {
-        allocateCropsSpatially();
-    } else if (s.getSubvrMdl() == 4) {
-        theRegionMember.exportAggregatedLandUse(0, couplingArgs[0], couplingArgs[1], couplingArgs[2]);
-    }
+    allocateCropsSpatially(coupling.value, coupling.first, coupling.second);
     if (s.getSpatiallyAllocateOn() && master()) theRegionMember.exportPeriodMaps(globalTimeHandler);
     handleWater();
     return -1;
 }
 
 // Steps from the yields to the end of the period; returns 1 to stop, else 0.
-int tevra::secondHalfSteps(int period, bool regular, const int couplingArgs[4]) {
+int tevra::secondHalfSteps(int period, bool regular, const CouplingArgs& coupling) {
     SettingsHandler& s = settingsMember;
     if (s.getCropgMdl() == 3) {
         const int subvr = s.getSubvrMdl();
         const bool import = getTestFlag(16) || subvr == 4 || (regular && subvr == 3);
         if (import)
-            theRegionMember.importYields(0, couplingArgs[0], couplingArgs[1], couplingArgs[2], couplingArgs[3]);
+            theRegionMember.importYields(0, coupling.value, coupling.first, coupling.second, coupling.third);
         else
             theRegionMember.computeYieldsOnMap();
     }
@@ -398,12 +402,12 @@ void tevra::initNetworkMatrices() {
     if (master() && !getTestFlag(36)) outputWriter.writeInnovationTables();
 }
 
-void tevra::allocateCropsSpatially() {
+void tevra::allocateCropsSpatially(int coupling, void* first, void* second) {
     const SettingsHandler& s = settingsMember;
     const int subvr = s.getSubvrMdl();
     if (subvr == 3 || subvr == 4) {
         theRegionMember.updateLandUseMaps();
-        if (subvr == 4) theRegionMember.exportAggregatedLandUse(0, 0, 0, 0);
+        if (subvr == 4) theRegionMember.exportAggregatedLandUse(0, coupling, first, second);
     } else if (s.getCropgMdl() != 0 && s.getSpatiallyAllocateOn()) {
         if (getTestFlag(12)) std::printf(" ... agents allocate crop activities spatially;\n");
         theRegionMember.updateLandUseMaps();

@@ -19,8 +19,10 @@ public:
     tevra& operator=(const tevra&) = delete;
 
     int runPeriod(int period);
-    int runFirstHalfOfPeriod(int period, int coupling, void* a, void* b);
-    int runSecondHalfOfPeriod(int period, int coupling, void* a, void* b, void* c);
+    // The two halves of a period for runs coupled to an external crop model;
+    // the coupling arguments are handed on unchanged to the region.
+    int runFirstHalfOfPeriod(int period, int coupling, void* first, void* second);
+    int runSecondHalfOfPeriod(int period, int coupling, void* first, void* second, void* third);
     void printEndOfPeriod(int period);
     void endExperiment();
 
@@ -48,14 +50,21 @@ private:
     void resetNumberOfPeriods(int n) const;
     void advanceTime(int* period, TimeHandler& calendar);
     void initNetworkMatrices();
-    void allocateCropsSpatially();
+    void allocateCropsSpatially(int coupling = 0, void* first = nullptr, void* second = nullptr);
     void handleWater();
     void handleMarkets();
     void doNothing() {}
 
-    // Steps shared by runPeriod and the coupled halves.
-    int firstHalfSteps(int& period, bool openRentalFiles, int couplingArgs[3]);
-    int secondHalfSteps(int period, bool fullRun, const int couplingArgs[4]);
+    // Coupling arguments of the halves; all empty in a regular period.
+    struct CouplingArgs {
+        int value = 0;
+        void* first = nullptr;
+        void* second = nullptr;
+        void* third = nullptr;
+    };
+    // Steps shared by runPeriod (regular) and the coupled halves.
+    int firstHalfSteps(int& period, bool regular, const CouplingArgs& coupling);
+    int secondHalfSteps(int period, bool regular, const CouplingArgs& coupling);
 
     SettingsHandler settingsMember;
     ausgabe outputWriter;

@@ -55,13 +55,13 @@ void region::agentsMakeNewPlanningDecisions(TimeHandler&) {}
 void region::saveLandUseTable(int) {}
 void region::exportPeriodMaps(TimeHandler&) {}
 void region::updateLandUseMaps() {}
-void region::exportAggregatedLandUse(int, int, int, int) {}
+void region::exportAggregatedLandUse(int, int, void*, void*) {}
 void region::saveMapByContent(TimeHandler&) {}
 void region::resetLastYearIrrigation(TimeHandler&) {}
 void region::allocateIrrigationSpatially(TimeHandler&) {}
 void region::writeWaterBySectorFiles(TimeHandler&, const char*) {}
 void region::exportMonthlyHydrologyMaps(TimeHandler&) {}
-void region::importYields(int, int, int, int, int) {}
+void region::importYields(int, int, void*, void*, void*) {}
 void region::computeYieldsOnMap() {}
 void region::saveIpgDeficits() {}
 

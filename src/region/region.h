@@ -23,13 +23,15 @@ public:
     void saveLandUseTable(int mode);
     void exportPeriodMaps(TimeHandler& calendar);
     void updateLandUseMaps();
-    void exportAggregatedLandUse(int mode, int a, int b, int c);
+    // The coupling arguments come from a coupled half-period, unchanged; the
+    // regular period passes 0 and null.
+    void exportAggregatedLandUse(int mode, int coupling, void* first, void* second);
     void saveMapByContent(TimeHandler& calendar);
     void resetLastYearIrrigation(TimeHandler& calendar);
     void allocateIrrigationSpatially(TimeHandler& calendar);
     void writeWaterBySectorFiles(TimeHandler& calendar, const char* label);
     void exportMonthlyHydrologyMaps(TimeHandler& calendar);
-    void importYields(int mode, int a, int b, int c, int d);
+    void importYields(int mode, int coupling, void* first, void* second, void* third);
     void computeYieldsOnMap();
     void saveIpgDeficits();
     void agentsExitingDecision(int period);
