@@ -10,6 +10,7 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <new>
 
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
@@ -42,23 +43,28 @@ void addCbcSolvingAttempt(const std::string& commandLine) {
             "(needs either -solve or -branch)\nDon't forget the minuses!\n");
         exitWithError();
     }
-    CbcSolvingAttempt attempt;
-    attempt.cbcArgumentArray.emplace_back("cbc");
-    std::size_t pos = 0;
-    while (pos < commandLine.size()) {
-        while (pos < commandLine.size() && (commandLine[pos] == ' ' || commandLine[pos] == '\t')) ++pos;
-        const std::size_t start = pos;
-        while (pos < commandLine.size() && commandLine[pos] != ' ' && commandLine[pos] != '\t') ++pos;
-        if (pos == start) break;
-        std::string token = commandLine.substr(start, pos - start);
-        if (token == "!nopriorities") {
-            attempt.usePriorities = false;
-        } else {
-            attempt.cbcArgumentArray.push_back(std::move(token));
+    try {
+        CbcSolvingAttempt attempt;
+        attempt.cbcArgumentArray.emplace_back("cbc");
+        std::size_t pos = 0;
+        while (pos < commandLine.size()) {
+            while (pos < commandLine.size() && (commandLine[pos] == ' ' || commandLine[pos] == '\t')) ++pos;
+            const std::size_t start = pos;
+            while (pos < commandLine.size() && commandLine[pos] != ' ' && commandLine[pos] != '\t') ++pos;
+            if (pos == start) break;
+            std::string token = commandLine.substr(start, pos - start);
+            if (token == "!nopriorities") {
+                attempt.usePriorities = false;
+            } else {
+                attempt.cbcArgumentArray.push_back(std::move(token));
+            }
         }
+        attempt.cbcArgumentArray.emplace_back("-quit");
+        cbcSolvingAttempts().push_back(std::move(attempt));
+    } catch (const std::bad_alloc&) {
+        setErrorMessage("Error: Failed to allocate memory for cbcArgumentArray\n");
+        exitWithError();
     }
-    attempt.cbcArgumentArray.emplace_back("-quit");
-    cbcSolvingAttempts().push_back(std::move(attempt));
 }
 
 void releaseCbcSolvingAttempts() { cbcSolvingAttempts().clear(); }

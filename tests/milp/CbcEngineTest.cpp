@@ -4,6 +4,7 @@
 #include <CoinPackedMatrix.hpp>
 #include <OsiClpSolverInterface.hpp>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -121,6 +122,34 @@ TEST_F(CbcEngineTest, CommandLineWithoutSolvingCommandIsFatal) {
             << line;
     }
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+namespace {
+// Leaves the process little more address space than it already uses.
+void limitAddressSpace() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    rlimit limit;
+    limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
+                     (rlim_t{64} << 20);
+    limit.rlim_max = limit.rlim_cur;
+    ::setrlimit(RLIMIT_AS, &limit);
+}
+}  // namespace
+
+TEST_F(CbcEngineTest, ArgumentVectorThatCannotBeAllocatedIsFatal) {
+    // A command line whose one long token cannot be copied once the address
+    // space is nearly used up: the run stops through the error channel.
+    EXPECT_EXIT(
+        {
+            const std::string line = "-solve " + std::string(std::size_t{256} << 20, 'x');
+            limitAddressSpace();
+            addCbcSolvingAttempt(line);
+        },
+        ::testing::ExitedWithCode(1), "Error: Failed to allocate memory for cbcArgumentArray");
+}
+#endif
 
 TEST_F(CbcEngineTest, OptionsFileGroupsLinesIntoAttempts) {
     struct Case {
