@@ -192,7 +192,15 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
                 }
                 // -A alone requests export 0.
                 const int n = value.empty() ? 0 : intValue(letter, value);
-                if (n < 0 || n >= NUM_SPATIAL_EXPORT_FLAGS) {
+                if (n >= NUM_SPATIAL_EXPORT_FLAGS) {
+                    // The settings' own refusal, followed by the option that asked.
+                    setErrorMessage("Error in <SpatialExport_setTrue()>\nCannot set test flags "
+                                    "higher then %d\nOption -A%s: export numbers run from 0 to %d\n",
+                                    NUM_SPATIAL_EXPORT_FLAGS, value.c_str(),
+                                    NUM_SPATIAL_EXPORT_FLAGS - 1);
+                    exitWithError();
+                }
+                if (n < 0) {
                     setErrorMessage("Error: Option -A%s: export number %d out of range (0 to %d)\n",
                                     value.c_str(), n, NUM_SPATIAL_EXPORT_FLAGS - 1);
                     exitWithError();

@@ -51,6 +51,11 @@ void SettingsHandler::setSeed(int s) {
     }
 }
 
+void resetRandomGenerator() {
+    for (std::int64_t& entry : shuffleTable) entry = 0;
+    lastTableValue = 0;
+}
+
 double uniformRandom(std::int64_t state) {
     std::int64_t x = state;
     if (state <= 0 || lastTableValue == 0) {

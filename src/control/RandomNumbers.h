@@ -13,3 +13,7 @@ double uniformRandom(std::int64_t state);
 // cumulative percentages (upper[-1] = 0); returns values[i]. A draw beyond
 // the last bound logs a warning and gives 0; n <= 0 gives 0.
 double drawLottery(int n, const double upper[], const double values[]);
+
+// Returns the shuffle table to its state at program start (all zero), so that
+// the next draw initialises it whatever the state. Lets tests start afresh.
+void resetRandomGenerator();

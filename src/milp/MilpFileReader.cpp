@@ -103,6 +103,9 @@ void mpPrbl::readSectionsOfKind(int kind) {
         rowSoil = readInt("index of first soil constraint");
         if (getWithIrrigation() != 0) rowWater = rowSoil + getTypen();
     }
+    if (testFlag(34))
+        std::printf("  test34 --> \t capLab: %d  capLiq: %d  rowSoil: %d  rowWater: %d\n", capLab,
+                    capLiq, rowSoil, rowWater);
     if (kind != 1) return;
 
     rowCash = readInt("index of liquidity constraint");
@@ -170,6 +173,15 @@ void mpPrbl::readSectionsOfKind(int kind) {
         }
     } else {
         actFemaY = actFemaN = actMaleY = actMaleN = -1;
+    }
+    if (testFlag(34)) {
+        std::printf("  test34 --> \t rowCash: %d  PCropLab: %d  PCrHMch: %d  actCsh: %d\n", rowCash,
+                    PCropLab, PCrHMch, actCsh);
+        for (const RangeItem& item : ranges)
+            std::printf("  test34 --> \t %s: %d\t%d\n", item.countLabel, item.range->numA,
+                        item.range->col0);
+        std::printf("  test34 --> \t labSpans: %d  cshSpans: %d  fixLabor: %d\n", labSpans, cshSpans,
+                    fixLabor);
     }
 }
 

@@ -149,7 +149,9 @@ int mpPrbl::getVariableType(int c) const {
 // allocation
 
 void mpPrbl::allocateProblemArrays() {
-    if (nrows == -1 || ncols == -1) {
+    // -1 is the size of a file that gave none; any other negative size is
+    // just as inconsistent (and cannot size the arrays).
+    if (nrows < 0 || ncols < 0) {
         setErrorMessage("Error: Inconsistent matrix size\n");
         exitWithError();
     }

@@ -63,35 +63,33 @@ int tableauLp9::getBlockFirstColumn(int i) const {
     return static_cast<int>(infoBlx.getValue(i, 1));
 }
 
-void tableauLp9::sizeBlocksFromInfo(int nrows, int ncols, const std::string& fileName) {
+void tableauLp9::sizeBlockFromInfo(int i, int nrows, int ncols, const std::string& fileName) {
     // Column bands: every band starts at LP row 0, the first at column 0, and
     // each following band starts right where the previous ends. Transposed row
     // bands likewise with rows and columns exchanged.
     const bool rowBands = transposed != 0;
     const int extent = rowBands ? nrows : ncols;
     const char* what = rowBands ? "row" : "column";
-    for (int i = 0; i < numBlocks; ++i) {
-        const int fixedStart = rowBands ? getBlockFirstColumn(i) : getBlockFirstRow(i);
-        const int start = rowBands ? getBlockFirstRow(i) : getBlockFirstColumn(i);
-        const int next = i + 1 < numBlocks
-                             ? (rowBands ? getBlockFirstRow(i + 1) : getBlockFirstColumn(i + 1))
-                             : extent;
-        const bool badStart = (i == 0 && start != 0) || start < 0;
-        if (fixedStart != 0 || badStart || next <= start || next > extent) {
-            setErrorMessage(
-                "Error in <tableauLp9::readTableau>: Matrix block[%d] of %s does not cover the "
-                "problem\nBlock starts at row[%d] column[%d]; the next %s band starts at [%d]\n"
-                "The %s bands must start at %s 0 and follow each other from %s 0 to %d without "
-                "gaps or overlaps\nCheck MILP input file\n",
-                i, fileName.c_str(), getBlockFirstRow(i), getBlockFirstColumn(i), what, next, what,
-                rowBands ? "column" : "row", what, extent);
-            exitWithError();
-        }
-        if (rowBands)
-            sizeBlock(i, ncols, next - start);
-        else
-            sizeBlock(i, nrows, next - start);
+    const int fixedStart = rowBands ? getBlockFirstColumn(i) : getBlockFirstRow(i);
+    const int start = rowBands ? getBlockFirstRow(i) : getBlockFirstColumn(i);
+    const int next = i + 1 < numBlocks
+                         ? (rowBands ? getBlockFirstRow(i + 1) : getBlockFirstColumn(i + 1))
+                         : extent;
+    const bool badStart = (i == 0 && start != 0) || start < 0;
+    if (fixedStart != 0 || badStart || next <= start || next > extent) {
+        setErrorMessage(
+            "Error in <tableauLp9::readTableau>: Matrix block[%d] of %s does not cover the "
+            "problem\nBlock starts at row[%d] column[%d]; the next %s band starts at [%d]\n"
+            "The %s bands must start at %s 0 and follow each other from %s 0 to %d without "
+            "gaps or overlaps\nCheck MILP input file\n",
+            i, fileName.c_str(), getBlockFirstRow(i), getBlockFirstColumn(i), what, next, what,
+            rowBands ? "column" : "row", what, extent);
+        exitWithError();
     }
+    if (rowBands)
+        sizeBlock(i, ncols, next - start);
+    else
+        sizeBlock(i, nrows, next - start);
 }
 
 void tableauLp9::readTableau(FILE* file, MatrixDouble& objRow, MatrixDouble& denseMatrix,
@@ -102,8 +100,11 @@ void tableauLp9::readTableau(FILE* file, MatrixDouble& objRow, MatrixDouble& den
             checkScanResult(std::fscanf(file, "%lf", &v), "info for tableau blocks (MILP)");
             infoBlx.setValue(r, c, v);
         }
-    sizeBlocksFromInfo(nrows, ncols, fileName);
-    for (int i = 0; i < numBlocks; ++i) readBlockFromFile(i, file, fileName);
+    // Each block is sized and then read before the next one is looked at.
+    for (int i = 0; i < numBlocks; ++i) {
+        sizeBlockFromInfo(i, nrows, ncols, fileName);
+        readBlockFromFile(i, file, fileName);
+    }
     for (int i = 0; i < numBlocks; ++i) {
         copyBlockObjectiveTo(i, objRow, getBlockFirstColumn(i));
         copyBlockMatrixTo(i, denseMatrix, getBlockFirstRow(i), getBlockFirstColumn(i));

@@ -49,9 +49,9 @@ public:
     const tableauBlock& getBlock(int i) const { return blocks.at(static_cast<size_t>(i)); }
 
 private:
-    // Derives every band's size from the block information and stops the run
-    // when the bands do not cover the problem exactly.
-    void sizeBlocksFromInfo(int nrows, int ncols, const std::string& fileName);
+    // Derives band i's size from the block information and stops the run
+    // when the band does not continue the bands before it inside the problem.
+    void sizeBlockFromInfo(int i, int nrows, int ncols, const std::string& fileName);
 
     int numBlocks = 0;
     int transposed = 0;

@@ -55,19 +55,19 @@ int collectEntries(ListStyle style, int type, const std::string& dir, const std:
     const bool trace = getTestFlag(51) != 0;
     const bool full = style == ListStyle::Full;
     const std::size_t n = start.size();
-    if (trace) {
+    // The file listing traces only the entries; it shows the start length
+    // only when the directory cannot be opened, and then always.
+    const auto printStartLength = [&] {
         std::cout << "Length of start string <" << start << ">for recognizing directories: " << n
                   << '\n';
-    }
+    };
+    if (full && trace) printStartLength();
     DirHandle d(opendir(dir.c_str()));
     if (!d) {
         if (full) {
             std::cout << "CANNONT OPEN SOURCE DIRECTORY! ERROR?" << '\n';
         } else {
-            if (!trace) {
-                std::cout << "Length of start string <" << start
-                          << ">for recognizing directories: " << n << '\n';
-            }
+            printStartLength();
             std::cout << " ---------------------------------------" << '\n'
                       << " ... DIR pointing to NULL ... CANNONT OPEN SOURCE DIRECTORY! ERROR?" << '\n'
                       << "     directory name: " << dir << '\n';

@@ -123,6 +123,7 @@ void classInputTable::resetCounts() {
 }
 
 void classInputTable::copy(const classInputTable& other) {
+    if (&other == this) return;  // resetting first would lose the content to copy
     reset();
     numCols = other.numCols;
     numRows = other.numRows;
@@ -274,6 +275,9 @@ void classInputTable::readInputFromStream(FILE* in) {
                 cout << "Error when reading formated table: more than " << MAX_COLS
                      << " columns in the types line" << endl;
                 cout << " Got line: " << typesLine << endl;
+                // Row MAX_COLS lies outside the KEY matrix, whose access check
+                // then stops the run with its bounds report.
+                KEY.setValue(numCols, 0, 0.0);
                 exitProgram();
             }
             const char letter = token[0];
@@ -374,6 +378,10 @@ void classInputTable::readInputFromStream(FILE* in) {
         if (r >= MAX_ROWS) {
             cout << "Error when reading formated table: more than " << MAX_ROWS << " data rows"
                  << endl;
+            // The format's row limit, reported by the bounds check of a table
+            // of MAX_ROWS rows for the row that does not fit.
+            MatrixDouble limit(MAX_ROWS, 1);
+            limit.setValue(r, 0, 0.0);
             exitProgram();
         }
         numbers.push_back(rowNumbers);
@@ -447,6 +455,9 @@ int classInputTable::columnByName(const std::string& name, const char* caller) c
     if (c < 0) {
         cout << "Error in function <" << caller << ">:" << endl;
         cout << "   No column named <" << name << "> in the table." << endl;
+        // Column -1 lies outside the KEY matrix, whose access check then stops
+        // the run with its bounds report.
+        (void)KEY.getValue(c, 0);
         exitProgram();
     }
     return c;
@@ -479,6 +490,7 @@ void classInputTable::typeMismatch(int c, int code, const char* requested, bool 
     cout << "   Column <" << varNames[static_cast<std::size_t>(c)] << "> of type "
          << dataTypeName(code) << " holds no " << requested << " cells." << endl;
     cout << "HIT RETURN TO QUIT" << endl;
+    waitForKey();
     exitProgram();
 }
 

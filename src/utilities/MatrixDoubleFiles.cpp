@@ -128,7 +128,7 @@ void MatrixDouble::readWithSize(FILE* in) {
         std::cout << " rows: " << r << std::endl;
         std::cout << " cols: " << c << std::endl;
     }
-    if (r >= 1 && c >= 1) matrix_detail::checkValuesFitInFile(in, cells, "matrix with size");
+    if (r >= 1 && c >= 1) matrix_detail::checkValuesFitInFile(in, cells, kBlockLabel);
     resize(r, c);
     readValues(in, kBlockLabel);
 }
@@ -137,7 +137,7 @@ void MatrixDouble::readWithSize(const std::string& fn) {
     if (!fileExists(fn)) {
         std::cout << " Cannot find file: " << fn << std::endl;
         std::cout << " HIT RETURN to quit function " << std::endl;
-        matrix_detail::waitForKey();
+        waitForKey();
         // The caller must not go on with stale content as if it had been read.
         setErrorMessage("Warning: matrix file <%s> not found; the matrix is left empty\n", fn.c_str());
         logMessage();
@@ -169,10 +169,10 @@ void MatrixDouble::readWithHeader(FILE* in) {
     for (int i = 0; i <= n; ++i) {
         if (!matrix_detail::readWholeLine(in, line)) break;  // the value block's scan reports the end
         if (trace) std::cout << i << "  test50 --> " << line << std::endl;
-        if (i > 50) matrix_detail::waitForKey();
+        if (i > 50) waitForKey();
     }
     if (r >= 1 && c >= 1)
-        matrix_detail::checkValuesFitInFile(in, static_cast<long long>(r) * c, "matrix with header");
+        matrix_detail::checkValuesFitInFile(in, static_cast<long long>(r) * c, kBlockLabel);
     resize(r, c);
     readValues(in, kBlockLabel);
 }
@@ -201,7 +201,7 @@ void MatrixDouble::readSparse(FILE* in, int fill) {
     checkScanResult(matrix_detail::scanWord(in, word), "dummy");
     checkScanResult(std::fscanf(in, "%d", &c), "Column");
     resizeAndFill(r, c, fill);
-    if (n >= 1) matrix_detail::checkValuesFitInFile(in, static_cast<long long>(n) * 3, "sparse matrix");
+    if (n >= 1) matrix_detail::checkValuesFitInFile(in, static_cast<long long>(n) * 3, kBlockLabel);
     MatrixDouble triplets(n, 3);
     triplets.readValues(in, kBlockLabel);
     for (int k = 0; k < n; ++k)
@@ -285,7 +285,7 @@ void MatrixDouble::writeTableToFile(const std::string& fn) const {
     FileHandle out = openFile(fn, "w");
     if (!out) {
         std::cout << "Error when writing " << fn << std::endl;
-        matrix_detail::waitForKey();
+        waitForKey();
         setErrorMessage("Error when writing %s\n", fn.c_str());
         exitWithError();
     }
@@ -338,7 +338,7 @@ void MatrixDouble::writeToFile(std::ofstream& out) const {
         std::cout << "\t\tError in <void MatrixDouble::writeToFile(ofstream& out)>:" << std::endl;
         std::cout << " \t\tFile has not been opened (stream)." << std::endl;
         std::cout << xs << std::endl;
-        matrix_detail::waitForKey();
+        waitForKey();
         return;
     }
     writeStreamTable(out);
@@ -499,7 +499,7 @@ void MatrixDouble::appendColToFileAsRow(int col, const std::string& fn) const {
         fileExists(fn);
         std::cout << "      ERROR;: Cannot execute function: <appendColToFileAsRow(.. string)>" << std::endl;
         std::cout << "     Cannot open file! " << std::endl;
-        matrix_detail::waitForKey();
+        waitForKey();
         matrix_detail::reportUnwritable(fn, "MatrixDouble::appendColToFileAsRow");
         return;
     }
@@ -516,7 +516,7 @@ void MatrixDouble::makeTableHeader(const std::string& fn) const {
     if (nCols != 3) {
         std::cout << "  Error in function <void MatrixDouble::makeTableHeader(string fn)>: " << std::endl;
         std::cout << "  Function expects position MatrixDouble!" << std::endl << std::endl;
-        matrix_detail::waitForKey();
+        waitForKey();
     }
     std::cout << " ---------------------------------_" << std::endl;
     std::cout << "        <MatrixDouble::makeTableHeader> " << std::endl;

@@ -423,7 +423,7 @@ int MatrixDouble::extractArea(MatrixDouble& target, int firstRow, int firstCol, 
         std::cout << "   -> Last Row: " << static_cast<long long>(firstCol) + nColsArea - 1 << std::endl;
         std::cout << " --------------------------------------------------------" << std::endl;
         std::cout << "HIT RETURN" << std::endl;
-        matrix_detail::waitForKey();
+        waitForKey();
         std::fflush(nullptr);
         std::exit(1);  // ends at once, without the exit listing
     }

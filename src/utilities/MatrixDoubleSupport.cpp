@@ -4,13 +4,9 @@
 #include <cstdio>
 
 #include "control/ErrorChannel.h"
+#include "control/SettingsHandler.h"
 
 namespace matrix_detail {
-
-void waitForKey() {
-    std::fflush(stdout);
-    (void)std::getchar();
-}
 
 void stopRun(bool wait) {
     if (wait) waitForKey();
@@ -50,22 +46,26 @@ bool onlyWhiteSpaceLeft(FILE* in) {
     return false;
 }
 
-void checkValuesFitInFile(FILE* in, long long values, const char* what) {
+void checkValuesFitInFile(FILE* in, long long values, const char* label) {
     const long pos = std::ftell(in);
     if (pos < 0 || std::fseek(in, 0, SEEK_END) != 0) return;  // not seekable: the scan check decides
     const long end = std::ftell(in);
     std::fseek(in, pos, SEEK_SET);
     if (end < pos) return;
     const long long remaining = static_cast<long long>(end) - pos;
-    // n values need at least n digits and n - 1 separators, plus the separator
-    // that still follows the header.
-    if (values > 0 && values > (remaining + 1) / 2) {
-        setErrorMessage(
-            "Error when reading %s: the file is shorter than its header says\n"
-            "Values announced: %lld, characters left in the file: %lld\n",
-            what, values, remaining);
-        exitWithError();
+    if (values <= 0 || values <= (remaining + 1) / 2) return;
+    // Too short for its header: scan what is there. The scan check counts the
+    // values read and stops at the first one missing.
+    const int countBefore = getNumVarsRead();
+    for (long long k = 0; k < values; ++k) {
+        double value = 0;
+        const int result = std::fscanf(in, "%lf", &value);
+        checkScanResult(result, label);
+        if (result != 1) break;
     }
+    // Every value was there after all: the reader reads them from the start.
+    std::fseek(in, pos, SEEK_SET);
+    setNumVarsRead(countBefore);
 }
 
 void stopUnreadable(const std::string& fn, const char* where) {

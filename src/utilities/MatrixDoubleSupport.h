@@ -1,6 +1,7 @@
 // Helpers shared by the MatrixDouble source files only: stopping the run after
-// a printed message, the key-press wait, the value tests on truncated cells and
-// small file helpers. Not for use outside the MatrixDouble implementation.
+// a printed message, the value tests on truncated cells and small file
+// helpers. Not for use outside the MatrixDouble implementation. Key presses
+// are awaited with the error channel's waitForKey().
 #pragma once
 
 #include <climits>
@@ -9,10 +10,6 @@
 #include <string>
 
 namespace matrix_detail {
-
-// Waits for one character on standard input; the end of input counts as a
-// key press, so a run with closed input never hangs.
-void waitForKey();
 
 // Ends the run through exitProgram, after a key press when wait is set.
 [[noreturn]] void stopRun(bool wait);
@@ -48,10 +45,13 @@ bool readWholeLine(FILE* in, std::string& line);
 // True when only white space remains before the end of the file.
 bool onlyWhiteSpaceLeft(FILE* in);
 
-// Stops the run, through the error log, when a seekable file cannot hold the
-// number of values a header announced (each value needs at least one
-// character and one separator).
-void checkValuesFitInFile(FILE* in, long long values, const char* what);
+// Guards a reader against allocating for a header that promises more values
+// than a seekable file can hold (each value needs at least one character and,
+// after the first, one more for a separator, sign or point). Such a file is
+// not allocated for: its values are scanned with the scan check under the
+// reader's label, which stops the run at the first missing value with the
+// same message the block reader itself would give.
+void checkValuesFitInFile(FILE* in, long long values, const char* label);
 
 // After a printed message: waits for a key, then ends the run through the
 // error log with a message naming the file that could not be read.

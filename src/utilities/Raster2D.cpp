@@ -147,6 +147,7 @@ void Raster2D::initFromGis(const Raster2D& other) {
     cellsize = other.cellsize;
     noDataValue = other.noDataValue;
     contentId = other.contentId;
+    if (getTestFlag(95)) cout << "DONE: < void Raster2D::copyHeader(Raster2D& gis) >" << endl;
     if (getTestFlag(95)) {
         cout << "test95 --> THIS gis: " << endl;
         printHeader();
@@ -355,8 +356,7 @@ void Raster2D::checkPlotSize() const {
         cout << "Difference: " << difference << endl;
         cout << "EPS: " << tolerance << endl;
         cout << "RETURN TO CONTINUE!" << endl;
-        cout.flush();
-        std::getchar();
+        waitForKey();
     }
 }
 

@@ -55,9 +55,10 @@ void readBytesOrFail(FILE* file, unsigned char* dst, std::size_t n, const std::s
     }
 }
 
-// The twelve header words of a binary grid; checks the file's length against
-// the size its header promises.
-void readBinaryHeaderWords(FILE* file, const std::string& name, float words[12]) {
+// The twelve header words of a binary grid. With withCells the file's length
+// is checked against the size its header promises; a header-only read needs
+// no more than the header itself.
+void readBinaryHeaderWords(FILE* file, const std::string& name, float words[12], bool withCells) {
     unsigned char head[kBinaryHeaderBytes];
     if (std::fread(head, 1, sizeof head, file) != sizeof head) {
         std::fclose(file);
@@ -76,6 +77,7 @@ void readBinaryHeaderWords(FILE* file, const std::string& name, float words[12])
                         name.c_str(), nRows, nCols);
         exitWithError();
     }
+    if (!withCells) return;
     const long long cells = static_cast<long long>(std::max(0, static_cast<int>(nRows))) *
                             static_cast<long long>(std::max(0, static_cast<int>(nCols)));
     const long long expected = kBinaryHeaderBytes + 4LL * cells;
@@ -126,7 +128,7 @@ void Raster2D::getStatistics(float& n, float& min, float& max, float& sum, float
     // Without a counted value there is no smallest or largest one.
     min = statCount > 0 ? static_cast<float>(statMin) : kBinaryNoData;
     max = statCount > 0 ? static_cast<float>(statMax) : kBinaryNoData;
-    mean = statCount > 0 ? static_cast<float>(statSum / statCount) : kBinaryNoData;
+    mean = statCount > 0 ? sum / n : kBinaryNoData;
     if (statCount > 2) {
         const float nMinusOne = n - 1.0f;
         const long double var = (statSumSquares - statSum * statSum / statCount) / nMinusOne;
@@ -198,7 +200,7 @@ void Raster2D::readBinaryGrid(const std::string& fileName) {
     }
     if (getTestFlag(50)) std::printf("record size in bytes: %d\n", 4);
     float words[12];
-    readBinaryHeaderWords(file, fileName, words);
+    readBinaryHeaderWords(file, fileName, words, true);
     resize(static_cast<int>(words[1]), static_cast<int>(words[0]));
     xllCorner = words[2];
     yllCorner = words[3];
@@ -226,7 +228,7 @@ void Raster2D::readBinaryHeader(const std::string& fileName) {
     }
     if (getTestFlag(50)) std::printf("record size in bytes: %d\n", 4);
     float words[12];
-    readBinaryHeaderWords(file, fileName, words);
+    readBinaryHeaderWords(file, fileName, words, false);
     resize(static_cast<int>(words[1]), static_cast<int>(words[0]));
     xllCorner = words[2];
     yllCorner = words[3];
@@ -377,7 +379,7 @@ void Raster2D::printTransfer(const std::string& logFile, const std::string& labe
                              int direction) const {
     if (rows == -1) {
         cout << "STOP! SHOULD NOT OCCUR" << endl;
-        std::getchar();
+        waitForKey();
     }
     std::ofstream log;
     if (!openTransferLog(log, logFile)) return;

@@ -14,8 +14,7 @@ using std::endl;
 
 namespace {
 [[noreturn]] void waitAndExit() {
-    cout.flush();
-    std::getchar();
+    waitForKey();
     std::fflush(nullptr);
     std::exit(1);
 }
@@ -515,6 +514,12 @@ double Raster2D::translateValue(int value, const MatrixDouble& oldCodes,
 
 void Raster2D::recode(const Raster2D& source, const MatrixDouble& oldCodes,
                       const MatrixDouble& newCodes) {
+    if (&source == this) {
+        // Recoding in place: initFromGis below empties this raster's cells.
+        const Raster2D saved(*this);
+        recode(saved, oldCodes, newCodes);
+        return;
+    }
     if (rows == -1 || cols == -1) values.deallocate();
     initFromGis(source);
     for (int i = 0; i < rows; ++i)
@@ -525,6 +530,12 @@ void Raster2D::recode(const Raster2D& source, const MatrixDouble& oldCodes,
 
 void Raster2D::translateLuse(const Raster2D& landUse, const MatrixDouble& activityTable,
                              const MatrixDouble& cropTable) {
+    if (&landUse == this) {
+        // Translating in place: the resize below empties this raster's cells.
+        const Raster2D saved(*this);
+        translateLuse(saved, activityTable, cropTable);
+        return;
+    }
     if (getTestFlag(52)) {
         cout << "Function <Raster2D::translateLuse>" << endl;
         cout << "Crop table: " << endl;
@@ -543,6 +554,7 @@ void Raster2D::translateLuse(const Raster2D& landUse, const MatrixDouble& activi
     cellsize = landUse.cellsize;
     noDataValue = landUse.noDataValue;
     contentId = landUse.contentId;
+    if (getTestFlag(95)) cout << "DONE: < void Raster2D::copyHeader(Raster2D& gis) >" << endl;
     resize(landUse.rows, landUse.cols);
     if (getTestFlag(52)) printHeader();
     const double nd = noDataValue;
@@ -716,7 +728,7 @@ void Raster2D::rescale_C2f(const Raster2D& link, int rowShift, int colShift,
         link.printHeader();
         cout << endl;
         cout << " STRIKE RETURN TO RETURN FROM rescale_f2G" << endl;
-        std::getchar();
+        waitForKey();
         return;
     }
     cout << "Start function: <rescale_C2f( ... ) >" << endl;

@@ -1,6 +1,7 @@
 // The time file: the calendar's dates, period count, irrigation season and
 // hemisphere as eleven integers; read into a calendar and written back.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -42,7 +43,9 @@ void TimeHandler::readTimeHandler(const std::string& filename) {
         std::cout << "-----------------------------" << '\n'
                   << " Start Fkt <vTimeHandler::readTimeHandler(string filename)> " << '\n'
                   << "Error when opening file: " << name << '\n';
-        exitProgram();
+        // Ends the process at once, without the exit listing or the error log.
+        std::cout.flush();
+        std::exit(1);
     }
     currentModelPeriod = 0;
     currentModelMonth = 0;

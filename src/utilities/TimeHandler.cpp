@@ -148,10 +148,7 @@ void TimeHandler::checkIrrigationMonths(bool verbose) {
     numIrrigationMonths = computed < numIrrigationMonths ? computed : numIrrigationMonths;
     irrigationStopMonth = irrigationStartMonth + numIrrigationMonths - 1;
     if (irrigationStopMonth > 12) irrigationStopMonth -= 12;
-    if (!verbose) {
-        std::cout << '\n';
-        return;
-    }
+    if (!verbose) return;  // the quiet form ends right after the opening bracket
     std::cout << numIrrigationMonths << " >, " << '\n'
               << "     Stopping in month: <" << irrigationStopMonth << ">" << '\n'
               << '\n'

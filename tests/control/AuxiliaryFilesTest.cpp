@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "control/ErrorChannel.h"
@@ -26,13 +27,20 @@ protected:
               ("tevra_aux_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "out" / "test");
+        owned = std::make_unique<SettingsHandler>();  // no flags left by other tests
+        theSettings = owned.get();
         settings().setOutputDirectory(dir.string());
         settings().setSimulationName("aux");
         settings().setNumVarsRead(0);
         errorLogFirstWrite = 1;
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        theSettings = nullptr;
+        owned.reset();
+        std::filesystem::remove_all(dir);
+    }
     std::filesystem::path dir;
+    std::unique_ptr<SettingsHandler> owned;
 };
 
 struct LearningCase {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,15 +53,31 @@ protected:
         previous = fs::current_path();
         fs::current_path(dir);
         errorLogFirstWrite = 1;
+        // Fresh settings and solver choice: nothing carries over between tests.
+        owned = std::make_unique<SettingsHandler>();
+        restoreSettings();
+        setDefaultSolver(SOLVER_CBC);
+        setSymphonyOptionsFile("");
+        setCbcOptionsFile("");
     }
     void TearDown() override {
+        theSettings = nullptr;
+        owned.reset();
+        setDefaultSolver(SOLVER_CBC);
+        setSymphonyOptionsFile("");
+        setCbcOptionsFile("");
         fs::current_path(previous);
         fs::remove_all(dir);
     }
+    void restoreSettings() { theSettings = owned.get(); }
     std::string path(const std::string& name) const { return (dir / name).string(); }
     fs::path dir;
     fs::path previous;
+    std::unique_ptr<SettingsHandler> owned;
 };
+
+// The help texts and export queries, on fresh settings as well.
+class CommandLineTexts : public CommandLineTest {};
 }  // namespace
 
 TEST_F(CommandLineTest, ScenarioAloneKeepsDefaultsAndCreatesOutputFolders) {
@@ -114,7 +131,7 @@ TEST_F(CommandLineTest, InputAndOutputDirectoriesDeriveEachOther) {
         EXPECT_EQ(fresh.getCanalModelFile(), c.canal) << c.words[1];
         EXPECT_TRUE(isPrivateDirectory(fs::path(c.output) / "out" / "test")) << c.words[1];
         EXPECT_TRUE(isPrivateDirectory(fs::path(c.input) / "temp")) << c.words[1];
-        theSettings = nullptr;
+        restoreSettings();
     }
 }
 
@@ -161,7 +178,7 @@ TEST_F(CommandLineTest, EveryOptionIsAppliedInOrder) {
         setDefaultSolver(SOLVER_CBC);
         parse({"-Ndemo", c.word});
         EXPECT_TRUE(c.holds(fresh)) << c.word;
-        theSettings = nullptr;
+        restoreSettings();
     }
     // Given twice, the later value wins; -S0 means the default seed.
     parse({"-Ndemo", "-Y3", "-Y5", "-S4", "-S0", "-Nother"});
@@ -186,7 +203,7 @@ TEST_F(CommandLineTest, InactiveSectorsFileAndTestFlag29) {
         parse(c.words);
         EXPECT_EQ(fresh.getInactiveSectorsFile(), c.file) << c.words[1];
         EXPECT_TRUE(fresh.getTestFlag(29)) << c.words[1];
-        theSettings = nullptr;
+        restoreSettings();
     }
 }
 
@@ -209,7 +226,9 @@ TEST_F(CommandLineTest, BadOptionsStopTheRunNamingTheOption) {
         {{"-Ndemo", "-J-1"}, "^Error: Undefined solver chosen in command line option -J\n$"},
         {{"-Ndemo", "-J0"}, "Error in mpPrbl::setDefaultSolver\nSolver\\[0\\] not defined"},
         {{"-Ndemo", "-J3"}, "Error in mpPrbl::setDefaultSolver\nSolver\\[3\\] not defined"},
-        {{"-Ndemo", "-A105"}, "Error: Option -A105: export number 105 out of range \\(0 to 104\\)"},
+        {{"-Ndemo", "-A105"},
+         "Error in <SpatialExport_setTrue\\(\\)>\nCannot set test flags higher then 105\n"
+         "Option -A105: export numbers run from 0 to 104\n"},
         {{"-Ndemo", "-A-1"}, "Error: Option -A-1: export number -1 out of range \\(0 to 104\\)"},
         {{"-Ndemo", "-T100"}, "Error: Option -T100: test flag 100 out of range \\(0 to 99\\)"},
         {{"-Ndemo", "-T-1"}, "Error: Option -T-1: test flag -1 out of range \\(0 to 99\\)"},
@@ -298,7 +317,7 @@ TEST_F(CommandLineTest, FloatingPointControlWordIsFixed) {
 }
 #endif
 
-TEST(CommandLineTexts, UsageText) {
+TEST_F(CommandLineTexts, UsageText) {
     testing::internal::CaptureStdout();
     settings().printUsage();
     const std::string expected =
@@ -347,7 +366,7 @@ TEST(CommandLineTexts, UsageText) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
 }
 
-TEST(CommandLineTexts, TestFlagList) {
+TEST_F(CommandLineTexts, TestFlagList) {
     testing::internal::CaptureStdout();
     settings().printTestFlagHelp();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -389,7 +408,7 @@ TEST(CommandLineTexts, TestFlagList) {
     }
 }
 
-TEST(CommandLineTexts, SpatialExportList) {
+TEST_F(CommandLineTexts, SpatialExportList) {
     settings().setSoilContentName("Boden");
     testing::internal::CaptureStdout();
     settings().printSpatialExportList();
@@ -423,7 +442,7 @@ TEST(CommandLineTexts, SpatialExportList) {
               "Info: spatial export of 10  -- internal --  is not possible\n");
 }
 
-TEST(CommandLineTexts, ExportClassification) {
+TEST_F(CommandLineTexts, ExportClassification) {
     auto inRange = [](int n, std::initializer_list<std::pair<int, int>> ranges) {
         for (auto [lo, hi] : ranges) {
             if (n >= lo && n <= hi) return true;

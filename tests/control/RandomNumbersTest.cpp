@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "control/ErrorChannel.h"
@@ -25,11 +26,19 @@ protected:
               ("tevra_rnd_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
+        // A fresh settings object and generator: no state from other tests.
+        owned = std::make_unique<SettingsHandler>();
+        theSettings = owned.get();
+        resetRandomGenerator();
         settings().setOUTDIR(dir.string());
         settings().setSimulationName("rs");
         errorLogFirstWrite = 1;
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        theSettings = nullptr;
+        owned.reset();
+        std::filesystem::remove_all(dir);
+    }
 
     // Re-seeds the generator the way callers do: a non-positive state, then draw.
     static double drawFromSeed(int seed) {
@@ -37,6 +46,7 @@ protected:
         return uniformRandom(getRandomState());
     }
     std::filesystem::path dir;
+    std::unique_ptr<SettingsHandler> owned;
 };
 }  // namespace
 

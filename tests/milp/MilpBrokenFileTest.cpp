@@ -62,10 +62,15 @@ const BrokenCase kCases[] = {
      "Error when reading: fixed, agent independent constraints(MILP)\n"},
     // sizes
     {"farm_off.dat", false, "4 8 2 5 12.5", "-1 8 2 5 12.5", "Error: Inconsistent matrix size\n"},
+    {"farm_off.dat", false, "4 8 2 5 12.5", "-2 8 2 5 12.5", "Error: Inconsistent matrix size\n"},
     // blocks that do not cover the problem
     {"farm_off.dat", false, "0 5", "0 0", "Matrix block[0] of @ does not cover the problem"},
     {"farm_off.dat", false, "0 0", "1 0", "Matrix block[0] of @ does not cover the problem"},
     {"farm_on.dat", true, "3 0", "5 0", "Matrix block[0] of @ does not cover the problem"},
+    // each block is sized and read before the next band is checked
+    {"farm_off.dat", false, "0 5\n10 20 30 40 50\n1 2 0 0 1", "1 5\n10 20 30 40 50\n1 x 0 0 1",
+     "Error when reading: tmp_txt\n"},
+    {"farm_off.dat", false, "0 5", "1 5", "Matrix block[1] of @ does not cover the problem"},
     // references and index tables
     {"farm_on.dat", true, "4", "5", "Error: remaining cash activity[5]\nCheck MILP input file\n"},
     {"farm_off.dat", false, "3 4", "-1 4",

@@ -62,3 +62,34 @@ TEST_F(MilpTest, EchoOfAFarmFileWithSetsAndNonZeroExport) {
     for (const char* f : fragments) EXPECT_NE(echo.find(f), std::string::npos) << f << "\n" << echo;
     EXPECT_EQ(echo.find("umberAgentAttributesToLP"), std::string::npos);  // SPECL_MDL 0
 }
+
+TEST_F(MilpTest, ReadTimeDumpsAndTheDenseSolverDump) {
+    settings().setSaveAllMilps(true);
+    settings().setTestFlag(34);
+    mpPrbl p(3, 0);
+    p.LP_readInputFromFile(dataFile("po.dat"), 3);
+    for (const char* name : {"matrixNR.tst", "tmp_LP.tst", "tmp_lp.tst"})
+        EXPECT_TRUE(std::filesystem::exists(testDir() + "/" + name)) << name;
+    // The assembled matrix, "%15.4f\t" per value, one more line end at the end.
+    EXPECT_EQ(readText(testDir() + "/tmp_LP.tst"),
+              "         1.0000\t         1.0000\t         0.0000\t\n"
+              "         0.0000\t         1.0000\t         1.0000\t\n\n");
+
+    p.resetToOrigMatrix();
+    p.copyModel(2, 0, 0, 1, "x");
+    const std::string path = testDir() + "/dense.txt";
+    p.writeSolverProblemDense(path);
+    // Column 0 holds the upper bound of a type-1 row and the lower bound of
+    // any other row; row 0 the objective.
+    EXPECT_EQ(readText(path),
+              "2\t3\n2\t-1\t-1\n\n\n"
+              "         0.0000\t        -1.0000\t        -2.0000\t         4.0000\t\n"
+              "         0.0000\t         1.0000\t         1.0000\t         0.0000\t\n"
+              "         8.0000\t         0.0000\t         1.0000\t         1.0000\t\n"
+              "\n       0.00000000000000000E+00\t       0.00000000000000000E+00\t"
+              "\n       8.00000000000000000E+00\t       8.00000000000000000E+00\t"
+              "\n\n\n\t0\t0\t0\t\n\t    0.0000\t    0.0000\t    0.0000\t\n\t"
+              "       5.00000000000000000E+00\t       5.00000000000000000E+00\t"
+              "       5.00000000000000000E+00\t\n"
+              "\n\t1\t0\n\n\n1\n0\n1\n2\t\n0.000000\t\n0.000000\t\n");
+}

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "milp/SolverDriver.h"
 
 TEST(SolverDriverTest, CbcIsTheDefaultUntilChanged) {
-    EXPECT_EQ(getDefaultSolver(), SOLVER_CBC);
+    // The value at program start, seen in a freshly started test process
+    // (the "threadsafe" style re-executes the binary), whatever earlier tests
+    // in this process chose.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(getDefaultSolver()), ::testing::ExitedWithCode(SOLVER_CBC), "");
+    GTEST_FLAG_SET(death_test_style, style);
     setDefaultSolver(SOLVER_SYMPHONY);
     EXPECT_EQ(getDefaultSolver(), SOLVER_SYMPHONY);
     setDefaultSolver(SOLVER_CBC);
@@ -20,13 +29,16 @@ TEST(SolverDriverTest, UndefinedSolverStopsTheRun) {
 }
 
 TEST(SolverDriverTest, OptionFileNamesAreStoredUnchecked) {
-    EXPECT_EQ(getSymphonyOptionsFile(), "");
-    EXPECT_EQ(getCbcOptionsFile(), "");
     setSymphonyOptionsFile("no/such/sym.opt");
     setCbcOptionsFile("cbc.opt");
     EXPECT_EQ(getSymphonyOptionsFile(), "no/such/sym.opt");
     EXPECT_EQ(getCbcOptionsFile(), "cbc.opt");
-    EXPECT_EQ(milpSolveCounters.numberOfLpsSolved, 0);
-    EXPECT_EQ(milpSolveCounters.numberOfForcedSolutions, 0);
-    EXPECT_EQ(milpSolveCounters.numberOfCriticalFailures, 0);
+    // The counters start at zero (solves in earlier tests may have raised the
+    // program-wide record, so a fresh record is checked).
+    const MilpSolveCounters fresh;
+    EXPECT_EQ(fresh.numberOfLpsSolved, 0);
+    EXPECT_EQ(fresh.numberOfForcedSolutions, 0);
+    EXPECT_EQ(fresh.numberOfCriticalFailures, 0);
+    setSymphonyOptionsFile("");
+    setCbcOptionsFile("");
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,21 @@ protected:
         dir = pattern;
         // Waits for a key must never block a test.
         ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
+        // Test flags set by one test must not reach another.
+        owned = std::make_unique<SettingsHandler>();
+        theSettings = owned.get();
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        theSettings = nullptr;
+        owned.reset();
+        fs::remove_all(dir);
+    }
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
     void touch(const std::string& name) const { std::ofstream(path(name)) << "x\n"; }
 
     std::string dir;
+    std::unique_ptr<SettingsHandler> owned;
 };
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
@@ -234,6 +243,34 @@ TEST_F(FileHelpersTest, ListingOfMissingDirectoryFails) {
     EXPECT_NE(printed.find("Hit return to continue!\n"), std::string::npos);
     EXPECT_EQ(countDirectoryEntriesStartingWith(missing, ""), -1);
     EXPECT_EQ(out, std::vector<std::string>{"kept"});
+}
+
+TEST_F(FileHelpersTest, TraceOfFlag51ShowsStartLengthOnlyInFullListing) {
+    touch("ab.dat");
+    settings().setTestFlag(51);
+    const std::string startLine = "Length of start string <ab>for recognizing directories: 2\n";
+    auto count = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+        return n;
+    };
+    std::vector<std::string> out;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(getListOfAllFilesStartingWith(dir, "ab", out), 1);
+    const std::string full = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(listDirectoryStartingWith(dir, "ab", out), 1);
+    const std::string files = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(listDirectoryStartingWith(path("nowhere"), "ab", out), -1);
+    const std::string failed = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(full.rfind(startLine, 0), 0u) << full;
+    EXPECT_NE(full.find(" (Matching start!)"), std::string::npos) << full;
+    EXPECT_EQ(count(files, startLine), 0) << files;
+    EXPECT_NE(files.find(" --> Treating file:  "), std::string::npos) << files;
+    EXPECT_EQ(files.find(" (Matching start!)"), std::string::npos) << files;
+    EXPECT_EQ(count(failed, startLine), 1) << failed;
 }
 
 TEST_F(FileHelpersTest, ListingStopsAtUnknownType) {

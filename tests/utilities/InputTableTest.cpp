@@ -242,3 +242,113 @@ TEST_F(InputTableTest, ColumnCopiesAndValueSearch) {
     EXPECT_EQ(t.getValueColumn("x3", column), typeDOUBLE);
     EXPECT_EQ(cellsOf(column), (std::vector<std::vector<double>>{{3}, {6}, {9}}));
 }
+
+TEST_F(InputTableTest, MissingColumnNameStopsInTheKeyAccessCheck) {
+    classInputTable t;
+    t.readInputFromFile(data("mixed.dat"));
+    const std::function<void()> calls[] = {
+        [&] { t.getIntValue(0, "nope"); },
+        [&] { t.getVarType("nope"); },
+        [&] { t.getInternalColByVarname("nope"); },
+        [&] {
+            MatrixDouble result;
+            t.findAllRowsWithVal("nope", result, 1.0);
+        },
+    };
+    for (const auto& call : calls) {
+        const auto outcome = runCaptured(call);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.output.find("No column named <nope>"), std::string::npos);
+        EXPECT_NE(outcome.output.find("Matrix has dimensions[5, 2], Passed: [-1, 0]"),
+                  std::string::npos)
+            << outcome.output;
+    }
+}
+
+TEST_F(InputTableTest, CopyOfItselfKeepsTheTable) {
+    classInputTable t;
+    t.readInputFromFile(data("mixed.dat"));
+    t.copy(t);
+    std::ostringstream text;
+    t.writeTable(text);
+    EXPECT_EQ(text.str(), kMixedWritten);
+}
+
+TEST_F(InputTableTest, BackgroundIrrigationLinesByMethod) {
+    classInputTable t;
+    t.readInputFromFile(data("background_irrigation.dat"));
+    const std::string method0 = "1\tcanal\t1\t3\t0.5\t0.8\t0\n";
+    const std::string method2 =
+        "3\tsouth\t2\t1\t0.25\t0.75\t starting from \t4\t15\t with \t20\tmm\t to \t9\t30\t"
+        " with \t5.5\tmm\t every \t7\n";
+
+    // Method 1 writes nothing; the others in list order.
+    const std::string name = tmp.file("bg.txt");
+    writeBackgroundIrrigationTable(t, makeMatrix({{2}, {1}, {0}}), name);
+    EXPECT_EQ(readFile(name), method2 + method0);
+    appendBackgroundIrrigationTable(t, makeMatrix({{0}}), name);
+    EXPECT_EQ(readFile(name), method2 + method0 + method0);
+    writeBackgroundIrrigationTable(t, makeMatrix({{0}}), name);
+    EXPECT_EQ(readFile(name), method0);
+    const std::string fresh = tmp.file("fresh.txt");
+    appendBackgroundIrrigationTable(t, makeMatrix({{2}}), fresh);
+    EXPECT_EQ(readFile(fresh), method2);
+
+    // A row not found and an unknown method are reported; nothing is written.
+    const auto reported = runCaptured([&] {
+        writeBackgroundIrrigationTable(t, makeMatrix({{-1}, {3}, {0}}), name);
+    });
+    EXPECT_EQ(reported.status, 0);
+    EXPECT_NE(reported.output.find(
+                  " -------------------------_\n"
+                  "  value (probably month) not found in background irrigation table!\n"
+                  "  Could be that there is no background irrigation. Check files or accept.\n"
+                  "  (workaround: Add <zero irrigation column> for this method in this month \n"),
+              std::string::npos)
+        << reported.output;
+    EXPECT_NE(reported.output.find("Cannot understand irrigation table method: 3\n"),
+              std::string::npos);
+    EXPECT_EQ(readFile(name), method0);
+
+    const std::string unwritable = tmp.file("no/dir/bg.txt");
+    const auto cannot = runCaptured([&] {
+        appendBackgroundIrrigationTable(t, makeMatrix({{0}}), unwritable);
+        std::printf("went on\n");
+    });
+    EXPECT_EQ(cannot.status, 0);
+    EXPECT_EQ(cannot.output,
+              "Warning: " + unwritable + " not found\n\n     Cannot open file! \nwent on\n");
+}
+
+TEST_F(InputTableTest, FormatLimitsOfColumnsAndRowsStop) {
+    std::string wide = "2\nA\n";
+    for (int c = 0; c < 201; ++c) wide += "d ";
+    wide += "\n1\n";
+    std::string tall = "2\nA\ni\n";
+    for (int r = 0; r < 2001; ++r) tall += std::to_string(r) + "\n";
+    std::string limit = "2\nA\ni\n";
+    for (int r = 0; r < 2000; ++r) limit += std::to_string(r) + "\n";
+    limit += "\n";  // an empty line after the last row is skipped, not a 2001st row
+
+    struct Case {
+        std::string text;
+        int status;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {wide, 1, "Matrix has dimensions[200, 2], Passed: [200, 0]"},
+        {tall, 1, "Matrix has dimensions[2000, 1], Passed: [2000, 0]"},
+        {limit, 0, "rows 2000\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = tmp.file("limit.dat");
+        matrix_test::writeFile(name, c.text);
+        const auto outcome = runCaptured([&] {
+            classInputTable t;
+            t.readInputFromFile(name);
+            std::printf("rows %d\n", t.getRows());
+        });
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_NE(outcome.output.find(c.expected), std::string::npos) << outcome.output.substr(0, 2000);
+    }
+}

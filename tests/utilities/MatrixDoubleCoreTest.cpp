@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "MatrixTestSupport.h"
+#include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 #include "utilities/MatrixDouble.h"
 
@@ -211,4 +213,34 @@ TEST(MatrixDoubleCore, AllocationTraceUnderFlag50) {
                                   "     Num Rows: 3         (before: 1)\n"),
               std::string::npos)
         << outcome.output;
+}
+
+// The key waits of the matrix go through the error channel's one waiter: each
+// takes exactly one character, and end of input means go on. Checked in-process
+// with the fatal exit turned into an exception.
+TEST(MatrixDoubleCore, KeyWaitTakesOneCharacterBeforeTheStop) {
+    matrix_test::TempDir dir;
+    matrix_test::writeFile(dir.file("keys.txt"), "ab");
+    ASSERT_NE(std::freopen(dir.file("keys.txt").c_str(), "r", stdin), nullptr);
+    const FatalExitHandler previous = setFatalExitHandler(throwFatalError);
+    struct Case {
+        const char* name;
+        std::function<void()> body;
+        int nextChar;  // what standard input still holds afterwards
+    };
+    const Case cases[] = {
+        {"stop after a key press", [] { MatrixDouble().getValue(0, 0); }, 'b'},
+        {"stop without a wait", [] { MatrixDouble(2, 3).getValue(0); }, 'b'},
+        {"stop at end of input", [] { MatrixDouble(1, 1).wert_dividieren(0, 0, 0); }, EOF},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_THROW(c.body(), FatalError) << c.name;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(kExit), std::string::npos) << c.name;
+        const int next = std::getchar();
+        EXPECT_EQ(next, c.nextChar) << c.name;
+        if (next != EOF) std::ungetc(next, stdin);
+    }
+    setFatalExitHandler(previous);
 }

@@ -248,6 +248,19 @@ TEST_F(MatrixFiles, BlockReadersOnAnOpenFile) {
     EXPECT_EQ(big.getValue(0, 1), 2);  // the cell of the failed scan keeps its value
 }
 
+// A header of more than 50 lines: one key press after each of the lines 51 on.
+TEST_F(MatrixFiles, LongHeaderWaitsForAKeyPerLineBeyondFifty) {
+    std::string text = "1 2 60 rest of the first line\n";
+    for (int i = 1; i <= 60; ++i) text += "header line " + std::to_string(i) + "\n";
+    writeFile(dir.file("long.txt"), text + "5 6\n");
+    writeFile(dir.file("keys.txt"), "abcdefghijkl");
+    ASSERT_NE(std::freopen(dir.file("keys.txt").c_str(), "r", stdin), nullptr);
+    MatrixDouble m;
+    m.readWithHeader(dir.file("long.txt"));
+    EXPECT_EQ(cellsOf(m), cellsOf(makeMatrix({{5, 6}})));
+    EXPECT_EQ(std::getchar(), 'k');  // ten characters taken
+}
+
 // The scan check names the label and the position of the failing value.
 TEST_F(MatrixFiles, ScanCheckNamesTheValue) {
     struct Case {
@@ -290,28 +303,45 @@ TEST_F(MatrixFiles, ScanCheckNamesTheValue) {
     }
 }
 
+// A header that promises more values than the file holds stops the run with
+// the scan check's end-of-file message at the first missing value, small files
+// and absurd sizes alike (the latter without allocating for them).
 TEST_F(MatrixFiles, HeaderLargerThanFileIsAClearError) {
     struct Case {
         std::string text;
         std::function<void(const std::string&)> read;
+        int position;  // ordinal of the first missing value
     };
+    auto withSize = [](const std::string& fn) { MatrixDouble().readWithSize(fn); };
+    auto withHeader = [](const std::string& fn) { MatrixDouble().readWithHeader(fn); };
+    auto sparse = [](const std::string& fn) { MatrixDouble().readSparse(fn, 0); };
     const Case cases[] = {
-        {"3000 4000\n\n1 2 3\n", [](const std::string& fn) { MatrixDouble().readWithSize(fn); }},
-        {"2000000000 2000000000\n1\n", [](const std::string& fn) { MatrixDouble().readWithSize(fn); }},
-        {"50000 50000 0\n1 2\n", [](const std::string& fn) { MatrixDouble().readWithHeader(fn); }},
-        {"RowsSparse 1000000 RowsOrig 2 ColsOrig 2\n0 0 1\n", [](const std::string& fn) { MatrixDouble().readSparse(fn, 0); }},
+        {"2 2 1\nany text\n1 2\n3\n", withHeader, 6},
+        {"RowsSparse\t2\nRowsOrig\t3\nColsOrig\t3\n0\t1\t2\n", sparse, 9},
+        {"3000 4000\n\n1 2 3\n", withSize, 5},
+        {"2000000000 2000000000\n1\n", withSize, 3},
+        {"50000 50000 0\n1 2\n", withHeader, 5},
+        {"RowsSparse 1000000 RowsOrig 2 ColsOrig 2\n0 0 1\n", sparse, 9},
     };
     for (const Case& c : cases) {
         writeFile(dir.file("big.txt"), c.text);
         const auto outcome = runCaptured([&] { c.read(dir.file("big.txt")); });
         EXPECT_EQ(outcome.status, 1) << c.text;
-        EXPECT_NE(outcome.output.find("the file is shorter than its header says"), std::string::npos)
-            << outcome.output;
+        EXPECT_NE(outcome.output.find("\nError[-1] when scanning input file\nCheck input variable[" +
+                                      std::to_string(c.position) +
+                                      "]\nError when reading: reading matrix double\nBecause it reaches EOF.\n"),
+                  std::string::npos)
+            << c.text << "\n" << outcome.output;
     }
     // The warning for very large sizes comes first.
-    writeFile(dir.file("big.txt"), cases[0].text);
+    writeFile(dir.file("big.txt"), cases[2].text);
     const auto outcome = runCaptured([&] { MatrixDouble().readWithSize(dir.file("big.txt")); });
     EXPECT_NE(outcome.output.find("Probably error when reading file!\n rows: 3000\n cols: 4000\n"), std::string::npos);
+    // Values packed without blanks still fit their header.
+    writeFile(dir.file("packed.txt"), "2 2\n1-2-3-4");
+    MatrixDouble packed;
+    packed.readWithSize(dir.file("packed.txt"));
+    EXPECT_EQ(cellsOf(packed), cellsOf(makeMatrix({{1, -2}, {-3, -4}})));
 }
 
 TEST_F(MatrixFiles, MissingAndUnwritableFiles) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "MatrixTestSupport.h"
@@ -253,4 +254,149 @@ TEST_F(Raster2DFilesTest, FertiliserTableReadAndItsMissingFileMessage) {
     EXPECT_EQ(missing.status, 0);
     EXPECT_EQ(missing.output,
               "Unable to open file: " + tmp.path().string() + "/input/dat/scFertiliser.dat\nrows 1\n");
+}
+
+TEST_F(Raster2DFilesTest, HeaderOnlyBinaryReadNeedsOnlyTheHeader) {
+    // A file of the 48 header bytes alone: enough for the header read, too short
+    // for the full read of its 2 x 3 cells.
+    const std::string name = tmp.file("head.bin");
+    writeFile(name, bytesOf({3, 2, 5, 6, 30, -9999, 0, 0, 0, 0, 0, 0}));
+    Raster2D header;
+    header.readBinaryHeader(name);
+    EXPECT_EQ(header.getRows(), 2);
+    EXPECT_EQ(header.getCols(), 3);
+    EXPECT_DOUBLE_EQ(header.getXllCorner(), 5.0);
+    EXPECT_EQ(header.getNoDataValue(), -9999);
+    EXPECT_EQ(header.countNonEmpty(), 0);
+
+    const auto full = runCaptured([&] {
+        Raster2D x;
+        x.readBinaryGrid(name);
+    });
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.output.find("the file holds 48 bytes, its header promises 72"), std::string::npos)
+        << full.output;
+
+    const auto missing = runCaptured([&] {
+        Raster2D x;
+        x.readBinaryHeader(tmp.file("none.bin"));
+    });
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("Error: File " + tmp.file("none.bin") + " does not exist"),
+              std::string::npos);
+}
+
+TEST_F(Raster2DFilesTest, TransferLogReports) {
+    Raster2D r(3, 3, -9999, 10.0, 20.0, 30.0);
+    r.setValue(0, 0, 1);
+    r.setValue(1, 2, 6.5);
+    r.setValue(2, 1, 8);
+    Raster2D big(10, 20, -9999, 0.0, 0.0, 30.0);  // 200 cells: range lines instead of cells
+    big.setValue(2, 3, 1);
+    big.setValue(4, 5, 1);
+    Raster2D single(1, 1, -9999, 0.0, 0.0, 30.0);
+    single.setValue(0, 0, 4.5);
+
+    const std::string log = tmp.file("transfer.log");
+    r.print(log, "read", 0, true);  // a read: only the one-line report
+    r.print(log, "small", 1, true);
+    big.print(log, "big", 1, true);
+    single.print(log, "one", 1, false);
+    r.print(log, "other", 7, false);
+    const char* const header =
+        " --------------------------\n"
+        "Content of raster file: <notInit>      < exptp-val  1136 >\n\n";
+    EXPECT_EQ(readFile(log),
+              std::string(" --> read\t3\t3\n <-- small\t3\t3\n") + header +
+                  "\t\tncols        3\n\t\tnrows        3\n\t\txllcorner    10\n"
+                  "\t\tyllcorner    20\n\t\tcellsize     30\n\t\tNODATA_VALUE -9999\n"
+                  "\t1\t-9999\t-9999\n\t-9999\t-9999\t6.5\n\t-9999\t8\t-9999\n\n"
+                  " - - - - - - - -- - - - - - -- - - - - - -- \n"
+                  " <-- big\t10\t20\n" +
+                  header +
+                  "\t\tncols        20\n\t\tnrows        10\n\t\txllcorner    0\n"
+                  "\t\tyllcorner    0\n\t\tcellsize     30\n\t\tNODATA_VALUE -9999\n"
+                  "(Data values within the following range:\n2\t4\n3\t5\n"
+                  " - - - - - - - -- - - - - - -- - - - - - -- \n"
+                  " <-- one\t1\t1\t4.5\n"
+                  " ??? other\t3\t3\n");
+
+    const std::string shortLog = tmp.file("short.log");
+    const auto outcome = runCaptured([&] {
+        r.printTransfer(shortLog, "written", 1);
+        r.printTransfer(shortLog, "odd", 2);
+        Raster2D never;
+        never.printTransfer(shortLog, "never", 0);
+    });
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output, "STOP! SHOULD NOT OCCUR\n");
+    const std::string rHeader =
+        "NCOLS\t3\nNROWS\t3\nXLLCORNER\t10.000000\nYLLCORNER\t20.000000\nCELLSIZE\t30.000000\n"
+        "NODATA_VALUE\t-9999\n -------------------\n";
+    EXPECT_EQ(readFile(shortLog),
+              " <<< Writing raster file   written\t3\t3\n" + rHeader + " ???? odd\t3\t3\n" +
+                  rHeader +
+                  " >>> Reading raster file   never\t-1\t-1\n"
+                  "NCOLS\t-1\nNROWS\t-1\nXLLCORNER\t-1.000000\nYLLCORNER\t-1.000000\n"
+                  "CELLSIZE\t-1.000000\nNODATA_VALUE\t-1\n -------------------\n");
+}
+
+TEST_F(Raster2DFilesTest, PrintedExtracts) {
+    Raster2D r(3, 3, -9999, 10.0, 20.0, 30.0);
+    r.setValue(1, 2, 6.5);
+    r.setValue(0, 1, 2);
+    const std::string head =
+        " --------------------------------------------\n"
+        "      FULL MATRIX     HEADER:\n"
+        "               Num Cols: 3\n               Num Rows: 3\n"
+        "               xcoord  : 10\n               ycoord  : 20\n"
+        "               cellsize: 30\n               noData  : -9999\n\n"
+        "      EXTRACT OF MATRIX: \n";
+    const std::string tail = "\n        Rows: 0   -   1\n        Cols: 1   -   2\n";
+    // The corner matrix holds the first corner in column 0, the last in column 1.
+    const MatrixDouble corners = matrix_test::makeMatrix({{0, 1}, {1, 2}});
+    struct Case {
+        std::function<void()> print;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {[&] { r.printExtract(0, 1, 1, 2); }, head + "  0:     2 -9999\n  1: -9999 6.5000\n" + tail},
+        {[&] { r.printExtract(corners); }, head + "  0:     2 -9999\n  1: -9999 6.5000\n" + tail},
+        {[&] { r.printExtractPrecision(0, 1, 1, 2); }, head + "  0:   2 -9999\n  1: -9999 6.50\n" + tail},
+        {[&] { r.printExtractPrecision(corners); }, head + "  0:   2 -9999\n  1: -9999 6.50\n" + tail},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = runCaptured(c.print);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.output, c.expected);
+    }
+}
+
+TEST_F(Raster2DFilesTest, AsciiGridConvertedToBinaryListsTheSouthernRowFirst) {
+    // Northern row first in the ASCII grid; no-data -1 in the file.
+    const std::string ascii = tmp.file("in.asc");
+    writeFile(ascii,
+              "NCOLS 3\nNROWS 2\nXLLCORNER 100\nYLLCORNER 200\nCELLSIZE 30\nNODATA_VALUE -1\n"
+              "7 -1 0\n-5 2 3\n");
+    const std::string binary = tmp.file("out.bin");
+    Raster2D r;
+    const auto outcome = runCaptured([&] {
+        r.convertAsciiToBinary(ascii, binary);
+        std::printf("nodata %d\n", r.getNoDataValue());
+    });
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output,
+              "    > ================================================ \n"
+              "        Initializing Ascii raster template:  \n\t\t" + ascii + "\n"
+              "    < \n\n    >   Writing as binary, to: \n\t\t" + binary + "\n"
+              "     ================================================ \nnodata -9999\n");
+    const std::vector<float> w = floatsOf(readFile(binary));
+    ASSERT_EQ(w.size(), 18u);
+    EXPECT_EQ(std::vector<float>(w.begin(), w.begin() + 6),
+              (std::vector<float>{3, 2, 100, 200, 30, -9999}));
+    // The read reset the statistics threshold to -1: only cells above 0 count.
+    EXPECT_EQ(std::vector<float>(w.begin() + 6, w.begin() + 11),
+              (std::vector<float>{3, 2, 7, 12, 4}));
+    EXPECT_EQ(std::vector<float>(w.begin() + 12, w.end()),
+              (std::vector<float>{-5, 2, 3, 7, -9999, 0}));
 }

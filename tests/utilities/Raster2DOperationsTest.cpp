@@ -185,6 +185,9 @@ TEST(Raster2DOperations, RecodingAndLandUseTranslation) {
     Raster2D recoded;
     recoded.recode(source, makeMatrix({{1, 2, -9999}}), makeMatrix({{10}, {20}, {-1}}));
     EXPECT_EQ(cells(recoded), (std::vector<std::vector<double>>{{10, 20}, {-1, N}}));
+    Raster2D inPlace = source;
+    inPlace.recode(inPlace, makeMatrix({{1, 2, -9999}}), makeMatrix({{10}, {20}, {-1}}));
+    EXPECT_EQ(cells(inPlace), cells(recoded));
 
     const Raster2D landUse = makeRaster({{5, 6}, {N, 5}}, -9999);
     const MatrixDouble activities = makeMatrix({{0, 5, 50}, {0, 5, 51}});
@@ -192,6 +195,9 @@ TEST(Raster2DOperations, RecodingAndLandUseTranslation) {
     Raster2D wasim;
     wasim.translateLuse(landUse, activities, crops);
     EXPECT_EQ(cells(wasim), (std::vector<std::vector<double>>{{8, N}, {N, 8}}));
+    Raster2D translatedInPlace = landUse;
+    translatedInPlace.translateLuse(translatedInPlace, activities, crops);
+    EXPECT_EQ(cells(translatedInPlace), cells(wasim));
 }
 
 TEST(Raster2DOperations, CellByCellCombinationsCarryNoData) {
@@ -303,4 +309,31 @@ TEST(Raster2DOperations, PositionListsScalingAndCopies) {
     map.copyTo(copy);
     EXPECT_EQ(cells(copy), cells(map));
     EXPECT_EQ(copy.getContentString(), "noname");
+}
+
+TEST(Raster2DOperations, TranslateValueBranches) {
+    const Raster2D map = makeRaster({{1}}, -9999);
+    const MatrixDouble oldCodes = makeMatrix({{1, 2}});
+    struct Case {
+        int value;
+        MatrixDouble newCodes;
+        std::string printed;  // the trace, then the result
+    };
+    const Case cases[] = {
+        {2, makeMatrix({{10, 20}}), "VALUE orig: 2     POS: 1     target: 20|20\n"},
+        {2, makeMatrix({{10}, {20}}), "VALUE orig: 2     POS: 1     target: 20|20\n"},
+        {5, makeMatrix({{10, 20}}),
+         "COULD NOT FIND VALUE in vOrig!\nVALUE orig: 5     POS: -1     target: -9999|-9999\n"},
+        {2, makeMatrix({{10, 20}, {30, 40}}),
+         "The target vector is ambiguous!\n Dimensions: [2, 2].\n At least one should be <1>\n"
+         "VALUE orig: 2     POS: 1     target: 0|0\n"},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = runCaptured([&] {
+            const double v = map.translateValue(c.value, oldCodes, c.newCodes);
+            std::printf("|%g\n", v);
+        });
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.output, c.printed);
+    }
 }

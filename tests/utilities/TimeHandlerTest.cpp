@@ -179,7 +179,7 @@ TEST_F(CalendarTest, IrrigationMonthCountAndStopMonth) {
               "                   Read: 8\n"
               "               Computed: 6\n"
               "\n"
-              "  Using minimum of both:  <\n");
+              "  Using minimum of both:  <");
     EXPECT_EQ(th.getNumIrrigationMonths(), 6);
     EXPECT_EQ(th.getTotalIrrigationMonths(), 6);
     EXPECT_EQ(th.getIrrigationStopMonth(), 3);
