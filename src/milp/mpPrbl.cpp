@@ -253,9 +253,12 @@ double mpPrbl::getValueInOrigMatrix(int r, int c) const {
     return origMatrix.getCoefficient(r, c);
 }
 
+// The value is rounded first, so a value too large for the rounding stops the
+// run wherever it was to be written.
 void mpPrbl::putValueInOrigMatrix(int r, int c, double x) {
+    const double v = round5(x);
     if (!insideMatrix(r, c, "putValueInOrigMatrix")) return;
-    origMatrix.modifyCoefficient(r, c, round5(x));
+    origMatrix.modifyCoefficient(r, c, v);
 }
 
 double mpPrbl::getValueInMatrix(int r, int c) const {
@@ -264,8 +267,9 @@ double mpPrbl::getValueInMatrix(int r, int c) const {
 }
 
 void mpPrbl::putValueInMatrix(int r, int c, double x) {
+    const double v = round5(x);
     if (!insideMatrix(r, c, "putValueInMatrix")) return;
-    matrix.modifyCoefficient(r, c, round5(x));
+    matrix.modifyCoefficient(r, c, v);
 }
 
 double mpPrbl::getOrigObjCoefficient(int c) const {
@@ -476,10 +480,10 @@ void mpPrbl::setRhsFromBounds(double* target) {
 }
 
 void mpPrbl::resetToOrigMatrix() {
-    // Reuses the working matrix's storage when it is large enough: no
-    // allocation per agent once the first agent has used the template.
-    matrix.copyReuseArrays(origMatrix);
-    matrix.setExtraGap(3.0);
+    // Refills the working matrix in its own storage, with spare room in every
+    // column for the agent's new coefficients: no allocation per agent once
+    // the storage fits the original.
+    matrix.copyWithSpareRoom(origMatrix, 3.0);
     matrix.setDimensions(nrows, ncols);
     obj = origObj;
     rhs = origRhs;
@@ -590,7 +594,7 @@ void mpPrbl::copyModel(int solver, int agentId, int catchmentId, int farmstead,
     else
         refuseSolver("copyModel", solver);
 
-    matrix.compress(1e-6);
+    matrix.removeSmallElements(1e-6);
     roundMatrixToPrecision();
 
     static const char* const kUpper = "Upper bound on constraint";
@@ -646,6 +650,9 @@ void mpPrbl::copyModel(int solver, int agentId, int catchmentId, int farmstead,
                 agentId, catchmentId, c, dclo[i], dcup[i]);
             logMessage();
         }
+    }
+    for (int c = 0; c < ncols; ++c) {
+        const std::size_t i = at(c);
         dobj[i] = obj[i];
         roundBound(dobj[i], "Objective function constraint", farmstead, c);
     }

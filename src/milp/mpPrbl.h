@@ -14,6 +14,7 @@
 
 #include "milp/MilpEngine.h"
 #include "milp/MilpSolve.h"
+#include "milp/WorkingMatrix.h"
 #include "milp/sos.h"
 #include "milp/tableauLp9.h"
 #include "utilities/MatrixDouble.h"
@@ -418,7 +419,7 @@ private:
     std::vector<double> origLowerBounds;
 
     // working copy
-    CoinPackedMatrix matrix;
+    WorkingMatrix matrix;
     std::vector<double> obj;
     std::vector<double> rhs;
     std::vector<double> upperBounds;

@@ -68,6 +68,11 @@ TEST_F(MilpEditTest, WritesOutsideTheMatrixDoNothingAndAreLoggedUnderTestFlag37)
     EXPECT_EQ(p->getWorkingMatrix().getNumElements(), 13);
     EXPECT_EQ(p->getOrigMatrix().getNumElements(), 13);
     EXPECT_EQ(errorLog().find("outside the MILP"), std::string::npos);
+    // The value is rounded before the position is looked at.
+    EXPECT_EXIT(p->putValueInMatrix(4, 0, 2e9), ::testing::ExitedWithCode(1),
+                "Error: floating point too large for 'round1'\nprec\\[5\\] y\\[2000000000.000000\\]");
+    EXPECT_EXIT(p->putValueInOrigMatrix(0, 8, 2e9), ::testing::ExitedWithCode(1),
+                "floating point too large for 'round1'");
     settings().setTestFlag(37);
     p->putValueInMatrix(-1, 2, 1.0);
     EXPECT_NE(errorLog().find("Warning in <mpPrbl::putValueInMatrix>: element[-1][2] outside the "
@@ -196,6 +201,36 @@ TEST_F(MilpEditTest, ResetRestoresTheOriginalAfterAnyEdits) {
     EXPECT_EQ(p->getUpperBound(0), 1.0);
     EXPECT_EQ(p->getLowerBound(7), 0.0);
     EXPECT_EQ(p->getLowerBound(6), 2.0);
+}
+
+TEST_F(MilpEditTest, ResetCopiesAnOriginalWhoseColumnsWereRearranged) {
+    // The original gains an element in one column and loses one in another:
+    // as many elements as the working copy holds, spread over more storage.
+    p->putValueInOrigMatrix(0, 3, 4.5);
+    p->putValueInOrigMatrix(3, 4, 0.0);
+    for (int pass = 0; pass < 2; ++pass) {
+        p->resetToOrigMatrix();
+        EXPECT_EQ(p->getWorkingMatrix().getNumElements(), 13);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 8; ++c)
+                EXPECT_EQ(p->getValueInMatrix(r, c), p->getValueInOrigMatrix(r, c)) << r << "," << c;
+        p->putValueInMatrix(1, 3, 7.0);  // the next agent's edit
+    }
+}
+
+TEST_F(MilpEditTest, AgentsEditAndPrepareInTheStorageTheResetReuses) {
+    const double* storage = p->getWorkingMatrix().getElements();
+    for (int agent = 0; agent < 3; ++agent) {
+        p->resetToOrigMatrix();
+        // a new coefficient in every row of one column and one in every column
+        for (int r = 0; r < 4; ++r) p->putValueInMatrix(r, agent, 0.5 + r);
+        for (int c = 0; c < 8; ++c) p->putValueInMatrix(agent, c, 1.5 + c);
+        p->putValueInMatrix(3, 4, 0.0);  // removes a coefficient of the original
+        p->copyModel(2, 0, 0, 1, "x");
+        EXPECT_EQ(p->getWorkingMatrix().getElements(), storage) << agent;
+        EXPECT_EQ(p->getValueInMatrix(agent, 5), 6.5);
+        EXPECT_EQ(p->getValueInMatrix(3, agent), 3.5);
+    }
 }
 
 TEST_F(MilpEditTest, FineTuneParametersAreAppliedAndRemoved) {

@@ -245,6 +245,12 @@ TEST_F(MilpLoadTest, ValuesTooLargeForRoundingStopTheRunNamingTheirBound) {
         }
         EXPECT_EXIT(p->copyModel(1, 3, 4, 12, "x"), ::testing::ExitedWithCode(1), regex);
     }
+    // Every column's bound warning comes before the objective is rounded.
+    auto q = read(kind3File({{1, 0, 1}}, {{1, 1}}, {3e9, 1}));
+    q->setLowerBound(1, -1.0);
+    EXPECT_EXIT(q->copyModel(1, 3, 4, 12, "x"), ::testing::ExitedWithCode(1),
+                "bounds on activity\\[1\\] might be inconsistent(.|\n)*Objective function "
+                "constraint\\[0\\]");
     auto p = read(kind3File({{1, 0, -2e9}}, {{1, 1}}, {-2e9, 1}));
     p->copyModel(1, 3, 4, 12, "x");  // large negative values pass
     EXPECT_EQ(p->getRowUpper()[0], -2e9);

@@ -58,6 +58,7 @@ protected:
         settings().setSimulationName("farm");
         errorLogFirstWrite = 1;
         settings().setSaveAllMilps(false);
+        settings().setExportNonZeroOnly(false);
         settings().unsetTestFlag(84);
         settings().unsetTestFlag(93);
         releaseCbcSolvingAttempts();
