@@ -180,22 +180,15 @@ void SettingsHandler::readDynamicsSwitches(FILE* f) {
 }
 
 std::string SettingsHandler::printDynamicsSwitches() const {
-    static const char* const format =
+    return formatText(
         "     dynamics_off_equity \t %d\n     dynamics_off_households \t %d\n"
         "     dynamics_off_livestock \t %d\n     dynamics_off_assets \t %d\n"
         "     dynamics_off_investment \t %d\n     delay_off_investment \t %d\n"
         "     dynamics_off_soil_processes %d\n     DYNAMIC_OFF_INFLOWS \t %d\n\n"
-        " ------------------------------\n";
-    const int n = std::snprintf(nullptr, 0, format, DYNAMICS_OFF_EQUITY, DYNAMICS_OFF_HOUSEHOLDS,
-                                DYNAMICS_OFF_LIVESTOCK, DYNAMICS_OFF_ASSETS,
-                                DYNAMICS_OFF_INVESTMENT, DELAY_OFF_INVESTMENT,
-                                DYNAMICS_OFF_SOIL_PROCESSES, DYNAMICS_OFF_INFLOWS);
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, DYNAMICS_OFF_EQUITY, DYNAMICS_OFF_HOUSEHOLDS,
-                  DYNAMICS_OFF_LIVESTOCK, DYNAMICS_OFF_ASSETS, DYNAMICS_OFF_INVESTMENT,
-                  DELAY_OFF_INVESTMENT, DYNAMICS_OFF_SOIL_PROCESSES, DYNAMICS_OFF_INFLOWS);
-    text.resize(static_cast<std::size_t>(n));
-    return text;
+        " ------------------------------\n",
+        DYNAMICS_OFF_EQUITY, DYNAMICS_OFF_HOUSEHOLDS, DYNAMICS_OFF_LIVESTOCK, DYNAMICS_OFF_ASSETS,
+        DYNAMICS_OFF_INVESTMENT, DELAY_OFF_INVESTMENT, DYNAMICS_OFF_SOIL_PROCESSES,
+        DYNAMICS_OFF_INFLOWS);
 }
 
 void SettingsHandler::writeDynamicsSwitches(const std::string& fn) const {

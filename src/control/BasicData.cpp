@@ -16,13 +16,6 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f != nullptr) std::fclose(f);
-    }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 const char* const kSeparator = "\n-------------------------------------------------------\n";
 
 // Names in the working directory, one per line, in name order.
@@ -106,7 +99,7 @@ void SettingsHandler::readBasicData() {
         printWorkingDirectory();
         failToOpen(path);
     }
-    FilePtr file(std::fopen(path.c_str(), "r"));
+    FileHandle file(std::fopen(path.c_str(), "r"));
     if (!file) failToOpen(path);
     BasicDataScanner in(file.get(), *this);
 
@@ -290,7 +283,7 @@ void SettingsHandler::readBasicData() {
 }
 
 void SettingsHandler::writeBasicData(const std::string& path) const {
-    FilePtr file(std::fopen(path.c_str(), "w"));
+    FileHandle file(std::fopen(path.c_str(), "w"));
     if (!file) {
         setErrorMessage("Error when writing %s\n", path.c_str());
         exitWithError();

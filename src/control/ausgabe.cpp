@@ -11,18 +11,12 @@
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
 #include "region/b_liste.h"
+#include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 
 ausgabe* theOutputWriter = nullptr;
 
 namespace {
-std::string formatName(const char* format, auto... args) {
-    const int n = std::snprintf(nullptr, 0, format, args...);
-    std::string s(static_cast<std::size_t>(n), '\0');
-    std::snprintf(s.data(), s.size() + 1, format, args...);
-    return s;
-}
-
 bool hasInfix() { return settings().getOutputNameInfix() != "None"; }
 }  // namespace
 
@@ -31,18 +25,18 @@ ausgabe::ausgabe() = default;
 std::string ausgabe::periodFileName(const std::string& kind, int number) {
     const SettingsHandler& s = settings();
     if (!hasInfix())
-        return formatName("%s/out/%s%s%02d.out", s.getOUTDIR().c_str(),
+        return formatText("%s/out/%s%s%02d.out", s.getOUTDIR().c_str(),
                           s.getSimulationName().c_str(), kind.c_str(), number);
-    return formatName("%s/out/%s%s%s%02d.out", s.getOUTDIR().c_str(), s.getSimulationName().c_str(),
+    return formatText("%s/out/%s%s%s%02d.out", s.getOUTDIR().c_str(), s.getSimulationName().c_str(),
                       s.getOutputNameInfix().c_str(), kind.c_str(), number);
 }
 
 std::string ausgabe::finalFileName() {
     const SettingsHandler& s = settings();
     if (!hasInfix())
-        return formatName("%s/out/%s%sFinal.out", s.getOUTDIR().c_str(),
+        return formatText("%s/out/%s%sFinal.out", s.getOUTDIR().c_str(),
                           s.getSimulationName().c_str(), "diff");
-    return formatName("%s/out/%s%s%sFinal.out", s.getOUTDIR().c_str(),
+    return formatText("%s/out/%s%s%sFinal.out", s.getOUTDIR().c_str(),
                       s.getSimulationName().c_str(), s.getOutputNameInfix().c_str(), "diff");
 }
 

@@ -12,13 +12,6 @@
 #include "utilities/FileHelpers.h"
 
 namespace {
-std::string numbered(const char* format, int i) {
-    const int n = std::snprintf(nullptr, 0, format, i);
-    std::string s(static_cast<std::size_t>(n), '\0');
-    std::snprintf(s.data(), s.size() + 1, format, i);
-    return s;
-}
-
 // Reads rows x cols reals into the allocated matrix, each scan checked with
 // the general check and the label.
 void readCheckedValues(FILE* file, MatrixDouble& m, const char* label) {
@@ -37,10 +30,7 @@ void writeMatrixDump(const MatrixDouble& m, const std::string& path) {
         setErrorMessage("Error when writing %s\n", path.c_str());
         exitWithError();
     }
-    for (int r = 0; r < m.rows(); ++r) {
-        for (int c = 0; c < m.cols(); ++c) std::fprintf(f, "%15.4f\t", m.getValue(r, c));
-        std::fprintf(f, "\n");
-    }
+    m.write(f);
     std::fprintf(f, "\n");
     std::fclose(f);
 }
@@ -96,7 +86,7 @@ void mpPrbl::readSectionsOfKind(int kind) {
                                                        : 0;
             for (int i = 0; i < n; ++i)
                 investmentSoilRows.push_back(
-                    readInt(numbered("Investment soil constraint %d for perennials model", i).c_str()));
+                    readInt(formatText("Investment soil constraint %d for perennials model", i).c_str()));
         }
     }
     if (kind == 1 || kind == 2) {
@@ -296,12 +286,12 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     if (kind == 1 && getConsMdl() == 1) ntrDmdR = readInt("index of first nutrient demand constraint");
     if ((kind == 1 || kind == 2) && getYieldMdl() == 1) {
         for (int c = 0; c < ncols; ++c)
-            if (readInt(numbered("fixed columns in consumption mode, column %d", c).c_str()) == 1)
+            if (readInt(formatText("fixed columns in consumption mode, column %d", c).c_str()) == 1)
                 fixedVarCons.push_back(c);
     }
     if ((kind == 1 || kind == 2) && getProducerOrganization() > 0) {
         for (int c = 0; c < ncols; ++c)
-            if (readInt(numbered("fixed columns in marketing mode, column %d", c).c_str()) == 1)
+            if (readInt(formatText("fixed columns in marketing mode, column %d", c).c_str()) == 1)
                 fixedVarMark.push_back(c);
     }
     if (kind == 1) {
@@ -378,7 +368,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
 
     // H. rows and columns
     for (int r = 0; r < nrows; ++r) {
-        const std::string label = numbered("equation type and range for row %d", r);
+        const std::string label = formatText("equation type and range for row %d", r);
         etyp_p[static_cast<std::size_t>(r)] = readInt(label.c_str());
         rng_p[static_cast<std::size_t>(r)] = readDouble(label.c_str());
         if (testFlag(34))
@@ -387,13 +377,13 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     }
     setNumVarsRead(0);
     for (int c = 0; c < ncols; ++c) {
-        const int t = readInt(numbered("variable type of column %d", c).c_str());
+        const int t = readInt(formatText("variable type of column %d", c).c_str());
         vtyp_p[static_cast<std::size_t>(c)] = t;
         if (t == 2 || t == 3) ++numQuadraticVariables;
         if (testFlag(34)) std::printf("vtyp_p[ %d ]: %d\n", c, t);
     }
     for (int c = 0; c < ncols; ++c) {
-        const double v = readDouble(numbered("lower bound for column %d", c).c_str());
+        const double v = readDouble(formatText("lower bound for column %d", c).c_str());
         origLowerBounds[static_cast<std::size_t>(c)] = v;
         if (v != 0.0) {
             setErrorMessage("Info: Lower bound[%f] on activity[%d]\nCheck MILP input file\n", v, c);
@@ -402,7 +392,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     }
     for (int c = 0; c < ncols; ++c)
         origUpperBounds[static_cast<std::size_t>(c)] =
-            readDouble(numbered("upper bound for column %d", c).c_str());
+            readDouble(formatText("upper bound for column %d", c).c_str());
 
     numIntegerSets = readInt("Number of integer sets");
     numSos = readInt("Number of special ordered sets (SOS)");
@@ -600,9 +590,9 @@ void mpPrbl::readTail(int kind) {
         numberPlotCapacitiesToLP = readInt("numberPlotCapacitiesToLP");
         for (int k = 0; k < numberPlotCapacitiesToLP; ++k) {
             PlotCapacityConstraint e;
-            e.row = readInt(numbered("plotCapacityConstraints[%d]: Row", k).c_str());
-            e.layer = readInt(numbered("plotCapacityConstraints[%d]: Layer", k).c_str());
-            e.withRented = readInt(numbered("plotCapacityConstraints[%d]: withRented?", k).c_str());
+            e.row = readInt(formatText("plotCapacityConstraints[%d]: Row", k).c_str());
+            e.layer = readInt(formatText("plotCapacityConstraints[%d]: Layer", k).c_str());
+            e.withRented = readInt(formatText("plotCapacityConstraints[%d]: withRented?", k).c_str());
             if (e.row < -1 || e.row >= nrows) {
                 char detail[300];
                 std::snprintf(detail, sizeof detail,
@@ -619,9 +609,9 @@ void mpPrbl::readTail(int kind) {
         numberRemDurationConstraints = readInt("numberRemDurationConstraints");
         for (int k = 0; k < numberRemDurationConstraints; ++k) {
             RemDurationConstraint e;
-            e.soilTypeOrNru = readInt(numbered("remDurationConstraints[%d]: soilType/NRU", k).c_str());
-            e.minDuration = readInt(numbered("remDurationConstraints[%d]: minDuration", k).c_str());
-            e.row = readInt(numbered("remDurationConstraints[%d]: row", k).c_str());
+            e.soilTypeOrNru = readInt(formatText("remDurationConstraints[%d]: soilType/NRU", k).c_str());
+            e.minDuration = readInt(formatText("remDurationConstraints[%d]: minDuration", k).c_str());
+            e.row = readInt(formatText("remDurationConstraints[%d]: row", k).c_str());
             if (e.row < -1 || e.row >= nrows) {
                 char detail[300];
                 std::snprintf(detail, sizeof detail,

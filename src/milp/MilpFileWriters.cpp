@@ -7,6 +7,7 @@
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 #include "milp/mpPrbl.h"
+#include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
@@ -14,20 +15,6 @@ namespace {
     setErrorMessage("Error when writing %s\n", path.c_str());
     exitWithError();
 }
-
-void writeExactRows(FILE* f, const MatrixDouble& m) {
-    for (int r = 0; r < m.rows(); ++r) {
-        for (int c = 0; c < m.cols(); ++c) std::fprintf(f, "%30.17E\t", m.getValue(r, c));
-        std::fprintf(f, "\n");
-    }
-}
-
-struct FileCloser {
-    FILE* f;
-    ~FileCloser() {
-        if (f != nullptr) std::fclose(f);
-    }
-};
 }  // namespace
 
 FILE* mpPrbl::openForWriting(const std::string& path) const {
@@ -167,7 +154,7 @@ void mpPrbl::LP_writeInputIntoFile(const std::string& path, int kind) {
     if (numQuadraticVariables > 0) {
         std::fprintf(f, "\n\nNumber of quadratic variables:\t%d\n", numQuadraticVariables);
         std::fprintf(f, "\nQ matrix in standard form\n");
-        writeExactRows(f, quadraticMatrix);
+        quadraticMatrix.writeExact(f);
     }
     std::fprintf(f, "\n\nnumberConversionEE:\t%d\n", numberConversionEE);
     for (const ConversionEE& e : conversionsEE) {
@@ -208,8 +195,8 @@ void mpPrbl::LP_writeInputIntoFile(const std::string& path, int kind) {
 // the problem as handed to a solver
 
 void mpPrbl::writeSolverProblemToFile(const std::string& path, int withCaptions) {
-    FileCloser out{openForWriting(path)};
-    FILE* f = out.f;
+    FileHandle out(openForWriting(path));
+    FILE* f = out.get();
     MatrixDouble dense;
     denseCopy(matrix, dense);
     MatrixDouble objective(1, ncols);
@@ -250,13 +237,13 @@ void mpPrbl::writeSolverProblemToFile(const std::string& path, int withCaptions)
         else
             std::fprintf(f, "\n\n\t%d\n", numQuadraticVariables);
         if (withCaptions) std::fprintf(f, "\nQ matrix in standard form\n");
-        writeExactRows(f, quadraticMatrix);
+        quadraticMatrix.writeExact(f);
     }
 }
 
 void mpPrbl::writeSolverProblemDense(const std::string& path) const {
-    FileCloser out{openForWriting(path)};
-    FILE* f = out.f;
+    FileHandle out(openForWriting(path));
+    FILE* f = out.get();
     std::fprintf(f, "%d\t%d\n", nrows, ncols);
     std::fprintf(f, "%d\t%d\t%d\n\n\n", rowBlockSizes[0], rowBlockSizes[1], rowBlockSizes[2]);
     MatrixDouble dense;
@@ -293,7 +280,7 @@ void mpPrbl::writeSolverProblemDense(const std::string& path) const {
     if (numQuadraticVariables > 0) {
         std::fprintf(f, "\n\nNumber of quadratic variables:\t%d\n", numQuadraticVariables);
         std::fprintf(f, "\nQ matrix in standard form\n");
-        writeExactRows(f, quadraticMatrix);
+        quadraticMatrix.writeExact(f);
     }
 }
 
@@ -314,8 +301,8 @@ void mpPrbl::printWorkingMatrix() const {
 void mpPrbl::writeMatrixCopy(const std::string& path, const CoinPackedMatrix& m,
                              const std::vector<double>& objective,
                              const std::vector<double>& rhsValues) const {
-    FileCloser out{openForWriting(path)};
-    FILE* f = out.f;
+    FileHandle out(openForWriting(path));
+    FILE* f = out.get();
     if (testFlag(82)) std::fprintf(f, "Note: objective function in row0, RHS in column0\n\n");
     MatrixDouble dense;
     denseCopy(m, dense);
@@ -338,8 +325,8 @@ void mpPrbl::writeWorkingMatrixToFile(const std::string& path) const {
 }
 
 void mpPrbl::writeTspcTable(const std::string& path) const {
-    FileCloser out{openForWriting(path)};
-    FILE* f = out.f;
+    FileHandle out(openForWriting(path));
+    FILE* f = out.get();
     for (int n = 0; n < numTspcNrus; ++n) {
         std::fprintf(f, "\nCropAct in NRU[%d]:\n", n);
         for (int a = 0; a < numTspcActivities; ++a) {
@@ -437,14 +424,14 @@ FILE* openSolutionFile(const std::string& path) {
 }  // namespace
 
 void mpPrbl::writePrimsIntoFile(const std::string& path) {
-    FileCloser out{openSolutionFile(path)};
-    writePrimsIntoStream(out.f);
+    FileHandle out(openSolutionFile(path));
+    writePrimsIntoStream(out.get());
 }
 void mpPrbl::writeDualsIntoFile(const std::string& path) {
-    FileCloser out{openSolutionFile(path)};
-    writeDualsIntoStream(out.f);
+    FileHandle out(openSolutionFile(path));
+    writeDualsIntoStream(out.get());
 }
 void mpPrbl::writeObjIntoFile(const std::string& path) {
-    FileCloser out{openSolutionFile(path)};
-    writeObjIntoStream(out.f);
+    FileHandle out(openSolutionFile(path));
+    writeObjIntoStream(out.get());
 }

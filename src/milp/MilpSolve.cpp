@@ -3,7 +3,6 @@
 // a solve (objective value, release, MPS).
 #include "milp/MilpSolve.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "control/ErrorChannel.h"
@@ -11,26 +10,13 @@
 #include "milp/MilpEngine.h"
 #include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
+#include "utilities/FileHelpers.h"
 #include "utilities/MatrixDouble.h"
 
 namespace {
 
 constexpr int kProcessNumber = 0;
 constexpr double kReadBackTolerance = 1e-6;
-
-std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string formatText(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
-    va_end(again);
-    return text;
-}
 
 MilpSolvingEngine* solvingEngine(const mpPrbl& problem, int solver) {
     return dynamic_cast<MilpSolvingEngine*>(problem.getEngine(solver));

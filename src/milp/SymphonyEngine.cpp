@@ -13,6 +13,7 @@
 
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
+#include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
@@ -200,15 +201,10 @@ int SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySolvingSe
         // list may still override what is set here.
         interface_->setSymParam(OsiSymVerbosity, -2);
         if (getTestFlag(TEST_FLAG_SOLVER_DEBUG)) {
-            const int needed = std::snprintf(nullptr, 0, "%s_%d_%d%sMIP_Symphony%d",
-                                             getSimulationName(), currentPeriod(), info.farmstead,
-                                             info.problemName.c_str(), info.processNumber);
-            std::string name(static_cast<std::size_t>(needed) + 1, '\0');
-            std::snprintf(name.data(), name.size(), "%s_%d_%d%sMIP_Symphony%d", getSimulationName(),
-                          currentPeriod(), info.farmstead, info.problemName.c_str(),
-                          info.processNumber);
-            name.resize(static_cast<std::size_t>(needed));
-            setStringParameter("problem_name", name);
+            setStringParameter("problem_name",
+                               formatText("%s_%d_%d%sMIP_Symphony%d", getSimulationName(),
+                                          currentPeriod(), info.farmstead, info.problemName.c_str(),
+                                          info.processNumber));
             setIntParameter("write_mps", 1);
             setIntParameter("write_lp", 1);
         }

@@ -540,16 +540,8 @@ void mpPrbl::roundMatrixToStep() {
 // ---------------------------------------------------------------------------
 // preparation and load
 
-void mpPrbl::setDefaultSolver(int solver) {
-    if (solver != 1 && solver != 2) {
-        setErrorMessage(
-            "Error in mpPrbl::setDefaultSolver\nSolver[%d] not defined for this executable\nCheck "
-            "if you are correctly using 32bit or 64bit\n",
-            solver);
-        exitWithError();
-    }
-    ::setDefaultSolver(solver);
-}
+// The solver driver holds the choice and refuses numbers other than 1 and 2.
+void mpPrbl::setDefaultSolver(int solver) { ::setDefaultSolver(solver); }
 
 int mpPrbl::getDefaultSolver() { return ::getDefaultSolver(); }
 

@@ -23,10 +23,49 @@ void readReals(FILE* file, MatrixDouble& m) {
     }
 }
 
-void writeExactRows(FILE* file, const MatrixDouble& m) {
-    for (int r = 0; r < m.rows(); ++r) {
-        for (int c = 0; c < m.cols(); ++c) std::fprintf(file, "%30.17E\t", m.getValue(r, c));
+// Calls visit(k, blockRow, blockColumn) for every objective entry of block i:
+// entry k belongs to column firstColumn + k of the objective row. In the
+// transposed layout only block 0 holds objective entries, as a column.
+template <typename Visit>
+void forEachObjectiveEntry(const tableauBlock& b, int i, bool transposed, Visit visit) {
+    if (!transposed) {
+        for (int k = 0; k < b.cols; ++k) visit(k, 0, k);
+    } else if (i == 0) {
+        for (int k = 0; k < b.rows; ++k) visit(k, k, 0);
+    }
+}
+
+// Calls visit(r, c, denseRow, denseColumn) for every cell of a block, with the
+// cell's place in the dense matrix (rows and columns exchanged when transposed).
+template <typename Visit>
+void forEachMatrixCell(const tableauBlock& b, bool transposed, int firstRow, int firstColumn,
+                       Visit visit) {
+    for (int r = 0; r < b.rows; ++r) {
+        for (int c = 0; c < b.cols; ++c) {
+            if (!transposed)
+                visit(r, c, firstRow + r, firstColumn + c);
+            else
+                visit(r, c, firstRow + c, firstColumn + r);
+        }
+    }
+}
+
+// The block's objective part (not written for the later blocks of the
+// transposed layout) and the heading of its matrix part.
+void writeBlockHead(FILE* file, const tableauBlock& b, bool withObjective) {
+    if (!withObjective) {
         std::fprintf(file, "\n");
+    } else {
+        std::fprintf(file, "\nObjective row\n");
+        b.objective.writeExact(file);
+    }
+    std::fprintf(file, "\nMatrix coefficients\n");
+}
+
+void printRows(const MatrixDouble& m) {
+    for (int r = 0; r < m.rows(); ++r) {
+        for (int c = 0; c < m.cols(); ++c) std::printf("%f ", m.getValue(r, c));
+        std::printf("\n");
     }
 }
 }  // namespace
@@ -38,15 +77,9 @@ void tableauLp9::print() const {
     for (int i = 0; i < numBlocks; ++i) {
         const tableauBlock& b = blocks[static_cast<size_t>(i)];
         std::printf("Block %d (%d x %d)\nObjective\n", i, b.rows, b.cols);
-        for (int r = 0; r < b.objective.rows(); ++r) {
-            for (int c = 0; c < b.objective.cols(); ++c) std::printf("%f ", b.objective.getValue(r, c));
-            std::printf("\n");
-        }
+        printRows(b.objective);
         std::printf("Matrix\n");
-        for (int r = 0; r < b.matrix.rows(); ++r) {
-            for (int c = 0; c < b.matrix.cols(); ++c) std::printf("%f ", b.matrix.getValue(r, c));
-            std::printf("\n");
-        }
+        printRows(b.matrix);
     }
 }
 
@@ -134,44 +167,30 @@ void tableauLp9::readBlockFromFile(int i, FILE* file, const std::string& fileNam
 
 void tableauLp9::copyBlockObjectiveTo(int i, MatrixDouble& objRow, int firstColumn) const {
     const tableauBlock& b = blocks.at(static_cast<size_t>(i));
-    if (transposed == 0) {
-        for (int k = 0; k < b.cols; ++k) objRow.setValue(0, firstColumn + k, b.objective.getValue(0, k));
-    } else if (i == 0) {
-        for (int k = 0; k < b.rows; ++k) objRow.setValue(0, firstColumn + k, b.objective.getValue(k, 0));
-    }
+    forEachObjectiveEntry(b, i, transposed != 0, [&](int k, int r, int c) {
+        objRow.setValue(0, firstColumn + k, b.objective.getValue(r, c));
+    });
 }
 
 void tableauLp9::copyBlockMatrixTo(int i, MatrixDouble& dense, int firstRow, int firstColumn) const {
     const tableauBlock& b = blocks.at(static_cast<size_t>(i));
-    for (int r = 0; r < b.rows; ++r) {
-        for (int c = 0; c < b.cols; ++c) {
-            if (transposed == 0)
-                dense.setValue(firstRow + r, firstColumn + c, b.matrix.getValue(r, c));
-            else
-                dense.setValue(firstRow + c, firstColumn + r, b.matrix.getValue(r, c));
-        }
-    }
+    forEachMatrixCell(b, transposed != 0, firstRow, firstColumn, [&](int r, int c, int dr, int dc) {
+        dense.setValue(dr, dc, b.matrix.getValue(r, c));
+    });
 }
 
 void tableauLp9::takeBlockObjectiveFrom(int i, const MatrixDouble& objRow, int firstColumn) {
     tableauBlock& b = blocks.at(static_cast<size_t>(i));
-    if (transposed == 0) {
-        for (int k = 0; k < b.cols; ++k) b.objective.setValue(0, k, objRow.getValue(0, firstColumn + k));
-    } else if (i == 0) {
-        for (int k = 0; k < b.rows; ++k) b.objective.setValue(k, 0, objRow.getValue(0, firstColumn + k));
-    }
+    forEachObjectiveEntry(b, i, transposed != 0, [&](int k, int r, int c) {
+        b.objective.setValue(r, c, objRow.getValue(0, firstColumn + k));
+    });
 }
 
 void tableauLp9::takeBlockMatrixFrom(int i, const MatrixDouble& dense, int firstRow, int firstColumn) {
     tableauBlock& b = blocks.at(static_cast<size_t>(i));
-    for (int r = 0; r < b.rows; ++r) {
-        for (int c = 0; c < b.cols; ++c) {
-            if (transposed == 0)
-                b.matrix.setValue(r, c, dense.getValue(firstRow + r, firstColumn + c));
-            else
-                b.matrix.setValue(r, c, dense.getValue(firstRow + c, firstColumn + r));
-        }
-    }
+    forEachMatrixCell(b, transposed != 0, firstRow, firstColumn, [&](int r, int c, int dr, int dc) {
+        b.matrix.setValue(r, c, dense.getValue(dr, dc));
+    });
 }
 
 void tableauLp9::writeBlocks(FILE* file, const MatrixDouble& objRow, const MatrixDouble& dense) {
@@ -189,37 +208,19 @@ void tableauLp9::writeBlocks(FILE* file, const MatrixDouble& objRow, const Matri
 
 void tableauLp9::writeBlockDense(int i, FILE* file) const {
     const tableauBlock& b = blocks.at(static_cast<size_t>(i));
-    if (transposed == 1 && i != 0) {
-        std::fprintf(file, "\n");
-    } else {
-        std::fprintf(file, "\nObjective row\n");
-        writeExactRows(file, b.objective);
-    }
-    std::fprintf(file, "\nMatrix coefficients\n");
-    writeExactRows(file, b.matrix);
+    writeBlockHead(file, b, !(transposed == 1 && i != 0));
+    b.matrix.writeExact(file);
 }
 
 void tableauLp9::writeBlockSparse(int i, FILE* file) const {
     const tableauBlock& b = blocks.at(static_cast<size_t>(i));
-    if (transposed == 1 && i != 0) {
-        std::fprintf(file, "\n");
-    } else {
-        std::fprintf(file, "\nObjective row\n");
-        writeExactRows(file, b.objective);
-    }
-    std::fprintf(file, "\nMatrix coefficients\n");
-    for (int r = 0; r < b.matrix.rows(); ++r)
-        for (int c = 0; c < b.matrix.cols(); ++c)
-            if (b.matrix.getValue(r, c) != 0.0)
-                std::fprintf(file, "%d\t%d\t%30.17E\n", r, c, b.matrix.getValue(r, c));
+    writeBlockHead(file, b, !(transposed == 1 && i != 0));
+    b.matrix.writeSparse(file);
 }
 
 void tableauLp9::writeInfo(FILE* file) const {
     std::fprintf(file, "NumBlx\tTrans\n%d\t%d\n", numBlocks, transposed);
-    for (int r = 0; r < infoBlx.rows(); ++r) {
-        for (int c = 0; c < infoBlx.cols(); ++c) std::fprintf(file, "%15.4f\t", infoBlx.getValue(r, c));
-        std::fprintf(file, "\n");
-    }
+    infoBlx.write(file);
     std::fprintf(file, "\n");
 }
 

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -125,6 +127,32 @@ int collectEntries(ListStyle style, int type, const std::string& dir, const std:
 }
 
 }  // namespace
+
+int scanWord(std::FILE* file, std::string& word) {
+    word.clear();
+    int ch = std::fgetc(file);
+    while (ch != EOF && std::isspace(ch)) ch = std::fgetc(file);
+    if (ch == EOF) return EOF;
+    while (ch != EOF && !std::isspace(ch)) {
+        word.push_back(static_cast<char>(ch));
+        ch = std::fgetc(file);
+    }
+    if (ch != EOF) std::ungetc(ch, file);
+    return 1;
+}
+
+std::string formatText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
 
 std::string intToString(int value) {
     char text[16];

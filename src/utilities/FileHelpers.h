@@ -2,9 +2,24 @@
 // directory creation (mode 0700), listings by name prefix, deleting files.
 // Everything uses file-system calls; nothing runs a shell.
 #pragma once
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
+
+// printf-style formatting into a string of whatever length the text needs.
+std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Reads one white-space separated word of any length. Returns 1 when a word
+// was read and EOF when the file ended before one, like a "%s" scan.
+int scanWord(std::FILE* file, std::string& word);
+
+// An open C file that is closed when its owner goes (nothing for no file).
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // Decimal text of the value ("%d" form and string-stream form; same text).
 std::string intToString(int value);

@@ -797,12 +797,8 @@ void classInputTable::setValue(int r, int cAbs, double value) {
     const int ic = getInternalCol(cAbs);
     const int code = getColType(cAbs);
     if (getTestFlag(50)) cout << "    .... Checking consistency;" << endl;
-    const char* const format =
-        "classInputTable::setValue(int r  = %d, int cAbs = %d, double value = %f)";
-    std::string label(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, r, cAbs, value)) + 1,
-                      '\0');
-    std::snprintf(label.data(), label.size(), format, r, cAbs, value);
-    label.pop_back();
+    const std::string label = formatText(
+        "classInputTable::setValue(int r  = %d, int cAbs = %d, double value = %f)", r, cAbs, value);
     if (!isTypeConsistent(typeVALUE, code, label)) {
         cout << "HIT RETURN TO QUIT" << endl;
         waitForKey();

@@ -19,11 +19,6 @@ using matrix_detail::truncToInt;
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
-
 FileHandle openFile(const std::string& fn, const char* mode) { return FileHandle(std::fopen(fn.c_str(), mode)); }
 
 const char* const kBlockLabel = "reading matrix double";
@@ -194,11 +189,11 @@ void MatrixDouble::readSparse(FILE* in, int fill) {
     int n = 0;
     int r = 0;
     int c = 0;
-    checkScanResult(matrix_detail::scanWord(in, word), "dummy");
+    checkScanResult(scanWord(in, word), "dummy");
     checkScanResult(std::fscanf(in, "%d", &n), "rSPARSE");
-    checkScanResult(matrix_detail::scanWord(in, word), "dummy");
+    checkScanResult(scanWord(in, word), "dummy");
     checkScanResult(std::fscanf(in, "%d", &r), "Row");
-    checkScanResult(matrix_detail::scanWord(in, word), "dummy");
+    checkScanResult(scanWord(in, word), "dummy");
     checkScanResult(std::fscanf(in, "%d", &c), "Column");
     resizeAndFill(r, c, fill);
     if (n >= 1) matrix_detail::checkValuesFitInFile(in, static_cast<long long>(n) * 3, kBlockLabel);
@@ -234,7 +229,7 @@ void MatrixDouble::readFromTranslationMatrix(FILE* in) {
             checkScanResult(std::fscanf(in, "%lf", &v), "Value");
             setValueAt(r, c, v);
         }
-        checkScanResult(matrix_detail::scanWord(in, word), "Dummy");  // closing name, ignored
+        checkScanResult(scanWord(in, word), "Dummy");  // closing name, ignored
     }
 }
 

@@ -21,11 +21,6 @@ using matrix_detail::stopRun;
 using matrix_detail::truncToInt;
 
 namespace {
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
-
 // A value equal to this marker in a line of varying length is not taken.
 constexpr double kNoValueMarker = -99999999.9987;
 // A statistics file holds at most this many records.

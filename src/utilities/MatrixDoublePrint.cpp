@@ -1,11 +1,11 @@
 // MatrixDouble: printing to standard output, transfer logs and string forms.
-#include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "control/SettingsHandler.h"
+#include "utilities/FileHelpers.h"
 #include "utilities/MatrixDouble.h"
 #include "utilities/MatrixDoubleSupport.h"
 #include "utilities/NumericHelpers.h"
@@ -15,24 +15,6 @@ using matrix_detail::stopRun;
 using matrix_detail::truncToInt;
 
 namespace {
-
-// Appends printf-formatted text to a string, whatever its length.
-void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void appendf(std::string& out, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (n > 0) {
-        const std::size_t old = out.size();
-        out.resize(old + static_cast<std::size_t>(n) + 1);
-        std::vsnprintf(out.data() + old, static_cast<std::size_t>(n) + 1, format, args);
-        out.resize(old + static_cast<std::size_t>(n));
-    }
-    va_end(args);
-}
 
 void printGermanDims(const MatrixDouble& m, const char* secondLine) {
     std::cout << "Fehler: Matrixdimension nicht korrekt\n" << secondLine << "Matrix hat die Dimension["
@@ -126,12 +108,12 @@ std::string MatrixDouble::rowToString(int row, int first, int last, int p) const
     std::string text;
     const double v0 = cell(row, first);
     if (isWholeNumber(v0))
-        appendf(text, "%3d: %3.0f", row, v0);
+        text += formatText("%3d: %3.0f", row, v0);
     else
-        appendf(text, "%3d : %3.*f", row, p, v0);
+        text += formatText("%3d : %3.*f", row, p, v0);
     for (int c = first + 1; c <= last; ++c) {
         const double v = cell(row, c);
-        appendf(text, isWholeNumber(v) ? " %5.0f" : " %3.2f", v);
+        text += formatText(isWholeNumber(v) ? " %5.0f" : " %3.2f", v);
     }
     text += "\n";
     return text;

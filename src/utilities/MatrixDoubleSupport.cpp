@@ -13,19 +13,6 @@ void stopRun(bool wait) {
     exitProgram();
 }
 
-int scanWord(FILE* in, std::string& word) {
-    word.clear();
-    int ch = std::fgetc(in);
-    while (ch != EOF && std::isspace(ch)) ch = std::fgetc(in);
-    if (ch == EOF) return EOF;
-    while (ch != EOF && !std::isspace(ch)) {
-        word.push_back(static_cast<char>(ch));
-        ch = std::fgetc(in);
-    }
-    if (ch != EOF) std::ungetc(ch, in);
-    return 1;
-}
-
 bool readWholeLine(FILE* in, std::string& line) {
     line.clear();
     int ch = std::fgetc(in);

@@ -34,10 +34,6 @@ inline bool isWholeNumber(double v) {
            static_cast<double>(static_cast<int>(v)) == v;
 }
 
-// Reads one blank-free word after white space, of any length. Returns 1 when a
-// word was read and EOF when the input ended first (like fscanf "%s").
-int scanWord(FILE* in, std::string& word);
-
 // Reads one line (without its line end) of any length. Returns false when the
 // input had already ended.
 bool readWholeLine(FILE* in, std::string& line);

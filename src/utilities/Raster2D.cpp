@@ -297,7 +297,7 @@ void Raster2D::readHeaderAllocate(FILE* file) {
     double read[6] = {};
     for (int k = 0; k < 6; ++k) {
         std::string word;
-        checkScanResult(rasterio::scanWord(file, word), "Dummy Line");
+        checkScanResult(scanWord(file, word), "Dummy Line");
         // Every value is scanned as a number, so that a whole number written
         // with a fraction ("-9999.0") is consumed entirely and cannot shift
         // the cells that follow.
@@ -404,11 +404,11 @@ void Raster2D::initializeFromStream(std::istream& in) {
 // ---- ESRI ASCII grid: writing -------------------------------------------------
 
 void Raster2D::writeHeader(std::ostream& out) const {
-    out << rasterio::format("NCOLS\t%d\n", cols) << rasterio::format("NROWS\t%d\n", rows)
-        << rasterio::format("XLLCORNER\t%f\n", xllCorner)
-        << rasterio::format("YLLCORNER\t%f\n", yllCorner)
-        << rasterio::format("CELLSIZE\t%f\n", cellsize)
-        << rasterio::format("NODATA_VALUE\t%d\n", noDataValue);
+    out << formatText("NCOLS\t%d\n", cols) << formatText("NROWS\t%d\n", rows)
+        << formatText("XLLCORNER\t%f\n", xllCorner)
+        << formatText("YLLCORNER\t%f\n", yllCorner)
+        << formatText("CELLSIZE\t%f\n", cellsize)
+        << formatText("NODATA_VALUE\t%d\n", noDataValue);
 }
 
 void Raster2D::writeAscii(std::ostream& out) const {
@@ -418,7 +418,7 @@ void Raster2D::writeAscii(std::ostream& out) const {
         line.clear();
         for (int c = 0; c < cols; ++c) {
             if (c > 0) line += ' ';
-            line += rasterio::format("%f", getValue(r, c));
+            line += formatText("%f", getValue(r, c));
         }
         line += '\n';
         out << line;

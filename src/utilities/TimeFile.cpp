@@ -13,10 +13,6 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 int readInt(std::FILE* file, const char* label) {
     int value = 0;
     checkScanResult(std::fscanf(file, "%d", &value), label);
@@ -37,7 +33,7 @@ void TimeHandler::readTimeHandler(const std::string& filename) {
         waitForKey();
         exitProgram();
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(filename.c_str(), "r"));
+    FileHandle file(std::fopen(filename.c_str(), "r"));
     setNumVarsRead(0);
     if (!file) {
         std::cout << "-----------------------------" << '\n'
