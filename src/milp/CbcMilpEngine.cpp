@@ -65,22 +65,14 @@ public:
         }
         const double objective = engine.readSolution(tolerance, readPrimal != 0, readDuals != 0,
                                                      columnValues, rowActivities, duals);
-        if (isMilpSavedForInspection(farmstead)) {
-            const std::string& name = problem.getProblemName();
-            problem.writePrimsIntoFile(milpTestFileName(farmstead, name, ".pri"));
-            problem.writeDualsIntoFile(milpTestFileName(farmstead, name, ".dua"));
-            problem.writeObjIntoFile(milpTestFileName(farmstead, name, ".obj"));
-        }
+        writeSavedMilpResults(problem, farmstead);
         return objective;
     }
 
     double getObjValue() const override { return engine.getObjValue(); }
 
     void saveMps(const char* fileName) const override {
-        if (!engine.writeMps(fileName)) {
-            setErrorMessage("Error when writing %s\n", fileName);
-            logMessage();
-        }
+        if (!engine.writeMps(fileName)) warnMpsNotWritten(fileName);
     }
 
 private:

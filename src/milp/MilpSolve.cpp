@@ -3,6 +3,7 @@
 // a solve (objective value, release, MPS).
 #include "milp/MilpSolve.h"
 
+#include <array>
 #include <cstdio>
 
 #include "control/ErrorChannel.h"
@@ -17,6 +18,32 @@ namespace {
 
 constexpr int kProcessNumber = 0;
 constexpr double kReadBackTolerance = 1e-6;
+
+// What the solve dispatch says for an engine: the refusal when the template
+// has no engine object, the start of the solution line, the line of each
+// status code from -1 to 4 (none where empty) and whether the engine dumps a
+// failed problem itself.
+struct EngineTexts {
+    const char* missingContext;
+    const char* solutionPrefix;
+    std::array<const char*, 6> statusLines;
+    bool dumpsFailedProblem;
+};
+
+const EngineTexts kSymphonyTexts{
+    "Error in <AgentMipProblem::solveModelSymphony>: Symphony context not initialized\n",
+    "          \tSymphony",
+    {"Problem status unknown", nullptr, "Problem is primal infeasible",
+     "Problem is dual infeasible (unbounded)", "Problem status: stopped",
+     "Problem has numerical difficulties"},
+    true};
+
+const EngineTexts kCbcTexts{
+    "Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized\n",
+    "         \tCBC",
+    {"Problem status: unknown", nullptr, "Problem status: primal infeasible",
+     "Problem status: dual infeasible (unbounded)", "Problem status: stopped", nullptr},
+    false};
 
 MilpSolvingEngine* solvingEngine(const mpPrbl& problem, int solver) {
     return dynamic_cast<MilpSolvingEngine*>(problem.getEngine(solver));
@@ -41,6 +68,19 @@ std::string milpTestFileName(int farmstead, const std::string& problemName, cons
                       farmstead, problemName.c_str(), kProcessNumber, suffix);
 }
 
+void writeSavedMilpResults(mpPrbl& problem, int farmstead) {
+    if (!isMilpSavedForInspection(farmstead)) return;
+    const std::string& name = problem.getProblemName();
+    problem.writePrimsIntoFile(milpTestFileName(farmstead, name, ".pri"));
+    problem.writeDualsIntoFile(milpTestFileName(farmstead, name, ".dua"));
+    problem.writeObjIntoFile(milpTestFileName(farmstead, name, ".obj"));
+}
+
+void warnMpsNotWritten(const char* fileName) {
+    setErrorMessage("Error when writing %s\n", fileName);
+    logMessage();
+}
+
 double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstead, int readSolution,
                           int readDuals, int* status, MilpSolutionRecord* solution,
                           double* rowActivities, double* shadowPrices, const double* rhs,
@@ -49,58 +89,31 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
     int code = MILP_STATUS_UNKNOWN;
     double* columnValues = solution != nullptr ? solution->columnValues : nullptr;
     switch (solver) {
-        case 1: {
-            MilpSolvingEngine* engine = solvingEngine(*this, 1);
+        case 1:
+        case 2: {
+            const EngineTexts& texts = solver == 1 ? kSymphonyTexts : kCbcTexts;
+            MilpSolvingEngine* engine = solvingEngine(*this, solver);
             if (engine == nullptr) {
-                setErrorMessage(
-                    "Error in <AgentMipProblem::solveModelSymphony>: Symphony context not initialized\n");
+                setErrorMessage("%s", texts.missingContext);
                 exitWithError();
             }
             code = engine->solveModel(*this, agentId, catchmentId, farmstead);
-            usedSolver = 1;
+            usedSolver = solver;
             if (code == MILP_STATUS_SOLVED) {
                 objective = engine->optSolution(*this, kReadBackTolerance, agentId, catchmentId, farmstead,
                                                 readSolution, readDuals, columnValues, rowActivities,
                                                 shadowPrices);
-                std::printf("          \tSymphony solution for agent %d: %f\n", farmstead, objective);
+                std::printf("%s solution for agent %d: %f\n", texts.solutionPrefix, farmstead, objective);
             } else {
-                switch (code) {
-                    case -1: std::printf("Problem status unknown\n"); break;
-                    case 1: std::printf("Problem is primal infeasible\n"); break;
-                    case 2: std::printf("Problem is dual infeasible (unbounded)\n"); break;
-                    case 3: std::printf("Problem status: stopped\n"); break;
-                    case 4: std::printf("Problem has numerical difficulties\n"); break;
-                    default: break;
+                if (code >= MILP_STATUS_UNKNOWN && code <= MILP_STATUS_NUMERICAL) {
+                    const char* line = texts.statusLines[static_cast<std::size_t>(code + 1)];
+                    if (line != nullptr) std::printf("%s\n", line);
                 }
-                if (!getTestFlag(94)) {
+                if (texts.dumpsFailedProblem && !getTestFlag(94)) {
                     engine->writeFailedProblem(formatText("%s/out/test/%s_%d_%d%sMIP%d_FailedSymphony",
                                                           getOUTDIR(), getSimulationName(),
                                                           getCurrentPeriod(), farmstead,
                                                           problemName.c_str(), kProcessNumber));
-                }
-            }
-            break;
-        }
-        case 2: {
-            MilpSolvingEngine* engine = solvingEngine(*this, 2);
-            if (engine == nullptr) {
-                setErrorMessage("Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized\n");
-                exitWithError();
-            }
-            code = engine->solveModel(*this, agentId, catchmentId, farmstead);
-            usedSolver = 2;
-            if (code == MILP_STATUS_SOLVED) {
-                objective = engine->optSolution(*this, kReadBackTolerance, agentId, catchmentId, farmstead,
-                                                readSolution, readDuals, columnValues, rowActivities,
-                                                shadowPrices);
-                std::printf("         \tCBC solution for agent %d: %f\n", farmstead, objective);
-            } else {
-                switch (code) {
-                    case -1: std::printf("Problem status: unknown\n"); break;
-                    case 1: std::printf("Problem status: primal infeasible\n"); break;
-                    case 2: std::printf("Problem status: dual infeasible (unbounded)\n"); break;
-                    case 3: std::printf("Problem status: stopped\n"); break;
-                    default: break;
                 }
             }
             break;

@@ -72,3 +72,11 @@ bool isMilpSavedForInspection(int farmstead);
 // "<OUTDIR>/out/test/<stub><period>_<farmstead><problemName>MIP<process><suffix>",
 // the name of every dump of a template's problem.
 std::string milpTestFileName(int farmstead, const std::string& problemName, const char* suffix);
+
+// After an engine's read-back: when the farmstead's MILPs are saved for
+// inspection, writes the solution, row-price and objective files (".pri",
+// ".dua", ".obj") through the template's writers.
+void writeSavedMilpResults(mpPrbl& problem, int farmstead);
+
+// An engine's MPS file could not be written: a logged warning, the run goes on.
+void warnMpsNotWritten(const char* fileName);

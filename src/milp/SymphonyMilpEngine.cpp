@@ -8,7 +8,6 @@
 #include <span>
 
 #include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
 #include "milp/MilpEngine.h"
 #include "milp/MilpSolve.h"
 #include "milp/SymphonyEngine.h"
@@ -71,12 +70,7 @@ public:
             readPrimal != 0 ? std::span<double>(columnValues, ncols) : std::span<double>(),
             std::span<double>(rowActivities, nnrows),
             readDuals != 0 ? std::span<double>(duals, nnrows) : std::span<double>());
-        if (isMilpSavedForInspection(farmstead)) {
-            const std::string& name = problem.getProblemName();
-            problem.writePrimsIntoFile(milpTestFileName(farmstead, name, ".pri"));
-            problem.writeDualsIntoFile(milpTestFileName(farmstead, name, ".dua"));
-            problem.writeObjIntoFile(milpTestFileName(farmstead, name, ".obj"));
-        }
+        writeSavedMilpResults(problem, farmstead);
         return objective;
     }
 
@@ -84,10 +78,7 @@ public:
 
     // SYMPHONY's own writer would append "." to a name without extension.
     void saveMps(const char* fileName) const override {
-        if (!engine.writeMpsExactly(fileName)) {
-            setErrorMessage("Error when writing %s\n", fileName);
-            logMessage();
-        }
+        if (!engine.writeMpsExactly(fileName)) warnMpsNotWritten(fileName);
     }
 
     void writeFailedProblem(const std::string& baseName) const override {
