@@ -142,12 +142,7 @@ void Raster2D::initFromGis(const Raster2D& other) {
     noDataValue = other.noDataValue;
     resizeAndFill(other.rows, other.cols, noDataValue);
     contentString = "initFromGis";
-    xllCorner = other.xllCorner;  // the mutable header copy: no label
-    yllCorner = other.yllCorner;
-    cellsize = other.cellsize;
-    noDataValue = other.noDataValue;
-    contentId = other.contentId;
-    if (getTestFlag(95)) cout << "DONE: < void Raster2D::copyHeader(Raster2D& gis) >" << endl;
+    copyHeaderFields(other);  // the mutable header copy: no label
     if (getTestFlag(95)) {
         cout << "test95 --> THIS gis: " << endl;
         printHeader();
@@ -156,7 +151,7 @@ void Raster2D::initFromGis(const Raster2D& other) {
 
 // ---- Header copies ------------------------------------------------------------
 
-void Raster2D::copyHeader(Raster2D& other) {
+void Raster2D::copyHeaderFields(const Raster2D& other) {
     xllCorner = other.xllCorner;
     yllCorner = other.yllCorner;
     cellsize = other.cellsize;
@@ -164,6 +159,8 @@ void Raster2D::copyHeader(Raster2D& other) {
     contentId = other.contentId;
     if (getTestFlag(95)) cout << "DONE: < void Raster2D::copyHeader(Raster2D& gis) >" << endl;
 }
+
+void Raster2D::copyHeader(Raster2D& other) { copyHeaderFields(other); }
 
 void Raster2D::copyHeader(const Raster2D& other) {
     xllCorner = other.xllCorner;

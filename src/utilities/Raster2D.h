@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "utilities/MatrixDouble.h"
@@ -203,6 +204,17 @@ public:
 
 private:
     void checkPlotSize() const;
+    // Opens a binary grid for reading, reads its header into this raster
+    // (resized, cells not read) and leaves the file after the header. The two
+    // messages (with the file name) report a missing or unopenable file.
+    FILE* openBinaryGrid(const std::string& fileName, const char* missingMessage,
+                         const char* unopenedMessage, bool withCells);
+    // Announces (test flags 12, 34, 50) and reads the named content map.
+    void readMapNamed(const std::string& name, int contentId, int catchment,
+                      std::optional<int> userContentId);
+    void printExtractOf(int firstRow, int firstCol, int lastRow, int lastCol, bool fullPrecision) const;
+    // Corner, cell size, no-data value and content id of other (not the label).
+    void copyHeaderFields(const Raster2D& other);
     void readCellsFromFile(FILE* file);
     void elementwise(const Raster2D& a, const Raster2D& b, int op);
     void gisStructDiff(const Raster2D& gs1, const Raster2D& gs2, bool relative);

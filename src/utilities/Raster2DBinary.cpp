@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "control/ErrorChannel.h"
@@ -188,25 +189,31 @@ void Raster2D::saveBinaryGrid(const std::string& fileName) {
     }
 }
 
-void Raster2D::readBinaryGrid(const std::string& fileName) {
+FILE* Raster2D::openBinaryGrid(const std::string& fileName, const char* missingMessage,
+                               const char* unopenedMessage, bool withCells) {
     if (!fileExists(fileName)) {
-        setErrorMessage("File does not exist %s\n", fileName.c_str());
+        setErrorMessage(missingMessage, fileName.c_str());
         exitWithError();
     }
     FILE* file = std::fopen(fileName.c_str(), "rb");
     if (file == nullptr) {
-        setErrorMessage("Cannot open or find output file: %s\n", fileName.c_str());
+        setErrorMessage(unopenedMessage, fileName.c_str());
         exitWithError();
     }
     if (getTestFlag(50)) std::printf("record size in bytes: %d\n", 4);
     float words[12];
-    readBinaryHeaderWords(file, fileName, words, true);
+    readBinaryHeaderWords(file, fileName, words, withCells);
     resize(static_cast<int>(words[1]), static_cast<int>(words[0]));
     xllCorner = words[2];
     yllCorner = words[3];
     cellsize = std::trunc(static_cast<double>(words[4]));
     noDataValue = static_cast<int>(words[5]);
+    return file;
+}
 
+void Raster2D::readBinaryGrid(const std::string& fileName) {
+    FILE* file = openBinaryGrid(fileName, "File does not exist %s\n",
+                                "Cannot open or find output file: %s\n", true);
     std::vector<unsigned char> buf(static_cast<std::size_t>(cols > 0 ? cols : 0) * 4);
     for (int r = 0; r < rows; ++r) {
         readBytesOrFail(file, buf.data(), buf.size(), fileName);
@@ -217,23 +224,8 @@ void Raster2D::readBinaryGrid(const std::string& fileName) {
 }
 
 void Raster2D::readBinaryHeader(const std::string& fileName) {
-    if (!fileExists(fileName)) {
-        setErrorMessage("Error: File %s does not exist\n", fileName.c_str());
-        exitWithError();
-    }
-    FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) {
-        setErrorMessage("Cannot open or find output file %s\n", fileName.c_str());
-        exitWithError();
-    }
-    if (getTestFlag(50)) std::printf("record size in bytes: %d\n", 4);
-    float words[12];
-    readBinaryHeaderWords(file, fileName, words, false);
-    resize(static_cast<int>(words[1]), static_cast<int>(words[0]));
-    xllCorner = words[2];
-    yllCorner = words[3];
-    cellsize = std::trunc(static_cast<double>(words[4]));
-    noDataValue = static_cast<int>(words[5]);
+    FILE* file = openBinaryGrid(fileName, "Error: File %s does not exist\n",
+                                "Cannot open or find output file %s\n", false);
     std::fclose(file);
     setAllEmpty();
 }
@@ -285,8 +277,8 @@ void Raster2D::readSparseFromFile(const std::string& fileName) {
 
 // ---- Maps by content id -------------------------------------------------------
 
-void Raster2D::readMapByContent(int contentIdToRead, int catchment) {
-    const std::string name = fullTevraFilename(0, contentIdToRead, catchment, -1, -1, -1, -1, -1);
+void Raster2D::readMapNamed(const std::string& name, int contentIdToRead, int catchment,
+                            std::optional<int> userContentId) {
     if (getTestFlag(50) || getTestFlag(34)) {
         const std::string dashes(35, '-');
         cout << dashes << endl;
@@ -294,6 +286,7 @@ void Raster2D::readMapByContent(int contentIdToRead, int catchment) {
         cout << dashes << endl;
         cout << "       ContentID: " << contentIdToRead << endl;
         cout << "      ContentStr: " << getContentName(contentIdToRead) << endl;
+        if (userContentId) cout << "UserContentID: " << *userContentId << endl;
         cout << "           InDir: " << getINDIR() << endl;
         cout << "       catchName: " << catchment << endl;
     }
@@ -303,24 +296,14 @@ void Raster2D::readMapByContent(int contentIdToRead, int catchment) {
     initializeFromFile(name);
 }
 
+void Raster2D::readMapByContent(int contentIdToRead, int catchment) {
+    readMapNamed(fullTevraFilename(0, contentIdToRead, catchment, -1, -1, -1, -1, -1),
+                 contentIdToRead, catchment, std::nullopt);
+}
+
 void Raster2D::readMapByContent(int contentIdToRead, int catchment, int userContentId) {
-    const std::string name =
-        fullTevraFilename(15, contentIdToRead, catchment, -1, -1, -1, -1, userContentId);
-    if (getTestFlag(50) || getTestFlag(34)) {
-        const std::string dashes(35, '-');
-        cout << dashes << endl;
-        cout << "READING FILE: " << name << endl;
-        cout << dashes << endl;
-        cout << "       ContentID: " << contentIdToRead << endl;
-        cout << "      ContentStr: " << getContentName(contentIdToRead) << endl;
-        cout << "UserContentID: " << userContentId << endl;
-        cout << "           InDir: " << getINDIR() << endl;
-        cout << "       catchName: " << catchment << endl;
-    }
-    if (getTestFlag(12))
-        cout << "READING MAP WITH CONTENT <" << getContentName(contentIdToRead) << "> : " << name
-             << endl;
-    initializeFromFile(name);
+    readMapNamed(fullTevraFilename(15, contentIdToRead, catchment, -1, -1, -1, -1, userContentId),
+                 contentIdToRead, catchment, userContentId);
 }
 
 // ---- Transfer log and printed views -------------------------------------------
@@ -391,15 +374,23 @@ void Raster2D::printTransfer(const std::string& logFile, const std::string& labe
     log << " -------------------\n";
 }
 
-void Raster2D::printExtract(int firstRow, int firstCol, int lastRow, int lastCol) const {
+void Raster2D::printExtractOf(int firstRow, int firstCol, int lastRow, int lastCol,
+                              bool fullPrecision) const {
     cout << " --------------------------------------------" << endl;
     cout << "      FULL MATRIX";
     printHeader();
     cout << "      EXTRACT OF MATRIX: " << endl;
-    values.printRowsF(firstRow, firstCol, lastRow, lastCol);
+    if (fullPrecision)
+        values.printRows(firstRow, firstCol, lastRow, lastCol);
+    else
+        values.printRowsF(firstRow, firstCol, lastRow, lastCol);
     cout << endl;
     cout << "        Rows: " << firstRow << "   -   " << lastRow << endl;
     cout << "        Cols: " << firstCol << "   -   " << lastCol << endl;
+}
+
+void Raster2D::printExtract(int firstRow, int firstCol, int lastRow, int lastCol) const {
+    printExtractOf(firstRow, firstCol, lastRow, lastCol, false);
 }
 
 void Raster2D::printExtract(const MatrixDouble& m) const {
@@ -408,14 +399,7 @@ void Raster2D::printExtract(const MatrixDouble& m) const {
 }
 
 void Raster2D::printExtractPrecision(int firstRow, int firstCol, int lastRow, int lastCol) const {
-    cout << " --------------------------------------------" << endl;
-    cout << "      FULL MATRIX";
-    printHeader();
-    cout << "      EXTRACT OF MATRIX: " << endl;
-    values.printRows(firstRow, firstCol, lastRow, lastCol);
-    cout << endl;
-    cout << "        Rows: " << firstRow << "   -   " << lastRow << endl;
-    cout << "        Cols: " << firstCol << "   -   " << lastCol << endl;
+    printExtractOf(firstRow, firstCol, lastRow, lastCol, true);
 }
 
 void Raster2D::printExtractPrecision(const MatrixDouble& m) const {

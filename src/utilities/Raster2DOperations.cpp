@@ -18,6 +18,23 @@ namespace {
     std::fflush(nullptr);
     std::exit(1);
 }
+
+// Copies the data cells of a block of the source into target (a raster or a
+// matrix), moved to the target's origin; no-data cells are left as they are.
+template <typename Target>
+void copyDataCells(const Raster2D& source, Target& target, int firstRow, int firstCol, int nRows,
+                   int nCols) {
+    const double nd = source.getNoDataValue();
+    for (int i = firstRow; i < firstRow + nRows; ++i)
+        for (int j = firstCol; j < firstCol + nCols; ++j) {
+            const double v = source.getValue(i, j);
+            if (v == nd) continue;
+            target.setValue(i - firstRow, j - firstCol, v);
+            if (getTestFlag(15))
+                cout << "setting: [" << i - firstRow << "] [" << j - firstCol << "] --> [" << v
+                     << "]" << endl;
+        }
+}
 }  // namespace
 
 // ---- Cell access by position lists ----------------------------------------------
@@ -362,16 +379,7 @@ void Raster2D::extractArea(Raster2D& target, int firstRow, int firstCol, int nRo
         target.printHeader();
         cout << "Setting values: " << endl;
     }
-    const double nd = noDataValue;
-    for (int i = firstRow; i < firstRow + nRows; ++i)
-        for (int j = firstCol; j < firstCol + nCols; ++j) {
-            const double v = getValue(i, j);
-            if (v == nd) continue;
-            target.setValue(i - firstRow, j - firstCol, v);
-            if (getTestFlag(15))
-                cout << "setting: [" << i - firstRow << "] [" << j - firstCol << "] --> [" << v
-                     << "]" << endl;
-        }
+    copyDataCells(*this, target, firstRow, firstCol, nRows, nCols);
     cout << "Corrected, absolute header" << endl;
     target.printHeader();
 }
@@ -396,16 +404,7 @@ void Raster2D::extractAreaToMatrix(MatrixDouble& target, int firstRow, int first
     target.resizeAndFill(nRows, nCols, noDataValue);
     if (blockOutOfRange(firstRow, firstCol, nRows, nCols))
         extractRangeError(firstRow, firstCol, nRows, nCols, nullptr, &target);
-    const double nd = noDataValue;
-    for (int i = firstRow; i < firstRow + nRows; ++i)
-        for (int j = firstCol; j < firstCol + nCols; ++j) {
-            const double v = getValue(i, j);
-            if (v == nd) continue;
-            target.setValue(i - firstRow, j - firstCol, v);
-            if (getTestFlag(15))
-                cout << "setting: [" << i - firstRow << "] [" << j - firstCol << "] --> [" << v
-                     << "]" << endl;
-        }
+    copyDataCells(*this, target, firstRow, firstCol, nRows, nCols);
 }
 
 void Raster2D::extractTight(Raster2D& target) const {
@@ -549,12 +548,7 @@ void Raster2D::translateLuse(const Raster2D& landUse, const MatrixDouble& activi
         cout << "Steps: cropping activity -> CropID -> WASIM_Luse_ID" << endl;
         pauseAtCheckpoint(52);
     }
-    xllCorner = landUse.xllCorner;
-    yllCorner = landUse.yllCorner;
-    cellsize = landUse.cellsize;
-    noDataValue = landUse.noDataValue;
-    contentId = landUse.contentId;
-    if (getTestFlag(95)) cout << "DONE: < void Raster2D::copyHeader(Raster2D& gis) >" << endl;
+    copyHeaderFields(landUse);
     resize(landUse.rows, landUse.cols);
     if (getTestFlag(52)) printHeader();
     const double nd = noDataValue;
