@@ -58,6 +58,20 @@ const char* typeLetter(int code) {
     }
 }
 
+// Hands a copy of the table's content to a caller's container, which must
+// come empty.
+template <typename T>
+void copyIntoEmpty(T& target, const T& source) {
+    if (!target.empty()) {
+        cout << "Error in <void classInputTable::copyStr(string** s)>:" << endl;
+        cout << "   non-empty string passed, should be NULL!" << endl;
+        waitForKey();
+        std::fflush(nullptr);
+        std::exit(1);
+    }
+    target = source;
+}
+
 }  // namespace
 
 // ---- Free functions ----------------------------------------------------------------------
@@ -94,15 +108,7 @@ std::string toUpperCase(const std::string& s) {
 classInputTable::classInputTable() { reset(); }
 
 void classInputTable::reset() {
-    if (firstUse) {
-        varNames.clear();
-        strings.clear();
-        values.deallocate();
-        KEY.deallocate();
-        resetCounts();
-    } else {
-        deallocate();
-    }
+    deallocate();
     firstUse = false;
 }
 
@@ -137,25 +143,20 @@ void classInputTable::copy(const classInputTable& other) {
 }
 
 void classInputTable::copyStr(std::vector<std::vector<std::string>>& s) const {
-    if (!s.empty()) {
-        cout << "Error in <void classInputTable::copyStr(string** s)>:" << endl;
-        cout << "   non-empty string passed, should be NULL!" << endl;
-        waitForKey();
-        std::fflush(nullptr);
-        std::exit(1);
-    }
-    s = strings;
+    copyIntoEmpty(s, strings);
 }
 
-void classInputTable::copyStr(std::vector<std::string>& s) const {
-    if (!s.empty()) {
-        cout << "Error in <void classInputTable::copyStr(string** s)>:" << endl;
-        cout << "   non-empty string passed, should be NULL!" << endl;
-        waitForKey();
-        std::fflush(nullptr);
-        std::exit(1);
+void classInputTable::copyStr(std::vector<std::string>& s) const { copyIntoEmpty(s, varNames); }
+
+void classInputTable::keyColumn(int c, int code) {
+    KEY.setValue(c, 0, code);
+    if (code == typeDOUBLE || code == typeINTEGER) {
+        KEY.setValue(c, 1, numDoubles + numInts);
+        ++(code == typeDOUBLE ? numDoubles : numInts);
+    } else if (code == typeSTRING) {
+        KEY.setValue(c, 1, numStrings);
+        ++numStrings;
     }
-    s = varNames;
 }
 
 void classInputTable::rebuildKey() {
@@ -176,9 +177,9 @@ void classInputTable::allocate(int nRows, int nCols, const MatrixDouble& types,
     numRows = nRows;
     numCols = nCols;
     KEY.resizeAndFill(nCols, 2, 0.0);
-    int nD = 0;
-    int nI = 0;
-    int nS = 0;
+    numDoubles = 0;
+    numInts = 0;
+    numStrings = 0;
     for (int c = 0; c < nCols; ++c) {
         const int code = static_cast<int>(types.getValue(c));
         if (code > 4) {
@@ -189,21 +190,8 @@ void classInputTable::allocate(int nRows, int nCols, const MatrixDouble& types,
             exitProgram();
         }
         if (getTestFlag(50)) cout << " ... setting key value: typeOfCol = " << code;
-        KEY.setValue(c, 0, code);
-        if (code == typeDOUBLE) {
-            KEY.setValue(c, 1, nD + nI);
-            ++nD;
-        } else if (code == typeINTEGER) {
-            KEY.setValue(c, 1, nD + nI);
-            ++nI;
-        } else if (code == typeSTRING) {
-            KEY.setValue(c, 1, nS);
-            ++nS;
-        }
+        keyColumn(c, code);
     }
-    numDoubles = nD;
-    numInts = nI;
-    numStrings = nS;
     if (getTestFlag(32)) {
         cout << "Allocation vector: " << endl;
         types.printWithPrecision();
@@ -217,8 +205,8 @@ void classInputTable::allocate(int nRows, int nCols, const MatrixDouble& types,
     }
     if (getTestFlag(32)) cout << endl;
     strings.assign(static_cast<std::size_t>(nRows > 0 ? nRows : 0),
-                   std::vector<std::string>(static_cast<std::size_t>(nS)));
-    if (nD + nI > 0) values.resizeAndFill(nRows, nD + nI, 0.0);
+                   std::vector<std::string>(static_cast<std::size_t>(numStrings)));
+    if (numDoubles + numInts > 0) values.resizeAndFill(nRows, numDoubles + numInts, 0.0);
 }
 
 // ---- Reader ----------------------------------------------------------------------------------
@@ -282,17 +270,11 @@ void classInputTable::readInputFromStream(FILE* in) {
             }
             const char letter = token[0];
             if (letter == 'D' || letter == 'd') {
-                KEY.setValue(numCols, 0, typeDOUBLE);
-                KEY.setValue(numCols, 1, numDoubles + numInts);
-                ++numDoubles;
+                keyColumn(numCols, typeDOUBLE);
             } else if (letter == 'I' || letter == 'i') {
-                KEY.setValue(numCols, 0, typeINTEGER);
-                KEY.setValue(numCols, 1, numDoubles + numInts);
-                ++numInts;
+                keyColumn(numCols, typeINTEGER);
             } else if (letter == 'S' || letter == 's') {
-                KEY.setValue(numCols, 0, typeSTRING);
-                KEY.setValue(numCols, 1, numStrings);
-                ++numStrings;
+                keyColumn(numCols, typeSTRING);
             } else {
                 cout << " Error when reading foramted table." << endl;
                 cout << " Cannot interpret line type in column: " << numCols << endl;

@@ -141,6 +141,9 @@ private:
     // kind of cell (it would read another column's storage).
     void typeMismatch(int c, int code, const char* requested, bool fatal) const;
     [[noreturn]] void cannotOpenForWriting(const std::string& name) const;
+    // Enters column c's type code in KEY and, for a value or string column,
+    // its place among the columns of its storage, counting it.
+    void keyColumn(int c, int code);
 
     bool firstUse = true;
     int numCols = 0;
