@@ -35,11 +35,18 @@ void writeMatrixDump(const MatrixDouble& m, const std::string& path) {
     std::fclose(f);
 }
 
-[[noreturn]] void inconsistent(const char* detail) {
+[[noreturn]] void inconsistent(const std::string& detail) {
     std::string m = "Error in <LP_readInputFromFile>: Found inconsistent value in input file\n";
     m += detail;
     setErrorMessage("%s", m.c_str());
     exitWithError();
+}
+
+// An index of entry k that must name a row or column below limit or be -1
+// (none); any other value stops the read with the entry's own message, which
+// takes k and the index.
+void checkIndex(int index, int limit, const char* format, int k) {
+    if (index < -1 || index >= limit) inconsistent(formatText(format, k, index));
 }
 }  // namespace
 
@@ -487,26 +494,15 @@ void mpPrbl::readTail(int kind) {
         e.column = readInt("colIdxForLp");
         e.row = readInt("rowIdxForLp");
         e.value = readDouble("valueForLp");
-        char detail[400];
-        if (e.period < previousPeriod) {
-            std::snprintf(detail, sizeof detail,
-                          "Coefficient[%d] for period[%d], but previous value for period[%d]\nCheck "
-                          "input file and sort values in ascending order\n",
-                          k, e.period, previousPeriod);
-            inconsistent(detail);
-        }
-        if (e.column < -1 || e.column >= ncols) {
-            std::snprintf(detail, sizeof detail,
-                          "Coefficient[%d] with column index [%d] cannot be inserted into MILP\n", k,
-                          e.column);
-            inconsistent(detail);
-        }
-        if (e.row < -1 || e.row >= nrows) {
-            std::snprintf(detail, sizeof detail,
-                          "Coefficient[%d] with row index [%d] cannot be inserted into MILP\n", k,
-                          e.row);
-            inconsistent(detail);
-        }
+        if (e.period < previousPeriod)
+            inconsistent(formatText(
+                "Coefficient[%d] for period[%d], but previous value for period[%d]\nCheck "
+                "input file and sort values in ascending order\n",
+                k, e.period, previousPeriod));
+        checkIndex(e.column, ncols,
+                   "Coefficient[%d] with column index [%d] cannot be inserted into MILP\n", k);
+        checkIndex(e.row, nrows,
+                   "Coefficient[%d] with row index [%d] cannot be inserted into MILP\n", k);
         if (e.column == -1 && e.row < nnrows) {
             setErrorMessage(
                 "Warning in <LP_readInputFromFile>: Found 'non-zero' value in input file\nRHS[%d] "
@@ -535,26 +531,16 @@ void mpPrbl::readTail(int kind) {
             e.attribute2 = readInt("AgentAttributesToLP: attribute2, second part");
             e.column = readInt("AgentAttributesToLP: colIdxForLp");
             e.row = readInt("AgentAttributesToLP: rowIdxForLp");
-            char detail[400];
-            if (e.column < -1 || e.column >= ncols) {
-                std::snprintf(detail, sizeof detail,
-                              "Attribute[%d] with column index [%d] cannot be inserted into MILP\n",
-                              k, e.column);
-                inconsistent(detail);
-            }
-            if (e.row < -1 || e.row >= nrows || (e.column == -1 && e.row >= nnrows)) {
-                std::snprintf(detail, sizeof detail,
-                              "Attribute[%d] with row index [%d] cannot be inserted into MILP\n", k,
-                              e.row);
-                inconsistent(detail);
-            }
-            if (e.attribute == 6 && e.attribute2 < 0) {
-                std::snprintf(detail, sizeof detail,
-                              "Attribute [index: %d, attribute: %d] with inconsistent subattribute  "
-                              "[%d] cannot be inserted into MILP\n",
-                              k, e.attribute, e.attribute2);
-                inconsistent(detail);
-            }
+            checkIndex(e.column, ncols,
+                       "Attribute[%d] with column index [%d] cannot be inserted into MILP\n", k);
+            if (e.row < -1 || e.row >= nrows || (e.column == -1 && e.row >= nnrows))
+                inconsistent(formatText(
+                    "Attribute[%d] with row index [%d] cannot be inserted into MILP\n", k, e.row));
+            if (e.attribute == 6 && e.attribute2 < 0)
+                inconsistent(formatText(
+                    "Attribute [index: %d, attribute: %d] with inconsistent subattribute  "
+                    "[%d] cannot be inserted into MILP\n",
+                    k, e.attribute, e.attribute2));
             agentAttributesToLP.push_back(e);
         }
         if (getNumUserDefinedLandscapeParameters() > 0) {
@@ -566,21 +552,14 @@ void mpPrbl::readTail(int kind) {
                 e.nru = readInt("landscapeAttributesToLP: nru");
                 e.column = readInt("landscapeAttributesToLP: colIdxForLp");
                 e.row = readInt("landscapeAttributesToLP: rowIdxForLp");
-                char detail[400];
-                if (e.column < -1 || e.column >= ncols) {
-                    std::snprintf(detail, sizeof detail,
-                                  "landscapeAttribute[%d] with column index [%d] cannot be inserted "
-                                  "into MILP\n",
-                                  k, e.column);
-                    inconsistent(detail);
-                }
-                if (e.row < -1 || e.row >= nrows) {
-                    std::snprintf(detail, sizeof detail,
-                                  "landscapeAttribute[%d] with row index [%d] cannot be inserted "
-                                  "into MILP\n",
-                                  k, e.row);
-                    inconsistent(detail);
-                }
+                checkIndex(e.column, ncols,
+                           "landscapeAttribute[%d] with column index [%d] cannot be inserted "
+                           "into MILP\n",
+                           k);
+                checkIndex(e.row, nrows,
+                           "landscapeAttribute[%d] with row index [%d] cannot be inserted "
+                           "into MILP\n",
+                           k);
                 landscapeAttributesToLP.push_back(e);
             }
         }
@@ -593,13 +572,8 @@ void mpPrbl::readTail(int kind) {
             e.row = readInt(formatText("plotCapacityConstraints[%d]: Row", k).c_str());
             e.layer = readInt(formatText("plotCapacityConstraints[%d]: Layer", k).c_str());
             e.withRented = readInt(formatText("plotCapacityConstraints[%d]: withRented?", k).c_str());
-            if (e.row < -1 || e.row >= nrows) {
-                char detail[300];
-                std::snprintf(detail, sizeof detail,
-                              "plotCapacityConstraints[%d] with row index [%d] out of MILP bounds\n",
-                              k, e.row);
-                inconsistent(detail);
-            }
+            checkIndex(e.row, nrows,
+                       "plotCapacityConstraints[%d] with row index [%d] out of MILP bounds\n", k);
             plotCapacityConstraints.push_back(e);
         }
     }
@@ -612,13 +586,8 @@ void mpPrbl::readTail(int kind) {
             e.soilTypeOrNru = readInt(formatText("remDurationConstraints[%d]: soilType/NRU", k).c_str());
             e.minDuration = readInt(formatText("remDurationConstraints[%d]: minDuration", k).c_str());
             e.row = readInt(formatText("remDurationConstraints[%d]: row", k).c_str());
-            if (e.row < -1 || e.row >= nrows) {
-                char detail[300];
-                std::snprintf(detail, sizeof detail,
-                              "remDurationConstraints[%d] with row index [%d] out of MILP bounds\n",
-                              k, e.row);
-                inconsistent(detail);
-            }
+            checkIndex(e.row, nrows,
+                       "remDurationConstraints[%d] with row index [%d] out of MILP bounds\n", k);
             remDurationConstraints.push_back(e);
         }
     }
