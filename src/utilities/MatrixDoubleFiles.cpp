@@ -23,6 +23,17 @@ FileHandle openFile(const std::string& fn, const char* mode) { return FileHandle
 
 const char* const kBlockLabel = "reading matrix double";
 
+// Opens fn for reading; a file that cannot be opened stops the run, naming
+// the reader.
+FileHandle openOrStop(const std::string& fn, const char* where) {
+    FileHandle in = openFile(fn, "r");
+    if (!in) {
+        std::cout << " Cannot open file: " << fn << std::endl;
+        matrix_detail::stopUnreadable(fn, where);
+    }
+    return in;
+}
+
 }  // namespace
 
 // ---- block readers ---------------------------------------------------------------
@@ -140,11 +151,7 @@ void MatrixDouble::readWithSize(const std::string& fn) {
         return;
     }
     setNumVarsRead(0);
-    FileHandle in = openFile(fn, "r");
-    if (!in) {
-        std::cout << " Cannot open file: " << fn << std::endl;
-        matrix_detail::stopUnreadable(fn, "MatrixDouble::readWithSize");
-    }
+    FileHandle in = openOrStop(fn, "MatrixDouble::readWithSize");
     readWithSize(in.get());
 }
 
@@ -174,11 +181,7 @@ void MatrixDouble::readWithHeader(FILE* in) {
 
 void MatrixDouble::readWithHeader(const std::string& fn) {
     setNumVarsRead(0);
-    FileHandle in = openFile(fn, "r");
-    if (!in) {
-        std::cout << " Cannot open file: " << fn << std::endl;
-        matrix_detail::stopUnreadable(fn, "MatrixDouble::readWithHeader");
-    }
+    FileHandle in = openOrStop(fn, "MatrixDouble::readWithHeader");
     readWithHeader(in.get());
 }
 
@@ -205,11 +208,7 @@ void MatrixDouble::readSparse(FILE* in, int fill) {
 
 void MatrixDouble::readSparse(const std::string& fn, int fill) {
     setNumVarsRead(0);
-    FileHandle in = openFile(fn, "r");
-    if (!in) {
-        std::cout << " Cannot open file: " << fn << std::endl;
-        matrix_detail::stopUnreadable(fn, "MatrixDouble::readSparse");
-    }
+    FileHandle in = openOrStop(fn, "MatrixDouble::readSparse");
     readSparse(in.get(), fill);
 }
 

@@ -25,6 +25,21 @@ namespace {
 constexpr double kNoValueMarker = -99999999.9987;
 // A statistics file holds at most this many records.
 constexpr int kMaxWaSimRecords = 5000;
+
+// Opens a file of a line reader (the read counter starts at 0); a file that
+// cannot be opened stops the run after the reader's message.
+FileHandle openConfigFile(const std::string& configFile, const char* mayNotExist, const char* where) {
+    fileExists(configFile);
+    setNumVarsRead(0);
+    FileHandle in(std::fopen(configFile.c_str(), "r"));
+    if (!in) {
+        std::cout << "Error in <readInputFromFile(char* configFile) 1 >: File <" << configFile
+                  << "> cannot be opened - it " << mayNotExist << std::endl;
+        std::cout << "HIT RETURN TO QUIT" << std::endl;
+        matrix_detail::stopUnreadable(configFile, where);
+    }
+    return in;
+}
 }  // namespace
 
 // ---- line and value readers -------------------------------------------------------
@@ -65,15 +80,7 @@ int MatrixDouble::readAllLines(FILE* in) {
 }
 
 int MatrixDouble::readInputFromFile(const std::string& configFile) {
-    fileExists(configFile);
-    setNumVarsRead(0);
-    FileHandle in(std::fopen(configFile.c_str(), "r"));
-    if (!in) {
-        std::cout << "Error in <readInputFromFile(char* configFile) 1 >: File <" << configFile
-                  << "> cannot be opened - it may not exist!" << std::endl;
-        std::cout << "HIT RETURN TO QUIT" << std::endl;
-        matrix_detail::stopUnreadable(configFile, "MatrixDouble::readInputFromFile");
-    }
+    FileHandle in = openConfigFile(configFile, "may not exist!", "MatrixDouble::readInputFromFile");
     return readAllLines(in.get());
 }
 
@@ -119,15 +126,8 @@ int MatrixDouble::readMatDyn(FILE* in) {
 }
 
 int MatrixDouble::readDynamicFromFile(const std::string& configFile) {
-    fileExists(configFile);
-    setNumVarsRead(0);
-    FileHandle in(std::fopen(configFile.c_str(), "r"));
-    if (!in) {
-        std::cout << "Error in <readInputFromFile(char* configFile) 1 >: File <" << configFile
-                  << "> cannot be opened - it \t\t\tmay not exist!" << std::endl;
-        std::cout << "HIT RETURN TO QUIT" << std::endl;
-        matrix_detail::stopUnreadable(configFile, "MatrixDouble::readDynamicFromFile");
-    }
+    FileHandle in =
+        openConfigFile(configFile, "\t\t\tmay not exist!", "MatrixDouble::readDynamicFromFile");
     return readMatDyn(in.get());
 }
 
