@@ -9,26 +9,11 @@
 #include "utilities/FileHelpers.h"
 
 namespace {
-// Reads one white-space delimited word of any length, like "%s" without a
-// buffer limit. Returns 1 when a word was read, -1 at the end of the file.
-int readWord(FILE* f, std::string& word) {
-    word.clear();
-    int c = std::fgetc(f);
-    while (c != EOF && std::isspace(c)) c = std::fgetc(f);
-    if (c == EOF) return -1;
-    while (c != EOF && !std::isspace(c)) {
-        word.push_back(static_cast<char>(c));
-        c = std::fgetc(f);
-    }
-    if (c != EOF) std::ungetc(c, f);
-    return 1;
-}
-
 // A word followed by a number in one read: 2 when both were read, 0 when the
 // number does not match, -1 when the file ends first.
 template <typename T>
 int readWordAndNumber(FILE* f, std::string& word, const char* format, T* value) {
-    if (readWord(f, word) != 1) return -1;
+    if (scanWord(f, word) != 1) return -1;
     const int r = std::fscanf(f, format, value);
     if (r == 1) return 2;
     return r == EOF ? -1 : 0;
@@ -36,10 +21,6 @@ int readWordAndNumber(FILE* f, std::string& word, const char* format, T* value) 
 
 constexpr std::size_t kNumLearningParameters = 5;
 
-[[noreturn]] void failToOpen(const std::string& fn) {
-    setErrorMessage("Error when opening %s\n", fn.c_str());
-    exitWithError();
-}
 }  // namespace
 
 void SettingsHandler::initLambdas(double value) { learningParameters.assign(kNumLearningParameters, value); }
@@ -69,11 +50,11 @@ void SettingsHandler::readLearningFile() {
     }
     setNumVarsRead(0);
     FILE* f = std::fopen(learningFile.c_str(), "r");
-    if (f == nullptr) failToOpen(learningFile);
+    if (f == nullptr) exitOnUnopenedFile(learningFile);
     learningParameters.resize(kNumLearningParameters);
     std::string word;
     for (int i = 0; i < 5; ++i) {
-        checkScanResult(readWord(f, word), "tmp");
+        checkScanResult(scanWord(f, word), "tmp");
         double value = 0.0;
         checkScanResult(std::fscanf(f, "%lf", &value), "val");
         learningParameters[static_cast<std::size_t>(i)] = value;
@@ -97,7 +78,7 @@ std::string SettingsHandler::printLearningParameters() const {
 
 void SettingsHandler::writeLearningParameters(const std::string& fn) const {
     FILE* f = std::fopen(fn.c_str(), "w");
-    if (f == nullptr) failToOpen(fn);
+    if (f == nullptr) exitOnUnopenedFile(fn);
     const std::string text = printLearningParameters();
     std::fputs(text.c_str(), f);
     std::fclose(f);
@@ -121,9 +102,9 @@ void SettingsHandler::setDefaultCanalModel() {
 void SettingsHandler::readCanalModelFile(const std::string& fn) {
     const bool trace = getTestFlag(12) || getTestFlag(34);
     if (trace) std::printf("  ---> Start reading canal parameters %s\n", fn.c_str());
-    if (!fileExists(fn, true)) failToOpen(fn);
+    if (!fileExists(fn, true)) exitOnUnopenedFile(fn);
     FILE* f = std::fopen(fn.c_str(), "r");
-    if (f == nullptr) failToOpen(fn);
+    if (f == nullptr) exitOnUnopenedFile(fn);
 
     std::string word;
     int type = 0;
@@ -159,7 +140,7 @@ std::string SettingsHandler::printCanalModel() const {
 
 void SettingsHandler::readDynamicsFile(const std::string& fn) {
     FILE* f = std::fopen(fn.c_str(), "r");
-    if (f == nullptr) failToOpen(fn);
+    if (f == nullptr) exitOnUnopenedFile(fn);
     readDynamicsSwitches(f);
     std::fclose(f);
 }
@@ -193,7 +174,7 @@ std::string SettingsHandler::printDynamicsSwitches() const {
 
 void SettingsHandler::writeDynamicsSwitches(const std::string& fn) const {
     FILE* f = std::fopen(fn.c_str(), "w");
-    if (f == nullptr) failToOpen(fn);
+    if (f == nullptr) exitOnUnopenedFile(fn);
     std::fprintf(f, "%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n", DYNAMICS_OFF_EQUITY,
                  DYNAMICS_OFF_HOUSEHOLDS, DYNAMICS_OFF_LIVESTOCK, DYNAMICS_OFF_ASSETS,
                  DYNAMICS_OFF_INVESTMENT, DELAY_OFF_INVESTMENT, DYNAMICS_OFF_SOIL_PROCESSES,

@@ -35,11 +35,6 @@ void printWorkingDirectory() {
     std::printf("%s\n", ec ? "" : cwd.string().c_str());
 }
 
-[[noreturn]] void failToOpen(const std::string& path) {
-    setErrorMessage("Error when opening %s\n", path.c_str());
-    exitWithError();
-}
-
 // Counts that later code uses to index arrays of fixed size.
 void checkCount(const char* key, int value, int limit, const char* meaning) {
     if (value < 0 || value > limit) {
@@ -97,10 +92,10 @@ void SettingsHandler::readBasicData() {
         std::printf("\n");
         std::printf("      --> Current directory: \n");
         printWorkingDirectory();
-        failToOpen(path);
+        exitOnUnopenedFile(path);
     }
     FileHandle file(std::fopen(path.c_str(), "r"));
-    if (!file) failToOpen(path);
+    if (!file) exitOnUnopenedFile(path);
     BasicDataScanner in(file.get(), *this);
 
     NUM_SUBCATCH = in.readInt("NUM_SUBCATCH");

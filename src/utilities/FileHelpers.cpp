@@ -128,6 +128,17 @@ int collectEntries(ListStyle style, int type, const std::string& dir, const std:
 
 }  // namespace
 
+void exitOnUnopenedFile(const std::string& path) {
+    setErrorMessage("Error when opening %s\n", path.c_str());
+    exitWithError();
+}
+
+FileHandle openOrExit(const std::string& path, const char* mode) {
+    FileHandle file(std::fopen(path.c_str(), mode));
+    if (!file) exitOnUnopenedFile(path);
+    return file;
+}
+
 int scanWord(std::FILE* file, std::string& word) {
     word.clear();
     int ch = std::fgetc(file);

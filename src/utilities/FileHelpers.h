@@ -21,6 +21,11 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+// Stops the run with "Error when opening <path>".
+[[noreturn]] void exitOnUnopenedFile(const std::string& path);
+// Opens the file in the given mode or stops the run as above.
+FileHandle openOrExit(const std::string& path, const char* mode);
+
 // Decimal text of the value ("%d" form and string-stream form; same text).
 std::string intToString(int value);
 std::string intToStringStream(int value);

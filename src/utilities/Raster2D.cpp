@@ -234,13 +234,7 @@ void Raster2D::initializeFromFile(const std::string& fileName) {
         cout << endl;
     }
     setNumVarsRead(0);
-    FILE* file = std::fopen(fileName.c_str(), "r");
-    if (file == nullptr) {
-        setErrorMessage("Error when opening %s\n", fileName.c_str());
-        exitWithError();
-    }
-    initializeFromFile(file);
-    std::fclose(file);
+    initializeFromFile(openOrExit(fileName, "r").get());
     contentString = fileName;
     if (getTestFlag(50)) cout << "   <-- DONE <void Raster2D::initializeFromFile(string fn)>" << endl;
 }
@@ -328,13 +322,7 @@ void Raster2D::readHeaderAllocate(FILE* file) {
 
 void Raster2D::readHeader(const std::string& fileName) {
     setNumVarsRead(0);
-    FILE* file = std::fopen(fileName.c_str(), "r");
-    if (file == nullptr) {
-        setErrorMessage("Error when opening %s\n", fileName.c_str());
-        exitWithError();
-    }
-    readHeaderAllocate(file);
-    std::fclose(file);
+    readHeaderAllocate(openOrExit(fileName, "r").get());
 }
 
 void Raster2D::checkPlotSize() const {

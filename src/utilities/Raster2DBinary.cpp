@@ -265,13 +265,7 @@ void Raster2D::readSparse(FILE* file) {
 
 void Raster2D::readSparseFromFile(const std::string& fileName) {
     setNumVarsRead(0);
-    FILE* file = std::fopen(fileName.c_str(), "r");
-    if (file == nullptr) {
-        setErrorMessage("Error when opening %s\n", fileName.c_str());
-        exitWithError();
-    }
-    readSparse(file);
-    std::fclose(file);
+    readSparse(openOrExit(fileName, "r").get());
     contentString = fileName;
 }
 
