@@ -14,6 +14,7 @@
 
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
+#include "milp/SolutionReadBack.h"
 #include "milp/SolverDriver.h"
 
 namespace {
@@ -220,34 +221,18 @@ int CbcEngine::solve(int period, int loadCount) {
 
 double CbcEngine::readSolution(double tolerance, bool readPrimal, bool readDuals, double* columnValues,
                                double* rowActivities, double* duals) const {
+    static constexpr SolutionReadBackMessages kMessages{
+        "Error in optSolutionCbc: 'getColSolution' failed\n",
+        "Error in optSolutionCbc: 'getRowActivity' failed\n",
+        "Error in optSolutionCbc: 'getRowPrice' failed\n"};
     const double objective = cbcModel->getObjValue();
-    if (readPrimal) {
-        const double* solution = cbcModel->getColSolution();
-        if (solution == nullptr) {
-            setErrorMessage("Error in optSolutionCbc: 'getColSolution' failed\n");
-            exitWithError();
-        }
-        for (int c = 0; c < problem.numCols; ++c) {
-            columnValues[c] = std::fabs(solution[c]) < tolerance ? 0.0 : solution[c];
-        }
-    }
-    const double* activity = cbcModel->getRowActivity();
-    if (activity == nullptr) {
-        setErrorMessage("Error in optSolutionCbc: 'getRowActivity' failed\n");
-        exitWithError();
-    }
-    for (int r = 0; r < problem.numNonZeroRows; ++r) rowActivities[r] = activity[r];
-    if (readDuals) {
-        const double* price = cbcModel->getRowPrice();
-        if (price == nullptr) {
-            setErrorMessage("Error in optSolutionCbc: 'getRowPrice' failed\n");
-            exitWithError();
-        }
-        for (int r = 0; r < problem.numNonZeroRows; ++r) {
-            const double dual = -price[r];
-            duals[r] = std::fabs(dual) < tolerance ? 0.0 : dual;
-        }
-    }
+    const auto ncols = static_cast<std::size_t>(problem.numCols > 0 ? problem.numCols : 0);
+    const auto nnrows =
+        static_cast<std::size_t>(problem.numNonZeroRows > 0 ? problem.numNonZeroRows : 0);
+    copySolution(*cbcModel, kMessages, tolerance, readPrimal, readDuals,
+                 readPrimal ? std::span<double>(columnValues, ncols) : std::span<double>(),
+                 std::span<double>(rowActivities, nnrows),
+                 readDuals ? std::span<double>(duals, nnrows) : std::span<double>());
     return objective;
 }
 

@@ -13,6 +13,7 @@
 
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
+#include "milp/SolutionReadBack.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 
@@ -285,34 +286,12 @@ void SymphonyEngine::requireLoaded() const {
 double SymphonyEngine::readBack(double tolerance, bool readPrimal, bool readDuals,
                                 std::span<double> colValues, std::span<double> rowActivities,
                                 std::span<double> duals) const {
+    static constexpr SolutionReadBackMessages kMessages{
+        "Error in optSolutionSymphony: 'getColSolution' failed\n",
+        "Error in optSolutionSymphony: 'getRowActivity' failed\n", "Error: 'ekk_rowduals' failed\n"};
     requireLoaded();
-    if (readPrimal) {
-        const double* solution = interface_->getColSolution();
-        if (solution == nullptr) {
-            setErrorMessage("Error in optSolutionSymphony: 'getColSolution' failed\n");
-            exitWithError();
-        }
-        for (std::size_t c = 0; c < colValues.size(); ++c) {
-            colValues[c] = std::fabs(solution[c]) < tolerance ? 0.0 : solution[c];
-        }
-    }
-    const double* activity = interface_->getRowActivity();
-    if (activity == nullptr) {
-        setErrorMessage("Error in optSolutionSymphony: 'getRowActivity' failed\n");
-        exitWithError();
-    }
-    for (std::size_t r = 0; r < rowActivities.size(); ++r) rowActivities[r] = activity[r];
-    if (readDuals) {
-        const double* prices = interface_->getRowPrice();
-        if (prices == nullptr) {
-            setErrorMessage("Error: 'ekk_rowduals' failed\n");
-            exitWithError();
-        }
-        for (std::size_t r = 0; r < duals.size(); ++r) {
-            const double dual = -prices[r];
-            duals[r] = std::fabs(dual) < tolerance ? 0.0 : dual;
-        }
-    }
+    copySolution(*interface_, kMessages, tolerance, readPrimal, readDuals, colValues, rowActivities,
+                 duals);
     return getObjValue();
 }
 
