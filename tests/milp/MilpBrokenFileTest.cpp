@@ -7,9 +7,9 @@
 
 using milptest::MilpTest;
 using milptest::dataFile;
-using milptest::readText;
+using milptest::readFile;
 using milptest::setMilpSwitches;
-using milptest::writeText;
+using milptest::writeFile;
 
 namespace {
 std::string escapeRegex(const std::string& literal) {
@@ -122,7 +122,7 @@ TEST_F(MilpTest, BrokenFilesStopWithTheirMessage) {
     for (const BrokenCase& c : kCases) {
         SCOPED_TRACE(std::string(c.base) + ": " + c.oldLine + " -> " + c.newLine);
         setMilpSwitches(c.switchesOn);
-        writeText(path, replaceLine(readText(dataFile(c.base)), c.oldLine, c.newLine));
+        writeFile(path, replaceLine(readFile(dataFile(c.base)), c.oldLine, c.newLine));
         std::string message = c.message;
         const std::size_t at = message.find('@');
         if (at != std::string::npos) message.replace(at, 1, path);
@@ -152,11 +152,11 @@ TEST_F(MilpTest, MissingFileStops) {
 TEST_F(MilpTest, CaptionWordsOfBlocksAreReadOnlyUnderTestFlag98) {
     // Block 0 of farm_off with nine caption words before its objective part
     // and two before its matrix, block 1 likewise.
-    std::string text = readText(dataFile("farm_off.dat"));
+    std::string text = readFile(dataFile("farm_off.dat"));
     text = replaceLine(text, "10 20 30 40 50", "a b c d e f g h i\n10 20 30 40 50\nj k");
     text = replaceLine(text, "-1 -2 -3", "a b c d e f g h i\n-1 -2 -3\nj k");
     const std::string path = (dir / "captions.dat").string();
-    writeText(path, text);
+    writeFile(path, text);
     settings().setTestFlag(98);
     mpPrbl p(1, 0);
     p.LP_readInputFromFile(path, 1);

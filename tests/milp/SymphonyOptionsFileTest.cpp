@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "TestSupport.h"
 #include "control/SettingsHandler.h"
 #include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
@@ -15,24 +16,17 @@
 namespace {
 using Kind = SymphonySetting::Kind;
 
-class SymphonyOptionsFileTest : public ::testing::Test {
+// Fresh settings and solving sequence per test.
+class SymphonyOptionsFileTest : public testsupport::TempDirTest {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tevra_symopt_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        settings().setOUTDIR(dir.string());
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    SymphonyOptionsFileTest() : TempDirTest("tevra_symopt") {}
+    void SetUp() override { settings().setOUTDIR(dir.string()); }
 
     std::string write(const std::string& text) {
         const std::string path = (dir / "symphony.opt").string();
-        std::ofstream(path) << text;
+        testsupport::writeFile(path, text);
         return path;
     }
-
-    std::filesystem::path dir;
 };
 
 // A death-test pattern that matches the text literally.

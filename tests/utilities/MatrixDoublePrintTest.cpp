@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "TestSupport.h"
 #include "MatrixTestSupport.h"
 #include "control/SettingsHandler.h"
 #include "utilities/MatrixDouble.h"
@@ -18,7 +19,12 @@ std::string printed(F f) {
 }
 }  // namespace
 
-TEST(MatrixPrint, PrintedForms) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class MatrixPrint : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(MatrixPrint, PrintedForms) {
     const MatrixDouble r = makeMatrix({{1.5, 2, 2.25}, {3, 0.5, -1}});
     struct Case {
         const char* name;
@@ -53,7 +59,7 @@ TEST(MatrixPrint, PrintedForms) {
     for (const Case& c : cases) EXPECT_EQ(printed(c.print), c.text) << c.name;
 }
 
-TEST(MatrixPrint, TransferLogs) {
+TEST_F(MatrixPrint, TransferLogs) {
     TempDir dir;
     const std::string fn = dir.file("transfer.log");
     MatrixDouble big(20, 20);
@@ -87,7 +93,7 @@ TEST(MatrixPrint, TransferLogs) {
               " >>> Reading MatrixDouble   price\t1\t1\t(val:)\t7\n <<< Writing MatrixDouble   row\t1\t2\nfree text\n");
 }
 
-TEST(MatrixPrint, StringForms) {
+TEST_F(MatrixPrint, StringForms) {
     MatrixDouble v;
     v.fromString("abc");
     EXPECT_EQ(cellsOf(v), (std::vector<std::vector<double>>{{97}, {98}, {99}, {0}}));
@@ -108,7 +114,7 @@ TEST(MatrixPrint, StringForms) {
     settings().unsetTestFlag(10);
 }
 
-TEST(MatrixPrint, FailureMessages) {
+TEST_F(MatrixPrint, FailureMessages) {
     const MatrixDouble m = makeMatrix({{1, 2}, {3, 4}});
     struct Case {
         const char* name;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "TestSupport.h"
 #include "MatrixTestSupport.h"
 #include "utilities/MatrixDouble.h"
 
@@ -21,7 +22,12 @@ std::string printed(F f) {
 }
 }  // namespace
 
-TEST(MatrixSearch, TheThreeValueTests) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class MatrixSearch : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(MatrixSearch, TheThreeValueTests) {
     // truncated: 2.0, 2.3 and 2.9 count as 2; 1.99 and -2.7 do not.
     const MatrixDouble m = makeMatrix({{2.0, 2.3, 2.9}, {1.99, -2.7, 1e12}});
     EXPECT_EQ(m.countEqual(2), 3);
@@ -54,7 +60,7 @@ TEST(MatrixSearch, TheThreeValueTests) {
     for (const Case& c : cases) EXPECT_EQ(c.found, c.expected) << c.test;
 }
 
-TEST(MatrixSearch, PositionLists) {
+TEST_F(MatrixSearch, PositionLists) {
     MatrixDouble result = makeMatrix({{42}});
     EXPECT_EQ(makeMatrix({{5, 1}, {2, 5}}).findAllIndicesWithValue(5, result), 2);
     EXPECT_EQ(cellsOf(result), (Cells{{0, 0}, {1, 1}}));
@@ -86,7 +92,7 @@ TEST(MatrixSearch, PositionLists) {
     EXPECT_EQ(cellsOf(result), (Cells{{1}}));
 }
 
-TEST(MatrixSearch, LargestAndSmallest) {
+TEST_F(MatrixSearch, LargestAndSmallest) {
     const MatrixDouble m = makeMatrix({{3, 7, 7}, {-1, 9, 2}});
     EXPECT_EQ(m.getMax_row(0), 1);  // first of equal maxima
     EXPECT_EQ(m.getMaxOfRow(1), 9);
@@ -120,7 +126,7 @@ TEST(MatrixSearch, LargestAndSmallest) {
     EXPECT_EQ(cellsOf(box), (Cells{{99999, -99999}, {99999, -99999}}));
 }
 
-TEST(MatrixSearch, SumsAndStatistics) {
+TEST_F(MatrixSearch, SumsAndStatistics) {
     const MatrixDouble m = makeMatrix({{1, 2}, {3, 4}});
     EXPECT_EQ(m.sumRow(1), 7);
     EXPECT_EQ(m.getRowSum(0), 3);
@@ -169,7 +175,7 @@ TEST(MatrixSearch, SumsAndStatistics) {
     EXPECT_EQ(cellsOf(medians), (Cells{{3, 1}}));
 }
 
-TEST(MatrixSearch, DistinctValuesAndSorting) {
+TEST_F(MatrixSearch, DistinctValuesAndSorting) {
     MatrixDouble table;
     const MatrixDouble m = makeMatrix({{2, 3}, {2, 2}});
     m.countValues(table);
@@ -211,7 +217,7 @@ TEST(MatrixSearch, DistinctValuesAndSorting) {
     EXPECT_EQ(withNan.getValue(0, 0), 1);
 }
 
-TEST(MatrixSearch, FailureMessages) {
+TEST_F(MatrixSearch, FailureMessages) {
     struct Case {
         const char* name;
         std::function<void()> body;
