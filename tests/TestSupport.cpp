@@ -38,6 +38,15 @@ void writeFile(const std::filesystem::path& path, const std::string& text) {
 
 std::string dataPath(const std::string& relative) { return std::string(TEVRA_TEST_DATA) + "/" + relative; }
 
+std::string literalPattern(const std::string& text) {
+    std::string pattern;
+    for (const char ch : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(ch) != std::string::npos) pattern += '\\';
+        pattern += ch;
+    }
+    return pattern;
+}
+
 std::string capturedStdout(const std::function<void()>& body) {
     ::testing::internal::CaptureStdout();
     body();

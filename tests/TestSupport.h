@@ -23,6 +23,9 @@ void writeFile(const std::filesystem::path& path, const std::string& text);
 // Path of a fixture file: tests/data/<relative>.
 std::string dataPath(const std::string& relative);
 
+// A death-test pattern that matches the text literally.
+std::string literalPattern(const std::string& text);
+
 // The standard output printed while the body runs.
 std::string capturedStdout(const std::function<void()>& body);
 

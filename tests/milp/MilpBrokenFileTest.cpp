@@ -5,6 +5,7 @@
 #include "MilpTestSupport.h"
 #include "milp/mpPrbl.h"
 
+using testsupport::literalPattern;
 using milptest::MilpTest;
 using milptest::dataFile;
 using milptest::readFile;
@@ -12,14 +13,6 @@ using milptest::setMilpSwitches;
 using milptest::writeFile;
 
 namespace {
-std::string escapeRegex(const std::string& literal) {
-    std::string out;
-    for (char ch : literal) {
-        if (std::string("[](){}.*+?^$|\\").find(ch) != std::string::npos) out += '\\';
-        out += ch;
-    }
-    return out;
-}
 
 // The text with the first line equal to oldLine replaced by newLine; with an
 // empty newLine the text ends before that line.
@@ -132,7 +125,7 @@ TEST_F(MilpTest, BrokenFilesStopWithTheirMessage) {
                 mpPrbl p(1, 0);
                 p.LP_readInputFromFile(path, 1);
             },
-            ::testing::ExitedWithCode(1), escapeRegex(message));
+            ::testing::ExitedWithCode(1), literalPattern(message));
         const std::string log = errorLog();
         EXPECT_NE(log.find(message), std::string::npos) << log;
         EXPECT_NE(log.find("Exit program"), std::string::npos);
@@ -146,7 +139,7 @@ TEST_F(MilpTest, MissingFileStops) {
             mpPrbl p(1, 0);
             p.LP_readInputFromFile(path, 1);
         },
-        ::testing::ExitedWithCode(1), escapeRegex("Error: file does not exist " + path));
+        ::testing::ExitedWithCode(1), literalPattern("Error: file does not exist " + path));
 }
 
 TEST_F(MilpTest, CaptionWordsOfBlocksAreReadOnlyUnderTestFlag98) {
@@ -168,5 +161,5 @@ TEST_F(MilpTest, CaptionWordsOfBlocksAreReadOnlyUnderTestFlag98) {
             mpPrbl q(1, 0);
             q.LP_readInputFromFile(path, 1);
         },
-        ::testing::ExitedWithCode(1), escapeRegex("Error when reading: tmp_txt\n"));
+        ::testing::ExitedWithCode(1), literalPattern("Error when reading: tmp_txt\n"));
 }

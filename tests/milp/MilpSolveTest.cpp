@@ -212,16 +212,7 @@ TEST_F(MilpSolveTest, SavedMilpGetsResultFilesAndLowTargetDump) {
     ::testing::internal::GetCapturedStdout();
     ASSERT_LT(objective, 0.0);
     EXPECT_EQ(status, 0);
-    const std::string pri = readFile(testFile(".pri"));
-    char head[64];
-    std::snprintf(head, sizeof head, "Target value: \t%f\n", objective);
-    EXPECT_EQ(pri.rfind(head, 0), 0u) << pri;
-    EXPECT_EQ(std::count(pri.begin(), pri.end(), '\n'), 5);
-    const std::string obj = readFile(testFile(".obj"));
-    EXPECT_EQ(obj.substr(0, 31), "       4.00000000000000000E+02\n");
-    EXPECT_EQ(std::count(obj.begin(), obj.end(), '\n'), 4);
-    const std::string dua = readFile(testFile(".dua"));
-    EXPECT_EQ(std::count(dua.begin(), dua.end(), '\n'), 3);
+    milptest::expectSavedResultFiles(testFile("").string(), objective, "       4.00000000000000000E+02\n");
 
     EXPECT_TRUE(std::filesystem::exists(testFile("_LowTarget.mip")));
     char info[160];

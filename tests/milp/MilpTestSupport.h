@@ -5,7 +5,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -93,6 +95,22 @@ struct FarmArrays {
     MatrixDouble forcedSolution;
     MilpSolutionRecord record{umf.data(), zrow.data()};
 };
+
+// The result files of a saved MILP (stem + .pri, .obj, .dua): the target
+// value heads the priorities (five lines), the objective coefficients begin
+// with objStart (one line per column), one dual per row.
+inline void expectSavedResultFiles(const std::string& stem, double objective, const std::string& objStart) {
+    const std::string pri = readFile(stem + ".pri");
+    char head[64];
+    std::snprintf(head, sizeof head, "Target value: \t%f\n", objective);
+    EXPECT_EQ(pri.rfind(head, 0), 0u) << pri;
+    EXPECT_EQ(std::count(pri.begin(), pri.end(), '\n'), 5);
+    const std::string obj = readFile(stem + ".obj");
+    EXPECT_EQ(obj.rfind(objStart, 0), 0u) << obj;
+    EXPECT_EQ(std::count(obj.begin(), obj.end(), '\n'), 4);
+    const std::string dua = readFile(stem + ".dua");
+    EXPECT_EQ(std::count(dua.begin(), dua.end(), '\n'), 3);
+}
 
 // Solving the farm plan: output folder with a test folder, scenario "farm".
 class FarmSolveTest : public testsupport::TempDirTest {

@@ -14,6 +14,7 @@
 #include "milp/SymphonyOptionsFile.h"
 
 namespace {
+using testsupport::literalPattern;
 using Kind = SymphonySetting::Kind;
 
 // Fresh settings and solving sequence per test.
@@ -29,15 +30,6 @@ protected:
     }
 };
 
-// A death-test pattern that matches the text literally.
-std::string literally(const std::string& text) {
-    std::string pattern;
-    for (const char ch : text) {
-        if (std::string_view("\\^$.|?*+()[]{}").find(ch) != std::string_view::npos) pattern += '\\';
-        pattern += ch;
-    }
-    return pattern;
-}
 
 struct Expected {
     std::string name;
@@ -145,7 +137,7 @@ TEST_F(SymphonyOptionsFileTest, MalformedLinesStopTheRunWithTheirMessage) {
         const std::string path = write("// header\ntevra_failed\n" + c.text);
         SymphonySolvingSequence seq;
         EXPECT_EXIT(readSymphonyOptionsFile(path, seq), ::testing::ExitedWithCode(1),
-                    literally(std::string("Error in symphony options file: ") +
+                    literalPattern(std::string("Error in symphony options file: ") +
                                          c.message))
             << c.text;
     }
@@ -155,14 +147,14 @@ TEST_F(SymphonyOptionsFileTest, VeryLongInvalidLineIsQuotedWithinTheMessage) {
     const std::string path = write("tevra_start\n" + std::string(100000, 'q') + "\n");
     SymphonySolvingSequence seq;
     EXPECT_EXIT(readSymphonyOptionsFile(path, seq), ::testing::ExitedWithCode(1),
-                literally("Error in symphony options file: Invalid line:\nqqqqqqqqqq"));
+                literalPattern("Error in symphony options file: Invalid line:\nqqqqqqqqqq"));
 }
 
 TEST_F(SymphonyOptionsFileTest, MissingFileStopsTheRun) {
     const std::string path = (dir / "nowhere.opt").string();
     SymphonySolvingSequence seq;
     EXPECT_EXIT(readSymphonyOptionsFile(path, seq), ::testing::ExitedWithCode(1),
-                literally("Error: Could not open specified symphony options file: " +
+                literalPattern("Error: Could not open specified symphony options file: " +
                                      path + "\n"));
 }
 

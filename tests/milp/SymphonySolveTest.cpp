@@ -182,17 +182,9 @@ TEST_F(SymphonySolveTest, SavedMilpGetsSymphonyResultFiles) {
     const double objective = solve(*t, a, &status);
     ::testing::internal::GetCapturedStdout();
     ASSERT_EQ(status, 0);
-    const std::string pri = readFile(testFile("farm0_12Production7MIP0.pri"));
-    char head[64];
-    std::snprintf(head, sizeof head, "Target value: \t%f\n", objective);
-    EXPECT_EQ(pri.rfind(head, 0), 0u) << pri;
-    EXPECT_EQ(std::count(pri.begin(), pri.end(), '\n'), 5);
     // Objective coefficients in the problem's own (maximisation) sense.
-    const std::string obj = readFile(testFile("farm0_12Production7MIP0.obj"));
-    EXPECT_EQ(obj.rfind("       4.00000000000000000E+02\n       1.50000000000000000E+03\n", 0), 0u)
-        << obj;
-    const std::string dua = readFile(testFile("farm0_12Production7MIP0.dua"));
-    EXPECT_EQ(std::count(dua.begin(), dua.end(), '\n'), 3);
+    milptest::expectSavedResultFiles(testFile("farm0_12Production7MIP0").string(), objective,
+                                     "       4.00000000000000000E+02\n       1.50000000000000000E+03\n");
 }
 
 TEST_F(SymphonySolveTest, SaveMilpMpsWritesTheLoadedProblemUnderTheGivenName) {

@@ -3,21 +3,12 @@
 
 #include <functional>
 
-#include "TestSupport.h"
 #include "MatrixTestSupport.h"
 #include "control/SettingsHandler.h"
 #include "utilities/MatrixDouble.h"
 
+using testsupport::capturedStdout;
 using namespace matrix_test;
-
-namespace {
-template <class F>
-std::string printed(F f) {
-    testing::internal::CaptureStdout();
-    f();
-    return testing::internal::GetCapturedStdout();
-}
-}  // namespace
 
 namespace {
 // Fresh run-wide state (settings, calendar, generator, ...) for every test.
@@ -56,7 +47,7 @@ TEST_F(MatrixPrint, PrintedForms) {
         {"printCol with value", [&] { r.printCol(0, 3); }, "  0 : 1.50     2 2.25\n"},
         {"printCell", [&] { r.printCell(1, 2); }, "Row:   1  Col:   1   Val: 0.5 ------------- \n  1:   3 0.50    -1\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(printed(c.print), c.text) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(capturedStdout(c.print), c.text) << c.name;
 }
 
 TEST_F(MatrixPrint, TransferLogs) {
@@ -110,7 +101,7 @@ TEST_F(MatrixPrint, StringForms) {
     EXPECT_EQ(cellsOf(r), (std::vector<std::vector<double>>{{2, 2, 4, -2}}));
     settings().setTestFlag(10);
     MatrixDouble t = makeMatrix({{1.25, 3}});
-    EXPECT_EQ(printed([&] { t.testStringConversion(); }), "Double val: 1.25   as string: 1.250000 now: 1\n");
+    EXPECT_EQ(capturedStdout([&] { t.testStringConversion(); }), "Double val: 1.25   as string: 1.250000 now: 1\n");
     settings().unsetTestFlag(10);
 }
 

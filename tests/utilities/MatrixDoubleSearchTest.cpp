@@ -5,22 +5,12 @@
 #include <cmath>
 #include <functional>
 
-#include "TestSupport.h"
 #include "MatrixTestSupport.h"
 #include "utilities/MatrixDouble.h"
 
+using testsupport::capturedStdout;
 using namespace matrix_test;
 using Cells = std::vector<std::vector<double>>;
-
-namespace {
-// Runs a printing operation in process and returns what it printed.
-template <class F>
-std::string printed(F f) {
-    testing::internal::CaptureStdout();
-    f();
-    return testing::internal::GetCapturedStdout();
-}
-}  // namespace
 
 namespace {
 // Fresh run-wide state (settings, calendar, generator, ...) for every test.
@@ -166,7 +156,7 @@ TEST_F(MatrixSearch, SumsAndStatistics) {
     };
     for (const Case& c : cases) {
         double v = 0;
-        const std::string out = printed([&] { v = c.value(); });
+        const std::string out = capturedStdout([&] { v = c.value(); });
         EXPECT_NEAR(v, c.expected, 1e-15) << c.name;
         EXPECT_EQ(out, c.message) << c.name;
     }
@@ -204,7 +194,7 @@ TEST_F(MatrixSearch, DistinctValuesAndSorting) {
     cols.sortColumns();
     EXPECT_EQ(cellsOf(cols), (Cells{{1, 1}, {3, 2}}));
     MatrixDouble old = makeMatrix({{3, 1}, {1, 2}});
-    EXPECT_EQ(printed([&] { old.spalten_aufsteigend_sortieren(0, 0); }),
+    EXPECT_EQ(capturedStdout([&] { old.spalten_aufsteigend_sortieren(0, 0); }),
               "Warning: CALL TO OLD FUNCITON: <spalten_aufsteigend_sortieren (int z, int s)>.\n"
               " Will not be supported in further versions! Change to: \n"
               "   <  (MatrixDouble) m.sortColumns() >\n\n");
