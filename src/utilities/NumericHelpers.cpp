@@ -1,5 +1,6 @@
 #include "utilities/NumericHelpers.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -26,11 +27,60 @@ double parseFixed(const char* first, const char* last) {
     return value;
 }
 
+// The powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxFastDigits = 22;
+// 2^52: below it every integer and every half-integer is a double.
+constexpr double kTwoPow52 = 4503599627370496.0;
+
+// The common case without any text, exact by construction; false when the
+// value needs the text route below.
+//
+// Let P = x * 10^d (exact) and p its rounded double product, |p| < 2^52.
+// Rounding to the nearest double is monotone and leaves every half-integer h
+// of that range unchanged, so p < h implies P < h and p > h implies P > h.
+// Hence, unless p is itself a half-integer, P lies strictly between the same
+// two half-integers as p, and the integer n nearest to p is the decimal
+// rounding of the exact value: the digits that "%.*f" prints are those of n.
+// Reading that text gives the double nearest to n / 10^d; n and 10^d are
+// exact doubles, so the one correctly rounded division n / 10^d is that same
+// double. A half-integer p (an exact binary tie, or a product rounded onto
+// a half) is left to the text route, which sees the exact value.
+// This relies on the default round-to-nearest mode, on doubles evaluated in
+// double precision (not in x87 extended registers) and on arithmetic that the
+// compiler does not reassociate.
+bool roundToDecimalsFast(int digits, double x, double& result) {
+#if FLT_EVAL_METHOD == 0 && !defined(__FAST_MATH__)
+    if (digits > kMaxFastDigits) return false;
+    const double scale = kExactPowersOfTen[digits];
+    const double p = std::fabs(x * scale);  // NaN and infinity fail the next test
+    if (!(p < kTwoPow52)) return false;
+    // Adding 2^52 leaves a sum whose last bit weighs 1, so the sum rounds p to
+    // the nearest integer (ties to even); the subtraction is exact.
+    const double n = (p + kTwoPow52) - kTwoPow52;
+    if (std::fabs(p - n) == 0.5) return false;  // p - n is exact
+    // The sign of x also for zero: a negative value that rounds to 0 prints
+    // as "-0.000..." and reads back as -0.0.
+    result = std::copysign(n, x) / scale;
+    return true;
+#else
+    (void)digits;
+    (void)x;
+    (void)result;
+    return false;
+#endif
+}
+
 // Decimal rounding of the exact binary value, as "%.*f" printing followed by
-// "%lf" reading does it, through the (correctly rounded) to_chars/from_chars.
+// "%lf" reading does it: the exact shortcut above where it applies, else the
+// (correctly rounded) to_chars/from_chars.
 double roundToDecimals(int digits, double x) {
-    if (!std::isfinite(x)) return x;
     if (digits < 0) digits = 6;  // the C library's meaning of a negative precision
+    double fast = 0.0;
+    if (roundToDecimalsFast(digits, x, fast)) return fast;
+    if (!std::isfinite(x)) return x;
     if (digits >= kExactFractionDigits) return x;
     char small[64];
     const std::to_chars_result r =

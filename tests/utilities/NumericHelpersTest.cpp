@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +129,86 @@ TEST_F(Round1, MatchesPrintAndReadOnManyValues) {
         }
     }
     EXPECT_GT(checked, 400000);
+}
+
+// The values where a shortcut through x * 10^digits could go wrong: products
+// on or next to a half-integer (decimal half-way points and their neighbours
+// a few units in the last place away), products near 2^52 where the spacing
+// of doubles reaches one half, negatives that round to zero, and powers of
+// ten. Each must come out bit for bit as printing and reading gives it.
+TEST_F(Round1, MatchesPrintAndReadNearHalfwayPoints) {
+    std::mt19937_64 rng(777);
+    std::uniform_int_distribution<int> digitDist(0, 9);
+    std::uniform_int_distribution<int> magnitude(0, 15);
+    std::uniform_int_distribution<std::uint64_t> bits;
+
+    int checked = 0;
+    int productOnHalf = 0;  // x * 10^d rounded onto a half-integer
+    auto check = [&](int digits, double x) {
+        if (x > 1e9) return;  // beyond the limit of round1
+        const double ours = round1(digits, x);
+        const double ref = printAndRead(digits, x);
+        ASSERT_TRUE(sameDouble(ours, ref))
+            << "digits " << digits << " x " << std::hexfloat << x << " ours " << ours << " ref " << ref;
+        const double p = std::fabs(x * std::pow(10.0, digits));
+        if (p < 4503599627370496.0 && p - std::floor(p) == 0.5) ++productOnHalf;
+        ++checked;
+    };
+    // x and its neighbours up to `ulps` steps away on both sides, both signs.
+    auto checkAround = [&](int digits, double x, int ulps) {
+        double up = x, down = x;
+        for (int i = 0; i <= ulps; ++i) {
+            for (const double v : {up, down}) {
+                check(digits, v);
+                check(digits, -v);
+            }
+            up = std::nextafter(up, HUGE_VAL);
+            down = std::nextafter(down, -HUGE_VAL);
+        }
+    };
+
+    for (int i = 0; i < 30000; ++i) {
+        const int digits = digitDist(rng);
+        // A decimal half-way point (m + 1/2) / 10^d with m of up to 15
+        // digits, kept at or below 1e9.
+        const int m10 = std::min(magnitude(rng), 9 + digits);
+        const std::uint64_t limit = static_cast<std::uint64_t>(std::pow(10.0, m10));
+        const std::uint64_t m = bits(rng) % limit;
+        const double half = static_cast<double>(2 * m + 1) / (2.0 * std::pow(10.0, digits));
+        checkAround(digits, half, 3);
+    }
+    // Products next to 2^52 and 2^51, where half-integers are the last ones
+    // a double holds: the largest inputs of the shortcut and the first ones
+    // beyond it (only the negative ones above 1e9).
+    for (int digits = 0; digits <= 25; ++digits) {
+        const double scale = std::pow(10.0, digits);
+        for (const double edge : {4503599627370496.0, 2251799813685248.0}) {
+            for (const double offset : {-1.5, -1.0, -0.5, 0.0, 0.5, 1.0}) {
+                checkAround(digits, (edge + offset) / scale, 4);
+            }
+        }
+    }
+    // Negatives that round to zero must give -0.0, and the ones next to
+    // -0.5 * 10^-d round away from it.
+    for (int digits = -1; digits <= 25; ++digits) {
+        const int d = digits < 0 ? 6 : digits;
+        const double halfUnit = 0.5 / std::pow(10.0, d);
+        for (const double x : {-0.0, -4.9e-324, -1e-300, -halfUnit * 0.999, -halfUnit,
+                               -std::nextafter(halfUnit, 0.0), -std::nextafter(halfUnit, 1.0),
+                               -halfUnit * 1.5, -halfUnit * 2.5}) {
+            check(digits, x);
+        }
+        EXPECT_TRUE(sameDouble(round1(digits, -halfUnit * 0.4), -0.0)) << digits;
+    }
+    // Powers of ten and their neighbours, for digit counts on both sides of
+    // the largest power of ten that a double holds exactly (10^22).
+    for (int e = -25; e <= 9; ++e) {
+        const double power = std::pow(10.0, e);
+        for (int digits = -1; digits <= 26; ++digits) checkAround(digits, power, 2);
+    }
+    EXPECT_GT(checked, 400000);
+    // The data really reach the hard case, not only values far from a half.
+    EXPECT_GT(productOnHalf, 10000);
 }
 
 namespace {
