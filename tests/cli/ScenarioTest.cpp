@@ -26,23 +26,18 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
+
 namespace fs = std::filesystem;
+using testsupport::readFile;
 
 namespace {
 const fs::path kCasesDir = fs::path(TEVRA_TEST_DATA) / "cli";
 const fs::path kRootDir = fs::path(TEVRA_TEST_DATA).parent_path().parent_path();
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 void writeAll(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary);
-    out << text;
+    testsupport::writeFile(p, text);
 }
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
@@ -103,8 +98,8 @@ RunResult runTevra(const std::vector<std::string>& args, const fs::path& workDir
     waitpid(pid, &wstatus, 0);
     RunResult r;
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = readAll(outFile);
-    r.err = readAll(errFile);
+    r.out = readFile(outFile);
+    r.err = readFile(errFile);
     return r;
 }
 
@@ -130,7 +125,7 @@ TEST_P(ScenarioTest, MatchesExpectedOutput) {
 
     std::vector<std::string> args;
     {
-        std::istringstream lines(readAll(caseDir / "args"));
+        std::istringstream lines(readFile(caseDir / "args"));
         for (std::string line; std::getline(lines, line);) {
             if (line.empty()) continue;
             line = replaceAll(line, "@CASE@", caseDir.string());
@@ -152,19 +147,19 @@ TEST_P(ScenarioTest, MatchesExpectedOutput) {
         writeAll(expected / "status", std::to_string(r.status) + "\n");
         writeAll(expected / "stdout", out);
         writeAll(expected / "stderr", err);
-        for (const auto& f : produced) writeAll(expected / "files" / f, mask(readAll(outDir / f), caseDir, outDir));
+        for (const auto& f : produced) writeAll(expected / "files" / f, mask(readFile(outDir / f), caseDir, outDir));
         fs::remove_all(scratch);
         GTEST_SKIP() << "expected output rewritten";
     }
 
-    EXPECT_EQ(std::to_string(r.status) + "\n", readAll(expected / "status")) << "exit status";
-    EXPECT_EQ(out, readAll(expected / "stdout")) << "standard output";
-    EXPECT_EQ(err, readAll(expected / "stderr")) << "standard error";
+    EXPECT_EQ(std::to_string(r.status) + "\n", readFile(expected / "status")) << "exit status";
+    EXPECT_EQ(out, readFile(expected / "stdout")) << "standard output";
+    EXPECT_EQ(err, readFile(expected / "stderr")) << "standard error";
     const std::set<std::string> wanted = filesUnder(expected / "files");
     EXPECT_EQ(produced, wanted) << "set of files written";
     for (const auto& f : wanted) {
         if (produced.count(f) == 0) continue;
-        EXPECT_EQ(mask(readAll(outDir / f), caseDir, outDir), readAll(expected / "files" / f)) << f;
+        EXPECT_EQ(mask(readFile(outDir / f), caseDir, outDir), readFile(expected / "files" / f)) << f;
     }
     if (!HasFailure()) fs::remove_all(scratch);
 }

@@ -1,46 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
+#include <vector>
 
+#include "TestSupport.h"
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 
+using testsupport::readFile;
+
 namespace {
-const std::string kData = std::string(TEVRA_TEST_DATA) + "/auxfiles/";
+const std::string kData = testsupport::dataPath("auxfiles/");
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-class AuxiliaryFilesTest : public ::testing::Test {
+// A fresh settings object per test: no flags left by other tests.
+class AuxiliaryFilesTest : public testsupport::TempDirTest {
 protected:
+    AuxiliaryFilesTest() : TempDirTest("tevra_aux") {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tevra_aux_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "out" / "test");
-        owned = std::make_unique<SettingsHandler>();  // no flags left by other tests
-        theSettings = owned.get();
         settings().setOutputDirectory(dir.string());
         settings().setSimulationName("aux");
-        settings().setNumVarsRead(0);
-        errorLogFirstWrite = 1;
     }
-    void TearDown() override {
-        theSettings = nullptr;
-        owned.reset();
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path dir;
-    std::unique_ptr<SettingsHandler> owned;
 };
 
 struct LearningCase {

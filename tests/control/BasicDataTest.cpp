@@ -122,7 +122,7 @@ TEST_F(BasicDataTest, SpecialModelSwitchDecidesTheOptionalValues) {
         EXPECT_EQ(fresh.getDbgInfos(), 0) << c.stub;
         // CONS_MDL 0 leaves the yield switch as read.
         EXPECT_EQ(fresh.getYieldMdl(), 0) << c.stub;
-        theSettings = owned.get();
+        theSettings = &s();
     }
 }
 
@@ -228,7 +228,7 @@ TEST_F(BasicDataTest, FatalReadsNameTheValue) {
         fresh.setAgentListsEnabled(c.agentLists ? 1 : 0);
         theSettings = &fresh;
         EXPECT_EQ(fatalMessageOf([&] { fresh.readBasicData(); }), c.message) << c.stub;
-        theSettings = owned.get();
+        theSettings = &s();
     }
 }
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "control/CommandLine.h"
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
@@ -19,7 +19,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-const std::string kData = std::string(TEVRA_TEST_DATA) + "/auxfiles/";
+const std::string kData = testsupport::dataPath("auxfiles/");
 
 // Runs the second pass on the words (the program name is added).
 void parse(const std::vector<std::string>& words) {
@@ -42,38 +42,14 @@ bool isPrivateDirectory(const fs::path& p) {
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 0777) == 0700;
 }
 
-// Each test runs in a fresh working directory, since the defaults are relative.
-class CommandLineTest : public ::testing::Test {
+// Each test runs in a fresh working directory, since the defaults are
+// relative, with fresh settings, calendar and solver choice: nothing carries
+// over between tests.
+class CommandLineTest : public testsupport::TempDirTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tevra_cmd_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        previous = fs::current_path();
-        fs::current_path(dir);
-        errorLogFirstWrite = 1;
-        // Fresh settings and solver choice: nothing carries over between tests.
-        owned = std::make_unique<SettingsHandler>();
-        restoreSettings();
-        setDefaultSolver(SOLVER_CBC);
-        setSymphonyOptionsFile("");
-        setCbcOptionsFile("");
-    }
-    void TearDown() override {
-        theSettings = nullptr;
-        owned.reset();
-        setDefaultSolver(SOLVER_CBC);
-        setSymphonyOptionsFile("");
-        setCbcOptionsFile("");
-        fs::current_path(previous);
-        fs::remove_all(dir);
-    }
-    void restoreSettings() { theSettings = owned.get(); }
+    CommandLineTest() : TempDirTest("tevra_cmd", true) {}
+    void restoreSettings() { theSettings = &s(); }
     std::string path(const std::string& name) const { return (dir / name).string(); }
-    fs::path dir;
-    fs::path previous;
-    std::unique_ptr<SettingsHandler> owned;
 };
 
 // The help texts and export queries, on fresh settings as well.

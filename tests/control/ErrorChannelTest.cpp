@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <filesystem>
 
 #include <cstddef>
@@ -12,33 +10,16 @@
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 
-namespace {
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::readFile;
 
-class ErrorChannelTest : public ::testing::Test {
+namespace {
+class ErrorChannelTest : public testsupport::TempDirTest {
 protected:
+    ErrorChannelTest() : TempDirTest("tevra_err") {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tevra_err_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        theSettings = &own;
         settings().setOUTDIR(dir.string());
         settings().setSimulationName("s1");
-        settings().setNumVarsRead(0);
-        errorLogFirstWrite = 1;
     }
-    void TearDown() override {
-        theSettings = nullptr;
-        std::filesystem::remove_all(dir);
-    }
-    SettingsHandler own;
-    std::filesystem::path dir;
 };
 }  // namespace
 
@@ -47,7 +28,7 @@ TEST_F(ErrorChannelTest, WarningThenFatalShareOneLogWithOneHeader) {
     logMessage();
     setErrorMessage("Error: second");
     EXPECT_EXIT(exitWithError(), ::testing::ExitedWithCode(1), "Error: second");
-    const std::string log = readFile((dir / "s1.err").string());
+    const std::string log = readFile(dir / "s1.err");
     const std::string dashes(50, '-');
     EXPECT_EQ(log.rfind(dashes + "\nVeldmark University 160224\nTEVRA version 3.3.362.0\n\n", 0), 0u);
     EXPECT_NE(log.find("Period:0\n\nWarning: first\n"), std::string::npos);
@@ -162,7 +143,11 @@ TEST_F(ErrorChannelInProcessTest, KeyWaitTakesOneCharacterAndEndOfInputAsGoOn) {
     EXPECT_EQ(std::getchar(), EOF);
 }
 
-TEST(ErrorChannelExit, ProgramEndsWithStatus1WhenNoHandlerIsInstalled) {
+namespace {
+class ErrorChannelExit : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(ErrorChannelExit, ProgramEndsWithStatus1WhenNoHandlerIsInstalled) {
     setFatalExitHandler(nullptr);
     EXPECT_EXIT(exitProgram(), ::testing::ExitedWithCode(1), "");
 }

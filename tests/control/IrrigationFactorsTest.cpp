@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 
@@ -26,7 +27,12 @@ void expectSlots(const SettingsHandler& s, const Slot* slots, int n) {
 }
 }  // namespace
 
-TEST(IrrigationFactorsTest, DefaultsHoldFromConstructionOn) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class IrrigationFactorsTest : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(IrrigationFactorsTest, DefaultsHoldFromConstructionOn) {
     SettingsHandler s;
     expectSlots(s, kDefaults, 7);
     s.setIRRIGFACTOR(1, 0);
@@ -35,7 +41,7 @@ TEST(IrrigationFactorsTest, DefaultsHoldFromConstructionOn) {
     EXPECT_DOUBLE_EQ(getIrrigFactor(2), 0.003858024691358025);
 }
 
-TEST(IrrigationFactorsTest, ConversionCatalogue) {
+TEST_F(IrrigationFactorsTest, ConversionCatalogue) {
     struct Entry {
         int id;
         double factor;
@@ -66,7 +72,7 @@ TEST(IrrigationFactorsTest, ConversionCatalogue) {
     }
 }
 
-TEST(IrrigationFactorsTest, TypeOutOfRangeStopsTheRun) {
+TEST_F(IrrigationFactorsTest, TypeOutOfRangeStopsTheRun) {
     SettingsHandler s;
     EXPECT_EXIT(s.setIRRIGFACTOR(4, 7), ::testing::ExitedWithCode(1),
                 "Error in <setIRRIGFACTOR\\(\\)>\nRequested irrigation factor out of range\n"
@@ -83,7 +89,7 @@ TEST(IrrigationFactorsTest, TypeOutOfRangeStopsTheRun) {
                 "of range\nMaximum allowed type 7\n");
 }
 
-TEST(IrrigationFactorsTest, UnknownConversionIdIsStoredAsMinusOne) {
+TEST_F(IrrigationFactorsTest, UnknownConversionIdIsStoredAsMinusOne) {
     SettingsHandler s;
     testing::internal::CaptureStdout();
     s.setIRRIGFACTOR(15, 3);
@@ -105,7 +111,7 @@ TEST(IrrigationFactorsTest, UnknownConversionIdIsStoredAsMinusOne) {
     EXPECT_EQ(s.getIrrigationConversionID_fromConversionType(3), -1);
 }
 
-TEST(IrrigationFactorsTest, DescriptionsOfFactorTypes) {
+TEST_F(IrrigationFactorsTest, DescriptionsOfFactorTypes) {
     SettingsHandler s;
     const char* const expected[] = {"cropWat -> WasimIrrigationTable", "externalInflow -> LiterPerSecond",
                                     "cropWatGross -> LiterPerSecond",  "cropWatExpected -> LiterPerSecond",
@@ -114,7 +120,7 @@ TEST(IrrigationFactorsTest, DescriptionsOfFactorTypes) {
     for (int t = 0; t < 7; ++t) EXPECT_EQ(s.getIrrigationFactorDescription(t), expected[t]);
 }
 
-TEST(IrrigationFactorsTest, HelpTextListsTypesAndCatalogue) {
+TEST_F(IrrigationFactorsTest, HelpTextListsTypesAndCatalogue) {
     SettingsHandler s;
     testing::internal::CaptureStdout();
     s.printIrrigationFactorHelp();
@@ -140,7 +146,7 @@ TEST(IrrigationFactorsTest, HelpTextListsTypesAndCatalogue) {
               std::string("14\t\t   0.33333\t mm / month --> m3/day\n").size());
 }
 
-TEST(IrrigationFactorsTest, CurrentSettingsLookUpFactorFromStoredId) {
+TEST_F(IrrigationFactorsTest, CurrentSettingsLookUpFactorFromStoredId) {
     SettingsHandler s;
     testing::internal::CaptureStdout();
     s.printIrrigationFactors();
@@ -163,7 +169,7 @@ TEST(IrrigationFactorsTest, CurrentSettingsLookUpFactorFromStoredId) {
     EXPECT_EQ(out, expected);
 }
 
-TEST(IrrigationFactorsTest, FileSetsSlotsLaterEntryWins) {
+TEST_F(IrrigationFactorsTest, FileSetsSlotsLaterEntryWins) {
     SettingsHandler s;
     s.setIRRIGFACTOR(1, 0);
     EXPECT_EQ(s.readIrrigationFactors(kData + "IrrigLaterWins.txt"), 2);  // 0 7, then 0 4
@@ -175,7 +181,7 @@ TEST(IrrigationFactorsTest, FileSetsSlotsLaterEntryWins) {
     expectSlots(s, afterThree, 4);
 }
 
-TEST(IrrigationFactorsTest, MissingFileKeepsSlots) {
+TEST_F(IrrigationFactorsTest, MissingFileKeepsSlots) {
     SettingsHandler s;
     testing::internal::CaptureStdout();
     EXPECT_EQ(s.readIrrigationFactors(kData + "NoIrrigationFile.txt"), -1);
@@ -184,7 +190,7 @@ TEST(IrrigationFactorsTest, MissingFileKeepsSlots) {
     expectSlots(s, kDefaults, 7);
 }
 
-TEST(IrrigationFactorsTest, ShortFileStopsAtMissingEntry) {
+TEST_F(IrrigationFactorsTest, ShortFileStopsAtMissingEntry) {
     settings().setOutputDirectory(::testing::TempDir());
     EXPECT_EXIT(settings().readIrrigationFactors(kData + "IrrigShort.txt"),
                 ::testing::ExitedWithCode(1),

@@ -37,13 +37,6 @@ protected:
         fs::create_directories(dir / "out");
         globalTimeHandler.setTestDefaults();
         globalTimeHandler.reset();
-        globalPointers.clear();
-        milpSolveCounters = MilpSolveCounters{};
-        landMarketParameters = LandMarketParameters{};
-    }
-    void TearDown() override {
-        globalPointers.clear();
-        SettingsFixture::TearDown();
     }
 
     std::string out(const std::string& file) const { return (dir / "out" / file).string(); }

@@ -1,43 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <sstream>
+#include <vector>
 
+#include "TestSupport.h"
 #include "control/ErrorChannel.h"
 #include "control/RandomNumbers.h"
 #include "control/SettingsHandler.h"
 
-namespace {
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::readFile;
 
-class RandomNumbersTest : public ::testing::Test {
+namespace {
+// A fresh settings object and generator (the run-wide state is reset): no
+// state from other tests.
+class RandomNumbersTest : public testsupport::TempDirTest {
 protected:
+    RandomNumbersTest() : TempDirTest("tevra_rnd") {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tevra_rnd_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        // A fresh settings object and generator: no state from other tests.
-        owned = std::make_unique<SettingsHandler>();
-        theSettings = owned.get();
-        resetRandomGenerator();
         settings().setOUTDIR(dir.string());
         settings().setSimulationName("rs");
-        errorLogFirstWrite = 1;
-    }
-    void TearDown() override {
-        theSettings = nullptr;
-        owned.reset();
-        std::filesystem::remove_all(dir);
     }
 
     // Re-seeds the generator the way callers do: a non-positive state, then draw.
@@ -45,8 +27,6 @@ protected:
         setRandomState(seed);
         return uniformRandom(getRandomState());
     }
-    std::filesystem::path dir;
-    std::unique_ptr<SettingsHandler> owned;
 };
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "TestSupport.h"
 #include "ControlTestSupport.h"
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
@@ -27,7 +28,12 @@ struct NumberCase {
 };
 }  // namespace
 
-TEST(SettingsDefaults, FreshObjectHoldsItsDefaults) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class SettingsDefaults : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(SettingsDefaults, FreshObjectHoldsItsDefaults) {
     SettingsHandler fresh;
     theSettings = &fresh;
     struct TextCase {
@@ -152,7 +158,7 @@ TEST(SettingsDefaults, FreshObjectHoldsItsDefaults) {
     theSettings = nullptr;
 }
 
-TEST(SettingsDefaults, FreeAccessorsUseAFallbackBeforeTheTopObjectSetsThePointer) {
+TEST_F(SettingsDefaults, FreeAccessorsUseAFallbackBeforeTheTopObjectSetsThePointer) {
     theSettings = nullptr;
     settings().setSimulationName("fallback");
     EXPECT_STREQ(getSimulationName(), "fallback");

@@ -60,14 +60,9 @@ protected:
     void SetUp() override {
         SettingsFixture::SetUp();
         fs::create_directories(dir / "in" / "input" / "dat");
-        milpSolveCounters = MilpSolveCounters{};
-        setFatalExitHandler(throwFatalError);
     }
     void TearDown() override {
         if (top != nullptr) end();
-        theTopObject = nullptr;
-        globalPointers.clear();
-        SettingsFixture::TearDown();
     }
 
     void writeInput(const BasicData& data) const {
@@ -108,7 +103,7 @@ protected:
         top->~tevra();
         top = nullptr;
         testing::internal::GetCapturedStdout();
-        theSettings = owned.get();
+        theSettings = &s();
     }
 
     int run(int period) {
@@ -283,7 +278,7 @@ TEST_F(TopObjectTest, CouplingSwitchesAtStartUp) {
             // Nothing of the period loop or of the end of run was written.
             EXPECT_FALSE(fs::exists(outDir() / "s1diffFinal.out")) << label;
             top = nullptr;
-            theSettings = owned.get();
+            theSettings = &s();
             globalPointers.clear();
             continue;
         }
@@ -307,7 +302,7 @@ TEST_F(TopObjectTest, SecondTopObjectIsFatalAndEndsTheFirst) {
     // The registered (first) object was ended by the fatal exit: final file
     // and closing entry, which says that the run was aborted.
     top = nullptr;
-    theSettings = owned.get();
+    theSettings = &s();
     EXPECT_EQ(theTopObject, nullptr);
     EXPECT_TRUE(fs::exists(outDir() / "s1diffFinal.out"));
     const std::string log = readFile(dir / "run" / "s1.err");
@@ -326,7 +321,7 @@ TEST_F(TopObjectTest, FatalErrorInAPeriodEndsTheRunOnceWithTheFinalFile) {
     const std::string message = fatalMessageOf([&] { top->runPeriod(1); });
     testing::internal::GetCapturedStdout();
     top = nullptr;  // ended in place by the fatal exit
-    theSettings = owned.get();
+    theSettings = &s();
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(theTopObject, nullptr);
     EXPECT_TRUE(fs::exists(outDir() / "s1diffFinal.out"));

@@ -12,18 +12,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestSupport.h"
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 #include "milp/CbcEngine.h"
 
-namespace {
+using testsupport::dataPath;
+using testsupport::readFile;
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+namespace {
 
 std::vector<std::string> args(std::initializer_list<const char*> list) {
     return std::vector<std::string>(list.begin(), list.end());
@@ -71,25 +68,19 @@ struct FarmProblem {
 
 constexpr double kFarmOptimum = 91900.0 / 11.0;
 
-class CbcEngineTest : public ::testing::Test {
+// Fresh settings (no flags) and no solving attempts left by other tests.
+class CbcEngineTest : public testsupport::TempDirTest {
 protected:
+    CbcEngineTest() : TempDirTest("tevra_cbc") {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tevra_cbc_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
         settings().setOUTDIR(dir.string());
         settings().setSimulationName("_");
-        settings().unsetTestFlag(84);
-        releaseCbcSolvingAttempts();
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::filesystem::path writeOptions(const std::string& text) const {
         const std::filesystem::path p = dir / "cbc.opt";
-        std::ofstream(p) << text;
+        testsupport::writeFile(p, text);
         return p;
     }
-    std::filesystem::path dir;
 };
 
 }  // namespace
@@ -183,7 +174,7 @@ TEST_F(CbcEngineTest, OptionsFileReplacesEarlierAttemptsAndDefaultWithoutName) {
     readCbcOptionsFile("");
     ASSERT_EQ(cbcSolvingAttempts().size(), 1u);
     EXPECT_EQ(cbcSolvingAttempts()[0].argumentCount(), 8);
-    readCbcOptionsFile(std::string(TEVRA_TEST_DATA) + "/milp/cbcTwoAttempts.opt");
+    readCbcOptionsFile(dataPath("milp/cbcTwoAttempts.opt"));
     ASSERT_EQ(cbcSolvingAttempts().size(), 2u);
     EXPECT_EQ(cbcSolvingAttempts()[0].cbcArgumentArray, args({"cbc", "-log", "0", "-quit", "-solve", "-quit"}));
     EXPECT_EQ(cbcSolvingAttempts()[1].cbcArgumentArray, args({"cbc", "-log", "0", "-solve", "-quit"}));
@@ -285,7 +276,7 @@ TEST_F(CbcEngineTest, PureLpSolves) {
 TEST_F(CbcEngineTest, FailedAttemptIsRetriedWithTheLoadedSense) {
     // The first attempt quits before solving; the model then reports
     // minimisation. The retry must still maximise.
-    readCbcOptionsFile(std::string(TEVRA_TEST_DATA) + "/milp/cbcTwoAttempts.opt");
+    readCbcOptionsFile(dataPath("milp/cbcTwoAttempts.opt"));
     settings().setTestFlag(84);
     FarmProblem farm;
     CbcEngine engine;

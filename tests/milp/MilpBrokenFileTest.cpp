@@ -5,21 +5,14 @@
 #include "MilpTestSupport.h"
 #include "milp/mpPrbl.h"
 
+using testsupport::literalPattern;
 using milptest::MilpTest;
 using milptest::dataFile;
-using milptest::readText;
+using milptest::readFile;
 using milptest::setMilpSwitches;
-using milptest::writeText;
+using milptest::writeFile;
 
 namespace {
-std::string escapeRegex(const std::string& literal) {
-    std::string out;
-    for (char ch : literal) {
-        if (std::string("[](){}.*+?^$|\\").find(ch) != std::string::npos) out += '\\';
-        out += ch;
-    }
-    return out;
-}
 
 // The text with the first line equal to oldLine replaced by newLine; with an
 // empty newLine the text ends before that line.
@@ -122,7 +115,7 @@ TEST_F(MilpTest, BrokenFilesStopWithTheirMessage) {
     for (const BrokenCase& c : kCases) {
         SCOPED_TRACE(std::string(c.base) + ": " + c.oldLine + " -> " + c.newLine);
         setMilpSwitches(c.switchesOn);
-        writeText(path, replaceLine(readText(dataFile(c.base)), c.oldLine, c.newLine));
+        writeFile(path, replaceLine(readFile(dataFile(c.base)), c.oldLine, c.newLine));
         std::string message = c.message;
         const std::size_t at = message.find('@');
         if (at != std::string::npos) message.replace(at, 1, path);
@@ -132,7 +125,7 @@ TEST_F(MilpTest, BrokenFilesStopWithTheirMessage) {
                 mpPrbl p(1, 0);
                 p.LP_readInputFromFile(path, 1);
             },
-            ::testing::ExitedWithCode(1), escapeRegex(message));
+            ::testing::ExitedWithCode(1), literalPattern(message));
         const std::string log = errorLog();
         EXPECT_NE(log.find(message), std::string::npos) << log;
         EXPECT_NE(log.find("Exit program"), std::string::npos);
@@ -146,17 +139,17 @@ TEST_F(MilpTest, MissingFileStops) {
             mpPrbl p(1, 0);
             p.LP_readInputFromFile(path, 1);
         },
-        ::testing::ExitedWithCode(1), escapeRegex("Error: file does not exist " + path));
+        ::testing::ExitedWithCode(1), literalPattern("Error: file does not exist " + path));
 }
 
 TEST_F(MilpTest, CaptionWordsOfBlocksAreReadOnlyUnderTestFlag98) {
     // Block 0 of farm_off with nine caption words before its objective part
     // and two before its matrix, block 1 likewise.
-    std::string text = readText(dataFile("farm_off.dat"));
+    std::string text = readFile(dataFile("farm_off.dat"));
     text = replaceLine(text, "10 20 30 40 50", "a b c d e f g h i\n10 20 30 40 50\nj k");
     text = replaceLine(text, "-1 -2 -3", "a b c d e f g h i\n-1 -2 -3\nj k");
     const std::string path = (dir / "captions.dat").string();
-    writeText(path, text);
+    writeFile(path, text);
     settings().setTestFlag(98);
     mpPrbl p(1, 0);
     p.LP_readInputFromFile(path, 1);
@@ -168,5 +161,5 @@ TEST_F(MilpTest, CaptionWordsOfBlocksAreReadOnlyUnderTestFlag98) {
             mpPrbl q(1, 0);
             q.LP_readInputFromFile(path, 1);
         },
-        ::testing::ExitedWithCode(1), escapeRegex("Error when reading: tmp_txt\n"));
+        ::testing::ExitedWithCode(1), literalPattern("Error when reading: tmp_txt\n"));
 }

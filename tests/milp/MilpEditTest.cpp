@@ -6,7 +6,7 @@
 
 using milptest::MilpTest;
 using milptest::dataFile;
-using milptest::readText;
+using milptest::readFile;
 
 namespace {
 class MilpEditTest : public MilpTest {
@@ -269,7 +269,7 @@ TEST_F(MilpEditTest, ChangeLogRecordsLoggedEditsWhenEveryMilpIsSaved) {
     p->closeUpdateLog();
     EXPECT_FALSE(p->isUpdateLogOpen());
     p->logRhsValue(0, 1.0);  // dropped: no log open
-    const std::string log = readText(testDir() + "/0_2_7UpLP5.tst");
+    const std::string log = readFile(testDir() + "/0_2_7UpLP5.tst");
     EXPECT_EQ(log,
               "Updated matrix elements and bounds\ntype\tidxR\tidxC\tupdV\n"
               "RhsV\t1\t-1\t       2.50000000000000000E+00\n"
@@ -288,8 +288,8 @@ TEST_F(MilpEditTest, DumpsOfTheCopiesAndReleaseOfTheTemplate) {
     p->putValueInMatrix(0, 1, 2.5);
     p->writeWorkingMatrixToFile(testDir() + "/w.tst");
     p->writeOrigMatrixToFile(testDir() + "/o.tst");
-    const std::string w = readText(testDir() + "/w.tst");
-    const std::string o = readText(testDir() + "/o.tst");
+    const std::string w = readFile(testDir() + "/w.tst");
+    const std::string o = readFile(testDir() + "/o.tst");
     EXPECT_EQ(w.rfind("Note: objective function in row0, RHS in column0\n\n    ", 0), 0u);
     EXPECT_NE(w.find("\t       2.50000000000000000E+00\t"), std::string::npos);
     EXPECT_EQ(o.find("2.50000000000000000E+00"), std::string::npos);

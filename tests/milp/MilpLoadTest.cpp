@@ -13,8 +13,8 @@
 #include "milp/mpPrbl.h"
 
 using milptest::MilpTest;
-using milptest::readText;
-using milptest::writeText;
+using milptest::readFile;
+using milptest::writeFile;
 
 namespace {
 struct Row {
@@ -108,7 +108,7 @@ protected:
     }
     std::unique_ptr<mpPrbl> read(const std::string& text) {
         const std::string path = (dir / "p.dat").string();
-        writeText(path, text);
+        writeFile(path, text);
         auto p = std::make_unique<mpPrbl>(3, 0);
         p->LP_readInputFromFile(path, 3);
         p->resetToOrigMatrix();
@@ -294,13 +294,13 @@ TEST_F(MilpLoadTest, EngineChoiceAndRefusals) {
     const std::string out = testDir() + "/sol.txt";
     p->setUsedSolver(2);
     p->writePrimsIntoFile(out);
-    EXPECT_EQ(readText(out), "prims2/1;");
+    EXPECT_EQ(readFile(out), "prims2/1;");
     p->setUsedSolver(1);
     p->writeDualsIntoFile(out);
-    EXPECT_EQ(readText(out), "duals1/1;");
+    EXPECT_EQ(readFile(out), "duals1/1;");
     p->getEngine(1)->releaseModel();
     p->writeObjIntoFile(out);
-    EXPECT_EQ(readText(out), "");
+    EXPECT_EQ(readFile(out), "");
 
     const struct {
         int solver;
@@ -338,7 +338,7 @@ TEST_F(MilpLoadTest, PreLoadedProblemIsDumpedWhenMilpsAreSaved) {
     p->writeUpdateLog(3, 4);
     p->loadModel(2, 3, 4, 12, 1, 0, 0);
     EXPECT_FALSE(p->isUpdateLogOpen());  // the dump closes the change log
-    const std::string dump = readText(testDir() + "/s10_12ProdMIP0.mip");
+    const std::string dump = readFile(testDir() + "/s10_12ProdMIP0.mip");
     EXPECT_EQ(dump.rfind("NumRows\tNumCols\n8\t2\n\nNumBlx\tTrans\n1\t0\n         0.0000\t         0.0000\t\n", 0), 0u);
     EXPECT_NE(dump.find("\nEquaRHS\tLowBound\tUppBound\n\n1\t     -1.79769313486231571E+308\t"
                         "       1.00000000000000000E+01\t"),
@@ -353,5 +353,5 @@ TEST_F(MilpLoadTest, PreLoadedProblemIsDumpedWhenMilpsAreSaved) {
     p->loadModel(2, 3, 4, 12, 1, 0, 0);
     EXPECT_TRUE(std::filesystem::exists(testDir() + "/s10_12ProdMIP0.mpx"));
     p->writeSolverProblemToFile(testDir() + "/bare.txt", 0);
-    EXPECT_NE(readText(testDir() + "/bare.txt").find("\n\t1\n\t0\n\n"), std::string::npos);
+    EXPECT_NE(readFile(testDir() + "/bare.txt").find("\n\t1\n\t0\n\n"), std::string::npos);
 }

@@ -8,9 +8,9 @@
 
 using milptest::MilpTest;
 using milptest::dataFile;
-using milptest::readText;
+using milptest::readFile;
 using milptest::setMilpSwitches;
-using milptest::writeText;
+using milptest::writeFile;
 
 namespace {
 // The constraint matrix and objective every 4 x 8 fixture encodes, once as

@@ -2,93 +2,50 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "MilpTestSupport.h"
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 #include "milp/CbcEngine.h"
 #include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
-#include "utilities/MatrixDouble.h"
+
+using milptest::dataFile;
+using milptest::kAgent;
+using milptest::kCatchment;
+using milptest::kFarmOptimum;
+using milptest::kFarmstead;
+using milptest::readFile;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-constexpr double kFarmOptimum = 91900.0 / 11.0;
-constexpr int kAgent = 4;
-constexpr int kCatchment = 0;
-constexpr int kFarmstead = 12;
-
-// A farm household's arrays for the template of tests/data/milp/farmPlan.milp.
-struct AgentArrays {
-    std::vector<double> umf = std::vector<double>(4, -9);
-    std::vector<double> zrow{400, 1500, -1000, -12};
-    std::vector<double> varsLHS = std::vector<double>(3, -9);
-    std::vector<double> shadowPrices = std::vector<double>(3, -9);
-    std::vector<double> varsRHS{10, 100, 8000};
-    MatrixDouble forcedSolution{3, 3};
-    MilpSolutionRecord record{umf.data(), zrow.data()};
-
-    AgentArrays() {
-        // row, column, value: 6 ha wheat on the land row, an unused entry, 2
-        // ha vegetables on the cash row.
-        const double entries[3][3] = {{0, 0, 6}, {1, -1, 5}, {2, 1, 2}};
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) forcedSolution.setValue(r, c, entries[r][c]);
-    }
+// 6 ha wheat on the land row, an unused entry, 2 ha vegetables on the cash row.
+struct AgentArrays : milptest::FarmArrays {
+    AgentArrays() : FarmArrays({{0, 0, 6}, {1, -1, 5}, {2, 1, 2}}) {}
 };
 
-class MilpSolveTest : public ::testing::Test {
+// Solves with Cbc, the default solver.
+class MilpSolveTest : public milptest::FarmSolveTest {
 protected:
+    MilpSolveTest() : FarmSolveTest("tevra_solve", false) {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tevra_solve_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir / "out" / "test");
-        settings().setOUTDIR(dir.string());
-        settings().setSimulationName("farm");
-        errorLogFirstWrite = 1;
-        settings().setSaveAllMilps(false);
-        settings().setExportNonZeroOnly(false);
-        settings().unsetTestFlag(84);
-        settings().unsetTestFlag(93);
-        releaseCbcSolvingAttempts();
+        FarmSolveTest::SetUp();
         registerCbcEngine();
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
-    // Reads the MILP file, resets the working copy and loads it into Cbc under
-    // the name "Production7".
-    std::unique_ptr<mpPrbl> loadFarm(const char* file) {
-        auto t = std::make_unique<mpPrbl>(3, 0);
-        t->LP_readInputFromFile(std::string(TEVRA_TEST_DATA) + "/milp/" + file, 3);
-        t->resetToOrigMatrix();
-        return t;
-    }
-    void prepareAndLoad(mpPrbl& t) {
-        t.copyModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, "Production7");
-        t.loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, 1, 0, 0);
-    }
-    double solve(mpPrbl& t, AgentArrays& a, int* status, int readSolution = 1, int allowForced = 1) {
-        return t.solveWithDefaultSolver(kAgent, kCatchment, kFarmstead, readSolution, 0, status, &a.record,
-                                        a.varsLHS.data(), a.shadowPrices.data(), a.varsRHS.data(),
-                                        &a.forcedSolution, allowForced);
+    // Reads the MILP file and resets the working copy (loaded into Cbc under
+    // the name "Production7" by prepareAndLoad).
+    static std::unique_ptr<mpPrbl> loadFarm(const char* file) { return readFarm(file); }
+    static double solve(mpPrbl& t, AgentArrays& a, int* status, int readSolution = 1, int allowForced = 1) {
+        return solveFarm(t, a, status, readSolution, 0, allowForced);
     }
     std::filesystem::path testFile(const std::string& suffix) const {
-        return dir / "out" / "test" / ("farm0_12Production7MIP0" + suffix);
+        return testFolderFile("farm0_12Production7MIP0" + suffix);
     }
-    std::string errorLog() const { return readFile(dir / "farm.err"); }
-
-    std::filesystem::path dir;
 };
 
 }  // namespace
@@ -200,7 +157,7 @@ TEST_F(MilpSolveTest, FailureVariantsCountAndForceAsAsked) {
 }
 
 TEST_F(MilpSolveTest, OptionsFileAttemptsRunInOrderAndT84AbortsOnFirstFailure) {
-    readCbcOptionsFile(std::string(TEVRA_TEST_DATA) + "/milp/cbcTwoAttempts.opt");
+    readCbcOptionsFile(dataFile("cbcTwoAttempts.opt"));
     ASSERT_EQ(cbcSolvingAttempts().size(), 2u);
     // A maximisation whose first attempt does not solve still ends maximised.
     // (The template stays alive: the last template to go releases the attempts.)
@@ -234,7 +191,7 @@ TEST_F(MilpSolveTest, OptionsFileAttemptsRunInOrderAndT84AbortsOnFirstFailure) {
 TEST_F(MilpSolveTest, LastTemplateReleasesTheSolvingAttempts) {
     auto first = loadFarm("farmPlan.milp");
     auto second = loadFarm("farmPlan.milp");
-    readCbcOptionsFile(std::string(TEVRA_TEST_DATA) + "/milp/cbcTwoAttempts.opt");
+    readCbcOptionsFile(dataFile("cbcTwoAttempts.opt"));
     first.reset();
     EXPECT_EQ(cbcSolvingAttempts().size(), 2u);
     second.reset();
@@ -255,16 +212,7 @@ TEST_F(MilpSolveTest, SavedMilpGetsResultFilesAndLowTargetDump) {
     ::testing::internal::GetCapturedStdout();
     ASSERT_LT(objective, 0.0);
     EXPECT_EQ(status, 0);
-    const std::string pri = readFile(testFile(".pri"));
-    char head[64];
-    std::snprintf(head, sizeof head, "Target value: \t%f\n", objective);
-    EXPECT_EQ(pri.rfind(head, 0), 0u) << pri;
-    EXPECT_EQ(std::count(pri.begin(), pri.end(), '\n'), 5);
-    const std::string obj = readFile(testFile(".obj"));
-    EXPECT_EQ(obj.substr(0, 31), "       4.00000000000000000E+02\n");
-    EXPECT_EQ(std::count(obj.begin(), obj.end(), '\n'), 4);
-    const std::string dua = readFile(testFile(".dua"));
-    EXPECT_EQ(std::count(dua.begin(), dua.end(), '\n'), 3);
+    milptest::expectSavedResultFiles(testFile("").string(), objective, "       4.00000000000000000E+02\n");
 
     EXPECT_TRUE(std::filesystem::exists(testFile("_LowTarget.mip")));
     char info[160];

@@ -1,38 +1,35 @@
-// Shared set-up of the MILP template tests: a fresh output folder per test,
-// the switches the MILP files depend on, and small file helpers.
+// Shared set-up of the MILP tests: a fresh run-wide state and output folder
+// per test, the switches the MILP files depend on, and the farm-plan
+// template of tests/data/milp/farmPlan*.milp with a household's arrays for
+// the solve tests of both engines.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <vector>
 
+#include "TestSupport.h"
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "markets/LandMarketParameters.h"
+#include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
+#include "milp/mpPrbl.h"
+#include "utilities/MatrixDouble.h"
 
 namespace milptest {
 
-inline std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
-inline void writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path);
-    out << text;
-}
-
-inline std::string dataFile(const std::string& name) {
-    return std::string(TEVRA_TEST_DATA) + "/milp/" + name;
-}
+inline std::string dataFile(const std::string& name) { return testsupport::dataPath("milp/" + name); }
 
 // Every switch that changes the layout of a MILP file, all off or all on.
 inline void setMilpSwitches(bool on) {
@@ -51,35 +48,100 @@ inline void setMilpSwitches(bool on) {
     setAssetsWithLand(on ? 1 : 0);
 }
 
-class MilpTest : public ::testing::Test {
+// MILP template files: fresh settings (no flags, default rounding, Cbc as
+// default solver), all switches off, a crop handler with two soil types.
+class MilpTest : public testsupport::TempDirTest {
 protected:
+    MilpTest() : TempDirTest("tevra_milp") {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tevra_milp_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "out" / "test");
         settings().setOUTDIR(dir.string());
         settings().setSimulationName("s1");
-        errorLogFirstWrite = 1;
         cropHandler.setCropSoil(std::make_unique<CropSoil>(2));
         cropGrowthHandler = &cropHandler;
         setMilpSwitches(false);
-        // Settings the tests change, back to their defaults.
-        for (int flag : {1, 34, 37, 82, 98}) settings().unsetTestFlag(flag);
-        settings().setExportNonZeroOnly(false);
-        settings().setSaveAllMilps(false);
-        settings().setRoundingDigits(5);
-        setDefaultSolver(2);
     }
-    void TearDown() override {
-        cropGrowthHandler = nullptr;
-        std::filesystem::remove_all(dir);
-    }
-    std::string errorLog() const { return readText((dir / "s1.err").string()); }
+    void TearDown() override { cropGrowthHandler = nullptr; }
+    std::string errorLog() const { return readFile(dir / "s1.err"); }
     std::string testDir() const { return (dir / "out" / "test").string(); }
 
-    std::filesystem::path dir;
     CropGrowthHandler cropHandler;
+};
+
+// ---------------------------------------------------------------------------
+// The farm plan of tests/data/milp/farmPlan.milp: 4 columns, 3 rows; its
+// integer optimum and the agent that solves it.
+constexpr double kFarmOptimum = 91900.0 / 11.0;
+constexpr int kAgent = 4;
+constexpr int kCatchment = 0;
+constexpr int kFarmstead = 12;
+
+// A farm household's arrays for the farm-plan template; the forced solution
+// holds one entry (row, column, value) per line.
+struct FarmArrays {
+    explicit FarmArrays(std::initializer_list<std::array<double, 3>> forced)
+        : forcedSolution(static_cast<int>(forced.size()), 3) {
+        int r = 0;
+        for (const auto& entry : forced) {
+            for (int c = 0; c < 3; ++c) forcedSolution.setValue(r, c, entry[static_cast<std::size_t>(c)]);
+            ++r;
+        }
+    }
+    std::vector<double> umf = std::vector<double>(4, -9);
+    std::vector<double> zrow{400, 1500, -1000, -12};
+    std::vector<double> varsLHS = std::vector<double>(3, -9);
+    std::vector<double> shadowPrices = std::vector<double>(3, -9);
+    std::vector<double> varsRHS{10, 100, 8000};
+    MatrixDouble forcedSolution;
+    MilpSolutionRecord record{umf.data(), zrow.data()};
+};
+
+// The result files of a saved MILP (stem + .pri, .obj, .dua): the target
+// value heads the priorities (five lines), the objective coefficients begin
+// with objStart (one line per column), one dual per row.
+inline void expectSavedResultFiles(const std::string& stem, double objective, const std::string& objStart) {
+    const std::string pri = readFile(stem + ".pri");
+    char head[64];
+    std::snprintf(head, sizeof head, "Target value: \t%f\n", objective);
+    EXPECT_EQ(pri.rfind(head, 0), 0u) << pri;
+    EXPECT_EQ(std::count(pri.begin(), pri.end(), '\n'), 5);
+    const std::string obj = readFile(stem + ".obj");
+    EXPECT_EQ(obj.rfind(objStart, 0), 0u) << obj;
+    EXPECT_EQ(std::count(obj.begin(), obj.end(), '\n'), 4);
+    const std::string dua = readFile(stem + ".dua");
+    EXPECT_EQ(std::count(dua.begin(), dua.end(), '\n'), 3);
+}
+
+// Solving the farm plan: output folder with a test folder, scenario "farm".
+class FarmSolveTest : public testsupport::TempDirTest {
+protected:
+    FarmSolveTest(const std::string& prefix, bool enter) : TempDirTest(prefix, enter) {}
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "out" / "test");
+        settings().setOUTDIR(dir.string());
+        settings().setSimulationName("farm");
+    }
+
+    // Reads the MILP file and resets the working copy.
+    static std::unique_ptr<mpPrbl> readFarm(const std::string& file) {
+        auto t = std::make_unique<mpPrbl>(3, 0);
+        t->LP_readInputFromFile(dataFile(file), 3);
+        t->resetToOrigMatrix();
+        return t;
+    }
+    // Prepares and loads the template into the default solver.
+    static void prepareAndLoad(mpPrbl& t, const std::string& name = "Production7") {
+        t.copyModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, name);
+        t.loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, 1, 0, 0);
+    }
+    static double solveFarm(mpPrbl& t, FarmArrays& a, int* status, int readSolution, int readDuals,
+                            int allowForced) {
+        return t.solveWithDefaultSolver(kAgent, kCatchment, kFarmstead, readSolution, readDuals, status,
+                                        &a.record, a.varsLHS.data(), a.shadowPrices.data(), a.varsRHS.data(),
+                                        &a.forcedSolution, allowForced);
+    }
+    std::filesystem::path testFolderFile(const std::string& name) const { return dir / "out" / "test" / name; }
+    std::string errorLog() const { return readFile(dir / "farm.err"); }
 };
 
 }  // namespace milptest

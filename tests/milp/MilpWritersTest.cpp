@@ -5,14 +5,14 @@
 
 using milptest::MilpTest;
 using milptest::dataFile;
-using milptest::readText;
+using milptest::readFile;
 using milptest::setMilpSwitches;
 
 TEST_F(MilpTest, EchoOfAProducerOrganisationFile) {
     settings().setTestFlag(1);
     mpPrbl p(3, 0);
     p.LP_readInputFromFile(dataFile("po.dat"), 3);
-    const std::string echo = readText(testDir() + "/MILP3.tst");
+    const std::string echo = readFile(testDir() + "/MILP3.tst");
     const std::string expected =
         "MILP input\n\nBasic LP info\n2\t3\t0\t0\t100.000000\n\n"
         "OSL information on equations and ranges expected\nGE\t-1\tEE\t-1\n"
@@ -45,7 +45,7 @@ TEST_F(MilpTest, EchoOfAFarmFileWithSetsAndNonZeroExport) {
     settings().setExportNonZeroOnly(true);
     mpPrbl p(1, 0);
     p.LP_readInputFromFile(dataFile("farm_off.dat"), 1);
-    const std::string echo = readText(testDir() + "/MILP1.tst");
+    const std::string echo = readFile(testDir() + "/MILP1.tst");
     const char* const fragments[] = {
         "\nBasic information for labor and cash\n0\t1\t\n\n",
         "\nInformation on row indices in MILP-Matrix\n2\t3\n",
@@ -71,7 +71,7 @@ TEST_F(MilpTest, ReadTimeDumpsAndTheDenseSolverDump) {
     for (const char* name : {"matrixNR.tst", "tmp_LP.tst", "tmp_lp.tst"})
         EXPECT_TRUE(std::filesystem::exists(testDir() + "/" + name)) << name;
     // The assembled matrix, "%15.4f\t" per value, one more line end at the end.
-    EXPECT_EQ(readText(testDir() + "/tmp_LP.tst"),
+    EXPECT_EQ(readFile(testDir() + "/tmp_LP.tst"),
               "         1.0000\t         1.0000\t         0.0000\t\n"
               "         0.0000\t         1.0000\t         1.0000\t\n\n");
 
@@ -81,7 +81,7 @@ TEST_F(MilpTest, ReadTimeDumpsAndTheDenseSolverDump) {
     p.writeSolverProblemDense(path);
     // Column 0 holds the upper bound of a type-1 row and the lower bound of
     // any other row; row 0 the objective.
-    EXPECT_EQ(readText(path),
+    EXPECT_EQ(readFile(path),
               "2\t3\n2\t-1\t-1\n\n\n"
               "         0.0000\t        -1.0000\t        -2.0000\t         4.0000\t\n"
               "         0.0000\t         1.0000\t         1.0000\t         0.0000\t\n"

@@ -3,9 +3,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "TestSupport.h"
 #include "milp/SolverDriver.h"
 
-TEST(SolverDriverTest, CbcIsTheDefaultUntilChanged) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class SolverDriverTest : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(SolverDriverTest, CbcIsTheDefaultUntilChanged) {
     // The value at program start, seen in a freshly started test process
     // (the "threadsafe" style re-executes the binary), whatever earlier tests
     // in this process chose.
@@ -19,7 +25,7 @@ TEST(SolverDriverTest, CbcIsTheDefaultUntilChanged) {
     EXPECT_EQ(defaultSolver, 2);
 }
 
-TEST(SolverDriverTest, UndefinedSolverStopsTheRun) {
+TEST_F(SolverDriverTest, UndefinedSolverStopsTheRun) {
     for (int solver : {0, 3, -1, 7}) {
         EXPECT_EXIT(setDefaultSolver(solver), ::testing::ExitedWithCode(1),
                     "Error in mpPrbl::setDefaultSolver\nSolver\\[" + std::to_string(solver) +
@@ -28,7 +34,7 @@ TEST(SolverDriverTest, UndefinedSolverStopsTheRun) {
     }
 }
 
-TEST(SolverDriverTest, OptionFileNamesAreStoredUnchecked) {
+TEST_F(SolverDriverTest, OptionFileNamesAreStoredUnchecked) {
     setSymphonyOptionsFile("no/such/sym.opt");
     setCbcOptionsFile("cbc.opt");
     EXPECT_EQ(getSymphonyOptionsFile(), "no/such/sym.opt");

@@ -13,9 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "TestSupport.h"
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 #include "milp/SymphonyEngine.h"
+
+using testsupport::readFile;
 
 namespace {
 // A prepared problem as the template hands it over.
@@ -131,32 +134,17 @@ std::size_t countOf(const std::string& text, std::string_view what) {
     return n;
 }
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-class SymphonyEngineTest : public ::testing::Test {
+// SYMPHONY writes its own problem files into the working directory: the
+// test folder is entered.
+class SymphonyEngineTest : public testsupport::TempDirTest {
 protected:
+    SymphonyEngineTest() : TempDirTest("tevra_sym", true) {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tevra_sym_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        // SYMPHONY writes its own problem files into the working directory.
-        std::filesystem::current_path(dir);
         settings().setOUTDIR(dir.string());
         settings().setSimulationName("sym");
-        errorLogFirstWrite = 1;
         engine.initSymphony();
     }
-    void TearDown() override {
-        engine.deleteInterface();
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { engine.deleteInterface(); }
 
     // Loads the problem, solves with the sequence and counts the reloads.
     int solve(const Problem& first, const Problem& retried, const SymphonySolvingSequence& seq,
@@ -177,7 +165,6 @@ protected:
     }
     std::string errorLog() const { return readFile(dir / "sym.err"); }
 
-    std::filesystem::path dir;
     SymphonyEngine engine;
     SymphonySolveInfo info{3, "Production7", 12, 0};
     int reloads = 0;

@@ -7,43 +7,29 @@
 #include <string>
 #include <string_view>
 
+#include "TestSupport.h"
 #include "control/SettingsHandler.h"
 #include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
 #include "milp/SymphonyOptionsFile.h"
 
 namespace {
+using testsupport::literalPattern;
 using Kind = SymphonySetting::Kind;
 
-class SymphonyOptionsFileTest : public ::testing::Test {
+// Fresh settings and solving sequence per test.
+class SymphonyOptionsFileTest : public testsupport::TempDirTest {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tevra_symopt_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        settings().setOUTDIR(dir.string());
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    SymphonyOptionsFileTest() : TempDirTest("tevra_symopt") {}
+    void SetUp() override { settings().setOUTDIR(dir.string()); }
 
     std::string write(const std::string& text) {
         const std::string path = (dir / "symphony.opt").string();
-        std::ofstream(path) << text;
+        testsupport::writeFile(path, text);
         return path;
     }
-
-    std::filesystem::path dir;
 };
 
-// A death-test pattern that matches the text literally.
-std::string literally(const std::string& text) {
-    std::string pattern;
-    for (const char ch : text) {
-        if (std::string_view("\\^$.|?*+()[]{}").find(ch) != std::string_view::npos) pattern += '\\';
-        pattern += ch;
-    }
-    return pattern;
-}
 
 struct Expected {
     std::string name;
@@ -151,7 +137,7 @@ TEST_F(SymphonyOptionsFileTest, MalformedLinesStopTheRunWithTheirMessage) {
         const std::string path = write("// header\ntevra_failed\n" + c.text);
         SymphonySolvingSequence seq;
         EXPECT_EXIT(readSymphonyOptionsFile(path, seq), ::testing::ExitedWithCode(1),
-                    literally(std::string("Error in symphony options file: ") +
+                    literalPattern(std::string("Error in symphony options file: ") +
                                          c.message))
             << c.text;
     }
@@ -161,14 +147,14 @@ TEST_F(SymphonyOptionsFileTest, VeryLongInvalidLineIsQuotedWithinTheMessage) {
     const std::string path = write("tevra_start\n" + std::string(100000, 'q') + "\n");
     SymphonySolvingSequence seq;
     EXPECT_EXIT(readSymphonyOptionsFile(path, seq), ::testing::ExitedWithCode(1),
-                literally("Error in symphony options file: Invalid line:\nqqqqqqqqqq"));
+                literalPattern("Error in symphony options file: Invalid line:\nqqqqqqqqqq"));
 }
 
 TEST_F(SymphonyOptionsFileTest, MissingFileStopsTheRun) {
     const std::string path = (dir / "nowhere.opt").string();
     SymphonySolvingSequence seq;
     EXPECT_EXIT(readSymphonyOptionsFile(path, seq), ::testing::ExitedWithCode(1),
-                literally("Error: Could not open specified symphony options file: " +
+                literalPattern("Error: Could not open specified symphony options file: " +
                                      path + "\n"));
 }
 

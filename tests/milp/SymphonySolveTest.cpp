@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "MilpTestSupport.h"
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 #include "milp/MilpSolve.h"
@@ -13,79 +15,42 @@
 #include "milp/SymphonyEngine.h"
 #include "milp/SymphonyOptionsFile.h"
 #include "milp/mpPrbl.h"
-#include "utilities/MatrixDouble.h"
+
+using milptest::dataFile;
+using milptest::kAgent;
+using milptest::kCatchment;
+using milptest::kFarmOptimum;
+using milptest::kFarmstead;
+using milptest::readFile;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-constexpr double kFarmOptimum = 91900.0 / 11.0;
-constexpr int kAgent = 4;
-constexpr int kCatchment = 0;
-constexpr int kFarmstead = 12;
-
-// A farm household's arrays for the template of tests/data/milp/farmPlan.milp.
-struct AgentArrays {
-    std::vector<double> umf = std::vector<double>(4, -9);
-    std::vector<double> zrow{400, 1500, -1000, -12};
-    std::vector<double> varsLHS = std::vector<double>(3, -9);
-    std::vector<double> shadowPrices = std::vector<double>(3, -9);
-    std::vector<double> varsRHS{10, 100, 8000};
-    MatrixDouble forcedSolution{1, 3};
-    MilpSolutionRecord record{umf.data(), zrow.data()};
-
-    AgentArrays() {
-        // 6 ha wheat on the land row
-        forcedSolution.setValue(0, 0, 0);
-        forcedSolution.setValue(0, 1, 0);
-        forcedSolution.setValue(0, 2, 6);
-    }
+// 6 ha wheat on the land row.
+struct AgentArrays : milptest::FarmArrays {
+    AgentArrays() : FarmArrays({{0, 0, 6}}) {}
 };
 
-class SymphonySolveTest : public ::testing::Test {
+// Solves with SYMPHONY, which writes its own problem files into the working
+// directory: the test folder is entered.
+class SymphonySolveTest : public milptest::FarmSolveTest {
 protected:
+    SymphonySolveTest() : FarmSolveTest("tevra_symsolve", true) {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tevra_symsolve_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir / "out" / "test");
-        // SYMPHONY writes its own problem files into the working directory.
-        std::filesystem::current_path(dir);
-        settings().setOUTDIR(dir.string());
-        settings().setSimulationName("farm");
-        errorLogFirstWrite = 1;
+        FarmSolveTest::SetUp();
         registerSymphonyEngine();
         mpPrbl::setDefaultSolver(1);
     }
-    void TearDown() override {
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        std::filesystem::remove_all(dir);
-    }
 
-    std::unique_ptr<mpPrbl> loadFarm(const char* file) {
-        auto t = std::make_unique<mpPrbl>(3, 0);
-        t->LP_readInputFromFile(std::string(TEVRA_TEST_DATA) + "/milp/" + file, 3);
-        t->resetToOrigMatrix();
-        t->copyModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, "Production7");
-        t->loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, 1, 0, 0);
+    // Reads the MILP file and loads it into SYMPHONY as "Production7".
+    static std::unique_ptr<mpPrbl> loadFarm(const char* file) {
+        auto t = readFarm(file);
+        prepareAndLoad(*t);
         return t;
     }
-    double solve(mpPrbl& t, AgentArrays& a, int* status, int readDuals = 0) {
-        return t.solveWithDefaultSolver(kAgent, kCatchment, kFarmstead, 1, readDuals, status,
-                                        &a.record, a.varsLHS.data(), a.shadowPrices.data(),
-                                        a.varsRHS.data(), &a.forcedSolution, 1);
+    static double solve(mpPrbl& t, AgentArrays& a, int* status, int readDuals = 0) {
+        return solveFarm(t, a, status, 1, readDuals, 1);
     }
-    std::filesystem::path testFile(const std::string& name) const {
-        return dir / "out" / "test" / name;
-    }
-    std::string errorLog() const { return readFile(dir / "farm.err"); }
-
-    std::filesystem::path dir;
+    std::filesystem::path testFile(const std::string& name) const { return testFolderFile(name); }
 };
 
 }  // namespace
@@ -122,8 +87,7 @@ TEST_F(SymphonySolveTest, FarmPlanSolvesWithSymphonyAndReadsBack) {
               "Error in <AgentMipProblem::getObjValue>:No model loaded and solved\n");
 
     // The template serves the next agent from the released interface.
-    t->copyModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, "Production8");
-    t->loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, 1, 0, 0);
+    prepareAndLoad(*t, "Production8");
     AgentArrays b;
     ::testing::internal::CaptureStdout();
     EXPECT_NEAR(solve(*t, b, &status), kFarmOptimum, 1e-6);
@@ -133,7 +97,7 @@ TEST_F(SymphonySolveTest, FarmPlanSolvesWithSymphonyAndReadsBack) {
 }
 
 TEST_F(SymphonySolveTest, InfeasibleFarmIsSavedAndEndsInTheForcedSolution) {
-    readSymphonyOptionsFile(std::string(TEVRA_TEST_DATA) + "/milp/symphonyAllStages.opt",
+    readSymphonyOptionsFile(dataFile("symphonyAllStages.opt"),
                             symphonySolvingSequence());
     auto t = loadFarm("farmPlanInfeasible.milp");
     AgentArrays a;
@@ -180,7 +144,7 @@ TEST_F(SymphonySolveTest, TestFlag94WritesNoSymphonyFile) {
 }
 
 TEST_F(SymphonySolveTest, TestFlag84PrintsEveryStageThenAborts) {
-    readSymphonyOptionsFile(std::string(TEVRA_TEST_DATA) + "/milp/symphonyAllStages.opt",
+    readSymphonyOptionsFile(dataFile("symphonyAllStages.opt"),
                             symphonySolvingSequence());
     settings().setTestFlag(84);
     auto t = loadFarm("farmPlanInfeasible.milp");
@@ -218,17 +182,9 @@ TEST_F(SymphonySolveTest, SavedMilpGetsSymphonyResultFiles) {
     const double objective = solve(*t, a, &status);
     ::testing::internal::GetCapturedStdout();
     ASSERT_EQ(status, 0);
-    const std::string pri = readFile(testFile("farm0_12Production7MIP0.pri"));
-    char head[64];
-    std::snprintf(head, sizeof head, "Target value: \t%f\n", objective);
-    EXPECT_EQ(pri.rfind(head, 0), 0u) << pri;
-    EXPECT_EQ(std::count(pri.begin(), pri.end(), '\n'), 5);
     // Objective coefficients in the problem's own (maximisation) sense.
-    const std::string obj = readFile(testFile("farm0_12Production7MIP0.obj"));
-    EXPECT_EQ(obj.rfind("       4.00000000000000000E+02\n       1.50000000000000000E+03\n", 0), 0u)
-        << obj;
-    const std::string dua = readFile(testFile("farm0_12Production7MIP0.dua"));
-    EXPECT_EQ(std::count(dua.begin(), dua.end(), '\n'), 3);
+    milptest::expectSavedResultFiles(testFile("farm0_12Production7MIP0").string(), objective,
+                                     "       4.00000000000000000E+02\n       1.50000000000000000E+03\n");
 }
 
 TEST_F(SymphonySolveTest, SaveMilpMpsWritesTheLoadedProblemUnderTheGivenName) {
@@ -255,9 +211,7 @@ TEST_F(SymphonySolveTest, ReadBackNeedsASymphonySolve) {
 }
 
 TEST_F(SymphonySolveTest, QuadraticProblemsCannotBeLoaded) {
-    auto t = std::make_unique<mpPrbl>(3, 0);
-    t->LP_readInputFromFile(std::string(TEVRA_TEST_DATA) + "/milp/farmPlan.milp", 3);
-    t->resetToOrigMatrix();
+    auto t = readFarm("farmPlan.milp");
     t->copyModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, "Production7");
     EXPECT_EXIT(t->loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, 1, 1, 0),
                 ::testing::ExitedWithCode(1),

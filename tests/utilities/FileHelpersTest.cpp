@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "control/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 
@@ -18,29 +19,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileHelpersTest : public ::testing::Test {
+// A fresh settings object per test (test flags set by one test must not
+// reach another) and a private folder, named here as text.
+class FileHelpersTest : public testsupport::TempDirTest {
 protected:
+    FileHelpersTest() : TempDirTest("tevra_files") {}
     void SetUp() override {
-        char pattern[] = "/tmp/tevra_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         // Waits for a key must never block a test.
         ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
-        // Test flags set by one test must not reach another.
-        owned = std::make_unique<SettingsHandler>();
-        theSettings = owned.get();
-    }
-    void TearDown() override {
-        theSettings = nullptr;
-        owned.reset();
-        fs::remove_all(dir);
     }
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
     void touch(const std::string& name) const { std::ofstream(path(name)) << "x\n"; }
 
-    std::string dir;
-    std::unique_ptr<SettingsHandler> owned;
+    const std::string dir = temp.path().string();
 };
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
@@ -50,7 +42,12 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
 
 }  // namespace
 
-TEST(StringHelpers, NumbersAndCuts) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class StringHelpers : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(StringHelpers, NumbersAndCuts) {
     for (const int v : {0, 7, -42, 2147483647, -2147483647 - 1}) {
         EXPECT_EQ(intToString(v), std::to_string(v));
         EXPECT_EQ(intToStringStream(v), intToString(v));

@@ -17,7 +17,7 @@ using matrix_test::TempDir;
 namespace {
 
 std::string data(const std::string& name) {
-    return std::string(TEVRA_TEST_DATA) + "/inputtable/" + name;
+    return testsupport::dataPath("inputtable/" + name);
 }
 
 const char* const kMixedWritten =
@@ -26,7 +26,7 @@ const char* const kMixedWritten =
     "2\tsouth\t7\t1.23457e+06\t20\t\n"
     "4\twest\t0.5\t2\t40\t\n";
 
-class InputTableTest : public ::testing::Test {
+class InputTableTest : public testsupport::FreshRunTest {
 protected:
     void SetUp() override {
         settings().setOUTDIR(tmp.path().string());

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "TestSupport.h"
 #include "MatrixTestSupport.h"
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
@@ -20,7 +21,12 @@ const std::string kExit = "EXITING ...\n";
 const std::string kRule = "-----------------------------------------------------\n";
 }  // namespace
 
-TEST(MatrixDoubleCore, EmptyMatrixDimensions) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class MatrixDoubleCore : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(MatrixDoubleCore, EmptyMatrixDimensions) {
     MatrixDouble m;
     EXPECT_EQ(m.rows(), 0);
     EXPECT_EQ(m.cols(), 0);
@@ -32,7 +38,7 @@ TEST(MatrixDoubleCore, EmptyMatrixDimensions) {
     EXPECT_EQ(m.rows() + m.cols(), 0);
 }
 
-TEST(MatrixDoubleCore, ShapesAndVectorTest) {
+TEST_F(MatrixDoubleCore, ShapesAndVectorTest) {
     struct Case {
         int rows, cols;
         bool vector;
@@ -57,7 +63,7 @@ TEST(MatrixDoubleCore, ShapesAndVectorTest) {
     EXPECT_EQ(v.cols(), 1);
 }
 
-TEST(MatrixDoubleCore, ReallocationDiscardsValuesAndResizeForms) {
+TEST_F(MatrixDoubleCore, ReallocationDiscardsValuesAndResizeForms) {
     MatrixDouble m = makeMatrix({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
     m.allocate(3, 4);
     EXPECT_EQ(cellsOf(m), cellsOf(MatrixDouble(3, 4)));
@@ -69,7 +75,7 @@ TEST(MatrixDoubleCore, ReallocationDiscardsValuesAndResizeForms) {
     EXPECT_EQ(like.cols(), 2);
 }
 
-TEST(MatrixDoubleCore, CopiesAreDeepAndMovesLeaveSourceEmpty) {
+TEST_F(MatrixDoubleCore, CopiesAreDeepAndMovesLeaveSourceEmpty) {
     MatrixDouble src = makeMatrix({{1, 2, 3}, {4, 5, 6}});
     MatrixDouble copy(src);
     copy.setValue(0, 0, 99);
@@ -80,7 +86,7 @@ TEST(MatrixDoubleCore, CopiesAreDeepAndMovesLeaveSourceEmpty) {
     EXPECT_EQ(copy.rows() + copy.cols(), 0);
 }
 
-TEST(MatrixDoubleCore, SingleCellArithmetic) {
+TEST_F(MatrixDoubleCore, SingleCellArithmetic) {
     MatrixDouble m = makeMatrix({{2, 0, 5}});
     m.addValue(0, 0, 1.5);
     m.incrementValue(0, 0);
@@ -101,7 +107,7 @@ TEST(MatrixDoubleCore, SingleCellArithmetic) {
     EXPECT_EQ(d.getValue(0, 0), 3);
 }
 
-TEST(MatrixDoubleCore, OneIndexAccessFollowsVectorShape) {
+TEST_F(MatrixDoubleCore, OneIndexAccessFollowsVectorShape) {
     MatrixDouble row = makeMatrix({{1, 2, 3, 4, 5}});
     MatrixDouble col = makeMatrix({{1}, {2}, {3}, {4}, {5}});
     for (MatrixDouble* v : {&row, &col}) {
@@ -117,7 +123,7 @@ TEST(MatrixDoubleCore, OneIndexAccessFollowsVectorShape) {
 
 // Every failure of the single-cell operations: the exact message, then the
 // exit listing, status 1.
-TEST(MatrixDoubleCore, FailureMessages) {
+TEST_F(MatrixDoubleCore, FailureMessages) {
     struct Case {
         const char* name;
         std::function<void()> body;
@@ -199,7 +205,7 @@ TEST(MatrixDoubleCore, FailureMessages) {
     }
 }
 
-TEST(MatrixDoubleCore, AllocationTraceUnderFlag50) {
+TEST_F(MatrixDoubleCore, AllocationTraceUnderFlag50) {
     settings().setTestFlag(50);
     const auto outcome = runCaptured([] {
         MatrixDouble m(1, 2);
@@ -218,7 +224,7 @@ TEST(MatrixDoubleCore, AllocationTraceUnderFlag50) {
 // The key waits of the matrix go through the error channel's one waiter: each
 // takes exactly one character, and end of input means go on. Checked in-process
 // with the fatal exit turned into an exception.
-TEST(MatrixDoubleCore, KeyWaitTakesOneCharacterBeforeTheStop) {
+TEST_F(MatrixDoubleCore, KeyWaitTakesOneCharacterBeforeTheStop) {
     matrix_test::TempDir dir;
     matrix_test::writeFile(dir.file("keys.txt"), "ab");
     ASSERT_NE(std::freopen(dir.file("keys.txt").c_str(), "r", stdin), nullptr);

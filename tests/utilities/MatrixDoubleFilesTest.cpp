@@ -37,7 +37,7 @@ void readFrom(const std::string& fn, F reader) {
     std::fclose(f);
 }
 
-class MatrixFiles : public ::testing::Test {
+class MatrixFiles : public testsupport::FreshRunTest {
 protected:
     void SetUp() override {
         settings().setOUTDIR(dir.path().string());

@@ -12,7 +12,7 @@
 using namespace matrix_test;
 
 namespace {
-class MatrixLineReaders : public ::testing::Test {
+class MatrixLineReaders : public testsupport::FreshRunTest {
 protected:
     void SetUp() override {
         settings().setOUTDIR(dir.path().string());

@@ -7,18 +7,15 @@
 #include "control/SettingsHandler.h"
 #include "utilities/MatrixDouble.h"
 
+using testsupport::capturedStdout;
 using namespace matrix_test;
 
 namespace {
-template <class F>
-std::string printed(F f) {
-    testing::internal::CaptureStdout();
-    f();
-    return testing::internal::GetCapturedStdout();
-}
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class MatrixPrint : public testsupport::FreshRunTest {};
 }  // namespace
 
-TEST(MatrixPrint, PrintedForms) {
+TEST_F(MatrixPrint, PrintedForms) {
     const MatrixDouble r = makeMatrix({{1.5, 2, 2.25}, {3, 0.5, -1}});
     struct Case {
         const char* name;
@@ -50,10 +47,10 @@ TEST(MatrixPrint, PrintedForms) {
         {"printCol with value", [&] { r.printCol(0, 3); }, "  0 : 1.50     2 2.25\n"},
         {"printCell", [&] { r.printCell(1, 2); }, "Row:   1  Col:   1   Val: 0.5 ------------- \n  1:   3 0.50    -1\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(printed(c.print), c.text) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(capturedStdout(c.print), c.text) << c.name;
 }
 
-TEST(MatrixPrint, TransferLogs) {
+TEST_F(MatrixPrint, TransferLogs) {
     TempDir dir;
     const std::string fn = dir.file("transfer.log");
     MatrixDouble big(20, 20);
@@ -87,7 +84,7 @@ TEST(MatrixPrint, TransferLogs) {
               " >>> Reading MatrixDouble   price\t1\t1\t(val:)\t7\n <<< Writing MatrixDouble   row\t1\t2\nfree text\n");
 }
 
-TEST(MatrixPrint, StringForms) {
+TEST_F(MatrixPrint, StringForms) {
     MatrixDouble v;
     v.fromString("abc");
     EXPECT_EQ(cellsOf(v), (std::vector<std::vector<double>>{{97}, {98}, {99}, {0}}));
@@ -104,11 +101,11 @@ TEST(MatrixPrint, StringForms) {
     EXPECT_EQ(cellsOf(r), (std::vector<std::vector<double>>{{2, 2, 4, -2}}));
     settings().setTestFlag(10);
     MatrixDouble t = makeMatrix({{1.25, 3}});
-    EXPECT_EQ(printed([&] { t.testStringConversion(); }), "Double val: 1.25   as string: 1.250000 now: 1\n");
+    EXPECT_EQ(capturedStdout([&] { t.testStringConversion(); }), "Double val: 1.25   as string: 1.250000 now: 1\n");
     settings().unsetTestFlag(10);
 }
 
-TEST(MatrixPrint, FailureMessages) {
+TEST_F(MatrixPrint, FailureMessages) {
     const MatrixDouble m = makeMatrix({{1, 2}, {3, 4}});
     struct Case {
         const char* name;

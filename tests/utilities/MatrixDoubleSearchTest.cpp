@@ -8,20 +8,16 @@
 #include "MatrixTestSupport.h"
 #include "utilities/MatrixDouble.h"
 
+using testsupport::capturedStdout;
 using namespace matrix_test;
 using Cells = std::vector<std::vector<double>>;
 
 namespace {
-// Runs a printing operation in process and returns what it printed.
-template <class F>
-std::string printed(F f) {
-    testing::internal::CaptureStdout();
-    f();
-    return testing::internal::GetCapturedStdout();
-}
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class MatrixSearch : public testsupport::FreshRunTest {};
 }  // namespace
 
-TEST(MatrixSearch, TheThreeValueTests) {
+TEST_F(MatrixSearch, TheThreeValueTests) {
     // truncated: 2.0, 2.3 and 2.9 count as 2; 1.99 and -2.7 do not.
     const MatrixDouble m = makeMatrix({{2.0, 2.3, 2.9}, {1.99, -2.7, 1e12}});
     EXPECT_EQ(m.countEqual(2), 3);
@@ -54,7 +50,7 @@ TEST(MatrixSearch, TheThreeValueTests) {
     for (const Case& c : cases) EXPECT_EQ(c.found, c.expected) << c.test;
 }
 
-TEST(MatrixSearch, PositionLists) {
+TEST_F(MatrixSearch, PositionLists) {
     MatrixDouble result = makeMatrix({{42}});
     EXPECT_EQ(makeMatrix({{5, 1}, {2, 5}}).findAllIndicesWithValue(5, result), 2);
     EXPECT_EQ(cellsOf(result), (Cells{{0, 0}, {1, 1}}));
@@ -86,7 +82,7 @@ TEST(MatrixSearch, PositionLists) {
     EXPECT_EQ(cellsOf(result), (Cells{{1}}));
 }
 
-TEST(MatrixSearch, LargestAndSmallest) {
+TEST_F(MatrixSearch, LargestAndSmallest) {
     const MatrixDouble m = makeMatrix({{3, 7, 7}, {-1, 9, 2}});
     EXPECT_EQ(m.getMax_row(0), 1);  // first of equal maxima
     EXPECT_EQ(m.getMaxOfRow(1), 9);
@@ -120,7 +116,7 @@ TEST(MatrixSearch, LargestAndSmallest) {
     EXPECT_EQ(cellsOf(box), (Cells{{99999, -99999}, {99999, -99999}}));
 }
 
-TEST(MatrixSearch, SumsAndStatistics) {
+TEST_F(MatrixSearch, SumsAndStatistics) {
     const MatrixDouble m = makeMatrix({{1, 2}, {3, 4}});
     EXPECT_EQ(m.sumRow(1), 7);
     EXPECT_EQ(m.getRowSum(0), 3);
@@ -160,7 +156,7 @@ TEST(MatrixSearch, SumsAndStatistics) {
     };
     for (const Case& c : cases) {
         double v = 0;
-        const std::string out = printed([&] { v = c.value(); });
+        const std::string out = capturedStdout([&] { v = c.value(); });
         EXPECT_NEAR(v, c.expected, 1e-15) << c.name;
         EXPECT_EQ(out, c.message) << c.name;
     }
@@ -169,7 +165,7 @@ TEST(MatrixSearch, SumsAndStatistics) {
     EXPECT_EQ(cellsOf(medians), (Cells{{3, 1}}));
 }
 
-TEST(MatrixSearch, DistinctValuesAndSorting) {
+TEST_F(MatrixSearch, DistinctValuesAndSorting) {
     MatrixDouble table;
     const MatrixDouble m = makeMatrix({{2, 3}, {2, 2}});
     m.countValues(table);
@@ -198,7 +194,7 @@ TEST(MatrixSearch, DistinctValuesAndSorting) {
     cols.sortColumns();
     EXPECT_EQ(cellsOf(cols), (Cells{{1, 1}, {3, 2}}));
     MatrixDouble old = makeMatrix({{3, 1}, {1, 2}});
-    EXPECT_EQ(printed([&] { old.spalten_aufsteigend_sortieren(0, 0); }),
+    EXPECT_EQ(capturedStdout([&] { old.spalten_aufsteigend_sortieren(0, 0); }),
               "Warning: CALL TO OLD FUNCITON: <spalten_aufsteigend_sortieren (int z, int s)>.\n"
               " Will not be supported in further versions! Change to: \n"
               "   <  (MatrixDouble) m.sortColumns() >\n\n");
@@ -211,7 +207,7 @@ TEST(MatrixSearch, DistinctValuesAndSorting) {
     EXPECT_EQ(withNan.getValue(0, 0), 1);
 }
 
-TEST(MatrixSearch, FailureMessages) {
+TEST_F(MatrixSearch, FailureMessages) {
     struct Case {
         const char* name;
         std::function<void()> body;

@@ -4,13 +4,19 @@
 #include <cmath>
 #include <functional>
 
+#include "TestSupport.h"
 #include "MatrixTestSupport.h"
 #include "utilities/MatrixDouble.h"
 
 using namespace matrix_test;
 using Cells = std::vector<std::vector<double>>;
 
-TEST(MatrixShape, GrowingAndShrinkingKeepValues) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class MatrixShape : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(MatrixShape, GrowingAndShrinkingKeepValues) {
     struct Case {
         const char* name;
         MatrixDouble start;
@@ -72,7 +78,7 @@ TEST(MatrixShape, GrowingAndShrinkingKeepValues) {
     }
 }
 
-TEST(MatrixShape, CopiesAssignmentsAndSelfCopies) {
+TEST_F(MatrixShape, CopiesAssignmentsAndSelfCopies) {
     const MatrixDouble src = makeMatrix({{1, 2}, {3, 4}, {5, 6}});
     MatrixDouble a(3, 2);
     a = src;
@@ -109,7 +115,7 @@ TEST(MatrixShape, CopiesAssignmentsAndSelfCopies) {
     EXPECT_EQ(empty1.rows(), 0);
 }
 
-TEST(MatrixShape, FillingAndExtracting) {
+TEST_F(MatrixShape, FillingAndExtracting) {
     MatrixDouble m = makeMatrix({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
     MatrixDouble out;
     m.extractRow(1, out);
@@ -145,7 +151,7 @@ TEST(MatrixShape, FillingAndExtracting) {
     EXPECT_EQ(cellsOf(rows), (Cells{{1, 2}, {1, 2}}));
 }
 
-TEST(MatrixShape, RowAndColumnCopiesBetweenMatrices) {
+TEST_F(MatrixShape, RowAndColumnCopiesBetweenMatrices) {
     const MatrixDouble m = makeMatrix({{1, 2}, {3, 4}});
     MatrixDouble t(3, 2);
     m.copyRowTo(1, t, 2);
@@ -165,7 +171,7 @@ TEST(MatrixShape, RowAndColumnCopiesBetweenMatrices) {
     EXPECT_EQ(cellsOf(vec), (Cells{{0, 0, 0, 7, 8}}));
 }
 
-TEST(MatrixShape, Arithmetic) {
+TEST_F(MatrixShape, Arithmetic) {
     MatrixDouble a = makeMatrix({{1, 2}, {3, 4}});
     const MatrixDouble b = makeMatrix({{10, 20}, {30, 40}});
     a += b;
@@ -228,7 +234,7 @@ TEST(MatrixShape, Arithmetic) {
     EXPECT_EQ(lookup.findRowWith4Keys(5, 5, 5, 6), -1);
 }
 
-TEST(MatrixShape, FailureMessages) {
+TEST_F(MatrixShape, FailureMessages) {
     struct Case {
         const char* name;
         std::function<void()> body;

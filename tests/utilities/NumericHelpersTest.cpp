@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "TestSupport.h"
 #include "../control/ControlTestSupport.h"
 #include "control/SettingsHandler.h"
 #include "utilities/NumericHelpers.h"
@@ -34,7 +35,12 @@ bool sameDouble(double a, double b) {
 
 }  // namespace
 
-TEST(Round1, PartExamples) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class Round1 : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(Round1, PartExamples) {
     struct Case {
         int digits;
         double x;
@@ -77,7 +83,7 @@ TEST_F(Round1Fatal, AboveLimitIsFatal) {
 // Both routes must agree bit for bit on every kind of value and digit count,
 // including exact binary ties, huge negative magnitudes (longer than any
 // small buffer), subnormals and long digit counts.
-TEST(Round1, MatchesPrintAndReadOnManyValues) {
+TEST_F(Round1, MatchesPrintAndReadOnManyValues) {
     std::mt19937_64 rng(20240611);
     std::uniform_int_distribution<int> digitDist(-3, 25);
     std::uniform_int_distribution<int> expDist(-30, 9);
@@ -130,7 +136,7 @@ TEST(Round1, MatchesPrintAndReadOnManyValues) {
 // a few units in the last place away), products near 2^52 where the spacing
 // of doubles reaches one half, negatives that round to zero, and powers of
 // ten. Each must come out bit for bit as printing and reading gives it.
-TEST(Round1, MatchesPrintAndReadNearHalfwayPoints) {
+TEST_F(Round1, MatchesPrintAndReadNearHalfwayPoints) {
     std::mt19937_64 rng(777);
     std::uniform_int_distribution<int> digitDist(0, 9);
     std::uniform_int_distribution<int> magnitude(0, 15);
@@ -205,7 +211,12 @@ TEST(Round1, MatchesPrintAndReadNearHalfwayPoints) {
     EXPECT_GT(productOnHalf, 10000);
 }
 
-TEST(RoundToPrecision, UsesRunDigitsAndSkipsLargeValues) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class RoundToPrecision : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(RoundToPrecision, UsesRunDigitsAndSkipsLargeValues) {
     struct Case {
         int digits;
         double x;
@@ -233,7 +244,12 @@ TEST(RoundToPrecision, UsesRunDigitsAndSkipsLargeValues) {
     theSettings = nullptr;
 }
 
-TEST(Round2, RoundsToSteps) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class Round2 : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(Round2, RoundsToSteps) {
     struct Case {
         double step, x, expected;
     };
@@ -268,7 +284,12 @@ TEST_F(Round2Fatal, QuotientOutsideIntRangeIsFatal) {
     testing::internal::GetCapturedStdout();
 }
 
-TEST(RoundDownToMultiple, CutsWithTolerance) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class RoundDownToMultiple : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(RoundDownToMultiple, CutsWithTolerance) {
     struct Case {
         double a, b, expected;
     };
@@ -288,7 +309,12 @@ TEST(RoundDownToMultiple, CutsWithTolerance) {
     EXPECT_TRUE(sameDouble(roundDownToMultiple(0.5, 1), 0.0));
 }
 
-TEST(ArrayHelpers, SentinelsAndTies) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class ArrayHelpers : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(ArrayHelpers, SentinelsAndTies) {
     const std::vector<double> big{2e6, 3e6}, single{2e6}, negatives{-2e5, -3e5};
     EXPECT_DOUBLE_EQ(minOfArray(big.data(), 2), 999999.9);
     EXPECT_DOUBLE_EQ(minOfArray(single.data(), 1), 2e6);
@@ -310,7 +336,12 @@ TEST(ArrayHelpers, SentinelsAndTies) {
     EXPECT_DOUBLE_EQ(sumArray(nullptr, 0), 0.0);
 }
 
-TEST(ScalarHelpers, MinMaxSignsAndFloorMod) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class ScalarHelpers : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(ScalarHelpers, MinMaxSignsAndFloorMod) {
     EXPECT_EQ(maxInt(3, -4), 3);
     EXPECT_EQ(minInt(3, -4), -4);
     EXPECT_DOUBLE_EQ(maxDouble(1.5, 2.5), 2.5);
@@ -337,7 +368,12 @@ TEST(ScalarHelpers, MinMaxSignsAndFloorMod) {
     EXPECT_DOUBLE_EQ(signedMaxAbs(-5, 3), -5);
 }
 
-TEST(FpuControlWord, SetsDoublePrecisionWord) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class FpuControlWord : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(FpuControlWord, SetsDoublePrecisionWord) {
     setFpuControlWord(0x027F);
     // Arithmetic still gives the usual double results afterwards.
     volatile double third = 1.0 / 3.0;

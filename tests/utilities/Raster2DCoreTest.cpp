@@ -17,7 +17,7 @@ using matrix_test::writeFile;
 
 namespace {
 
-class Raster2DCoreTest : public ::testing::Test {
+class Raster2DCoreTest : public testsupport::FreshRunTest {
 protected:
     void SetUp() override {
         settings().setPlotSize(0.09);  // 30 m cells

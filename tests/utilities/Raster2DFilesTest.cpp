@@ -42,7 +42,7 @@ std::string bytesOf(const std::vector<float>& words) {
     return out;
 }
 
-class Raster2DFilesTest : public ::testing::Test {
+class Raster2DFilesTest : public testsupport::FreshRunTest {
 protected:
     void SetUp() override {
         settings().setPlotSize(0.09);

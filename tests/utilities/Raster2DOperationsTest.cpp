@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "TestSupport.h"
 #include "MatrixTestSupport.h"
 #include "control/SettingsHandler.h"
 #include "utilities/Raster2D.h"
@@ -35,7 +36,12 @@ constexpr double N = -9999;
 
 }  // namespace
 
-TEST(Raster2DOperations, ShrinkAndJoinTotalRestoreTheCatchmentMap) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class Raster2DOperations : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(Raster2DOperations, ShrinkAndJoinTotalRestoreTheCatchmentMap) {
     // A catchment map of two sectors (ids 1 and 2) and no-data around them.
     const Raster2D catchment = makeRaster({{N, 1, 1, N, N},
                                            {N, 1, 2, 2, N},
@@ -58,7 +64,7 @@ TEST(Raster2DOperations, ShrinkAndJoinTotalRestoreTheCatchmentMap) {
     EXPECT_TRUE(joined.isEqual(catchment));
 }
 
-TEST(Raster2DOperations, ShrinkGivesTheBoundingBoxWithShiftedCorner) {
+TEST_F(Raster2DOperations, ShrinkGivesTheBoundingBoxWithShiftedCorner) {
     Raster2D map(5, 5, -9999, 100.0, 200.0, 10.0);
     map.setValue(1, 2, 7);
     map.setValue(3, 2, 8);
@@ -81,7 +87,7 @@ TEST(Raster2DOperations, ShrinkGivesTheBoundingBoxWithShiftedCorner) {
     EXPECT_EQ(full.countNonEmpty(), 1);
 }
 
-TEST(Raster2DOperations, JoinAndExtractRefuseWhatDoesNotFit) {
+TEST_F(Raster2DOperations, JoinAndExtractRefuseWhatDoesNotFit) {
     Raster2D full(2, 2, -9999, 0.0, 0.0, 10.0);
     Raster2D other(1, 1, -9999, 0.0, 0.0, 5.0);
     const auto sizes = runCaptured([&] { other.joinTotal(full); });
@@ -101,7 +107,7 @@ TEST(Raster2DOperations, JoinAndExtractRefuseWhatDoesNotFit) {
     EXPECT_NE(extract.output.find("   -> First Row: 1\n   -> Last Row: 2\n"), std::string::npos);
 }
 
-TEST(Raster2DOperations, ExtractAreaTightAndByCoordinates) {
+TEST_F(Raster2DOperations, ExtractAreaTightAndByCoordinates) {
     Raster2D map = makeRaster({{N, N, N, N, N}, {N, 1, 2, 3, N}, {N, 4, N, 6, N}, {N, N, N, N, N}},
                               -9999, 100.0, 200.0, 10.0);
     map.setContentId(5);
@@ -130,7 +136,7 @@ TEST(Raster2DOperations, ExtractAreaTightAndByCoordinates) {
     EXPECT_EQ(cellsOf(plain), (std::vector<std::vector<double>>{{4, N, 6}}));
 }
 
-TEST(Raster2DOperations, SearchesAndCounts) {
+TEST_F(Raster2DOperations, SearchesAndCounts) {
     const Raster2D map = makeRaster({{3.7, 3.0, N}, {2.999, 5.0, 3.0}}, -9999);
     EXPECT_EQ(map.countEqual(3), 3);  // 3.7 is truncated to 3
     EXPECT_EQ(map.countAtLeast(3), 4);  // not 2.999, never no-data
@@ -170,7 +176,7 @@ TEST(Raster2DOperations, SearchesAndCounts) {
     EXPECT_NE(noMean.output.find("\n-1\n"), std::string::npos);
 }
 
-TEST(Raster2DOperations, FindMaxNotTrueSkipsFlaggedRows) {
+TEST_F(Raster2DOperations, FindMaxNotTrueSkipsFlaggedRows) {
     const Raster2D column = makeRaster({{5}, {9}, {9}, {3}});
     EXPECT_EQ(column.findMaxNotTrue(0, makeMatrix({{0, 1, 0, 0}})), 2);
     EXPECT_EQ(column.findMaxNotTrue(0, makeMatrix({{1, 1, 1, 1}})), 0);
@@ -180,7 +186,7 @@ TEST(Raster2DOperations, FindMaxNotTrueSkipsFlaggedRows) {
               std::string::npos);
 }
 
-TEST(Raster2DOperations, RecodingAndLandUseTranslation) {
+TEST_F(Raster2DOperations, RecodingAndLandUseTranslation) {
     const Raster2D source = makeRaster({{1, 2}, {N, 7}}, -9999);
     Raster2D recoded;
     recoded.recode(source, makeMatrix({{1, 2, -9999}}), makeMatrix({{10}, {20}, {-1}}));
@@ -200,7 +206,7 @@ TEST(Raster2DOperations, RecodingAndLandUseTranslation) {
     EXPECT_EQ(cells(translatedInPlace), cells(wasim));
 }
 
-TEST(Raster2DOperations, CellByCellCombinationsCarryNoData) {
+TEST_F(Raster2DOperations, CellByCellCombinationsCarryNoData) {
     const Raster2D a = makeRaster({{6, 4, N}, {2, 8, 1}}, -9999);
     const Raster2D b = makeRaster({{3, N, 1}, {0, 2, 1e-7}}, -9999);
     struct Case {
@@ -232,7 +238,7 @@ TEST(Raster2DOperations, CellByCellCombinationsCarryNoData) {
     EXPECT_NE(sizes.output.find("Raster2D-dimensionen nicht identisch"), std::string::npos);
 }
 
-TEST(Raster2DOperations, ComparisonsReportDifferences) {
+TEST_F(Raster2DOperations, ComparisonsReportDifferences) {
     const Raster2D a = makeRaster({{1, 2}}, -9999, 0, 0, 10);
     Raster2D b = a;
     EXPECT_TRUE(a.compareHeaders(b));
@@ -250,7 +256,7 @@ TEST(Raster2DOperations, ComparisonsReportDifferences) {
     EXPECT_FALSE(a.checkHeader(b));
 }
 
-TEST(Raster2DOperations, RefinementPatternsAndRescaling) {
+TEST_F(Raster2DOperations, RefinementPatternsAndRescaling) {
     const Raster2D coarse = makeRaster({{1, N}, {3, 4}}, -9999, 0, 0, 20);
     Raster2D fineTemplate(4, 4, -9999, 0.0, 0.0, 10.0);
     Raster2D fine;
@@ -292,7 +298,7 @@ TEST(Raster2DOperations, RefinementPatternsAndRescaling) {
     EXPECT_NE(notWhole.output.find("empty 0\n"), std::string::npos);
 }
 
-TEST(Raster2DOperations, PositionListsScalingAndCopies) {
+TEST_F(Raster2DOperations, PositionListsScalingAndCopies) {
     Raster2D map = makeRaster({{1, 2, N}, {4, 5, 6}}, -9999);
     MatrixDouble values;
     map.getValuesAt(makeMatrix({{1, 2}, {0, 0}}), values);
@@ -311,7 +317,7 @@ TEST(Raster2DOperations, PositionListsScalingAndCopies) {
     EXPECT_EQ(copy.getContentString(), "noname");
 }
 
-TEST(Raster2DOperations, TranslateValueBranches) {
+TEST_F(Raster2DOperations, TranslateValueBranches) {
     const Raster2D map = makeRaster({{1}}, -9999);
     const MatrixDouble oldCodes = makeMatrix({{1, 2}});
     struct Case {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "TestSupport.h"
 #include "../control/ControlTestSupport.h"
 #include "control/SettingsHandler.h"
 #include "utilities/TimeHandler.h"
@@ -207,7 +208,12 @@ TEST_F(CalendarTest, IrrigationMonthCountAndStopMonth) {
     EXPECT_EQ(shortSeason.getIrrigationStopMonth(), 11);
 }
 
-TEST(Calendar, DaysPerMonthWithLeapYears) {
+namespace {
+// Fresh run-wide state (settings, calendar, generator, ...) for every test.
+class Calendar : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(Calendar, DaysPerMonthWithLeapYears) {
     const TimeHandler th;
     struct Case {
         int month, year, days;
@@ -304,7 +310,7 @@ TEST_F(CalendarTest, CopiesKeepValuesAndTakeNewSerialNumbers) {
     EXPECT_EQ(original.getMonth(), 1);
 }
 
-TEST(Calendar, FreshHandlerAndGlobalInstance) {
+TEST_F(Calendar, FreshHandlerAndGlobalInstance) {
     const TimeHandler th;
     EXPECT_EQ(th.getName(), "(empty)");
     EXPECT_EQ(th.getTotalPeriods(), 0);
@@ -314,7 +320,7 @@ TEST(Calendar, FreshHandlerAndGlobalInstance) {
     EXPECT_EQ(CURRENTMODELPERIOD(), 0);
 }
 
-TEST(Calendar, TestDefaults) {
+TEST_F(Calendar, TestDefaults) {
     TimeHandler th;
     th.setTestDefaults();
     EXPECT_EQ(th.getStartYear(), 1996);

@@ -1,0 +1,157 @@
+#include "TestSupport.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "control/RandomNumbers.h"
+#include "control/ausgabe.h"
+#include "crops/CropGrowthHandler.h"
+#include "markets/LandMarketParameters.h"
+#include "milp/CbcEngine.h"
+#include "milp/MilpEngine.h"
+#include "milp/SolverDriver.h"
+#include "milp/SymphonyEngine.h"
+#include "milp/mpPrbl.h"
+#include "region/GlobalPointers.h"
+#include "region/region.h"
+#include "utilities/TimeHandler.h"
+
+namespace testsupport {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string dataPath(const std::string& relative) { return std::string(TEVRA_TEST_DATA) + "/" + relative; }
+
+std::string literalPattern(const std::string& text) {
+    std::string pattern;
+    for (const char ch : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(ch) != std::string::npos) pattern += '\\';
+        pattern += ch;
+    }
+    return pattern;
+}
+
+std::string capturedStdout(const std::function<void()>& body) {
+    ::testing::internal::CaptureStdout();
+    body();
+    return ::testing::internal::GetCapturedStdout();
+}
+
+Outcome runCaptured(const std::function<void()>& body) {
+    Outcome outcome;
+    std::fflush(nullptr);
+    std::cout.flush();
+    int fds[2];
+    if (pipe(fds) != 0) return outcome;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[1]);
+        const int devNull = open("/dev/null", O_RDONLY);
+        if (devNull >= 0) dup2(devNull, STDIN_FILENO);
+        body();
+        std::fflush(nullptr);
+        std::cout.flush();
+        _exit(0);
+    }
+    close(fds[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return outcome;
+}
+
+void resetRunWideState() {
+    // The shared objects go first: their templates may still call the
+    // solver driver's release hook.
+    globalPointers.clear();
+    theSettings = nullptr;
+    theTopObject = nullptr;
+    setTopObjectEnder(nullptr);
+    setFatalExitHandler(nullptr);
+    theOutputWriter = nullptr;
+    theRegion = nullptr;
+    errorLogFirstWrite = 1;
+    errorMessageBuffer[0] = '\0';
+    resetRandomGenerator();
+
+    const TimeHandler pristine;
+    globalTimeHandler.copy(pristine);
+    globalTimeHandler.setName(pristine.getName());
+
+    defaultSolver = SOLVER_CBC;
+    setSymphonyOptionsFile("");
+    setCbcOptionsFile("");
+    milpSolveCounters = MilpSolveCounters{};
+    releaseCbcSolvingAttempts();
+    symphonySolvingSequence() = SymphonySolvingSequence{};
+    registerMilpEngine(SOLVER_SYMPHONY, nullptr);
+    registerMilpEngine(SOLVER_CBC, nullptr);
+    mpPrbl::lastTemplateReleasedHook = nullptr;
+    mpPrbl::setMilpLoadCount(-1);
+    mpPrbl::rowBlockSizes[0] = 0;
+    mpPrbl::rowBlockSizes[1] = -1;
+    mpPrbl::rowBlockSizes[2] = -1;
+
+    cropGrowthHandler = nullptr;
+    landMarketParameters = LandMarketParameters{};
+}
+
+TempDir::TempDir(const std::string& prefix, bool enter) {
+    std::string name = prefix + "_" + std::to_string(::getpid());
+    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info(); info != nullptr) {
+        name += std::string("_") + info->test_suite_name() + "_" + info->name();
+    }
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    if (enter) {
+        previousCwd = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        entered = true;
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    if (entered) std::filesystem::current_path(previousCwd, ec);
+    std::filesystem::remove_all(dir, ec);
+}
+
+RunState::RunState() : owned(std::make_unique<SettingsHandler>()), previousCwd(std::filesystem::current_path()) {
+    resetRunWideState();
+    theSettings = owned.get();
+}
+
+RunState::~RunState() {
+    std::error_code ec;
+    std::filesystem::current_path(previousCwd, ec);
+    resetRunWideState();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,116 @@
+// Helpers shared by every test suite: whole-file reading and writing, paths
+// of the fixture files, a fresh temporary directory per test, captured
+// output of a child process, fatal errors as exceptions, and the run-wide
+// state (settings, calendar, random generator, solver driver, shared-object
+// table, working directory) put back to its start-of-program values around
+// each test, so that the tests pass in any order and in one process.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "control/ErrorChannel.h"
+#include "control/SettingsHandler.h"
+
+namespace testsupport {
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& text);
+
+// Path of a fixture file: tests/data/<relative>.
+std::string dataPath(const std::string& relative);
+
+// A death-test pattern that matches the text literally.
+std::string literalPattern(const std::string& text);
+
+// The standard output printed while the body runs.
+std::string capturedStdout(const std::function<void()>& body);
+
+struct Outcome {
+    int status = -1;     // exit status of the child; 0 when the body returned
+    std::string output;  // standard output and standard error, interleaved
+};
+
+// Runs the body in a child process with standard output and error captured
+// and standard input closed, so that the messages of fatal paths can be
+// compared exactly.
+Outcome runCaptured(const std::function<void()>& body);
+
+// Runs the statement, expects a fatal error (with throwFatalError installed
+// as the fatal exit handler) and returns its message.
+template <typename F>
+std::string fatalMessageOf(F&& statement) {
+    try {
+        statement();
+    } catch (const FatalError& e) {
+        return e.what();
+    }
+    ADD_FAILURE() << "expected a fatal error";
+    return {};
+}
+
+// Puts every run-wide object back to its state at program start: no
+// settings object installed (the free accessors fall back), fresh calendar,
+// generator, solver driver, engine registry, solve counters and shared-object
+// table, no top object, output writer or fatal exit handler.
+void resetRunWideState();
+
+// A fresh, empty temporary directory named after the running test and the
+// process, removed again at the end. With enter = true it is also the working
+// directory while the object lives.
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix = "tevra", bool enter = false);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return dir; }
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+
+private:
+    std::filesystem::path dir;
+    std::filesystem::path previousCwd;
+    bool entered = false;
+};
+
+// For the lifetime of the object: the run-wide state reset, a fresh settings
+// object installed as the run's settings, and the working directory kept.
+// At the end the working directory is restored and the state reset again.
+class RunState {
+public:
+    RunState();
+    ~RunState();
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
+
+    SettingsHandler& settings() { return *owned; }
+
+private:
+    std::unique_ptr<SettingsHandler> owned;
+    std::filesystem::path previousCwd;
+};
+
+// Fixture of tests that use run-wide state but no files.
+class FreshRunTest : public ::testing::Test {
+protected:
+    SettingsHandler& s() { return runState.settings(); }
+
+    RunState runState;
+};
+
+// Fixture with a fresh run-wide state and a private temporary directory
+// `dir`, entered as working directory on request. Error-log and output
+// settings are left to the suite.
+class TempDirTest : public FreshRunTest {
+protected:
+    explicit TempDirTest(const std::string& prefix = "tevra", bool enter = false) : temp(prefix, enter) {}
+
+    TempDir temp;
+    const std::filesystem::path& dir = temp.path();
+};
+
+}  // namespace testsupport
