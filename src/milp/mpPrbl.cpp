@@ -149,11 +149,15 @@ int mpPrbl::getVariableType(int c) const {
 // allocation
 
 void mpPrbl::allocateProblemArrays() {
-    // -1 is the size of a file that gave none; any other negative size is
-    // just as inconsistent (and cannot size the arrays).
-    if (nrows < 0 || ncols < 0) {
+    // -1 is the size of a file that gave none.
+    if (nrows == -1 || ncols == -1) {
         setErrorMessage("Error: Inconsistent matrix size\n");
         exitWithError();
+    }
+    // Any other size below 1 is refused by the matrix container with its
+    // dimension message, before anything is sized with it.
+    if (nrows < 1 || ncols < 1) {
+        const MatrixDouble refused(nrows, ncols);  // stops the run
     }
     origMatrix = CoinPackedMatrix();
     origMatrix.setExtraGap(3.0);

@@ -96,6 +96,11 @@ public:
     bool isIntegerByVariableType() const { return false; }  // integer columns come from the sets
     bool hasIntegerOrSosSets() const { return numIntegerSets > 0 || numSos > 0; }
     int getQpMode() const { return qpMode; }
+    // The quadratic matrix flattened row by row: entry j * nq + k pairs the
+    // j-th and the k-th quadratic column.
+    const std::vector<int>& getQuadraticRowIndices() const { return qrow_p; }
+    const std::vector<int>& getQuadraticColumnIndices() const { return qcol_p; }
+    const std::vector<double>& getQuadraticValues() const { return dqdg_p; }
     int getAgentTypeRow() const { return agentTypeRow; }
     int getMarketIndex() const { return marketIndex; }
 

@@ -16,6 +16,7 @@
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 #include "milp/CbcEngine.h"
+#include "milp/SolutionReadBack.h"
 
 using testsupport::dataPath;
 using testsupport::readFile;
@@ -238,6 +239,47 @@ TEST_F(CbcEngineTest, ReadBackZeroesSmallValuesAndCopiesOnlyNonZeroRows) {
     EXPECT_EQ(cols2, std::vector<double>(4, -9));
     EXPECT_EQ(duals2, std::vector<double>(3, -9));
     EXPECT_NEAR(rows2[0], 10, 1e-6);
+}
+
+namespace {
+// A solved problem's arrays as an engine's library object hands them out;
+// an empty array stands for one the library does not have.
+struct LibrarySolution {
+    std::vector<double> columns, activities, prices;
+    static const double* orNull(const std::vector<double>& v) { return v.empty() ? nullptr : v.data(); }
+    const double* getColSolution() const { return orNull(columns); }
+    const double* getRowActivity() const { return orNull(activities); }
+    const double* getRowPrice() const { return orNull(prices); }
+};
+constexpr SolutionReadBackMessages kReadBackMessages{"no columns\n", "no activities\n", "no prices\n"};
+}  // namespace
+
+TEST_F(CbcEngineTest, ReadBackZeroesSmallColumnValuesAndDualsOnly) {
+    // Three of four rows are copied back (the first nnrows); duals are the
+    // negated row prices.
+    const LibrarySolution library{{5e-7, -9.9e-7, 1e-6, 2.5}, {1e-9, -3e-7, 7, 8}, {-4e-7, 5e-7, -3, 9}};
+    std::vector<double> cols(4, -9), rows(4, -9), duals(4, -9);
+    copySolution(library, kReadBackMessages, 1e-6, true, true, std::span(cols), std::span(rows).first(3),
+                 std::span(duals).first(3));
+    EXPECT_EQ(cols, (std::vector<double>{0, 0, 1e-6, 2.5}));
+    EXPECT_EQ(rows, (std::vector<double>{1e-9, -3e-7, 7, -9}));
+    EXPECT_EQ(duals, (std::vector<double>{0, 0, 3, -9}));
+
+    struct Missing {
+        LibrarySolution library;
+        const char* message;
+    };
+    const Missing missing[] = {
+        {{{}, {1}, {1}}, "no columns"},
+        {{{1}, {}, {1}}, "no activities"},
+        {{{1}, {1}, {}}, "no prices"},
+    };
+    for (const Missing& m : missing) {
+        std::vector<double> c(1), r(1), d(1);
+        EXPECT_EXIT(copySolution(m.library, kReadBackMessages, 1e-6, true, true, std::span(c), std::span(r),
+                                 std::span(d)),
+                    ::testing::ExitedWithCode(1), m.message);
+    }
 }
 
 TEST_F(CbcEngineTest, OutcomesAreClassified) {

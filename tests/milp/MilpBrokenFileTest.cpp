@@ -55,7 +55,13 @@ const BrokenCase kCases[] = {
      "Error when reading: fixed, agent independent constraints(MILP)\n"},
     // sizes
     {"farm_off.dat", false, "4 8 2 5 12.5", "-1 8 2 5 12.5", "Error: Inconsistent matrix size\n"},
-    {"farm_off.dat", false, "4 8 2 5 12.5", "-2 8 2 5 12.5", "Error: Inconsistent matrix size\n"},
+    // from the variable types on, values are counted anew
+    {"farm_off.dat", false, "1 1 1 1 1 1 10 1e30", "1 1 x 1 1 1 10 1e30",
+     "Error[0] when reading @\nCheck input variable[18]\nError when reading: upper bound for column 2\n"},
+    {"farm_off.dat", false, "4 7", "4 x",
+     "Error[0] when scanning input file\nCheck input variable[30]\nError when reading: col_p\n"},
+    {"farm_off.dat", false, "3 0.001", "3 0.001 x",
+     "Error[0] when reading @\nCheck input variable[53]\nError when reading: numberShadowPrices\n"},
     // blocks that do not cover the problem
     {"farm_off.dat", false, "0 5", "0 0", "Matrix block[0] of @ does not cover the problem"},
     {"farm_off.dat", false, "0 0", "1 0", "Matrix block[0] of @ does not cover the problem"},
@@ -129,6 +135,33 @@ TEST_F(MilpTest, BrokenFilesStopWithTheirMessage) {
         const std::string log = errorLog();
         EXPECT_NE(log.find(message), std::string::npos) << log;
         EXPECT_NE(log.find("Exit program"), std::string::npos);
+    }
+}
+
+TEST_F(MilpTest, SizesBelowOneStopAtTheMatrixAllocation) {
+    // Apart from a row count of -1 (the reader's own "Inconsistent matrix
+    // size"), a size below 1 is refused by the matrix container.
+    struct Case {
+        const char* sizes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"-2 3 0 0 100", "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[-2, 3 ]"},
+        {"0 3 0 0 100", "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[0, 3 ]"},
+        {"2 0 0 0 100", "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[1, 0 ]"},
+        {"2 -1 0 0 100", "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[1, -1 ]"},
+    };
+    const std::string path = (dir / "sizes.dat").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sizes);
+        writeFile(path, replaceLine(readFile(dataFile("po.dat")), "2 3 0 0 100", c.sizes));
+        // The matrix container reports on standard output.
+        const testsupport::Outcome outcome = testsupport::runCaptured([&] {
+            mpPrbl p(3, 0);
+            p.LP_readInputFromFile(path, 3);
+        });
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.output.find(c.message), std::string::npos) << outcome.output;
     }
 }
 

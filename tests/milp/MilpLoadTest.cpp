@@ -351,7 +351,13 @@ TEST_F(MilpLoadTest, PreLoadedProblemIsDumpedWhenMilpsAreSaved) {
 
     settings().setExportNonZeroOnly(true);
     p->loadModel(2, 3, 4, 12, 1, 0, 0);
-    EXPECT_TRUE(std::filesystem::exists(testDir() + "/s10_12ProdMIP0.mpx"));
+    // With -M the blocks hold (block row, block column, value) of the
+    // non-zero cells only.
+    const std::string nonZero = readFile(testDir() + "/s10_12ProdMIP0.mpx");
+    EXPECT_NE(nonZero.find("\nMatrix coefficients\n0\t0\t       1.00000000000000000E+00\n1\t1\t       "
+                           "1.00000000000000000E+00\n2\t0\t"),
+              std::string::npos)
+        << nonZero;
     p->writeSolverProblemToFile(testDir() + "/bare.txt", 0);
     EXPECT_NE(readFile(testDir() + "/bare.txt").find("\n\t1\n\t0\n\n"), std::string::npos);
 }

@@ -30,6 +30,20 @@ void expectFixtureMatrix(const mpPrbl& p) {
     for (int c = 0; c < 8; ++c) EXPECT_EQ(p.getOrigObjCoefficient(c), kObjective[c]);
     EXPECT_EQ(p.getOrigMatrix().getNumElements(), 13);
 }
+
+// The text with its one occurrence of `from` replaced by `to`.
+std::string replaceOnce(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t pos = text.find(from);
+    EXPECT_NE(pos, std::string::npos) << from;
+    EXPECT_EQ(text.find(from, pos + 1), std::string::npos) << from;
+    if (pos != std::string::npos) text.replace(pos, from.size(), to);
+    return text;
+}
+
+// The set section of farm_off.dat (two integer sets, one special ordered
+// set) and the conversion table behind it.
+const std::string kFarmOffSets =
+    "2 1\n2 1 5\n4 7\n0.5 0.5\n1 2\n1 0 3\n6\n0\n0\n2 1 1\n0 1\n0 0\n1 1\n1\n3 0.001\n";
 }  // namespace
 
 TEST_F(MilpTest, FreshTemplateReportsConstructionValues) {
@@ -53,6 +67,185 @@ TEST_F(MilpTest, FreshTemplateReportsConstructionValues) {
         EXPECT_EQ(p.getNoBlocks(), 1);
     }
     EXPECT_EQ(mpPrbl::getTemplateCount(), before);
+}
+
+TEST_F(MilpTest, FreshTemplateHasNoReferencesRangesOrTables) {
+    const mpPrbl p(1, 2);
+    const std::pair<const char*, int> references[] = {
+        {"capLab", p.getRowLaborCapacity()},
+        {"capLiq", p.getRowLiquidityCapacity()},
+        {"rowCashFlowCoefficients", p.getRowCashFlowCoefficients()},
+        {"rowCashFlowFixCost", p.getRowCashFlowFixCost()},
+        {"rowCashFlowMinCons", p.getRowCashFlowMinCons()},
+        {"rowSoil", p.getRowFirstSoilConstraint()},
+        {"rowWater", p.getRowWater()},
+        {"rowCash", p.getRowCash()},
+        {"PCropLab", p.getRowPerennialLabor()},
+        {"PCrHMch", p.getRowPerennialMachinery()},
+        {"actCsh", p.getColRemainingCash()},
+        {"actFemaY", p.getActFemaY()},
+        {"actFemaN", p.getActFemaN()},
+        {"actMaleY", p.getActMaleY()},
+        {"actMaleN", p.getActMaleN()},
+        {"ntrDmdR", p.getNtrDmdR()},
+        {"shadowPriceFirst", p.getShadowPriceFirst()},
+        {"colManu", p.getManureColumn()},
+    };
+    for (const auto& [name, value] : references) EXPECT_EQ(value, -1) << name;
+    const std::pair<const char*, int> counts[] = {
+        {"nrows", p.getNumRows()},
+        {"ncols", p.getNumCols()},
+        {"nnrows", p.getNumNonZeroRows()},
+        {"nncols", p.getNumNonZeroCols()},
+        {"cshSpans", p.getCshSpans()},
+        {"labSpans", p.getLabSpans()},
+        {"fixLabor", p.getFixLabor()},
+        {"anzahlK", p.getAnzahlK()},
+        {"numFine", p.getNumFine()},
+        {"numQuadraticVariables", p.getNumQuadraticVariables()},
+        {"qpMode", p.getQpMode()},
+        {"numIntegerSets", p.getNumIntegerSets()},
+        {"numSos", p.getNumSos()},
+        {"numberShadowPrices", p.getNumberShadowPrices()},
+        {"shadowPriceSecond", p.getShadowPriceSecond()},
+        {"numberConversionEE", p.getNumberConversionEE()},
+        {"numberChangingLpCoefficients", p.getNumberChangingLpCoefficients()},
+        {"numberAgentAttributesToLP", p.getNumberAgentAttributesToLP()},
+        {"numberLandscapeAttributesToLP", p.getNumberLandscapeAttributesToLP()},
+        {"numberPlotCapacitiesToLP", p.getNumberPlotCapacitiesToLP()},
+        {"numberRemDurationConstraints", p.getNumberRemDurationConstraints()},
+        {"investment soil rows", p.getNumInvestmentSoilRows()},
+    };
+    for (const auto& [name, value] : counts) EXPECT_EQ(value, 0) << name;
+    EXPECT_EQ(p.getPercentageFilled(), 0.0);
+    const ActivityRange ranges[] = {p.getCashOnf(),  p.getCashOff(),  p.getTLabOnf(),
+                                    p.getTLabOff(), p.getPLabOnf(), p.getPLabOff()};
+    for (const ActivityRange& r : ranges) {
+        EXPECT_EQ(r.numA, 0);
+        EXPECT_EQ(r.col0, -1);
+    }
+    EXPECT_EQ(p.getAgentTypeRow(), 1);
+    EXPECT_EQ(p.getMarketIndex(), 2);
+    EXPECT_TRUE(p.getFixedVarCons().empty());
+    EXPECT_TRUE(p.getFixedVarMark().empty());
+}
+
+TEST_F(MilpTest, MinimalFarmFileWithSwitchesOff) {
+    // Only items 1, 2, 7, 8 and 11 to 24, the fine-tune count and the
+    // shadow-price count besides what every kind holds; what follows the
+    // last table is not read.
+    const std::string path = (dir / "minimal.dat").string();
+    writeFile(path,
+              "2 3 1 2 50\n"
+              "0 1\n0\n1\n"
+              "0 0 0 0 0 0\n1 1\n0\n"
+              "1 0\n0 0\n1 2 3\n1 1 0\n0 1 1\n"
+              "0\n"
+              "0\n"
+              "1 0\n3 0\n0 0 0\n0 0 0\n5 5 5\n0 0\n"
+              "0\n0\n0\n"
+              "not a number\n");
+    mpPrbl p(1, 0);
+    p.LP_readInputFromFile(path, 1);
+    EXPECT_EQ(p.getRowLaborCapacity(), 0);
+    EXPECT_EQ(p.getRowLiquidityCapacity(), 1);
+    EXPECT_EQ(p.getRowFirstSoilConstraint(), 0);
+    EXPECT_EQ(p.getRowCash(), 1);
+    EXPECT_EQ(p.getColRemainingCash(), -1);
+    for (const ActivityRange& r : {p.getCashOnf(), p.getCashOff(), p.getTLabOnf(), p.getTLabOff(),
+                                   p.getPLabOnf(), p.getPLabOff()}) {
+        EXPECT_EQ(r.numA, 0);
+        EXPECT_EQ(r.col0, -1);
+    }
+    EXPECT_EQ(p.getFixLabor(), 0);
+    EXPECT_EQ(p.getActFemaY(), -1);
+    EXPECT_EQ(p.getActMaleN(), -1);
+    EXPECT_EQ(p.getNumFine(), 0);
+    EXPECT_EQ(p.getNumberShadowPrices(), 0);
+    EXPECT_EQ(p.getValueInOrigMatrix(1, 2), 1.0);
+    EXPECT_EQ(p.getOrigObjCoefficient(2), 3.0);
+    EXPECT_EQ(p.getOrigUpperBound(2), 5.0);
+    EXPECT_FALSE(p.hasIntegerOrSosSets());
+}
+
+TEST_F(MilpTest, InvestmentSoilRowsFollowTheCropModelSwitch) {
+    // TYPEN rows with CROPG_MDL 0 or 2, NUMBER_NRU rows with 1 or 3, none
+    // otherwise; the perennial labour and machinery rows follow the liquidity row.
+    struct Case {
+        int cropModel;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {{0, {3, 2, 1}}, {2, {3, 2, 1}}, {3, {2, 1}}, {4, {}}};
+    settings().setTypen(3);
+    settings().setNumberNru(2);
+    settings().setPermcMdl(1);
+    const std::string path = (dir / "perennials.dat").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cropModel);
+        settings().setCropgMdl(c.cropModel);
+        std::string rows;
+        for (int r : c.rows) rows += std::to_string(r) + " ";
+        writeFile(path, replaceOnce(readFile(dataFile("farm_off.dat")), "4 8 2 5 12.5\n0 1\n2\n3\n1 5\n",
+                                    "4 8 2 5 12.5\n0 1\n" + rows + "\n2\n3\n1 2\n1 5\n"));
+        mpPrbl p(1, 0);
+        p.LP_readInputFromFile(path, 1);
+        ASSERT_EQ(p.getNumInvestmentSoilRows(), static_cast<int>(c.rows.size()));
+        for (std::size_t i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(p.getRowInvestmentSoilConstraint(static_cast<int>(i)), c.rows[i]);
+        EXPECT_EQ(p.getRowFirstSoilConstraint(), 2);
+        EXPECT_EQ(p.getRowCash(), 3);
+        EXPECT_EQ(p.getRowPerennialLabor(), 1);
+        EXPECT_EQ(p.getRowPerennialMachinery(), 2);
+        EXPECT_EQ(p.getCashOnf().col0, 5);
+        expectFixtureMatrix(p);
+    }
+}
+
+TEST_F(MilpTest, IntegerOrSosSetsAnswerWhetherAnySetExists) {
+    struct Case {
+        const char* name;
+        std::string sets;
+        int integerSets, sosSets;
+        bool any;
+    };
+    const std::string tail = "1\n3 0.001\n";
+    const Case cases[] = {
+        {"two integer sets and one SOS", kFarmOffSets, 2, 1, true},
+        {"two integer sets", "2 0\n2 1 5\n4 7\n0.5 0.5\n1 2\n1 0 3\n6\n0\n0\n" + tail, 2, 0, true},
+        {"one SOS", "0 1\n2 1 1\n0 1\n0 0\n1 1\n" + tail, 0, 1, true},
+        {"no sets", "0 0\n" + tail, 0, 0, false},
+    };
+    const std::string path = (dir / "sets.dat").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, replaceOnce(readFile(dataFile("farm_off.dat")), kFarmOffSets, c.sets));
+        mpPrbl p(1, 0);
+        p.LP_readInputFromFile(path, 1);
+        EXPECT_EQ(p.getNumIntegerSets(), c.integerSets);
+        EXPECT_EQ(p.getNumSos(), c.sosSets);
+        EXPECT_EQ(p.hasIntegerOrSosSets(), c.any);
+        EXPECT_FALSE(p.isIntegerByVariableType());
+    }
+}
+
+TEST_F(MilpTest, QuadraticMatrixIsFlattenedRowByRow) {
+    // Columns 4 (type 2) and 7 (type 3) are quadratic: mode 7 and a 2 x 2
+    // matrix follow the sets.
+    std::string text = readFile(dataFile("farm_off.dat"));
+    text = replaceOnce(text, "0 0 0 0 0 0 0 0\n", "0 0 0 0 2 0 0 3\n");
+    text = replaceOnce(text, kFarmOffSets,
+                       kFarmOffSets.substr(0, kFarmOffSets.size() - 10) + "7\n1 2\n3 4\n1\n3 0.001\n");
+    const std::string path = (dir / "quadratic.dat").string();
+    writeFile(path, text);
+    mpPrbl p(1, 0);
+    p.LP_readInputFromFile(path, 1);
+    EXPECT_EQ(p.getNumQuadraticVariables(), 2);
+    EXPECT_EQ(p.getQpMode(), 7);
+    EXPECT_EQ(p.getQuadraticRowIndices(), (std::vector<int>{4, 4, 7, 7}));
+    EXPECT_EQ(p.getQuadraticColumnIndices(), (std::vector<int>{4, 7, 4, 7}));
+    EXPECT_EQ(p.getQuadraticValues(), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_FALSE(p.isIntegerByVariableType());
+    EXPECT_EQ(p.getNumberConversionEE(), 1);  // the tail follows the quadratic part
 }
 
 TEST_F(MilpTest, FarmFileWithSwitchesOff) {
@@ -179,6 +372,7 @@ TEST_F(MilpTest, FarmFileWithSwitchesOnUsesTransposedBlocksAndOptionalSections) 
     activity = nru = -5;
     EXPECT_FALSE(p.findTspcActivityOfColumn(7, activity, nru));
     EXPECT_EQ(activity, -5);
+    EXPECT_EQ(nru, -5);
     // Quadratic columns 1, 4, 6 (types 2, 3, 2) give a 3 x 3 matrix.
     EXPECT_EQ(p.getNumQuadraticVariables(), 3);
     EXPECT_EQ(p.getQpMode(), 1);

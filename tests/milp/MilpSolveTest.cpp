@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <OsiClpSolverInterface.hpp>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -235,6 +237,24 @@ TEST_F(MilpSolveTest, SaveMilpMpsWritesPlainFileUnderGivenName) {
     const std::string text = readFile(mps);
     EXPECT_EQ(text.rfind("NAME", 0), 0u);
     EXPECT_NE(text.find(" UI BOUND "), std::string::npos);  // the tractor stays integer
+}
+
+TEST_F(MilpSolveTest, FirstColumnOfEachIntegerSetIsIntegerWithTheSetsPriority) {
+    // farm_off.dat: integer sets {4, 7} with priority 5 and {6} with priority
+    // 3, a special ordered set {0, 1}.
+    milptest::setMilpSwitches(false);
+    auto t = std::make_unique<mpPrbl>(1, 0);
+    t->LP_readInputFromFile(dataFile("farm_off.dat"), 1);
+    t->resetToOrigMatrix();
+    prepareAndLoad(*t);
+    const std::vector<int> priorities{0, 0, 0, 0, 5, 0, 3, 0};
+    EXPECT_EQ(t->getPriorities(), priorities);
+    const std::filesystem::path mps = testFolderFile("sets.mps");
+    t->saveMilpMPS(mps.c_str());
+    OsiClpSolverInterface loaded;
+    loaded.messageHandler()->setLogLevel(0);
+    ASSERT_EQ(loaded.readMps(mps.c_str(), ""), 0);
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(loaded.isInteger(c), c == 4 || c == 6) << c;
 }
 
 TEST_F(MilpSolveTest, UnsupportedEnginesAndMpsReadingAreFatal) {

@@ -55,12 +55,38 @@ TEST_F(MilpTest, EchoOfAFarmFileWithSetsAndNonZeroExport) {
         "\nMatrix coefficients\n0\t2\t       3.00000000000000000E+00\n1\t0\t       2.00000000000000000E+00\n",
         "\n\n1 fine-tune parameters for MILP\n1\t2\t9.500000\n",
         "\nNumber of integer sets:\t2\n\n2\n1\n5\n4\t7\t\n0.500000\t0.500000\t\n1.000000\t2.000000\t\n",
-        "\nNumber of SOS:\t1\n",
+        "\n1\n0\n3\n6\t\n0.000000\t\n0.000000\t\n",  // the second integer set
+        "\nNumber of SOS:\t1\n\n2\n1\n1\n0\t1\t\n0.000000\t0.000000\t\n1.000000\t1.000000\t\n",
         "\n\nnumberShadowprices:\t1\n0\n1\n",
         "\n\numberChangingLpCoefficients:\t3\n1\t-1\t3\t50.000000\n",
     };
     for (const char* f : fragments) EXPECT_NE(echo.find(f), std::string::npos) << f << "\n" << echo;
     EXPECT_EQ(echo.find("umberAgentAttributesToLP"), std::string::npos);  // SPECL_MDL 0
+}
+
+TEST_F(MilpTest, EchoWithoutSetsHasNoShadowPriceSection) {
+    // farm_off.dat names shadow-price rows, but without any set the echo
+    // leaves the section out.
+    std::string text = readFile(dataFile("farm_off.dat"));
+    const std::string sets =
+        "2 1\n2 1 5\n4 7\n0.5 0.5\n1 2\n1 0 3\n6\n0\n0\n2 1 1\n0 1\n0 0\n1 1\n";
+    const std::size_t at = text.find(sets);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, sets.size(), "0 0\n");
+    const std::string path = (dir / "nosets.dat").string();
+    milptest::writeFile(path, text);
+    settings().setTestFlag(1);
+    mpPrbl p(1, 0);
+    p.LP_readInputFromFile(path, 1);
+    ASSERT_EQ(p.getNumberShadowPrices(), 1);
+    const std::string echo = readFile(testDir() + "/MILP1.tst");
+    EXPECT_EQ(echo.find("hadowprices"), std::string::npos) << echo;
+    EXPECT_EQ(echo.find("Number of integer sets"), std::string::npos);
+    EXPECT_EQ(echo.find("Number of SOS"), std::string::npos);
+    // The conversions are followed directly by the changing coefficients.
+    EXPECT_NE(echo.find("\n\nnumberConversionEE:\t1\n3\t0.001000\n\n\numberChangingLpCoefficients:\t3\n"),
+              std::string::npos)
+        << echo;
 }
 
 TEST_F(MilpTest, ReadTimeDumpsAndTheDenseSolverDump) {

@@ -381,6 +381,24 @@ TEST_F(SymphonyEngineTest, RetryStartsFromDefaultsAndTheNewStagesSettings) {
     EXPECT_FALSE(engine.isObjectiveNegated());
 }
 
+TEST_F(SymphonyEngineTest, StageSettingsComeAfterTheFixedVerbosity) {
+    struct Case {
+        std::vector<SymphonySetting> start;
+        int verbosity;
+    };
+    const Case cases[] = {{{}, -2}, {{intSetting("verbosity", 1)}, 1}};
+    for (const Case& c : cases) {
+        SymphonySolvingSequence seq;
+        seq.stages[0] = c.start;
+        std::string out;  // SYMPHONY's own output with verbosity 1
+        ASSERT_EQ(solve(smallMilp(), seq, &out), SYMPHONY_STATUS_SOLVED);
+        int verbosity = 0;
+        ASSERT_TRUE(engine.interface()->getSymParam(std::string("verbosity"), verbosity));
+        EXPECT_EQ(verbosity, c.verbosity);
+        engine.releaseModel();
+    }
+}
+
 TEST_F(SymphonyEngineTest, TargetGapCountsAsSolvedWithAWarning) {
     SymphonySolvingSequence seq;
     seq.stages[0] = {doubleSetting("gap_limit", 5.0)};

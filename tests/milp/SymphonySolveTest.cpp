@@ -143,6 +143,25 @@ TEST_F(SymphonySolveTest, TestFlag94WritesNoSymphonyFile) {
     EXPECT_TRUE(std::filesystem::exists(testFile("farm0_12Production7MIP0_FailedPreLoaded.mip")));
 }
 
+TEST_F(SymphonySolveTest, TestFlags93And94WriteNoFileButStillCountAndForce) {
+    settings().setTestFlag(93);
+    settings().setTestFlag(94);
+    auto t = loadFarm("farmPlanInfeasible.milp");
+    AgentArrays a;
+    int status = 0;
+    ::testing::internal::CaptureStdout();
+    const double objective = solve(*t, a, &status);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 1);
+    EXPECT_DOUBLE_EQ(objective, 400 * 6);
+    EXPECT_EQ(mpPrbl::numberOfLpsSolved, 1);
+    EXPECT_EQ(mpPrbl::numberOfForcedSolutions, 1);
+    EXPECT_EQ(mpPrbl::numberOfCriticalFailures, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out" / "test"));
+    EXPECT_NE(errorLog().find("to forced solution (Process 0)\n"), std::string::npos);
+    EXPECT_EQ(errorLog().find("Saved pre-loaded model"), std::string::npos);
+}
+
 TEST_F(SymphonySolveTest, TestFlag84PrintsEveryStageThenAborts) {
     readSymphonyOptionsFile(dataFile("symphonyAllStages.opt"),
                             symphonySolvingSequence());
