@@ -318,17 +318,24 @@ TEST_F(CbcEngineTest, PureLpSolves) {
 TEST_F(CbcEngineTest, FailedAttemptIsRetriedWithTheLoadedSense) {
     // The first attempt quits before solving; the model then reports
     // minimisation. The retry must still maximise.
+    // The retry is announced only under test flag 84.
     readCbcOptionsFile(dataPath("milp/cbcTwoAttempts.opt"));
-    settings().setTestFlag(84);
-    FarmProblem farm;
-    CbcEngine engine;
-    engine.load(farm.view(), true);
-    ::testing::internal::CaptureStdout();
-    const int status = engine.solve(0, 0);
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, kCbcOptimal);
-    EXPECT_NEAR(engine.getObjValue(), kFarmOptimum, 1e-6);
-    EXPECT_NE(out.find("          \tCbc failed \n          \tCbc will try again\n"), std::string::npos) << out;
+    for (int flag : {1, 0}) {
+        if (flag) settings().setTestFlag(84);
+        else settings().unsetTestFlag(84);
+        FarmProblem farm;
+        CbcEngine engine;
+        engine.load(farm.view(), true);
+        ::testing::internal::CaptureStdout();
+        const int status = engine.solve(0, 0);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, kCbcOptimal);
+        EXPECT_NEAR(engine.getObjValue(), kFarmOptimum, 1e-6);
+        EXPECT_EQ(out.find("          \tCbc failed \n          \tCbc will try again\n") != std::string::npos,
+                  flag == 1)
+            << out;
+        EXPECT_EQ(out.find("Cbc failed") != std::string::npos, flag == 1) << out;
+    }
 }
 
 TEST_F(CbcEngineTest, TraceOfLastFailedAttemptDoesNotAnnounceRetry) {

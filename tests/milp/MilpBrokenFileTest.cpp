@@ -74,7 +74,12 @@ const BrokenCase kCases[] = {
     {"farm_on.dat", true, "4", "5", "Error: remaining cash activity[5]\nCheck MILP input file\n"},
     {"farm_off.dat", false, "3 4", "-1 4",
      "Error: inconsistent 'actFemaY'[-1] or 'actFemaN'[4]\nCheck MILP input file\n"},
+    {"farm_off.dat", false, "2 1", "2 -1",
+     "Error: inconsistent 'actMaleY'[2] or 'actMaleN'[-1]\nCheck MILP input file\n"},
     {"farm_off.dat", false, "3 100", "4 100", "RHS value[1] in row[4] outside the MILP of 4 rows"},
+    {"farm_on.dat", true, "1 0 0\n0 2 0\n0 0 3", "1 0 0\n0 x 0\n0 0 3",
+     "Error[0] when scanning input file\nCheck input variable[37]\nError when reading: quadratic "
+     "coefficients (MILP)\n"},
     {"farm_off.dat", false, "1 2 9.5", "4 2 9.5",
      "Error: Fine-tune parameter[0] in cnstr[4]\nConstraint number 4 either smaller than zero or "
      "larger than number LP rows (cols if transposed)\nCheck MILP input file\n"},
@@ -107,6 +112,8 @@ const BrokenCase kCases[] = {
     {"farm_on.dat", true, "6 2 -1 1", "6 -1 -1 1",
      "Attribute [index: 1, attribute: 6] with inconsistent subattribute  [-1] cannot be inserted "
      "into MILP\n"},
+    {"farm_on.dat", true, "1 0 1 7 3", "1 0 1 8 3",
+     "landscapeAttribute[0] with column index [8] cannot be inserted into MILP\n"},
     {"farm_on.dat", true, "1 0 1 7 3", "1 0 1 7 4",
      "landscapeAttribute[0] with row index [4] cannot be inserted into MILP\n"},
     {"farm_on.dat", true, "2 1 0\n1\n1 3 2", "4 1 0\n1\n1 3 2",

@@ -90,6 +90,10 @@ TEST_F(MilpEditTest, IndexOutsideTheVectorsStopsTheRun) {
                 "entry\\[0\\] outside the table 'agentAttributesToLP' of 0 entries");
     EXPECT_EXIT(p->getIntegerSet(0).getColumn(2), ::testing::ExitedWithCode(1),
                 "Error in <sos::getColumn>: Index out of bounds");
+    EXPECT_EXIT(p->getIntegerSet(0).getPCost(2), ::testing::ExitedWithCode(1),
+                "Error in <sos::getPCost>: Index out of bounds");
+    EXPECT_EXIT(p->getIntegerSet(0).getRRow(2), ::testing::ExitedWithCode(1),
+                "Error in <sos::getRRow>: Index out of bounds");
 }
 
 TEST_F(MilpEditTest, CombinedSettersAddressEveryKindOfEntry) {
@@ -281,6 +285,17 @@ TEST_F(MilpEditTest, ChangeLogRecordsLoggedEditsWhenEveryMilpIsSaved) {
               "ColL\t-1\t2\t       0.00000000000000000E+00\n"
               "ObjF\t-1\t5\t      -1.00000000000000000E+00\n"
               "SolV\t-1\t6\t       2.50000000000000000E-01\n");
+}
+
+TEST_F(MilpEditTest, DumpsThatCannotBeOpenedStopTheRun) {
+    const std::string path = testDir() + "/no/such/dir.tst";
+    const std::string message = "Error when writing " + path;
+    EXPECT_EXIT(p->writeWorkingMatrixToFile(path), ::testing::ExitedWithCode(1), message);
+    EXPECT_EXIT(p->writeTspcTable(path), ::testing::ExitedWithCode(1), message);
+    settings().setSaveAllMilps(true);
+    settings().setOUTDIR((dir / "missing").string());
+    EXPECT_EXIT(p->writeUpdateLog(7, 2), ::testing::ExitedWithCode(1),
+                "Error when writing .*missing/out/test/0_2_7UpLP");
 }
 
 TEST_F(MilpEditTest, DumpsOfTheCopiesAndReleaseOfTheTemplate) {

@@ -89,6 +89,29 @@ TEST_F(MilpTest, EchoWithoutSetsHasNoShadowPriceSection) {
         << echo;
 }
 
+TEST_F(MilpTest, EchoOfATemplateNotReadInBlocksIsOnlyReported) {
+    mpPrbl p(3, 0);  // nothing read: no blocks
+    const std::string path = testDir() + "/MILP3.tst";
+    p.LP_writeInputIntoFile(path, 3);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_NE(errorLog().find("Error: Function LP_writeInputIntoFile not implemented for numBlocks == 0\n"),
+              std::string::npos);
+}
+
+TEST_F(MilpTest, WritersThatCannotOpenTheirFileStopTheRun) {
+    mpPrbl p(3, 0);
+    p.LP_readInputFromFile(dataFile("po.dat"), 3);
+    p.resetToOrigMatrix();
+    p.copyModel(2, 0, 0, 1, "x");
+    const std::string path = testDir() + "/no/such/dir.txt";
+    EXPECT_EXIT(p.LP_writeInputIntoFile(path, 3), ::testing::ExitedWithCode(1), "Error when writing " + path);
+    EXPECT_EXIT(p.writeSolverProblemToFile(path, 1), ::testing::ExitedWithCode(1), "Error when writing " + path);
+    EXPECT_EXIT(p.writeSolverProblemDense(path), ::testing::ExitedWithCode(1), "Error when writing " + path);
+    EXPECT_EXIT(p.writePrimsIntoFile(path), ::testing::ExitedWithCode(1), "Error when opening " + path);
+    EXPECT_EXIT(p.writeDualsIntoFile(path), ::testing::ExitedWithCode(1), "Error when opening " + path);
+    EXPECT_EXIT(p.writeObjIntoFile(path), ::testing::ExitedWithCode(1), "Error when opening " + path);
+}
+
 TEST_F(MilpTest, ReadTimeDumpsAndTheDenseSolverDump) {
     settings().setSaveAllMilps(true);
     settings().setTestFlag(34);

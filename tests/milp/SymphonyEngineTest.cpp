@@ -300,6 +300,13 @@ TEST_F(SymphonyEngineTest, FailedSolveRetriesThroughTheAllowedStages) {
     }
 }
 
+TEST_F(SymphonyEngineTest, NoColumnSolutionAfterAFailedSolveStopsTheReadBack) {
+    ASSERT_EQ(solve(infeasibleMilp(), SymphonySolvingSequence{}), SYMPHONY_STATUS_PRIMAL_INFEASIBLE);
+    std::vector<double> cols(2), rows(3), duals(3);
+    EXPECT_EXIT(engine.readBack(1e-6, true, false, cols, rows, duals), ::testing::ExitedWithCode(1),
+                "Error in optSolutionSymphony: 'getColSolution' failed");
+}
+
 TEST_F(SymphonyEngineTest, RetryLinesAndProblemFilesUnderTestFlag84) {
     settings().setTestFlag(84);
     info.problemName = std::string(600, 'p');  // far beyond what SYMPHONY takes as a name
