@@ -324,6 +324,28 @@ TEST_F(TopObjectTest, CanalModelOnlyWithTheCanalHydrology) {
     }
 }
 
+// The five learning parameters start from the basic-data value LAMBDA (0.5
+// here) and are overwritten by the -E file only when that file exists.
+TEST_F(TopObjectTest, LearningParametersFromLambdaAndTheLearningFile) {
+    const std::string auxData = std::string(TEVRA_TEST_DATA) + "/auxfiles/";
+    const struct {
+        std::vector<std::string> options;
+        double expected[5];
+    } cases[] = {
+        {{}, {0.5, 0.5, 0.5, 0.5, 0.5}},
+        {{"-E" + auxData + "Lambda.txt"}, {0.1, 0.2, 0.35, 0.4, 0.55}},
+        {{"-E" + auxData + "NoSuchLambda.txt"}, {0.5, 0.5, 0.5, 0.5, 0.5}},
+    };
+    writeInput(BasicData{});
+    for (const auto& c : cases) {
+        start(c.options);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_DOUBLE_EQ(settings().getLearningParameter(i), c.expected[i])
+                << (c.options.empty() ? "no -E" : c.options[0]) << ", parameter " << i;
+        end();
+    }
+}
+
 // With the crop-water model the default irrigation factors are set first,
 // then the canal model file is looked for (test flag 51 traces every factor
 // set, test flag 34 the canal model); without it no factor is set.
