@@ -232,6 +232,18 @@ TEST_F(BasicDataTest, FatalReadsNameTheValue) {
     }
 }
 
+// The conflict is found when the whitelist count is read: the blacklist and
+// its two entries are already in, no whitelist entry is read.
+TEST_F(BasicDataTest, BothFarmAgentListsAreRefusedAfterTheBlacklistWasRead) {
+    s().setAgentListsEnabled(1);
+    (void)fatalMessageOf([&] { read("bothlists"); });
+    EXPECT_EQ(s().getNumVarsRead(), 40 + 1 + 2 + 1);
+    EXPECT_EQ(getNumBlacklistAgentF(), 2);
+    EXPECT_TRUE(isBlacklistedAgentF(101));
+    EXPECT_TRUE(isBlacklistedAgentF(102));
+    EXPECT_FALSE(isWhitelistedAgentF(200));
+}
+
 TEST_F(BasicDataTest, MissingFileListsTheWorkingDirectoryThenStops) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);

@@ -94,6 +94,22 @@ TEST_F(ErrorChannelInProcessTest, FatalPathPrintsTheExitListingThenRunsTheFinalS
         << log;
 }
 
+TEST_F(ErrorChannelInProcessTest, FatalErrorAsFirstWriteGivesHeaderEntryAndClosingLines) {
+    s().setSimulationName("first");
+    s().setInputDirectory("in");
+    setErrorMessage("Error: at once");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    (void)controltest::fatalMessageOf([] { exitWithError(); });
+    ::testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStderr();
+    const std::string dashes(50, '-');
+    EXPECT_EQ(controltest::readFile(dir / "first.err"),
+              dashes + "\nVeldmark University 160224\nTEVRA version 3.3.362.0\n\nSimulation:\tin\t" +
+                  dir.string() + "\n\nPeriod:0\n\nError: at once\nExit program\n\n" + dashes + "\n");
+    EXPECT_EQ(errorLogFirstWrite, 0);
+}
+
 TEST_F(ErrorChannelInProcessTest, RegisteredTopObjectIsEndedOnceAndUnregistered) {
     endedTopObjects = 0;
     setTopObjectEnder(countEnding);

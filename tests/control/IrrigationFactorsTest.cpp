@@ -89,6 +89,25 @@ TEST_F(IrrigationFactorsTest, TypeOutOfRangeStopsTheRun) {
                 "of range\nMaximum allowed type 7\n");
 }
 
+TEST_F(IrrigationFactorsTest, TypeAboveSixPrintsTheRequestAndTheHelpBeforeStopping) {
+    const testsupport::TempDir logDir("tevra_irr");
+    settings().setOutputDirectory(logDir.path().string());
+    setFatalExitHandler(throwFatalError);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const std::string message = testsupport::fatalMessageOf([] { settings().setIRRIGFACTOR(4, 7); });
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(message, "Error in <setIRRIGFACTOR()>\nRequested irrigation factor out of range\nMaximum allowed type 7\n");
+    const std::string request =
+        "Requested irrigation factor of type: 7\n       irrigfactor: 8.64\n       conversionID: 4\n";
+    EXPECT_EQ(out.rfind(request, 0), 0u) << out;
+    EXPECT_EQ(out.find(" ========================================= \n           IRRIGATION FACTOR TEST OUTPUT \n"),
+              request.size())
+        << out;
+    EXPECT_NE(out.find("14\t\t   0.33333\t mm / month --> m3/day\nEXITING ...\n"), std::string::npos) << out;
+}
+
 TEST_F(IrrigationFactorsTest, UnknownConversionIdIsStoredAsMinusOne) {
     SettingsHandler s;
     testing::internal::CaptureStdout();

@@ -292,6 +292,129 @@ TEST_F(TopObjectTest, CouplingSwitchesAtStartUp) {
     }
 }
 
+// The canal model is set up only with the hydrology switch 1 or 2: from the
+// -C file when it exists, else from the defaults; with any other switch the
+// file is not looked at and the settings keep their own defaults.
+TEST_F(TopObjectTest, CanalModelOnlyWithTheCanalHydrology) {
+    const std::string canalFile = std::string(TEVRA_TEST_DATA) + "/auxfiles/Canal.txt";  // 4 0.25 0.8 0.6
+    const struct {
+        int hydro;
+        int cropg;
+        bool withFile;
+        int type;
+        double beta, loss, lambda;
+    } cases[] = {
+        {0, 0, true, 0, 0.0, 1.0, 1.0},   {0, 2, true, 0, 0.0, 1.0, 1.0},
+        {1, 0, false, 0, 0.0, 1.0, 1.0},  {1, 0, true, 4, 0.25, 0.8, 0.6},
+        {2, 2, true, 4, 0.25, 0.8, 0.6},  {2, 2, false, 0, 0.0, 1.0, 1.0},
+    };
+    for (const auto& c : cases) {
+        BasicData data;
+        data.hydro = c.hydro;
+        data.cropg = c.cropg;
+        writeInput(data);
+        const std::string label = "hydro " + std::to_string(c.hydro) + (c.withFile ? " with -C" : " without -C");
+        start(c.withFile ? std::vector<std::string>{"-C" + canalFile} : std::vector<std::string>{});
+        EXPECT_EQ(settings().getCanalModelType(), c.type) << label;
+        EXPECT_DOUBLE_EQ(settings().getCanalBetaShare(), c.beta) << label;
+        EXPECT_DOUBLE_EQ(settings().getCanalLossFactor(), c.loss) << label;
+        EXPECT_DOUBLE_EQ(settings().getCanalDistributionLambda(), c.lambda) << label;
+        EXPECT_DOUBLE_EQ(getIrrigFactor(2), 0.003858024691358025) << label;
+        end();
+    }
+}
+
+// The five learning parameters start from the basic-data value LAMBDA (0.5
+// here) and are overwritten by the -E file only when that file exists.
+TEST_F(TopObjectTest, LearningParametersFromLambdaAndTheLearningFile) {
+    const std::string auxData = std::string(TEVRA_TEST_DATA) + "/auxfiles/";
+    const struct {
+        std::vector<std::string> options;
+        double expected[5];
+    } cases[] = {
+        {{}, {0.5, 0.5, 0.5, 0.5, 0.5}},
+        {{"-E" + auxData + "Lambda.txt"}, {0.1, 0.2, 0.35, 0.4, 0.55}},
+        {{"-E" + auxData + "NoSuchLambda.txt"}, {0.5, 0.5, 0.5, 0.5, 0.5}},
+    };
+    writeInput(BasicData{});
+    for (const auto& c : cases) {
+        start(c.options);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_DOUBLE_EQ(settings().getLearningParameter(i), c.expected[i])
+                << (c.options.empty() ? "no -E" : c.options[0]) << ", parameter " << i;
+        end();
+    }
+}
+
+// With the crop-water model the default irrigation factors are set first,
+// then the canal model file is looked for (test flag 51 traces every factor
+// set, test flag 34 the canal model); without it no factor is set.
+TEST_F(TopObjectTest, IrrigationFactorDefaultsComeBeforeTheCanalModel) {
+    const struct {
+        int hydro;
+        int cropg;
+        bool factorsSet;
+        bool canalChecked;
+    } cases[] = {
+        {1, 2, true, true}, {2, 2, true, true}, {1, 0, false, true}, {0, 2, false, false},
+    };
+    for (const auto& c : cases) {
+        BasicData data;
+        data.hydro = c.hydro;
+        data.cropg = c.cropg;
+        writeInput(data);
+        const std::string label = "hydro " + std::to_string(c.hydro) + ", crop growth " + std::to_string(c.cropg);
+        start({"-T51", "-T34"});
+        end();
+        const std::size_t factors = startOutput.find(" Setting Inflow Units ... TYPE: 0\n");
+        const std::size_t canal = startOutput.find("  ---> Checking canal model:\n       Filename <");
+        EXPECT_EQ(factors != std::string::npos, c.factorsSet) << label;
+        EXPECT_EQ(canal != std::string::npos, c.canalChecked) << label;
+        if (c.factorsSet && c.canalChecked) {
+            EXPECT_LT(factors, canal) << label;
+            // All six defaults, in their order, before the canal model.
+            EXPECT_LT(startOutput.find(" Setting Inflow Units ... TYPE: 5\n"), canal) << label;
+            EXPECT_LT(startOutput.find(" Setting Inflow Units ... TYPE: 6\n"),
+                      startOutput.find(" Setting Inflow Units ... TYPE: 5\n"))
+                << label;
+        }
+    }
+}
+
+// The water step moves the calendar through the irrigation months (six,
+// April to September): with the routing, with the crop-water allocation, or
+// alone; with the hydrology switch 2 or 3 and the crop-water model it stays
+// in the period's first month, and so does the calendar year.
+TEST_F(TopObjectTest, WaterStepMovesTheCalendarThroughTheIrrigationMonths) {
+    const struct {
+        int hydro;
+        int cropg;
+        int subvr;
+        int monthAfter;
+    } cases[] = {
+        {0, 0, 0, 9}, {1, 0, 0, 9}, {1, 2, 0, 9}, {0, 2, 0, 9},
+        {2, 0, 0, 9}, {2, 2, 0, 4}, {3, 2, 3, 4}, {3, 0, 3, 9},
+    };
+    for (const auto& c : cases) {
+        BasicData data;
+        data.hydro = c.hydro;
+        data.cropg = c.cropg;
+        data.subvr = c.subvr;
+        writeInput(data);
+        const std::string label = "hydro " + std::to_string(c.hydro) + ", crop growth " + std::to_string(c.cropg);
+        start();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(run(i), 0) << label;
+            EXPECT_EQ(globalTimeHandler.getMonth(), c.monthAfter) << label << ", period " << i;
+            // A period that never left its first month does not owe the
+            // calendar a year at the next time step.
+            EXPECT_EQ(globalTimeHandler.getYear(), c.monthAfter == 4 ? 2020 : 2020 + i) << label << ", period " << i;
+            EXPECT_EQ(globalTimeHandler.getCurrentModelPeriod(), i + 1) << label;
+        }
+        end();
+    }
+}
+
 TEST_F(TopObjectTest, SecondTopObjectIsFatalAndEndsTheFirst) {
     writeInput(BasicData{});
     start();
@@ -349,12 +472,13 @@ TEST_F(TopObjectTest, NormalEndWritesTheFinalFileAndTheCompletionEntry) {
 
 TEST_F(TopObjectTest, NoRegularOutputsUnderTestFlag36) {
     writeInput(BasicData{});
-    start({"-T36"});
-    run(0);
+    start({"-T36", "-Y1"});
+    EXPECT_EQ(run(0), 1);  // the stop at the -Y period is unchanged
     end();
     // Only the exit files are written; the end of run still logs completion.
     EXPECT_EQ(resultFiles(), (std::set<std::string>{"s1xp01.out", "s1xu01.out", "s1xk01.out"}));
     EXPECT_NE(readFile(dir / "run" / "s1.err").find("] completed\n"), std::string::npos);
+    EXPECT_NE(readFile(dir / "run" / "s1.err").find("Info: simulation stopped in period[1]\n"), std::string::npos);
 }
 
 }  // namespace

@@ -86,6 +86,39 @@ TEST_F(TimeFileTest, PeriodWarningTextAndPause) {
     EXPECT_EQ(th.getStopDay(), 30);
 }
 
+// The period warning waits for one character, unless test flag 35 runs the
+// program without pauses; a consistent file never waits.
+TEST_F(TimeFileTest, PeriodWarningPausesUnlessTestFlag35) {
+    struct Case {
+        const char* file;
+        bool flag35;
+        const char* unread;  // what is left of the input "ab"
+    };
+    const Case cases[] = {
+        {"TimeFileTooManyPeriods.dat", false, "b"},
+        {"TimeFileTooManyPeriods.dat", true, "ab"},
+        {"TimeFileSeason.dat", false, "ab"},
+    };
+    const auto input = dir / "keys.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.flag35 ? " -T35" : ""));
+        controltest::writeFile(input, "ab");
+        ASSERT_NE(std::freopen(input.c_str(), "r", stdin), nullptr);
+        if (c.flag35)
+            s().setTestFlag(35);
+        else
+            s().unsetTestFlag(35);
+        TimeHandler th;
+        testing::internal::CaptureStdout();
+        th.readTimeHandler(kData + c.file);
+        testing::internal::GetCapturedStdout();
+        std::string rest;
+        for (int ch = std::getchar(); ch != EOF; ch = std::getchar()) rest.push_back(static_cast<char>(ch));
+        EXPECT_EQ(rest, c.unread);
+        EXPECT_EQ(th.getTotalPeriods(), 10);
+    }
+}
+
 TEST_F(TimeFileTest, WrittenFileReadsBackUnchanged) {
     TimeHandler th;
     testing::internal::CaptureStdout();
