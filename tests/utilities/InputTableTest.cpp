@@ -2,7 +2,11 @@
 // their checks, setters, whole and filtered writers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "MatrixTestSupport.h"
 #include "control/SettingsHandler.h"
@@ -350,5 +354,237 @@ TEST_F(InputTableTest, FormatLimitsOfColumnsAndRowsStop) {
         });
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_NE(outcome.output.find(c.expected), std::string::npos) << outcome.output.substr(0, 2000);
+    }
+}
+
+namespace {
+// Writes the text into the test's folder and returns the file name.
+std::string tableFile(const TempDir& dir, const std::string& name, const std::string& text) {
+    matrix_test::writeFile(dir.file(name), text);
+    return dir.file(name);
+}
+}  // namespace
+
+TEST_F(InputTableTest, HeaderAndDataLineEdgeCases) {
+    // N = 1: the report, a pause, the single header line is the TYPES line and
+    // every name is empty.
+    const auto one = runCaptured([] {
+        classInputTable t;
+        t.readInputFromFile(data("header_one.dat"));
+        std::printf("cols %d rows %d names <%s><%s> values %d %g\n", t.getCols(), t.getRows(),
+                    t.getVariableName(0).c_str(), t.getVariableName(1).c_str(), t.getIntValue(0, 0),
+                    t.getDoubleValue(0, 1));
+    });
+    EXPECT_EQ(one.status, 0);
+    EXPECT_NE(one.output.find("cols 2 rows 1 names <><> values 1 2\n"), std::string::npos) << one.output;
+
+    // N = 2.5: the not-whole report, then the file is read with N = 2.
+    const auto fraction = runCaptured([] {
+        classInputTable t;
+        t.readInputFromFile(data("header_fraction.dat"));
+        std::printf("cols %d rows %d name %s\n", t.getCols(), t.getRows(), t.getVariableName(0).c_str());
+    });
+    EXPECT_NE(fraction.output.find("cols 1 rows 2 name A\n"), std::string::npos) << fraction.output;
+
+    // A first line that is no number stops in the scan check.
+    const std::string noNumber = tableFile(tmp, "nonumber.dat", "x\nA\ni\n1\n");
+    const auto bad = runCaptured([&] {
+        classInputTable t;
+        t.readInputFromFile(noNumber);
+    });
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.output.find("Error when reading: Header Line\n"), std::string::npos) << bad.output;
+
+    // With and without a line break after the last row: the same rows.
+    for (const char* text : {"2\nid area\ni d\n1 2.5\n3 4.5\n", "2\nid area\ni d\n1 2.5\n3 4.5"}) {
+        classInputTable t;
+        t.readInputFromFile(tableFile(tmp, "end.dat", text));
+        std::ostringstream out;
+        t.writeTable(out);
+        EXPECT_EQ(out.str(), "2\nID\tAREA\ni\td\n1\t2.5\t\n3\t4.5\t\n") << text;
+    }
+
+    // Names area and Area are both stored as AREA; the lookup takes the last.
+    classInputTable named;
+    named.readInputFromFile(tableFile(tmp, "names.dat", "2\narea Area\nd d\n1 2\n"));
+    EXPECT_EQ(named.getVariableName(0), "AREA");
+    EXPECT_EQ(named.getVariableName(1), "AREA");
+    EXPECT_EQ(named.findAbsColumnByName("area"), 1);
+
+    // An Integer cell written 2.7 keeps 2.7; the integer getter truncates it.
+    classInputTable ints;
+    ints.readInputFromFile(tableFile(tmp, "ints.dat", "2\nn\ni\n2.7\n-2.7\n"));
+    MatrixDouble column;
+    EXPECT_EQ(ints.getValueColumn(0, column), typeINTEGER);
+    EXPECT_EQ(cellsOf(column), (std::vector<std::vector<double>>{{2.7}, {-2.7}}));
+    EXPECT_EQ(ints.getIntValue(0, 0), 2);
+    EXPECT_EQ(ints.getIntValue(1, "n"), -2);
+
+    // A data line of 5000 characters with its line break gives one row.
+    const std::string longLine = "7" + std::string(4998, ' ') + "\n";
+    classInputTable wide;
+    wide.readInputFromFile(tableFile(tmp, "long.dat", "2\nn\ni\n" + longLine + "8\n"));
+    EXPECT_EQ(wide.getRows(), 2);
+    EXPECT_EQ(wide.getIntValue(1, 0), 8);
+}
+
+TEST_F(InputTableTest, AllocationCountsAndStringCopies) {
+    const auto tooLarge = runCaptured([] {
+        classInputTable t;
+        t.allocate(1, 2, makeMatrix({{1, 5}}), {"a", "b"});
+    });
+    EXPECT_EQ(tooLarge.status, 1);
+    EXPECT_NE(tooLarge.output.find("-----------------------------------\nError when allocating classInputData:\n"
+                                   "Maximum data type allowed: 5\n --------------------------------\n"
+                                   " enum type: DataType\n\n\t0\tEmpty\n\t1\tDouble\n\t2\tString\n\t3\tInteger\n"
+                                   "\t4\tValue (integer or double)\n --------------------------------\n"),
+              std::string::npos)
+        << tooLarge.output;
+
+    classInputTable t;
+    t.allocate(2, 3, makeMatrix({{2, 1, 2}}), {"a", "b", "c"});
+    EXPECT_EQ(t.countColumnsOfType(typeSTRING), 2);
+    EXPECT_EQ(t.countColumnsOfType(typeVALUE), 1);
+    const auto nothing = runCaptured([&] { std::printf("%d\n", t.countColumnsOfType(7)); });
+    EXPECT_EQ(nothing.output, "   (nothing!) \n-1\n");
+
+    std::vector<std::string> names;
+    t.copyStr(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
+    const auto notEmpty = runCaptured([&] {
+        std::vector<std::string> used{"x"};
+        t.copyStr(used);
+    });
+    EXPECT_EQ(notEmpty.status, 1);
+    EXPECT_EQ(notEmpty.output,
+              "Error in <void classInputTable::copyStr(string** s)>:\n"
+              "   non-empty string passed, should be NULL!\n");
+
+    EXPECT_EQ(dataTypeName(typeVALUE), "Value (integer or double)");
+    EXPECT_EQ(dataTypeName(typeMAX), "Maximum delimiter");
+    EXPECT_EQ(dataTypeName(9), "");
+    EXPECT_EQ(toUpperCase("aRea_2\xe9"), "AREA_2\xe9");
+}
+
+TEST_F(InputTableTest, SettersGettersAndLookupsOnTheirEdges) {
+    classInputTable t;
+    t.allocate(2, 3, makeMatrix({{3, 1, 2}}), {"n", "x", "s"});
+
+    // Whole values go into an Integer column silently; fractions warn and are truncated.
+    struct IntCase {
+        double value;
+        int stored;
+        bool warns;
+    };
+    for (const IntCase& c : {IntCase{3.0, 3, false}, IntCase{2.5, 2, true}, IntCase{-2.5, -2, true}}) {
+        const auto outcome = runCaptured([&] {
+            t.setValue(0, 0, c.value);
+            std::printf("stored %d\n", t.getIntValue(0, 0));
+        });
+        EXPECT_EQ(outcome.output.find("Casting double value") != std::string::npos, c.warns) << c.value;
+        EXPECT_NE(outcome.output.find("stored " + std::to_string(c.stored) + "\n"), std::string::npos)
+            << outcome.output;
+    }
+
+    // A Double column holding 2.7 answers the integer getter with its block and 2.
+    t.setValue(1, 1, 2.7);
+    const auto crossed = runCaptured([&] { std::printf("value %d\n", t.getIntValue(1, "x")); });
+    EXPECT_NE(crossed.output.find("Error: KEY contains data type: 1\n                      Column :  1\n"
+                                  "                     varName :  X\n                    Requested: Integer\n\n"),
+              std::string::npos)
+        << crossed.output;
+    EXPECT_NE(crossed.output.find("value 2\n"), std::string::npos);
+
+    // A lookup that misses prints nothing without test flag 50.
+    EXPECT_EQ(testsupport::capturedStdout([&] { EXPECT_EQ(t.findAbsColumnByName("nope"), -1); }), "");
+
+    // A text with blanks is stored unchanged; written out it reads as several tokens.
+    t.setString(0, 2, "two words");
+    t.setString(1, 2, "one");
+    t.setValue(0, 0, 3);  // the setter cases above ran in child processes
+    t.setValue(1, 0, 4);
+    t.setValue(0, 1, 1.5);
+    EXPECT_EQ(t.getStringValue(0, "s"), "two words");
+    const std::string out = tmp.file("blanks.dat");
+    t.writeToFile(out);
+    EXPECT_EQ(readFile(out), "2\nN\tX\tS\ni\td\ts\n3\t1.5\ttwo words\t\n4\t2.7\tone\t\n");
+    classInputTable back;
+    back.readInputFromFile(out);
+    EXPECT_EQ(back.getStringValue(0, 2), "two");
+    EXPECT_EQ(back.getStringValue(1, 2), "one");
+
+    // Failures of the column copies and the range check.
+    struct Case {
+        std::function<void()> call;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {[&] {
+             MatrixDouble m;
+             t.getValueColumn(2, m);
+         },
+         "ERROR: Expecting value content in table, found string content in column: 2\n\nHIT RETURN TO QUIT\n"},
+        {[&] {
+             std::vector<std::string> texts;
+             t.getStringColumn("x", texts);
+         },
+         "ERROR: Expecting string, found value content in column: 1\n\nHIT RETURN TO QUIT\n"},
+        {[&] {
+             MatrixDouble m(3, 1);
+             t.getCol(0, m, 0);
+         },
+         "Error in function: <classInputTable::getCol>\nAttempt to copy full column into pre-existing matrix\n"
+         "but dimensions miss-match. \n\nSize of matrix:          Size of Matrix: [ 3, 1].\n"
+         "Size of InputDataTable: \n Rows: 2 ... cols: 3\n"},
+        {[&] { t.getVariableName(3); },
+         "Error in function <:classInputTable::getVariableName>\n   Column requested out of range.\n"
+         "   Requested:  3\n   Maximum Column: 3\n\nHIT RETURN TO QUIT \n"},
+        {[&] { t.setValue(2, 0, 1.0); },
+         "   Row requested out of range.\n   Requested:  2\n   Maximum Column: 2\n\nHIT RETURN TO QUIT \n"},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = runCaptured(c.call);
+        EXPECT_EQ(outcome.status, 1) << c.expected;
+        EXPECT_NE(outcome.output.find(c.expected), std::string::npos) << outcome.output;
+    }
+    EXPECT_EQ(testsupport::capturedStdout([&] { EXPECT_FALSE(t.isValueType(typeSTRING, false)); }), "");
+    ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);  // the warning waits for a key
+    EXPECT_EQ(testsupport::capturedStdout([&] { EXPECT_FALSE(t.isValueType(typeSTRING)); }),
+              "  ----------------------------\n  Unexpected data type. Requested: integer / double. Found:2 "
+              "(String )\n\n  Check data type row in input file\n"
+              "  (maybe an 's' instead of a 'i' or 'd' in a column with numbers?)\n");
+}
+
+TEST_F(InputTableTest, ColumnsByPrefixStopAtTheFirstGap) {
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<std::vector<double>> key;  // empty: nothing found, targets unchanged
+    };
+    const Case cases[] = {
+        {{"x0", "x1", "x3"}, {{0, 1}, {0, 1}}},
+        {{"a", "x1", "x2"}, {{1, 2}, {1, 2}}},
+        {{"a", "b", "c"}, {}},
+    };
+    for (const Case& c : cases) {
+        classInputTable t;
+        t.allocate(1, 3, makeMatrix({{1, 1, 1}}), c.names);
+        for (int col = 0; col < 3; ++col) t.setValue(0, col, 10 + col);
+        MatrixDouble key = makeMatrix({{42}});
+        MatrixDouble values = makeMatrix({{42}});
+        const std::string printed = testsupport::capturedStdout([&] { t.getMatrixWithStartString("X", key, values); });
+        if (c.key.empty()) {
+            EXPECT_EQ(cellsOf(key), (std::vector<std::vector<double>>{{42}}));
+            EXPECT_EQ(cellsOf(values), (std::vector<std::vector<double>>{{42}}));
+            EXPECT_NE(printed.find(" Warning in function: <getMatrixWithStartString>.\n"
+                                   "    Searching columns which start with <X>\n\n Could not find any!\n"),
+                      std::string::npos)
+                << printed;
+        } else {
+            EXPECT_EQ(cellsOf(key), c.key);
+            std::vector<double> expected;
+            for (double col : c.key[1]) expected.push_back(10 + col);
+            EXPECT_EQ(cellsOf(values), (std::vector<std::vector<double>>{expected}));
+            EXPECT_EQ(printed.rfind("Found 2 column entries starting with <X>\n", 0), 0u) << printed;
+        }
     }
 }

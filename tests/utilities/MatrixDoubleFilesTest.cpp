@@ -418,3 +418,44 @@ TEST_F(MatrixFiles, MissingAndUnwritableFiles) {
     EXPECT_NE(writers.output.find("went on\n"), std::string::npos);
     EXPECT_NE(errorLog().find("cannot open file <" + bad + "> for writing"), std::string::npos);
 }
+
+// The plain table and the triplet list on small matrices whose text is known.
+TEST_F(MatrixFiles, PlainTableAndTripletListOnSmallMatrices) {
+    const MatrixDouble m = makeMatrix({{1, 2, 3}, {4, 5, 6}});
+    const std::string plain =
+        "         1.0000\t         2.0000\t         3.0000\t\n"
+        "         4.0000\t         5.0000\t         6.0000\t\n";
+    EXPECT_EQ(writtenBy(dir, [&](FILE* f) { m.write(f); }), plain);
+    m.writeTableToFile(dir.file("table.txt"));
+    EXPECT_EQ(readFile(dir.file("table.txt")), plain + "\n");
+
+    struct Case {
+        const char* name;
+        MatrixDouble matrix;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"zeros", makeMatrix({{0, 0}, {0, 0}}), ""},
+        {"negative zero", makeMatrix({{-0.0, 2}}), "0\t1\t       2.00000000000000000E+00\n"},
+        {"not a number", makeMatrix({{0, NAN}}), "0\t1\t                           NAN\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(writtenBy(dir, [&](FILE* f) { c.matrix.writeSparse(f); }), c.text) << c.name;
+    }
+}
+
+TEST_F(MatrixFiles, AppendingColumnToFileThatCannotBeOpenedGoesOn) {
+    const std::string bad = dir.file("no/dir/col.txt");
+    const auto outcome = runCaptured([&] {
+        makeMatrix({{1, 2}}).appendColToFileAsRow(0, bad);
+        std::printf("went on\n");
+    });
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output.rfind("Warning: " + bad + " not found\n\n"
+                                   "      ERROR;: Cannot execute function: <appendColToFileAsRow(.. string)>\n"
+                                   "     Cannot open file! \n",
+                                   0),
+              0u)
+        << outcome.output;
+    EXPECT_NE(outcome.output.find("went on\n"), std::string::npos);
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 #include "MatrixTestSupport.h"
@@ -161,4 +162,33 @@ TEST_F(MatrixLineReaders, CouplingStubsAnswerWithoutEffect) {
                   0u)
             << outcome.output;
     }
+}
+
+TEST_F(MatrixLineReaders, NamedFilesThatCannotBeOpenedStop) {
+    const std::string missing = dir.file("gone.txt");
+    struct Case {
+        const char* name;
+        std::function<void()> body;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"readInputFromFile", [&] { MatrixDouble().readInputFromFile(missing); },
+         "Warning: " + missing + " not found\n\nError in <readInputFromFile(char* configFile) 1 >: File <" +
+             missing + "> cannot be opened - it may not exist!\nHIT RETURN TO QUIT\n"},
+        {"readDynamicFromFile", [&] { MatrixDouble().readDynamicFromFile(missing); },
+         "Warning: " + missing + " not found\n\nError in <readInputFromFile(char* configFile) 1 >: File <" +
+             missing + "> cannot be opened - it \t\t\tmay not exist!\nHIT RETURN TO QUIT\n"},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = runCaptured(c.body);
+        EXPECT_EQ(outcome.status, 1) << c.name;
+        EXPECT_EQ(outcome.output.rfind(c.expected, 0), 0u) << c.name << "\n" << outcome.output;
+    }
+    // A file of white space only leaves the matrix as it was.
+    writeFile(dir.file("blank.txt"), "  \n\t\n");
+    MatrixDouble m = makeMatrix({{4}});
+    FILE* f = std::fopen(dir.file("blank.txt").c_str(), "r");
+    EXPECT_EQ(m.readAllLines(f), 1);
+    std::fclose(f);
+    EXPECT_EQ(cellsOf(m), cellsOf(makeMatrix({{4}})));
 }

@@ -25,6 +25,8 @@ TEST_F(MatrixSearch, TheThreeValueTests) {
     EXPECT_EQ(m.countNotEqual(2), 3);
     EXPECT_EQ(m.countEqual(1e12), 1);  // beyond the int range: defined, no overflow
     EXPECT_EQ(makeMatrix({{NAN, 1}}).countNotEqual(0), 2);
+    // A map of no-data cells and data: countNotEqual counts the data cells.
+    EXPECT_EQ(makeMatrix({{-9999, 3, -9999.4}, {0, -9999, 7.5}}).countNotEqual(-9999), 3);
 
     // tolerance: 0.3000001 finds 0.3; exact: it does not.
     const MatrixDouble col = makeMatrix({{0.1}, {0.3}});

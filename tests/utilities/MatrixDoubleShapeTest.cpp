@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "TestSupport.h"
 #include "MatrixTestSupport.h"
+#include "control/ErrorChannel.h"
 #include "utilities/MatrixDouble.h"
 
 using namespace matrix_test;
@@ -362,6 +364,138 @@ TEST_F(MatrixShape, FailureMessages) {
          " ERROR In <void MatrixDouble::addColValues(int pCol, int thisCol, MatrixDouble& matPassed)>\n In "
          "MatrixDouble passed, trying to access column '2' (C++-notation)\n Number of available columns:       "
          "       '2' (total notation)\n"},
+        {"addColValues rows", [] { MatrixDouble(2, 2).addColValues(0, 0, MatrixDouble(3, 2)); },
+         " ERROR In <void MatrixDouble::addColValues(int pCol, int thisCol, MatrixDouble& matPassed)>\n"
+         " THIS  MatrixDouble and MatrixDouble passed must have same number of rows!\n"},
+        {"addColValues this column", [] { MatrixDouble(2, 2).addColValues(0, 5, MatrixDouble(2, 2)); },
+         " ERROR In <void MatrixDouble::addColValues(int pCol, int thisCol, MatrixDouble& matPassed)>\n In "
+         "THIS MatrixDouble, trying to access column '5' (C++-notation)\n Number of available columns:       "
+         "       '2' (total notation)\n"},
+        {"appendCol wrong length", [] { MatrixDouble(2, 3).appendCol(MatrixDouble(3, 1)); },
+         "ERROR WHEN APPEDNING ONE ROW: Matrix dimensions must aggree!\n Size of Matrix: [ 2, 3]\n"
+         " Size of Vector passed: [ 3, 1]\nHIT RETURN\n"},
+        {"setRowFromVector wrong length", [] { MatrixDouble(2, 3).setRowFromVector(0, MatrixDouble(1, 2)); },
+         "ERROR: Matrix passed when setting col has invalid dimensions! \n MAtrix original [ 2, 3]\n"
+         " Vector passed[ 1, 2]\n Row to copy: 0\n\nVector passed: \n0.000000 0.000000 \n\n"},
+        {"setColFromVector wrong length", [] { MatrixDouble(2, 3).setColFromVector(1, MatrixDouble(3, 1)); },
+         "ERROR: Matrix passed when setting col has invalid dimensions! \n ... Matrix original [ 2, 3]\n"
+         " ... Vector passed[ 3, 1]\n ... Col to copy: 1\n\nVector passed: \n0.000000 \n0.000000 \n0.000000 \n\n"},
+        {"setColFromVector column", [] { MatrixDouble(2, 3).setColFromVector(3, MatrixDouble(2, 1)); },
+         "ERROR: Invalid row passed when extracing a row! \n"},
+        {"setRowFromVector row", [] { MatrixDouble(2, 3).setRowFromVector(-1, MatrixDouble(1, 3)); },
+         "ERROR: Invalid row passed when extracing a row! \n"},
+        {"extractRow", [] {
+             MatrixDouble t;
+             MatrixDouble(2, 3).extractRow(2, t);
+         },
+         "ERROR: Invalid row passed when extracing a row! \n"},
+        {"extractSubmatrixColKey length", [] {
+             MatrixDouble t;
+             MatrixDouble(2, 3).extractSubmatrixColKey(t, MatrixDouble(1, 2));
+         },
+         "ERROR: function <extractSubmatrixColKey(MatrixDouble& target, MatrixDouble& colKey)>\n"
+         "  expects vector key length of THIS.cols()\n"},
+        {"copyRow original", [] { MatrixDouble(2, 3).copyRow(2, 0); },
+         "Error: Matrix dimension not correct\nPassed original row out of range\nMatrix has dimensions[2, 3], "
+         "Passed: [2]\n"},
+        {"copyRowTo original", [] {
+             MatrixDouble t(2, 3);
+             MatrixDouble(2, 3).copyRowTo(2, t, 0);
+         },
+         "Error: Matrix dimension not correct\nPassed original row out of range\nMatrix has dimensions[2, 3], "
+         "Passed: [2]\n"},
+        {"copyRowTo target row", [] {
+             MatrixDouble t(1, 3);
+             MatrixDouble(2, 3).copyRowTo(0, t, 1);
+         },
+         "Error: Matrix dimension not correct\nPassed target row out of range\nTarget MatrixDouble has "
+         "dimensions[1, 3], Passed: [1]\n"},
+        {"copyRowTo negative", [] {
+             MatrixDouble t(2, 3);
+             MatrixDouble(2, 3).copyRowTo(0, t, -1);
+         },
+         "Error when copying MatrixDouble row: Original and target row must be non-negative!\n\n"},
+        {"copyCol2Row column", [] {
+             MatrixDouble t(2, 3);
+             MatrixDouble(3, 3).copyCol2Row(3, t, 0);
+         },
+         " Transposed copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tR)>\n"
+         "Error: Matrix dimension not correct\nPassed original row out of range\nMatrix has dimensions[3, 3], "
+         "Passed column: [3]\n"},
+        {"copyCol2Row target row", [] {
+             MatrixDouble t(2, 3);
+             MatrixDouble(3, 3).copyCol2Row(0, t, 2);
+         },
+         " Transposed copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tR)>\n"
+         "Error: Matrix dimension not correct\nPassed target row out of range\nTarget MatrixDouble has "
+         "dimensions[2, 3], Passed: [2]\n"},
+        {"copyCol2Row negative", [] {
+             MatrixDouble t(2, 3);
+             MatrixDouble(3, 3).copyCol2Row(-1, t, 0);
+         },
+         " Transposed copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tR)>\n"
+         "Error when copying MatrixDouble row: Original and target row must be non-negative!\n\n"},
+        {"copyColTo rows", [] {
+             MatrixDouble t(3, 2);
+             MatrixDouble(2, 3).copyColTo(0, t, 0);
+         },
+         " Copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tC)>\nError 1: Matrix "
+         "dimension not correct\nAttempting to copy col from one MatrixDouble into another\nOriginal Matrix has "
+         "dimensions[2, 3],Target Matrix has dimensions[3, 2], Passed column: [0][0]\n"},
+        {"copyColTo original col", [] {
+             MatrixDouble t(2, 2);
+             MatrixDouble(2, 3).copyColTo(3, t, 0);
+         },
+         " Copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tC)>\nError 2: Matrix "
+         "dimension not correct\nAttempting to copy col from one MatrixDouble into another\nOriginal Matrix has "
+         "dimensions[2, 3],Target Matrix has dimensions[2, 2], Passed column: [3][0]\n"},
+        {"copyColTo negative", [] {
+             MatrixDouble t(2, 2);
+             MatrixDouble(2, 3).copyColTo(0, t, -1);
+         },
+         " Transposed copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tR)>\n"
+         "Error  5 when copying MatrixDouble row: Original and target row must be non-negative!\n\n"},
+        {"copyOneRowToLargerMatrix too narrow", [] {
+             MatrixDouble full(1, 3);
+             makeMatrix({{1, 2, 3}}).copyOneRowToLargerMatrix(0, 1, full);
+         },
+         "Error in function <void MatrixDouble::copyOneRowToLargerMatrix>\n\nLarger MatrixDouble needs at least "
+         "this number of columns: 4\n\nIt has size: 3\nError in <MatrixDouble::setValue(int r, int c, double "
+         "val)>: \nMatrix dimension not correct\nPassing non-valid number of lines or columns\nMatrix has "
+         "dimensions[1, 3], Passed: [0, 3]\n"},
+        {"copyOneColToLargerMatrix too short", [] {
+             MatrixDouble full(3, 1);
+             makeMatrix({{1}, {2}}).copyOneColToLargerMatrix(0, 2, full);
+         },
+         "Error in function <void MatrixDouble::copyOneColToLargerMatrix>\n\nLarger MatrixDouble needs at least "
+         "this number of rows: 4\n\nIt has size: 3\nError in <MatrixDouble::setValue(int r, int c, double "
+         "val)>: \nMatrix dimension not correct\nPassing non-valid number of lines or columns\nMatrix has "
+         "dimensions[3, 1], Passed: [3, 0]\n"},
+        {"copyToLargerMatrix not a vector", [] {
+             MatrixDouble full(2, 4);
+             makeMatrix({{1, 2}}).copyToLargerMatrix(1, full);
+         },
+         "Error in function <void MatrixDouble::copyToLargerMatrix(startCol, MatrixDouble& fullVector)>\n\n"
+         "ERROR: Need value for row in larger MatrixDouble!\n"},
+        {"operator-= sizes", [] {
+             MatrixDouble a(2, 2);
+             a -= MatrixDouble(3, 2);
+         },
+         "Fehler: Matrixdimensionen nicht identisch\n\n"},
+        {"divideElementwise sizes", [] { MatrixDouble().divideElementwise(MatrixDouble(1, 2), MatrixDouble(1, 3), 0, 0); },
+         "Error during elementwise MatrixDouble division: \nMatrix dimension must aggree\nFirst Matrix has "
+         "dimensions[1, 2],SecondMatrix has dimensions[1, 3]\n"},
+        {"multiplyElementwise with empty values, sizes",
+         [] { MatrixDouble().multiplyElementwise(MatrixDouble(2, 1), MatrixDouble(1, 2), 0, 0); },
+         "Error during elementwise MatrixDouble multiplication: \nMatrix dimension must aggree\nFirst Matrix has "
+         "dimensions[2, 1],SecondMatrix has dimensions[1, 2]\n"},
+        {"copyFrom of empty", [] { MatrixDouble(2, 2).copyFrom(MatrixDouble()); },
+         "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[0, 0 ]\n"},
+        {"transpose of empty", [] {
+             MatrixDouble t;
+             MatrixDouble().transpose(t);
+         },
+         "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[0, 0 ]\n"},
     };
     for (const Case& c : cases) {
         const auto outcome = runCaptured(c.body);
@@ -372,4 +506,20 @@ TEST_F(MatrixShape, FailureMessages) {
             EXPECT_EQ(outcome.output.find("EXITING"), std::string::npos) << c.name;
         }
     }
+}
+
+// A copy into a matrix that is too narrow writes every cell that fits before
+// the first one beyond the target stops the run.
+TEST_F(MatrixShape, CopyIntoTooSmallMatrixWritesUpToTheFirstMissingCell) {
+    ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
+    const FatalExitHandler previous = setFatalExitHandler(throwFatalError);
+    MatrixDouble wide(1, 4);
+    MatrixDouble tall(3, 1);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(makeMatrix({{1, 2, 3}}).copyToLargerMatrix(0, 2, wide), FatalError);
+    EXPECT_THROW(makeMatrix({{5}, {6}}).copyOneColToLargerMatrix(0, 2, tall), FatalError);
+    testing::internal::GetCapturedStdout();
+    setFatalExitHandler(previous);
+    EXPECT_EQ(cellsOf(wide), (Cells{{0, 0, 1, 2}}));
+    EXPECT_EQ(cellsOf(tall), (Cells{{0}, {0}, {5}}));
 }

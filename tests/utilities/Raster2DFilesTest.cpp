@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "MatrixTestSupport.h"
+#include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 #include "utilities/Raster2D.h"
 
@@ -399,4 +401,73 @@ TEST_F(Raster2DFilesTest, AsciiGridConvertedToBinaryListsTheSouthernRowFirst) {
               (std::vector<float>{3, 2, 7, 12, 4}));
     EXPECT_EQ(std::vector<float>(w.begin() + 12, w.end()),
               (std::vector<float>{-5, 2, 3, 7, -9999, 0}));
+}
+
+TEST_F(Raster2DFilesTest, FileFailuresAndCouplingStubs) {
+    // A raster of no-data cells only: the empty triplet list stops the run.
+    Raster2D empty(2, 2, -9999, 0.0, 0.0, 30.0);
+    const std::string sparse = tmp.file("empty.txt");
+    const auto allEmpty = runCaptured([&] { empty.writeSparse(sparse); });
+    EXPECT_EQ(allEmpty.status, 1);
+    EXPECT_NE(allEmpty.output.find("Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[0, 3 ]\n"),
+              std::string::npos)
+        << allEmpty.output;
+    {
+        // In-process: the six header lines stand before the stop.
+        ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
+        const FatalExitHandler previous = setFatalExitHandler(throwFatalError);
+        std::ostringstream text;
+        testing::internal::CaptureStdout();
+        EXPECT_THROW(empty.writeSparse(text), FatalError);
+        testing::internal::GetCapturedStdout();
+        setFatalExitHandler(previous);
+        EXPECT_EQ(text.str(), "NCOLS\t2\nNROWS\t2\nXLLCORNER\t0.000000\nYLLCORNER\t0.000000\n"
+                              "CELLSIZE\t30.000000\nNODATA_VALUE\t-9999\n");
+    }
+
+    struct Case {
+        const char* name;
+        std::function<void()> body;
+        std::string expected;
+    };
+    const std::string noDir = tmp.file("no/dir/x.bin");
+    const std::string missing = tmp.file("missing.txt");
+    const Case cases[] = {
+        {"binary grid cannot be created", [&] { Raster2D(1, 1).saveBinaryGrid(noDir); },
+         "Cannot open or find output file " + noDir + ":\n"},
+        {"sparse file missing", [&] { Raster2D().readSparseFromFile(missing); }, "Error when opening " + missing + "\n"},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = runCaptured(c.body);
+        EXPECT_EQ(outcome.status, 1) << c.name;
+        EXPECT_NE(outcome.output.find(c.expected), std::string::npos) << c.name << "\n" << outcome.output;
+    }
+
+    // The coupling is not part of this system: the raster only reports it.
+    Raster2D r(1, 2, -9999, 0.0, 0.0, 30.0);
+    r.setValue(0, 1, 5.0);
+    const std::string config = tmp.file("none.xml");
+    const auto received = runCaptured([&] {
+        r.receiveViaTDT(config);
+        r.sendViaTDT(config);
+        std::printf("cell %g\n", r.getValue(0, 1));
+    });
+    EXPECT_EQ(received.status, 0);
+    EXPECT_EQ(received.output,
+              "Warning: " + config + " not found\n\n"
+              "      ---------------------------------------\n              IGNORING: RECEIVE-TDT\n"
+              "          <-- Comiler flag DO_TDT not set\n      ---------------------------------------\n"
+              "      ---------------------------------------\n                IGNORING send-Raster2D: \n"
+              "                Compiler flag DO_TDT not set!\n      ---------------------------------------\n"
+              "cell 5\n");
+}
+
+TEST_F(Raster2DFilesTest, FertiliserTableWithoutRows) {
+    std::filesystem::create_directories(tmp.path() / "input" / "dat");
+    writeFile(tmp.path() / "input" / "dat" / "scFertiliser.dat", "0\n");
+    Raster2D table;
+    table.readFertiliserFile();
+    EXPECT_EQ(table.getRows(), 0);
+    EXPECT_EQ(table.getCols(), 17);
+    EXPECT_EQ(table.getValues().rows(), 0);  // no cells
 }

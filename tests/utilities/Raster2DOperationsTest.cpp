@@ -1,6 +1,9 @@
 // Raster2D: operations on whole maps with small maps of known results.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "TestSupport.h"
@@ -342,4 +345,83 @@ TEST_F(Raster2DOperations, TranslateValueBranches) {
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.output, c.printed);
     }
+}
+
+TEST_F(Raster2DOperations, TightnessIndexReadsCopiesAndPrints) {
+    struct Case {
+        const char* name;
+        Raster2D map;
+        bool tight;
+    };
+    const Case cases[] = {
+        {"corners hold data", makeRaster({{1, N, 2}, {N, N, N}, {3, N, 4}}), true},
+        {"column 0 empty", makeRaster({{N, 1, 2}, {N, 3, 4}}), false},
+        {"top row empty", makeRaster({{1, 2}, {N, N}}), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.map.isTight(), c.tight) << c.name;
+    const Raster2D noRows(3, 0);  // 3 columns, 0 rows: no cells
+    EXPECT_EQ(noRows.getRows(), 0);
+    bool tight = false;
+    EXPECT_EQ(testsupport::capturedStdout([&] { tight = noRows.isTight(); }),
+              "Requested <Raster2D::isTight()> to empty gis\n");
+    EXPECT_TRUE(tight);
+
+    const Raster2D three = makeRaster({{0, 1, 2}, {3, 4, 5}, {6, 7, 8}});
+    EXPECT_DOUBLE_EQ(three.getValueByIndex(7), 7.0);  // cell (2, 1)
+
+    Raster2D source = makeRaster({{1, 2, 3}, {4, 5, 6}}, -9999, 100.0, 200.0, 30.0);
+    Raster2D copy;
+    source.copyTo(copy);
+    EXPECT_EQ(cells(copy), cells(source));
+    EXPECT_DOUBLE_EQ(copy.getXllCorner(), 100.0);
+    EXPECT_DOUBLE_EQ(copy.getYllCorner(), 200.0);
+    EXPECT_DOUBLE_EQ(copy.getCellsize(), 30.0);
+
+    // extractArea always reports the corrected header of the part.
+    Raster2D part;
+    const std::string printed = testsupport::capturedStdout([&] { source.extractArea(part, 1, 0, 1, 2); });
+    EXPECT_NE(printed.find("Corrected, absolute header\n     HEADER:\n               Num Cols: 2\n"
+                           "               Num Rows: 1\n               xcoord  : 100\n"
+                           "               ycoord  : 230\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(cells(part), (std::vector<std::vector<double>>{{4, 5}}));
+}
+
+TEST_F(Raster2DOperations, FailuresOfMaximaAndShrink) {
+    const Raster2D map = makeRaster({{1, 2}, {3, 4}});
+    struct Case {
+        const char* name;
+        std::function<void()> body;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"getMax_row above rows", [&] { map.getMax_row(3); },
+         "Error when accessing Raster2D row <Raster2D::getMax_row>:\nMatrix has only <2> rows, accessing <3>"},
+        {"getMax_col above cols", [&] { map.getMax_col(3); },
+         "Error when accessing Raster2D row <Raster2D::getMax_col>:\nMatrix has only <2> cols, accessing <3>"},
+        {"getMax_row at the count", [&] { map.getMax_row(2); }, "Raster2D - requesting data OUT OF RANGE: \n"},
+        {"shrink without positions", [&] {
+             Raster2D target;
+             map.shrink(target, MatrixDouble());
+         },
+         "Error in sector map. Cannot extract file for sector.\nCould be that sector has continuous numbering  0 1 "
+         "2 3 4 \n but Region-File assigns different gisIDs\nThis function searches the SectorMap for the ID "
+         "that is given in the region table!\n\n Probably error soon...\n"},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = runCaptured(c.body);
+        EXPECT_EQ(outcome.status, 1) << c.name;
+        EXPECT_NE(outcome.output.find(c.expected), std::string::npos) << c.name << "\n" << outcome.output;
+    }
+    // A raster without a header: the warning, and the operation goes on.
+    const auto warned = runCaptured([] {
+        const Raster2D never;
+        Raster2D target;
+        never.shrink(target, makeMatrix({{0, 0}}));
+    });
+    EXPECT_NE(warned.output.find("\n  Warning in function: < Raster2D::shrink>\n"
+                                 "  Function executed on raster that was not initialized!\n\n"),
+              std::string::npos)
+        << warned.output;
 }

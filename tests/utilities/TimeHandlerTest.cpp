@@ -189,10 +189,14 @@ TEST_F(CalendarTest, IrrigationMonthCountAndStopMonth) {
     th.checkIrrigationMonths();  // consistent now: silent
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-    th.setNumIrrigationMonths(4);
-    EXPECT_EQ(th.getIrrigationStopMonth(), 1);
-    th.setNumIrrigationMonths(3);
-    EXPECT_EQ(th.getIrrigationStopMonth(), 12);
+    struct StopCase {
+        int months, stop;
+    };
+    for (const StopCase& c : {StopCase{6, 3}, StopCase{4, 1}, StopCase{3, 12}, StopCase{12, 9}, StopCase{1, 10}}) {
+        th.setNumIrrigationMonths(c.months);
+        EXPECT_EQ(th.getNumIrrigationMonths(), c.months);
+        EXPECT_EQ(th.getIrrigationStopMonth(), c.stop) << c.months << " months from month 10";
+    }
 
     // A count smaller than the season keeps the count and moves the stop month.
     TimeHandler shortSeason;
