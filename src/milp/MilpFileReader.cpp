@@ -2,6 +2,7 @@
 // whose content depends on the agent kind (1 farm households, 2 other farms,
 // 3 producer organisations) and on switches of the basic-data file.
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "control/ErrorChannel.h"
@@ -42,6 +43,19 @@ void writeMatrixDump(const MatrixDouble& m, const std::string& path) {
     exitWithError();
 }
 
+// Stops the run when the rest of the file cannot hold the values that a size
+// or count just read announces, before anything is sized with it; `what`
+// names the value or values as read.
+void checkFileHolds(FILE* file, const std::string& fileName, long long values,
+                    const std::string& what) {
+    if (fileCanHold(file, values)) return;
+    setErrorMessage(
+        "Error: %s: at least %lld more values expected, more than the rest of %s can hold\nCheck "
+        "MILP input file\n",
+        what.c_str(), values, fileName.c_str());
+    exitWithError();
+}
+
 // An index of entry k that must name a row or column below limit or be -1
 // (none); any other value stops the read with the entry's own message, which
 // takes k and the index.
@@ -65,7 +79,7 @@ void mpPrbl::checkMilpScan(int scanResult, const char* label) const {
 
 int mpPrbl::readInt(const char* label) {
     int v = 0;
-    checkMilpScan(std::fscanf(file, "%d", &v), label);
+    checkMilpScan(scanInt(file, v), label);
     return v;
 }
 
@@ -98,7 +112,18 @@ void mpPrbl::readSectionsOfKind(int kind) {
     }
     if (kind == 1 || kind == 2) {
         rowSoil = readInt("index of first soil constraint");
-        if (getWithIrrigation() != 0) rowWater = rowSoil + getTypen();
+        if (getWithIrrigation() != 0) {
+            // A first soil row so large that the water rows would pass the
+            // int range cannot be a row of the problem.
+            if (static_cast<long long>(rowSoil) + getTypen() > std::numeric_limits<int>::max()) {
+                setErrorMessage(
+                    "Error: index of first soil constraint[%d] outside the MILP of %d rows\nCheck "
+                    "MILP input file\n",
+                    rowSoil, nrows);
+                exitWithError();
+            }
+            rowWater = rowSoil + getTypen();
+        }
     }
     if (testFlag(34))
         std::printf("  test34 --> \t capLab: %d  capLiq: %d  rowSoil: %d  rowWater: %d\n", capLab,
@@ -140,7 +165,8 @@ void mpPrbl::readSectionsOfKind(int kind) {
         item.range->numA = readInt(item.countLabel);
         item.range->col0 = item.range->numA >= 1 ? readInt(item.firstLabel) : -1;
         if (item.range->numA >= 1 &&
-            (item.range->col0 < 0 || item.range->col0 + item.range->numA > ncols)) {
+            (item.range->col0 < 0 ||
+             static_cast<long long>(item.range->col0) + item.range->numA > ncols)) {
             setErrorMessage(
                 "Error: %d activities from column[%d] ('%s') lie outside the MILP of %d "
                 "columns\nCheck MILP input file\n",
@@ -212,17 +238,33 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
 
     // Allocation: column bounds and objective row (a column count below 1
     // stops the run here), then the problem's matrices and engine arrays.
+    // Sizes the file cannot describe (its blocks hold nrows x ncols values)
+    // stop the run before anything is allocated with them.
+    if (ncols >= 1)
+        checkFileHolds(file, fileName, static_cast<long long>(ncols) * (nrows >= 1 ? nrows : 1),
+                       formatText("Number of rows[%d] and Number of columns[%d]", nrows, ncols));
     objRow.resizeAndFill(1, ncols, -1.0);
     origUpperBounds.assign(static_cast<std::size_t>(ncols), -1.0);
     origLowerBounds.assign(static_cast<std::size_t>(ncols), -1.0);
     upperBounds.assign(static_cast<std::size_t>(ncols), -1.0);
     lowerBounds.assign(static_cast<std::size_t>(ncols), -1.0);
     allocateProblemArrays();
+    // The agent-specific rows and columns are the first of the problem; the
+    // solution read-back copies that many row values out of the solver.
+    if (nnrows < 0 || nnrows > nrows || nncols < 0 || nncols > ncols) {
+        setErrorMessage(
+            "Error: Number of nonzero rows[%d] or Number of nonzero columns[%d] outside the MILP "
+            "of %d rows and %d columns\nCheck MILP input file\n",
+            nnrows, nncols, nrows, ncols);
+        exitWithError();
+    }
 
     // E. tableau blocks, assembled into the dense tmpLP
     const int numBlocks = readInt("number of matrix blocks");
     const int transposed = readInt("info whether matrix is transposed");
     if (numBlocks > 0) noBlocks = 0;
+    checkFileHolds(file, fileName, 2LL * numBlocks,
+                   formatText("number of matrix blocks[%d]", numBlocks));
     MatrixDouble tmpLP;
     tmpLP.resizeAndFill(nrows, ncols, -1.0);
     tableau.init(numBlocks, transposed);
@@ -268,10 +310,16 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
         exitWithError();
     }
     if (anzahlK > 0) {
+        checkFileHolds(file, fileName, 2LL * anzahlK,
+                       formatText("Number of agent-independent RHS values[%d]", anzahlK));
         MatrixDouble fixedRhs(anzahlK, 2);
         readCheckedValues(file, fixedRhs, "fixed, agent independent constraints(MILP)");
         for (int k = 0; k < anzahlK; ++k) {
-            const int r = static_cast<int>(fixedRhs.getValue(k, 0));
+            const double row = fixedRhs.getValue(k, 0);
+            // A row beyond the int range is refused like an unreadable value.
+            if (!(row > -2147483649.0 && row < 2147483648.0))
+                checkScanResult(0, "fixed, agent independent constraints(MILP)");
+            const int r = static_cast<int>(row);
             if (r < 0 || r >= nrows) {
                 setErrorMessage(
                     "Error: agent-independent RHS value[%d] in row[%d] outside the MILP of %d "
@@ -410,8 +458,13 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
             numIntegerSets, numSos);
         exitWithError();
     }
+    // Each set record holds at least its count, type and priority.
+    checkFileHolds(file, fileName, 3LL * numIntegerSets,
+                   formatText("Number of integer sets[%d]", numIntegerSets));
     integerSets.assign(static_cast<std::size_t>(numIntegerSets), sos{});
     for (sos& s : integerSets) s.readFromFile(file);
+    checkFileHolds(file, fileName, 3LL * numSos,
+                   formatText("Number of special ordered sets (SOS)[%d]", numSos));
     sosSets.assign(static_cast<std::size_t>(numSos), sos{});
     for (sos& s : sosSets) s.readFromFile(file);
     const std::vector<sos>* setKinds[2] = {&integerSets, &sosSets};
@@ -436,6 +489,8 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     if (numQuadraticVariables > 0) {
         qpMode = readInt("mode QP interior barrier");
         const int nq = numQuadraticVariables;
+        checkFileHolds(file, fileName, static_cast<long long>(nq) * nq,
+                       formatText("quadratic coefficients (MILP)[%d x %d]", nq, nq));
         quadraticColumns.assign(static_cast<std::size_t>(nq), -1);
         quadraticMatrix.resizeAndFill(nq, nq, 0.0);
         readCheckedValues(file, quadraticMatrix, "quadratic coefficients (MILP)");

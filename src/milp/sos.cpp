@@ -1,6 +1,7 @@
 #include "milp/sos.h"
 
 #include "control/ErrorChannel.h"
+#include "utilities/FileHelpers.h"
 
 namespace {
 [[noreturn]] void indexOutOfBounds(const char* operation) {
@@ -10,12 +11,19 @@ namespace {
 }  // namespace
 
 void sos::readFromFile(FILE* file) {
-    checkScanResult(std::fscanf(file, "%d", &count), "numm");
-    checkScanResult(std::fscanf(file, "%d", &type), "type");
-    checkScanResult(std::fscanf(file, "%d", &prio), "prio");
+    checkScanResult(scanInt(file, count), "numm");
+    checkScanResult(scanInt(file, type), "type");
+    checkScanResult(scanInt(file, prio), "prio");
     if (count < 0) {
         setErrorMessage("Error in <sos::readFromFile>: negative number of columns[%d] in set\n"
                         "Check MILP input file\n",
+                        count);
+        exitWithError();
+    }
+    // Columns, pseudo costs and reference-row values: three values per column.
+    if (!fileCanHold(file, 3LL * count)) {
+        setErrorMessage("Error in <sos::readFromFile>: number of columns[%d] in set needs more "
+                        "values than the rest of the file can hold\nCheck MILP input file\n",
                         count);
         exitWithError();
     }
@@ -23,7 +31,7 @@ void sos::readFromFile(FILE* file) {
     col_p.assign(n, -1);
     dpco_p.assign(n, 0.0);
     rrow_p.assign(n, 0.0);
-    for (std::size_t i = 0; i < n; ++i) checkScanResult(std::fscanf(file, "%d", &col_p[i]), "col_p");
+    for (std::size_t i = 0; i < n; ++i) checkScanResult(scanInt(file, col_p[i]), "col_p");
     for (std::size_t i = 0; i < n; ++i)
         checkScanResult(std::fscanf(file, "%lf", &dpco_p[i]), "dpco_p");
     for (std::size_t i = 0; i < n; ++i)

@@ -131,6 +131,10 @@ void tableauLp9::readTableau(FILE* file, MatrixDouble& objRow, MatrixDouble& den
         for (int c = 0; c < 2; ++c) {
             double v = 0.0;
             checkScanResult(std::fscanf(file, "%lf", &v), "info for tableau blocks (MILP)");
+            // The values are taken as ints; one beyond that range is refused
+            // like an unreadable value.
+            if (!(v > -2147483649.0 && v < 2147483648.0))
+                checkScanResult(0, "info for tableau blocks (MILP)");
             infoBlx.setValue(r, c, v);
         }
     // Each block is sized and then read before the next one is looked at.

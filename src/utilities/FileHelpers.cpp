@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -150,6 +151,48 @@ int scanWord(std::FILE* file, std::string& word) {
     }
     if (ch != EOF) std::ungetc(ch, file);
     return 1;
+}
+
+int scanInt(std::FILE* file, int& value) {
+    int ch = std::fgetc(file);
+    while (ch != EOF && std::isspace(ch)) ch = std::fgetc(file);
+    if (ch == EOF) return EOF;
+    const bool negative = ch == '-';
+    if (ch == '-' || ch == '+') ch = std::fgetc(file);
+    if (ch == EOF || !std::isdigit(ch)) {
+        if (ch != EOF) std::ungetc(ch, file);
+        return 0;
+    }
+    // Accumulated as a negative number so that INT_MIN is reachable.
+    constexpr long long kLimit = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
+    long long magnitude = 0;
+    bool tooLarge = false;
+    while (ch != EOF && std::isdigit(ch)) {
+        if (!tooLarge) {
+            magnitude = magnitude * 10 + (ch - '0');
+            tooLarge = magnitude > kLimit;
+        }
+        ch = std::fgetc(file);
+    }
+    if (ch != EOF) std::ungetc(ch, file);
+    if (tooLarge || (!negative && magnitude == kLimit)) return 0;
+    value = static_cast<int>(negative ? -magnitude : magnitude);
+    return 1;
+}
+
+long long bytesLeftInFile(std::FILE* file) {
+    struct stat st {};
+    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    const long position = std::ftell(file);
+    if (position < 0) return -1;
+    const long long left = static_cast<long long>(st.st_size) - position;
+    return left > 0 ? left : 0;
+}
+
+bool fileCanHold(std::FILE* file, long long values) {
+    if (values <= 0) return true;
+    const long long left = bytesLeftInFile(file);
+    return left < 0 || values <= left;
 }
 
 std::string formatText(const char* format, ...) {

@@ -15,6 +15,20 @@ std::string formatText(const char* format, ...) __attribute__((format(printf, 1,
 // was read and EOF when the file ended before one, like a "%s" scan.
 int scanWord(std::FILE* file, std::string& word);
 
+// Reads one integer like a "%d" scan (white space, an optional sign, decimal
+// digits) and returns 1, 0 or EOF like that scan. A number that does not fit
+// an int is not stored and counts as a failed read (0) instead of wrapping.
+int scanInt(std::FILE* file, int& value);
+
+// Bytes between the read position and the end of the file; -1 when the size
+// is not known (not a regular file).
+long long bytesLeftInFile(std::FILE* file);
+
+// False only when the rest of the file cannot hold `values` more values, as
+// each takes at least one byte; a file of unknown size answers true. Readers
+// use it to refuse counts and sizes before allocating with them.
+bool fileCanHold(std::FILE* file, long long values);
+
 // An open C file that is closed when its owner goes (nothing for no file).
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }

@@ -120,6 +120,54 @@ const BrokenCase kCases[] = {
      "plotCapacityConstraints[0] with row index [4] out of MILP bounds\n"},
     {"farm_on.dat", true, "1 3 2", "1 3 5",
      "remDurationConstraints[0] with row index [5] out of MILP bounds\n"},
+    // integers beyond the int range are unreadable values, not wrapped ones
+    {"farm_off.dat", false, "4 8 2 5 12.5", "4 99999999999 2 5 12.5",
+     "Error[0] when reading @\nCheck input variable[1]\nError when reading: Number of columns\n"},
+    {"farm_off.dat", false, "2 1\n2 1 5", "99999999999 1\n2 1 5",
+     "Error[0] when reading @\nCheck input variable[24]\nError when reading: Number of integer "
+     "sets\n"},
+    {"farm_off.dat", false, "2 1 5", "-99999999999 1 5",
+     "Error[0] when scanning input file\nCheck input variable[26]\nError when reading: numm\n"},
+    {"farm_off.dat", false, "0 5", "0 1e12",
+     "Error[0] when scanning input file\nCheck input variable[31]\nError when reading: info for "
+     "tableau blocks (MILP)\n"},
+    {"farm_off.dat", false, "3 100", "1e12 100",
+     "Error[0] when scanning input file\nCheck input variable[76]\nError when reading: fixed, "
+     "agent independent constraints(MILP)\n"},
+    // sizes and counts the rest of the file cannot hold stop before allocating
+    {"farm_off.dat", false, "4 8 2 5 12.5", "4 999999999 2 5 12.5",
+     "Error: Number of rows[4] and Number of columns[999999999]: at least 3999999996 more values "
+     "expected, more than the rest of @ can hold\nCheck MILP input file\n"},
+    {"farm_off.dat", false, "4 8 2 5 12.5", "2000000000 8 2 5 12.5",
+     "Error: Number of rows[2000000000] and Number of columns[8]: at least 16000000000 more "
+     "values expected"},
+    {"farm_off.dat", false, "2 0\n0 0\n0 5", "999999999 0\n0 0\n0 5",
+     "Error: number of matrix blocks[999999999]: at least 1999999998 more values expected"},
+    {"farm_off.dat", false, "2\n2 40.5", "999999999\n2 40.5",
+     "Error: Number of agent-independent RHS values[999999999]: at least 1999999998 more values "
+     "expected"},
+    {"farm_off.dat", false, "2 1\n2 1 5", "999999999 1\n2 1 5",
+     "Error: Number of integer sets[999999999]: at least 2999999997 more values expected, more "
+     "than the rest of @ can hold\nCheck MILP input file\n"},
+    {"farm_off.dat", false, "2 1\n2 1 5", "2 999999999\n2 1 5",
+     "Error: Number of special ordered sets (SOS)[999999999]: at least 2999999997 more values "
+     "expected"},
+    {"farm_off.dat", false, "2 1 5", "999999999 1 5",
+     "Error in <sos::readFromFile>: number of columns[999999999] in set needs more values than "
+     "the rest of the file can hold\nCheck MILP input file\n"},
+    // indexes whose sums would pass the int range
+    {"farm_off.dat", false, "2 6\n0\n0", "2 2147483647\n0\n0",
+     "Error: 2 activities from column[2147483647] ('first activity for temporary labor hiring') lie "
+     "outside the MILP of 8 columns\nCheck MILP input file\n"},
+    {"farm_on.dat", true, "2\n3\n1 2", "2147483647\n3\n1 2",
+     "Error: index of first soil constraint[2147483647] outside the MILP of 4 rows\nCheck MILP "
+     "input file\n"},
+    // agent-specific rows and columns must lie in the problem
+    {"farm_off.dat", false, "4 8 2 5 12.5", "4 8 5 5 12.5",
+     "Error: Number of nonzero rows[5] or Number of nonzero columns[5] outside the MILP of 4 rows "
+     "and 8 columns\nCheck MILP input file\n"},
+    {"farm_off.dat", false, "4 8 2 5 12.5", "4 8 2 -1 12.5",
+     "Error: Number of nonzero rows[2] or Number of nonzero columns[-1] outside the MILP"},
 };
 }  // namespace
 
