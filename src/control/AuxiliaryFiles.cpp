@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
@@ -14,7 +15,12 @@ namespace {
 template <typename T>
 int readWordAndNumber(FILE* f, std::string& word, const char* format, T* value) {
     if (scanWord(f, word) != 1) return -1;
-    const int r = std::fscanf(f, format, value);
+    // Whole numbers beyond the int range fail like any unreadable number.
+    int r = 0;
+    if constexpr (std::is_same_v<T, int>)
+        r = scanInt(f, *value);
+    else
+        r = std::fscanf(f, format, value);
     if (r == 1) return 2;
     return r == EOF ? -1 : 0;
 }
@@ -154,7 +160,7 @@ void SettingsHandler::readDynamicsSwitches(FILE* f) {
                              &DYNAMICS_OFF_SOIL_PROCESSES, &DYNAMICS_OFF_INFLOWS};
     for (int* s : switches) {
         int value = 0;
-        if (std::fscanf(f, "%d", &value) != 1) break;
+        if (scanInt(f, value) != 1) break;
         *s = value;
     }
     if (getTestFlag(34)) std::fputs(printDynamicsSwitches().c_str(), stdout);

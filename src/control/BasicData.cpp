@@ -52,7 +52,7 @@ public:
 
     int readInt(const char* label) {
         int value = -1;
-        owner_.checkScanResult(std::fscanf(file_, "%d", &value), label);
+        owner_.checkScanResult(scanInt(file_, value), label);
         return value;
     }
     unsigned int readUnsigned(const char* label) {

@@ -189,12 +189,12 @@ int SettingsHandler::readIrrigationFactors(const std::string& fn) {
             std::printf("   START READING IRRIGATION FACTORS FROM FILE:%s\n", fn.c_str());
             std::printf(" ----------------------------------------- \n");
         }
-        checkScanResult(std::fscanf(f, "%d", &numEntries), "Number of Entries");
+        checkScanResult(scanInt(f, numEntries), "Number of Entries");
         for (int i = 0; i < numEntries; ++i) {
             int type = 0;
             int conversionId = 0;
-            checkScanResult(std::fscanf(f, "%d", &type), "Entry Type");
-            checkScanResult(std::fscanf(f, "%d", &conversionId), "Entry Unit");
+            checkScanResult(scanInt(f, type), "Entry Type");
+            checkScanResult(scanInt(f, conversionId), "Entry Unit");
             setIRRIGFACTOR(conversionId, type);
             if (trace) {
                 const auto slot = static_cast<std::size_t>(type);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "control/ErrorChannel.h"
@@ -28,6 +29,16 @@ bool readLine(FILE* in, std::string& line) {
         ch = std::fgetc(in);
     }
     return true;
+}
+
+// Truncation toward zero; a number beyond the int range takes the nearest end
+// of the range and NaN gives 0, so that the header count is always defined
+// (the reader reports every count that does not equal the number read).
+int truncateToIntRange(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
 }
 
 // True when the whole token is a number (decimal or exponent notation).
@@ -219,7 +230,7 @@ void classInputTable::readInputFromStream(FILE* in) {
     readLine(in, line);
     if (getTestFlag(26)) cout << "line: " << line << endl;
 
-    const int n = static_cast<int>(first);
+    const int n = truncateToIntRange(first);
     if (first != static_cast<double>(n)) {
         cout << "Error when reading header line of formated table!" << endl;
         cout << "First line should contain one value, which should be an integer" << endl;
@@ -240,7 +251,10 @@ void classInputTable::readInputFromStream(FILE* in) {
     std::string namesLine;
     std::string typesLine;
     for (int j = 1; j <= n; ++j) {
-        readLine(in, line);
+        // At the end of the file the remaining header lines would all be
+        // empty: the names and types stay empty, and a count far beyond the
+        // file's lines does not spin.
+        if (!readLine(in, line)) break;
         if (n - j == 1) {
             namesLine = line;
             if (getTestFlag(34)) cout << " NAMES header line: " << endl << "<" << line << ">" << endl;

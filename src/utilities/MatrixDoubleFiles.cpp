@@ -100,7 +100,7 @@ void MatrixDouble::readInts(FILE* in) {
     for (int r = 0; r < nRows; ++r)
         for (int c = 0; c < nCols; ++c) {
             int v = 0;
-            const int result = std::fscanf(in, "%d", &v);
+            const int result = scanInt(in, v);
             if (result == 0) {
                 std::cout << " ERROR WHEN READING INPUT" << std::endl;
                 stopRun(true);
@@ -125,8 +125,8 @@ void MatrixDouble::readIntsFromFile(const std::string& fn) {
 void MatrixDouble::readWithSize(FILE* in) {
     int r = 0;
     int c = 0;
-    checkScanResult(std::fscanf(in, "%d", &r), "Row");
-    checkScanResult(std::fscanf(in, "%d", &c), "Column");
+    checkScanResult(scanInt(in, r), "Row");
+    checkScanResult(scanInt(in, c), "Column");
     if (getTestFlag(50) == 1) std::cout << "Reading MatrixDouble with dimensions: " << r << ", " << c << std::endl;
     const long long cells = static_cast<long long>(r) * c;
     if (cells > 10000000LL) {
@@ -161,9 +161,9 @@ void MatrixDouble::readWithHeader(FILE* in) {
     int r = 0;
     int c = 0;
     int n = 0;
-    checkScanResult(std::fscanf(in, "%d", &r), "Row");
-    checkScanResult(std::fscanf(in, "%d", &c), "Column");
-    checkScanResult(std::fscanf(in, "%d", &n), "Number of  Header");
+    checkScanResult(scanInt(in, r), "Row");
+    checkScanResult(scanInt(in, c), "Column");
+    checkScanResult(scanInt(in, n), "Number of  Header");
     const bool trace = getTestFlag(50) == 1;
     if (trace) std::cout << "test50 --> " << "r: " << r << "c: " << c << "  Header: " << n << std::endl;
     std::string line;
@@ -193,11 +193,11 @@ void MatrixDouble::readSparse(FILE* in, int fill) {
     int r = 0;
     int c = 0;
     checkScanResult(scanWord(in, word), "dummy");
-    checkScanResult(std::fscanf(in, "%d", &n), "rSPARSE");
+    checkScanResult(scanInt(in, n), "rSPARSE");
     checkScanResult(scanWord(in, word), "dummy");
-    checkScanResult(std::fscanf(in, "%d", &r), "Row");
+    checkScanResult(scanInt(in, r), "Row");
     checkScanResult(scanWord(in, word), "dummy");
-    checkScanResult(std::fscanf(in, "%d", &c), "Column");
+    checkScanResult(scanInt(in, c), "Column");
     resizeAndFill(r, c, fill);
     if (n >= 1) matrix_detail::checkValuesFitInFile(in, static_cast<long long>(n) * 3, kBlockLabel);
     MatrixDouble triplets(n, 3);

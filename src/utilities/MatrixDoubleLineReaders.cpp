@@ -159,8 +159,8 @@ void MatrixDouble::readTriplets(FILE* in, int) {
         int r = 0;
         int c = 0;
         double v = 0;
-        checkScanResult(std::fscanf(in, "%d", &r), "Row");
-        checkScanResult(std::fscanf(in, "%d", &c), "Column");
+        checkScanResult(scanInt(in, r), "Row");
+        checkScanResult(scanInt(in, c), "Column");
         checkScanResult(std::fscanf(in, "%lf", &v), "Value");
         std::cout << "Row: " << r << "Col: " << c << "Val: " << v << std::endl;
         setValue(r, c, v);
@@ -191,7 +191,7 @@ void MatrixDouble::readWaSimStatistics(const std::string& fn, int nValues, int n
     while (!matrix_detail::onlyWhiteSpaceLeft(in.get())) {
         for (int c = 0; c < 4; ++c) {
             int v = 0;
-            checkScanResult(std::fscanf(in.get(), "%d", &v), "Value");
+            checkScanResult(scanInt(in.get(), v), "Value");
             records.setValue(k, c, v);
         }
         for (int c = 0; c < nValues; ++c) {

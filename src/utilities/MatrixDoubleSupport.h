@@ -1,6 +1,7 @@
 // Helpers shared by the MatrixDouble source files only: stopping the run after
 // a printed message, the value tests on truncated cells and small file
-// helpers. Not for use outside the MatrixDouble implementation. Key presses
+// helpers. Not for use outside the MatrixDouble implementation, except the
+// fit check of a header, which the ASCII grid reader shares. Key presses
 // are awaited with the error channel's waitForKey().
 #pragma once
 

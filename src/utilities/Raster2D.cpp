@@ -13,6 +13,7 @@
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/MatrixDoubleSupport.h"
 #include "utilities/RasterIo.h"
 
 using std::cout;
@@ -243,7 +244,7 @@ void Raster2D::initializeFromFile(FILE* file) {
     if (getTestFlag(50))
         cout << "   --> Start <void Raster2D::initializeFromFile(ifstream&  streamData)>" << endl;
     reset();
-    readHeaderAllocate(file);
+    readHeaderAllocate(file, true);
     checkPlotSize();
     readCellsFromFile(file);
     if (getTestFlag(50))
@@ -273,7 +274,7 @@ void Raster2D::readCellsFromFile(FILE* file) {
     }
 }
 
-void Raster2D::readHeaderAllocate(FILE* file) {
+void Raster2D::readHeaderAllocate(FILE* file, bool cellsFollow) {
     if (cols != 0 || rows != 0) clear();
     struct HeaderField {
         const char* keyword;
@@ -317,6 +318,11 @@ void Raster2D::readHeaderAllocate(FILE* file) {
         printHeader();
         pauseAtCheckpoint(50);
     }
+    // A grid whose cells the rest of the file cannot hold is not allocated
+    // for: the scan check stops the run at the first cell missing.
+    if (cellsFollow && newRows > 0 && newCols > 0)
+        matrix_detail::checkValuesFitInFile(file, static_cast<long long>(newRows) * newCols,
+                                            "Matrix Value");
     resize(newRows, newCols);
 }
 

@@ -66,7 +66,10 @@ public:
     void initializeFromStream(std::istream& in);
     void readFromFile(const std::string& fileName) { initializeFromFile(fileName); }
     void readHeader(const std::string& fileName);
-    void readHeaderAllocate(FILE* file);
+    // With cellsFollow (a full grid file) a header whose rows x columns cells
+    // the rest of the file cannot hold stops the run at the first cell missing,
+    // before anything is allocated.
+    void readHeaderAllocate(FILE* file, bool cellsFollow = false);
     void readHeaderAllocate(std::istream& in);
     void writeHeader(std::ostream& out) const;
     void writeAscii(std::ostream& out) const;

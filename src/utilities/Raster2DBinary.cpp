@@ -475,9 +475,13 @@ void Raster2D::readFertiliserFile() {
         return static_cast<int>(v);
     };
     const int nRows = readWhole("Number of Rows");
+    // A row count the rest of the file cannot hold is not allocated for: the
+    // rows are read without being stored, and the scan check stops the run at
+    // the first value missing, with the message a stored read would give.
+    const bool fits = fileCanHold(file, 17LL * nRows);
     rows = nRows;
     cols = 17;
-    resize(nRows, 17);
+    if (fits) resize(nRows, 17);
     for (int i = 0; i < nRows; ++i) {
         for (int c = 0; c < 17; ++c) {
             double v = 0.0;
@@ -486,7 +490,7 @@ void Raster2D::readFertiliserFile() {
             } else {
                 checkScanResult(std::fscanf(file, "%lf", &v), columns[c].label);
             }
-            values.setValue(i, c, v);
+            if (fits) values.setValue(i, c, v);
         }
     }
     std::fclose(file);

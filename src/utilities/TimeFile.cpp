@@ -15,7 +15,7 @@ namespace {
 
 int readInt(std::FILE* file, const char* label) {
     int value = 0;
-    checkScanResult(std::fscanf(file, "%d", &value), label);
+    checkScanResult(scanInt(file, value), label);
     return value;
 }
 

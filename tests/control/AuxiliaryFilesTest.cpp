@@ -131,6 +131,9 @@ TEST_F(AuxiliaryFilesTest, CanalModelFileErrors) {
         {kData + "CanalShort.txt",
          "Check input variable\\[14\\]\nError when reading: tmp, val\nBecause it reaches EOF."},
         {kData + "NoSuchCanal.txt", "Error when opening .*NoSuchCanal.txt\n"},
+        // 4294967298 would wrap to the valid type 2
+        {kData + "CanalTypeBeyondInt.txt",
+         "Check input variable\\[10\\]\nError when reading: tmp, val_int\n"},
     };
     for (const Case& c : cases) {
         settings().setNumVarsRead(10);

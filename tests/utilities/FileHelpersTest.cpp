@@ -305,3 +305,59 @@ TEST_F(FileHelpersTest, DeleteFileReportsOutcome) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(fs::exists(path("quiet.dat")));
 }
+
+TEST_F(FileHelpersTest, IntScanRefusesNumbersBeyondTheIntRange) {
+    // Each text is scanned once; a refused number is consumed whole and leaves
+    // the value untouched (7), like a failed "%d" scan.
+    struct Case {
+        const char* text;
+        int result;
+        int value;
+        int nextChar;  // the character left for the next read
+    };
+    const Case cases[] = {
+        {" \n 42 x", 1, 42, ' '},
+        {"+7", 1, 7, EOF},
+        {"-2147483648", 1, -2147483647 - 1, EOF},
+        {"2147483647\n", 1, 2147483647, '\n'},
+        {"2147483648", 0, 7, EOF},
+        {"-2147483649", 0, 7, EOF},
+        {"99999999999999999999999 5", 0, 7, ' '},
+        {"12.5", 1, 12, '.'},
+        {"abc", 0, 7, 'a'},
+        {"-x", 0, 7, 'x'},
+        {"  \n", EOF, 7, EOF},
+        {"", EOF, 7, EOF},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path("n.txt")) << c.text;
+        FILE* f = std::fopen(path("n.txt").c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        int value = 7;
+        EXPECT_EQ(scanInt(f, value), c.result) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_EQ(std::fgetc(f), c.nextChar) << c.text;
+        std::fclose(f);
+    }
+}
+
+TEST_F(FileHelpersTest, FileCanHoldCountsOneByteAValueFromThePosition) {
+    std::ofstream(path("v.txt")) << "1 2 3 4";  // 7 bytes
+    FILE* f = std::fopen(path("v.txt").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(bytesLeftInFile(f), 7);
+    EXPECT_TRUE(fileCanHold(f, 7));
+    EXPECT_FALSE(fileCanHold(f, 8));
+    int value = 0;
+    scanInt(f, value);
+    EXPECT_EQ(bytesLeftInFile(f), 6);
+    EXPECT_FALSE(fileCanHold(f, 7));
+    EXPECT_TRUE(fileCanHold(f, 0));
+    std::fclose(f);
+    // A pipe has no size: nothing can be refused on its account.
+    FILE* p = popen("echo 1", "r");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(bytesLeftInFile(p), -1);
+    EXPECT_TRUE(fileCanHold(p, 1000000000LL));
+    pclose(p);
+}

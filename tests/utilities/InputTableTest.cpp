@@ -190,6 +190,10 @@ TEST_F(InputTableTest, MalformedHeadersAreReported) {
         {"types.dat", 0, " Problem with: x  (ascii: 120 )\n"},
         {"only_strings.dat", 1, "Error: Matrix dimensions inconsistent"},
         {"no_rows.dat", 1, "Error: Matrix dimensions inconsistent"},
+        // more header lines than the file holds: read to its end, not spun through
+        {"header_count_huge.dat", 1, "Error: Matrix dimensions inconsistent"},
+        {"header_count_beyond_int.dat", 1,
+         "First line should contain one value, which should be an integer\n\nGot: 1e+12\n"},
     };
     for (const Case& c : cases) {
         const auto outcome = runCaptured([&] {

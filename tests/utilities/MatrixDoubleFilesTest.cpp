@@ -292,6 +292,12 @@ TEST_F(MatrixFiles, ScanCheckNamesTheValue) {
          "Check input variable[1]\nError when reading: Prices\nBecause it reaches EOF.\n"},
         {"ints end early", "1 2 3", [](const std::string& fn) { MatrixDouble(2, 2).readIntsFromFile(fn); },
          "Error when reading: reading matrix int\nBecause it reaches EOF.\n"},
+        // whole numbers beyond the int range are unreadable, not wrapped (4294967298 would be 2)
+        {"size beyond int", "4294967298 2\n1 2\n3 4", [](const std::string& fn) { MatrixDouble().readWithSize(fn); },
+         "\nError[0] when scanning input file\nCheck input variable[0]\nError when reading: Row\n"},
+        {"sparse size beyond int", "RowsSparse 1 RowsOrig 2 ColsOrig 4294967298\n0 0 1",
+         [](const std::string& fn) { MatrixDouble().readSparse(fn, 0); },
+         "Check input variable[5]\nError when reading: Column\n"},
     };
     for (const Case& c : cases) {
         writeFile(dir.file("bad.txt"), c.text);

@@ -247,6 +247,17 @@ TEST_F(Raster2DFilesTest, FertiliserTableReadAndItsMissingFileMessage) {
     EXPECT_NE(shortFile.output.find("Error when reading: ManureK\nBecause it reaches EOF."),
               std::string::npos) << shortFile.output;
 
+    // A row count far beyond the file is not allocated for (999999999 x 17
+    // cells): the same scan message at the first value missing.
+    writeFile(name, "999999999\n120 1 2\n");
+    const auto hugeCount = runCaptured([] {
+        Raster2D t;
+        t.readFertiliserFile();
+    });
+    EXPECT_EQ(hugeCount.status, 1) << hugeCount.output;
+    EXPECT_NE(hugeCount.output.find("Check input variable[4]\nError when reading: ManureK\nBecause it reaches EOF."),
+              std::string::npos) << hugeCount.output;
+
     std::filesystem::remove(name);
     const auto missing = runCaptured([&] {
         Raster2D t(1, 1);
@@ -432,10 +443,18 @@ TEST_F(Raster2DFilesTest, FileFailuresAndCouplingStubs) {
     };
     const std::string noDir = tmp.file("no/dir/x.bin");
     const std::string missing = tmp.file("missing.txt");
+    const std::string tallGrid = tmp.file("tall.asc");
+    writeFile(tallGrid,
+              "NCOLS 3\nNROWS 999999999\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 100\nNODATA_VALUE -9999\n"
+              "1 2 3\n4 5 6\n");
     const Case cases[] = {
         {"binary grid cannot be created", [&] { Raster2D(1, 1).saveBinaryGrid(noDir); },
          "Cannot open or find output file " + noDir + ":\n"},
         {"sparse file missing", [&] { Raster2D().readSparseFromFile(missing); }, "Error when opening " + missing + "\n"},
+        // NROWS far beyond the cells of the file: no allocation of 999999999 x 3
+        // cells, the scan check stops at the first cell missing
+        {"ascii grid rows beyond its cells", [&] { Raster2D().readFromFile(tallGrid); },
+         "Check input variable[18]\nError when reading: Matrix Value\nBecause it reaches EOF.\n"},
     };
     for (const Case& c : cases) {
         const auto outcome = runCaptured(c.body);
