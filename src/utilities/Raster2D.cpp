@@ -244,7 +244,7 @@ void Raster2D::initializeFromFile(FILE* file) {
     if (getTestFlag(50))
         cout << "   --> Start <void Raster2D::initializeFromFile(ifstream&  streamData)>" << endl;
     reset();
-    readHeaderAllocate(file, true);
+    readHeaderAllocate(file, CellsAfterHeader::Dense);
     checkPlotSize();
     readCellsFromFile(file);
     if (getTestFlag(50))
@@ -274,7 +274,7 @@ void Raster2D::readCellsFromFile(FILE* file) {
     }
 }
 
-void Raster2D::readHeaderAllocate(FILE* file, bool cellsFollow) {
+void Raster2D::readHeaderAllocate(FILE* file, CellsAfterHeader cells) {
     if (cols != 0 || rows != 0) clear();
     struct HeaderField {
         const char* keyword;
@@ -318,9 +318,10 @@ void Raster2D::readHeaderAllocate(FILE* file, bool cellsFollow) {
         printHeader();
         pauseAtCheckpoint(50);
     }
+    if (cells == CellsAfterHeader::SparseBlock) return;  // the block sizes the cells
     // A grid whose cells the rest of the file cannot hold is not allocated
     // for: the scan check stops the run at the first cell missing.
-    if (cellsFollow && newRows > 0 && newCols > 0)
+    if (cells == CellsAfterHeader::Dense && newRows > 0 && newCols > 0)
         matrix_detail::checkValuesFitInFile(file, static_cast<long long>(newRows) * newCols,
                                             "Matrix Value");
     resize(newRows, newCols);

@@ -66,10 +66,13 @@ public:
     void initializeFromStream(std::istream& in);
     void readFromFile(const std::string& fileName) { initializeFromFile(fileName); }
     void readHeader(const std::string& fileName);
-    // With cellsFollow (a full grid file) a header whose rows x columns cells
-    // the rest of the file cannot hold stops the run at the first cell missing,
-    // before anything is allocated.
-    void readHeaderAllocate(FILE* file, bool cellsFollow = false);
+    // What follows the header in the file. Dense: a header whose rows x
+    // columns cells the rest of the file cannot hold stops the run at the
+    // first cell missing, before anything is allocated. SparseBlock: the
+    // sparse block sizes the cells itself, so the header's grid is not
+    // allocated first (the state after the block is the same).
+    enum class CellsAfterHeader { None, Dense, SparseBlock };
+    void readHeaderAllocate(FILE* file, CellsAfterHeader cells = CellsAfterHeader::None);
     void readHeaderAllocate(std::istream& in);
     void writeHeader(std::ostream& out) const;
     void writeAscii(std::ostream& out) const;

@@ -259,7 +259,7 @@ void Raster2D::writeSparse(const std::string& fileName) const {
 }
 
 void Raster2D::readSparse(FILE* file) {
-    readHeaderAllocate(file);
+    readHeaderAllocate(file, CellsAfterHeader::SparseBlock);
     values.readSparse(file, noDataValue);
 }
 

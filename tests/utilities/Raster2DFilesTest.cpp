@@ -16,6 +16,7 @@
 #include "utilities/Raster2D.h"
 
 using matrix_test::cellsOf;
+using matrix_test::makeMatrix;
 using matrix_test::readFile;
 using matrix_test::runCaptured;
 using matrix_test::TempDir;
@@ -187,6 +188,19 @@ TEST_F(Raster2DFilesTest, SparseRasterFileWrittenAndReadBack) {
         empty.writeSparse(out);
     });
     EXPECT_EQ(allEmpty.status, 1);
+}
+
+TEST_F(Raster2DFilesTest, SparseRasterCellsAreSizedByItsBlockAlone) {
+    // The block gives the cells; the header's grid (here far too large to be
+    // allocated) is never allocated on the way.
+    const std::string name = tmp.file("wide.txt");
+    writeFile(name,
+              "NCOLS 2147483647\nNROWS 2147483647\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\n"
+              "NODATA_VALUE -9999\nRowsSparse\t1\nRowsOrig\t2\nColsOrig\t3\n1\t2\t7.5\n");
+    Raster2D r;
+    r.readSparseFromFile(name);
+    EXPECT_EQ(r.getRows(), 2147483647);
+    EXPECT_EQ(cellsOf(r.getValues()), cellsOf(makeMatrix({{-9999, -9999, -9999}, {-9999, -9999, 7.5}})));
 }
 
 TEST_F(Raster2DFilesTest, MapReadByContentThroughFileNameBuilder) {
