@@ -363,7 +363,7 @@ void mpPrbl::setValueInOrigMatrix(int r, int c, double x) {
     else if (r == -3)
         setOrigUpperBound(c, x);
     else {
-        setErrorMessage("Error: invalid column %d or row %d specification in <setValueInOrigMatrix>\n",
+        setErrorMessage("Error: invalid column %d or row %d given to <setValueInOrigMatrix>\n",
                         c, r);
         exitWithError();
     }
@@ -381,7 +381,7 @@ void mpPrbl::setValueInMatrix(int r, int c, double x) {
     else if (r == -3)
         setUpperBound(c, x);
     else {
-        setErrorMessage("Error: invalid column '%d' or row '%d' specification in <setValueInMatrix>\n",
+        setErrorMessage("Error: invalid column '%d' or row '%d' given to <setValueInMatrix>\n",
                         c, r);
         exitWithError();
     }

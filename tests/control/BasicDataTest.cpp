@@ -103,8 +103,8 @@ TEST_F(BasicDataTest, SpecialModelSwitchDecidesTheOptionalValues) {
         int userDefined;
     };
     const Case cases[] = {
-        {"specl5", 44, 1, 2, 1, 4},  // format 3: bits 1 and 2
-        {"specl6", 43, 0, 2, 1, 0},  // format 2: bit 2 only; no landscape parameter count
+        {"special5", 44, 1, 2, 1, 4},  // format 3: bits 1 and 2
+        {"special6", 43, 0, 2, 1, 0},  // format 2: bit 2 only; no landscape parameter count
     };
     for (const Case& c : cases) {
         SettingsHandler fresh;
@@ -208,7 +208,7 @@ TEST_F(BasicDataTest, FatalReadsNameTheValue) {
         {"short", false,
          "\nError[-1] when scanning input file\nCheck input variable[10]\nError when reading: "
          "CONS_MDL\nBecause it reaches EOF.\n"},
-        {"specl6", true,
+        {"special6", true,
          "\nError[-1] when scanning input file\nCheck input variable[43]\nError when reading: "
          "NUM_WHITELIST_AGENTF\nBecause it reaches EOF.\n"},
         {"bothlists", true,

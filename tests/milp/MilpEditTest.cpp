@@ -114,9 +114,9 @@ TEST_F(MilpEditTest, CombinedSettersAddressEveryKindOfEntry) {
         EXPECT_EQ(orig ? p->getOrigUpperBound(5) : p->getUpperBound(5), 99.9999999);
     }
     EXPECT_EXIT(p->setValueInMatrix(-4, 5, 1.0), ::testing::ExitedWithCode(1),
-                "Error: invalid column '5' or row '-4' specification in <setValueInMatrix>");
+                "Error: invalid column '5' or row '-4' given to <setValueInMatrix>");
     EXPECT_EXIT(p->setValueInOrigMatrix(-4, 5, 1.0), ::testing::ExitedWithCode(1),
-                "Error: invalid column 5 or row -4 specification in <setValueInOrigMatrix>");
+                "Error: invalid column 5 or row -4 given to <setValueInOrigMatrix>");
 }
 
 TEST_F(MilpEditTest, BulkSettersAndEqualityRows) {
