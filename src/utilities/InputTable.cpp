@@ -398,16 +398,15 @@ void classInputTable::readInputFromFile(const std::string& tableName) {
     if (getTestFlag(12)) cout << "Reading from file: InputTable < " << tableName << ">" << endl;
     fileExists(tableName);
     setNumVarsRead(0);
-    FILE* in = std::fopen(tableName.c_str(), "r");
-    if (in == nullptr) {
+    const FileHandle in(std::fopen(tableName.c_str(), "r"));
+    if (!in) {
         cout << "Error in <readInputFromFile(char* tableName) >: " << endl;
         cout << " File <" << tableName << "> cannot be opened - it may not exist!" << endl;
         cout << "HIT RETURN TO QUIT" << endl;
         waitForKey();
         exitProgram();
     }
-    readInputFromStream(in);
-    std::fclose(in);
+    readInputFromStream(in.get());
 }
 
 void classInputTable::readTypedTable(const std::string& fileName) {
