@@ -431,8 +431,10 @@ int classInputTable::countColumnsOfType(int code) const {
 int classInputTable::findAbsColumnByName(const std::string& name) const {
     const std::string upper = toUpperCase(name);
     int found = -1;
+    // Names are stored upper case (reader and allocate), so only the request
+    // needs converting.
     for (int c = 0; c < numCols; ++c) {
-        if (toUpperCase(varNames[static_cast<std::size_t>(c)]) != upper) continue;
+        if (varNames[static_cast<std::size_t>(c)] != upper) continue;
         found = c;
         if (getTestFlag(50)) {
             cout << "Function <findAbsColumnByName>: searching: " << name << " (capitalized: "
