@@ -209,9 +209,14 @@ void classInputTable::allocate(int nRows, int nCols, const MatrixDouble& types,
         cout << "KEY matrix: " << endl;
         KEY.printWithPrecision();
     }
+    if (names.size() < static_cast<std::size_t>(nCols)) {
+        setErrorMessage("Error when allocating classInputData: %zu names given for %d columns\n",
+                        names.size(), nCols);
+        exitWithError();
+    }
     varNames.assign(static_cast<std::size_t>(nCols), std::string());
     for (int c = 0; c < nCols; ++c) {
-        varNames[static_cast<std::size_t>(c)] = toUpperCase(names.at(static_cast<std::size_t>(c)));
+        varNames[static_cast<std::size_t>(c)] = toUpperCase(names[static_cast<std::size_t>(c)]);
         if (getTestFlag(32)) cout << varNames[static_cast<std::size_t>(c)] << "\t";
     }
     if (getTestFlag(32)) cout << endl;
