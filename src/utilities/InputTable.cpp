@@ -209,9 +209,14 @@ void classInputTable::allocate(int nRows, int nCols, const MatrixDouble& types,
         cout << "KEY matrix: " << endl;
         KEY.printWithPrecision();
     }
+    if (names.size() < static_cast<std::size_t>(nCols)) {
+        setErrorMessage("Error when allocating classInputData: %zu names given for %d columns\n",
+                        names.size(), nCols);
+        exitWithError();
+    }
     varNames.assign(static_cast<std::size_t>(nCols), std::string());
     for (int c = 0; c < nCols; ++c) {
-        varNames[static_cast<std::size_t>(c)] = toUpperCase(names.at(static_cast<std::size_t>(c)));
+        varNames[static_cast<std::size_t>(c)] = toUpperCase(names[static_cast<std::size_t>(c)]);
         if (getTestFlag(32)) cout << varNames[static_cast<std::size_t>(c)] << "\t";
     }
     if (getTestFlag(32)) cout << endl;
@@ -398,16 +403,15 @@ void classInputTable::readInputFromFile(const std::string& tableName) {
     if (getTestFlag(12)) cout << "Reading from file: InputTable < " << tableName << ">" << endl;
     fileExists(tableName);
     setNumVarsRead(0);
-    FILE* in = std::fopen(tableName.c_str(), "r");
-    if (in == nullptr) {
+    const FileHandle in(std::fopen(tableName.c_str(), "r"));
+    if (!in) {
         cout << "Error in <readInputFromFile(char* tableName) >: " << endl;
         cout << " File <" << tableName << "> cannot be opened - it may not exist!" << endl;
         cout << "HIT RETURN TO QUIT" << endl;
         waitForKey();
         exitProgram();
     }
-    readInputFromStream(in);
-    std::fclose(in);
+    readInputFromStream(in.get());
 }
 
 void classInputTable::readTypedTable(const std::string& fileName) {
@@ -432,8 +436,10 @@ int classInputTable::countColumnsOfType(int code) const {
 int classInputTable::findAbsColumnByName(const std::string& name) const {
     const std::string upper = toUpperCase(name);
     int found = -1;
+    // Names are stored upper case (reader and allocate), so only the request
+    // needs converting.
     for (int c = 0; c < numCols; ++c) {
-        if (toUpperCase(varNames[static_cast<std::size_t>(c)]) != upper) continue;
+        if (varNames[static_cast<std::size_t>(c)] != upper) continue;
         found = c;
         if (getTestFlag(50)) {
             cout << "Function <findAbsColumnByName>: searching: " << name << " (capitalized: "

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "utilities/FileHelpers.h"
 #include "utilities/MatrixDouble.h"
 
 class Raster2D {
@@ -213,7 +214,7 @@ private:
     // Opens a binary grid for reading, reads its header into this raster
     // (resized, cells not read) and leaves the file after the header. The two
     // messages (with the file name) report a missing or unopenable file.
-    FILE* openBinaryGrid(const std::string& fileName, const char* missingMessage,
+    FileHandle openBinaryGrid(const std::string& fileName, const char* missingMessage,
                          const char* unopenedMessage, bool withCells);
     // Announces (test flags 12, 34, 50) and reads the named content map.
     void readMapNamed(const std::string& name, int contentId, int catchment,

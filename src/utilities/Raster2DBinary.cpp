@@ -39,7 +39,6 @@ float getFloatLE(const unsigned char* p) {
 
 void writeBytesOrFail(FILE* file, const std::vector<unsigned char>& buf, const std::string& name) {
     if (!buf.empty() && std::fwrite(buf.data(), 1, buf.size(), file) != buf.size()) {
-        std::fclose(file);
         setErrorMessage("Error when writing binary grid %s\n", name.c_str());
         exitWithError();
     }
@@ -49,7 +48,6 @@ void writeBytesOrFail(FILE* file, const std::vector<unsigned char>& buf, const s
 // must never leave cells unread.
 void readBytesOrFail(FILE* file, unsigned char* dst, std::size_t n, const std::string& name) {
     if (std::fread(dst, 1, n, file) != n) {
-        std::fclose(file);
         setErrorMessage("Error when reading binary grid %s: the file ends before its %s is complete\n",
                         name.c_str(), "data");
         exitWithError();
@@ -62,7 +60,6 @@ void readBytesOrFail(FILE* file, unsigned char* dst, std::size_t n, const std::s
 void readBinaryHeaderWords(FILE* file, const std::string& name, float words[12], bool withCells) {
     unsigned char head[kBinaryHeaderBytes];
     if (std::fread(head, 1, sizeof head, file) != sizeof head) {
-        std::fclose(file);
         setErrorMessage(
             "Error when reading binary grid %s: the file is shorter than the 48 bytes of its header\n",
             name.c_str());
@@ -73,7 +70,6 @@ void readBinaryHeaderWords(FILE* file, const std::string& name, float words[12],
     const double nRows = words[1];
     if (!std::isfinite(nCols) || !std::isfinite(nRows) || nCols > 1e8 || nRows > 1e8 ||
         nCols < -1e8 || nRows < -1e8) {
-        std::fclose(file);
         setErrorMessage("Error when reading binary grid %s: invalid dimensions %g x %g in its header\n",
                         name.c_str(), nRows, nCols);
         exitWithError();
@@ -87,7 +83,6 @@ void readBinaryHeaderWords(FILE* file, const std::string& name, float words[12],
     const long long actual = std::ftell(file);
     std::fseek(file, here, SEEK_SET);
     if (actual < expected) {
-        std::fclose(file);
         setErrorMessage(
             "Error when reading binary grid %s: the file holds %lld bytes, its header promises %lld\n",
             name.c_str(), actual, expected);
@@ -142,11 +137,12 @@ void Raster2D::getStatistics(float& n, float& min, float& max, float& sum, float
 void Raster2D::saveBinaryGrid(const std::string& fileName) {
     if (noDataValue != -9999) setNoDataValue(-9999);
     if (getTestFlag(21)) cout << "Saving Raster2D as binary grids" << endl;
-    FILE* file = std::fopen(fileName.c_str(), "wb");
-    if (file == nullptr) {
+    const FileHandle handle(std::fopen(fileName.c_str(), "wb"));
+    if (!handle) {
         setErrorMessage("Cannot open or find output file %s:\n", fileName.c_str());
         exitWithError();
     }
+    FILE* file = handle.get();
     std::vector<unsigned char> buf;
     buf.reserve(static_cast<std::size_t>(kBinaryHeaderBytes));
     putFloatLE(buf, static_cast<float>(cols));
@@ -178,31 +174,30 @@ void Raster2D::saveBinaryGrid(const std::string& fileName) {
     buf.clear();
     for (float v : st) putFloatLE(buf, v);
     if (std::fseek(file, 24, SEEK_SET) != 0) {
-        std::fclose(file);
         setErrorMessage("Error when writing binary grid %s\n", fileName.c_str());
         exitWithError();
     }
     writeBytesOrFail(file, buf, fileName);
-    if (std::fclose(file) != 0) {
+    if (std::fflush(file) != 0) {
         setErrorMessage("Error when writing binary grid %s\n", fileName.c_str());
         exitWithError();
     }
 }
 
-FILE* Raster2D::openBinaryGrid(const std::string& fileName, const char* missingMessage,
+FileHandle Raster2D::openBinaryGrid(const std::string& fileName, const char* missingMessage,
                                const char* unopenedMessage, bool withCells) {
     if (!fileExists(fileName)) {
         setErrorMessage(missingMessage, fileName.c_str());
         exitWithError();
     }
-    FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) {
+    FileHandle file(std::fopen(fileName.c_str(), "rb"));
+    if (!file) {
         setErrorMessage(unopenedMessage, fileName.c_str());
         exitWithError();
     }
     if (getTestFlag(50)) std::printf("record size in bytes: %d\n", 4);
     float words[12];
-    readBinaryHeaderWords(file, fileName, words, withCells);
+    readBinaryHeaderWords(file.get(), fileName, words, withCells);
     resize(static_cast<int>(words[1]), static_cast<int>(words[0]));
     xllCorner = words[2];
     yllCorner = words[3];
@@ -212,21 +207,19 @@ FILE* Raster2D::openBinaryGrid(const std::string& fileName, const char* missingM
 }
 
 void Raster2D::readBinaryGrid(const std::string& fileName) {
-    FILE* file = openBinaryGrid(fileName, "File does not exist %s\n",
-                                "Cannot open or find output file: %s\n", true);
+    const FileHandle file = openBinaryGrid(fileName, "File does not exist %s\n",
+                                           "Cannot open or find output file: %s\n", true);
     std::vector<unsigned char> buf(static_cast<std::size_t>(cols > 0 ? cols : 0) * 4);
     for (int r = 0; r < rows; ++r) {
-        readBytesOrFail(file, buf.data(), buf.size(), fileName);
+        readBytesOrFail(file.get(), buf.data(), buf.size(), fileName);
         for (int c = 0; c < cols; ++c)
             values.setValue(r, c, static_cast<double>(getFloatLE(buf.data() + 4 * c)));
     }
-    std::fclose(file);
 }
 
 void Raster2D::readBinaryHeader(const std::string& fileName) {
-    FILE* file = openBinaryGrid(fileName, "Error: File %s does not exist\n",
-                                "Cannot open or find output file %s\n", false);
-    std::fclose(file);
+    openBinaryGrid(fileName, "Error: File %s does not exist\n", "Cannot open or find output file %s\n",
+                   false);  // the header is all this read needs; the file closes here
     setAllEmpty();
 }
 
@@ -444,11 +437,12 @@ void Raster2D::readFertiliserFile() {
     const std::string name = std::string(getINDIR()) + "/" + "input" + "/" + "dat" + "/" +
                              getSimulationName() + "Fertiliser.dat";
     setNumVarsRead(0);
-    FILE* file = std::fopen(name.c_str(), "r");
-    if (file == nullptr) {
+    const FileHandle handle(std::fopen(name.c_str(), "r"));
+    if (!handle) {
         cout << "Unable to open file: " << name << endl;
         return;
     }
+    FILE* file = handle.get();
     struct Column {
         const char* label;
         bool day;
@@ -467,7 +461,6 @@ void Raster2D::readFertiliserFile() {
         double v = 0.0;
         checkScanResult(std::fscanf(file, "%lf", &v), label);
         if (!rasterio::isWholeInt(v)) {
-            std::fclose(file);
             setErrorMessage("Error in fertiliser table %s: %s must be a whole number, got %.17g\n",
                             name.c_str(), label, v);
             exitWithError();
@@ -493,5 +486,4 @@ void Raster2D::readFertiliserFile() {
             if (fits) values.setValue(i, c, v);
         }
     }
-    std::fclose(file);
 }

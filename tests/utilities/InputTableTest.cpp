@@ -444,6 +444,16 @@ TEST_F(InputTableTest, AllocationCountsAndStringCopies) {
                                    "\t4\tValue (integer or double)\n --------------------------------\n"),
               std::string::npos)
         << tooLarge.output;
+    // Fewer names than columns stops with a message instead of an uncaught
+    // out-of-range exception.
+    const auto fewNames = runCaptured([] {
+        classInputTable t;
+        t.allocate(1, 3, makeMatrix({{1, 1, 2}}), {"a", "b"});
+    });
+    EXPECT_EQ(fewNames.status, 1);
+    EXPECT_NE(fewNames.output.find("Error when allocating classInputData: 2 names given for 3 columns\n"),
+              std::string::npos)
+        << fewNames.output;
 
     classInputTable t;
     t.allocate(2, 3, makeMatrix({{2, 1, 2}}), {"a", "b", "c"});
