@@ -360,3 +360,15 @@ void deleteFile(const std::string& fn, bool report) {
         std::cout << " Nothing deleted: file " << fn << " does not exist. " << '\n';
     }
 }
+
+bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn) {
+    line.clear();
+    int ch = std::fgetc(in);
+    if (ch == EOF) return false;
+    while (ch != EOF && ch != '\n') {
+        line.push_back(static_cast<char>(ch));
+        ch = std::fgetc(in);
+    }
+    if (dropCarriageReturn && !line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}

@@ -29,6 +29,10 @@ long long bytesLeftInFile(std::FILE* file);
 // use it to refuse counts and sizes before allocating with them.
 bool fileCanHold(std::FILE* file, long long values);
 
+// Reads one line of any length without its line end (and, when asked, without
+// a carriage return before it). False when the input had already ended.
+bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn = true);
+
 // An open C file that is closed when its owner goes (nothing for no file).
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }

@@ -18,19 +18,6 @@ using std::endl;
 
 namespace {
 
-// Reads one line of any length without its line break; false at end of file
-// when nothing was read.
-bool readLine(FILE* in, std::string& line) {
-    line.clear();
-    int ch = std::fgetc(in);
-    if (ch == EOF) return false;
-    while (ch != EOF && ch != '\n') {
-        line += static_cast<char>(ch);
-        ch = std::fgetc(in);
-    }
-    return true;
-}
-
 // Truncation toward zero; a number beyond the int range takes the nearest end
 // of the range and NaN gives 0, so that the header count is always defined
 // (the reader reports every count that does not equal the number read).
@@ -232,7 +219,7 @@ void classInputTable::readInputFromStream(FILE* in) {
     double first = 0.0;
     checkScanResult(std::fscanf(in, "%lf", &first), "Header Line");
     std::string line;
-    readLine(in, line);
+    readWholeLine(in, line, false);
     if (getTestFlag(26)) cout << "line: " << line << endl;
 
     const int n = truncateToIntRange(first);
@@ -259,7 +246,7 @@ void classInputTable::readInputFromStream(FILE* in) {
         // At the end of the file the remaining header lines would all be
         // empty: the names and types stay empty, and a count far beyond the
         // file's lines does not spin.
-        if (!readLine(in, line)) break;
+        if (!readWholeLine(in, line, false)) break;
         if (n - j == 1) {
             namesLine = line;
             if (getTestFlag(34)) cout << " NAMES header line: " << endl << "<" << line << ">" << endl;
@@ -340,7 +327,7 @@ void classInputTable::readInputFromStream(FILE* in) {
         codes[static_cast<std::size_t>(c)] = static_cast<int>(KEY.getValue(c, 0));
         internal[static_cast<std::size_t>(c)] = static_cast<int>(KEY.getValue(c, 1));
     }
-    while (readLine(in, line)) {
+    while (readWholeLine(in, line, false)) {
         const int r = static_cast<int>(numbers.size());
         if (getTestFlag(34)) cout << "Reading line: " << line << endl << endl;
         std::istringstream cells(line);

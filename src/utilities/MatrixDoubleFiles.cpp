@@ -169,7 +169,7 @@ void MatrixDouble::readWithHeader(FILE* in) {
     std::string line;
     // Line 0 is the rest of the line of the three integers.
     for (int i = 0; i <= n; ++i) {
-        if (!matrix_detail::readWholeLine(in, line)) break;  // the value block's scan reports the end
+        if (!readWholeLine(in, line)) break;  // the value block's scan reports the end
         if (trace) std::cout << i << "  test50 --> " << line << std::endl;
         if (i > 50) waitForKey();
     }

@@ -91,7 +91,7 @@ int MatrixDouble::readMatDyn(FILE* in) {
     int expected = 0;
     std::string line;
     std::vector<double> values;
-    while (matrix_detail::readWholeLine(in, line)) {
+    while (readWholeLine(in, line)) {
         values.clear();
         std::istringstream tokens(line);
         double v = 0;
@@ -185,7 +185,7 @@ void MatrixDouble::readWaSimStatistics(const std::string& fn, int nValues, int n
     }
     std::string line;
     for (int i = 0; i < nHeaderLines; ++i)
-        if (!matrix_detail::readWholeLine(in.get(), line)) break;
+        if (!readWholeLine(in.get(), line)) break;
     MatrixDouble records(kMaxWaSimRecords, 4 + nValues);
     int k = 0;
     while (!matrix_detail::onlyWhiteSpaceLeft(in.get())) {

@@ -10,7 +10,6 @@
 #include "utilities/MatrixDoubleSupport.h"
 #include "utilities/NumericHelpers.h"
 
-using matrix_detail::isWholeNumber;
 using matrix_detail::stopRun;
 using matrix_detail::truncToInt;
 
@@ -107,13 +106,13 @@ std::string MatrixDouble::rowToString(int row, int first, int last, int p) const
     checkPrintColumns(*this, first, last);
     std::string text;
     const double v0 = cell(row, first);
-    if (isWholeNumber(v0))
+    if (isWholeInt(v0))
         text += formatText("%3d: %3.0f", row, v0);
     else
         text += formatText("%3d : %3.*f", row, p, v0);
     for (int c = first + 1; c <= last; ++c) {
         const double v = cell(row, c);
-        text += formatText(isWholeNumber(v) ? " %5.0f" : " %3.2f", v);
+        text += formatText(isWholeInt(v) ? " %5.0f" : " %3.2f", v);
     }
     text += "\n";
     return text;
@@ -137,13 +136,13 @@ void MatrixDouble::printRow(int row, int first, int last) const {
     checkPrintRow(row);
     checkPrintColumns(*this, first, last);
     const double v0 = cell(row, first);
-    if (isWholeNumber(v0))
+    if (isWholeInt(v0))
         std::printf("%3d: %5.0f", row, v0);
     else
         std::printf("%3d : %5.4f", row, v0);
     for (int c = first + 1; c <= last; ++c) {
         const double v = cell(row, c);
-        std::printf(isWholeNumber(v) ? " %5.0f" : " %5.4f", v);
+        std::printf(isWholeInt(v) ? " %5.0f" : " %5.4f", v);
     }
     std::printf("\n");
 }

@@ -14,18 +14,6 @@ void stopRun(bool wait) {
     exitProgram();
 }
 
-bool readWholeLine(FILE* in, std::string& line) {
-    line.clear();
-    int ch = std::fgetc(in);
-    if (ch == EOF) return false;
-    while (ch != EOF && ch != '\n') {
-        line.push_back(static_cast<char>(ch));
-        ch = std::fgetc(in);
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-}
-
 bool onlyWhiteSpaceLeft(FILE* in) {
     int ch = std::fgetc(in);
     while (ch != EOF && std::isspace(ch)) ch = std::fgetc(in);

@@ -28,17 +28,6 @@ inline int truncToInt(double v) {
     return static_cast<int>(v);
 }
 
-// A value counts as a whole number when converting it to an int and back
-// gives the same value (values outside the int range do not).
-inline bool isWholeNumber(double v) {
-    return v >= static_cast<double>(INT_MIN) && v <= static_cast<double>(INT_MAX) &&
-           static_cast<double>(static_cast<int>(v)) == v;
-}
-
-// Reads one line (without its line end) of any length. Returns false when the
-// input had already ended.
-bool readWholeLine(FILE* in, std::string& line);
-
 // True when only white space remains before the end of the file.
 bool onlyWhiteSpaceLeft(FILE* in);
 

@@ -1,3 +1,4 @@
+#include <climits>
 #include "utilities/NumericHelpers.h"
 
 #include <cfloat>
@@ -213,4 +214,9 @@ double signedMaxAbs(double a, double b) {
     double m = std::fabs(a);
     if (std::fabs(b) > std::fabs(a)) m = std::fabs(b);
     return sign(a) == -1 ? -m : m;
+}
+
+bool isWholeInt(double v) {
+    return v >= static_cast<double>(INT_MIN) && v <= static_cast<double>(INT_MAX) &&
+           v == std::trunc(v);
 }

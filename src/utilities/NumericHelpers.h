@@ -40,3 +40,5 @@ int floorMod(int a, int b);
 int sign(double x);
 // The larger of |a| and |b|, with the sign of a.
 double signedMaxAbs(double a, double b);
+// True when v is a whole number that an int can hold (false for NaN and infinities).
+bool isWholeInt(double v);

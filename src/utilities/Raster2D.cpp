@@ -13,8 +13,8 @@
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/NumericHelpers.h"
 #include "utilities/MatrixDoubleSupport.h"
-#include "utilities/RasterIo.h"
 
 using std::cout;
 using std::endl;
@@ -295,7 +295,7 @@ void Raster2D::readHeaderAllocate(FILE* file, CellsAfterHeader cells) {
         // the cells that follow.
         const int result = std::fscanf(file, "%lf", &read[k]);
         checkScanResult(result, fields[k].label);
-        if (fields[k].whole && !rasterio::isWholeInt(read[k])) {
+        if (fields[k].whole && !isWholeInt(read[k])) {
             setErrorMessage(
                 "Error in grid header: the value of %s must be a whole number, got %.17g\n",
                 fields[k].keyword, read[k]);
@@ -364,7 +364,7 @@ void Raster2D::readHeaderAllocate(std::istream& in) {
         std::string word;
         in >> word >> read[k];
         if (!in || (word != upper[k] && word != lower[k]) ||
-            (whole[k] && !rasterio::isWholeInt(read[k]))) {
+            (whole[k] && !isWholeInt(read[k]))) {
             throw std::runtime_error(
                 std::string("Error in <Raster2D::readHeaderAllocate> when trying to read ") +
                 upper[k] + "\n");

@@ -12,8 +12,8 @@
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/NumericHelpers.h"
 #include "utilities/Raster2D.h"
-#include "utilities/RasterIo.h"
 
 using std::cout;
 using std::endl;
@@ -460,7 +460,7 @@ void Raster2D::readFertiliserFile() {
     auto readWhole = [&](const char* label) {
         double v = 0.0;
         checkScanResult(std::fscanf(file, "%lf", &v), label);
-        if (!rasterio::isWholeInt(v)) {
+        if (!isWholeInt(v)) {
             setErrorMessage("Error in fertiliser table %s: %s must be a whole number, got %.17g\n",
                             name.c_str(), label, v);
             exitWithError();
