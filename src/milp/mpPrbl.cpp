@@ -8,7 +8,6 @@
 #include "control/SettingsHandler.h"
 #include "milp/SolverDriver.h"
 #include "utilities/NumericHelpers.h"
-#include "utilities/TimeHandler.h"
 
 int mpPrbl::templateCount = 0;
 int mpPrbl::milpLoadCount = -1;
@@ -683,19 +682,15 @@ MilpEngine& mpPrbl::engineFor(int solver) {
 }
 
 std::string mpPrbl::preLoadedDumpName(int farmstead, const char* suffix) const {
-    const bool nonBlockForm = getExportNonZeroOnly() || noBlocks != 0;
-    return std::string(getOUTDIR()) + "/out/test/" + getSimulationName() +
-           std::to_string(globalTimeHandler.getCurrentModelPeriod()) + "_" +
-           std::to_string(farmstead) + problemName + "MIP0" + suffix +
-           (nonBlockForm ? ".mpx" : ".mip");
+    std::string stem = suffix;
+    stem += (getExportNonZeroOnly() || noBlocks != 0) ? ".mpx" : ".mip";
+    return milpTestFileName(farmstead, problemName, stem.c_str());
 }
 
 void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, int maximise,
                        int quadratic, int noDump) {
     ++milpLoadCount;
-    const bool save =
-        noDump == 0 && ((getDbgInfos() > 0 && isMilpToSave(farmstead)) || getSaveAllMilps());
-    if (save) {
+    if (noDump == 0 && isMilpSavedForInspection(farmstead)) {
         closeUpdateLog();
         const std::string path = preLoadedDumpName(farmstead, "");
         writeSolverProblemToFile(path, 1);
