@@ -68,6 +68,24 @@ void writeSavedMilpResults(mpPrbl& problem, int farmstead) {
     problem.writeObjIntoFile(milpTestFileName(farmstead, name, ".obj"));
 }
 
+void refuseMilpSolver(const char* operation, int solver) {
+    if (solver == 0)
+        setErrorMessage(
+            "Error in <AgentMipProblem::%s>: The OSL library is not supported by this tevra build\n",
+            operation);
+    else if (solver == 3)
+        setErrorMessage(
+            "Error in <AgentMipProblem::%s>: The CPLEX library is not supported by this tevra "
+            "build\n",
+            operation);
+    else
+        setErrorMessage(
+            "Error in <AgentMipProblem::%s>: The chosen solver is not supported by this tevra "
+            "build\n",
+            operation);
+    exitWithError();
+}
+
 void warnMpsNotWritten(const char* fileName) {
     setErrorMessage("Error when writing %s\n", fileName);
     logMessage();
@@ -110,20 +128,8 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
             }
             break;
         }
-        case 0:
-            setErrorMessage(
-                "Error in <AgentMipProblem::solveModel>: The OSL library is not supported by this tevra build\n");
-            exitWithError();
-        case 3:
-            setErrorMessage(
-                "Error in <AgentMipProblem::solveModel>: The CPLEX library is not supported by this tevra "
-                "build\n");
-            exitWithError();
         default:
-            setErrorMessage(
-                "Error in <AgentMipProblem::solveModel>: The chosen solver is not supported by this tevra "
-                "build\n");
-            exitWithError();
+            refuseMilpSolver("solveModel", solver);
     }
 
     ++numberOfLpsSolved;

@@ -549,24 +549,6 @@ void mpPrbl::setDefaultSolver(int solver) { ::setDefaultSolver(solver); }
 int mpPrbl::getDefaultSolver() { return ::getDefaultSolver(); }
 
 namespace {
-[[noreturn]] void refuseSolver(const char* operation, int solver) {
-    if (solver == 0)
-        setErrorMessage(
-            "Error in <AgentMipProblem::%s>: The OSL library is not supported by this tevra build\n",
-            operation);
-    else if (solver == 3)
-        setErrorMessage(
-            "Error in <AgentMipProblem::%s>: The CPLEX library is not supported by this tevra "
-            "build\n",
-            operation);
-    else
-        setErrorMessage(
-            "Error in <AgentMipProblem::%s>: The chosen solver is not supported by this tevra "
-            "build\n",
-            operation);
-    exitWithError();
-}
-
 // Rounds v in place to the run's digits; a value above 1e9 stops the run with
 // the message of the bound it feeds.
 void roundBound(double& v, const char* what, int farmstead, int index) {
@@ -587,7 +569,7 @@ void mpPrbl::copyModel(int solver, int agentId, int catchmentId, int farmstead,
     else if (solver == 2)
         infinity = std::numeric_limits<double>::max();
     else
-        refuseSolver("copyModel", solver);
+        refuseMilpSolver("copyModel", solver);
 
     matrix.removeSmallElements(1e-6);
     roundMatrixToPrecision();
@@ -715,7 +697,7 @@ void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, 
             exitWithError();
         }
     } else {
-        refuseSolver("loadModel", solver);
+        refuseMilpSolver("loadModel", solver);
     }
     engineFor(solver).loadModel(*this, agentId, catchmentId, farmstead, maximise);
 }
