@@ -55,17 +55,15 @@ void SettingsHandler::readLearningFile() {
                     learningFile.c_str());
     }
     setNumVarsRead(0);
-    FILE* f = std::fopen(learningFile.c_str(), "r");
-    if (f == nullptr) exitOnUnopenedFile(learningFile);
+    const FileHandle f = openOrExit(learningFile, "r");
     learningParameters.resize(kNumLearningParameters);
     std::string word;
     for (int i = 0; i < 5; ++i) {
-        checkScanResult(scanWord(f, word), "tmp");
+        checkScanResult(scanWord(f.get(), word), "tmp");
         double value = 0.0;
-        checkScanResult(std::fscanf(f, "%lf", &value), "val");
+        checkScanResult(std::fscanf(f.get(), "%lf", &value), "val");
         learningParameters[static_cast<std::size_t>(i)] = value;
     }
-    std::fclose(f);
     if (getTestFlag(1)) {
         writeLearningParameters(getOUTDIR() + "/out/test/" + getSimulationName() + "Lambda.tst");
     }
@@ -83,11 +81,8 @@ std::string SettingsHandler::printLearningParameters() const {
 }
 
 void SettingsHandler::writeLearningParameters(const std::string& fn) const {
-    FILE* f = std::fopen(fn.c_str(), "w");
-    if (f == nullptr) exitOnUnopenedFile(fn);
-    const std::string text = printLearningParameters();
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
+    const FileHandle f = openOrExit(fn, "w");
+    std::fputs(printLearningParameters().c_str(), f.get());
 }
 
 void SettingsHandler::setCANAL_MODEL(int type) {
@@ -109,12 +104,11 @@ void SettingsHandler::readCanalModelFile(const std::string& fn) {
     const bool trace = getTestFlag(12) || getTestFlag(34);
     if (trace) std::printf("  ---> Start reading canal parameters %s\n", fn.c_str());
     if (!fileExists(fn, true)) exitOnUnopenedFile(fn);
-    FILE* f = std::fopen(fn.c_str(), "r");
-    if (f == nullptr) exitOnUnopenedFile(fn);
+    const FileHandle f = openOrExit(fn, "r");
 
     std::string word;
     int type = 0;
-    checkScanResult(readWordAndNumber(f, word, "%d", &type), "tmp, val_int");
+    checkScanResult(readWordAndNumber(f.get(), word, "%d", &type), "tmp, val_int");
     if (getTestFlag(34)) std::printf("   ... %s \t\t%d\n", word.c_str(), type);
     setCANAL_MODEL(type);
 
@@ -122,7 +116,7 @@ void SettingsHandler::readCanalModelFile(const std::string& fn) {
     const char* const separators[] = {" \t", " \t", " \t\t"};
     for (int i = 0; i < 3; ++i) {
         double value = 0.0;
-        checkScanResult(readWordAndNumber(f, word, "%lf", &value), "tmp, val");
+        checkScanResult(readWordAndNumber(f.get(), word, "%lf", &value), "tmp, val");
         *targets[i] = value;
         if (getTestFlag(34)) {
             std::ostringstream echo;
@@ -130,7 +124,6 @@ void SettingsHandler::readCanalModelFile(const std::string& fn) {
             std::fputs(echo.str().c_str(), stdout);
         }
     }
-    std::fclose(f);
     if (trace) std::printf("  <--- canal parameters \n");
 }
 
@@ -145,10 +138,8 @@ std::string SettingsHandler::printCanalModel() const {
 }
 
 void SettingsHandler::readDynamicsFile(const std::string& fn) {
-    FILE* f = std::fopen(fn.c_str(), "r");
-    if (f == nullptr) exitOnUnopenedFile(fn);
-    readDynamicsSwitches(f);
-    std::fclose(f);
+    const FileHandle f = openOrExit(fn, "r");
+    readDynamicsSwitches(f.get());
 }
 
 void SettingsHandler::readDynamicsSwitches(FILE* f) {
@@ -179,13 +170,13 @@ std::string SettingsHandler::printDynamicsSwitches() const {
 }
 
 void SettingsHandler::writeDynamicsSwitches(const std::string& fn) const {
-    FILE* f = std::fopen(fn.c_str(), "w");
-    if (f == nullptr) exitOnUnopenedFile(fn);
-    std::fprintf(f, "%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n", DYNAMICS_OFF_EQUITY,
-                 DYNAMICS_OFF_HOUSEHOLDS, DYNAMICS_OFF_LIVESTOCK, DYNAMICS_OFF_ASSETS,
-                 DYNAMICS_OFF_INVESTMENT, DELAY_OFF_INVESTMENT, DYNAMICS_OFF_SOIL_PROCESSES,
-                 DYNAMICS_OFF_INFLOWS);
-    std::fclose(f);
+    {
+        const FileHandle f = openOrExit(fn, "w");
+        std::fprintf(f.get(), "%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n", DYNAMICS_OFF_EQUITY,
+                     DYNAMICS_OFF_HOUSEHOLDS, DYNAMICS_OFF_LIVESTOCK, DYNAMICS_OFF_ASSETS,
+                     DYNAMICS_OFF_INVESTMENT, DELAY_OFF_INVESTMENT, DYNAMICS_OFF_SOIL_PROCESSES,
+                     DYNAMICS_OFF_INFLOWS);
+    }
     if (getTestFlag(34)) {
         std::printf("<<<<< Wrote dynamic switches to file: \n\t%s\n", fn.c_str());
         std::fputs(printDynamicsSwitches().c_str(), stdout);

@@ -94,8 +94,7 @@ void SettingsHandler::readBasicData() {
         printWorkingDirectory();
         exitOnUnopenedFile(path);
     }
-    FileHandle file(std::fopen(path.c_str(), "r"));
-    if (!file) exitOnUnopenedFile(path);
+    FileHandle file = openOrExit(path, "r");
     BasicDataScanner in(file.get(), *this);
 
     NUM_SUBCATCH = in.readInt("NUM_SUBCATCH");

@@ -170,12 +170,6 @@ std::string paddedIndex(int value) {
     return std::to_string(value);
 }
 
-std::string twoDigits(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
-}
-
 }  // namespace
 
 std::string SettingsHandler::getContentName(int contentId) const {
@@ -299,7 +293,7 @@ std::string SettingsHandler::getFullTevraFilename(int fileType, int content, int
         case 12: path = outDir + sim + c + s1 + ".out"; break;
         case 13: path = datDir + sim + c + "_coupl.dat"; break;
         case 14: path = outDir + sim + c + s1 + "_" + s2 + "_" + s3 + ".out"; break;
-        case 15: path = gisDir + base + s1 + c + twoDigits(i6) + ".txt"; break;
+        case 15: path = gisDir + base + s1 + c + formatText("%02d", i6) + ".txt"; break;
         case 16: path = precipitationFileOverride; break;
         case 17: path = evapotranspirationFileOverride; break;
         case 18: path = marketFileOverride; break;

@@ -176,8 +176,8 @@ int SettingsHandler::readIrrigationFactors(const std::string& fn) {
         std::printf(" Defaults used.\n");
     } else {
         setNumVarsRead(0);
-        FILE* f = std::fopen(fn.c_str(), "r");
-        if (f == nullptr) {
+        const FileHandle f(std::fopen(fn.c_str(), "r"));
+        if (!f) {
             std::printf("-----------------------------\n");
             std::printf(" Start Fkt <void readIrrigationFactors(string fn)> \n");
             std::printf("Error when opening file: %s\n", fn.c_str());
@@ -189,12 +189,12 @@ int SettingsHandler::readIrrigationFactors(const std::string& fn) {
             std::printf("   START READING IRRIGATION FACTORS FROM FILE:%s\n", fn.c_str());
             std::printf(" ----------------------------------------- \n");
         }
-        checkScanResult(scanInt(f, numEntries), "Number of Entries");
+        checkScanResult(scanInt(f.get(), numEntries), "Number of Entries");
         for (int i = 0; i < numEntries; ++i) {
             int type = 0;
             int conversionId = 0;
-            checkScanResult(scanInt(f, type), "Entry Type");
-            checkScanResult(scanInt(f, conversionId), "Entry Unit");
+            checkScanResult(scanInt(f.get(), type), "Entry Type");
+            checkScanResult(scanInt(f.get(), conversionId), "Entry Unit");
             setIRRIGFACTOR(conversionId, type);
             if (trace) {
                 const auto slot = static_cast<std::size_t>(type);
@@ -207,7 +207,6 @@ int SettingsHandler::readIrrigationFactors(const std::string& fn) {
                             irrigationFactors[slot]);
             }
         }
-        std::fclose(f);
     }
     if (trace) {
         printIrrigationFactors();

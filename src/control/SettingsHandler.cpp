@@ -1,6 +1,7 @@
 #include "control/SettingsHandler.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -91,31 +92,24 @@ SettingsHandler::SettingsHandler() = default;
 
 double SettingsHandler::getPlotEdgeLength() const { return std::sqrt(PLOTSIZE * 10000.0); }
 
-bool SettingsHandler::isMilpToSave(int id) const {
-    if (DBG_INFOS <= 0) return false;
-    const auto count = static_cast<std::size_t>(std::clamp<int>(NUM_MILPS, 0, static_cast<int>(SAVE_MILP.size())));
-    for (std::size_t i = 0; i < count; ++i) {
-        if (-SAVE_MILP[i] == id) return true;
-    }
-    return false;
-}
-
-bool SettingsHandler::isMilpInSaveList(int id) const {
-    if (DBG_INFOS <= 0) return false;
-    const auto count = static_cast<std::size_t>(std::clamp<int>(NUM_MILPS, 0, static_cast<int>(SAVE_MILP.size())));
-    for (std::size_t i = 0; i < count; ++i) {
-        if (SAVE_MILP[i] == id) return true;
-    }
-    return false;
-}
-
 namespace {
+// Whether id is among the first `count` entries of the list (count clamped to
+// the list's length).
 bool containsWithin(const std::vector<int>& list, int count, int id) {
     const auto n = static_cast<std::size_t>(std::clamp<int>(count, 0, static_cast<int>(list.size())));
     return std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(n), id) !=
            list.begin() + static_cast<std::ptrdiff_t>(n);
 }
 }  // namespace
+
+bool SettingsHandler::isMilpToSave(int id) const {
+    // The list holds the ids negated.
+    return DBG_INFOS > 0 && id != INT_MIN && containsWithin(SAVE_MILP, NUM_MILPS, -id);
+}
+
+bool SettingsHandler::isMilpInSaveList(int id) const {
+    return DBG_INFOS > 0 && containsWithin(SAVE_MILP, NUM_MILPS, id);
+}
 
 bool SettingsHandler::isBlacklistedAgentF(int id) const {
     return containsWithin(BLACKLIST_AGENTF, NUM_BLACKLIST_AGENTF, id);

@@ -6,22 +6,17 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "utilities/FileHelpers.h"
 
 // One solver-mode record of the tuning block. Seven exist (modes 0 to 6);
 // only mode 4 is filled from the basic-data file. The record owns its
 // solving log and closes it when it ends.
 struct OslModeSettings {
-    struct FileCloser {
-        void operator()(std::FILE* f) const {
-            if (f != nullptr) std::fclose(f);
-        }
-    };
-
     std::string logFileName;
-    std::unique_ptr<std::FILE, FileCloser> logFile;
+    FileHandle logFile;
     std::int64_t startTicks = -1;
     bool changed = false;
     bool logging = false;

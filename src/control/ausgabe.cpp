@@ -44,8 +44,8 @@ int ausgabe::currentFileNumber() {
     return globalTimeHandler.getCurrentModelPeriod() - settings().getNumberSpinUpRounds();
 }
 
-ausgabe::File ausgabe::openOrFail(const std::string& name, const char* message) {
-    File f(std::fopen(name.c_str(), "w"));
+FileHandle ausgabe::openOrFail(const std::string& name, const char* message) {
+    FileHandle f(std::fopen(name.c_str(), "w"));
     if (!f) {
         setErrorMessage(message, name.c_str());
         exitWithError();
@@ -54,17 +54,17 @@ ausgabe::File ausgabe::openOrFail(const std::string& name, const char* message) 
 }
 
 void ausgabe::writeInnovationTables() {
-    File f = openOrFail(periodFileName("d", currentFileNumber() + 1));
+    FileHandle f = openOrFail(periodFileName("d", currentFileNumber() + 1));
     for (const auto& network : globalPointers.networkLists) network->writeInnovationTable(f.get());
 }
 
 void ausgabe::writeSegmentTables() {
-    File f = openOrFail(periodFileName("a", currentFileNumber()), "Error when writing von %s\n");
+    FileHandle f = openOrFail(periodFileName("a", currentFileNumber()), "Error when writing von %s\n");
     for (const auto& network : globalPointers.networkLists) network->writeSegmentTable(f.get());
 }
 
 void ausgabe::writePlotLists() {
-    File f = openOrFail(periodFileName("l", currentFileNumber()));
+    FileHandle f = openOrFail(periodFileName("l", currentFileNumber()));
     for (const auto& list : globalPointers.betriebe)
         if (list) list->writePlotLists(f.get());
 }
@@ -73,12 +73,12 @@ void ausgabe::writePlotListsViaSlot() { writePlotLists(); }
 
 void ausgabe::writeAgentPanels() {
     {
-        File p = openOrFail(periodFileName("p", currentFileNumber()));
-        File u = openOrFail(periodFileName("u", currentFileNumber()));
+        FileHandle p = openOrFail(periodFileName("p", currentFileNumber()));
+        FileHandle u = openOrFail(periodFileName("u", currentFileNumber()));
         for (const auto& list : globalPointers.betriebe)
             if (list) list->writeAgentPanels(p.get(), u.get());
     }
-    File k = openOrFail(periodFileName("k", currentFileNumber()));
+    FileHandle k = openOrFail(periodFileName("k", currentFileNumber()));
     for (const auto& list : globalPointers.betriebe)
         if (list) list->writeRHSLHSShadowPrices(k.get());
 }
@@ -142,7 +142,7 @@ void ausgabe::printEndOfPeriod() {
 
 void ausgabe::writeFinalOutput() {
     const std::string name = finalFileName();
-    File f = openOrFail(name);
+    FileHandle f = openOrFail(name);
     const MilpSolveCounters& counters = milpSolveCounters;
     if (getTestFlag(82)) {
         std::fprintf(f.get(), "File:\t%s\n", name.c_str());

@@ -3,8 +3,9 @@
 // associations, crop models and networks through the open handles.
 #pragma once
 #include <cstdio>
-#include <memory>
 #include <string>
+
+#include "utilities/FileHelpers.h"
 
 class ausgabe {
 public:
@@ -41,15 +42,11 @@ public:
     static std::string finalFileName();
 
 private:
-    struct FileCloser {
-        void operator()(FILE* f) const { std::fclose(f); }
-    };
-    using File = std::unique_ptr<FILE, FileCloser>;
 
-    static File openOrFail(const std::string& name, const char* message = "Error when writing %s\n");
+    static FileHandle openOrFail(const std::string& name, const char* message = "Error when writing %s\n");
     static int currentFileNumber();
 
-    File xp, xu, xk, y, w, wAg, LandMarket;
+    FileHandle xp, xu, xk, y, w, wAg, LandMarket;
 };
 
 extern ausgabe* theOutputWriter;

@@ -5,6 +5,7 @@
 
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
+#include "utilities/FileHelpers.h"
 
 namespace matrix_detail {
 
@@ -34,13 +35,11 @@ bool onlyWhiteSpaceLeft(FILE* in) {
 }
 
 void checkValuesFitInFile(FILE* in, long long values, const char* label) {
+    if (values <= 0) return;
+    const long long remaining = bytesLeftInFile(in);
+    if (remaining < 0) return;  // size unknown: the scan check decides
+    if (values <= (remaining + 1) / 2) return;
     const long pos = std::ftell(in);
-    if (pos < 0 || std::fseek(in, 0, SEEK_END) != 0) return;  // not seekable: the scan check decides
-    const long end = std::ftell(in);
-    std::fseek(in, pos, SEEK_SET);
-    if (end < pos) return;
-    const long long remaining = static_cast<long long>(end) - pos;
-    if (values <= 0 || values <= (remaining + 1) / 2) return;
     // Too short for its header: scan what is there. The scan check counts the
     // values read and stops at the first one missing.
     const int countBefore = getNumVarsRead();

@@ -43,7 +43,7 @@ bool readWholeLine(FILE* in, std::string& line);
 bool onlyWhiteSpaceLeft(FILE* in);
 
 // Guards a reader against allocating for a header that promises more values
-// than a seekable file can hold (each value needs at least one character and,
+// than a regular file can hold (each value needs at least one character and,
 // after the first, one more for a separator, sign or point). Such a file is
 // not allocated for: its values are scanned with the scan check under the
 // reader's label, which stops the run at the first missing value with the
