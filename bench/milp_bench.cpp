@@ -4,17 +4,10 @@
 // the share of the template's own work can be read off.
 //
 // The template is made here: 500 rows, 1,500 columns, 5% non-zeros, 40
-// integer columns. The loads hand the prepared arrays to the COIN-OR
-// interfaces the way the engines take them (column-ordered matrix, column
-// bounds, objective, row bounds, integer columns; the objective negated for
-// SYMPHONY when maximising).
+// integer columns. Loads and solves go through the template's own engines
+// (SYMPHONY code 1, Cbc code 2) as a farm household's solve does.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
-
-#include <CbcModel.hpp>
-#include <CoinMessageHandler.hpp>
-#include <OsiClpSolverInterface.hpp>
-#include <OsiSymSolverInterface.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +18,8 @@
 #include <vector>
 
 #include "control/SettingsHandler.h"
+#include "milp/MilpSolve.h"
+#include "milp/SymphonyEngine.h"
 #include "milp/mpPrbl.h"
 
 namespace {
@@ -84,13 +79,14 @@ std::string makeFarmFile() {
 struct Template {
     std::filesystem::path dir;
     std::unique_ptr<mpPrbl> problem;
-    std::vector<int> integerColumns;
     std::vector<double> agentRhs, agentObj;
 
     Template() {
         dir = std::filesystem::temp_directory_path() / ("tevra_milp_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "out" / "test");
         settings().setOUTDIR(dir.string());
+        registerSymphonyEngine();
+        registerCbcEngine();
         SettingsHandler& s = settings();
         s.setSpeclMdl(0);
         s.setPermcMdl(0);
@@ -105,8 +101,6 @@ struct Template {
         problem = std::make_unique<mpPrbl>(1, 0);
         problem->LP_readInputFromFile(path, 1);
         problem->resetToOrigMatrix();
-        for (int i = 0; i < problem->getNumIntegerSets(); ++i)
-            integerColumns.push_back(problem->getIntegerSet(i).getColumn(0));
         std::mt19937 gen(7);
         std::uniform_real_distribution<double> v(1.0, 100.0);
         for (int r = 0; r < kAgentRows; ++r) agentRhs.push_back(v(gen) * 10.0);
@@ -141,28 +135,16 @@ void prepare(Template& t, int solver) {
     t.problem->copyModel(solver, 0, 0, 1, "Production1");
 }
 
-std::unique_ptr<CbcModel> loadCbc(const mpPrbl& p, const std::vector<int>& ints) {
-    OsiClpSolverInterface clp;
-    clp.loadProblem(p.getWorkingMatrix(), p.getColLower(), p.getColUpper(), p.getObjective(),
-                    p.getRowLower(), p.getRowUpper());
-    clp.setObjSense(-1.0);
-    for (int c : ints) clp.setInteger(c);
-    clp.messageHandler()->setLogLevel(0);
-    auto model = std::make_unique<CbcModel>(clp);
-    model->setLogLevel(0);
-    return model;
-}
+// Loads the prepared problem into the template's engine of the code,
+// maximising, without dumps.
+void load(Template& t, int solver) { t.problem->loadModel(solver, 0, 0, 1, 1, 0, 1); }
 
-std::unique_ptr<OsiSymSolverInterface> loadSymphony(const mpPrbl& p, const std::vector<int>& ints,
-                                                    std::vector<double>& negated) {
-    auto sym = std::make_unique<OsiSymSolverInterface>();
-    sym->setSymParam("verbosity", -2);
-    const double* obj = p.getObjective();
-    for (int c = 0; c < p.getNumCols(); ++c) negated[c] = -obj[c];
-    sym->loadProblem(p.getWorkingMatrix(), p.getColLower(), p.getColUpper(), negated.data(),
-                     p.getRowLower(), p.getRowUpper());
-    for (int c : ints) sym->setInteger(c);
-    return sym;
+// Solves the loaded problem with the engine's own attempts and returns the
+// objective (0 when the solve failed).
+double solve(Template& t, int solver) {
+    auto* engine = dynamic_cast<MilpSolvingEngine*>(t.problem->getEngine(solver));
+    const int status = engine->solveModel(*t.problem, 0, 0, 1);
+    return status == MILP_STATUS_SOLVED ? engine->getObjValue() : 0.0;
 }
 
 void BM_ResetToOriginal(benchmark::State& state) {
@@ -201,69 +183,49 @@ void BM_Prepare(benchmark::State& state) {
 }
 BENCHMARK(BM_Prepare)->Arg(1)->Arg(2);
 
-void BM_LoadCbc(benchmark::State& state) {
+void BM_Load(benchmark::State& state) {
     Template& t = farm();
-    prepare(t, 2);
-    for (auto _ : state) benchmark::DoNotOptimize(loadCbc(*t.problem, t.integerColumns));
+    const int solver = static_cast<int>(state.range(0));
+    prepare(t, solver);
+    for (auto _ : state) {
+        load(t, solver);
+        state.PauseTiming();
+        t.problem->releaseSolverModel();
+        state.ResumeTiming();
+    }
+    state.SetLabel(solver == 1 ? "SYMPHONY" : "Cbc");
 }
-BENCHMARK(BM_LoadCbc);
-
-void BM_LoadSymphony(benchmark::State& state) {
-    Template& t = farm();
-    prepare(t, 1);
-    std::vector<double> negated(kCols);
-    for (auto _ : state) benchmark::DoNotOptimize(loadSymphony(*t.problem, t.integerColumns, negated));
-}
-BENCHMARK(BM_LoadSymphony);
+BENCHMARK(BM_Load)->Arg(1)->Arg(2);
 
 // Reset, edits, preparation and load: the template's whole share of a solve.
-void BM_WholePathCbc(benchmark::State& state) {
+void BM_WholePath(benchmark::State& state) {
     Template& t = farm();
+    const int solver = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        prepare(t, 2);
-        benchmark::DoNotOptimize(loadCbc(*t.problem, t.integerColumns));
+        prepare(t, solver);
+        load(t, solver);
+        t.problem->releaseSolverModel();
     }
+    state.SetLabel(solver == 1 ? "SYMPHONY" : "Cbc");
 }
-BENCHMARK(BM_WholePathCbc);
+BENCHMARK(BM_WholePath)->Arg(1)->Arg(2);
 
-void BM_WholePathSymphony(benchmark::State& state) {
+void BM_Solve(benchmark::State& state) {
     Template& t = farm();
-    std::vector<double> negated(kCols);
-    for (auto _ : state) {
-        prepare(t, 1);
-        benchmark::DoNotOptimize(loadSymphony(*t.problem, t.integerColumns, negated));
-    }
-}
-BENCHMARK(BM_WholePathSymphony);
-
-void BM_SolveCbc(benchmark::State& state) {
-    Template& t = farm();
-    prepare(t, 2);
+    const int solver = static_cast<int>(state.range(0));
+    prepare(t, solver);
     double objective = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<CbcModel> model = loadCbc(*t.problem, t.integerColumns);
+        load(t, solver);
         state.ResumeTiming();
-        model->branchAndBound();
-        objective = model->getObjValue();
-    }
-    state.counters["objective"] = objective;
-}
-BENCHMARK(BM_SolveCbc)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_SolveSymphony(benchmark::State& state) {
-    Template& t = farm();
-    prepare(t, 1);
-    std::vector<double> negated(kCols);
-    double objective = 0.0;
-    for (auto _ : state) {
+        objective = solve(t, solver);
         state.PauseTiming();
-        std::unique_ptr<OsiSymSolverInterface> sym = loadSymphony(*t.problem, t.integerColumns, negated);
+        t.problem->releaseSolverModel();
         state.ResumeTiming();
-        sym->branchAndBound();
-        objective = -sym->getObjValue();
     }
     state.counters["objective"] = objective;
+    state.SetLabel(solver == 1 ? "SYMPHONY" : "Cbc");
 }
-BENCHMARK(BM_SolveSymphony)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Solve)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace

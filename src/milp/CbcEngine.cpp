@@ -3,7 +3,6 @@
 #include <CbcModel.hpp>
 #include <CbcSolver.hpp>
 #include <CoinError.hpp>
-#include <CoinMpsIO.hpp>
 #include <CoinPackedMatrix.hpp>
 #include <OsiClpSolverInterface.hpp>
 
@@ -14,6 +13,7 @@
 
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
+#include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
 #include "milp/SolverDriver.h"
 
@@ -307,14 +307,5 @@ void CbcEngine::writeObjIntoStream(FILE* file, int oneValuePerLine) const {
 }
 
 bool CbcEngine::writeMps(const char* fileName) const {
-    const OsiSolverInterface& solver = *clpInterface;
-    const int n = solver.getNumCols();
-    std::vector<char> integrality(static_cast<std::size_t>(n), 0);
-    for (int c = 0; c < n; ++c) integrality[static_cast<std::size_t>(c)] = solver.isInteger(c) ? 1 : 0;
-    CoinMpsIO writer;
-    writer.setMpsData(*solver.getMatrixByCol(), solver.getInfinity(), solver.getColLower(),
-                      solver.getColUpper(), solver.getObjCoefficients(), integrality.data(),
-                      solver.getRowLower(), solver.getRowUpper(),
-                      static_cast<const char* const*>(nullptr), static_cast<const char* const*>(nullptr));
-    return writer.writeMps(fileName, 0) == 0;
+    return writeUncompressedMps(*clpInterface, fileName);
 }

@@ -217,10 +217,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     }
     fileName = name;
     file = std::fopen(name.c_str(), "r");
-    if (file == nullptr) {
-        setErrorMessage("Error when opening %s\n", name.c_str());
-        exitWithError();
-    }
+    if (file == nullptr) exitOnUnopenedFile(name);
 
     // A. sizes
     nrows = readInt("Number of rows");

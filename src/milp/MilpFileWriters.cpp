@@ -412,26 +412,15 @@ void mpPrbl::writeObjIntoStream(FILE* f, int oneValuePerLine) {
                       [&](MilpEngine& e) { e.writeObjIntoStream(f, oneValuePerLine); });
 }
 
-namespace {
-FILE* openSolutionFile(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "w");
-    if (f == nullptr) {
-        setErrorMessage("Error when opening %s\n", path.c_str());
-        exitWithError();
-    }
-    return f;
-}
-}  // namespace
-
 void mpPrbl::writePrimsIntoFile(const std::string& path) {
-    FileHandle out(openSolutionFile(path));
+    FileHandle out = openOrExit(path, "w");
     writePrimsIntoStream(out.get());
 }
 void mpPrbl::writeDualsIntoFile(const std::string& path) {
-    FileHandle out(openSolutionFile(path));
+    FileHandle out = openOrExit(path, "w");
     writeDualsIntoStream(out.get());
 }
 void mpPrbl::writeObjIntoFile(const std::string& path) {
-    FileHandle out(openSolutionFile(path));
+    FileHandle out = openOrExit(path, "w");
     writeObjIntoStream(out.get());
 }

@@ -49,14 +49,6 @@ MilpSolvingEngine* solvingEngine(const mpPrbl& problem, int solver) {
     return dynamic_cast<MilpSolvingEngine*>(problem.getEngine(solver));
 }
 
-// Name of a dump of the problem as handed to the solver: ending ".mpx" with
-// -M or when the matrix was not read in blocks, else ".mip".
-std::string dumpFileName(const mpPrbl& problem, int farmstead, const char* stem) {
-    std::string suffix = stem;
-    suffix += (getExportNonZeroOnly() || problem.getNoBlocks() != 0) ? ".mpx" : ".mip";
-    return milpTestFileName(farmstead, problem.getProblemName(), suffix.c_str());
-}
-
 }  // namespace
 
 bool isMilpSavedForInspection(int farmstead) {
@@ -74,6 +66,24 @@ void writeSavedMilpResults(mpPrbl& problem, int farmstead) {
     problem.writePrimsIntoFile(milpTestFileName(farmstead, name, ".pri"));
     problem.writeDualsIntoFile(milpTestFileName(farmstead, name, ".dua"));
     problem.writeObjIntoFile(milpTestFileName(farmstead, name, ".obj"));
+}
+
+void refuseMilpSolver(const char* operation, int solver) {
+    if (solver == 0)
+        setErrorMessage(
+            "Error in <AgentMipProblem::%s>: The OSL library is not supported by this tevra build\n",
+            operation);
+    else if (solver == 3)
+        setErrorMessage(
+            "Error in <AgentMipProblem::%s>: The CPLEX library is not supported by this tevra "
+            "build\n",
+            operation);
+    else
+        setErrorMessage(
+            "Error in <AgentMipProblem::%s>: The chosen solver is not supported by this tevra "
+            "build\n",
+            operation);
+    exitWithError();
 }
 
 void warnMpsNotWritten(const char* fileName) {
@@ -118,27 +128,15 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
             }
             break;
         }
-        case 0:
-            setErrorMessage(
-                "Error in <AgentMipProblem::solveModel>: The OSL library is not supported by this tevra build\n");
-            exitWithError();
-        case 3:
-            setErrorMessage(
-                "Error in <AgentMipProblem::solveModel>: The CPLEX library is not supported by this tevra "
-                "build\n");
-            exitWithError();
         default:
-            setErrorMessage(
-                "Error in <AgentMipProblem::solveModel>: The chosen solver is not supported by this tevra "
-                "build\n");
-            exitWithError();
+            refuseMilpSolver("solveModel", solver);
     }
 
     ++numberOfLpsSolved;
 
     if (code != MILP_STATUS_SOLVED) {
         if (!getTestFlag(93)) {
-            const std::string name = dumpFileName(*this, farmstead, "_FailedPreLoaded");
+            const std::string name = preLoadedDumpName(farmstead, "_FailedPreLoaded");
             writeSolverProblemToFile(name, 1);
             setErrorMessage("Error when solving MILP\nSaved pre-loaded model to %s\n", name.c_str());
             logMessage();
@@ -165,7 +163,7 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
             objective = 0.0;
         }
     } else if (objective < getMinObjv()) {
-        const std::string name = dumpFileName(*this, farmstead, "_LowTarget");
+        const std::string name = preLoadedDumpName(farmstead, "_LowTarget");
         setErrorMessage("Info: Agent[%d] has low objective value [%f]\nSaved pre-loaded model to %s\n",
                         farmstead, objective, name.c_str());
         logMessage();

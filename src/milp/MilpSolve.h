@@ -78,5 +78,9 @@ std::string milpTestFileName(int farmstead, const std::string& problemName, cons
 // ".dua", ".obj") through the template's writers.
 void writeSavedMilpResults(mpPrbl& problem, int farmstead);
 
+// Stops the run for a solver code without an engine in this build: 0 (OSL)
+// and 3 (CPLEX) with their own messages, any other with the general one.
+[[noreturn]] void refuseMilpSolver(const char* operation, int solver);
+
 // An engine's MPS file could not be written: a logged warning, the run goes on.
 void warnMpsNotWritten(const char* fileName);

@@ -1,7 +1,6 @@
 #include "milp/SymphonyEngine.h"
 
 #include <CoinError.hpp>
-#include <CoinMpsIO.hpp>
 #include <CoinPackedMatrix.hpp>
 #include <OsiSymSolverInterface.hpp>
 
@@ -13,6 +12,7 @@
 
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
+#include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
@@ -314,19 +314,7 @@ void SymphonyEngine::writeMps(const std::string& fileName, const char* extension
 }
 
 bool SymphonyEngine::writeMpsExactly(const std::string& fileName) const {
-    const OsiSolverInterface& solver = *interface_;
-    const int ncols = solver.getNumCols();
-    std::vector<char> integrality(static_cast<std::size_t>(ncols), 0);
-    for (int c = 0; c < ncols; ++c) {
-        integrality[static_cast<std::size_t>(c)] = solver.isInteger(c) ? 1 : 0;
-    }
-    CoinMpsIO writer;
-    writer.setMpsData(*solver.getMatrixByCol(), solver.getInfinity(), solver.getColLower(),
-                      solver.getColUpper(), solver.getObjCoefficients(), integrality.data(),
-                      solver.getRowLower(), solver.getRowUpper(),
-                      static_cast<const char* const*>(nullptr),
-                      static_cast<const char* const*>(nullptr));
-    return writer.writeMps(fileName.c_str(), 0) == 0;
+    return writeUncompressedMps(*interface_, fileName.c_str());
 }
 
 void SymphonyEngine::writePrims(std::FILE* file, bool oneValuePerLine) const {

@@ -8,7 +8,6 @@
 #include "control/SettingsHandler.h"
 #include "milp/SolverDriver.h"
 #include "utilities/NumericHelpers.h"
-#include "utilities/TimeHandler.h"
 
 int mpPrbl::templateCount = 0;
 int mpPrbl::milpLoadCount = -1;
@@ -550,24 +549,6 @@ void mpPrbl::setDefaultSolver(int solver) { ::setDefaultSolver(solver); }
 int mpPrbl::getDefaultSolver() { return ::getDefaultSolver(); }
 
 namespace {
-[[noreturn]] void refuseSolver(const char* operation, int solver) {
-    if (solver == 0)
-        setErrorMessage(
-            "Error in <AgentMipProblem::%s>: The OSL library is not supported by this tevra build\n",
-            operation);
-    else if (solver == 3)
-        setErrorMessage(
-            "Error in <AgentMipProblem::%s>: The CPLEX library is not supported by this tevra "
-            "build\n",
-            operation);
-    else
-        setErrorMessage(
-            "Error in <AgentMipProblem::%s>: The chosen solver is not supported by this tevra "
-            "build\n",
-            operation);
-    exitWithError();
-}
-
 // Rounds v in place to the run's digits; a value above 1e9 stops the run with
 // the message of the bound it feeds.
 void roundBound(double& v, const char* what, int farmstead, int index) {
@@ -588,7 +569,7 @@ void mpPrbl::copyModel(int solver, int agentId, int catchmentId, int farmstead,
     else if (solver == 2)
         infinity = std::numeric_limits<double>::max();
     else
-        refuseSolver("copyModel", solver);
+        refuseMilpSolver("copyModel", solver);
 
     matrix.removeSmallElements(1e-6);
     roundMatrixToPrecision();
@@ -683,19 +664,15 @@ MilpEngine& mpPrbl::engineFor(int solver) {
 }
 
 std::string mpPrbl::preLoadedDumpName(int farmstead, const char* suffix) const {
-    const bool nonBlockForm = getExportNonZeroOnly() || noBlocks != 0;
-    return std::string(getOUTDIR()) + "/out/test/" + getSimulationName() +
-           std::to_string(globalTimeHandler.getCurrentModelPeriod()) + "_" +
-           std::to_string(farmstead) + problemName + "MIP0" + suffix +
-           (nonBlockForm ? ".mpx" : ".mip");
+    std::string stem = suffix;
+    stem += (getExportNonZeroOnly() || noBlocks != 0) ? ".mpx" : ".mip";
+    return milpTestFileName(farmstead, problemName, stem.c_str());
 }
 
 void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, int maximise,
                        int quadratic, int noDump) {
     ++milpLoadCount;
-    const bool save =
-        noDump == 0 && ((getDbgInfos() > 0 && isMilpToSave(farmstead)) || getSaveAllMilps());
-    if (save) {
+    if (noDump == 0 && isMilpSavedForInspection(farmstead)) {
         closeUpdateLog();
         const std::string path = preLoadedDumpName(farmstead, "");
         writeSolverProblemToFile(path, 1);
@@ -720,7 +697,7 @@ void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, 
             exitWithError();
         }
     } else {
-        refuseSolver("loadModel", solver);
+        refuseMilpSolver("loadModel", solver);
     }
     engineFor(solver).loadModel(*this, agentId, catchmentId, farmstead, maximise);
 }

@@ -1,0 +1,21 @@
+#include "milp/OsiMpsWriter.h"
+
+#include <CoinMpsIO.hpp>
+#include <OsiSolverInterface.hpp>
+
+#include <vector>
+
+bool writeUncompressedMps(const OsiSolverInterface& solver, const char* fileName) {
+    const int ncols = solver.getNumCols();
+    std::vector<char> integrality(static_cast<std::size_t>(ncols), 0);
+    for (int c = 0; c < ncols; ++c) {
+        integrality[static_cast<std::size_t>(c)] = solver.isInteger(c) ? 1 : 0;
+    }
+    CoinMpsIO writer;
+    writer.setMpsData(*solver.getMatrixByCol(), solver.getInfinity(), solver.getColLower(),
+                      solver.getColUpper(), solver.getObjCoefficients(), integrality.data(),
+                      solver.getRowLower(), solver.getRowUpper(),
+                      static_cast<const char* const*>(nullptr),
+                      static_cast<const char* const*>(nullptr));
+    return writer.writeMps(fileName, 0) == 0;
+}

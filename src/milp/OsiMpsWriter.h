@@ -1,0 +1,10 @@
+// Writing the problem an Osi solver interface holds as an MPS file.
+#pragma once
+
+class OsiSolverInterface;
+
+// Writes the interface's problem (as the interface holds it, integer columns
+// marked) as an uncompressed MPS file under exactly the given name; the
+// interfaces' own writers compress or append an extension. Returns false when
+// the file could not be written.
+bool writeUncompressedMps(const OsiSolverInterface& solver, const char* fileName);
