@@ -30,7 +30,7 @@ void region::initGlobalPointers() {
     const SettingsHandler& s = settings();
     globalPointers.clear();
     for (std::size_t m = 0; m < countOf(s.getNumMarkets()); ++m)
-        globalPointers.markets.push_back(std::make_unique<markt>());
+        globalPointers.markets.push_back(std::make_unique<markt>(static_cast<int>(m)));
     for (std::size_t c = 0; c < countOf(s.getNumSubcatch()); ++c)
         globalPointers.betriebe.push_back(std::make_unique<b_liste>());
     for (std::size_t n = 0; n < countOf(s.getNwAnzahl()); ++n)
