@@ -42,7 +42,7 @@ double markt::computeSBlockValue(double h, double p) const {
         }
         v = (-std::log(1.0 / (1.0 - p) - 1.0) - pGamm * h - pDelta) / pAlfa;
     }
-    if (v < 1.0 / getWaehrung()) v = 0.0;
+    if (v < 1.0 / switches.waehrung) v = 0.0;
     return v;
 }
 

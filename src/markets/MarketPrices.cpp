@@ -37,7 +37,7 @@ void markt::insertPricePaths(std::span<double> prices, int round) const {
                         static_cast<int>(prices.size()), numCommod);
         exitWithError();
     }
-    const bool advanced = getConsMdl() == 1;
+    const bool advanced = switches.consMdl == 1;
     for (int k = 0; k < numCommod; ++k)
         prices[static_cast<std::size_t>(k)] = (advanced && getTypeOfPayment(k) == 3) ? 0.0 : getPrice(round, k);
 }
@@ -312,7 +312,7 @@ void markt::formEndogenousPrices(int, const std::vector<double>& quantities) {
     dump(pricePaths, "pricePaths_after");
     dump(pMatP, "pMatP_before");
 
-    if (getConsMdl() == 1) {
+    if (switches.consMdl == 1) {
         int col = 0;
         for (int j = 0; j < numberFoodCategories; ++j) pMatP.setValue(p, col++, f.getValue(j));
         for (int j = 0; j < numFoodLuxuries; ++j) pMatP.setValue(p, col++, u.getValue(j));

@@ -8,7 +8,13 @@
 #include "control/SettingsHandler.h"
 #include "markets/MarketFlags.h"
 
-markt::markt(int marketIndex, const TimeHandler& calendar) : marketIndex(marketIndex), calendar(calendar) {}
+MarketSettings MarketSettings::fromRun() {
+    const SettingsHandler& s = settings();
+    return {s.getConsMdl(), s.getPermcMdl(), s.getLivstMdl(), s.getWaehrung()};
+}
+
+markt::markt(int marketIndex, const MarketSettings& switches, const TimeHandler& calendar)
+    : marketIndex(marketIndex), switches(switches), calendar(calendar) {}
 
 markt::~markt() = default;
 
@@ -131,7 +137,7 @@ void markt::readInputFromFile(const std::string& path) {
     numberPayments = readInt("numberPayments");
     if (getTestFlag(kMarketFile)) std::printf("test34 -->      numberPayments: %d\n", numberPayments);
     if (numberPayments == 0) {
-        if (getConsMdl() == 0 && getPermcMdl() == 0 && getLivstMdl() == 0) {
+        if (switches.consMdl == 0 && switches.permcMdl == 0 && switches.livstMdl == 0) {
             if (getTestFlag(kEcho)) {
                 setErrorMessage(
                     "Info: scenario with basic consumption and without permament crops or livestock\n");
@@ -174,7 +180,7 @@ void markt::readInputFromFile(const std::string& path) {
 
     numberFuturePrices = readInt("Future prices");
     if (getTestFlag(kMarketFile)) std::printf("         number of future prices: %d\n", numberFuturePrices);
-    if (numberFuturePrices == 0 && (getPermcMdl() != 0 || getLivstMdl() != 0)) {
+    if (numberFuturePrices == 0 && (switches.permcMdl != 0 || switches.livstMdl != 0)) {
         setErrorMessage(
             "Error: number of future prices set to zero in market input file\nWorks only without "
             "permament crops and livestock\n");
@@ -190,11 +196,11 @@ void markt::readInputFromFile(const std::string& path) {
         }
     }
 
-    if (getConsMdl() == 0) {
+    if (switches.consMdl == 0) {
         extCons = readDouble("extCons");
         minCons = readDouble("minCons");
         forCons = readDouble("forCons");
-    } else if (getConsMdl() == 1) {
+    } else if (switches.consMdl == 1) {
         readConsumptionBlock();
     }
 
@@ -365,9 +371,9 @@ void markt::writeToFile(const std::string& path) const {
     }
 
     std::fprintf(out, "\n\nInput data for consumption module\n");
-    if (getConsMdl() == 0) {
+    if (switches.consMdl == 0) {
         std::fprintf(out, "%f\n%f\n%f\n", extCons, minCons, forCons);
-    } else if (getConsMdl() == 1) {
+    } else if (switches.consMdl == 1) {
         if (logit != 0)
             std::fprintf(out, "\n\nVariables needed for logit model:\n%f%d%d", minExpenditurePerMJ, lRowB, lColB);
         std::fprintf(out, "\nIncome transfer row:\n%d\n", incR);

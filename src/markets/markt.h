@@ -18,11 +18,23 @@
 
 class mpPrbl;
 
+// The run's switches that shape a market file and its computations.
+struct MarketSettings {
+    int consMdl = 0;        // CONS_MDL: 0 basic, 1 advanced consumption model
+    int permcMdl = 0;       // PERMC_MDL: perennial crops on
+    int livstMdl = 0;       // LIVST_MDL: livestock on
+    double waehrung = 1.0;  // WAEHRUNG: 1 / waehrung is the smallest amount of money
+
+    // The values of the run's settings.
+    static MarketSettings fromRun();
+};
+
 class markt final : public MilpMarketLink {
 public:
     // Market number marketIndex, empty until its file is read. The calendar
     // gives the current round.
-    explicit markt(int marketIndex, const TimeHandler& calendar = globalTimeHandler);
+    explicit markt(int marketIndex, const MarketSettings& switches = MarketSettings::fromRun(),
+                   const TimeHandler& calendar = globalTimeHandler);
     markt(const markt&) = delete;
     markt& operator=(const markt&) = delete;
     ~markt();
@@ -146,6 +158,7 @@ private:
     [[noreturn]] void stopFormation(const char* what, int index, double value) const;
 
     int marketIndex;
+    MarketSettings switches;
     const TimeHandler& calendar;
     FileHandle file;  // open only while the market file is read
     std::string filePath;
