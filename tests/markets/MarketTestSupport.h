@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "../milp/MilpTestSupport.h"
 #include "TestSupport.h"
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 #include "markets/markt.h"
+#include "milp/mpPrbl.h"
 #include "utilities/TimeHandler.h"
 
 namespace markettest {
@@ -54,6 +56,13 @@ protected:
     // Advances the calendar to the model period.
     void toPeriod(int period) {
         while (calendar.getCurrentModelPeriod() < period) calendar.nextPeriod();
+    }
+    // The farm-household template of tests/data/markets/farmCosts.dat (liquidity row 1).
+    std::unique_ptr<mpPrbl> readTemplate(int agentTypeRow = 1) {
+        milptest::setMilpSwitches(false);
+        auto p = std::make_unique<mpPrbl>(agentTypeRow, 0);
+        p->LP_readInputFromFile(marketFile("farmCosts.dat"), 1);
+        return p;
     }
     std::string testFile(const std::string& name) const { return (dir / "out" / "test" / name).string(); }
 
