@@ -288,11 +288,14 @@ TEST_P(ScenarioTest, MatchesExpectedOutput) {
     EXPECT_EQ(out, inherited(chain, "stdout").value_or("")) << "standard output";
     EXPECT_EQ(err, inherited(chain, "stderr").value_or("")) << "standard error";
 
-    const std::map<std::string, bool> wanted = parseWritten(inherited(chain, "written").value_or(""));
+    const std::optional<std::string> writtenList = inherited(chain, "written");
+    const std::map<std::string, bool> wanted = parseWritten(writtenList.value_or(""));
     std::set<std::string> producedNames, wantedNames;
     for (const auto& [f, text] : produced) producedNames.insert(f);
     for (const auto& [f, empty] : wanted) wantedNames.insert(f);
-    EXPECT_EQ(producedNames, wantedNames) << "set of files written";
+    EXPECT_EQ(producedNames, wantedNames)
+        << "set of files written"
+        << (writtenList ? "" : " (no expected/written in the case or its parents: see tests/data/cli/README.md)");
     for (const auto& [f, mustBeEmpty] : wanted) {
         const auto actual = produced.find(f);
         if (actual == produced.end()) continue;
