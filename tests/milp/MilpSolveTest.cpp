@@ -36,7 +36,6 @@ protected:
     MilpSolveTest() : FarmSolveTest("tevra_solve", false) {}
     void SetUp() override {
         FarmSolveTest::SetUp();
-        registerCbcEngine();
     }
 
     // Reads the MILP file and resets the working copy (loaded into Cbc under
