@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "markets/MarketFlags.h"
 
 MarketSettings MarketSettings::fromRun() {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "control/ErrorChannel.h"
+#include "base/ErrorChannel.h"
 #include "markets/FinancialHelpers.h"
 #include "utilities/MatrixDouble.h"
 

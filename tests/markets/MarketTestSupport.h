@@ -10,8 +10,8 @@
 
 #include "../milp/MilpTestSupport.h"
 #include "TestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
 #include "utilities/TimeHandler.h"
