@@ -77,6 +77,16 @@ TEST_F(MarketTest, ExogenousMarketReadsEverySection) {
     EXPECT_EQ(getNumVarsRead(), 77);  // every value of the file counted
 }
 
+TEST_F(MarketTest, ExampleMarketForAScenarioWithBasicConsumption) {
+    const auto m = readMarket("example.dat", basicSwitches());
+    EXPECT_EQ(m->getNumRounds(), 10);
+    EXPECT_EQ(m->getNumCommodities(), 4);
+    EXPECT_EQ(m->getPrice(9, 1), 1580);
+    EXPECT_EQ(m->getTypeOfPayment(3), 5);
+    EXPECT_EQ(m->getNumberProductionCosts(), 0);
+    EXPECT_EQ(m->getMinCons(), 300);
+}
+
 TEST_F(MarketTest, EndogenousMarketCountsPriceGroupsAndStartsAtReservationPrices) {
     const auto m = readMarket("endogenous.dat", advancedSwitches());
     EXPECT_EQ(m->getEndogenousPrices(), 1);
