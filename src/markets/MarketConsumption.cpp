@@ -95,8 +95,8 @@ void markt::insertPMatP(mpPrbl& milp, int round) const {
 }
 
 int markt::getFoodCategoryRowOfFoodBuyingActivity(int column) const {
-    for (std::size_t g = 0; g < pCols.size(); ++g)
-        if (pCols[g] == column) return pRows[g];
+    const auto found = firstPositionOfColumn.find(column);
+    if (found != firstPositionOfColumn.end()) return pRows[static_cast<std::size_t>(found->second)];
     setErrorMessage("Error: No food category constraint found for food buying activity %d\n", column);
     exitWithError();
 }

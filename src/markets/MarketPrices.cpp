@@ -91,9 +91,8 @@ void markt::collectBaseProductionCosts(int row, const mpPrbl& milp) {
 }
 
 int markt::findProductionCostItem(int activity) const {
-    for (std::size_t i = 0; i < activityIndexInLp.size(); ++i)
-        if (activityIndexInLp[i] == activity) return static_cast<int>(i);
-    return -1;
+    const auto found = firstItemOfActivity.find(activity);
+    return found == firstItemOfActivity.end() ? -1 : found->second;
 }
 
 void markt::checkBaseCosts(std::size_t item, const char* operation) const {

@@ -129,6 +129,7 @@ void markt::readInputFromFile(const std::string& path) {
         relativeCosts.resizeAndFill(numberProductionCosts, numRounds, -1.0);
         for (int i = 0; i < numberProductionCosts; ++i) {
             activityIndexInLp.push_back(readInt("activityIndexInLp"));
+            firstItemOfActivity.try_emplace(activityIndexInLp.back(), i);
             typeOfProductionCost.push_back(readInt("typeOfProductionCost"));
             for (int r = 0; r < numRounds; ++r) relativeCosts.setValue(i, r, readDouble("Relative Costs"));
         }
@@ -295,7 +296,10 @@ void markt::readConsumptionBlock() {
     }
     checkFileHolds(file.get(), filePath, product(pNumG, 2), "pNumG");
     for (int g = 0; g < pNumG; ++g) pRows.push_back(readInt("pRows"));
-    for (int g = 0; g < pNumG; ++g) pCols.push_back(readInt("pCols"));
+    for (int g = 0; g < pNumG; ++g) {
+        pCols.push_back(readInt("pCols"));
+        firstPositionOfColumn.try_emplace(pCols.back(), g);
+    }
     readMatrix(pMatP, numRounds, pNumG, 0.0, "pMatP (Market, advanced consumption)");
     numNtr = readInt("numNtr");
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "milp/MilpMarketLink.h"
@@ -185,6 +186,7 @@ private:
     MatrixDouble tradedQuantities;
     int numberProductionCosts = -1;
     std::vector<int> activityIndexInLp;
+    std::unordered_map<int, int> firstItemOfActivity;  // beside activityIndexInLp: activity -> first item
     std::vector<int> typeOfProductionCost;
     std::vector<double> baseObjectiveCosts;
     std::vector<double> baseCoefficientsFirstRow;
@@ -234,6 +236,7 @@ private:
     int pNumG = 0;
     std::vector<int> pRows;
     std::vector<int> pCols;
+    std::unordered_map<int, int> firstPositionOfColumn;  // beside pCols: column -> first position
     MatrixDouble pMatP;
     int numNtr = 0;
     int logit = 0;
