@@ -24,8 +24,8 @@
 #include "control/ErrorChannel.h"
 #include "control/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
-#include "markets/LandMarketParameters.h"
 #include "milp/CbcEngine.h"
+#include "milp/MilpSwitches.h"
 #include "milp/SymphonyEngine.h"
 #include "milp/SymphonyOptionsFile.h"
 #include "milp/mpPrbl.h"
@@ -114,21 +114,6 @@ void cbcOptions(const std::string& f) {
 }
 
 // The MILP file: its layout depends on the agent kind and the model switches.
-void setMilpSwitches(bool on) {
-    SettingsHandler& s = settings();
-    s.setSpeclMdl(on ? 5 : 0);
-    s.setPermcMdl(on ? 1 : 0);
-    s.setCropgMdl(on ? 1 : 0);
-    s.setTypen(2);
-    s.setNumberNru(2);
-    s.setWithIrrigation(on ? 1 : 0);
-    s.setConsMdl(on ? 1 : 0);
-    s.setYieldMdl(on ? 1 : 0);
-    s.setProducerOrganization(on ? 1 : 0);
-    s.setNumUserDefinedLandscapeParameters(on ? 1 : 0);
-    s.setLandmMdl(on ? 2 : 0);
-    setAssetsWithLand(on ? 1 : 0);
-}
 void readMilp(const std::string& f, int kind, bool switches) {
     CropGrowthHandler crops;
     crops.setCropSoil(std::make_unique<CropSoil>(2));
