@@ -21,8 +21,8 @@
 #include <sstream>
 #include <string>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "milp/CbcEngine.h"
 #include "milp/MilpSwitches.h"

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/MilpSwitches.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
-#include "markets/LandMarketParameters.h"
+#include "base/LandMarketParameters.h"
 #include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
