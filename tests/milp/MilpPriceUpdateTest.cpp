@@ -19,7 +19,9 @@ namespace {
 class StubMarket final : public MilpMarketLink {
 public:
     int count = 0;
-    std::vector<std::vector<double>> costs;  // column, objective, first row, type, second row
+    std::vector<std::vector<double>> costs;
+    int futureColumn = 4;  // the future price set: 100 + round on this column
+    double futureBase = 100.0;  // column, objective, first row, type, second row
     mutable std::vector<std::string> calls;
 
     int getNumberProductionCosts() const override { return count; }
@@ -39,7 +41,7 @@ public:
     }
     void setFuturePricesInMilp(mpPrbl& milp, int round) const override {
         calls.push_back("future " + std::to_string(round));
-        milp.setOrigObjCoefficient(4, 100.0 + round);
+        milp.setOrigObjCoefficient(futureColumn, futureBase + round);
     }
     void insertPMatP(mpPrbl&, int round) const override { calls.push_back("pMatP " + std::to_string(round)); }
 };
@@ -209,4 +211,38 @@ TEST_F(MilpPriceUpdateTest, ActualPricesWithTheAdvancedConsumptionModelOnly) {
     EXPECT_EQ(market.calls, Calls{"pMatP 1"});
     EXPECT_TRUE(std::filesystem::exists(testDir() + "/1_updatedMILPwithActualPrices" +
                                         std::to_string(mpPrbl::getMilpLoadCount()) + "_M0.tst"));
+}
+
+// The farm plan of tests/data/milp/farmPlan.milp solved before and after an
+// update that lowers the vegetables' price to 100: the next solve plans
+// with the updated original (only wheat, 10 ha, 4000).
+class MilpPriceUpdateSolveTest : public milptest::FarmSolveTest {
+protected:
+    MilpPriceUpdateSolveTest() : FarmSolveTest("tevra_update_solve", false) {}
+};
+
+TEST_F(MilpPriceUpdateSolveTest, NextSolveUsesTheUpdatedOriginal) {
+    mpPrbl t(1, 0);
+    t.LP_readInputFromFile(milptest::dataFile("farmPlan.milp"), 3);
+    milptest::FarmArrays a({{0, 0, 6}});  // not used: no forced solution allowed
+    int status = 0;
+    auto solve = [&] {
+        t.resetToOrigMatrix();
+        prepareAndLoad(t);
+        testing::internal::CaptureStdout();
+        const double objective = solveFarm(t, a, &status, 1, 0, 0);
+        testing::internal::GetCapturedStdout();
+        t.releaseSolverModel();
+        return objective;
+    };
+    EXPECT_NEAR(solve(), milptest::kFarmOptimum, 1e-6);
+
+    StubMarket market;
+    market.futureColumn = 1;
+    market.futureBase = 99.0;  // 99 + round 1
+    t.updateOrigMatrix(market);
+    EXPECT_NEAR(solve(), 4000, 1e-6);
+    EXPECT_NEAR(a.umf[0], 10, 1e-6);
+    EXPECT_NEAR(a.umf[1], 0, 1e-6);
+    EXPECT_EQ(status, 0);
 }
