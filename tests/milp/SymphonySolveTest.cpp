@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "MilpTestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
 #include "milp/SymphonyOptionsFile.h"
