@@ -52,6 +52,23 @@ std::string kind3File(const std::vector<Row>& rows, const std::vector<std::vecto
     return f.str();
 }
 
+// n rows of random equation types, each with a range from `ranges` (an
+// equality row only from the first `equalityRanges` of them) and a
+// right-hand side in [-1000, 1000), one in ten of them scaled by rhsScale.
+std::vector<Row> randomRows(std::mt19937& gen, int n, const std::vector<double>& ranges, std::size_t equalityRanges,
+                            double rhsScale) {
+    std::uniform_real_distribution<double> value(-1000.0, 1000.0);
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::vector<Row> rows;
+    for (int r = 0; r < n; ++r) {
+        const int type = 1 + pick(gen) % 3;
+        const std::size_t choices = type == 3 ? equalityRanges : ranges.size();
+        const double range = ranges[static_cast<std::size_t>(pick(gen)) % choices];
+        rows.push_back({type, range, value(gen) * (pick(gen) ? 1 : rhsScale)});
+    }
+    return rows;
+}
+
 // Rounding as defined: printed with "%.*f" and read back with "%lf".
 double printedAndReadBack(int digits, double x) {
     char text[512];
@@ -167,14 +184,8 @@ TEST_F(MilpLoadTest, PreparedArraysEqualThePrintAndReadBackDefinition) {
     std::uniform_real_distribution<double> value(-1000.0, 1000.0);
     std::uniform_int_distribution<int> pick(0, 9);
     const int nr = 40, nc = 60;
-    std::vector<Row> rows;
     // Open ranges (the last two) only where the equation type allows them.
-    const double ranges[] = {0, -3.3333333, 7.123456789, 0.0000049, 1e31, 2.5e20};
-    for (int r = 0; r < nr; ++r) {
-        const int type = 1 + pick(gen) % 3;
-        const double range = ranges[pick(gen) % (type == 3 ? 4 : 6)];
-        rows.push_back({type, range, value(gen) * (pick(gen) ? 1 : 1e-7)});
-    }
+    const std::vector<Row> rows = randomRows(gen, nr, {0, -3.3333333, 7.123456789, 0.0000049, 1e31, 2.5e20}, 4, 1e-7);
     std::vector<std::vector<double>> m(nr, std::vector<double>(nc, 0.0));
     for (auto& row : m)
         for (double& v : row) {
@@ -261,12 +272,7 @@ TEST_F(MilpLoadTest, PreparingOnlyTheEditsGivesTheWholePreparationBitForBit) {
     std::uniform_real_distribution<double> value(-1000.0, 1000.0);
     std::uniform_int_distribution<int> pick(0, 9);
     const int nr = 12, nc = 9;
-    std::vector<Row> rows;
-    const double ranges[] = {0, -3.3333333, 7.123456789, 1e31};
-    for (int r = 0; r < nr; ++r) {
-        const int type = 1 + pick(gen) % 3;
-        rows.push_back({type, ranges[pick(gen) % (type == 3 ? 3 : 4)], value(gen)});
-    }
+    const std::vector<Row> rows = randomRows(gen, nr, {0, -3.3333333, 7.123456789, 1e31}, 3, 1.0);
     // Zeros, ordinary values, values dropped as near zero, values that round
     // to (negative) zero.
     const double special[] = {5e-7, -5e-7, 2e-6, -2e-6, 1.2345678};

@@ -88,6 +88,24 @@ protected:
         return testFolderFile("farm0_12Production7MIP0" + suffix);
     }
     std::filesystem::path engineFile() const { return testFolderFile("farm_0_12Production7MIP0_FailedSymphony.mps"); }
+
+    // One agent's solve of a MILP file, with what it printed.
+    struct Solved {
+        std::unique_ptr<mpPrbl> t;
+        AgentArrays a;
+        int status = 0;
+        double objective = 0.0;
+        std::string out;
+    };
+    static Solved solveOnce(const char* file) {
+        Solved s;
+        s.t = readFarm(file);
+        prepareAndLoad(*s.t);
+        ::testing::internal::CaptureStdout();
+        s.objective = solve(*s.t, s.a, &s.status);
+        s.out = ::testing::internal::GetCapturedStdout();
+        return s;
+    }
 };
 
 
@@ -95,13 +113,7 @@ protected:
 
 TEST_P(SolveTest, FarmPlanSolvesAndReadsBackForOneAgentAfterAnother) {
     const Engine& engine = GetParam();
-    auto t = readFarm("farmPlan.milp");
-    prepareAndLoad(*t);
-    AgentArrays a;
-    int status = 0;
-    ::testing::internal::CaptureStdout();
-    const double objective = solve(*t, a, &status);
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    auto [t, a, status, objective, out] = solveOnce("farmPlan.milp");
     EXPECT_NEAR(objective, kFarmOptimum, 1e-6);
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find(" 00-00000\tSolving  started   "), std::string::npos) << out;
@@ -140,13 +152,7 @@ TEST_P(SolveTest, FarmPlanSolvesAndReadsBackForOneAgentAfterAnother) {
 
 TEST_P(SolveTest, InfeasibleFarmIsDumpedAndEndsInTheForcedSolution) {
     const Engine& engine = GetParam();
-    auto t = readFarm("farmPlanInfeasible.milp");
-    prepareAndLoad(*t);
-    AgentArrays a;
-    int status = 0;
-    ::testing::internal::CaptureStdout();
-    const double objective = solve(*t, a, &status);
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const auto [t, a, status, objective, out] = solveOnce("farmPlanInfeasible.milp");
     EXPECT_NE(out.find(engine.infeasibleLine), std::string::npos) << out;
     EXPECT_EQ(status, 1);
     EXPECT_DOUBLE_EQ(objective, 400 * 6 + 1500 * 2);
