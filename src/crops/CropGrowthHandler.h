@@ -14,8 +14,22 @@ private:
     int numCropA;
 };
 
+class CropWater;
+class CropPrecipitation;
+class CropPotentialETr;
+class CropFloodFactor;
+
 class CropGrowthHandler {
 public:
+    // Reads the files of the crop model chosen by CROPG_MDL (nothing yet).
+    void readInputFiles() {}
+    CropWater* getCropWater() const { return nullptr; }
+    CropPrecipitation* getCropPrecipitation() const { return nullptr; }
+    CropPotentialETr* getCropPotentialETr() const { return nullptr; }
+    CropFloodFactor* getCropFloodFactor() const { return nullptr; }
+    // Yields of the external crop model (nothing yet).
+    void readCropYieldsFromFile(void* /*yields*/, int /*count*/, void* /*a*/, void* /*b*/, void* /*c*/) {}
+
     // The sub-model of CROPG_MDL 1; nullptr when it does not exist.
     CropSoil* getCropSoil() const { return cropSoil.get(); }
     void setCropSoil(std::unique_ptr<CropSoil> model) { cropSoil = std::move(model); }
@@ -24,6 +38,6 @@ private:
     std::unique_ptr<CropSoil> cropSoil;
 };
 
-// The one crop growth handler of the run (owned by the region's shared-object
-// table); nullptr before it is created.
+// The one crop growth handler of the run (owned by the region, entry
+// `cropGrowthHandler` of its shared-object table); nullptr when there is none.
 extern CropGrowthHandler* cropGrowthHandler;
