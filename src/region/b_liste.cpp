@@ -1,5 +1,6 @@
 #include "region/b_liste.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -67,10 +68,10 @@ void b_liste::indexAgent(agent* a) {
     const ChainKey key{group->second.rank, a->getAgentID(), -(++nextArrival)};
     auto it = chain.emplace(key, a).first;
     keyOf.emplace(a, key);
-    byAgentID[a->getAgentID()].insert(key);
-    if (a->getAgentType() == 1) byFstID[a->getFarmsteadID()].insert(key);
-    if (a->getAgentType() == 1 || a->getAgentType() == 2) byMapId[a->getFarmsteadID()].insert(key);
-    if (a->getAgentType() == 0) landownersBySector[a->getSectorID()].insert(key);
+    addTo(byAgentID, a->getAgentID(), key, a);
+    if (a->getAgentType() == 1) addTo(byFstID, a->getFarmsteadID(), key, a);
+    if (a->getAgentType() == 1 || a->getAgentType() == 2) addTo(byMapId, a->getFarmsteadID(), key, a);
+    if (a->getAgentType() == 0) addTo(landownersBySector, a->getSectorID(), key, a);
 
     auto after = std::next(it);
     a->setNext(after == chain.end() ? nullptr : after->second);
@@ -80,15 +81,26 @@ void b_liste::indexAgent(agent* a) {
         std::prev(it)->second->setNext(a);
 }
 
-namespace {
-template <typename Index, typename Key>
-void eraseFrom(Index& index, int id, const Key& key) {
+void b_liste::addTo(std::unordered_map<int, KeySet>& index, int id, const ChainKey& key, agent* a) {
+    KeySet& set = index[id];
+    auto pos = std::lower_bound(set.begin(), set.end(), key,
+                                [](const KeySet::value_type& e, const ChainKey& k) { return e.first < k; });
+    set.insert(pos, {key, a});
+}
+
+void b_liste::eraseFrom(std::unordered_map<int, KeySet>& index, int id, const ChainKey& key) {
     auto found = index.find(id);
     if (found == index.end()) return;
-    found->second.erase(key);
-    if (found->second.empty()) index.erase(found);
+    KeySet& set = found->second;
+    for (auto it = set.begin(); it != set.end(); ++it) {
+        if (it->first.sectorRank == key.sectorRank && it->first.agentID == key.agentID &&
+            it->first.arrival == key.arrival) {
+            set.erase(it);
+            break;
+        }
+    }
+    if (set.empty()) index.erase(found);
 }
-}  // namespace
 
 agent* b_liste::unlink(agent* a) {
     const ChainKey key = keyOf.at(a);
@@ -118,7 +130,7 @@ agent* b_liste::unlink(agent* a) {
 agent* b_liste::firstOf(const std::unordered_map<int, KeySet>& index, int key) const {
     auto found = index.find(key);
     if (found == index.end() || found->second.empty()) return nullptr;
-    return chain.at(*found->second.begin());
+    return found->second.begin()->second;
 }
 
 agent* b_liste::firstWithID(int AgentID) const { return firstOf(byAgentID, AgentID); }
@@ -308,20 +320,20 @@ agent* b_liste::searchAgent(int m, int c, int s) {
         for (agent* a = Firstbetrieb; a != nullptr && found == nullptr; a = a->getNext())
             if (mapIdOf(a, c, s) == m) found = a;
     } else {
-        const ChainKey* best = nullptr;
+        const KeySet::value_type* best = nullptr;
         auto byMap = byMapId.find(m);
         if (byMap != byMapId.end() && !byMap->second.empty()) best = &*byMap->second.begin();
         if (m == 0) {
             auto owners = landownersBySector.find(s);
             if (owners != landownersBySector.end()) {
-                for (const ChainKey& key : owners->second) {
-                    if (chain.at(key)->getCatchmentID() != c) continue;
-                    if (best == nullptr || key < *best) best = &key;
+                for (const auto& entry : owners->second) {
+                    if (entry.second->getCatchmentID() != c) continue;
+                    if (best == nullptr || entry.first < best->first) best = &entry;
                     break;
                 }
             }
         }
-        if (best != nullptr) found = chain.at(*best);
+        if (best != nullptr) found = best->second;
     }
     if (found == nullptr) return nullptr;
     if (found->getCatchmentID() != c || found->getSectorID() != s) inconsistentSearch("Error2", m, c, s, found);

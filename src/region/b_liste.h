@@ -115,7 +115,10 @@ private:
         long long rank;
         int count;
     };
-    using KeySet = std::set<ChainKey>;
+    // The agents of one id in chain order; nearly always a single one.
+    using KeySet = std::vector<std::pair<ChainKey, agent*>>;
+    static void addTo(std::unordered_map<int, KeySet>& index, int id, const ChainKey& key, agent* a);
+    static void eraseFrom(std::unordered_map<int, KeySet>& index, int id, const ChainKey& key);
 
     agentF* asFarmHousehold(agent* a) const;
     agentL* asLandowner(agent* a) const;
