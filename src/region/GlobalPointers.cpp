@@ -13,7 +13,7 @@
 #include "water/scuenca.h"
 #include "water/sector.h"
 
-GlobalPointers globalPointers;
+GlobalPointers& globalPointers = *new GlobalPointers;  // immortal, see the header
 
 GlobalPointers::GlobalPointers() = default;
 GlobalPointers::~GlobalPointers() { clear(); }

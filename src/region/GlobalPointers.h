@@ -52,4 +52,9 @@ struct GlobalPointers {
     AgentUserAssociation* getUserAssociation(int c, int s) const;
 };
 
-extern GlobalPointers globalPointers;
+// The run's one table. It is never destroyed itself: the region empties it
+// at the end of the run, and a run that ends early (fatal error, end after
+// initialisation) leaves its objects to the end of the process instead of to
+// static destruction, where the solver driver's own statics may already be
+// gone.
+extern GlobalPointers& globalPointers;
