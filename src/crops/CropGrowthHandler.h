@@ -21,6 +21,12 @@ class CropFloodFactor;
 
 class CropGrowthHandler {
 public:
+    CropGrowthHandler() = default;
+    CropGrowthHandler(const CropGrowthHandler&) = delete;
+    CropGrowthHandler& operator=(const CropGrowthHandler&) = delete;
+    // A handler that owned a soil-nutrient model takes its announcement back.
+    ~CropGrowthHandler();
+
     // Reads the files of the crop model chosen by CROPG_MDL (nothing yet).
     void readInputFiles() {}
     CropWater* getCropWater() const { return nullptr; }
@@ -30,9 +36,10 @@ public:
     // Yields of the external crop model (nothing yet).
     void readCropYieldsFromFile(void* /*yields*/, int /*count*/, void* /*a*/, void* /*b*/, void* /*c*/) {}
 
-    // The sub-model of CROPG_MDL 1; nullptr when it does not exist.
+    // The sub-model of CROPG_MDL 1; nullptr when it does not exist. Setting
+    // it announces its number of crop activities to the MILP file reader.
     CropSoil* getCropSoil() const { return cropSoil.get(); }
-    void setCropSoil(std::unique_ptr<CropSoil> model) { cropSoil = std::move(model); }
+    void setCropSoil(std::unique_ptr<CropSoil> model);
 
 private:
     std::unique_ptr<CropSoil> cropSoil;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 
 void cultivo::readInputFromFile(const std::string& fileName) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "control/ErrorChannel.h"
+#include "base/ErrorChannel.h"
 #include "utilities/FileHelpers.h"
 
 void lsfarm::readInputFromFile(const std::string& fileName) {

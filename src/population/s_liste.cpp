@@ -1,6 +1,6 @@
 #include "population/s_liste.h"
 
-#include "control/ErrorChannel.h"
+#include "base/ErrorChannel.h"
 #include "utilities/FileHelpers.h"
 
 void s_liste::readInputFromFile(const std::string& fileName) { openOrExit(fileName, "r"); }

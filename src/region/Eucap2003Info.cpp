@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/mpPrbl.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"

@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/cultivo.h"
 #include "households/lsfarm.h"
-#include "markets/LandMarketParameters.h"
+#include "base/LandMarketParameters.h"
+#include "markets/LandMarketFile.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"

@@ -3,8 +3,8 @@
 // associations, the producer organisations or the crop growth handler.
 #include <cstdio>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "control/ausgabe.h"
 #include "crops/CropGrowthHandler.h"
 #include "markets/AgentProducerOrganization.h"

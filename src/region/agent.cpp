@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "control/ErrorChannel.h"
+#include "base/ErrorChannel.h"
 
 agent::agent(int id, int catchment, int sector) : AgentID(id), SubcatchmentID(catchment), SectorID(sector) {}
 

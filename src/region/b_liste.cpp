@@ -7,16 +7,16 @@
 #include "agents/farm/agentF.h"
 #include "agents/other/agentL.h"
 #include "agents/other/agentO.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
-#include "region/GlobalPointers.h"
 
-b_liste::b_liste(int catchment, GlobalPointers& table)
+b_liste::b_liste(int catchment, const NetworkLists& networks, const PopulationLists& populations)
     : catchmentIndex(catchment),
       banzahl_NW(static_cast<std::size_t>(getNwAnzahl() > 0 ? getNwAnzahl() : 0), 0),
-      shared(table) {}
+      networkLists(networks),
+      populationLists(populations) {}
 
 b_liste::~b_liste() { deleteAllAgents(); }
 
@@ -152,21 +152,21 @@ void b_liste::createAgentO(int catchment, int sector, int mapId) {
 void b_liste::createAgentF(int catchment, int sector, int population, int clusterID, int network, int FstID,
                            tevraPlotCell* farmsteadCell) {
     const int AgentID = lastAgentNumber + 1;
-    if (network < 0 || network >= static_cast<int>(shared.networkLists.size()) ||
-        !shared.networkLists[static_cast<std::size_t>(network)]) {
+    if (network < 0 || network >= static_cast<int>(networkLists.size()) ||
+        !networkLists[static_cast<std::size_t>(network)]) {
         setErrorMessage("Error: network[%d] of agentF[%d][%d] not found\n", network, AgentID, catchment);
         exitWithError();
     }
-    const int segment = shared.networkLists[static_cast<std::size_t>(network)]->getLastSegmentId();
+    const int segment = networkLists[static_cast<std::size_t>(network)]->getLastSegmentId();
     auto household = std::make_unique<agentF>(AgentID, catchment, sector, population, clusterID, network, FstID,
                                               segment, -1, farmsteadCell);
     ++lastAgentNumber;
     addAgent(household.release());
 
     cluster* origin = nullptr;
-    if (population >= 0 && population < static_cast<int>(shared.populationLists.size()) &&
-        shared.populationLists[static_cast<std::size_t>(population)])
-        origin = shared.populationLists[static_cast<std::size_t>(population)]->getCluster(clusterID);
+    if (population >= 0 && population < static_cast<int>(populationLists.size()) &&
+        populationLists[static_cast<std::size_t>(population)])
+        origin = populationLists[static_cast<std::size_t>(population)]->getCluster(clusterID);
     if (origin == nullptr) {
         setErrorMessage("Error: cluster[%d][%d] of agentF[%d][%d]) not found\n ", population, clusterID, AgentID,
                         catchment);
@@ -380,9 +380,9 @@ ObjectShadowValue b_liste::searchUserOfInnovation(agent* start, int network, int
         agentF* household = asFarmHousehold(a);
         if (household->getNetworkID() != network) continue;
         const std::vector<std::vector<int>>* table = nullptr;
-        if (network >= 0 && network < static_cast<int>(shared.networkLists.size()) &&
-            shared.networkLists[static_cast<std::size_t>(network)])
-            table = shared.networkLists[static_cast<std::size_t>(network)]->getObjectIdsPerInnovation();
+        if (network >= 0 && network < static_cast<int>(networkLists.size()) &&
+            networkLists[static_cast<std::size_t>(network)])
+            table = networkLists[static_cast<std::size_t>(network)]->getObjectIdsPerInnovation();
         if (table == nullptr) {
             setErrorMessage("%s", missingTable);
             exitWithError();
@@ -489,7 +489,7 @@ void b_liste::applyBlackAndWhiteLists() {
 }
 
 void b_liste::forwardToNetworkList(int network, int segment) {
-    shared.networkLists.at(static_cast<std::size_t>(network))->countPlanningError(segment);
+    networkLists.at(static_cast<std::size_t>(network))->countPlanningError(segment);
 }
 
 void b_liste::printAgentScreenOutput(agent* a) const {

@@ -16,13 +16,16 @@ class agent;
 class agentL;
 class agentO;
 class tevraPlotCell;
-struct GlobalPointers;
+class s_liste;
+class c_liste;
 
 class b_liste {
 public:
-    // The list of catchment `catchmentIndex`; networks and populations are
-    // taken from the shared-object table.
-    b_liste(int catchmentIndex, GlobalPointers& shared);
+    using NetworkLists = std::vector<std::unique_ptr<s_liste>>;
+    using PopulationLists = std::vector<std::unique_ptr<c_liste>>;
+    // The list of catchment `catchmentIndex`, with the run's innovation
+    // networks and populations (the lists of the shared-object table).
+    b_liste(int catchmentIndex, const NetworkLists& networks, const PopulationLists& populations);
     virtual ~b_liste();
     b_liste(const b_liste&) = delete;
     b_liste& operator=(const b_liste&) = delete;
@@ -141,7 +144,8 @@ private:
     std::vector<int> banzahl_NW;
     agent* Firstbetrieb = nullptr;
     agent* cursor = nullptr;
-    GlobalPointers& shared;
+    const NetworkLists& networkLists;
+    const PopulationLists& populationLists;
 
     // The index beside the chain.
     std::map<ChainKey, agent*> chain;

@@ -6,16 +6,16 @@
 #include <set>
 #include <vector>
 
-#include "control/ErrorChannel.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
-#include "control/SettingsHandler.h"
 #include "control/ausgabe.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/cultivo.h"
 #include "households/lsfarm.h"
 #include "markets/AgentProducerOrganization.h"
 #include "markets/AgentUserAssociation.h"
-#include "markets/LandMarketParameters.h"
+#include "base/LandMarketParameters.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
@@ -123,7 +123,7 @@ void region::initGlobalPointers() {
     initCatchmentAndSectorPointers();
     if (getTestFlag(34)) std::printf("  test34 --> Number of catchments: %d\n", getNumSubcatch());
     for (int k = 0; k < getNumSubcatch(); ++k) {
-        table.betriebe.push_back(std::make_unique<b_liste>(k, table));
+        table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists));
         if (getTestFlag(10)) std::printf("Initialized agent list[ %d]>\n", k);
     }
     for (int l = 0; l < getNwAnzahl(); ++l) table.networkLists.push_back(std::make_unique<s_liste>(l));

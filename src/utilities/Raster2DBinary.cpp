@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/NumericHelpers.h"
 #include "utilities/Raster2D.h"
@@ -72,6 +72,14 @@ void readBinaryHeaderWords(FILE* file, const std::string& name, float words[12],
         nCols < -1e8 || nRows < -1e8) {
         setErrorMessage("Error when reading binary grid %s: invalid dimensions %g x %g in its header\n",
                         name.c_str(), nRows, nCols);
+        exitWithError();
+    }
+    // The no-data word becomes the raster's whole-number no-data value; a word
+    // that no int can hold (NaN, infinite, beyond the int range) is refused.
+    const double noData = words[5];
+    if (!(noData > -2147483649.0 && noData < 2147483648.0)) {
+        setErrorMessage("Error when reading binary grid %s: invalid no-data value %g in its header\n",
+                        name.c_str(), noData);
         exitWithError();
     }
     if (!withCells) return;

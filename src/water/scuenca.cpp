@@ -1,6 +1,6 @@
 #include "water/scuenca.h"
 
-#include "control/ErrorChannel.h"
+#include "base/ErrorChannel.h"
 #include "utilities/FileHelpers.h"
 
 scuenca::scuenca(int catchmentNumber) : sc_nummer(catchmentNumber) {}

@@ -10,7 +10,7 @@
 #include "agents/farm/agentF.h"
 #include "agents/other/agentL.h"
 #include "agents/other/agentO.h"
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
@@ -51,7 +51,7 @@ protected:
         table.populationLists.push_back(std::make_unique<c_liste>(0));
         writeData("Clu0_0.dat", "0\n");
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
-        list = std::make_unique<b_liste>(0, table);
+        list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists);
     }
     std::vector<int> chain() const {
         std::vector<int> ids;

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 #include "markets/AgentUserAssociation.h"
 #include "region/GlobalPointers.h"
 #include "region/RegionTestSupport.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 #include "control/ausgabe.h"
 #include "region/GlobalPointers.h"
 #include "region/RegionTestSupport.h"
@@ -21,7 +21,8 @@ namespace {
 // An agent list whose exit step removes a given number of agents.
 class ExitingList : public b_liste {
 public:
-    ExitingList(int catchment, GlobalPointers& shared, int exits) : b_liste(catchment, shared), exits(exits) {}
+    ExitingList(int catchment, GlobalPointers& shared, int exits)
+        : b_liste(catchment, shared.networkLists, shared.populationLists), exits(exits) {}
     void betriebsaufgabe_periode() override {
         for (int k = 0; k < exits && getFirstAgent() != nullptr; ++k) deleteAgentFromList(getFirstAgent()->getAgentID());
     }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "control/RandomNumbers.h"
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
-#include "markets/LandMarketParameters.h"
+#include "base/LandMarketParameters.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"

@@ -1,7 +1,7 @@
 #include "region/RegionTestSupport.h"
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 
 namespace fs = std::filesystem;
 

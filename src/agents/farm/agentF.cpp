@@ -1,6 +1,6 @@
 #include "agents/farm/agentF.h"
 
-#include "control/ErrorChannel.h"
+#include "base/ErrorChannel.h"
 
 agentF::agentF(int AgentID, int catchment, int sector, int population, int cluster, int network, int fstID,
                int segment, int /*unused*/, tevraPlotCell* cell)
