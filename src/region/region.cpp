@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -41,16 +40,6 @@ int readInt(std::FILE* file, const char* label) {
 }
 
 const std::string kDashes46(46, '-');
-
-// Names in the working directory, one per line, in name order.
-void listWorkingDirectory() {
-    std::error_code ec;
-    std::vector<std::string> names;
-    for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) std::printf("%s\n", name.c_str());
-}
 
 std::string dataFileName(const char* format, int index) {
     return formatText(format, getINDIR(), getSimulationName(), index);

@@ -329,6 +329,28 @@ TEST_F(AgentListTest, ListingCountsAgentsOutsideTheNetworks) {
     EXPECT_NE(errorLog().find("Warning: No agent found for screen print\n"), std::string::npos);
 }
 
+TEST_F(AgentListTest, IrrigationMapTraceNamesEveryAgentUnderTestFlag28) {
+    list->createAgentL(0, 0);
+    household(0, 1);
+    list->createAgentL(0, 1);
+    s().setTestFlag(28);
+    s().setTestFlag(35);  // no pauses
+    const std::string out = testsupport::capturedStdout([&] { list->updateIrrigationMapByParcels(47, 1); });
+    EXPECT_EQ(out,
+              "    ... updating irrigation map spatially: AgentID: 0,  Sec: 0\n"
+              "    ... updating irrigation map spatially: AgentID: 1,  Sec: 0\n"
+              "    ... updating irrigation map spatially: AgentID: 2,  Sec: 1\n");
+    // From the third month on, every tenth household also shows its data first.
+    list->deleteAgentFromList(0);
+    list->deleteAgentFromList(1);
+    list->deleteAgentFromList(2);
+    for (int k = 0; k < 8; ++k) household(0, 10 + k);  // AgentIDs 3 to 10
+    const std::string later = testsupport::capturedStdout([&] { list->updateIrrigationMapByParcels(47, 3); });
+    EXPECT_NE(later.find("AgentID: 10,  Sec: 0\nBEFORE assign water to appropriate parcels \n"), std::string::npos)
+        << later;
+    EXPECT_EQ(later.find("BEFORE"), later.rfind("BEFORE"));
+}
+
 TEST_F(AgentListTest, DeletingAllAgentsTracesEachUnderTestFlag50) {
     list->createAgentL(0, 0);
     household(0, 1);
