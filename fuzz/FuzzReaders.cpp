@@ -24,6 +24,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
+#include "crops/cultivo.h"
 #include "markets/markt.h"
 #include "milp/CbcEngine.h"
 #include "milp/MilpSwitches.h"
@@ -138,6 +139,10 @@ void marketAdvanced(const std::string& f) {
     settings().setTestFlag(1);
     markt(0, MarketSettings{1, 0, 0, 1.0}).readInputFromFile(f);
 }
+void perennialCrops(const std::string& f) {
+    settings().setTestFlag(1);
+    cultivo(1, 1.0).readInputFromFile(f);
+}
 
 // --- the registry: one entry per reader --------------------------------------
 
@@ -180,6 +185,7 @@ const Target kTargets[] = {
     {"milp_producer_organisation", milpProducerOrganisation, nullptr},
     {"market", marketBasic, nullptr},
     {"market_advanced", marketAdvanced, nullptr},
+    {"perennial_crops", perennialCrops, nullptr},
 };
 
 const Target* chosen = nullptr;
