@@ -25,6 +25,7 @@
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/cultivo.h"
+#include "households/lsfarm.h"
 #include "markets/markt.h"
 #include "milp/CbcEngine.h"
 #include "milp/MilpSwitches.h"
@@ -143,6 +144,10 @@ void perennialCrops(const std::string& f) {
     settings().setTestFlag(1);
     cultivo(1, 1.0).readInputFromFile(f);
 }
+void livestockTypes(const std::string& f) {
+    settings().setTestFlag(1);
+    lsfarm([] { return 2; }, [] { return 1; }, 2).readInputFromFile(f);
+}
 
 // --- the registry: one entry per reader --------------------------------------
 
@@ -186,6 +191,7 @@ const Target kTargets[] = {
     {"market", marketBasic, nullptr},
     {"market_advanced", marketAdvanced, nullptr},
     {"perennial_crops", perennialCrops, nullptr},
+    {"livestock_types", livestockTypes, nullptr},
 };
 
 const Target* chosen = nullptr;
