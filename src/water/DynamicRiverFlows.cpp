@@ -53,7 +53,8 @@ void DynamicRiverFlows::allocateSeries(int earliest, int years, int rivers, bool
     yearList.resizeAndFill(1, years, 0.0);
     for (int i = 0; i < years; ++i) yearList.setValue(0, i, earliest + i);
     riverIDs.resizeAndFill(1, rivers, -1.0);
-    yearGrids.assign(static_cast<std::size_t>(years), MatrixDouble());
+    yearGrids.clear();
+    yearGrids.resize(static_cast<std::size_t>(years));
     for (MatrixDouble& grid : yearGrids) grid.resizeAndFill(rivers, 12, 0.0);
 }
 

@@ -77,10 +77,20 @@ void scuenca::initializeEmptyCatchment() {
 
 // ---- Inflows ------------------------------------------------------------------------------
 
-void scuenca::setStaticInflowTable(const MatrixDouble& table) { staticInflows = table; }
+namespace {
+// A copy that also takes an empty table (the matrix copy refuses one).
+void copyTable(MatrixDouble& target, const MatrixDouble& table) {
+    if (table.rows() == 0 || table.cols() == 0)
+        target.clear();
+    else
+        target = table;
+}
+}  // namespace
+
+void scuenca::setStaticInflowTable(const MatrixDouble& table) { copyTable(staticInflows, table); }
 
 void scuenca::setInflows(const MatrixDouble& table) {
-    N = table;
+    copyTable(N, table);
     const double f = getIrrigFactor(1);
     for (int r = 0; r < N.rows(); ++r)
         for (int c = 1; c < N.cols(); ++c) N.setValue(r, c, N.getValue(r, c) * f);
