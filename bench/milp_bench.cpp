@@ -17,7 +17,7 @@
 #include <sstream>
 #include <vector>
 
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 #include "milp/MilpSolve.h"
 #include "milp/SymphonyEngine.h"
 #include "milp/mpPrbl.h"

@@ -12,7 +12,7 @@
 #include "control/RandomNumbers.h"
 #include "control/ausgabe.h"
 #include "crops/CropGrowthHandler.h"
-#include "markets/LandMarketParameters.h"
+#include "base/LandMarketParameters.h"
 #include "milp/CbcEngine.h"
 #include "milp/MilpEngine.h"
 #include "milp/SolverDriver.h"

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <new>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
 #include "milp/SolverDriver.h"

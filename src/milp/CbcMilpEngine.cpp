@@ -3,12 +3,13 @@
 // files of a saved MILP.
 #include <memory>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/CbcEngine.h"
 #include "milp/MilpEngine.h"
 #include "milp/MilpSolve.h"
 #include "milp/mpPrbl.h"
+#include "utilities/TimeHandler.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/mpPrbl.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"

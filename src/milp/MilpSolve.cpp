@@ -6,13 +6,14 @@
 #include <array>
 #include <cstdio>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/MilpEngine.h"
 #include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/MatrixDouble.h"
+#include "utilities/TimeHandler.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "milp/SolverDriver.h"
 
-#include "control/ErrorChannel.h"
+#include "base/ErrorChannel.h"
 
 int defaultSolver = SOLVER_CBC;
 MilpSolveCounters milpSolveCounters;

@@ -10,8 +10,8 @@
 #include <exception>
 #include <new>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
 #include "utilities/FileHelpers.h"

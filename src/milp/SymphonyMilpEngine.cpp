@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "control/ErrorChannel.h"
+#include "base/ErrorChannel.h"
 #include "milp/MilpEngine.h"
 #include "milp/MilpSolve.h"
 #include "milp/SymphonyEngine.h"

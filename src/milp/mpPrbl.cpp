@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/SolverDriver.h"
 #include "utilities/NumericHelpers.h"
 

@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "TestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/CbcEngine.h"
 #include "milp/SolutionReadBack.h"
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "MilpTestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/CbcEngine.h"
 #include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"

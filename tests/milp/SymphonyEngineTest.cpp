@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/SymphonyEngine.h"
 
 using testsupport::readFile;

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "MilpTestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"

@@ -4,8 +4,8 @@
 #include <ctime>
 #include <string>
 
-#include "control/ErrorChannel.h"
-#include "control/tevra.h"
+#include "base/ErrorChannel.h"
+#include "app/tevra.h"
 
 int main(int argc, char** argv) {
     const double cpuStart = static_cast<double>(std::clock()) / 1000000.0;

@@ -1,6 +1,6 @@
 // The second pass over the command line, the usage text, the list of test
 // flags and the list of spatial exports with the export classification.
-#include "control/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/SolverDriver.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/NumericHelpers.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 #include "control/ausgabe.h"
 #include "region/region.h"
 #include "utilities/Raster2D.h"

@@ -1,4 +1,4 @@
-#include "control/tevra.h"
+#include "app/tevra.h"
 
 #include <CbcConfig.h>
 #include <SymConfig.h>
@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "control/CommandLine.h"
-#include "control/ErrorChannel.h"
+#include "app/CommandLine.h"
+#include "base/ErrorChannel.h"
 #include "markets/AgentProducerOrganization.h"
-#include "markets/LandMarketParameters.h"
+#include "base/LandMarketParameters.h"
 #include "markets/markt.h"
 #include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"

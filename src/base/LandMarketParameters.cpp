@@ -1,4 +1,4 @@
-#include "markets/LandMarketParameters.h"
+#include "base/LandMarketParameters.h"
 
 LandMarketParameters landMarketParameters;
 

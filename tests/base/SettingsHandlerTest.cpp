@@ -5,9 +5,9 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "ControlTestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "control/ControlTestSupport.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/TimeHandler.h"
 
 using controltest::fatalMessageOf;
@@ -416,7 +416,7 @@ TEST_F(SettingsHandlerTest, ElapsedTicksIsNegativeUntilTheClockStarts) {
 }
 
 TEST_F(SettingsHandlerTest, IrrigationMonthsAndPeriodComeFromTheCalendar) {
-    s().setNumIrrigationMonths(5);
+    globalTimeHandler.setNumIrrigationMonths(5);
     EXPECT_EQ(globalTimeHandler.getNumIrrigationMonths(), 5);
     EXPECT_EQ(getNumIrrigationMonths(), 5);
     EXPECT_EQ(getCurrentPeriod(), globalTimeHandler.getCurrentModelPeriod());

@@ -1,12 +1,11 @@
-#include "control/ErrorChannel.h"
+#include "base/ErrorChannel.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "control/SettingsHandler.h"
-#include "utilities/TimeHandler.h"
+#include "base/RunNames.h"
 
 char errorMessageBuffer[ERROR_MESSAGE_BUFFER_SIZE] = {};
 int errorLogFirstWrite = 1;
@@ -15,6 +14,9 @@ tevra* theTopObject = nullptr;
 namespace {
 TopObjectEnder topObjectEnder = nullptr;
 FatalExitHandler fatalExitHandler = nullptr;
+ErrorLogPeriodSource errorLogPeriodSource = nullptr;
+// Values read since the reader last restarted the count (scan check).
+int scanValuesRead = 0;
 
 const char* const kDashes50 = "--------------------------------------------------";
 const char* const kDashes73 =
@@ -36,7 +38,7 @@ bool writeEntry(const char* message, bool fatal) {
         std::fprintf(f, "Simulation:\t%s\t%s\n\n", getINDIR(), getOUTDIR());
         errorLogFirstWrite = 0;
     }
-    std::fprintf(f, "Period:%d\n", globalTimeHandler.getCurrentModelPeriod());
+    std::fprintf(f, "Period:%d\n", errorLogPeriodSource != nullptr ? errorLogPeriodSource() : 0);
     std::fprintf(f, "\n%s\n", message);
     if (fatal) std::fprintf(f, "Exit program\n\n%s\n", kDashes50);
     std::fclose(f);
@@ -52,6 +54,8 @@ void setErrorMessage(const char* format, ...) {
 }
 
 void setTopObjectEnder(TopObjectEnder ender) { topObjectEnder = ender; }
+
+void setErrorLogPeriodSource(ErrorLogPeriodSource source) { errorLogPeriodSource = source; }
 
 FatalExitHandler setFatalExitHandler(FatalExitHandler handler) {
     FatalExitHandler previous = fatalExitHandler;
@@ -100,26 +104,27 @@ void exitProgram() {
     std::exit(1);
 }
 
-void SettingsHandler::checkScanResult(int result, const char* name) {
+int getNumVarsRead() { return scanValuesRead; }
+
+void setNumVarsRead(int count) { scanValuesRead = count; }
+
+void checkScanResult(int result, const char* name) {
     if (result > 0) {
-        numVarsRead += result;
+        scanValuesRead += result;
         return;
     }
     if (result == -1) {
         setErrorMessage(
             "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: "
             "%s\nBecause it reaches EOF.\n",
-            result, numVarsRead, name);
+            result, scanValuesRead, name);
         exitWithError();
     }
     if (result == 0) {
         setErrorMessage(
             "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n",
-            result, numVarsRead, name);
+            result, scanValuesRead, name);
         exitWithError();
     }
 }
 
-void checkScanResult(int result, const char* name) { settings().checkScanResult(result, name); }
-
-void setNumVarsRead(int count) { settings().setNumVarsRead(count); }

@@ -1,4 +1,4 @@
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "control/ErrorChannel.h"
-#include "utilities/TimeHandler.h"
+#include "base/ErrorChannel.h"
 
 SettingsHandler* theSettings = nullptr;
 
@@ -240,10 +239,6 @@ void SettingsHandler::pauseAtCheckpoint(int checkpoint) const {
     }
 }
 
-int SettingsHandler::getNumIrrigationMonths() const { return globalTimeHandler.getNumIrrigationMonths(); }
-
-void SettingsHandler::setNumIrrigationMonths(int n) { globalTimeHandler.setNumIrrigationMonths(n); }
-
 std::string SettingsHandler::getTestFilename(const std::string& stem, int n) const {
     std::string name = inputDirectory + "/" + "out" + "/test" + "/" + simulationName + stem;
     if (n != -1) name += std::to_string(n);
@@ -258,7 +253,6 @@ SettingsHandler& settings() {
     return theSettings != nullptr ? *theSettings : fallback;
 }
 
-int getNumVarsRead() { return settings().getNumVarsRead(); }
 int getRoleInCoupling() { return settings().getRoleInCoupling(); }
 int getNumSubcatch() { return settings().getNumSubcatch(); }
 int getNumSectors() { return settings().getNumSectors(); }
@@ -394,8 +388,6 @@ void printActiveSpatialExportFlags() { settings().printActiveSpatialExportFlags(
 void pauseAtCheckpoint(int checkpoint) { settings().pauseAtCheckpoint(checkpoint); }
 void waitAtCheckpoint() { settings().pauseAtCheckpoint(-1); }
 
-int getNumIrrigationMonths() { return settings().getNumIrrigationMonths(); }
-int getCurrentPeriod() { return globalTimeHandler.getCurrentModelPeriod(); }
 
 std::string getContentName(int contentId) { return settings().getContentName(contentId); }
 std::string getContentNameCopy(int contentId) { return settings().getContentNameOf(contentId); }

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "utilities/FileHelpers.h"
+#include "base/FileHandle.h"
+#include "base/RunNames.h"
 
 // One solver-mode record of the tuning block. Seven exist (modes 0 to 6);
 // only mode 4 is filled from the basic-data file. The record owns its
@@ -69,11 +70,6 @@ public:
     SettingsHandler();
 
     // --- counts and values kept by readers ---
-    int getNumVarsRead() const { return numVarsRead; }
-    void setNumVarsRead(int n) { numVarsRead = n; }
-    // Check after one formatted read: counts the values read, and a failed
-    // or premature read ends the run naming the value and its position.
-    void checkScanResult(int result, const char* name);
     int getRoleInCoupling() const { return roleInCoupling; }
     void setRoleInCoupling(int couplingType);  // coupling-files module
 
@@ -298,8 +294,6 @@ public:
 
     // --- checkpoints and calendar ---
     void pauseAtCheckpoint(int checkpoint) const;
-    int getNumIrrigationMonths() const;
-    void setNumIrrigationMonths(int n);
     std::string getTestFilename(const std::string& stem, int n) const;
 
     // --- content names and file names (FileNames.cpp) ---
@@ -363,7 +357,6 @@ public:
 private:
     // Fields in the order of the run's settings; basic-data values carry
     // their file keys as names.
-    int numVarsRead = 0;
     int roleInCoupling = 2;
     int NUM_SUBCATCH = -1;
     int NUM_SECTORS = -1;
@@ -491,7 +484,6 @@ extern SettingsHandler* theSettings;
 SettingsHandler& settings();
 
 // Free accessors; each forwards to settings().
-int getNumVarsRead();
 int getRoleInCoupling();
 void setRoleInCoupling(int couplingType);  // defined with the coupling-files module
 int getNumSubcatch();
@@ -579,13 +571,9 @@ void setRandomState(std::int64_t s);
 int getResetLastYear();
 
 // Directory and name texts; the pointers stay valid until the text changes.
-const char* getSimulationName();
 const char* INDIR();
 const char* OUTDIR();
 const char* XMLDIR();
-const char* getINDIR();
-const char* getOUTDIR();
-const char* getXMLDIR();
 const char* getInputDataDirectory();
 const char* getRunOutputDirectory();
 const char* getGisFolder();
@@ -630,8 +618,6 @@ void printActiveSpatialExportFlags();
 void pauseAtCheckpoint(int checkpoint);
 void waitAtCheckpoint();
 
-int getNumIrrigationMonths();
-int getCurrentPeriod();
 
 std::string getContentName(int contentId);
 std::string getContentNameCopy(int contentId);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "control/CommandLine.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "app/CommandLine.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/SolverDriver.h"
 #include "utilities/TimeHandler.h"
 

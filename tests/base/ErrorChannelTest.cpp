@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ControlTestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "control/ControlTestSupport.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 
 using testsupport::readFile;
 
@@ -47,11 +47,11 @@ TEST_F(ErrorChannelTest, ScanCheckNamesPositionAndValue) {
         {-1, "Check input variable\\[3\\]\nError when reading: y\nBecause it reaches EOF.\n"},
     };
     for (const Case& c : cases) {
-        settings().setNumVarsRead(0);
+        setNumVarsRead(0);
         checkScanResult(1, "a");
         checkScanResult(1, "b");
         checkScanResult(1, "c");
-        EXPECT_EQ(settings().getNumVarsRead(), 3);
+        EXPECT_EQ(getNumVarsRead(), 3);
         EXPECT_EXIT(checkScanResult(c.result, "y"), ::testing::ExitedWithCode(1), c.expected);
     }
     checkScanResult(-2, "ignored");  // other negative results pass silently

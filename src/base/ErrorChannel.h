@@ -20,7 +20,11 @@ void setErrorMessage(const char* format, ...) __attribute__((format(printf, 1, 2
 void writeErrorFile(const char* message);
 void logMessage();
 [[noreturn]] void exitProgram();
+// Check after one formatted read: counts the values read, and a failed or
+// premature read ends the run naming the value and its position. Readers
+// restart the count at the start of a file.
 void checkScanResult(int result, const char* name);
+int getNumVarsRead();
 void setNumVarsRead(int count);
 
 // Waits for one character on standard input; end of input counts as "go on",
@@ -45,3 +49,10 @@ public:
 // module so that the error channel does not depend on it.
 using TopObjectEnder = void (*)(tevra*);
 void setTopObjectEnder(TopObjectEnder ender);
+
+// Source of the model period written with each error-log entry. The
+// calendar's module installs it, so that the channel does not depend on the
+// calendar; without one (no calendar in the program) entries show period 0,
+// the period of a calendar that has not moved.
+using ErrorLogPeriodSource = int (*)();
+void setErrorLogPeriodSource(ErrorLogPeriodSource source);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "ControlTestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
-#include "control/tevra.h"
+#include "control/ControlTestSupport.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "app/tevra.h"
 #include "milp/SolverDriver.h"
 #include "region/GlobalPointers.h"
 #include "utilities/TimeHandler.h"
