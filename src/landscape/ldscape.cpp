@@ -4,8 +4,8 @@
 #include <cmath>
 #include <iostream>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/Raster2D.h"
 
 using std::cout;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <iostream>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 
 namespace {
 constexpr int CONTENT_NOT_FOUND = 1137;

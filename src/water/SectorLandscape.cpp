@@ -2,8 +2,9 @@
 // and areas, forwarding to the cells, coupling values and raster exports.
 #include <iostream>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "utilities/TimeHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/Raster2D.h"
 #include "water/sector.h"

@@ -1,6 +1,7 @@
 #include "water/WaterSettings.h"
 
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
+#include "utilities/TimeHandler.h"
 
 WaterSettings WaterSettings::fromRun() {
     WaterSettings s;

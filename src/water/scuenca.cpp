@@ -3,23 +3,15 @@
 #include <cmath>
 #include <iostream>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
-#include "water/sector.h"
 
 using std::cout;
 using std::endl;
 
 scuenca::scuenca(int catchmentNumber) : sc_nummer(catchmentNumber) {}
-
-scuenca::~scuenca() {
-    cleanUp();
-    // Sectors that outlive their catchment must not reach back into it.
-    for (sector* s : sectors)
-        if (s != nullptr) s->detachFromCatchment();
-}
 
 // ---- Sectors ----------------------------------------------------------------------------
 
@@ -30,17 +22,6 @@ void scuenca::addSector() {
     }
     if (getTestFlag(34)) cout << "Adding sector to catchment. Before: " << numberOfActualSectors << endl;
     ++numberOfActualSectors;
-}
-
-void scuenca::attachSector(sector& s) {
-    const auto index = static_cast<std::size_t>(s.getSectorNumber());
-    if (sectors.size() <= index) sectors.resize(index + 1, nullptr);
-    sectors[index] = &s;
-}
-
-void scuenca::detachSector(const sector& s) {
-    const auto index = static_cast<std::size_t>(s.getSectorNumber());
-    if (index < sectors.size() && sectors[index] == &s) sectors[index] = nullptr;
 }
 
 sector* scuenca::getSector(int index) const {
@@ -88,15 +69,6 @@ void copyTable(MatrixDouble& target, const MatrixDouble& table) {
 }  // namespace
 
 void scuenca::setStaticInflowTable(const MatrixDouble& table) { copyTable(staticInflows, table); }
-
-void scuenca::setInflows(const MatrixDouble& table) {
-    copyTable(N, table);
-    const double f = getIrrigFactor(1);
-    for (int r = 0; r < N.rows(); ++r)
-        for (int c = 1; c < N.cols(); ++c) N.setValue(r, c, N.getValue(r, c) * f);
-    for (int i = 0; i < numberOfActualSectors; ++i)
-        if (sector* s = getSector(i)) s->setInflowIds(table);
-}
 
 void scuenca::useStaticInflows() { setInflows(staticInflows); }
 
@@ -209,11 +181,4 @@ void scuenca::resetYearlyIrrigation() {
     }
     irrigationBySectorAndMonth.fill(0.0);
     irrigationByMonth.fill(0.0);
-}
-
-double scuenca::getTotalOverSectors() const {
-    double total = 0.0;
-    for (int i = 0; i < numberOfActualSectors; ++i)
-        if (const sector* s = getSector(i)) total += s->getDemandTotal();
-    return total;
 }

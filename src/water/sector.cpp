@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "water/scuenca.h"
 
 using std::cout;

@@ -9,8 +9,8 @@
 
 #include "TestSupport.h"
 #include "WaterTestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/TimeHandler.h"
 #include "water/scuenca.h"
 #include "water/sector.h"
@@ -39,7 +39,7 @@ protected:
         s().setSimulationName("Stub");
         s().setWithIrrigation(1);
         s().setNumInflows(2);
-        s().setNumIrrigationMonths(12);
+        globalTimeHandler.setNumIrrigationMonths(12);
         factor = getIrrigFactor(1);
     }
 

@@ -8,8 +8,8 @@
 
 #include "TestSupport.h"
 #include "WaterTestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "water/scuenca.h"
 #include "water/sector.h"
 

@@ -1,14 +1,16 @@
-// The catchment grids: the sector key, the cutting of every catchment grid
-// into the sectors' maps, catchment grids sent into the sectors' cells and
-// catchment-wide grids assembled from the sectors.
+// The catchment's work with its sectors: their registration, the inflow ids
+// they take from each inflow table, their demand totals, the sector key, the
+// cutting of every catchment grid into the sectors' maps, catchment grids
+// sent into the sectors' cells and catchment-wide grids assembled from the
+// sectors.
 #include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <unordered_map>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "water/scuenca.h"
 #include "water/sector.h"
@@ -17,6 +19,14 @@ using std::cout;
 using std::endl;
 
 namespace {
+// A copy that also takes an empty table (the matrix copy refuses one).
+void copyTable(MatrixDouble& target, const MatrixDouble& table) {
+    if (table.rows() == 0 || table.cols() == 0)
+        target.clear();
+    else
+        target = table;
+}
+
 // Cells of a (row, column, value) position list as the grid-cut helpers expect.
 MatrixDouble toPositionMatrix(const std::vector<int>& cells, int gisId) {
     const int n = static_cast<int>(cells.size() / 2);
@@ -45,6 +55,42 @@ struct CatchmentGrid {
     Raster2D grid;
 };
 }  // namespace
+
+// ---- Sectors -------------------------------------------------------------------------
+
+scuenca::~scuenca() {
+    cleanUp();
+    // Sectors that outlive their catchment must not reach back into it.
+    for (sector* s : sectors)
+        if (s != nullptr) s->detachFromCatchment();
+}
+
+void scuenca::attachSector(sector& s) {
+    const auto index = static_cast<std::size_t>(s.getSectorNumber());
+    if (sectors.size() <= index) sectors.resize(index + 1, nullptr);
+    sectors[index] = &s;
+}
+
+void scuenca::detachSector(const sector& s) {
+    const auto index = static_cast<std::size_t>(s.getSectorNumber());
+    if (index < sectors.size() && sectors[index] == &s) sectors[index] = nullptr;
+}
+
+void scuenca::setInflows(const MatrixDouble& table) {
+    copyTable(N, table);
+    const double f = getIrrigFactor(1);
+    for (int r = 0; r < N.rows(); ++r)
+        for (int c = 1; c < N.cols(); ++c) N.setValue(r, c, N.getValue(r, c) * f);
+    for (int i = 0; i < numberOfActualSectors; ++i)
+        if (sector* s = getSector(i)) s->setInflowIds(table);
+}
+
+double scuenca::getTotalOverSectors() const {
+    double total = 0.0;
+    for (int i = 0; i < numberOfActualSectors; ++i)
+        if (const sector* s = getSector(i)) total += s->getDemandTotal();
+    return total;
+}
 
 // ---- Sector key -----------------------------------------------------------------------
 
