@@ -87,6 +87,10 @@ public:
     void buildFullMapOfContent(int content, Raster2D& fullGrid);
     void computeContentStatisticsBySector(MatrixDouble& result, int content);
 
+    // The catchment's irrigation-method table; its reader comes with the
+    // irrigation-method code, until then the region's call reads nothing.
+    void readIrrigationMethods() {}
+
     void cleanUp() {}
 
 private:

@@ -65,6 +65,8 @@ public:
     void setCanalEfficiency(double x) { canalEfficiency = x; }
     void setB_j(double x) { b_j = x; }
     void setG_j(double x) { g_j = x; }
+    double getB_j() const { return b_j; }
+    double getG_j() const { return g_j; }
     double getExt_j() const { return Ext_j; }
     void setExt_j(double x) { Ext_j = x; }
     double getEta_j() const { return eta_j; }
@@ -93,7 +95,7 @@ public:
     // No bounds check beyond the container's: index 0..numInflows-1.
     int getInflowIdAt(int i) const { return zuflussID[static_cast<std::size_t>(i)]; }
     double getInflowShareAt(int i) const { return totalSectorShares[static_cast<std::size_t>(i)]; }
-    double getCanalCapacityAt(int i) const { return maxQuantInflow[static_cast<std::size_t>(i)]; }
+    double getMaxQuantInflowAt(int i) const { return maxQuantInflow[static_cast<std::size_t>(i)]; }
 
     // ---- Grid position --------------------------------------------------------
     double getXllCorner() const { return xllCorner; }

@@ -288,3 +288,40 @@ TEST_F(CatchmentMapsTest, MissingSoilGridStopsTheAssembly) {
     EXPECT_EQ(fatalMessageOf([&] { catchment->readGridDimensions(2, full, -1, false); }),
               "Error; file does not exist " + name + "\n");
 }
+
+TEST_F(CatchmentMapsTest, TraceMessagesUnderTheirTestFlags) {
+    const std::string key = fullTevraFilename(0, 9, 0, -1, -1, -1, -1, -1);
+    const std::string soil = fullTevraFilename(0, 2, 0, -1, -1, -1, -1, -1);
+    struct Case {
+        int flag;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {34,
+         {"\n ------------------------------------------\n      -> Initializing sector key from file: " + key + "\n\n",
+          "     <-  DONE. Header: \n",
+          " START FUNCTION: <void scuenca::readAndExtractSectorMapsFromCatchMaps()>\n", " DONE soilMap\n",
+          " <---  Finished reading all files for sub catchments.\n\n  ---> Now extracting sectors! \n",
+          " NOW FINISHED READING IN ALL MAPS AT CATCHMENT LEVEL\n",
+          "\n    READING INFORMATION ON FULL TEVRA GRID DIMENSIONS FROM: <" + soil +
+              ") SECTOR MAP!\n   TAKE CARE THAT FILE EXISTS.\n"}},
+        {25,
+         {"Catchment Name: 0 ... ID: 0\n", "     Number of sectors in Catchment: 3\n", "     HIT RETURN ! \n",
+          "Sector DOES exist: [0][0]\n", "Sector DOES exist: [0][2]\n", "This was the <Sector Map>\n"}},
+        {39, {" ------------------------------------- -------------------------------------\n"
+              " PROPERTY-ID GISSTRUCT <gisSectorCont>\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        sectors.clear();
+        build();
+        s().setTestFlag(c.flag);
+        const std::string printed = capturedStdout([&] {
+            readMaps();
+            Raster2D full;
+            catchment->readGridDimensions(4, full, -1, false);
+        });
+        s().unsetTestFlag(c.flag);
+        for (const std::string& line : c.lines) EXPECT_NE(printed.find(line), std::string::npos) << line;
+    }
+}

@@ -91,6 +91,14 @@ TEST_F(SectorTest, ConstructionSizesWhatTheSettingsAskFor) {
     }
 }
 
+TEST_F(SectorTest, IrrigatedSectorTracesItsZeroedWaterValues) {
+    s().setTestFlag(31);
+    EXPECT_EQ(capturedStdout([] { const sector sec = makeSector(irrigatedSettings()); }), "Setting U_j to zero:\n");
+    WaterSettings dry = irrigatedSettings();
+    dry.withIrrigation = 0;
+    EXPECT_EQ(capturedStdout([&] { const sector sec = makeSector(dry); }), "");
+}
+
 TEST_F(SectorTest, SeedIsStoredNegativeAndIdsShareOneField) {
     sector sec = makeSector(irrigatedSettings());
     for (const auto& [given, stored] : {std::pair{0, -2502}, {17, -17}, {-5, -5}}) {
@@ -111,7 +119,7 @@ TEST_F(SectorTest, InflowSharesAndIdsAreInstalledAndReadBack) {
     EXPECT_EQ(sec.getInflowShareAt(0), 0.5);
     EXPECT_EQ(sec.getInflowShareAt(1), 0.0);
     EXPECT_EQ(sec.getInflowShareAt(2), 0.25);
-    EXPECT_EQ(sec.getCanalCapacityAt(2), 30.0);
+    EXPECT_EQ(sec.getMaxQuantInflowAt(2), 30.0);
 
     sec.setInflowIds(inflowTable({101, 204.9, 307}));
     EXPECT_EQ(sec.getInflowIdAt(0), 101);
