@@ -399,15 +399,15 @@ void dispatchToEngines(const mpPrbl& p, MilpEngine* symphony, MilpEngine* cbc, W
 }
 }  // namespace
 
-void mpPrbl::writePrimsIntoStream(FILE* f, int oneValuePerLine) {
+void mpPrbl::writePrimsIntoStream(FILE* f, bool oneValuePerLine) {
     dispatchToEngines(*this, symphonyEngine.get(), cbcEngine.get(),
                       [&](MilpEngine& e) { e.writePrimsIntoStream(f, oneValuePerLine); });
 }
-void mpPrbl::writeDualsIntoStream(FILE* f, int oneValuePerLine) {
+void mpPrbl::writeDualsIntoStream(FILE* f, bool oneValuePerLine) {
     dispatchToEngines(*this, symphonyEngine.get(), cbcEngine.get(),
                       [&](MilpEngine& e) { e.writeDualsIntoStream(f, oneValuePerLine); });
 }
-void mpPrbl::writeObjIntoStream(FILE* f, int oneValuePerLine) {
+void mpPrbl::writeObjIntoStream(FILE* f, bool oneValuePerLine) {
     dispatchToEngines(*this, symphonyEngine.get(), cbcEngine.get(),
                       [&](MilpEngine& e) { e.writeObjIntoStream(f, oneValuePerLine); });
 }
