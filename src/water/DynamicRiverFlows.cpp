@@ -45,6 +45,26 @@ void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
     if (trace) std::cout << "  <--- Loading River Flows (DYNAMIC) " << std::endl;
 }
 
+void DynamicRiverFlows::writeRiverFlows(const std::string& fileName) const {
+    FILE* file = std::fopen(fileName.c_str(), "w");
+    if (file == nullptr) {
+        setErrorMessage("Error when writing %s\n", fileName.c_str());
+        exitWithError();
+    }
+    std::fprintf(file, "  ... Earliest year   : %d \n", earliestYear);
+    std::fprintf(file, "  ... Number of Years: %d \n", numberOfYears);
+    std::fprintf(file, "  ... Number of rivers: %d \n", numberOfRivers);
+    std::fprintf(file, "  ... Number of Months: %d \n", 12);
+    std::fprintf(file, "  ... Northern hemisphere : %d \n\n", northernHemisphere ? 1 : 0);
+    std::fprintf(file, "\n\n  RIVER-IDs\n");
+    riverIDs.write(file);
+    for (int i = 0; i < numberOfYears; ++i) {
+        std::fprintf(file, "\n\n  YEAR : %d/%d \n", i, static_cast<int>(yearList.getValue(0, i)));
+        yearGrids[static_cast<std::size_t>(i)].write(file);
+    }
+    std::fclose(file);
+}
+
 void DynamicRiverFlows::allocateSeries(int earliest, int years, int rivers, bool northern) {
     earliestYear = earliest;
     numberOfYears = years;

@@ -15,6 +15,8 @@ public:
     // number of rivers, hemisphere flag, then per river and year a record of
     // river id, year and twelve flows.
     void loadRiverFlows(const std::string& fileName);
+    // Writes the series as a listing (not readable by loadRiverFlows).
+    void writeRiverFlows(const std::string& fileName) const;
 
     // Header values, the year list, free river ids (-1) and one grid of
     // numberOfRivers x 12 flows per year.

@@ -159,6 +159,18 @@ double scuenca::getRiverFlow(int riverId, int year, int month, bool northernHemi
     return riverFlows.getFlowForRiverAndYearAndMonth(riverId, year, month, northernHemisphere);
 }
 
+void scuenca::writeDynamicRiverFlows(const std::string& fileName) const {
+    if (dynamicFlowsLoaded) riverFlows.writeRiverFlows(fileName);
+}
+
+void scuenca::setRiverFlowOfMonth(int riverId, int year, int month, int flow) {
+    if (dynamicFlowsLoaded) riverFlows.setRiver_oneMonth(riverId, year, month, flow);
+}
+
+void scuenca::setRiverFlowsOfYear(int riverId, int year, const MatrixDouble& flows) {
+    if (dynamicFlowsLoaded) riverFlows.setRiver_fullYear(riverId, year, flows);
+}
+
 // ---- Yearly irrigation accounting -----------------------------------------------------------
 
 void scuenca::addIrrigation(int month, int sectorIndex, double amount) {

@@ -51,6 +51,10 @@ public:
     double get_monatl_N(int inflowId, int month) const;
     void loadDynamicRiverFlows(const std::string& fileName);
     double getRiverFlow(int riverId, int year, int month, bool northernHemisphere) const;
+    // Forwarded to the series only while it is loaded.
+    void writeDynamicRiverFlows(const std::string& fileName) const;
+    void setRiverFlowOfMonth(int riverId, int year, int month, int flow);
+    void setRiverFlowsOfYear(int riverId, int year, const MatrixDouble& flows);
     bool getDynamicFlowsFlag() const { return dynamicFlowsLoaded; }
     const MatrixDouble& getInflowTable() const { return N; }
     const MatrixDouble& getStaticInflowTable() const { return staticInflows; }

@@ -3,6 +3,7 @@
 // yearly irrigation accounting.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,6 +205,30 @@ TEST_F(CatchmentTest, MonthFromRiverFlowsPassesNegativeFlowsOnWithAWarning) {
     EXPECT_EQ(fatalMessageOf([&] { catchment.setMonthInflowsFromRiverFlows(calendar); }).rfind(
                   "Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nInconsistent data", 0),
               0u);
+}
+
+TEST_F(CatchmentTest, SeriesIsChangedAndListedOnlyWhileLoaded) {
+    scuenca catchment(0);
+    MatrixDouble flows(1, 12);
+    flows.setValue(0, 3, 44.0);
+    catchment.setRiverFlowsOfYear(5, 2000, flows);
+    catchment.writeDynamicRiverFlows((dir / "unloaded.txt").string());
+    EXPECT_FALSE(std::filesystem::exists(dir / "unloaded.txt"));
+
+    catchment.loadDynamicRiverFlows(testsupport::dataPath("water/RiverFlows.dat"));
+    catchment.setRiverFlowsOfYear(5, 2000, flows);
+    catchment.setRiverFlowOfMonth(3, 2001, 11, 9);
+    EXPECT_EQ(catchment.getRiverFlow(5, 2000, 3, true), 44.0);
+    EXPECT_EQ(catchment.getRiverFlow(5, 2000, 0, true), 0.0);
+    EXPECT_EQ(catchment.getRiverFlow(3, 2001, 11, true), 9.0);
+    catchment.writeDynamicRiverFlows((dir / "listing.txt").string());
+    const std::string listing = testsupport::readFile(dir / "listing.txt");
+    EXPECT_EQ(listing.rfind("  ... Earliest year   : 2000 \n  ... Number of Years: 2 \n  ... Number of rivers: 2 \n"
+                            "  ... Number of Months: 12 \n  ... Northern hemisphere : 1 \n\n\n\n  RIVER-IDs\n",
+                            0),
+              0u)
+        << listing;
+    EXPECT_NE(listing.find("\n\n  YEAR : 1/2001 \n"), std::string::npos);
 }
 
 TEST_F(CatchmentTest, WithoutSeriesTheFlagStaysOffAndFlowsAreMinusOne) {
