@@ -5,6 +5,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/MemoryLimit.h"
 
 namespace {
 int readInt(std::FILE* file, const char* label) {
@@ -32,7 +33,8 @@ void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
     }
     allocateSeries(earliest, years, rivers, northern != 0);
     MatrixDouble flows(1, 12);
-    for (int k = 0; k < rivers * years; ++k) {
+    const long long records = static_cast<long long>(rivers) * years;
+    for (long long k = 0; k < records; ++k) {
         const int riverId = readInt(file.get(), "riverID");
         const int year = readInt(file.get(), "yearID");
         flows.readValues(file.get(), "yearly river flows");
@@ -66,12 +68,23 @@ void DynamicRiverFlows::writeRiverFlows(const std::string& fileName) const {
 }
 
 void DynamicRiverFlows::allocateSeries(int earliest, int years, int rivers, bool northern) {
+    // The whole series, before any of it is allocated: the header alone must
+    // not make the process take more memory than it can have. (A count below
+    // 1 stops in the matrix allocation below.)
+    if (years > 0 && rivers > 0) {
+        const auto cells = static_cast<std::size_t>(years) * (static_cast<std::size_t>(rivers) * 12 + 1) +
+                           static_cast<std::size_t>(rivers);
+        if (!fitsInAvailableMemory(cells, sizeof(double))) {
+            setErrorMessage("Error: not enough memory for grid\n");
+            exitWithError();
+        }
+    }
     earliestYear = earliest;
     numberOfYears = years;
     numberOfRivers = rivers;
     northernHemisphere = northern;
     yearList.resizeAndFill(1, years, 0.0);
-    for (int i = 0; i < years; ++i) yearList.setValue(0, i, earliest + i);
+    for (int i = 0; i < years; ++i) yearList.setValue(0, i, static_cast<double>(earliest) + i);
     riverIDs.resizeAndFill(1, rivers, -1.0);
     yearGrids.clear();
     yearGrids.resize(static_cast<std::size_t>(years));
@@ -87,7 +100,7 @@ void DynamicRiverFlows::clearSeries() {
 
 int DynamicRiverFlows::yearIndex(int year) const {
     for (int i = 0; i < numberOfYears; ++i)
-        if (static_cast<int>(yearList.getValue(0, i)) == year) return i;
+        if (yearList.getValue(0, i) == static_cast<double>(year)) return i;
     return -1;
 }
 

@@ -272,3 +272,26 @@ TEST_F(CatchmentTest, YearlyIrrigationIsBookedAndReset) {
     EXPECT_EQ(catchment.getSectorIrrigationOfMonth(2, 4), 0.0);
     EXPECT_EQ(catchment.getCatchmentIrrigationOfMonth(2), 0.0);
 }
+
+TEST_F(CatchmentTest, RiverFlowFileErrors) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing record", "2000 2 1 1\n5 2000 1 2 3 4 5 6 7 8 9 10 11 12\n",
+         "\nError[-1] when scanning input file\nCheck input variable[18]\nError when reading: riverID\nBecause it "
+         "reaches EOF.\n"},
+        {"bad flow", "2000 1 1 1\n5 2000 1 2 x\n",
+         "\nError[0] when scanning input file\nCheck input variable[8]\nError when reading: yearly river flows\n"},
+        {"series beyond memory", "2000 2000000000 2000000000 1\n", "Error: not enough memory for grid\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir / "flows.dat";
+        testsupport::writeFile(file, c.text);
+        DynamicRiverFlows series;
+        EXPECT_EQ(fatalMessageOf([&] { series.loadRiverFlows(file.string()); }), c.message);
+    }
+}
