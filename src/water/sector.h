@@ -16,6 +16,7 @@
 #include "water/WaterSettings.h"
 
 class Raster2D;
+class b_liste;
 class scuenca;
 class CropWater;
 class CropPrecipitation;
@@ -159,6 +160,22 @@ public:
     void fillRasterWithMonthlyContent(int content, Raster2D& raster, int month) const;
     void exportContentToRaster(int content, Raster2D& raster) const;
     void exportContentToRaster(int content, Raster2D& raster, int) const { exportContentToRaster(content, raster); }
+
+    // ---- Agents ------------------------------------------------------------------
+    // The forms without a list use the agent list of the sector's catchment in
+    // the run's shared-object table.
+    // The landowner, the other-farms agent (LANDM_MDL 1) and one farm
+    // household per farmstead of the register, in this order.
+    void createAgentsInSector();
+    void createAgentsInSector(b_liste& list);
+    // Second set-up step of the sector's agents, after all exist.
+    void initializeAgentsAfterCreation();
+    void initializeAgentsAfterCreation(b_liste& list);
+    // Content 6 of every owned cell = the map colour of its owner (each owner
+    // looked up once).
+    void setMapColorsFromAgents();
+    void setMapColorsFromAgents(b_liste& list);
+    void deleteAgentsOfSector();
 
     // ---- Maps and listings --------------------------------------------------------
     // Writes the cells' colours (content 6) into "<OUTDIR>/out/<stub><period+1><suffix>.map".
