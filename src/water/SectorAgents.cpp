@@ -120,4 +120,6 @@ void sector::setMapColorsFromAgents(b_liste& list) {
         }
 }
 
-void sector::deleteAgentsOfSector() { agentListOf(catchmentID).deleteAgentsOfSector(sectorNumber); }
+void sector::deleteAgentsOfSector() { deleteAgentsOfSector(agentListOf(catchmentID)); }
+
+void sector::deleteAgentsOfSector(b_liste& list) { list.deleteAgentsOfSector(sectorNumber); }

@@ -176,6 +176,7 @@ public:
     void setMapColorsFromAgents();
     void setMapColorsFromAgents(b_liste& list);
     void deleteAgentsOfSector();
+    void deleteAgentsOfSector(b_liste& list);
 
     // ---- Maps and listings --------------------------------------------------------
     // Writes the cells' colours (content 6) into "<OUTDIR>/out/<stub><period+1><suffix>.map".

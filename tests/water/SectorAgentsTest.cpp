@@ -100,6 +100,21 @@ TEST_F(SectorAgentsTest, AgentsAreCreatedFromTheFarmsteadRegister) {
     }
 }
 
+TEST_F(SectorAgentsTest, AgentsOfTheSectorAreRemovedOthersStay) {
+    auto first = makeSector(0);
+    first->createAgentsInSector(*list);
+    list->createAgentL(0, 1);
+    first->deleteAgentsOfSector(*list);
+    const std::vector<agent*> left = chain();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->getSectorID(), 1);
+}
+
+TEST_F(SectorAgentsTest, FormsWithoutAListUseTheRunsTable) {
+    auto sec = makeSector(0);
+    EXPECT_EQ(fatalMessageOf([&] { sec->createAgentsInSector(); }), "Error: catchment[0] has no agent list\n");
+}
+
 TEST_F(SectorAgentsTest, FarmsteadWithoutPopulationStopsTheCreation) {
     auto sec = makeSector(0);
     sec->loadContentFromMap(5, makeRaster({{0, N, 0}, {0, 0, N}}), -1);
