@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../region/RegionTestSupport.h"
+#include "region/RegionTestSupport.h"
 #include "WaterTestSupport.h"
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
