@@ -34,7 +34,7 @@ void region::initGlobalPointers() {
     for (std::size_t c = 0; c < countOf(s.getNumSubcatch()); ++c)
         globalPointers.betriebe.push_back(std::make_unique<b_liste>());
     for (std::size_t n = 0; n < countOf(s.getNwAnzahl()); ++n)
-        globalPointers.networkLists.push_back(std::make_unique<s_liste>());
+        globalPointers.networkLists.push_back(std::make_unique<s_liste>(static_cast<int>(n)));
     globalPointers.milpTemplates.resize(NUM_AGENT_TYPE_ROWS);
     for (auto& row : globalPointers.milpTemplates) row.resize(countOf(s.getNumMarkets()));
 }
