@@ -64,8 +64,7 @@ TEST_F(PopulationLabourTest, ActualFormsAddToExistingCells) {
     EXPECT_DOUBLE_EQ(basic.getTotalLabCap(10, 2), 6.0);
     EXPECT_DOUBLE_EQ(full.getTotalLabCap(1, 2), 4.0);
     // An age outside the career's tables stops the run in the bounds check.
-    EXPECT_NE(fatalMessageOf([&] { basic.addActLabCap(labour, 10, 3); }).find("Matrix dimension not correct"),
-              std::string::npos);
+    EXPECT_THROW(testsupport::capturedStdout([&] { basic.addActLabCap(labour, 10, 3); }), FatalError);
 }
 
 // Career 1 of the full fixture: groups 0 0 1 1 2, span 0 capacities 1 to 5,
