@@ -70,7 +70,8 @@ TEST_F(PopulationFileTest, FullModelDerivesSexAndAgesAndReadsSuccessionBlock) {
     EXPECT_DOUBLE_EQ(pop.getOpportunityWage(2, 1), 20.0);
     EXPECT_DOUBLE_EQ(pop.getMinimumConsumption(3, 0), 50.0);
     EXPECT_DOUBLE_EQ(pop.getUserDefinedCharacteristic(0, 2, 4), 1.5);
-    EXPECT_DOUBLE_EQ(pop.getPriorityToBecomeHead(3, 2), 6000.0);
+    EXPECT_DOUBLE_EQ(pop.getPriorityToBecomeHead(3, 2), 2.0);
+    EXPECT_DOUBLE_EQ(pop.getPriorityToBecomeHead(3, 4), 6000.0);
 
     // The minimum rental sits between the values of reasons 1 and 2.
     EXPECT_DOUBLE_EQ(pop.getRelMinConsSuccession(0), 0.8);
