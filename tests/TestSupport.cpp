@@ -12,7 +12,7 @@
 #include "control/RandomNumbers.h"
 #include "control/ausgabe.h"
 #include "crops/CropGrowthHandler.h"
-#include "markets/LandMarketParameters.h"
+#include "base/LandMarketParameters.h"
 #include "milp/CbcEngine.h"
 #include "milp/MilpEngine.h"
 #include "milp/SolverDriver.h"
@@ -107,9 +107,6 @@ void resetRunWideState() {
     milpSolveCounters = MilpSolveCounters{};
     releaseCbcSolvingAttempts();
     symphonySolvingSequence() = SymphonySolvingSequence{};
-    registerMilpEngine(SOLVER_SYMPHONY, nullptr);
-    registerMilpEngine(SOLVER_CBC, nullptr);
-    mpPrbl::lastTemplateReleasedHook = nullptr;
     mpPrbl::setMilpLoadCount(-1);
     mpPrbl::rowBlockSizes[0] = 0;
     mpPrbl::rowBlockSizes[1] = -1;

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 
 namespace testsupport {
 

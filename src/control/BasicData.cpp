@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 
 namespace {
@@ -48,21 +48,21 @@ void checkCount(const char* key, int value, int limit, const char* meaning) {
 
 class BasicDataScanner {
 public:
-    BasicDataScanner(std::FILE* file, SettingsHandler& owner) : file_(file), owner_(owner) {}
+    explicit BasicDataScanner(std::FILE* file) : file_(file) {}
 
     int readInt(const char* label) {
         int value = -1;
-        owner_.checkScanResult(scanInt(file_, value), label);
+        checkScanResult(scanInt(file_, value), label);
         return value;
     }
     unsigned int readUnsigned(const char* label) {
         unsigned int value = 0;
-        owner_.checkScanResult(std::fscanf(file_, "%u", &value), label);
+        checkScanResult(std::fscanf(file_, "%u", &value), label);
         return value;
     }
     double readDouble(const char* label) {
         double value = -1.0;
-        owner_.checkScanResult(std::fscanf(file_, "%lf", &value), label);
+        checkScanResult(std::fscanf(file_, "%lf", &value), label);
         return value;
     }
     void readList(std::vector<int>& list, int count, const char* label) {
@@ -71,7 +71,6 @@ public:
 
 private:
     std::FILE* file_;
-    SettingsHandler& owner_;
 };
 
 }  // namespace
@@ -95,7 +94,7 @@ void SettingsHandler::readBasicData() {
         exitOnUnopenedFile(path);
     }
     FileHandle file = openOrExit(path, "r");
-    BasicDataScanner in(file.get(), *this);
+    BasicDataScanner in(file.get());
 
     NUM_SUBCATCH = in.readInt("NUM_SUBCATCH");
     checkCount("NUM_SUBCATCH", NUM_SUBCATCH, MAX_CATCHMENTS, "catchments");

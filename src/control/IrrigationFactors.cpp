@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 
 namespace {

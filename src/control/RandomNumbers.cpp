@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 
 namespace {
 constexpr std::int64_t kMultiplier = 16807;

@@ -1,6 +1,9 @@
 // The output writer: names, opens and closes the per-period result
 // files and writes the final file. Rows come from the agents, sectors,
-// associations, crop models and networks through the open handles.
+// associations, crop models and networks through the open handles. The
+// tables that sweep the world's lists (segment, innovation, plot-list,
+// panel and final tables, end-of-period lines) are defined above the world
+// in app/OutputWriterSweeps.cpp; the rest needs nothing above this folder.
 #pragma once
 #include <cstdio>
 #include <string>

@@ -16,9 +16,16 @@ private:
 
 class CropGrowthHandler {
 public:
-    // The sub-model of CROPG_MDL 1; nullptr when it does not exist.
+    CropGrowthHandler() = default;
+    CropGrowthHandler(const CropGrowthHandler&) = delete;
+    CropGrowthHandler& operator=(const CropGrowthHandler&) = delete;
+    // A handler that owned a soil-nutrient model takes its announcement back.
+    ~CropGrowthHandler();
+
+    // The sub-model of CROPG_MDL 1; nullptr when it does not exist. Setting
+    // it announces its number of crop activities to the MILP file reader.
     CropSoil* getCropSoil() const { return cropSoil.get(); }
-    void setCropSoil(std::unique_ptr<CropSoil> model) { cropSoil = std::move(model); }
+    void setCropSoil(std::unique_ptr<CropSoil> model);
 
 private:
     std::unique_ptr<CropSoil> cropSoil;

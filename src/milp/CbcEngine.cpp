@@ -11,8 +11,8 @@
 #include <fstream>
 #include <new>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
 #include "milp/SolverDriver.h"
@@ -30,12 +30,13 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // ---------------------------------------------------------------------------
 // Solving attempts
 
-std::vector<CbcSolvingAttempt>& cbcSolvingAttempts() {
-    static std::vector<CbcSolvingAttempt> attempts;
-    return attempts;
-}
+std::vector<CbcSolvingAttempt>& cbcSolvingAttempts() { return solverDriver().cbcAttempts(); }
 
 void addCbcSolvingAttempt(const std::string& commandLine) {
+    addCbcSolvingAttempt(cbcSolvingAttempts(), commandLine);
+}
+
+void addCbcSolvingAttempt(std::vector<CbcSolvingAttempt>& attempts, const std::string& commandLine) {
     if (commandLine.empty()) return;
     if (commandLine.find("-branch") == std::string::npos &&
         commandLine.find("-solv") == std::string::npos) {
@@ -61,7 +62,7 @@ void addCbcSolvingAttempt(const std::string& commandLine) {
             }
         }
         attempt.cbcArgumentArray.emplace_back("-quit");
-        cbcSolvingAttempts().push_back(std::move(attempt));
+        attempts.push_back(std::move(attempt));
     } catch (const std::bad_alloc&) {
         setErrorMessage("Error: Failed to allocate memory for cbcArgumentArray\n");
         exitWithError();
@@ -112,7 +113,8 @@ void readCbcOptionsFile() { readCbcOptionsFile(getCbcOptionsFile()); }
 // ---------------------------------------------------------------------------
 // Engine
 
-CbcEngine::CbcEngine() = default;
+CbcEngine::CbcEngine() : CbcEngine(cbcSolvingAttempts()) {}
+CbcEngine::CbcEngine(std::vector<CbcSolvingAttempt>& attempts) : attempts_(attempts) {}
 CbcEngine::~CbcEngine() = default;
 
 void CbcEngine::load(CbcProblemView view, bool maximise) {
@@ -144,7 +146,7 @@ void CbcEngine::buildModel() {
 
     cbcModel.reset();
     cbcModel = std::make_unique<CbcModel>(*clpInterface);
-    cbcModelLoaded = 1;
+    cbcModelLoaded = true;
 }
 
 void CbcEngine::restartInterpreter() {
@@ -152,12 +154,12 @@ void CbcEngine::restartInterpreter() {
     CbcMain0(*cbcModel, *solverData);
 }
 
-int CbcEngine::solve(int period, int loadCount) {
+MilpStatus CbcEngine::solve(int period, int loadCount) {
     if (cbcModel == nullptr) {
         setErrorMessage("Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized\n");
         exitWithError();
     }
-    if (cbcModelLoaded == 0) {
+    if (!cbcModelLoaded) {
         setErrorMessage("Error in <AgentMipProblem::solveModelCbc>: No model loaded\n");
         exitWithError();
     }
@@ -166,8 +168,8 @@ int CbcEngine::solve(int period, int loadCount) {
     const std::time_t now = std::time(nullptr);
     std::printf(" %02d-%05d\tSolving  started   %s", period, loadCount, std::ctime(&now));
 
-    std::vector<CbcSolvingAttempt>& attempts = cbcSolvingAttempts();
-    if (attempts.empty()) addCbcSolvingAttempt(kDefaultCbcSolvingAttempt);
+    std::vector<CbcSolvingAttempt>& attempts = attempts_;
+    if (attempts.empty()) addCbcSolvingAttempt(attempts, kDefaultCbcSolvingAttempt);
 
     std::vector<const char*> argv;
     for (std::size_t i = 0; i < attempts.size(); ++i) {
@@ -190,7 +192,7 @@ int CbcEngine::solve(int period, int loadCount) {
         }
         if (!exceptionRaised && cbcModel->isProvenOptimal()) {
             warnOnInfiniteObjective();
-            return kCbcOptimal;
+            return MilpStatus::Solved;
         }
 
         const bool another = i + 1 < attempts.size();
@@ -209,14 +211,14 @@ int CbcEngine::solve(int period, int loadCount) {
     }
 
     const CbcModel& m = *cbcModel;
-    if (m.isProvenInfeasible()) return kCbcInfeasible;
-    if (m.isContinuousUnbounded()) return kCbcUnbounded;
-    if (m.isAbandoned()) return kCbcStopped;
-    if (m.isSecondsLimitReached()) return kCbcStopped;
-    if (m.isNodeLimitReached()) return kCbcStopped;
-    if (m.isProvenDualInfeasible()) return kCbcUnbounded;
-    if (m.isSolutionLimitReached()) return kCbcStopped;
-    return kCbcUnknown;
+    if (m.isProvenInfeasible()) return MilpStatus::PrimalInfeasible;
+    if (m.isContinuousUnbounded()) return MilpStatus::DualInfeasible;
+    if (m.isAbandoned()) return MilpStatus::Stopped;
+    if (m.isSecondsLimitReached()) return MilpStatus::Stopped;
+    if (m.isNodeLimitReached()) return MilpStatus::Stopped;
+    if (m.isProvenDualInfeasible()) return MilpStatus::DualInfeasible;
+    if (m.isSolutionLimitReached()) return MilpStatus::Stopped;
+    return MilpStatus::Unknown;
 }
 
 double CbcEngine::readSolution(double tolerance, bool readPrimal, bool readDuals, double* columnValues,
@@ -237,10 +239,10 @@ double CbcEngine::readSolution(double tolerance, bool readPrimal, bool readDuals
 }
 
 void CbcEngine::release() {
-    if (cbcModelLoaded == 0) return;
+    if (!cbcModelLoaded) return;
     cbcModel.reset();
     clpInterface.reset();
-    cbcModelLoaded = 0;
+    cbcModelLoaded = false;
 }
 
 void CbcEngine::deleteModel() {
@@ -263,7 +265,7 @@ void CbcEngine::warnOnInfiniteObjective() const {
 
 double CbcEngine::getObjValue() const { return cbcModel->getObjValue(); }
 
-void CbcEngine::writePrimsIntoStream(FILE* file, int oneValuePerLine) const {
+void CbcEngine::writePrimsIntoStream(FILE* file, bool oneValuePerLine) const {
     const double objective = cbcModel->getObjValue();
     if (oneValuePerLine) {
         std::fprintf(file, "Target value: \t%f\n", objective);
@@ -281,7 +283,7 @@ void CbcEngine::writePrimsIntoStream(FILE* file, int oneValuePerLine) const {
     }
 }
 
-void CbcEngine::writeDualsIntoStream(FILE* file, int oneValuePerLine) const {
+void CbcEngine::writeDualsIntoStream(FILE* file, bool oneValuePerLine) const {
     const double* price = cbcModel->getRowPrice();
     const int n = cbcModel->getNumRows();
     for (int r = 0; r < n; ++r) {
@@ -294,7 +296,7 @@ void CbcEngine::writeDualsIntoStream(FILE* file, int oneValuePerLine) const {
     if (!oneValuePerLine) std::fprintf(file, "\n");
 }
 
-void CbcEngine::writeObjIntoStream(FILE* file, int oneValuePerLine) const {
+void CbcEngine::writeObjIntoStream(FILE* file, bool oneValuePerLine) const {
     const double* objective = cbcModel->getObjCoefficients();
     const int n = cbcModel->getNumCols();
     for (int c = 0; c < n; ++c) {

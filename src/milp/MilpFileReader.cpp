@@ -5,10 +5,10 @@
 #include <limits>
 #include <string>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
-#include "crops/CropGrowthHandler.h"
-#include "markets/LandMarketParameters.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "base/LandMarketParameters.h"
+#include "milp/TspcCropActivities.h"
 #include "milp/mpPrbl.h"
 #include "utilities/FileHelpers.h"
 
@@ -66,12 +66,12 @@ void checkIndex(int index, int limit, const char* format, int k) {
 
 void mpPrbl::checkMilpScan(int scanResult, const char* label) const {
     if (scanResult > 0) {
-        setNumVarsRead(settings().getNumVarsRead() + scanResult);
+        setNumVarsRead(getNumVarsRead() + scanResult);
         return;
     }
     if (scanResult == 0 || scanResult == -1) {
         setErrorMessage("\nError[%d] when reading %s\nCheck input variable[%d]\nError when reading: %s\n%s",
-                        scanResult, fileName.c_str(), settings().getNumVarsRead(), label,
+                        scanResult, fileName.c_str(), getNumVarsRead(), label,
                         scanResult == -1 ? "Because it reaches EOF.\n" : "");
         exitWithError();
     }
@@ -379,15 +379,15 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
         }
     }
     if ((kind == 1 || kind == 2) && getCropgMdl() == 1) {
-        const CropSoil* soil = cropGrowthHandler != nullptr ? cropGrowthHandler->getCropSoil() : nullptr;
-        if (soil == nullptr) {
+        const int cropActivities = getTspcCropActivityCount();
+        if (cropActivities < 0) {
             setErrorMessage(
                 "Error in <LP_readInputFromFile>: the soil-nutrient crop model has not been read, "
                 "so the TSPC table of %s cannot be read\n",
                 fileName.c_str());
             exitWithError();
         }
-        numTspcActivities = soil->getNumberOfCropActivities();
+        numTspcActivities = cropActivities;
         numTspcNrus = getNumberNru();
         actTSPC.assign(static_cast<std::size_t>(numTspcActivities * numTspcNrus), TspcActivity{});
         for (int n = 0; n < numTspcNrus; ++n) {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/mpPrbl.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
@@ -399,15 +399,15 @@ void dispatchToEngines(const mpPrbl& p, MilpEngine* symphony, MilpEngine* cbc, W
 }
 }  // namespace
 
-void mpPrbl::writePrimsIntoStream(FILE* f, int oneValuePerLine) {
+void mpPrbl::writePrimsIntoStream(FILE* f, bool oneValuePerLine) {
     dispatchToEngines(*this, symphonyEngine.get(), cbcEngine.get(),
                       [&](MilpEngine& e) { e.writePrimsIntoStream(f, oneValuePerLine); });
 }
-void mpPrbl::writeDualsIntoStream(FILE* f, int oneValuePerLine) {
+void mpPrbl::writeDualsIntoStream(FILE* f, bool oneValuePerLine) {
     dispatchToEngines(*this, symphonyEngine.get(), cbcEngine.get(),
                       [&](MilpEngine& e) { e.writeDualsIntoStream(f, oneValuePerLine); });
 }
-void mpPrbl::writeObjIntoStream(FILE* f, int oneValuePerLine) {
+void mpPrbl::writeObjIntoStream(FILE* f, bool oneValuePerLine) {
     dispatchToEngines(*this, symphonyEngine.get(), cbcEngine.get(),
                       [&](MilpEngine& e) { e.writeObjIntoStream(f, oneValuePerLine); });
 }

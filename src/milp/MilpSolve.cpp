@@ -6,48 +6,19 @@
 #include <array>
 #include <cstdio>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/MilpEngine.h"
 #include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/MatrixDouble.h"
+#include "utilities/TimeHandler.h"
 
 namespace {
 
 constexpr int kProcessNumber = 0;
 constexpr double kReadBackTolerance = 1e-6;
-
-// What the solve dispatch says for an engine: the refusal when the template
-// has no engine object, the start of the solution line, the line of each
-// status code from -1 to 4 (none where empty) and whether the engine dumps a
-// failed problem itself.
-struct EngineTexts {
-    const char* missingContext;
-    const char* solutionPrefix;
-    std::array<const char*, 6> statusLines;
-    bool dumpsFailedProblem;
-};
-
-const EngineTexts kSymphonyTexts{
-    "Error in <AgentMipProblem::solveModelSymphony>: Symphony context not initialized\n",
-    "          \tSymphony",
-    {"Problem status unknown", nullptr, "Problem is primal infeasible",
-     "Problem is dual infeasible (unbounded)", "Problem status: stopped",
-     "Problem has numerical difficulties"},
-    true};
-
-const EngineTexts kCbcTexts{
-    "Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized\n",
-    "         \tCBC",
-    {"Problem status: unknown", nullptr, "Problem status: primal infeasible",
-     "Problem status: dual infeasible (unbounded)", "Problem status: stopped", nullptr},
-    false};
-
-MilpSolvingEngine* solvingEngine(const mpPrbl& problem, int solver) {
-    return dynamic_cast<MilpSolvingEngine*>(problem.getEngine(solver));
-}
 
 }  // namespace
 
@@ -91,67 +62,56 @@ void warnMpsNotWritten(const char* fileName) {
     logMessage();
 }
 
-double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstead, int readSolution,
-                          int readDuals, int* status, MilpSolutionRecord* solution,
+double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstead, bool readSolution,
+                          bool readDuals, int* status, MilpSolutionRecord* solution,
                           double* rowActivities, double* shadowPrices, const double* rhs,
-                          const MatrixDouble* forcedSolution, int allowForced) {
+                          const MatrixDouble* forcedSolution, bool allowForced) {
     double objective = 0.0;
-    int code = MILP_STATUS_UNKNOWN;
     double* columnValues = solution != nullptr ? solution->columnValues : nullptr;
-    switch (solver) {
-        case 1:
-        case 2: {
-            const EngineTexts& texts = solver == 1 ? kSymphonyTexts : kCbcTexts;
-            MilpSolvingEngine* engine = solvingEngine(*this, solver);
-            if (engine == nullptr) {
-                setErrorMessage("%s", texts.missingContext);
-                exitWithError();
-            }
-            code = engine->solveModel(*this, agentId, catchmentId, farmstead);
-            usedSolver = solver;
-            if (code == MILP_STATUS_SOLVED) {
-                objective = engine->optSolution(*this, kReadBackTolerance, agentId, catchmentId, farmstead,
-                                                readSolution, readDuals, columnValues, rowActivities,
-                                                shadowPrices);
-                std::printf("%s solution for agent %d: %f\n", texts.solutionPrefix, farmstead, objective);
-            } else {
-                if (code >= MILP_STATUS_UNKNOWN && code <= MILP_STATUS_NUMERICAL) {
-                    const char* line = texts.statusLines[static_cast<std::size_t>(code + 1)];
-                    if (line != nullptr) std::printf("%s\n", line);
-                }
-                if (texts.dumpsFailedProblem && !getTestFlag(94)) {
-                    engine->writeFailedProblem(formatText("%s/out/test/%s_%d_%d%sMIP%d_FailedSymphony",
-                                                          getOUTDIR(), getSimulationName(),
-                                                          getCurrentPeriod(), farmstead,
-                                                          problemName.c_str(), kProcessNumber));
-                }
-            }
-            break;
+    const MilpEngineKind* kind = SolverDriver::engineKind(solver);
+    if (kind == nullptr) refuseMilpSolver("solveModel", solver);
+    MilpEngine* engine = getEngine(solver);
+    if (engine == nullptr) {
+        setErrorMessage("%s", kind->missingContext);
+        exitWithError();
+    }
+    const MilpStatus code = engine->solveModel(*this, agentId, catchmentId, farmstead);
+    usedSolver = solver;
+    if (code == MilpStatus::Solved) {
+        objective = engine->optSolution(*this, kReadBackTolerance, agentId, catchmentId, farmstead,
+                                        readSolution, readDuals, columnValues, rowActivities,
+                                        shadowPrices);
+        std::printf("%s solution for agent %d: %f\n", kind->solutionPrefix, farmstead, objective);
+    } else {
+        const char* line = kind->statusLines[static_cast<std::size_t>(static_cast<int>(code) + 1)];
+        if (line != nullptr) std::printf("%s\n", line);
+        if (!getTestFlag(94)) {
+            engine->writeFailedProblem(formatText("%s/out/test/%s_%d_%d%sMIP%d_FailedSymphony",
+                                                  getOUTDIR(), getSimulationName(), getCurrentPeriod(),
+                                                  farmstead, problemName.c_str(), kProcessNumber));
         }
-        default:
-            refuseMilpSolver("solveModel", solver);
     }
 
     ++numberOfLpsSolved;
 
-    if (code != MILP_STATUS_SOLVED) {
+    if (code != MilpStatus::Solved) {
         if (!getTestFlag(93)) {
             const std::string name = preLoadedDumpName(farmstead, "_FailedPreLoaded");
             writeSolverProblemToFile(name, 1);
             setErrorMessage("Error when solving MILP\nSaved pre-loaded model to %s\n", name.c_str());
             logMessage();
         }
-        if (readSolution != 0) ++numberOfCriticalFailures;
+        if (readSolution) ++numberOfCriticalFailures;
         ++numberOfForcedSolutions;
     }
     // The output writer reports the run's counts from the driver's record.
 
-    if (code != MILP_STATUS_SOLVED) {
+    if (code != MilpStatus::Solved) {
         if (getTestFlag(84)) {
             setErrorMessage("Aborting on first solver error as requested by the -T84 flag\n");
             exitWithError();
         }
-        if (allowForced != 0) {
+        if (allowForced) {
             setErrorMessage("Period[%d]: setting Milp[%s] of agentF[%d] to forced solution (Process %d)\n",
                             getCurrentPeriod(), problemName.c_str(), farmstead, kProcessNumber);
             logMessage();
@@ -172,19 +132,19 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
     return objective;
 }
 
-double mpPrbl::solveWithDefaultSolver(int agentId, int catchmentId, int farmstead, int readSolution,
-                                      int readDuals, int* status, MilpSolutionRecord* solution,
+double mpPrbl::solveWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool readSolution,
+                                      bool readDuals, int* status, MilpSolutionRecord* solution,
                                       double* rowActivities, double* shadowPrices, const double* rhs,
-                                      const MatrixDouble* forcedSolution, int allowForced) {
+                                      const MatrixDouble* forcedSolution, bool allowForced) {
     return solveModel(getDefaultSolver(), agentId, catchmentId, farmstead, readSolution, readDuals, status,
                       solution, rowActivities, shadowPrices, rhs, forcedSolution, allowForced);
 }
 
-double mpPrbl::applyForcedSolution(int /*agentId*/, int /*catchmentId*/, int readSolution,
+double mpPrbl::applyForcedSolution(int /*agentId*/, int /*catchmentId*/, bool readSolution,
                                    MilpSolutionRecord* solution, double* rowActivities,
                                    double* /*shadowPrices*/, const double* rhs,
                                    const MatrixDouble* forcedSolution) {
-    if (readSolution == 0) return 0.0;
+    if (!readSolution) return 0.0;
     for (int c = 0; c < ncols; ++c) solution->columnValues[c] = 0.0;
     for (int r = 0; r < nnrows; ++r) rowActivities[r] = 0.0;
     double objective = 0.0;
@@ -206,11 +166,11 @@ double mpPrbl::applyForcedSolution(int /*agentId*/, int /*catchmentId*/, int rea
 double mpPrbl::getObjValue() {
     if (usedSolver == 1) {
         MilpEngine* engine = getEngine(1);
-        if (engine != nullptr && engine->isModelLoaded()) return solvingEngine(*this, 1)->getObjValue();
+        if (engine != nullptr && engine->isModelLoaded()) return engine->getObjValue();
     }
     if (usedSolver == 2) {
         MilpEngine* engine = getEngine(2);
-        if (engine != nullptr && engine->isModelLoaded()) return solvingEngine(*this, 2)->getObjValue();
+        if (engine != nullptr && engine->isModelLoaded()) return engine->getObjValue();
     }
     std::fprintf(stderr, "Error in <AgentMipProblem::getObjValue>:No model loaded and solved\n");
     return 0.0;
@@ -228,7 +188,7 @@ void mpPrbl::saveMilpMPS(const char* fileName) {
     for (int solver : {1, 2}) {
         MilpEngine* engine = getEngine(solver);
         if (engine != nullptr && engine->isModelLoaded()) {
-            solvingEngine(*this, solver)->saveMps(fileName);
+            engine->saveMps(fileName);
             saved = true;
         }
     }

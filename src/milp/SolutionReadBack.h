@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <span>
 
-#include "control/ErrorChannel.h"
+#include "base/ErrorChannel.h"
 
 struct SolutionReadBackMessages {
     const char* noColumnSolution;

@@ -10,10 +10,11 @@
 #include <exception>
 #include <new>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
+#include "milp/SolverDriver.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 
@@ -33,30 +34,27 @@ struct FailureOutcome {
     bool (*test)(const OsiSymSolverInterface&);  // null: always holds
     const char* reason;
     bool limit;
-    int code;
+    MilpStatus code;
 };
 
 const FailureOutcome FAILURE_OUTCOMES[] = {
     {[](const OsiSymSolverInterface& s) { return s.isProvenPrimalInfeasible(); },
-     "primal infeasibility", false, SYMPHONY_STATUS_PRIMAL_INFEASIBLE},
+     "primal infeasibility", false, MilpStatus::PrimalInfeasible},
     {[](const OsiSymSolverInterface& s) { return s.isAbandoned(); }, "numerical complexities",
-     false, SYMPHONY_STATUS_NUMERICAL},
+     false, MilpStatus::Numerical},
     {[](const OsiSymSolverInterface& s) { return s.isTimeLimitReached(); }, "time limit reached",
-     true, SYMPHONY_STATUS_STOPPED},
+     true, MilpStatus::Stopped},
     {[](const OsiSymSolverInterface& s) { return s.isIterationLimitReached(); },
-     "iteration limit reached", true, SYMPHONY_STATUS_STOPPED},
+     "iteration limit reached", true, MilpStatus::Stopped},
     {[](const OsiSymSolverInterface& s) { return s.isPrimalObjectiveLimitReached(); },
-     "primal objective limit reached", true, SYMPHONY_STATUS_STOPPED},
+     "primal objective limit reached", true, MilpStatus::Stopped},
     {[](const OsiSymSolverInterface& s) { return s.isDualObjectiveLimitReached(); },
-     "dual objective limit reached", true, SYMPHONY_STATUS_STOPPED},
-    {nullptr, "unknown (maybe unbounded?)", false, SYMPHONY_STATUS_UNKNOWN},
+     "dual objective limit reached", true, MilpStatus::Stopped},
+    {nullptr, "unknown (maybe unbounded?)", false, MilpStatus::Unknown},
 };
 }  // namespace
 
-SymphonySolvingSequence& symphonySolvingSequence() {
-    static SymphonySolvingSequence sequence;
-    return sequence;
-}
+SymphonySolvingSequence& symphonySolvingSequence() { return solverDriver().symphonySequence(); }
 
 int whatIfSymphonyFailed(const SymphonySolvingSequence& sequence, int stage, bool limitReached) {
     if (stage < 0) return -1;
@@ -178,12 +176,12 @@ void SymphonyEngine::warnOnInfiniteObjective() const {
     }
 }
 
-int SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySolvingSequence& sequence,
+MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySolvingSequence& sequence,
                           const Reload& reload) {
     int stage = SYMPHONY_STAGE_START;
     int attempts = 0;
     for (;;) {
-        if (attempts >= MAX_ATTEMPTS) return SYMPHONY_STATUS_UNKNOWN;
+        if (attempts >= MAX_ATTEMPTS) return MilpStatus::Unknown;
         ++attempts;
         std::string reason = "unknown";
         bool failedWithException = false;
@@ -234,11 +232,11 @@ int SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySolvingSe
         int nextStage = -1;
         if (!failedWithException && interface_->isProvenOptimal()) {
             warnOnInfiniteObjective();
-            return SYMPHONY_STATUS_SOLVED;
+            return MilpStatus::Solved;
         }
         if (failedWithException) {
             nextStage = whatIfSymphonyFailed(sequence, stage, false);
-            if (nextStage <= 0) return SYMPHONY_STATUS_UNKNOWN;
+            if (nextStage <= 0) return MilpStatus::Unknown;
         } else if (interface_->isTargetGapReached()) {
             double gapLimit = 0.0;
             interface_->getSymParam(std::string("gap_limit"), gapLimit);
@@ -247,7 +245,7 @@ int SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySolvingSe
                 gapLimit);
             logMessage();
             warnOnInfiniteObjective();
-            return SYMPHONY_STATUS_SOLVED;
+            return MilpStatus::Solved;
         } else {
             // Classified by the first test that holds.
             for (const FailureOutcome& o : FAILURE_OUTCOMES) {

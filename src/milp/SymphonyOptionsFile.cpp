@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/ErrorChannel.h"
+#include "base/ErrorChannel.h"
 #include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
 

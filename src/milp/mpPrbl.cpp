@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "milp/SolverDriver.h"
 #include "utilities/NumericHelpers.h"
 
@@ -16,7 +16,6 @@ int mpPrbl::rowBlockSizes[3] = {0, -1, -1};
 int& mpPrbl::numberOfLpsSolved = milpSolveCounters.numberOfLpsSolved;
 int& mpPrbl::numberOfForcedSolutions = milpSolveCounters.numberOfForcedSolutions;
 int& mpPrbl::numberOfCriticalFailures = milpSolveCounters.numberOfCriticalFailures;
-void (*mpPrbl::lastTemplateReleasedHook)() = nullptr;
 
 namespace {
 // Test flag under which writes outside the matrix are reported.
@@ -25,9 +24,10 @@ constexpr int kFlagLogWritesOutsideMatrix = 37;
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 }  // namespace
 
-mpPrbl::mpPrbl(int agentTypeRowIn, int marketIndexIn)
-    : agentTypeRow(agentTypeRowIn), marketIndex(marketIndexIn) {
+mpPrbl::mpPrbl(int agentTypeRowIn, int marketIndexIn, SolverDriver& driverIn)
+    : agentTypeRow(agentTypeRowIn), marketIndex(marketIndexIn), driver(driverIn) {
     ++templateCount;
+    driver.templateCreated();
 }
 
 mpPrbl::~mpPrbl() { releaseTemplateData(); }
@@ -245,7 +245,7 @@ void mpPrbl::releaseTemplateData() {
     symphonyEngine.reset();
     cbcEngine.reset();
     --templateCount;
-    if (templateCount == 0 && lastTemplateReleasedHook != nullptr) lastTemplateReleasedHook();
+    driver.templateReleased();
 }
 
 // ---------------------------------------------------------------------------
@@ -563,13 +563,9 @@ void roundBound(double& v, const char* what, int farmstead, int index) {
 void mpPrbl::copyModel(int solver, int agentId, int catchmentId, int farmstead,
                        const std::string& name) {
     problemName = name;
-    double infinity = 0.0;
-    if (solver == 1)
-        infinity = 1e20;
-    else if (solver == 2)
-        infinity = std::numeric_limits<double>::max();
-    else
-        refuseMilpSolver("copyModel", solver);
+    const MilpEngineKind* kind = SolverDriver::engineKind(solver);
+    if (kind == nullptr) refuseMilpSolver("copyModel", solver);
+    const double infinity = kind->infinity;
 
     matrix.removeSmallElements(1e-6);
     roundMatrixToPrecision();
@@ -651,14 +647,13 @@ MilpEngine* mpPrbl::getEngine(int solver) const {
 MilpEngine& mpPrbl::engineFor(int solver) {
     std::unique_ptr<MilpEngine>& slot = solver == 1 ? symphonyEngine : cbcEngine;
     if (!slot) {
-        const MilpEngineFactory factory = getMilpEngineFactory(solver);
-        if (factory == nullptr) {
+        slot = driver.createEngine(solver);
+        if (!slot) {
             setErrorMessage(
                 "Error in <AgentMipProblem::loadModel>: No engine registered for solver[%d]\n",
                 solver);
             exitWithError();
         }
-        slot = factory();
     }
     return *slot;
 }
@@ -669,10 +664,10 @@ std::string mpPrbl::preLoadedDumpName(int farmstead, const char* suffix) const {
     return milpTestFileName(farmstead, problemName, stem.c_str());
 }
 
-void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, int maximise,
-                       int quadratic, int noDump) {
+void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, bool maximise,
+                       bool quadratic, bool noDump) {
     ++milpLoadCount;
-    if (noDump == 0 && isMilpSavedForInspection(farmstead)) {
+    if (!noDump && isMilpSavedForInspection(farmstead)) {
         closeUpdateLog();
         const std::string path = preLoadedDumpName(farmstead, "");
         writeSolverProblemToFile(path, 1);
@@ -682,27 +677,16 @@ void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, 
             catchmentId, agentId, farmstead, path.c_str());
         logMessage();
     }
-    if (solver == 1) {
-        if (quadratic != 0) {
-            setErrorMessage(
-                "Error in <AgentMipProblem::loadModel>: The SYMPHONY library does not support "
-                "quadratic problems\n");
-            exitWithError();
-        }
-    } else if (solver == 2) {
-        if (quadratic != 0) {
-            setErrorMessage(
-                "Error in <AgentMipProblem::loadModel>: Quadratic problems have not been "
-                "implemented for CBC yet\n");
-            exitWithError();
-        }
-    } else {
-        refuseMilpSolver("loadModel", solver);
+    const MilpEngineKind* kind = SolverDriver::engineKind(solver);
+    if (kind == nullptr) refuseMilpSolver("loadModel", solver);
+    if (quadratic) {
+        setErrorMessage("%s", kind->quadraticRefusal);
+        exitWithError();
     }
     engineFor(solver).loadModel(*this, agentId, catchmentId, farmstead, maximise);
 }
 
-void mpPrbl::loadModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, int maximise,
-                                        int quadratic, int noDump) {
+void mpPrbl::loadModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool maximise,
+                                        bool quadratic, bool noDump) {
     loadModel(getDefaultSolver(), agentId, catchmentId, farmstead, maximise, quadratic, noDump);
 }

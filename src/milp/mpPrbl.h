@@ -14,6 +14,7 @@
 
 #include "milp/MilpEngine.h"
 #include "milp/MilpSolve.h"
+#include "milp/SolverDriver.h"
 #include "milp/WorkingMatrix.h"
 #include "milp/sos.h"
 #include "milp/tableauLp9.h"
@@ -81,7 +82,9 @@ struct RemDurationConstraint {
 
 class mpPrbl {
 public:
-    mpPrbl(int agentTypeRow, int marketIndex);
+    // The template uses the engines and the solving attempts of the driver,
+    // which must outlive it.
+    mpPrbl(int agentTypeRow, int marketIndex, SolverDriver& driver = solverDriver());
     ~mpPrbl();
     mpPrbl(const mpPrbl&) = delete;
     mpPrbl& operator=(const mpPrbl&) = delete;
@@ -121,14 +124,14 @@ public:
 
     // Solution writers: dispatched to the engine of the last solve.
     void writePrimsIntoFile(const std::string& path);
-    void writePrimsIntoStream(FILE* f) { writePrimsIntoStream(f, 1); }
-    void writePrimsIntoStream(FILE* f, int oneValuePerLine);
+    void writePrimsIntoStream(FILE* f) { writePrimsIntoStream(f, true); }
+    void writePrimsIntoStream(FILE* f, bool oneValuePerLine);
     void writeDualsIntoFile(const std::string& path);
-    void writeDualsIntoStream(FILE* f) { writeDualsIntoStream(f, 1); }
-    void writeDualsIntoStream(FILE* f, int oneValuePerLine);
+    void writeDualsIntoStream(FILE* f) { writeDualsIntoStream(f, true); }
+    void writeDualsIntoStream(FILE* f, bool oneValuePerLine);
     void writeObjIntoFile(const std::string& path);
-    void writeObjIntoStream(FILE* f) { writeObjIntoStream(f, 1); }
-    void writeObjIntoStream(FILE* f, int oneValuePerLine);
+    void writeObjIntoStream(FILE* f) { writeObjIntoStream(f, true); }
+    void writeObjIntoStream(FILE* f, bool oneValuePerLine);
 
     // ---- allocation ----
     void allocateProblemArrays();
@@ -266,10 +269,10 @@ public:
     void copyModel(int solver, int agentId, int catchmentId, int farmstead, const std::string& name);
     void copyModelWithDefaultSolver(int agentId, int catchmentId, int farmstead,
                                     const std::string& name);
-    void loadModel(int solver, int agentId, int catchmentId, int farmstead, int maximise,
-                   int quadratic, int noDump);
-    void loadModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, int maximise,
-                                    int quadratic, int noDump);
+    void loadModel(int solver, int agentId, int catchmentId, int farmstead, bool maximise,
+                   bool quadratic, bool noDump);
+    void loadModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool maximise,
+                                    bool quadratic, bool noDump);
 
     // What the engines read after copyModel: the compressed and rounded
     // working matrix (column-ordered) and the engine arrays.
@@ -301,15 +304,15 @@ public:
     // Solves with the engine of the code and reads back into the agent's
     // arrays; on failure dumps, counts and, when allowed, applies the forced
     // solution (status 1) or leaves the objective 0 (status 2).
-    double solveModel(int solver, int agentId, int catchmentId, int farmstead, int readSolution,
-                      int readDuals, int* status, MilpSolutionRecord* solution, double* rowActivities,
+    double solveModel(int solver, int agentId, int catchmentId, int farmstead, bool readSolution,
+                      bool readDuals, int* status, MilpSolutionRecord* solution, double* rowActivities,
                       double* shadowPrices, const double* rhs, const MatrixDouble* forcedSolution,
-                      int allowForced);
-    double solveWithDefaultSolver(int agentId, int catchmentId, int farmstead, int readSolution,
-                                  int readDuals, int* status, MilpSolutionRecord* solution,
+                      bool allowForced);
+    double solveWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool readSolution,
+                                  bool readDuals, int* status, MilpSolutionRecord* solution,
                                   double* rowActivities, double* shadowPrices, const double* rhs,
-                                  const MatrixDouble* forcedSolution, int allowForced);
-    double applyForcedSolution(int agentId, int catchmentId, int readSolution,
+                                  const MatrixDouble* forcedSolution, bool allowForced);
+    double applyForcedSolution(int agentId, int catchmentId, bool readSolution,
                                MilpSolutionRecord* solution, double* rowActivities,
                                double* shadowPrices, const double* rhs,
                                const MatrixDouble* forcedSolution);
@@ -334,9 +337,6 @@ public:
 
     // ---- module-wide values ----
     static int getTemplateCount() { return templateCount; }
-    // Called when the last live template has released its storage (the Cbc
-    // solving attempts are released then).
-    static void (*lastTemplateReleasedHook)();
     static int getMilpLoadCount() { return milpLoadCount; }
     static void setMilpLoadCount(int n) { milpLoadCount = n; }
     static int rowBlockSizes[3];  // M1, GE, EE
@@ -477,6 +477,7 @@ private:
     std::vector<RemDurationConstraint> remDurationConstraints;
 
     // solver side
+    SolverDriver& driver;
     std::string problemName = "unspec";
     int usedSolver = 4;
     std::unique_ptr<MilpEngine> symphonyEngine;

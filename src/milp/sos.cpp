@@ -1,6 +1,6 @@
 #include "milp/sos.h"
 
-#include "control/ErrorChannel.h"
+#include "base/ErrorChannel.h"
 #include "utilities/FileHelpers.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "milp/tableauLp9.h"
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 
 namespace {
 // Reads caption words (test flag 98 files), each counted as one read value.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "control/ausgabe.h"
 #include "markets/AgentProducerOrganization.h"
 #include "markets/markt.h"

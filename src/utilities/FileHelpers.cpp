@@ -15,8 +15,8 @@
 #include <memory>
 #include <sstream>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 
 namespace {
 

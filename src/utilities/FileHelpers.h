@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/FileHandle.h"
+
 // printf-style formatting into a string of whatever length the text needs.
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -33,11 +35,6 @@ bool fileCanHold(std::FILE* file, long long values);
 // a carriage return before it). False when the input had already ended.
 bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn = true);
 
-// An open C file that is closed when its owner goes (nothing for no file).
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // Stops the run with "Error when opening <path>".
 [[noreturn]] void exitOnUnopenedFile(const std::string& path);

@@ -9,8 +9,8 @@
 #include <limits>
 #include <sstream>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 
 using std::cout;

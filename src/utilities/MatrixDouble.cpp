@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/MatrixDoubleSupport.h"
 
 using matrix_detail::stopRun;

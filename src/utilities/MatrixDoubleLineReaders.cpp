@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/MatrixDouble.h"
 #include "utilities/MatrixDoubleSupport.h"

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/MatrixDouble.h"
 #include "utilities/MatrixDoubleSupport.h"

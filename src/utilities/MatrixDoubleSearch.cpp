@@ -9,7 +9,7 @@
 #include <numeric>
 #include <utility>
 
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 #include "utilities/MatrixDouble.h"
 #include "utilities/MatrixDoubleSupport.h"
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/MatrixDoubleSupport.h"
 
 using matrix_detail::stopRun;

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 
 namespace matrix_detail {

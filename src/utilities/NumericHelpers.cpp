@@ -11,8 +11,8 @@
 #include <fpu_control.h>
 #endif
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 
 namespace {
 

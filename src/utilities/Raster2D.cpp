@@ -10,8 +10,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/NumericHelpers.h"
 #include "utilities/MatrixDoubleSupport.h"

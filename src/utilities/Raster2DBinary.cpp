@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/NumericHelpers.h"
 #include "utilities/Raster2D.h"

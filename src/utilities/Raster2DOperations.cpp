@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/Raster2D.h"
 
 using std::cout;

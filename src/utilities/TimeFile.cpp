@@ -6,8 +6,8 @@
 #include <iostream>
 #include <memory>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 

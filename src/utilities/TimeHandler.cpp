@@ -4,8 +4,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 
 namespace {
 
@@ -233,3 +233,16 @@ void TimeHandler::setTestDefaults() {
 }
 
 TimeHandler globalTimeHandler;
+
+int getCurrentPeriod() { return globalTimeHandler.getCurrentModelPeriod(); }
+int getNumIrrigationMonths() { return globalTimeHandler.getNumIrrigationMonths(); }
+
+namespace {
+// Error-log entries carry the global calendar's period. The source is
+// installed with the calendar itself (a plain function pointer, set before
+// main), so every program that has a calendar reports its period.
+[[maybe_unused]] const bool errorLogPeriodInstalled = [] {
+    setErrorLogPeriodSource(&getCurrentPeriod);
+    return true;
+}();
+}  // namespace

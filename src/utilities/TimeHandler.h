@@ -134,6 +134,10 @@ inline int IRRIGATIONSTARTMONTH() { return globalTimeHandler.getIrrigationStartM
 inline int IRRIGATIONSTOPMONTH() { return globalTimeHandler.getIrrigationStopMonth(); }
 inline int TOTAL_IRRIGATION_MONTHS() { return globalTimeHandler.getTotalIrrigationMonths(); }
 
+// The global calendar's current model period and number of irrigation months.
+int getCurrentPeriod();
+int getNumIrrigationMonths();
+
 // Current month and year of the given calendar as decimal text.
 std::string getMonthString(const TimeHandler& handler);
 std::string getYearString(const TimeHandler& handler);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 
 using testsupport::readFile;
 
@@ -98,7 +98,7 @@ TEST_F(AuxiliaryFilesTest, CanalModelFileReadAndPrinted) {
               "  >> Reading canal model from file.\n \n"
               " .... Canal Model Type:  4\n .... Canal beta share:  0.25\n"
               " .... Canal loss factor:  0.8\n .... Canal distribution Lambda:  0.6\n");
-    EXPECT_EQ(settings().getNumVarsRead(), 8);  // each word-number pair counts two
+    EXPECT_EQ(getNumVarsRead(), 8);  // each word-number pair counts two
 
     settings().setDefaultCanalModel();
     EXPECT_EQ(settings().getCanalModelType(), 0);
@@ -136,7 +136,7 @@ TEST_F(AuxiliaryFilesTest, CanalModelFileErrors) {
          "Check input variable\\[10\\]\nError when reading: tmp, val_int\n"},
     };
     for (const Case& c : cases) {
-        settings().setNumVarsRead(10);
+        setNumVarsRead(10);
         EXPECT_EXIT(settings().readCanalModelFile(c.file), ::testing::ExitedWithCode(1), c.message)
             << c.file;
     }

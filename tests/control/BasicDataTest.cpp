@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ControlTestSupport.h"
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 
 using controltest::fatalMessageOf;
 using controltest::readFile;
@@ -53,7 +53,7 @@ std::string landscapeAndAgents() {
 
 TEST_F(BasicDataTest, PlainFileIsReadInOrderAndTheRestIsNeverLookedAt) {
     read("plain");  // 41 numbers, then a word that must not be read
-    EXPECT_EQ(s().getNumVarsRead(), 41);
+    EXPECT_EQ(getNumVarsRead(), 41);
     struct Case {
         const char* what;
         double actual;
@@ -113,7 +113,7 @@ TEST_F(BasicDataTest, SpecialModelSwitchDecidesTheOptionalValues) {
         fresh.setSimulationName(c.stub);
         theSettings = &fresh;
         fresh.readBasicData();
-        EXPECT_EQ(fresh.getNumVarsRead(), c.numbers) << c.stub;
+        EXPECT_EQ(getNumVarsRead(), c.numbers) << c.stub;
         EXPECT_EQ(fresh.getDemographyMdl(), c.demographyMdl) << c.stub;
         EXPECT_EQ(fresh.getDemographyFormat2(), c.demographyFormat2) << c.stub;
         EXPECT_EQ(fresh.getExoYieldexp(), c.exoYieldexp) << c.stub;
@@ -131,7 +131,7 @@ TEST_F(BasicDataTest, AllOptionalBlocksAreReadIntoTheSettings) {
     std::filesystem::current_path(dir);  // the solving log lies in the working directory
     s().setAgentListsEnabled(1);
     read("full");
-    EXPECT_EQ(s().getNumVarsRead(), 40 + 13 + 4 + 1 + 4 + 21);
+    EXPECT_EQ(getNumVarsRead(), 40 + 13 + 4 + 1 + 4 + 21);
     EXPECT_EQ(getDbgInfos(), 1);
     EXPECT_EQ(getNumberSpinUpRounds(), 2);
     EXPECT_EQ(getSpinUpActive(), 1);
@@ -176,7 +176,7 @@ TEST_F(BasicDataTest, AllOptionalBlocksAreReadIntoTheSettings) {
 
 TEST_F(BasicDataTest, SaveAllMilpsAndATuningBlockWithoutMode4) {
     read("allmilps");
-    EXPECT_EQ(s().getNumVarsRead(), 40 + 11 + 1 + 4);
+    EXPECT_EQ(getNumVarsRead(), 40 + 11 + 1 + 4);
     EXPECT_TRUE(getSaveAllMilps());
     EXPECT_FALSE(isMilpToSave(1));
     EXPECT_EQ(getSpinUpActive(), 0);
@@ -237,7 +237,7 @@ TEST_F(BasicDataTest, FatalReadsNameTheValue) {
 TEST_F(BasicDataTest, BothFarmAgentListsAreRefusedAfterTheBlacklistWasRead) {
     s().setAgentListsEnabled(1);
     (void)fatalMessageOf([&] { read("bothlists"); });
-    EXPECT_EQ(s().getNumVarsRead(), 40 + 1 + 2 + 1);
+    EXPECT_EQ(getNumVarsRead(), 40 + 1 + 2 + 1);
     EXPECT_EQ(getNumBlacklistAgentF(), 2);
     EXPECT_TRUE(isBlacklistedAgentF(101));
     EXPECT_TRUE(isBlacklistedAgentF(102));
@@ -356,7 +356,7 @@ TEST_F(BasicDataTest, WhitelistAloneAndTheEchoOfItsBlocks) {
     ::testing::internal::CaptureStdout();
     read("whitelist");
     ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(s().getNumVarsRead(), 40 + 11 + 3 + 1 + 3 + 1);
+    EXPECT_EQ(getNumVarsRead(), 40 + 11 + 3 + 1 + 3 + 1);
     EXPECT_EQ(getSpinUpActive(), 0);  // zero spin-up rounds leave it off
     EXPECT_FALSE(getSaveAllMilps());
     const struct {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ControlTestSupport.h"
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 
 using controltest::fatalMessageOf;
 using controltest::writeFile;

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "control/ausgabe.h"
-#include "markets/LandMarketParameters.h"
+#include "base/LandMarketParameters.h"
 #include "milp/SolverDriver.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "control/ErrorChannel.h"
+#include "base/ErrorChannel.h"
 #include "control/RandomNumbers.h"
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 
 using testsupport::readFile;
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
-#include "markets/LandMarketParameters.h"
+#include "base/LandMarketParameters.h"
 #include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"

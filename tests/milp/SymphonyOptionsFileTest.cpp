@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "TestSupport.h"
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 #include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
 #include "milp/SymphonyOptionsFile.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "MatrixTestSupport.h"
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 #include "utilities/InputTable.h"
 
 using matrix_test::cellsOf;

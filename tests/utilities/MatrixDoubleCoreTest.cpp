@@ -8,8 +8,8 @@
 
 #include "TestSupport.h"
 #include "MatrixTestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/MatrixDouble.h"
 
 using matrix_test::cellsOf;

@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "MatrixTestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/MatrixDouble.h"
 
 using namespace matrix_test;
@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         settings().setOUTDIR(dir.path().string());
         settings().setSimulationName("mx");
-        settings().setNumVarsRead(0);
+        setNumVarsRead(0);
         errorLogFirstWrite = 1;
     }
     std::string errorLog() const { return readFile(dir.path() / "mx.err"); }

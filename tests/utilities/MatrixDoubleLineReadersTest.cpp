@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "MatrixTestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/MatrixDouble.h"
 
 using namespace matrix_test;

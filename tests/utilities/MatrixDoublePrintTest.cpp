@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "MatrixTestSupport.h"
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 #include "utilities/MatrixDouble.h"
 
 using testsupport::capturedStdout;

@@ -7,7 +7,7 @@
 
 #include "TestSupport.h"
 #include "MatrixTestSupport.h"
-#include "control/ErrorChannel.h"
+#include "base/ErrorChannel.h"
 #include "utilities/MatrixDouble.h"
 
 using namespace matrix_test;

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "MatrixTestSupport.h"
 #include "utilities/Raster2D.h"
 

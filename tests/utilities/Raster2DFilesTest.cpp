@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "MatrixTestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/Raster2D.h"
 
 using matrix_test::cellsOf;

@@ -8,7 +8,7 @@
 
 #include "TestSupport.h"
 #include "MatrixTestSupport.h"
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 #include "utilities/Raster2D.h"
 
 using matrix_test::cellsOf;

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "../control/ControlTestSupport.h"
-#include "control/SettingsHandler.h"
+#include "control/ControlTestSupport.h"
+#include "base/SettingsHandler.h"
 #include "utilities/TimeHandler.h"
 
 namespace {

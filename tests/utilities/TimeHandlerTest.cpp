@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "../control/ControlTestSupport.h"
-#include "control/SettingsHandler.h"
+#include "control/ControlTestSupport.h"
+#include "base/SettingsHandler.h"
 #include "utilities/TimeHandler.h"
 
 namespace {

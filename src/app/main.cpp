@@ -1,0 +1,37 @@
+#include <sys/time.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "base/ErrorChannel.h"
+#include "app/tevra.h"
+
+int main(int argc, char** argv) {
+    const double cpuStart = static_cast<double>(std::clock()) / 1000000.0;
+    timeval wallStart{};
+    gettimeofday(&wallStart, nullptr);
+
+    tevra top(argc, argv);
+    const int periods = top.getNumberOfPeriods();
+    const int spinUp = top.getNumberOfSpinUpRounds();
+    for (int i = -spinUp; i < periods; ++i) {
+        if (top.runPeriod(i) > 0) break;
+    }
+
+    const std::string name = top.getOutputDirectory() + "/out/" + top.getSimulationName() + "timings.out";
+    const double cpuEnd = static_cast<double>(std::clock()) / 1000000.0;
+    timeval wallEnd{};
+    gettimeofday(&wallEnd, nullptr);
+    if (FILE* f = std::fopen(name.c_str(), "w")) {
+        std::fprintf(f, "walltime\t%d\n", static_cast<int>(wallEnd.tv_sec - wallStart.tv_sec));
+        std::fprintf(f, "cputime\t%f\n", cpuEnd - cpuStart);
+        std::fclose(f);
+    } else {
+        // The run itself is complete: report the lost timings and go on to
+        // the end of run.
+        setErrorMessage("Warning: Error when writing %s\n", name.c_str());
+        logMessage();
+    }
+    return 0;
+}

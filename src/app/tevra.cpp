@@ -1,0 +1,506 @@
+#include "app/tevra.h"
+
+#include <CbcConfig.h>
+#include <SymConfig.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "base/ErrorChannel.h"
+#include "markets/AgentProducerOrganization.h"
+#include "base/LandMarketParameters.h"
+#include "markets/markt.h"
+#include "milp/SolverDriver.h"
+#include "milp/SymphonyEngine.h"
+#include "milp/mpPrbl.h"
+#include "population/s_liste.h"
+#include "region/GlobalPointers.h"
+#include "region/b_liste.h"
+#include "utilities/FileHelpers.h"
+#include "utilities/TimeHandler.h"
+
+void readSymphonyOptionsFile();
+void readCbcOptionsFile();
+
+namespace {
+const std::string kDashes73(73, '-');
+
+// Ends the registered top object in place after a fatal error: the end of
+// run still writes the final output, and its log entry says the run aborted.
+void endTopObjectAfterFatalError(tevra* top) {
+    top->markAborted();
+    top->~tevra();
+}
+
+template <typename F>
+void forEachAgentList(F&& f) {
+    for (const auto& list : globalPointers.betriebe)
+        if (list) f(*list);
+}
+
+bool master() { return isMasterProcess(); }
+}  // namespace
+
+// ---------------------------------------------------------------- start-up
+
+tevra::tevra(int argc, char** argv) {
+    // A second top object is refused before it takes over the settings
+    // pointer: the fatal exit ends the registered object, whose end of run
+    // must still find its own settings (directories, scenario stub).
+    if (theTopObject != nullptr) {
+        std::printf("Error: Double initialization of tevra object!\n");
+        exitProgram();
+    }
+    theSettings = &settingsMember;
+    setTopObjectEnder(&endTopObjectAfterFatalError);
+    theOutputWriter = &outputWriter;
+    handleArguments(argc, argv);
+    theTopObject = this;
+}
+
+tevra::~tevra() {
+    // Unregister first: a fatal error inside the end of run must not end
+    // this object a second time.
+    if (theTopObject == this) theTopObject = nullptr;
+    if (!ended) {
+        ended = true;
+        endExperiment();
+    }
+}
+
+void tevra::printBanner() const {
+    if (!master()) return;
+    std::printf("\n\n%s\n\n", kDashes73.c_str());
+    std::printf("  \n\n");
+    std::printf("  Veldmark University %d\n", 160224);
+    std::printf("  TEVRA version %d.%d.%d.%d  \n\n", 3, 3, 362, 0);
+    std::printf("  This is a 64bit version of TEVRA that ...\n\n");
+    std::printf("  ... uses the COIN-OR SYMPHONY solver library, version %d.%d.%d\n",
+                SYMPHONY_VERSION_MAJOR, SYMPHONY_VERSION_MINOR, SYMPHONY_VERSION_RELEASE);
+    std::printf("  ... uses the COIN-OR CBC and CLP solver libraries, CBC version %d.%d\n",
+                CBC_VERSION_MAJOR, CBC_VERSION_MINOR);
+    std::printf("  \n  \n");
+    bannerHook();
+}
+
+void tevra::handleArguments(int argc, char** argv) {
+    printBanner();
+    if (argc < 2) {
+        settingsMember.printUsage();
+        exitProgram();
+    }
+    bool seenN = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (word[0] != '-') {
+            reportBadArgumentWord(word);
+            exitProgram();
+        }
+        const char letter = word[1];
+        const char* value = letter != '\0' ? word + 2 : word + 1;
+        switch (letter) {
+            case '?':
+                settingsMember.printUsage();
+                std::fflush(nullptr);
+                std::exit(0);
+            case 'A':
+                if (value[0] == '?') {
+                    settingsMember.printSpatialExportList();
+                    std::fflush(nullptr);
+                    std::exit(0);
+                }
+                break;
+            case 'T':
+                if (value[0] == '?') {
+                    settingsMember.printTestFlagHelp();
+                    std::fflush(nullptr);
+                    std::exit(0);
+                }
+                break;
+            case 'v':
+                std::fflush(nullptr);
+                std::exit(0);
+            case 'F':
+                setErrorMessage("Error: Options -F..\nThis executable has not been compiled with ODB support.\n");
+                exitWithError();
+            case 'N':
+                if (seenN) {
+                    setErrorMessage("Error: Options -F.. and -N.. are mutually exclusive.\n");
+                    exitWithError();
+                }
+                seenN = true;
+                break;
+            default:
+                break;
+        }
+    }
+    if (!seenN) {
+        setErrorMessage("Error: Option -N.. was not specified.\n");
+        exitWithError();
+    }
+    settingsMember.parseCommandLine(argc, argv, 0);
+    theSettings = &settingsMember;
+    initialize();
+}
+
+void tevra::initialize() {
+    if (master()) {
+        std::printf("\n\n%s\n\n", kDashes73.c_str());
+        std::printf("  Scenario name   : %s\n", settingsMember.getSimulationName().c_str());
+        std::printf("  Input directory : %s", settingsMember.getINDIR().c_str());
+        std::printf("\n\n%s\n\n", kDashes73.c_str());
+    }
+    settingsMember.readBasicData();
+    initLearningAndSolvers();
+    const int hydro = settingsMember.getHydroMdl();
+    if (hydro == 1 || hydro == 2) setUpCanalModel();
+    if (hydro == 3) setCouplingFlags();
+    // Without map exchange through files a coupled run would need the
+    // library-based coupling, which this build does not have.
+    if (hydro == 3 && !settingsMember.getExchangeMapsByFile()) {
+        setErrorMessage(
+            "Error: Hydrology model switch 3 (coupling to external hydrology) needs the exchange of "
+            "maps through files\n(sub-variant switch 3 or 4, or test flag 13 or 16).\nThe "
+            "library-based coupling is not supported by this executable.\n");
+        exitWithError();
+    }
+    theRegion = &theRegionMember;
+    theRegionMember.initialize(globalTimeHandler);
+    resetNumberOfPeriods(globalTimeHandler.getTotalPeriods());
+    if (!settingsMember.getExchangeMapsByFile()) initCouplingRaster();
+}
+
+void tevra::initLearningAndSolvers() {
+    settingsMember.initLambdas(settingsMember.getLambda());
+    if (fileExists(settingsMember.getLearningFile(), false)) settingsMember.readLearningFile();
+    if (getTestFlag(34) || getTestFlag(12)) {
+        std::printf(" Status of Learning parameter <Lambda>: \n");
+        std::printf("%s", settingsMember.printLearningParameters().c_str());
+        std::printf(" --------------------------\n");
+    }
+    globalTimeHandler.readTimeHandler(settingsMember.getFullTevraFilename(4, 1128, -1, -1, -1, -1, -1, -1));
+    readSymphonyOptionsFile();
+    readCbcOptionsFile();
+}
+
+void tevra::initCouplingRaster() {
+    couplingRaster.reset();
+    settingsMember.setRoleInCoupling(static_cast<int>(couplingRaster.getValue(0, 0)));
+}
+
+void tevra::setUpCanalModel() {
+    if (settingsMember.getCropgMdl() == 2) settingsMember.setDefaultIrrigationFactors();
+    const std::string file = settingsMember.getCanalModelFile();
+    if (getTestFlag(34)) std::printf("\n  ---> Checking canal model:\n       Filename <%s>\n", file.c_str());
+    if (fileExists(file, false)) {
+        settingsMember.readCanalModelFile(file);
+        if (getTestFlag(34)) {
+            std::printf("%s", settingsMember.printCanalModel().c_str());
+            std::printf("  <--- Read canal model: %s\n", file.c_str());
+        }
+    } else {
+        settingsMember.setDefaultCanalModel();
+        if (getTestFlag(34)) std::printf("  <--- Default canal model used!\n");
+    }
+}
+
+void tevra::setCouplingFlags() {
+    const int subvr = settingsMember.getSubvrMdl();
+    settingsMember.clearExchangeMapsByFile();
+    if (subvr == 3 || subvr == 4 || getTestFlag(16) || getTestFlag(13)) settingsMember.setExchangeMapsByFile(true);
+    if (subvr != 3 && subvr != 4) {
+        settingsMember.setSpatialOn(1);
+        settingsMember.setSpatiallyAllocateOn(1);
+        setSpatialExportFlag(22);
+        settingsMember.setCouplingOn(1);
+    }
+}
+
+void tevra::resetNumberOfPeriods(int n) const {
+    if (getTestFlag(34) || getTestFlag(12)) {
+        std::printf("\n\n --> END initialization; starting loop from 0, until %d\n", n);
+        globalTimeHandler.printStatus();
+        pauseAtCheckpoint(34);
+    }
+}
+
+int tevra::getNumberOfPeriods() const {
+    const int total = globalTimeHandler.getTotalPeriods();
+    const int years = settingsMember.getNumYears();
+    return total < years ? total : years;
+}
+
+int tevra::getNumberOfSpinUpRounds() const { return settingsMember.getNumberSpinUpRounds(); }
+std::string tevra::getInputDirectory() const { return settingsMember.getINDIR(); }
+std::string tevra::getOutputDirectory() const { return settingsMember.getOUTDIR(); }
+std::string tevra::getSimulationName() const { return settingsMember.getSimulationName(); }
+int tevra::getCropGrowthHandlerCount() const { return theRegionMember.getCropGrowthHandlerCount(); }
+
+// ------------------------------------------------------------- period loop
+
+int tevra::runPeriod(int period) {
+    const CouplingArgs none;
+    const int stop = firstHalfSteps(period, true, none);
+    if (stop >= 0) return stop;
+    return secondHalfSteps(period, true, none);
+}
+
+int tevra::runFirstHalfOfPeriod(int period, int coupling, void* first, void* second) {
+    const CouplingArgs args{coupling, first, second, nullptr};
+    const int stop = firstHalfSteps(period, false, args);
+    return stop >= 0 ? stop : 0;
+}
+
+int tevra::runSecondHalfOfPeriod(int period, int coupling, void* first, void* second, void* third) {
+    const CouplingArgs args{coupling, first, second, third};
+    return secondHalfSteps(period, false, args);
+}
+
+// Steps up to and including the water step; returns 1 to stop, -1 to go on.
+int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& coupling) {
+    SettingsHandler& s = settingsMember;
+    const int totalPeriods = globalTimeHandler.getTotalPeriods();
+    if (period == totalPeriods) return 1;
+    // Every spin-up round replays the first period, and the first regular
+    // period follows them as if there had been none: each starts from the
+    // first period's start date. (The time step of a round resets the
+    // calendar, but the water step then moves its month on, which would make
+    // the next period's time step count a year too many.)
+    if (s.getSpinUpActive() == 1) globalTimeHandler.reset();
+    if (master() && getTestFlag(12)) {
+        const std::string dashes(44, '-');
+        std::printf(" %s\n             Starting period:         %d\n %s\n", dashes.c_str(),
+                    globalTimeHandler.getCurrentModelPeriod(), dashes.c_str());
+    }
+    initNetworkMatrices();
+    if (s.getSpinUpActive() == 1 && s.getNumberSpinUpRounds() == 0) s.setSpinUpActive(0);
+    if (globalTimeHandler.getCurrentModelPeriod() == totalPeriods) return 1;
+
+    for (auto& tpl : globalPointers.milpTemplates.at(1))
+        if (tpl) tpl->updateOrigMatrix();
+    if (s.getProducerOrganization() > 0 && !globalPointers.milpTemplates.at(3).empty() &&
+        globalPointers.milpTemplates[3][0])
+        globalPointers.milpTemplates[3][0]->updateOrigMatrix();
+
+    const int numAgents = theRegionMember.agentsMakeNewExpectations(globalTimeHandler);
+    if (master() && getTestFlag(12))
+        std::printf(" ... Number of agents at end of period < %d >: < %d > \n",
+                    globalTimeHandler.getCurrentModelPeriod(), numAgents);
+    if (numAgents == 0 && master()) {
+        setErrorMessage("\nInfo: All agents exited\n");
+        logMessage();
+    }
+    if (regular && master() && (getTestFlag(22) || getTestFlag(42)))
+        theRegionMember.writeRentalMarketTransactions();
+
+    const int landm = s.getLandmMdl();
+    if ((landm == 3 || landm == 4) && s.getSpinUpActive() == 0) {
+        if (getRentalActivity() != 0) {
+            forEachAgentList([landm](b_liste& list) {
+                if (landm == 3)
+                    list.agentsEngageOnLandMarkets(0);
+                else
+                    list.agentsEngageOnParcelGroupMarkets(0);
+            });
+        }
+        if (master() && !getTestFlag(36)) theRegionMember.exportUserAssociationOutputs(outputWriter);
+    }
+
+    theRegionMember.agentsMakeNewPlanningDecisions(globalTimeHandler);
+    if (getTestFlag(69)) {
+        if (getTestFlag(12)) std::printf("... Exporting output for all user associations after planning\n");
+        theRegionMember.saveLandUseTable(1);
+    }
+    if (landm == 2 && s.getSpinUpActive() == 0) {
+        if (getRentalActivity() != 0) forEachAgentList([](b_liste& list) { list.agentsEngageOnLandMarkets(1); });
+        if (master()) theRegionMember.exportUserAssociationOutputs(outputWriter);
+    }
+
+    advanceTime(&period, globalTimeHandler);
+    allocateCropsSpatially(coupling.value, coupling.first, coupling.second);
+    if (s.getSpatiallyAllocateOn() && master()) theRegionMember.exportPeriodMaps(globalTimeHandler);
+    handleWater();
+    return -1;
+}
+
+// Steps from the yields to the end of the period; returns 1 to stop, else 0.
+int tevra::secondHalfSteps(int period, bool regular, const CouplingArgs& coupling) {
+    SettingsHandler& s = settingsMember;
+    if (s.getCropgMdl() == 3) {
+        const int subvr = s.getSubvrMdl();
+        const bool import = getTestFlag(16) || subvr == 4 || (regular && subvr == 3);
+        if (import)
+            theRegionMember.importYields(0, coupling.value, coupling.first, coupling.second, coupling.third);
+        else
+            theRegionMember.computeYieldsOnMap();
+    }
+    outputWriter.openYieldFile();
+    forEachAgentList([](b_liste& list) { list.agentsHarvestCropsAndLivestock(); });
+    outputWriter.closeYieldFile();
+
+    handleMarkets();
+    forEachAgentList([](b_liste& list) { list.agentsMakeConsumptionPlans(); });
+    forEachAgentList([](b_liste& list) { list.einkommen_periode(); });
+
+    const int landm = s.getLandmMdl();
+    const bool paysRent = landm == 2 || landm == 3 || (regular && landm == 4);
+    if (paysRent && s.getSpinUpActive() == 0)
+        forEachAgentList([](b_liste& list) { list.agentsArrangePaymentsOnLandMarkets(); });
+
+    if (master() && (getTestFlag(6) || getTestFlag(12) || getTestFlag(34) || getTestFlag(35)))
+        theRegionMember.saveIpgDeficits();
+    if (master()) outputWriter.openExitFiles();
+    theRegionMember.agentsExitingDecision(period);
+    if (master()) {
+        outputWriter.closeExitFiles();
+        if (!getTestFlag(36)) outputWriter.printEndOfPeriod();
+        if (regular && (getTestFlag(22) || getTestFlag(42))) theRegionMember.closeRentalMarketFiles();
+        if (getTestFlag(12) || getTestFlag(34) || getTestFlag(3)) printEndOfPeriod(period);
+    }
+    if (period == s.getNumYears()) {
+        if (master()) {
+            setErrorMessage("Info: simulation stopped in period[%d]\n", period);
+            logMessage();
+        }
+        return 1;
+    }
+    return 0;
+}
+
+void tevra::advanceTime(int* period, TimeHandler& /*calendar*/) {
+    SettingsHandler& s = settingsMember;
+    const int delay = s.getDelayOffInvestment();
+    if (delay == 1) {
+        s.setDynamicsOffInvestment(1);
+    } else if (delay > 1) {
+        s.setDelayOffInvestment(delay - 1);
+        s.setDynamicsOffInvestment(0);
+    }
+    if (s.getSpinUpActive() == 0) {
+        ++*period;
+        globalTimeHandler.nextPeriod();
+        if (getTestFlag(1))
+            std::printf("\n-------------- begin next period [%d] --------------\n",
+                        globalTimeHandler.getCurrentModelPeriod());
+    }
+    if (s.getNumberSpinUpRounds() > 0) {
+        s.setNumberSpinUpRounds(s.getNumberSpinUpRounds() - 1);
+        globalTimeHandler.reset();
+        if (getTestFlag(1))
+            std::printf("\n-------------- next spin-up round [%d] --------------\n",
+                        globalTimeHandler.getCurrentModelPeriod());
+    }
+}
+
+void tevra::initNetworkMatrices() {
+    if (getTestFlag(12)) std::printf(" ... Initialize network matrices\n");
+    for (const auto& network : globalPointers.networkLists) network->updateAccessibilityOfInnovations();
+    if (master() && !getTestFlag(36)) outputWriter.writeInnovationTables();
+}
+
+void tevra::allocateCropsSpatially(int coupling, void* first, void* second) {
+    const SettingsHandler& s = settingsMember;
+    const int subvr = s.getSubvrMdl();
+    if (subvr == 3 || subvr == 4) {
+        theRegionMember.updateLandUseMaps();
+        if (subvr == 4) theRegionMember.exportAggregatedLandUse(0, coupling, first, second);
+    } else if (s.getCropgMdl() != 0 && s.getSpatiallyAllocateOn()) {
+        if (getTestFlag(12)) std::printf(" ... agents allocate crop activities spatially;\n");
+        theRegionMember.updateLandUseMaps();
+        theRegionMember.saveMapByContent(globalTimeHandler);
+    }
+}
+
+void tevra::handleWater() {
+    const SettingsHandler& s = settingsMember;
+    const int months = globalTimeHandler.getNumIrrigationMonths();
+    const int hydro = s.getHydroMdl();
+    const int cropg = s.getCropgMdl();
+    if (master() && !getTestFlag(36)) outputWriter.openWaterFiles();
+    if (hydro == 1) {
+        theRegionMember.resetLastYearIrrigation(globalTimeHandler);
+        for (int m = 0; m < months; ++m) {
+            theRegionMember.allocateIrrigationSpatially(globalTimeHandler);
+            if (getTestFlag(35) || getTestFlag(1) || getTestFlag(12) || getTestFlag(69) || getTestFlag(34))
+                theRegionMember.writeWaterBySectorFiles(globalTimeHandler, "Nirt");
+            if (s.getSpatiallyAllocateOn() && master()) theRegionMember.exportMonthlyHydrologyMaps(globalTimeHandler);
+            if (m < months - 1) globalTimeHandler.advanceMonth();
+        }
+    }
+    if (hydro == 0 && cropg == 2) {
+        for (int m = 0; m < months; ++m) {
+            theRegionMember.allocateIrrigationSpatially(globalTimeHandler);
+            if (s.getSpatiallyAllocateOn()) theRegionMember.exportMonthlyHydrologyMaps(globalTimeHandler);
+            if (m < months - 1) globalTimeHandler.advanceMonth();
+        }
+    }
+    if (hydro != 1 && cropg != 2)
+        for (int m = 0; m < months - 1; ++m) globalTimeHandler.advanceMonth();
+    if (master() && !getTestFlag(36)) outputWriter.closeWaterFiles();
+    if (master() && getTestFlag(12)) std::printf(" ... finished water handling\n\n");
+}
+
+void tevra::handleMarkets() {
+    const SettingsHandler& s = settingsMember;
+    const auto& markets = globalPointers.markets;
+    for (std::size_t m = 0; m < markets.size(); ++m) {
+        markt& market = *markets[m];
+        if (market.getEndogenousPrices() == 1) {
+            std::vector<double> quantities;
+            int firstColumn = 0;
+            market.initTradableQuantities(quantities, firstColumn);
+            int withQuantity = 0;
+            forEachAgentList([&](b_liste& list) { withQuantity += list.aggregateLandUse(0, quantities, firstColumn); });
+            market.formEndogenousPrices(withQuantity, quantities);
+        }
+        const auto& row = globalPointers.milpTemplates.at(1);
+        if (m < row.size() && row[m]) row[m]->updateWithActualPrices();
+    }
+    if (s.getProducerOrganization() > 0) {
+        forEachAgentList([](b_liste& list) { list.agentsMakeMarketingPlans(); });
+        for (const auto& po : globalPointers.producerOrganizations) {
+            po->collectContributionsFromMembers();
+            po->computeMemberPrices();
+            po->copyPricesForMembersIntoPricePaths();
+            po->writeBusinessResults();
+        }
+    }
+}
+
+void tevra::printEndOfPeriod(int period) {
+    const std::string dashes = "       " + std::string(51, '-');
+    std::printf("%s\n       End of period: %d\n%s\n\n", dashes.c_str(), period, dashes.c_str());
+    if (getTestFlag(3)) {
+        std::printf("press 'x' to exit or any other key to continue\n");
+        std::fflush(stdout);
+        if (std::getchar() == 'x') {
+            std::fflush(nullptr);
+            std::exit(0);
+        }
+    }
+}
+
+void tevra::endExperiment() {
+    if (master()) {
+        if (!getTestFlag(36)) outputWriter.writeFinalOutput();
+        setErrorMessage(aborted ? "\nSimulation experiment[%s %s] aborted\n"
+                                : "\nSimulation experiment[%s %s] completed\n",
+                        settingsMember.getSimulationName().c_str(), settingsMember.getINDIR().c_str());
+        logMessage();
+    }
+    doNothing();
+}
+
+int getNumNonZeroRowsOfFirstMilp() {
+    const auto& row = globalPointers.milpTemplates;
+    if (row.empty() || row[0].empty() || !row[0][0]) return 0;
+    return row[0][0]->getNumNonZeroRows();
+}
+
+int getNumNonZeroColsOfFirstMilp() {
+    const auto& row = globalPointers.milpTemplates;
+    if (row.empty() || row[0].empty() || !row[0][0]) return 0;
+    return row[0][0]->getNumNonZeroCols();
+}

@@ -1,0 +1,78 @@
+// The top simulation object: owns the settings, the output writer, the region
+// and the coupling raster; its constructor performs the whole start-up, and
+// runPeriod drives one period in the fixed order of steps.
+#pragma once
+#include <string>
+
+#include "base/SettingsHandler.h"
+#include "control/ausgabe.h"
+#include "region/region.h"
+#include "utilities/Raster2D.h"
+
+class TimeHandler;
+
+class tevra {
+public:
+    tevra(int argc, char** argv);
+    ~tevra();
+    tevra(const tevra&) = delete;
+    tevra& operator=(const tevra&) = delete;
+
+    int runPeriod(int period);
+    // The two halves of a period for runs coupled to an external crop model;
+    // the coupling arguments are handed on unchanged to the region.
+    int runFirstHalfOfPeriod(int period, int coupling, void* first, void* second);
+    int runSecondHalfOfPeriod(int period, int coupling, void* first, void* second, void* third);
+    void printEndOfPeriod(int period);
+    void endExperiment();
+
+    int getNumberOfPeriods() const;
+    int getNumberOfSpinUpRounds() const;
+    int getProcessNumber() const { return 0; }
+    region* getRegion() { return &theRegionMember; }
+    std::string getInputDirectory() const;
+    std::string getOutputDirectory() const;
+    std::string getSimulationName() const;
+    int getCropGrowthHandlerCount() const;
+
+    // Marks the run as ended by a fatal error, so that the end of run says so.
+    void markAborted() { aborted = true; }
+
+private:
+    void printBanner() const;
+    void bannerHook() const {}
+    void handleArguments(int argc, char** argv);
+    void initialize();
+    void initLearningAndSolvers();
+    void initCouplingRaster();
+    void setUpCanalModel();
+    void setCouplingFlags();
+    void resetNumberOfPeriods(int n) const;
+    void advanceTime(int* period, TimeHandler& calendar);
+    void initNetworkMatrices();
+    void allocateCropsSpatially(int coupling = 0, void* first = nullptr, void* second = nullptr);
+    void handleWater();
+    void handleMarkets();
+    void doNothing() {}
+
+    // Coupling arguments of the halves; all empty in a regular period.
+    struct CouplingArgs {
+        int value = 0;
+        void* first = nullptr;
+        void* second = nullptr;
+        void* third = nullptr;
+    };
+    // Steps shared by runPeriod (regular) and the coupled halves.
+    int firstHalfSteps(int& period, bool regular, const CouplingArgs& coupling);
+    int secondHalfSteps(int period, bool regular, const CouplingArgs& coupling);
+
+    SettingsHandler settingsMember;
+    ausgabe outputWriter;
+    region theRegionMember;
+    Raster2D couplingRaster;
+    bool aborted = false;
+    bool ended = false;
+};
+
+int getNumNonZeroRowsOfFirstMilp();
+int getNumNonZeroColsOfFirstMilp();

@@ -1,0 +1,130 @@
+#include "base/ErrorChannel.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/RunNames.h"
+
+char errorMessageBuffer[ERROR_MESSAGE_BUFFER_SIZE] = {};
+int errorLogFirstWrite = 1;
+tevra* theTopObject = nullptr;
+
+namespace {
+TopObjectEnder topObjectEnder = nullptr;
+FatalExitHandler fatalExitHandler = nullptr;
+ErrorLogPeriodSource errorLogPeriodSource = nullptr;
+// Values read since the reader last restarted the count (scan check).
+int scanValuesRead = 0;
+
+const char* const kDashes50 = "--------------------------------------------------";
+const char* const kDashes73 =
+    "-------------------------------------------------------------------------";
+
+std::string errorLogPath() {
+    return std::string(getOUTDIR()) + "/" + getSimulationName() + ".err";
+}
+
+// Writes one entry; returns false when the log cannot be opened.
+bool writeEntry(const char* message, bool fatal) {
+    const std::string path = errorLogPath();
+    FILE* f = std::fopen(path.c_str(), errorLogFirstWrite == 1 ? "w" : "a");
+    if (f == nullptr) return false;
+    if (errorLogFirstWrite == 1) {
+        std::fprintf(f, "%s\n", kDashes50);
+        std::fprintf(f, "Veldmark University %d\n", 160224);
+        std::fprintf(f, "TEVRA version %d.%d.%d.%d\n\n", 3, 3, 362, 0);
+        std::fprintf(f, "Simulation:\t%s\t%s\n\n", getINDIR(), getOUTDIR());
+        errorLogFirstWrite = 0;
+    }
+    std::fprintf(f, "Period:%d\n", errorLogPeriodSource != nullptr ? errorLogPeriodSource() : 0);
+    std::fprintf(f, "\n%s\n", message);
+    if (fatal) std::fprintf(f, "Exit program\n\n%s\n", kDashes50);
+    std::fclose(f);
+    return true;
+}
+}  // namespace
+
+void setErrorMessage(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(errorMessageBuffer, sizeof errorMessageBuffer, format, args);
+    va_end(args);
+}
+
+void setTopObjectEnder(TopObjectEnder ender) { topObjectEnder = ender; }
+
+void setErrorLogPeriodSource(ErrorLogPeriodSource source) { errorLogPeriodSource = source; }
+
+FatalExitHandler setFatalExitHandler(FatalExitHandler handler) {
+    FatalExitHandler previous = fatalExitHandler;
+    fatalExitHandler = handler;
+    return previous;
+}
+
+void throwFatalError() { throw FatalError(errorMessageBuffer); }
+
+void waitForKey() {
+    std::fflush(stdout);
+    (void)std::getchar();
+}
+
+void writeErrorFile(const char* message) { writeEntry(message, true); }
+
+void exitWithError() {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", errorMessageBuffer);
+    writeErrorFile(errorMessageBuffer);
+    exitProgram();
+}
+
+void logMessage() {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", errorMessageBuffer);
+    if (!writeEntry(errorMessageBuffer, false)) {
+        std::printf("Error when writing %s\n", errorLogPath().c_str());
+    }
+}
+
+void exitProgram() {
+    std::printf("EXITING ...\n%s\n", kDashes73);
+    std::printf("SimName:  %s\n", getSimulationName());
+    std::printf("INDIR():  %s true: %d\n", getINDIR(), std::strcmp(getINDIR(), ".") == 0 ? 0 : 1);
+    std::printf("OUTDIR(): %s true: %d\n", getOUTDIR(), std::strcmp(getOUTDIR(), ".") == 0 ? 0 : 1);
+    std::printf("XMLDIR(): %s\n", getXMLDIR());
+    std::printf("%s\n", kDashes73);
+    if (theTopObject != nullptr) {
+        tevra* top = theTopObject;
+        theTopObject = nullptr;  // a fatal error while ending it must not end it twice
+        if (topObjectEnder != nullptr) topObjectEnder(top);
+    }
+    std::fflush(nullptr);
+    if (fatalExitHandler != nullptr) fatalExitHandler();
+    std::exit(1);
+}
+
+int getNumVarsRead() { return scanValuesRead; }
+
+void setNumVarsRead(int count) { scanValuesRead = count; }
+
+void checkScanResult(int result, const char* name) {
+    if (result > 0) {
+        scanValuesRead += result;
+        return;
+    }
+    if (result == -1) {
+        setErrorMessage(
+            "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: "
+            "%s\nBecause it reaches EOF.\n",
+            result, scanValuesRead, name);
+        exitWithError();
+    }
+    if (result == 0) {
+        setErrorMessage(
+            "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n",
+            result, scanValuesRead, name);
+        exitWithError();
+    }
+}
+

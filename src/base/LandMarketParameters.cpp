@@ -1,0 +1,10 @@
+#include "base/LandMarketParameters.h"
+
+LandMarketParameters landMarketParameters;
+
+int getRentalActivity() { return landMarketParameters.RENTAL_ACTIVITY; }
+double getMarkupRentOut() { return landMarketParameters.P_ZUS; }
+double getMarkdownRentIn() { return landMarketParameters.P_ABS; }
+double getMinBidRelative() { return landMarketParameters.MINBID_RELATIVE; }
+int getAssetsWithLand() { return landMarketParameters.LMASSETS_WITH_LAND; }
+void setAssetsWithLand(int value) { landMarketParameters.LMASSETS_WITH_LAND = value; }

@@ -1,0 +1,637 @@
+// The run's settings: command line, basic-data file, auxiliary files,
+// directories, test and export flags, solver tuning. One instance per process,
+// owned by the top object and reached through theSettings and the free
+// accessors at the end of this header.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/FileHandle.h"
+#include "base/RunNames.h"
+
+// One solver-mode record of the tuning block. Seven exist (modes 0 to 6);
+// only mode 4 is filled from the basic-data file. The record owns its
+// solving log and closes it when it ends.
+struct OslModeSettings {
+    std::string logFileName;
+    FileHandle logFile;
+    std::int64_t startTicks = -1;
+    bool changed = false;
+    bool logging = false;
+    int limit1 = 9999999;
+    int limit2 = 9999999;
+    int maxAttempts = 2;               // M4_ATTEMPTS
+    int lpPresolve = 1;                // M4_LP_PRESOLVE
+    int lpPresolveOnFail = 1;          // M4_LP_PRESOLVE_ONFAIL
+    int scale = 1;                     // M4_SCALE
+    int scaleOnFail = 1;               // M4_SCALE_ONFAIL
+    int crash = 1;                     // M4_CRASH
+    int crashOnFail = 1;               // M4_CRASH_ONFAIL
+    int crashMode = 1;                 // M4_CRASHMODE
+    int intPresolve = 2;               // M4_I_PRESOLVE
+    int intPresolveOnFail = 1;         // M4_I_PRESOLVE_ONFAIL
+    int intStrategy = 1;               // M4_I_STRATEGY
+    int heuristicPasses = 1;           // M4_I_HEURPASS
+    int intThreshold = -1;             // M4_ITHRESH
+    int nodeThreshold = -1;            // M4_NTHRESH
+    int solutionThreshold = -1;        // M4_STHRESH
+    double acceptDiff = 0.0;           // M4_I_ACCEPT_DIFF
+    double acceptRelDiff = 0.0;        // M4_I_ACCEPT_RELDIFF
+    int continueOnFail = 1;            // M4_CONT_ONFAIL
+    int mode3OnFail = 0;               // M4_MODE3_ONFAIL
+    int intPresolveAddRows = 0;        // M4_I_PRE_ADDROWS
+
+    // Opens "<simulationName>solving.log" in the working directory and writes
+    // its header; false (and logging off) when it cannot be created.
+    bool openSolvingLog(const std::string& simulationName);
+    bool isLogging() const { return logging; }
+    void flushLog();
+    void startClock();
+    void resetClock() { startTicks = -1; }
+    double elapsedTicks() const;
+    void logSolvingAttempt(int firstId, int milpId, int attempt, const char* message, int returnCode,
+                           double objectiveValue, double bestEstimate, double bestPossible,
+                           int solutionState, int iterations, int nodes, int solutions);
+    void print() const;
+};
+
+class SettingsHandler {
+public:
+    static constexpr int NUM_TEST_FLAGS = 100;
+    static constexpr int NUM_SPATIAL_EXPORT_FLAGS = 105;
+    static constexpr int NUM_OSL_MODES = 7;
+    static constexpr int NUM_IRRIGATION_FACTOR_TYPES = 7;
+    static constexpr int MAX_CATCHMENTS = 10;
+    static constexpr int MAX_SECTORS_PER_CATCHMENT = 749;
+
+    SettingsHandler();
+
+    // --- counts and values kept by readers ---
+    int getRoleInCoupling() const { return roleInCoupling; }
+    void setRoleInCoupling(int couplingType);  // coupling-files module
+
+    int getNumSubcatch() const { return NUM_SUBCATCH; }
+    int getNumSectors() const { return NUM_SECTORS; }
+    int getNwAnzahl() const { return NW_ANZAHL; }
+    int getSegAnzahl() const { return SEG_ANZAHL; }
+    int getPopAnzahl() const { return POP_ANZAHL; }
+    int getCluAnzahl() const { return CLU_ANZAHL; }
+    int getMaxloop() const { return MAXLOOP; }
+    double getShareDemandMet() const { return SHARE_DEMAND_MET; }
+    void setShareDemandMet(double v) { SHARE_DEMAND_MET = v; }
+    int getNoDataValue() const { return sectorNoDataValue; }
+    int getProducerOrganization() const { return PRODUCER_ORGANIZATION; }
+    int getNumMarkets() const { return NUM_MARKETS; }
+    int getNumInflows() const { return numInflows; }
+    void setNumInflows(int n) { numInflows = n; }
+    int getWaterRightsLotteryType() const { return waterRightsLotteryType; }
+    void setWaterRightsLotteryType(int t) { waterRightsLotteryType = t; }
+
+    int getMaxinvest() const { return MAXINVEST; }
+    int getHoechstalter() const { return HOECHSTALTER; }
+    int getMindestalter() const { return MINDESTALTER; }
+    int getKomm() const { return KOMM; }
+    int getKumm() const { return KUMM; }
+    double getMarge() const { return MARGE; }
+    double getMinumfang() const { return MINUMFANG; }
+    double getOverlap() const { return OVERLAP; }
+    double getReserve() const { return RESERVE; }
+    int getSymAnzahl() const { return SYM_ANZAHL; }
+    double getWaehrung() const { return WAEHRUNG; }
+    double getLambda() const { return LAMBDA; }
+
+    // --- model switches ---
+    int getConsMdl() const { return CONS_MDL; }
+    int getCropgMdl() const { return CROPG_MDL; }
+    void setCropgMdl(int v) { CROPG_MDL = v; }
+    int getHydroMdl() const { return HYDRO_MDL; }
+    void setHydroMdl(int v) { HYDRO_MDL = v; }
+    // Switches the MILP input files depend on, settable without a basic-data
+    // file (templates built by tests and benchmarks).
+    void setConsMdl(int v) { CONS_MDL = v; }
+    void setPermcMdl(int v) { PERMC_MDL = v; }
+    void setLandmMdl(int v) { LANDM_MDL = v; }
+    void setSpeclMdl(int v) { SPECL_MDL = v; }
+    void setYieldMdl(int v) { YIELD_MDL = v; }
+    void setWithIrrigation(int v) { WITH_IRRIGATION = v; }
+    void setTypen(int v) { TYPEN = v; }
+    void setNumberNru(int v) { NUMBER_NRU = v; }
+    void setNumUserDefinedLandscapeParameters(int v) { NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS = v; }
+    void setProducerOrganization(int v) { PRODUCER_ORGANIZATION = v; }
+    void setDbgInfos(int v) { DBG_INFOS = v; }
+    int getLivstMdl() const { return LIVST_MDL; }
+    int getPermcMdl() const { return PERMC_MDL; }
+    int getLandmMdl() const { return LANDM_MDL; }
+    int getInputLt2() const { return INPUT_LT2; }
+    int getSpeclMdl() const { return SPECL_MDL; }
+    int getYieldMdl() const { return YIELD_MDL; }
+    int getSubvrMdl() const { return SUBVR_MDL; }
+    unsigned int getPolicyMdl() const { return SPOLICY_MDL; }
+    int getWithIrrigation() const { return WITH_IRRIGATION; }
+    int getDemographyMdl() const { return demographyMdl; }
+    int getDemographyFormat2() const { return demographyFormat2; }
+    int getExoYieldexp() const { return EXO_YIELDEXP; }
+
+    // --- landscape values ---
+    double getPlotSize() const { return PLOTSIZE; }
+    void setPlotSize(double v) { PLOTSIZE = v; }
+    double getPlotEdgeLength() const;
+    double getDistCosts() const { return DIST_COSTS; }
+    int getTypen() const { return TYPEN; }
+    int getNumberNru() const { return NUMBER_NRU; }
+    int getTypeNruAssign() const { return TYPE_NRU_ASSIGN; }
+    int getNumUserDefinedLandscapeParameters() const { return NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS; }
+
+    // --- dynamics block ---
+    int getDbgInfos() const { return DBG_INFOS; }
+    int getNumberSpinUpRounds() const { return NUMBER_SPIN_UP_ROUNDS; }
+    void setNumberSpinUpRounds(int n) { NUMBER_SPIN_UP_ROUNDS = n; }
+    int getSpinUpActive() const { return spinUpActive; }
+    void setSpinUpActive(int v) { spinUpActive = v; }
+    int getDynamicsOffEquity() const { return DYNAMICS_OFF_EQUITY; }
+    int getDynamicsOffHouseholds() const { return DYNAMICS_OFF_HOUSEHOLDS; }
+    int getDynamicsOffLivestock() const { return DYNAMICS_OFF_LIVESTOCK; }
+    int getDynamicsOffAssets() const { return DYNAMICS_OFF_ASSETS; }
+    int getDynamicsOffInvestment() const { return DYNAMICS_OFF_INVESTMENT; }
+    void setDynamicsOffInvestment(int v) { DYNAMICS_OFF_INVESTMENT = v; }
+    int getDelayOffInvestment() const { return DELAY_OFF_INVESTMENT; }
+    void setDelayOffInvestment(int v) { DELAY_OFF_INVESTMENT = v; }
+    int getDynamicsOffSoilProcesses() const { return DYNAMICS_OFF_SOIL_PROCESSES; }
+    int getDynamicsOffInflows() const { return DYNAMICS_OFF_INFLOWS; }
+    void setDynamicsOffInflows(int v) { DYNAMICS_OFF_INFLOWS = v; }
+    double getMinObjv() const { return MIN_OBJV; }
+
+    // --- MILP save list ---
+    bool getSaveAllMilps() const { return saveAllMilps; }
+    void setSaveAllMilps(bool v) { saveAllMilps = v; }
+    bool isMilpToSave(int id) const;
+    bool isMilpInSaveList(int id) const;
+
+    // --- farm-agent lists (option -b) ---
+    void setAgentListsEnabled(int v) { agentListsEnabled = v; }
+    int getAgentListsEnabled() const { return agentListsEnabled; }
+    int getNumBlacklistAgentF() const { return NUM_BLACKLIST_AGENTF; }
+    bool isBlacklistedAgentF(int id) const;
+    int getNumWhitelistAgentF() const { return NUM_WHITELIST_AGENTF; }
+    bool isWhitelistedAgentF(int id) const;
+
+    // --- solver tuning block ---
+    int getSolveSequence() const { return SLV_SEQUENCE; }
+    OslModeSettings& getOslModeSettings(int mode);
+    void setOslModeLimit1(int mode, int value);
+    void setOslModeLimit2(int mode, int value);
+    bool isOslModeChanged(int mode) const;
+
+    // --- MILP numbers ---
+    double getLpUpperBound() const { return lpUpperBound; }
+    void setLpUpperBound(double v) { lpUpperBound = v; }
+    int getRoundingDigits() const { return roundingDigits; }
+    void setRoundingDigits(int d) { roundingDigits = d; }
+    double getPrecisionFixedColumns() const { return precisionFixedColumns; }
+    void setPrecisionFixedColumns(double v) { precisionFixedColumns = v; }
+
+    // --- output switches ---
+    int getSaveCouplingMaps() const { return saveCouplingMaps; }
+    void setSaveCouplingMaps(int v) { saveCouplingMaps = v; }
+    bool getExportNonZeroOnly() const { return exportNonZeroOnly; }
+    void setExportNonZeroOnly(bool v) { exportNonZeroOnly = v; }
+
+    // --- run length and random numbers ---
+    int getNumYears() const { return numYears; }
+    void setNumYears(int n) { numYears = n; }
+    int getSeed() const { return seed; }
+    void setSeed(int s);  // random-number module
+    std::int64_t getRandomState() const { return randomState; }
+    void setRandomState(std::int64_t s) { randomState = s; }
+    int getResetLastYear() const { return resetLastYear; }
+
+    // --- scenario and directories ---
+    const std::string& getSimulationName() const { return simulationName; }
+    void setSimulationName(const std::string& s) { simulationName = s; }
+    const std::string& getInputDirectory() const { return inputDirectory; }
+    void setInputDirectory(const std::string& d);
+    const std::string& getOutputDirectory() const { return outputDirectory; }
+    void setOutputDirectory(const std::string& d);
+    const std::string& getXmlDirectory() const { return xmlDirectory; }
+    void setXmlDirectory(const std::string& d) { xmlDirectory = d; }
+    const std::string& getTempDirectory() const { return tempDirectory; }
+    void setTempDirectory(const std::string& d) { tempDirectory = d; }
+    const std::string& getInputDataDirectory() const { return inputDataDirectory; }
+    void setInputDataDirectory(const std::string& d) { inputDataDirectory = d; }
+    const std::string& getRunOutputDirectory() const { return runOutputDirectory; }
+    void setRunOutputDirectory(const std::string& d) { runOutputDirectory = d; }
+    const std::string& getGisDirectory() const { return gisDirectory; }
+    void setGisDirectory(const std::string& d) { gisDirectory = d; }
+    const std::string& getGisFolder() const { return gisFolder; }
+    void setGisFolder(const std::string& d) { gisFolder = d; }
+    const std::string& getCatchmentMapName() const { return catchmentMapName; }
+    const std::string& getSoilContentName() const { return soilContentName; }
+    void setSoilContentName(const std::string& s) { soilContentName = s; }
+    // Short names of the three main directories (the input and output
+    // setters derive the dependent directories).
+    const std::string& getINDIR() const { return inputDirectory; }
+    const std::string& getOUTDIR() const { return outputDirectory; }
+    const std::string& getXMLDIR() const { return xmlDirectory; }
+    void setINDIR(const std::string& d) { setInputDirectory(d); }
+    void setOUTDIR(const std::string& d) { setOutputDirectory(d); }
+    void setXMLDIR(const std::string& d) { setXmlDirectory(d); }
+
+    // --- file-name options ---
+    const std::string& getOutputNameInfix() const { return outputNameInfix; }
+    void setOutputNameInfix(const std::string& s) { outputNameInfix = s; }
+    const std::string& getMarketFileOverride() const { return marketFileOverride; }
+    void setMarketFileOverride(const std::string& s) { marketFileOverride = s; }
+    const std::string& getPrecipitationFileOverride() const { return precipitationFileOverride; }
+    void setPrecipitationFileOverride(const std::string& s) { precipitationFileOverride = s; }
+    const std::string& getEvapotranspirationFileOverride() const { return evapotranspirationFileOverride; }
+    void setEvapotranspirationFileOverride(const std::string& s) { evapotranspirationFileOverride = s; }
+    const std::string& getCanalModelFile() const { return canalModelFile; }
+    void setCanalModelFile(const std::string& s) { canalModelFile = s; }
+    const std::string& getLearningFile() const { return learningFile; }
+    void setLearningFile(const std::string& s) { learningFile = s; }
+    const std::string& getInactiveSectorsFile() const { return inactiveSectorsFile; }
+    void setInactiveSectorsFile(const std::string& s) { inactiveSectorsFile = s; }
+    const std::string& getDynamicsFile() const { return dynamicsFile; }
+    void setDynamicsFile(const std::string& s) { dynamicsFile = s; }
+
+    // --- coupling ---
+    bool getSpatialOn() const { return SPATIAL_ON; }
+    void setSpatialOn(bool v) { SPATIAL_ON = v; }
+    bool getSpatiallyAllocateOn() const { return SPATIALLY_ALLOCATE_ON; }
+    void setSpatiallyAllocateOn(bool v) { SPATIALLY_ALLOCATE_ON = v; }
+    int getCouplingOn() const { return couplingOn; }
+    void setCouplingOn(int v) { couplingOn = v; }
+    bool getExchangeMapsByFile() const { return exchangeMapsByFile; }
+    void setExchangeMapsByFile(bool v) { exchangeMapsByFile = v; }
+    void clearExchangeMapsByFile() { exchangeMapsByFile = false; }
+
+    // --- canal model ---
+    int getCanalModelType() const { return canalModelType; }
+    double getCanalBetaShare() const { return canalBetaShare; }
+    void setCanalBetaShare(double v) { canalBetaShare = v; }
+    double getCanalLossFactor() const { return canalLossFactor; }
+    void setCanalLossFactor(double v) { canalLossFactor = v; }
+    double getCanalDistributionLambda() const { return canalDistributionLambda; }
+    void setCanalDistributionLambda(double v) { canalDistributionLambda = v; }
+    double getSurplusWaterFactor() const { return surplusWaterFactor; }
+    void setSurplusWaterFactor(double v) { surplusWaterFactor = v; }
+
+    // --- test flags (0 to 99); other numbers are a fatal error ---
+    bool getTestFlag(int n) const;
+    void setTestFlag(int n);
+    void unsetTestFlag(int n);
+    int getNumTestFlags() const { return NUM_TEST_FLAGS; }
+
+    // --- spatial export flags (0 to 104); other numbers are a fatal error ---
+    bool getSpatialExportFlag(int n) const;
+    void SpatialExport_setTrue(int n);
+    void SpatialExport_setFalse(int n);
+    int getNumSpatialExportFlags() const { return NUM_SPATIAL_EXPORT_FLAGS; }
+    void printActiveSpatialExportFlags() const;
+
+    // --- checkpoints and calendar ---
+    void pauseAtCheckpoint(int checkpoint) const;
+    std::string getTestFilename(const std::string& stem, int n) const;
+
+    // --- content names and file names (FileNames.cpp) ---
+    std::string getContentName(int contentId) const;
+    std::string getContentNameOf(int contentId) const { return getContentName(contentId); }
+    std::string getContentNameOf2(int contentId) const { return getContentName(contentId); }
+    std::string getFullTevraFilename(int fileType, int content, int i1, int i2, int i3, int i4,
+                                     int i5, int i6) const;
+    static std::string getGisLayerName(int layerType);
+    static int getGisLayerTypeOfContent(int contentId);
+    static int getContentOfGisLayerType(int layerType);
+    std::string getTdtConfigFilename(int a, int b) const;
+    std::string getCouplingConfigFilename(int role) const;
+    static std::string getIrrigationMethodName(int id);
+    static void printIrrigationMethods();
+
+    // --- basic-data file (BasicData.cpp) ---
+    void readBasicData();
+    void writeBasicData(const std::string& path) const;
+
+    // --- command line (defined with the command-line parser) ---
+    void parseCommandLine(int argc, char** argv, int defaultsSet);
+    void printUsage() const;
+    void printTestFlagHelp() const;
+    void printSpatialExportList() const;
+    void printSpatialExportEntry(int n) const;
+    bool isSpatialExportPossible(int n) const;
+    bool isSpatialExportDefined(int n) const;
+    bool isHydrologyGridExport(int n) const;
+    bool isCropWaterExport(int n) const;
+    bool isWasimExport(int n) const;
+
+    // --- learning, canal-model and dynamics files (defined with their readers) ---
+    void initLambdas(double lambda);
+    double getLearningParameter(int index) const;
+    void setLearningParameter(int index, double value);
+    void readLearningFile();
+    std::string printLearningParameters() const;
+    void writeLearningParameters(const std::string& fileName) const;
+    void setCANAL_MODEL(int type);
+    void setDefaultCanalModel();
+    void readCanalModelFile(const std::string& fileName);
+    std::string printCanalModel() const;
+    void readDynamicsFile(const std::string& fileName);
+    void readDynamicsSwitches(std::FILE* file);
+    std::string printDynamicsSwitches() const;
+    void writeDynamicsSwitches(const std::string& fileName) const;
+
+    // --- irrigation factors (defined with their reader) ---
+    void setIRRIGFACTOR(int conversionId, int type);
+    double IRRIGFACTOR(int type) const;
+    int getIrrigationConversionID_fromConversionType(int type) const;
+    std::string getIrrigationFactorDescription(int type) const;
+    static double getConversionFactor(int conversionId);
+    static std::string getConversionDescription(int conversionId);
+    void setDefaultIrrigationFactors();
+    void printIrrigationFactorHelp() const;
+    void printIrrigationFactors() const;
+    int readIrrigationFactors(const std::string& fileName);
+
+private:
+    // Fields in the order of the run's settings; basic-data values carry
+    // their file keys as names.
+    int roleInCoupling = 2;
+    int NUM_SUBCATCH = -1;
+    int NUM_SECTORS = -1;
+    int NW_ANZAHL = -1;
+    int SEG_ANZAHL = -1;
+    int POP_ANZAHL = -1;
+    int CLU_ANZAHL = -1;
+    int MAXLOOP = -1;
+    double SHARE_DEMAND_MET = -1.0;
+    int sectorNoDataValue = -1;
+    int PRODUCER_ORGANIZATION = -1;
+    int NUM_MARKETS = -1;
+    int numInflows = 0;
+    int waterRightsLotteryType = -1;
+    int MAXINVEST = -1;
+    int HOECHSTALTER = -1;
+    int MINDESTALTER = -1;
+    int KOMM = -1;
+    int KUMM = -1;
+    double MARGE = -1.0;
+    double MINUMFANG = -1.0;
+    double OVERLAP = -1.0;
+    double RESERVE = -1.0;
+    int SYM_ANZAHL = -1;
+    double WAEHRUNG = -1.0;
+    double LAMBDA = 0.5;
+    int CONS_MDL = -1;
+    int CROPG_MDL = 0;
+    int HYDRO_MDL = 0;
+    int LIVST_MDL = -1;
+    int PERMC_MDL = -1;
+    int LANDM_MDL = -1;
+    int INPUT_LT2 = -1;
+    int SPECL_MDL = -1;
+    int YIELD_MDL = -1;
+    int SUBVR_MDL = -1;
+    unsigned int SPOLICY_MDL = 0;
+    int WITH_IRRIGATION = 0;
+    int demographyMdl = 0;
+    int demographyFormat2 = 0;
+    int EXO_YIELDEXP = 0;
+    double PLOTSIZE = -1.0;
+    double DIST_COSTS = -1.0;
+    int TYPEN = 1;
+    int NUMBER_NRU = 0;
+    int TYPE_NRU_ASSIGN = 0;
+    int NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS = 0;
+    int DBG_INFOS = 0;
+    int NUMBER_SPIN_UP_ROUNDS = 0;
+    int spinUpActive = 0;
+    int DYNAMICS_OFF_EQUITY = 0;
+    int DYNAMICS_OFF_HOUSEHOLDS = 0;
+    int DYNAMICS_OFF_LIVESTOCK = 0;
+    int DYNAMICS_OFF_ASSETS = 0;
+    int DYNAMICS_OFF_INVESTMENT = 0;
+    int DELAY_OFF_INVESTMENT = 0;
+    int DYNAMICS_OFF_SOIL_PROCESSES = 0;
+    int DYNAMICS_OFF_INFLOWS = 0;
+    double MIN_OBJV = 0.0;
+    int NUM_MILPS = 0;
+    std::vector<int> SAVE_MILP;
+    bool saveAllMilps = false;
+    int agentListsEnabled = 0;
+    int NUM_BLACKLIST_AGENTF = 0;
+    std::vector<int> BLACKLIST_AGENTF;
+    int NUM_WHITELIST_AGENTF = 0;
+    std::vector<int> WHITELIST_AGENTF;
+    int OSL_TUNE = 0;
+    double MAX_TIME = 0.0;
+    int MAX_ITER = 0;
+    int MAX_NODE = 0;
+    double lpUpperBound = 99999.0;
+    int roundingDigits = 5;
+    double precisionFixedColumns = 5e-7;
+    int SLV_SEQUENCE = 4;
+    std::array<OslModeSettings, NUM_OSL_MODES> oslModes{};
+    int saveCouplingMaps = 0;
+    std::string soilContentName = "Soil";
+    std::string inputDirectory = "./";
+    std::string outputDirectory = "./";
+    std::string simulationName = "_";
+    std::string xmlDirectory = "./TdtConfig";
+    std::string tempDirectory = "./";
+    std::string inputDataDirectory = "./input";
+    std::string runOutputDirectory = "./out";
+    std::string gisDirectory;
+    bool exportNonZeroOnly = false;
+    std::array<int, NUM_TEST_FLAGS> testFlags{};
+    bool SPATIAL_ON = true;
+    bool SPATIALLY_ALLOCATE_ON = false;
+    int couplingOn = 0;
+    std::array<int, NUM_SPATIAL_EXPORT_FLAGS> spatialExportFlags{};
+    int seed = -2502;
+    int resetLastYear = -1;
+    int numYears = 999;
+    std::int64_t randomState = -1;
+    int canalModelType = 0;
+    double canalBetaShare = 0.0;
+    double canalLossFactor = 1.0;
+    double canalDistributionLambda = 1.0;
+    std::string canalModelFile;
+    bool exchangeMapsByFile = true;
+    double surplusWaterFactor = 1.0;
+    std::vector<double> learningParameters;
+    std::string learningFile;
+    std::string inactiveSectorsFile = "notAssigned";
+    std::string outputNameInfix = "None";
+    std::string marketFileOverride = "None";
+    std::string evapotranspirationFileOverride = "None";
+    std::string precipitationFileOverride = "None";
+    std::string gisFolder = "gis";
+    std::string catchmentMapName = "CatchMap0";
+    std::string dynamicsFile;
+    // Irrigation factors by factor type 0 to 6 with the conversion ids they
+    // come from. They hold the default conversions from construction on
+    // (type 4 has none: conversion id 0, the catalogue's "unknown", -1).
+    std::array<double, NUM_IRRIGATION_FACTOR_TYPES> irrigationFactors{
+        8.64, 1000.0, 0.003858024691358025, 1.0, -1.0, 0.03333333333333333, 0.03333333333333333};
+    std::array<int, NUM_IRRIGATION_FACTOR_TYPES> irrigationConversionIds{4, 5, 11, 1, 0, 12, 12};
+};
+
+// The one settings object; the top object points it at its member. Until
+// then the free accessors use a process-wide default instance.
+extern SettingsHandler* theSettings;
+SettingsHandler& settings();
+
+// Free accessors; each forwards to settings().
+int getRoleInCoupling();
+void setRoleInCoupling(int couplingType);  // defined with the coupling-files module
+int getNumSubcatch();
+int getNumSectors();
+int getNwAnzahl();
+int getSegAnzahl();
+int getPopAnzahl();
+int getCluAnzahl();
+int getMaxloop();
+int getProducerOrganization();
+int getNumMarkets();
+double getShareDemandMet();
+void setShareDemandMet(double v);
+int getNoDataValue();
+int getNumInflows();
+void setNumInflows(int n);
+int getWaterRightsLotteryType();
+void setWaterRightsLotteryType(int t);
+int getMaxinvest();
+int getHoechstalter();
+int getMindestalter();
+int getKomm();
+int getKumm();
+int getSymAnzahl();
+double getMarge();
+double getMinumfang();
+double getOverlap();
+double getReserve();
+double getWaehrung();
+double getLambda();
+int getConsMdl();
+int getCropgMdl();
+int getHydroMdl();
+int getLivstMdl();
+int getPermcMdl();
+int getLandmMdl();
+int getInputLt2();
+int getSpeclMdl();
+int getYieldMdl();
+int getSubvrMdl();
+unsigned int getPolicyMdl();
+int getWithIrrigation();
+int getDemographyMdl();
+int getDemographyFormat2();
+int getExoYieldexp();
+double getPlotSize();
+double getPlotEdgeLength();
+double getDistCosts();
+int getTypen();
+int getNumberNru();
+int getTypeNruAssign();
+int getNumUserDefinedLandscapeParameters();
+int getDbgInfos();
+int getNumberSpinUpRounds();
+void setNumberSpinUpRounds(int n);
+int getSpinUpActive();
+void setSpinUpActive(int v);
+int getDynamicsOffEquity();
+int getDynamicsOffHouseholds();
+int getDynamicsOffLivestock();
+int getDynamicsOffAssets();
+int getDynamicsOffInvestment();
+void setDynamicsOffInvestment(int v);
+int getDelayOffInvestment();
+void setDelayOffInvestment(int v);
+int getDynamicsOffSoilProcesses();
+int getDynamicsOffInflows();
+void setDynamicsOffInflows(int v);
+double getMinObjv();
+bool getSaveAllMilps();
+bool isMilpToSave(int id);
+int getNumBlacklistAgentF();
+bool isBlacklistedAgentF(int id);
+int getNumWhitelistAgentF();
+bool isWhitelistedAgentF(int id);
+double getLpUpperBound();
+int getRoundingDigits();
+double getPrecisionFixedColumns();
+int getSaveCouplingMaps();
+bool getExportNonZeroOnly();
+int getNumYears();
+int getSeed();
+std::int64_t getRandomState();
+void setRandomState(std::int64_t s);
+int getResetLastYear();
+
+// Directory and name texts; the pointers stay valid until the text changes.
+const char* INDIR();
+const char* OUTDIR();
+const char* XMLDIR();
+const char* getInputDataDirectory();
+const char* getRunOutputDirectory();
+const char* getGisFolder();
+const char* getCatchmentMapName();
+const char* getOutputNameInfix();
+const char* getMarketFileOverride();
+const char* getPrecipitationFileOverride();
+const char* getEvapotranspirationFileOverride();
+const char* getCanalModelFile();
+const char* getLearningFile();
+const char* getInactiveSectorsFile();
+double getLearningParameter(int index);  // defined with the learning-file reader
+
+bool getSpatialOn();
+void setSpatialOn(bool v);
+bool getSpatiallyAllocateOn();
+void setSpatiallyAllocateOn(bool v);
+int getCouplingOn();
+void setCouplingOn(int v);
+bool getExchangeMapsByFile();
+void setExchangeMapsByFile(bool v);
+void clearExchangeMapsByFile();
+
+int getCanalModelType();
+double getCanalBetaShare();
+double getCanalLossFactor();
+double getCanalDistributionLambda();
+double getSurplusWaterFactor();
+
+double getIrrigFactor(int type);  // defined with the irrigation factors
+
+bool getTestFlag(int n);
+bool testFlag(int n);
+void setTestFlag(int n);
+void unsetTestFlag(int n);
+
+bool getSpatialExportFlag(int n);
+void setSpatialExportFlag(int n);
+int getNumSpatialExportFlags();
+void printActiveSpatialExportFlags();
+
+void pauseAtCheckpoint(int checkpoint);
+void waitAtCheckpoint();
+
+
+std::string getContentName(int contentId);
+std::string getContentNameCopy(int contentId);
+std::string getContentNameCopy2(int contentId);
+std::string fullTevraFilename(int fileType, int content, int i1, int i2, int i3, int i4, int i5,
+                              int i6);
+std::string getTdtConfigFilename(int a, int b);
+
+bool isMasterProcess();
+
+// Free forms of the command-line queries (defined with the command-line parser).
+void printSpatialExportList();
+bool isSpatialExportPossible(int n);
+bool isSpatialExportDefined(int n);
+bool isHydrologyGridExport(int n);
+bool isCropWaterExport(int n);
+bool isWasimExport(int n);

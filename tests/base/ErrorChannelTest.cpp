@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "control/ControlTestSupport.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+
+using testsupport::readFile;
+
+namespace {
+class ErrorChannelTest : public testsupport::TempDirTest {
+protected:
+    ErrorChannelTest() : TempDirTest("tevra_err") {}
+    void SetUp() override {
+        settings().setOUTDIR(dir.string());
+        settings().setSimulationName("s1");
+    }
+};
+}  // namespace
+
+TEST_F(ErrorChannelTest, WarningThenFatalShareOneLogWithOneHeader) {
+    setErrorMessage("Warning: first");
+    logMessage();
+    setErrorMessage("Error: second");
+    EXPECT_EXIT(exitWithError(), ::testing::ExitedWithCode(1), "Error: second");
+    const std::string log = readFile(dir / "s1.err");
+    const std::string dashes(50, '-');
+    EXPECT_EQ(log.rfind(dashes + "\nVeldmark University 160224\nTEVRA version 3.3.362.0\n\n", 0), 0u);
+    EXPECT_NE(log.find("Period:0\n\nWarning: first\n"), std::string::npos);
+    EXPECT_NE(log.find("Period:0\n\nError: second\nExit program\n\n" + dashes + "\n"),
+              std::string::npos);
+    EXPECT_EQ(log.find("Veldmark", 60), std::string::npos);
+}
+
+TEST_F(ErrorChannelTest, ScanCheckNamesPositionAndValue) {
+    struct Case {
+        int result;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "Error\\[0\\] when scanning input file\nCheck input variable\\[3\\]\nError when reading: y\n"},
+        {-1, "Check input variable\\[3\\]\nError when reading: y\nBecause it reaches EOF.\n"},
+    };
+    for (const Case& c : cases) {
+        setNumVarsRead(0);
+        checkScanResult(1, "a");
+        checkScanResult(1, "b");
+        checkScanResult(1, "c");
+        EXPECT_EQ(getNumVarsRead(), 3);
+        EXPECT_EXIT(checkScanResult(c.result, "y"), ::testing::ExitedWithCode(1), c.expected);
+    }
+    checkScanResult(-2, "ignored");  // other negative results pass silently
+}
+
+TEST_F(ErrorChannelTest, LongMessageIsCutWithoutOverflow) {
+    const std::string longText(5000, 'x');
+    setErrorMessage("%s", longText.c_str());
+    EXPECT_EQ(std::string(errorMessageBuffer).size(), ERROR_MESSAGE_BUFFER_SIZE - 1);
+}
+
+namespace {
+class ErrorChannelInProcessTest : public controltest::SettingsFixture {};
+
+int endedTopObjects = 0;
+void countEnding(tevra*) { ++endedTopObjects; }
+}  // namespace
+
+TEST_F(ErrorChannelInProcessTest, FatalPathPrintsTheExitListingThenRunsTheFinalStep) {
+    s().setSimulationName("s1");
+    s().setInputDirectory(".");
+    s().setXmlDirectory("cfg");
+    setErrorMessage("Error: stop here");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const std::string msg = controltest::fatalMessageOf([] { exitWithError(); });
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(msg, "Error: stop here");
+    EXPECT_EQ(err, "Error: stop here\n");
+    const std::string dashes(73, '-');
+    EXPECT_EQ(out, "EXITING ...\n" + dashes + "\nSimName:  s1\nINDIR():  . true: 0\nOUTDIR(): " +
+                       dir.string() + " true: " + std::to_string(std::strcmp(dir.c_str(), ".")) +
+                       "\nXMLDIR(): cfg\n" + dashes + "\n");
+    // The log is the stub's .err file in the output directory.
+    const std::string log = controltest::readFile(dir / "s1.err");
+    EXPECT_NE(log.find("Simulation:\t.\t" + dir.string() + "\n\nPeriod:0\n\nError: stop here\nExit program\n\n" +
+                       std::string(50, '-') + "\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(ErrorChannelInProcessTest, FatalErrorAsFirstWriteGivesHeaderEntryAndClosingLines) {
+    s().setSimulationName("first");
+    s().setInputDirectory("in");
+    setErrorMessage("Error: at once");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    (void)controltest::fatalMessageOf([] { exitWithError(); });
+    ::testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStderr();
+    const std::string dashes(50, '-');
+    EXPECT_EQ(controltest::readFile(dir / "first.err"),
+              dashes + "\nVeldmark University 160224\nTEVRA version 3.3.362.0\n\nSimulation:\tin\t" +
+                  dir.string() + "\n\nPeriod:0\n\nError: at once\nExit program\n\n" + dashes + "\n");
+    EXPECT_EQ(errorLogFirstWrite, 0);
+}
+
+TEST_F(ErrorChannelInProcessTest, RegisteredTopObjectIsEndedOnceAndUnregistered) {
+    endedTopObjects = 0;
+    setTopObjectEnder(countEnding);
+    alignas(std::max_align_t) static char storage[16];
+    theTopObject = reinterpret_cast<tevra*>(storage);
+    ::testing::internal::CaptureStdout();
+    (void)controltest::fatalMessageOf([] { exitProgram(); });
+    (void)controltest::fatalMessageOf([] { exitProgram(); });
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(endedTopObjects, 1);
+    EXPECT_EQ(theTopObject, nullptr);
+    setTopObjectEnder(nullptr);
+}
+
+TEST_F(ErrorChannelInProcessTest, SecondRunReplacesTheLogAtItsFirstWrite) {
+    s().setSimulationName("s2");
+    controltest::writeFile(dir / "s2.err", "old content of an earlier run\n");
+    setErrorMessage("Warning: fresh");
+    ::testing::internal::CaptureStderr();
+    logMessage();
+    ::testing::internal::GetCapturedStderr();
+    const std::string log = controltest::readFile(dir / "s2.err");
+    EXPECT_EQ(log.find("old content"), std::string::npos);
+    EXPECT_EQ(log.rfind(std::string(50, '-') + "\nVeldmark University 160224\n", 0), 0u);
+}
+
+TEST_F(ErrorChannelInProcessTest, WarningThatCannotBeLoggedIsReportedAndTheRunGoesOn) {
+    s().setOutputDirectory((dir / "no" / "such").string());
+    s().setSimulationName("s3");
+    setErrorMessage("Warning: lost");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    logMessage();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "Error when writing " + (dir / "no" / "such").string() + "/s3.err\n");
+    EXPECT_EQ(errorLogFirstWrite, 1);  // nothing was written yet
+}
+
+TEST_F(ErrorChannelInProcessTest, KeyWaitTakesOneCharacterAndEndOfInputAsGoOn) {
+    const auto input = dir / "keys.txt";
+    controltest::writeFile(input, "xy");
+    ASSERT_NE(std::freopen(input.c_str(), "r", stdin), nullptr);
+    waitForKey();
+    EXPECT_EQ(std::getchar(), 'y');
+    waitForKey();  // at end of input: returns at once
+    EXPECT_EQ(std::getchar(), EOF);
+}
+
+namespace {
+class ErrorChannelExit : public testsupport::FreshRunTest {};
+}  // namespace
+
+TEST_F(ErrorChannelExit, ProgramEndsWithStatus1WhenNoHandlerIsInstalled) {
+    setFatalExitHandler(nullptr);
+    EXPECT_EXIT(exitProgram(), ::testing::ExitedWithCode(1), "");
+}
