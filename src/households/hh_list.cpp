@@ -4,8 +4,8 @@
 #include <cmath>
 #include <deque>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "population/c_liste.h"
 
 HouseholdSetup HouseholdSetup::fromSettings() {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/MatrixDouble.h"
 
 double annuityFactor(int n, double i) {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "control/ErrorChannel.h"
+#include "base/ErrorChannel.h"
 #include "control/RandomNumbers.h"
-#include "control/SettingsHandler.h"
+#include "base/SettingsHandler.h"
 #include "markets/FinancialHelpers.h"
 #include "utilities/FileHelpers.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 
 cluster::cluster(int popIdIn, int cluIdIn, std::string fileNameIn)

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "markets/FinancialHelpers.h"
-#include "markets/LandMarketParameters.h"
+#include "base/LandMarketParameters.h"
 #include "utilities/FileHelpers.h"
 
 NetworkSetup NetworkSetup::fromSettings() {
@@ -23,7 +23,8 @@ NetworkSetup NetworkSetup::fromSettings() {
 
 s_liste::s_liste(int networkIdIn) : s_liste(networkIdIn, NetworkSetup::fromSettings()) {}
 
-s_liste::s_liste(int networkIdIn, NetworkSetup setupIn) : networkId(networkIdIn), setup(std::move(setupIn)) {}
+s_liste::s_liste(int networkIdIn, NetworkSetup setupIn)
+    : networkId(networkIdIn), catalogue(networkIdIn, std::move(setupIn)) {}
 
 s_liste::~s_liste() { deleteSegments(); }
 
@@ -61,7 +62,7 @@ void s_liste::readObject(std::FILE* in, investmentObject& o) {
          "investmentObject: LpActivity - LpCapacity - LpYieldRow - RhsValue");
     scan(std::fscanf(in, "%d %lf %lf", &o.innovativeness, &o.shareEC, &o.rateDC),
          "investmentObject: innovativeness - shareEC - rateDC");
-    if (setup.speclMdl == 5) {
+    if (catalogue.setup.speclMdl == 5) {
         scan(std::fscanf(in, "%d", &o.availableUntil), "availableUntil");
         scan(std::fscanf(in, "%lf", &o.avgInflationRatePast), "avgInflationRatePast");
         scan(std::fscanf(in, "%d", &o.minAgeAtSimulationStart), "minAgeAtSimulationStart");
@@ -95,11 +96,11 @@ void s_liste::readInputFromFile(const std::string& path) {
         setErrorMessage("Error: Not enough memory for 'investmentObjectsInNetwork'\n");
         exitWithError();
     }
-    investmentObjectsInNetwork.clear();
+    catalogue.objects.clear();
     hasDisinvest = false;
     for (int k = 0; k < numObjects; ++k) {
-        investmentObjectsInNetwork.emplace_back();
-        investmentObject& o = investmentObjectsInNetwork.back();
+        catalogue.objects.emplace_back();
+        investmentObject& o = catalogue.objects.back();
         readObject(in.get(), o);
         if (getTestFlag(34)) {
             std::printf("Object name: %s\n", o.name.c_str());
@@ -116,26 +117,14 @@ void s_liste::readInputFromFile(const std::string& path) {
         }
     }
     in.reset();
-    indexCatalogue();
+    catalogue.index();
 
     if (getTestFlag(1)) {
         const std::string echo = networkEchoName(networkId);
         std::printf(" Test1  --> :  Writing network to file: %s\n", echo.c_str());
         writeToFile(echo);
     }
-    if (setup.assetsWithLand == 1) readInvestmentsAttachedToLand();
-}
-
-void s_liste::indexCatalogue() {
-    firstIndexOfObject.clear();
-    lastIndexOfObject.clear();
-    objectOfLpActivity.clear();
-    for (std::size_t k = 0; k < investmentObjectsInNetwork.size(); ++k) {
-        const investmentObject& o = investmentObjectsInNetwork[k];
-        firstIndexOfObject.emplace(o.objectID, static_cast<int>(k));
-        lastIndexOfObject[o.objectID] = static_cast<int>(k);
-        objectOfLpActivity.emplace(o.LpActivity, o.objectID);
-    }
+    if (catalogue.setup.assetsWithLand == 1) readInvestmentsAttachedToLand();
 }
 
 void s_liste::writeToFile(const std::string& path) const {
@@ -144,12 +133,12 @@ void s_liste::writeToFile(const std::string& path) const {
     std::fprintf(f, "numInvestmentObjects\t");
     std::fprintf(f, "%d\n\n", getNumInvestmentObjects());
     std::fprintf(f, "ObjID\t InnID\t typ\t div\t pp\t nn\t soil\t min\t col\t row\t yrow\t rhs\t seg\t sEC\t rDC\t name\n");
-    for (const investmentObject& o : investmentObjectsInNetwork) {
+    for (const investmentObject& o : catalogue.objects) {
         std::fprintf(f, "%d\t%d\t%d\t%d\t", o.objectID, o.innovationID, o.type, o.divisible);
         std::fprintf(f, "%f\t%d\t%d\t%f\t", o.purPrice, o.lifeSpan, o.soil, o.minimumSize);
         std::fprintf(f, "%d\t%d\t%d\t%f\t", o.LpActivity, o.LpCapacity, o.LpYieldRow, o.RhsValue);
         std::fprintf(f, "%d\t%f\t%f\t", o.innovativeness, o.shareEC, o.rateDC);
-        if (setup.speclMdl == 5) {
+        if (catalogue.setup.speclMdl == 5) {
             std::fprintf(f, "%d\t", o.availableUntil);
             std::fprintf(f, "%.4f\t", o.avgInflationRatePast);
         }
@@ -168,7 +157,7 @@ void s_liste::readInvestmentsAttachedToLand() {
     FileHandle in = openOrExit(name, "r");
     int numLayers = 0;
     checkScanResult(std::fscanf(in.get(), "%d", &numLayers), "Number of plot capacity layers");
-    if (setup.setNumPlotCapacityLayers) setup.setNumPlotCapacityLayers(numLayers);
+    if (catalogue.setup.setNumPlotCapacityLayers) catalogue.setup.setNumPlotCapacityLayers(numLayers);
     int numRows = 0;
     checkScanResult(std::fscanf(in.get(), "%d", &numRows), "Number of assets attached to land");
     char label[160];
@@ -185,7 +174,7 @@ void s_liste::readInvestmentsAttachedToLand() {
                 objectID, r, networkId);
             exitWithError();
         }
-        investmentObject& o = investmentObjectsInNetwork[static_cast<std::size_t>(index)];
+        investmentObject& o = catalogue.objects[static_cast<std::size_t>(index)];
         std::snprintf(label, sizeof label, "plotCapacitySlot of objectID %d, row %d", objectID, r);
         checkScanResult(std::fscanf(in.get(), "%d", &o.plotCapacitySlot), label);
         std::snprintf(label, sizeof label, "plotCapacityUsed of objectID %d, row %d", objectID, r);
@@ -220,10 +209,10 @@ void s_liste::readPerennialBonus(const std::string& path) {
 }
 
 void s_liste::initInnovations() {
-    if (!investmentObjectsInNetwork.empty()) {
-        int minimum = investmentObjectsInNetwork.front().innovationID;
+    if (!catalogue.objects.empty()) {
+        int minimum = catalogue.objects.front().innovationID;
         int maximum = minimum;
-        for (const investmentObject& o : investmentObjectsInNetwork) {
+        for (const investmentObject& o : catalogue.objects) {
             minimum = std::min(minimum, o.innovationID);
             maximum = std::max(maximum, o.innovationID);
         }
@@ -241,8 +230,8 @@ void s_liste::initInnovations() {
                 networkId, maximum);
             logMessage();
         }
-        int largestSoFar = investmentObjectsInNetwork.front().innovationID;
-        for (const investmentObject& o : investmentObjectsInNetwork) {
+        int largestSoFar = catalogue.objects.front().innovationID;
+        for (const investmentObject& o : catalogue.objects) {
             if (o.innovationID < largestSoFar) {
                 setErrorMessage(
                     "Error: investment objects of network[%d] in wrong order\nObjects must be sorted with ascending "
@@ -257,11 +246,11 @@ void s_liste::initInnovations() {
     // the objects of an innovation starts the next innovation index.
     int numInnovations = 0;
     int previous = -1;
-    for (const investmentObject& o : investmentObjectsInNetwork) {
+    for (const investmentObject& o : catalogue.objects) {
         if (o.innovationID >= 0 && o.innovationID != previous) ++numInnovations;
         if (o.innovationID >= 0) previous = o.innovationID;
     }
-    const int rounds = setup.numRoundsOfFirstMarket ? setup.numRoundsOfFirstMarket() : 0;
+    const int rounds = catalogue.setup.numRoundsOfFirstMarket ? catalogue.setup.numRoundsOfFirstMarket() : 0;
     if (getTestFlag(1)) std::printf("Network[%d]: NumInnov[%d] SimRuns[%d]\n", networkId, numInnovations, rounds);
     if (rounds < 1) {
         setErrorMessage("Error: Number of simulation runs is %d\nCheck market price input file\n", rounds);
@@ -272,43 +261,33 @@ void s_liste::initInnovations() {
         table->fill(0.0);
         table->setValue(0, 0, networkId);
     }
-    objectIdsPerInnovation.clear();
+    catalogue.objectIdsPerInnovation.clear();
     if (numInnovations == 0) {
         if (getTestFlag(1)) std::printf("Info: No innovations found in network[%d]\n", networkId);
         return;
     }
-    objectIdsPerInnovation.reserve(static_cast<std::size_t>(numInnovations));
+    catalogue.objectIdsPerInnovation.reserve(static_cast<std::size_t>(numInnovations));
     previous = -1;
-    for (const investmentObject& o : investmentObjectsInNetwork) {
+    for (const investmentObject& o : catalogue.objects) {
         if (o.innovationID == -1) continue;
-        if (objectIdsPerInnovation.empty() || o.innovationID != previous) {
-            objectIdsPerInnovation.emplace_back();
-            const int j = static_cast<int>(objectIdsPerInnovation.size()) - 1;
+        if (catalogue.objectIdsPerInnovation.empty() || o.innovationID != previous) {
+            catalogue.objectIdsPerInnovation.emplace_back();
+            const int j = static_cast<int>(catalogue.objectIdsPerInnovation.size()) - 1;
             for (MatrixDouble* table : {&users, &area, &totalGM, &valueAdd}) table->setValue(0, j + 1, o.innovationID);
-            objectIdsPerInnovation.back().resizeVector(1);
+            catalogue.objectIdsPerInnovation.back().resizeVector(1);
         } else {
-            objectIdsPerInnovation.back().addRows(1);
+            catalogue.objectIdsPerInnovation.back().addRows(1);
         }
-        MatrixDouble& ids = objectIdsPerInnovation.back();
+        MatrixDouble& ids = catalogue.objectIdsPerInnovation.back();
         ids.setValue(ids.rows() - 1, 0, o.objectID);
         previous = o.innovationID;
     }
 }
 
 double s_liste::getAnnuityOfObject(int index, double size, double rate) const {
-    const investmentObject& o = investmentObjectsInNetwork.at(static_cast<std::size_t>(index));
+    const investmentObject& o = catalogue.objects.at(static_cast<std::size_t>(index));
     if (size > 0.0 && o.purPrice > 0.0) return annuityFactor(o.lifeSpan, rate) * o.purPrice * size;
     return 0.0;
-}
-
-int s_liste::findObjectIndex(int objectID) const {
-    const auto it = firstIndexOfObject.find(objectID);
-    return it == firstIndexOfObject.end() ? -1 : it->second;
-}
-
-int s_liste::findObjectIdOfLpActivity(int lpColumn) const {
-    const auto it = objectOfLpActivity.find(lpColumn);
-    return it == objectOfLpActivity.end() ? -1 : it->second;
 }
 
 int s_liste::getIndexOfInvestmentObject(int objectID) const {
@@ -322,12 +301,12 @@ int s_liste::getIndexOfInvestmentObject(int objectID) const {
 }
 
 int s_liste::getInnovationIdOfObject(int objectID) const {
-    const auto it = lastIndexOfObject.find(objectID);
-    if (it == lastIndexOfObject.end()) {
+    const int index = catalogue.findLastObjectIndex(objectID);
+    if (index < 0) {
         setErrorMessage("Error: innovationID not found for object[%d] in network[%d]\n", objectID, networkId);
         exitWithError();
     }
-    return investmentObjectsInNetwork[static_cast<std::size_t>(it->second)].innovationID;
+    return catalogue.objects[static_cast<std::size_t>(index)].innovationID;
 }
 
 int s_liste::setObjectIndicesInMatrix(MatrixDouble& matrix) const {
@@ -351,7 +330,7 @@ int s_liste::setObjectIndicesInMatrix(MatrixDouble& matrix) const {
 // ---------------------------------------------------------------------------
 
 void s_liste::addSegment(const std::string& path) {
-    auto s = std::make_unique<segment>(getLastSegmentId() + 1, networkId, path, *this);
+    auto s = std::make_unique<segment>(getLastSegmentId() + 1, networkId, path, catalogue);
     s->readInputFromFile();
     insertSegment(std::move(s));
     lastSegmentId += 1;
@@ -444,7 +423,7 @@ void s_liste::deleteSegments() {
 // ---------------------------------------------------------------------------
 
 void s_liste::initExitStatistics() {
-    const int rounds = setup.numRoundsOfFirstMarket ? setup.numRoundsOfFirstMarket() : 0;
+    const int rounds = catalogue.setup.numRoundsOfFirstMarket ? catalogue.setup.numRoundsOfFirstMarket() : 0;
     for (MatrixDouble* table : {&planningErrors, &voluntaryExits, &forcedExits}) {
         table->allocate(numSegments, rounds + 1);
         table->fill(0.0);
@@ -456,3 +435,34 @@ void s_liste::writeInnovationTable(FILE*) const {}
 void s_liste::writeSegmentTable(FILE*) const {}
 void s_liste::writeNetworkStatistics(FILE*) const {}
 void s_liste::writeExitStatistics(FILE*) const {}
+
+// ---------------------------------------------------------------------------
+// Catalogue indices
+// ---------------------------------------------------------------------------
+
+void NetworkCatalogue::index() {
+    firstIndexOfObject.clear();
+    lastIndexOfObject.clear();
+    objectOfLpActivity.clear();
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        const investmentObject& o = objects[k];
+        firstIndexOfObject.emplace(o.objectID, static_cast<int>(k));
+        lastIndexOfObject[o.objectID] = static_cast<int>(k);
+        objectOfLpActivity.emplace(o.LpActivity, o.objectID);
+    }
+}
+
+int NetworkCatalogue::findObjectIndex(int objectID) const {
+    const auto it = firstIndexOfObject.find(objectID);
+    return it == firstIndexOfObject.end() ? -1 : it->second;
+}
+
+int NetworkCatalogue::findLastObjectIndex(int objectID) const {
+    const auto it = lastIndexOfObject.find(objectID);
+    return it == lastIndexOfObject.end() ? -1 : it->second;
+}
+
+int NetworkCatalogue::findObjectIdOfLpActivity(int lpColumn) const {
+    const auto it = objectOfLpActivity.find(lpColumn);
+    return it == objectOfLpActivity.end() ? -1 : it->second;
+}

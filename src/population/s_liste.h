@@ -3,36 +3,14 @@
 // segments sorted by threshold, and the yearly diffusion of innovations.
 #pragma once
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "population/PermanentCropSource.h"
+#include "population/NetworkCatalogue.h"
 #include "population/investmentObject.h"
 #include "population/segment.h"
 #include "utilities/MatrixDouble.h"
-
-// What a network and its segments take from the run's settings and from
-// other world objects. The functions are asked when they are needed (the
-// markets and the perennial crops exist by then); an unset function counts
-// as 0 rounds, no perennial crops and no plot cells to tell.
-struct NetworkSetup {
-    int speclMdl = 0;        // SPECL_MDL
-    int permcMdl = 0;        // PERMC_MDL
-    int typen = 0;           // TYPEN: number of soil types
-    int cropgMdl = 0;        // CROPG_MDL
-    int consMdl = 0;         // CONS_MDL
-    double overlap = 1.0;    // OVERLAP: factor on every segment threshold
-    int assetsWithLand = 0;  // LMASSETS_WITH_LAND
-    std::function<int()> numRoundsOfFirstMarket;
-    std::function<const PermanentCropSource*()> permanentCrops;
-    std::function<void(int)> setNumPlotCapacityLayers;
-
-    // The switches from the run's settings; the functions are left unset.
-    static NetworkSetup fromSettings();
-};
 
 class s_liste {
 public:
@@ -42,7 +20,7 @@ public:
     s_liste(const s_liste&) = delete;
     s_liste& operator=(const s_liste&) = delete;
 
-    const NetworkSetup& getSetup() const { return setup; }
+    const NetworkSetup& getSetup() const { return catalogue.setup; }
     int getNetworkId() const { return networkId; }
 
     // ---- catalogue ----
@@ -55,19 +33,19 @@ public:
     int getIndexOfInvestmentObject(int objectID) const;
     int getInnovationIdOfObject(int objectID) const;
     int setObjectIndicesInMatrix(MatrixDouble& matrix) const;
-    int getNumInvestmentObjects() const { return static_cast<int>(investmentObjectsInNetwork.size()); }
-    const std::vector<investmentObject>& getInvestmentObjects() const { return investmentObjectsInNetwork; }
+    int getNumInvestmentObjects() const { return static_cast<int>(catalogue.objects.size()); }
+    const std::vector<investmentObject>& getInvestmentObjects() const { return catalogue.objects; }
     // One column vector of object IDs per innovation index; empty when the
     // network has no innovation.
-    const std::vector<MatrixDouble>& getObjectIdsPerInnovation() const { return objectIdsPerInnovation; }
-    int getNumInnovations() const { return static_cast<int>(objectIdsPerInnovation.size()); }
+    const std::vector<MatrixDouble>& getObjectIdsPerInnovation() const { return catalogue.objectIdsPerInnovation; }
+    int getNumInnovations() const { return static_cast<int>(catalogue.objectIdsPerInnovation.size()); }
     int hasDisinvestActivities() const { return hasDisinvest ? 1 : 0; }
     int getPerennialBonusAge() const { return bonusAge; }
     int getPerennialBonusDuration() const { return bonusDuration; }
     // Catalogue position of the first object with that ID, -1 when none.
-    int findObjectIndex(int objectID) const;
+    int findObjectIndex(int objectID) const { return catalogue.findObjectIndex(objectID); }
     // objectID of the first object whose LpActivity is the column, -1 when none.
-    int findObjectIdOfLpActivity(int lpColumn) const;
+    int findObjectIdOfLpActivity(int lpColumn) const { return catalogue.findObjectIdOfLpActivity(lpColumn); }
 
     // ---- segments ----
     void addSegment(const std::string& path);
@@ -95,10 +73,9 @@ public:
 private:
     void scan(int result, const char* label) const;
     void readObject(std::FILE* in, investmentObject& o);
-    void indexCatalogue();
 
     int networkId;
-    NetworkSetup setup;
+    NetworkCatalogue catalogue;
     int numSegments = 0;
     int lastSegmentId = -1;
     MatrixDouble users;
@@ -109,16 +86,8 @@ private:
     MatrixDouble voluntaryExits;
     MatrixDouble planningErrors;
     std::unique_ptr<segment> firstSegment;
-    std::vector<investmentObject> investmentObjectsInNetwork;
-    std::vector<MatrixDouble> objectIdsPerInnovation;
     bool hasDisinvest = false;
     int bonusAge = 0;
     int bonusDuration = 0;
     bool innovationsFileStarted = false;
-    // Beside the catalogue order: the first position of every object ID, the
-    // last position (innovation look-up) and the first object of every MILP
-    // column.
-    std::unordered_map<int, int> firstIndexOfObject;
-    std::unordered_map<int, int> lastIndexOfObject;
-    std::unordered_map<int, int> objectOfLpActivity;
 };

@@ -1,13 +1,13 @@
 #include "population/segment.h"
 
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "markets/FinancialHelpers.h"
-#include "population/s_liste.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/NumericHelpers.h"
+#include "utilities/TimeHandler.h"
 
-segment::segment(int segmentIdIn, int networkIdIn, std::string fileNameIn, const s_liste& networkIn)
+segment::segment(int segmentIdIn, int networkIdIn, std::string fileNameIn, const NetworkCatalogue& networkIn)
     : segmentId(segmentIdIn), networkId(networkIdIn), network(networkIn), fileName(std::move(fileNameIn)) {}
 
 // The rest of the chain is released one segment at a time, without recursion.
@@ -42,7 +42,7 @@ std::string testFileName(const std::string& stem, int networkId, int segmentId) 
 
 const investmentObject* segment::findObject(int objectID) const {
     const int index = network.findObjectIndex(objectID);
-    return index < 0 ? nullptr : &network.getInvestmentObjects()[static_cast<std::size_t>(index)];
+    return index < 0 ? nullptr : &network.objects[static_cast<std::size_t>(index)];
 }
 
 void segment::objectNotFound(const char* format, int objectID) const {
@@ -67,7 +67,7 @@ int segment::getLifespanOfObject(int objectID) const {
 int segment::getObjectIdOfLpActivity(int lpColumn) const { return network.findObjectIdOfLpActivity(lpColumn); }
 
 int segment::getObjectIdOfOutput(double value) const {
-    for (const investmentObject& o : network.getInvestmentObjects()) {
+    for (const investmentObject& o : network.objects) {
         if (o.RhsValue == value && o.objectID != -1) return o.objectID;
         if (o.RhsValue == value) break;
     }
@@ -76,7 +76,7 @@ int segment::getObjectIdOfOutput(double value) const {
 }
 
 int segment::getObjectIdOfPurchasePrice(double price) const {
-    for (const investmentObject& o : network.getInvestmentObjects()) {
+    for (const investmentObject& o : network.objects) {
         if (o.purPrice == price && o.objectID != -1) return o.objectID;
         if (o.purPrice == price) break;
     }
@@ -86,7 +86,7 @@ int segment::getObjectIdOfPurchasePrice(double price) const {
 }
 
 int segment::getObjectIdOfType(int type) const {
-    for (const investmentObject& o : network.getInvestmentObjects()) {
+    for (const investmentObject& o : network.objects) {
         if (o.type == type && o.objectID != -1) return o.objectID;
         if (o.type == type) break;
     }
@@ -224,7 +224,7 @@ void segment::scan(int result, const char* label) const {
 // applied to the wrong innovation.
 void segment::checkInnovationRows() const {
     std::vector<int> expected;
-    for (const investmentObject& o : network.getInvestmentObjects()) {
+    for (const investmentObject& o : network.objects) {
         if (o.innovationID >= 0 && (expected.empty() || expected.back() != o.innovationID)) {
             expected.push_back(o.innovationID);
         }
@@ -243,7 +243,7 @@ void segment::checkInnovationRows() const {
 }
 
 void segment::readInputFromFile() {
-    const NetworkSetup& setup = network.getSetup();
+    const NetworkSetup& setup = network.setup;
     setNumVarsRead(0);
     if (getTestFlag(1)) std::printf(" Test1  --> :  Reading segment from file: %s\n", fileName.c_str());
     fileExists(fileName, true);
@@ -296,7 +296,7 @@ void segment::readInputFromFile() {
 }
 
 void segment::writeToFile(const std::string& path) const {
-    const NetworkSetup& setup = network.getSetup();
+    const NetworkSetup& setup = network.setup;
     FileHandle out = openForWriting(path);
     std::FILE* f = out.get();
     std::fprintf(f, "Threshold\t%f\n", networkThreshold);
@@ -357,7 +357,7 @@ double averageCapital(int n, double rate) {
 // the start-of-period update) yearlyCostWithLand of one entry.
 void segment::computeCostFigures(AvailablePermanentCrops& e, const investmentObject& o, int k, int j, double rate,
                                  int variant) {
-    const NetworkSetup& setup = network.getSetup();
+    const NetworkSetup& setup = network.setup;
     const PermanentCropSource& crops = *setup.permanentCrops();
     const double P = o.purPrice;
     const double share = o.shareEC;
@@ -381,12 +381,12 @@ void segment::computeCostFigures(AvailablePermanentCrops& e, const investmentObj
 }
 
 void segment::initAvailablePermanentCrops() {
-    const NetworkSetup& setup = network.getSetup();
+    const NetworkSetup& setup = network.setup;
     const PermanentCropSource* crops = setup.permanentCrops ? setup.permanentCrops() : nullptr;
     registryOfAvailablePermanentCrops.clear();
     numAvailablePermanentCrops = 0;
     if (!crops) return;
-    for (const investmentObject& o : network.getInvestmentObjects()) {
+    for (const investmentObject& o : network.objects) {
         if (crops->hasObjectId(o.objectID)) ++numAvailablePermanentCrops;
     }
     if (setup.permcMdl == 0 || numAvailablePermanentCrops == 0) return;
@@ -394,7 +394,7 @@ void segment::initAvailablePermanentCrops() {
     const double rate = calculationRate();
     registryOfAvailablePermanentCrops.resize(static_cast<std::size_t>(numAvailablePermanentCrops));
     int j = 0;
-    for (const investmentObject& o : network.getInvestmentObjects()) {
+    for (const investmentObject& o : network.objects) {
         if (!crops->hasObjectId(o.objectID)) continue;
         AvailablePermanentCrops& e = registryOfAvailablePermanentCrops[static_cast<std::size_t>(j)];
         const int k = crops->getIndexOfObjectId(o.objectID);
@@ -430,12 +430,12 @@ void segment::initAvailablePermanentCrops() {
 }
 
 void segment::updateAvailablePermanentCrops() {
-    const NetworkSetup& setup = network.getSetup();
+    const NetworkSetup& setup = network.setup;
     if (setup.permcMdl == 0 || registryOfAvailablePermanentCrops.empty()) return;
     const PermanentCropSource& crops = *setup.permanentCrops();
     const double rate = calculationRate();
     int j = 0;
-    for (const investmentObject& o : network.getInvestmentObjects()) {
+    for (const investmentObject& o : network.objects) {
         if (!crops.hasObjectId(o.objectID)) continue;
         AvailablePermanentCrops& e = registryOfAvailablePermanentCrops[static_cast<std::size_t>(j)];
         const int k = crops.getIndexOfObjectId(o.objectID);
@@ -453,12 +453,12 @@ void segment::updateAvailablePermanentCrops() {
 }
 
 void segment::updateProductionCostsOfAvailablePermanentCrops() {
-    const NetworkSetup& setup = network.getSetup();
+    const NetworkSetup& setup = network.setup;
     if (registryOfAvailablePermanentCrops.empty()) return;
     const PermanentCropSource& crops = *setup.permanentCrops();
     const double rate = calculationRate();
     int j = 0;
-    for (const investmentObject& o : network.getInvestmentObjects()) {
+    for (const investmentObject& o : network.objects) {
         if (!crops.hasObjectId(o.objectID)) continue;
         AvailablePermanentCrops& e = registryOfAvailablePermanentCrops[static_cast<std::size_t>(j)];
         const int k = crops.getIndexOfObjectId(o.objectID);
@@ -469,7 +469,7 @@ void segment::updateProductionCostsOfAvailablePermanentCrops() {
 }
 
 void segment::updateAccessToPermanentCrop(int index) {
-    const std::vector<MatrixDouble>& perInnovation = network.getObjectIdsPerInnovation();
+    const std::vector<MatrixDouble>& perInnovation = network.objectIdsPerInnovation;
     if (perInnovation.empty()) {
         setErrorMessage(
             "Error in <segment::updateAccessToPermanentCrop>\nCannot retrieve pointer to 'objectIdsPerInnovation'\n");

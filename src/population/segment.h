@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "population/NetworkCatalogue.h"
 #include "population/investmentObject.h"
 #include "utilities/MatrixDouble.h"
-
-class s_liste;
 
 // One row of a segment's innovation list.
 struct innovationInSegment {
@@ -44,7 +43,7 @@ struct AvailablePermanentCrops {
 class segment {
 public:
     // The network gives the segment its catalogue and settings.
-    segment(int segmentId, int networkId, std::string fileName, const s_liste& network);
+    segment(int segmentId, int networkId, std::string fileName, const NetworkCatalogue& catalogue);
     ~segment();
     segment(const segment&) = delete;
     segment& operator=(const segment&) = delete;
@@ -133,7 +132,7 @@ private:
 
     int segmentId;
     int networkId;
-    const s_liste& network;
+    const NetworkCatalogue& network;
     double networkThreshold = 0.0;
     std::vector<double> investmentBounds;
     std::vector<double> invShadowPrices;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "control/ErrorChannel.h"
-#include "control/SettingsHandler.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "population/c_liste.h"
 
 namespace poptest {
