@@ -1,5 +1,6 @@
 #include "population/c_liste.h"
 
+#include <climits>
 #include <cmath>
 
 #include "base/ErrorChannel.h"
@@ -7,6 +8,7 @@
 #include "base/SettingsHandler.h"
 #include "markets/FinancialHelpers.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/MemoryLimit.h"
 
 PopulationSetup PopulationSetup::fromSettings() {
     PopulationSetup s;
@@ -140,6 +142,15 @@ void c_liste::readCareer(std::FILE* in, careerRecord& career, int position, int 
     }
 }
 
+// A count read from the file that the process's memory cannot hold stops
+// the run before anything is allocated; the records are added as they are read.
+void c_liste::checkCount(int count, std::size_t recordBytes, const char* name) const {
+    if (!fitsInAvailableMemory(static_cast<std::size_t>(count), recordBytes)) {
+        setErrorMessage("Error: Not enough memory for '%s' in population[%d]\n", name, populationIndex);
+        exitWithError();
+    }
+}
+
 void c_liste::readHouseholdControls(std::FILE* in) {
     HouseholdControls& h = householdControls;
     char label[128];
@@ -164,9 +175,10 @@ void c_liste::readHouseholdControls(std::FILE* in) {
         int numConstraints = 0;
         scanInt(in, numConstraints, "Investment horizon: Number of constraints");
         if (numConstraints > 0) {
-            h.hhLifetimeConstraints.assign(static_cast<std::size_t>(numConstraints), hhLifetimeConstraint{});
+            checkCount(numConstraints, sizeof(hhLifetimeConstraint), "hhLifetimeConstraints");
+            h.hhLifetimeConstraints.clear();
             for (int k = 0; k < numConstraints; ++k) {
-                hhLifetimeConstraint& c = h.hhLifetimeConstraints[static_cast<std::size_t>(k)];
+                hhLifetimeConstraint& c = h.hhLifetimeConstraints.emplace_back();
                 std::snprintf(label, sizeof label, "Investment horizon: constraint [%d], LP Row", k);
                 scanInt(in, c.lpRow, label);
                 std::snprintf(label, sizeof label, "Investment horizon: constraint [%d], Min. Lifetime Threshold", k);
@@ -193,9 +205,10 @@ void c_liste::readHouseholdControls(std::FILE* in) {
         int numMarks = 0;
         scanInt(in, numMarks, "Number of userMarks");
         if (numMarks > 0) {
-            userMarks.assign(static_cast<std::size_t>(numMarks), userMark{});
+            checkCount(numMarks, sizeof(userMark), "userMarks");
+            userMarks.clear();
             for (int k = 0; k < numMarks; ++k) {
-                userMark& m = userMarks[static_cast<std::size_t>(k)];
+                userMark& m = userMarks.emplace_back();
                 std::snprintf(label, sizeof label, "userMark %d, whomToMark", k);
                 scanInt(in, m.whomToMark, label);
                 std::snprintf(label, sizeof label, "userMark %d, lpColMark", k);
@@ -206,6 +219,17 @@ void c_liste::readHouseholdControls(std::FILE* in) {
         }
     }
 }
+
+namespace {
+// The labour group of a table value, truncated towards 0; a value beyond the
+// range of int (or not a number) gives a bound that fails the group check.
+int truncatedGroup(double value) {
+    if (std::isnan(value)) return -1;
+    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
+}
+}  // namespace
 
 void c_liste::readInputFromFile(const std::string& fileNameIn) {
     fileName = fileNameIn;
@@ -229,6 +253,7 @@ void c_liste::readInputFromFile(const std::string& fileNameIn) {
     scanInt(in.get(), schoolAge, "school age");
     scanInt(in.get(), adultAge, "adult age");
 
+    checkCount(numCareers, sizeof(careerRecord), "careers");
     // The careers are kept as they are read, so that a failed read echoes
     // those read so far; the switch vectors are sized by the number of careers
     // given in the file.
@@ -243,7 +268,7 @@ void c_liste::readInputFromFile(const std::string& fileNameIn) {
     for (int c = 0; c < numCareers; ++c) {
         const careerRecord& career = careers[static_cast<std::size_t>(c)];
         for (int age = 0; age < career.lifeSpan; ++age) {
-            const int group = static_cast<int>(career.labourGroup.getValue(0, age));
+            const int group = truncatedGroup(career.labourGroup.getValue(0, age));
             if (group < 0 || group >= numLabGrps) {
                 setErrorMessage(
                     "Error in input file '%s'\nInconsistent number of labor groups[%d] and group index[%d] in "

@@ -173,6 +173,7 @@ private:
     void readTable(std::FILE* in, MatrixDouble& table, int rows, int cols, double fill, const char* label) const;
     void readCareer(std::FILE* in, careerRecord& career, int position, int numCareers);
     void readHouseholdControls(std::FILE* in);
+    void checkCount(int count, std::size_t recordBytes, const char* name) const;
     void checkSwitchVector(const careerRecord& career, int reason, int position) const;
     void addNewCluster(std::unique_ptr<cluster> c);
     std::string echoFileName() const;

@@ -147,11 +147,29 @@ TEST_F(PopulationFileTest, LabourGroupsAreTruncatedAndChecked) {
     truncated.readInputFromFile(write("trunc.dat", fullFixtureWith("0 0 1 1 2\n", "-0.5 0 1.9 1 2\n")));
     EXPECT_EQ(truncated.getNumCareers(), 3);
 
-    c_liste rejected(0, poptest::fullSetup());
-    const std::string path = write("groups.dat", fullFixtureWith("0 0 1 1 2\n", "0 0 1 1 3\n"));
-    EXPECT_EQ(fatalMessageOf([&] { rejected.readInputFromFile(path); }),
-              "Error in input file '" + path +
-                  "'\nInconsistent number of labor groups[3] and group index[3] in career[0]\n");
+    struct Case {
+        const char* groups;
+        int index;
+    };
+    // A value beyond the range of int is refused like any other group.
+    for (const Case c : {Case{"0 0 1 1 3\n", 3}, Case{"0 0 1 1 5e27\n", 2147483647}, Case{"0 -1 1 1 2\n", -1}}) {
+        c_liste rejected(0, poptest::fullSetup());
+        const std::string path = write("groups.dat", fullFixtureWith("0 0 1 1 2\n", c.groups));
+        EXPECT_EQ(fatalMessageOf([&] { rejected.readInputFromFile(path); }),
+                  "Error in input file '" + path + "'\nInconsistent number of labor groups[3] and group index[" +
+                      std::to_string(c.index) + "] in career[0]\n")
+            << c.groups;
+    }
+}
+
+TEST_F(PopulationFileTest, LargeCountsAreReadRecordByRecord) {
+    // Two billion user marks announced, none given: the read ends at the end of
+    // the file instead of allocating them first.
+    c_liste pop(0, poptest::fullSetup());
+    const std::string path = write("marks.dat", fullFixtureWith("1\n0 50 51\n", "2000000000\n"));
+    const std::string message = fatalMessageOf([&] { pop.readInputFromFile(path); });
+    EXPECT_NE(message.find("Error when reading: userMark 0, whomToMark\nBecause it reaches EOF.\n"), std::string::npos)
+        << message;
 }
 
 TEST_F(PopulationFileTest, ReadFailuresNameTheValue) {
