@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PopulationTestSupport.h"
+#include "population/c_liste.h"
 #include "population/s_liste.h"
 
 using poptest::fixture;
@@ -213,4 +214,29 @@ TEST_F(SegmentTest, PerennialBonusReplacesIncomeTransfers) {
     EXPECT_EQ(fatalMessageOf([&] { net->readPerennialBonus(shortPath); }),
               "\nError[-1] when scanning input file\nCheck input variable[3]\nError when reading: PerennialBonus, "
               "income transfer, segment[1][1]\nBecause it reaches EOF.\n");
+}
+
+// The files of the example scenario: a basic-model population with one labour
+// span and no food nutrients, a network of three objects with one innovation
+// and a segment for one soil type.
+TEST_F(SegmentTest, ExampleScenarioFilesReadTogether) {
+    PopulationSetup populationSetup;
+    populationSetup.numLabourSpans = [] { return 1; };
+    c_liste pop(0, populationSetup);
+    pop.readInputFromFile(fixture("example/examplePop0.dat"));
+    EXPECT_EQ(pop.getNumCareers(), 2);
+    EXPECT_EQ(pop.getDefaultCareer(0), 0);
+    EXPECT_EQ(pop.getDefaultCareer(1), 1);
+
+    NetworkSetup setup = segmentSetup();
+    setup.typen = 1;
+    s_liste net(0, setup);
+    net.readInputFromFile(fixture("example/exampleNetwork0.dat"));
+    net.addSegment(fixture("example/exampleSegment0_0.dat"));
+    net.initInnovations();
+    net.initExitStatistics();
+    EXPECT_EQ(net.getNumInvestmentObjects(), 3);
+    EXPECT_EQ(net.getNumInnovations(), 1);
+    EXPECT_EQ(net.getFirstSegment()->isInnovationAccessible(0), 0);
+    EXPECT_DOUBLE_EQ(net.getInvShadowPriceOfSegment(0, 0), 0.0);
 }
