@@ -89,5 +89,4 @@ private:
     bool hasDisinvest = false;
     int bonusAge = 0;
     int bonusDuration = 0;
-    bool innovationsFileStarted = false;
 };
