@@ -430,7 +430,8 @@ double hh_list::sumOverMembers(const std::function<double(const hhmember&)>& val
 
 void hh_list::makeMinConsHH(int popID) {
     const c_liste& pop = population(popID);
-    minConsHH = sumOverMembers([&pop](const hhmember& m) { return pop.getMinimumConsumption(m.getCareer(), m.getAge()); });
+    minConsHH =
+        sumOverMembers([&pop](const hhmember& m) { return pop.getMinimumConsumption(m.getCareer(), m.getAge()); });
 }
 
 double hh_list::sumOpportunityWages(int popID) const {

@@ -132,7 +132,8 @@ void s_liste::writeToFile(const std::string& path) const {
     std::FILE* f = out.get();
     std::fprintf(f, "numInvestmentObjects\t");
     std::fprintf(f, "%d\n\n", getNumInvestmentObjects());
-    std::fprintf(f, "ObjID\t InnID\t typ\t div\t pp\t nn\t soil\t min\t col\t row\t yrow\t rhs\t seg\t sEC\t rDC\t name\n");
+    std::fprintf(
+        f, "ObjID\t InnID\t typ\t div\t pp\t nn\t soil\t min\t col\t row\t yrow\t rhs\t seg\t sEC\t rDC\t name\n");
     for (const investmentObject& o : catalogue.objects) {
         std::fprintf(f, "%d\t%d\t%d\t%d\t", o.objectID, o.innovationID, o.type, o.divisible);
         std::fprintf(f, "%f\t%d\t%d\t%f\t", o.purPrice, o.lifeSpan, o.soil, o.minimumSize);
@@ -293,8 +294,9 @@ double s_liste::getAnnuityOfObject(int index, double size, double rate) const {
 int s_liste::getIndexOfInvestmentObject(int objectID) const {
     const int index = findObjectIndex(objectID);
     if (index < 0) {
-        setErrorMessage("Error network[%d] in <getIndexOfInvestmentObject>\nCannot find index of investment object[%d]\n",
-                        networkId, objectID);
+        setErrorMessage(
+            "Error network[%d] in <getIndexOfInvestmentObject>\nCannot find index of investment object[%d]\n",
+            networkId, objectID);
         exitWithError();
     }
     return index;

@@ -52,7 +52,8 @@ void segment::objectNotFound(const char* format, int objectID) const {
 
 int segment::getRowOfObject(int objectID) const {
     const int index = network.findObjectIndex(objectID);
-    if (index < 0) objectNotFound("Error: no valid row for object[%d]  in 'investmentObjectsInNetwork'[%d]\n", objectID);
+    if (index < 0)
+        objectNotFound("Error: no valid row for object[%d]  in 'investmentObjectsInNetwork'[%d]\n", objectID);
     return index;
 }
 
@@ -411,7 +412,9 @@ void segment::initAvailablePermanentCrops() {
         const int labour = crops->getNumberOfLaborConstraints();
         if (labour > 0) {
             e.laborDemands.resizeVector(labour);
-            for (int l = 0; l < labour; ++l) e.laborDemands.setValue(l, 0, r5(crops->getValueOverRemainingLife15(k, 0, l, rate)));
+            for (int l = 0; l < labour; ++l) {
+                e.laborDemands.setValue(l, 0, r5(crops->getValueOverRemainingLife15(k, 0, l, rate)));
+            }
         }
         const int machinery = crops->getNumberOfMachineryConstraints();
         if (machinery > 0) {

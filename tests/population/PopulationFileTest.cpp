@@ -137,8 +137,9 @@ TEST_F(PopulationFileTest, SwitchVectorMustSumToOneWithinTolerance) {
 
     c_liste retirement(0, poptest::fullSetup());
     const std::string path2 = write("ret.dat", fullFixtureWith("0.3 0 0.7\n", "0.3 0 0.6\n"));
-    EXPECT_EQ(fatalMessageOf([&] { retirement.readInputFromFile(path2); }),
-              "Error in input file '" + path2 + "'\nInconsistent probabilities for career after retirement career[0]\n");
+    EXPECT_EQ(
+        fatalMessageOf([&] { retirement.readInputFromFile(path2); }),
+        "Error in input file '" + path2 + "'\nInconsistent probabilities for career after retirement career[0]\n");
 }
 
 TEST_F(PopulationFileTest, LabourGroupsAreTruncatedAndChecked) {

@@ -180,9 +180,12 @@ TEST_F(SegmentTest, CatalogueLookUps) {
          "Error: no valid object for purchase price[1.000000]\n in 'investmentObjectsInNetwork'[1]\n"},
         {[&] { s.getObjectIdOfType(9); },
          "Error: no valid objectID for object type[9]\n in 'investmentObjectsInNetwork'[1]\n"},
-        {[&] { s.getPurPriceOfObject(9); }, "Error: 'purPrice' of object [9] not found\nin 'investmentObjectsInNetwork'[1]\n"},
-        {[&] { s.getShareECOfObject(9); }, "Error: 'self-f' of object [9] not found\nin 'investmentObjectsInNetwork'[1]\n"},
-        {[&] { s.getLpRowOfObject(102); }, "Error: 'LpRow' of object [102] not found\nin 'investmentObjectsInNetwork'[1]\n"},
+        {[&] { s.getPurPriceOfObject(9); },
+         "Error: 'purPrice' of object [9] not found\nin 'investmentObjectsInNetwork'[1]\n"},
+        {[&] { s.getShareECOfObject(9); },
+         "Error: 'self-f' of object [9] not found\nin 'investmentObjectsInNetwork'[1]\n"},
+        {[&] { s.getLpRowOfObject(102); },
+         "Error: 'LpRow' of object [102] not found\nin 'investmentObjectsInNetwork'[1]\n"},
         {[&] { s.getObject(9); }, "Error: 'name' of object [9] not found\nin 'investmentObjectsInNetwork'[1]\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(fatalMessageOf(c.call), c.message);
