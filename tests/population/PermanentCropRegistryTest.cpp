@@ -171,3 +171,19 @@ TEST_F(PermanentCropRegistryTest, UpdateRecomputesCostsWithCurrentFigures) {
               "Error#2 for object[102] in 'registryOfAvailablePermanentCrops'\nInconsistent index[0] record[3] in "
               "segment[0][0] \nCheck input data of permanent crops\n");
 }
+
+TEST_F(PermanentCropRegistryTest, ProductionCostUpdateUsesTheSecondProfileAndItsOwnMessage) {
+    NetworkSetup s = setup(1);
+    s.consMdl = 1;
+    auto net = network(s, kSegment);
+    segment& seg = *net->getSegment(0);
+    crops.costs = 50.0;
+    seg.updateProductionCostsOfAvailablePermanentCrops();
+    const AvailablePermanentCrops* registry = seg.getRegistryOfAvailablePermanentCrops();
+    EXPECT_DOUBLE_EQ(registry[1].investmentCosts, 50.0 + 10.0);
+    EXPECT_DOUBLE_EQ(registry[1].cashDemandEndOfYear, 10.0);
+    crops.costs = -1.0;
+    EXPECT_EQ(fatalMessageOf([&] { seg.updateProductionCostsOfAvailablePermanentCrops(); }),
+              "Error for object[102] in 'registryOfAvailablePermanentCrops'\nValue[0][3] in\tsegment[0][0] "
+              "inconsistent\nCheck function <updateProductionCostsOfAvailablePermanentCrops>\n");
+}

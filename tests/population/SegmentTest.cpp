@@ -98,6 +98,13 @@ TEST_F(SegmentTest, ChainIsSortedByThresholdAndKeepsCreationOrderOnTies) {
     EXPECT_EQ(net->getLastSegmentId(), 3);
     EXPECT_EQ(net->getSegment(2)->getSegmentId(), 2);
     EXPECT_EQ(net->getSegment(9), nullptr);
+    const std::string listing = testsupport::capturedStdout([&] { net->printSegments(); });
+    EXPECT_EQ(listing.rfind("List containing 4 network segments:\nSegment[1][1] with threshold[0.100000]:\nPP\t life\t "
+                            "avl\t acc\n3\t5\t0\t-1.000000\n7\t2\t1\t-1.000000\nSegment[1][3]",
+                            0),
+              0u);
+    testsupport::capturedStdout([&] { net->printSegment(nullptr); });
+    EXPECT_NE(errorLog().find("Warning: network segment not found\n"), std::string::npos);
     net->deleteSegments();
     EXPECT_EQ(net->getNumSegments(), 0);
     EXPECT_EQ(net->getFirstSegment(), nullptr);
