@@ -1,10 +1,15 @@
 // A product and factor market with its prices.
 #pragma once
+#include <string>
 #include <vector>
 
 class markt {
 public:
     markt();
+    explicit markt(int index) : marketIndex(index) {}
+
+    // Reads the market's prices and commodities; failures stop the run.
+    void readInputFromFile(const std::string& fileName);
 
     // 1 when the market forms its prices from the agents' quantities.
     int getEndogenousPrices() const { return endogenousPrices; }
@@ -14,7 +19,16 @@ public:
     // Forms the endogenous prices of the current round.
     void formEndogenousPrices(int numAgentsWithQuantity, const std::vector<double>& quantities);
 
+    // The length of the market's price path (the rounds of the run) and its
+    // number of food nutrients. Until the market reads them from its file a
+    // market has one round and no nutrients.
+    int getNumRounds() const { return numRounds; }
+    int getNumNutrients() const { return numNtr; }
+
 private:
+    int marketIndex = 0;
+    int numRounds = 1;
+    int numNtr = 0;
     int endogenousPrices = 0;
     int firstTradableColumn = 0;
     int numTradables = 0;

@@ -27,6 +27,11 @@ public:
     int getPopulationId() const { return popId; }
     const std::string& getFileName() const { return fileName; }
     int getNumberAgentsInCluster() const { return numberAgentsInCluster; }
+    int getNumberAgentsGenerated() const { return numberAgentsGenerated; }
+    // Counts one more farm household generated from the cluster.
+    void countGeneratedAgent() { ++numberAgentsGenerated; }
+    // Reads the cluster's actual per-farm data; this first form reads none.
+    void readAssetsFromFile() {}
     // Fixed farm costs for a size measure and an area: column 1 + column 2 x
     // area of the size class; 0 without classes.
     double getFixCost(double sizeMeasure, double area) const;
@@ -40,6 +45,7 @@ protected:
     int popId;
     int cluId;
     int numberAgentsInCluster = -1;
+    int numberAgentsGenerated = 0;
     MatrixDouble assetLottery;
     MatrixDouble fixCosts;
     MatrixDouble distrib;

@@ -8,6 +8,7 @@
 #include "markets/FinancialHelpers.h"
 #include "base/LandMarketParameters.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/TimeHandler.h"
 
 NetworkSetup NetworkSetup::fromSettings() {
     NetworkSetup s;
@@ -426,10 +427,19 @@ void s_liste::deleteSegments() {
 
 void s_liste::initExitStatistics() {
     const int rounds = catalogue.setup.numRoundsOfFirstMarket ? catalogue.setup.numRoundsOfFirstMarket() : 0;
+    // A network without segments has no households to count.
     for (MatrixDouble* table : {&planningErrors, &voluntaryExits, &forcedExits}) {
+        if (numSegments < 1) {
+            table->clear();
+            continue;
+        }
         table->allocate(numSegments, rounds + 1);
         table->fill(0.0);
     }
+}
+
+void s_liste::countPlanningError(int segmentId) {
+    planningErrors.addValue(segmentId, getCurrentPeriod() + 1, 1.0);
 }
 
 void s_liste::updateAccessibilityOfInnovations() {}

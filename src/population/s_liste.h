@@ -64,6 +64,7 @@ public:
 
     // ---- statistics and diffusion ----
     void initExitStatistics();
+    void countPlanningError(int segmentId);
     void updateAccessibilityOfInnovations();
     void writeInnovationTable(FILE* file) const;
     void writeSegmentTable(FILE* file) const;

@@ -226,12 +226,12 @@ TEST_F(SegmentTest, PerennialBonusReplacesIncomeTransfers) {
               "income transfer, segment[1][1]\nBecause it reaches EOF.\n");
 }
 
-// The files of the example scenario: a basic-model population with one labour
-// span and no food nutrients, a network of three objects with one innovation
-// and a segment for one soil type.
+// The files of the example scenario: a basic-model population with two labour
+// spans and no food nutrients, a network of three objects with one innovation
+// and a segment for two soil types.
 TEST_F(SegmentTest, ExampleScenarioFilesReadTogether) {
     PopulationSetup populationSetup;
-    populationSetup.numLabourSpans = [] { return 1; };
+    populationSetup.numLabourSpans = [] { return 2; };
     c_liste pop(0, populationSetup);
     pop.readInputFromFile(fixture("example/examplePop0.dat"));
     EXPECT_EQ(pop.getNumCareers(), 2);
@@ -239,7 +239,6 @@ TEST_F(SegmentTest, ExampleScenarioFilesReadTogether) {
     EXPECT_EQ(pop.getDefaultCareer(1), 1);
 
     NetworkSetup setup = segmentSetup();
-    setup.typen = 1;
     s_liste net(0, setup);
     net.readInputFromFile(fixture("example/exampleNetwork0.dat"));
     net.addSegment(fixture("example/exampleSegment0_0.dat"));
