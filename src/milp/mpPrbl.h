@@ -122,7 +122,7 @@ public:
 
     // ---- file writers ----
     void LP_writeInputIntoFile(const std::string& path, int kind);
-    void writeSolverProblemToFile(const std::string& path, int withCaptions);
+    void writeSolverProblemToFile(const std::string& path, bool withCaptions);
     void writeSolverProblemDense(const std::string& path) const;
 
     // Solution writers: dispatched to the engine of the last solve.

@@ -234,7 +234,7 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
     std::vector<int> deactivate;
     if (getTestFlag(29)) deactivate = readSectorsToDeactivate();
 
-    if (!fileExists(fileName, false)) {
+    if (!fileExists(fileName)) {
         std::printf("Region input file not found: %s\n\nCurrent directory: \n", fileName.c_str());
         listWorkingDirectory();
         setErrorMessage("Error when reading region input file\n");
