@@ -24,6 +24,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
+#include "markets/markt.h"
 #include "milp/CbcEngine.h"
 #include "milp/MilpSwitches.h"
 #include "milp/SymphonyEngine.h"
@@ -189,6 +190,14 @@ void perennialBonus(const std::string& f) {
     net->readPerennialBonus(f);
 }
 void attachedToLand(const std::string&) { fixedNetwork(1); }
+// The market file: its layout depends on the consumption model; the advanced
+// form also echoes what it read (test flag 1), after the last value or before
+// a failed one stops the read.
+void marketBasic(const std::string& f) { markt(0, MarketSettings{0, 0, 0, 1.0}).readInputFromFile(f); }
+void marketAdvanced(const std::string& f) {
+    settings().setTestFlag(1);
+    markt(0, MarketSettings{1, 0, 0, 1.0}).readInputFromFile(f);
+}
 
 // --- the registry: one entry per reader --------------------------------------
 
@@ -236,6 +245,8 @@ const Target kTargets[] = {
     {"network_segment", networkSegment, nullptr},
     {"perennial_bonus", perennialBonus, nullptr},
     {"attached_to_land", attachedToLand, "InvestmentsAttachedToLand.dat"},
+    {"market", marketBasic, nullptr},
+    {"market_advanced", marketAdvanced, nullptr},
 };
 
 const Target* chosen = nullptr;
