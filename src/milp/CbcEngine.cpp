@@ -15,7 +15,6 @@
 #include "base/SettingsHandler.h"
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
-#include "milp/SolverDriver.h"
 
 namespace {
 
@@ -30,7 +29,6 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // ---------------------------------------------------------------------------
 // Solving attempts
 
-std::vector<CbcSolvingAttempt>& cbcSolvingAttempts() { return solverDriver().cbcAttempts(); }
 
 void addCbcSolvingAttempt(const std::string& commandLine) {
     addCbcSolvingAttempt(cbcSolvingAttempts(), commandLine);
@@ -108,7 +106,6 @@ void readCbcOptionsFile(const std::string& fileName) {
     if (!current.empty()) addCbcSolvingAttempt(current);
 }
 
-void readCbcOptionsFile() { readCbcOptionsFile(getCbcOptionsFile()); }
 
 // ---------------------------------------------------------------------------
 // Engine

@@ -218,6 +218,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     fileName = name;
     file = std::fopen(name.c_str(), "r");
     if (file == nullptr) exitOnUnopenedFile(name);
+    forgetWorkingMatrixLayout();
 
     // A. sizes
     nrows = readInt("Number of rows");
@@ -500,6 +501,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     }
 
     readTail(kind);
+    originalChanging();
 
     std::fclose(file);
     file = nullptr;

@@ -198,7 +198,7 @@ void mpPrbl::writeSolverProblemToFile(const std::string& path, int withCaptions)
     FileHandle out(openForWriting(path));
     FILE* f = out.get();
     MatrixDouble dense;
-    denseCopy(matrix, dense);
+    denseCopy(getWorkingMatrix(), dense);
     MatrixDouble objective(1, ncols);
     for (int c = 0; c < ncols; ++c) objective.setValue(0, c, dobj[static_cast<std::size_t>(c)]);
 
@@ -247,7 +247,7 @@ void mpPrbl::writeSolverProblemDense(const std::string& path) const {
     std::fprintf(f, "%d\t%d\n", nrows, ncols);
     std::fprintf(f, "%d\t%d\t%d\n\n\n", rowBlockSizes[0], rowBlockSizes[1], rowBlockSizes[2]);
     MatrixDouble dense;
-    denseCopy(matrix, dense);
+    denseCopy(getWorkingMatrix(), dense);
     const bool blockSizesUnknown = rowBlockSizes[1] == -1 && rowBlockSizes[2] == -1;
     std::fprintf(f, "%15.4f\t", 0.0);
     for (int c = 0; c < ncols; ++c) std::fprintf(f, "%15.4f\t", dobj[static_cast<std::size_t>(c)]);
@@ -321,7 +321,7 @@ void mpPrbl::writeOrigMatrixToFile(const std::string& path) const {
 }
 
 void mpPrbl::writeWorkingMatrixToFile(const std::string& path) const {
-    writeMatrixCopy(path, matrix, obj, rhs);
+    writeMatrixCopy(path, getWorkingMatrix(), obj, rhs);
 }
 
 void mpPrbl::writeTspcTable(const std::string& path) const {

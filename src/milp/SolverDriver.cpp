@@ -57,3 +57,8 @@ SolverDriver& solverDriver() {
     static SolverDriver driver;
     return driver;
 }
+
+// The program-wide Cbc attempts and SYMPHONY sequence are the run's solver driver's.
+std::vector<CbcSolvingAttempt>& cbcSolvingAttempts() { return solverDriver().cbcAttempts(); }
+SymphonySolvingSequence& symphonySolvingSequence() { return solverDriver().symphonySequence(); }
+void readCbcOptionsFile() { readCbcOptionsFile(getCbcOptionsFile()); }

@@ -14,7 +14,6 @@
 #include "base/SettingsHandler.h"
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
-#include "milp/SolverDriver.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 
@@ -54,7 +53,6 @@ const FailureOutcome FAILURE_OUTCOMES[] = {
 };
 }  // namespace
 
-SymphonySolvingSequence& symphonySolvingSequence() { return solverDriver().symphonySequence(); }
 
 int whatIfSymphonyFailed(const SymphonySolvingSequence& sequence, int stage, bool limitReached) {
     if (stage < 0) return -1;

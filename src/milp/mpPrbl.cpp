@@ -202,6 +202,7 @@ void mpPrbl::initializeSolverArrays(int a, double x) {
     rng_p.assign(at(nrows), x);
     vtyp_p.assign(at(ncols), a);
     etyp_p.assign(at(nrows), a);
+    originalChanging();
     // No rows or columns are ever dropped, so the dropped lists stay empty.
     numDropR = 0;
     numDropC = 0;
@@ -244,6 +245,7 @@ void mpPrbl::releaseTemplateData() {
     numSos = 0;
     symphonyEngine.reset();
     cbcEngine.reset();
+    forgetWorkingMatrixLayout();
     --templateCount;
     driver.templateReleased();
 }
@@ -261,18 +263,8 @@ double mpPrbl::getValueInOrigMatrix(int r, int c) const {
 void mpPrbl::putValueInOrigMatrix(int r, int c, double x) {
     const double v = round5(x);
     if (!insideMatrix(r, c, "putValueInOrigMatrix")) return;
+    originalChanging();
     origMatrix.modifyCoefficient(r, c, v);
-}
-
-double mpPrbl::getValueInMatrix(int r, int c) const {
-    if (r < 0 || r >= nrows || c < 0 || c >= ncols) return 0.0;
-    return matrix.getCoefficient(r, c);
-}
-
-void mpPrbl::putValueInMatrix(int r, int c, double x) {
-    const double v = round5(x);
-    if (!insideMatrix(r, c, "putValueInMatrix")) return;
-    matrix.modifyCoefficient(r, c, v);
 }
 
 double mpPrbl::getOrigObjCoefficient(int c) const {
@@ -281,6 +273,7 @@ double mpPrbl::getOrigObjCoefficient(int c) const {
 }
 void mpPrbl::setOrigObjCoefficient(int c, double x) {
     checkColumn(c, "setOrigObjCoefficient");
+    originalChanging();
     origObj[at(c)] = round5(x);
 }
 void mpPrbl::copyOrigObjCoefficients(double* target) const {
@@ -292,6 +285,7 @@ double mpPrbl::getOrigRhsValue(int r) const {
 }
 void mpPrbl::setOrigRhsValue(int r, double x) {
     checkRow(r, "setOrigRhsValue");
+    originalChanging();
     origRhs[at(r)] = round5(x);
 }
 void mpPrbl::copyOrigRhsValues(double* target) const {
@@ -323,6 +317,7 @@ void mpPrbl::setUpperBound(int c, double x) {
 }
 void mpPrbl::setOrigUpperBound(int c, double x) {
     checkColumn(c, "setOrigUpperBound");
+    originalChanging();
     origUpperBounds[at(c)] = x;
 }
 void mpPrbl::setLowerBound(int c, double x) {
@@ -331,6 +326,7 @@ void mpPrbl::setLowerBound(int c, double x) {
 }
 void mpPrbl::setOrigLowerBound(int c, double x) {
     checkColumn(c, "setOrigLowerBound");
+    originalChanging();
     origLowerBounds[at(c)] = x;
 }
 double mpPrbl::getUpperBound(int c) const {
@@ -482,18 +478,6 @@ void mpPrbl::setRhsFromBounds(double* target) {
     }
 }
 
-void mpPrbl::resetToOrigMatrix() {
-    // Refills the working matrix in its own storage, with spare room in every
-    // column for the agent's new coefficients: no allocation per agent once
-    // the storage fits the original.
-    matrix.copyWithSpareRoom(origMatrix, 3.0);
-    matrix.setDimensions(nrows, ncols);
-    obj = origObj;
-    rhs = origRhs;
-    upperBounds = origUpperBounds;
-    lowerBounds = origLowerBounds;
-}
-
 void mpPrbl::applyFineTuneParameters() {
     for (const FineTuneParameter& p : fineTune) putValueInMatrix(p.row, p.column, p.value);
 }
@@ -517,29 +501,6 @@ bool mpPrbl::findTspcActivityOfColumn(int column, int& activity, int& nru) const
     return found;
 }
 
-namespace {
-// Visits every stored element of a column-ordered matrix, gaps skipped.
-template <class F>
-void forEachStoredElement(CoinPackedMatrix& m, F&& f) {
-    const CoinBigIndex* starts = m.getVectorStarts();
-    const int* lengths = m.getVectorLengths();
-    double* elements = m.getMutableElements();
-    const int major = m.getMajorDim();
-    for (int j = 0; j < major; ++j) {
-        const CoinBigIndex end = starts[j] + lengths[j];
-        for (CoinBigIndex k = starts[j]; k < end; ++k) f(elements[k]);
-    }
-}
-}  // namespace
-
-void mpPrbl::roundMatrixToPrecision() {
-    forEachStoredElement(matrix, [](double& v) { roundToPrecision(&v); });
-}
-
-void mpPrbl::roundMatrixToStep() {
-    forEachStoredElement(matrix, [](double& v) { v = round2(1e-5, v); });
-}
-
 // ---------------------------------------------------------------------------
 // preparation and load
 
@@ -547,91 +508,6 @@ void mpPrbl::roundMatrixToStep() {
 void mpPrbl::setDefaultSolver(int solver) { ::setDefaultSolver(solver); }
 
 int mpPrbl::getDefaultSolver() { return ::getDefaultSolver(); }
-
-namespace {
-// Rounds v in place to the run's digits; a value above 1e9 stops the run with
-// the message of the bound it feeds.
-void roundBound(double& v, const char* what, int farmstead, int index) {
-    if (roundToPrecision(&v) != 0) {
-        setErrorMessage("Error for agent[%d] in <copyModel>\n%s[%d] of %f is too large for round1\n",
-                        farmstead, what, index, v);
-        exitWithError();
-    }
-}
-}  // namespace
-
-void mpPrbl::copyModel(int solver, int agentId, int catchmentId, int farmstead,
-                       const std::string& name) {
-    problemName = name;
-    const MilpEngineKind* kind = SolverDriver::engineKind(solver);
-    if (kind == nullptr) refuseMilpSolver("copyModel", solver);
-    const double infinity = kind->infinity;
-
-    matrix.removeSmallElements(1e-6);
-    roundMatrixToPrecision();
-
-    static const char* const kUpper = "Upper bound on constraint";
-    static const char* const kLower = "Lower bound on constraint";
-    for (int r = 0; r < nrows; ++r) {
-        const std::size_t i = at(r);
-        const double range = rng_p[i];
-        const double absRange = std::fabs(range);
-        const bool open = absRange == 1e31 || absRange >= 9e19 || absRange >= infinity;
-        const int type = etyp_p[i];
-        double lo = rhs[i];
-        double up = rhs[i];
-        if (type == 1) {
-            roundBound(up, kUpper, farmstead, r);
-            if (open) {
-                lo = -infinity;
-            } else {
-                lo = up - absRange;
-                roundBound(lo, kLower, farmstead, r);
-            }
-        } else if (type == 2) {
-            roundBound(lo, kLower, farmstead, r);
-            if (open) {
-                up = infinity;
-            } else {
-                up = lo + absRange;
-                roundBound(up, kUpper, farmstead, r);
-            }
-        } else if (range == 0.0) {
-            roundBound(lo, "Constraint", farmstead, r);
-            up = lo;
-        } else if (range > 0.0) {
-            roundBound(lo, kLower, farmstead, r);
-            up = lo + range;
-            roundBound(up, kUpper, farmstead, r);
-        } else {
-            roundBound(up, kUpper, farmstead, r);
-            lo = up + range;
-            roundBound(lo, kLower, farmstead, r);
-        }
-        drlo[i] = lo;
-        drup[i] = up;
-    }
-
-    dcup = upperBounds;
-    dclo = lowerBounds;
-    for (int c = 0; c < ncols; ++c) {
-        const std::size_t i = at(c);
-        if (origLowerBounds[i] > dclo[i]) {
-            setErrorMessage(
-                "Warning agent[%d][%d]: bounds on activity[%d] might be inconsistent\ncolLow: "
-                "%30.17E\ncolUpp: %30.17E\n",
-                agentId, catchmentId, c, dclo[i], dcup[i]);
-            logMessage();
-        }
-    }
-    for (int c = 0; c < ncols; ++c) {
-        const std::size_t i = at(c);
-        dobj[i] = obj[i];
-        roundBound(dobj[i], "Objective function constraint", farmstead, c);
-    }
-    numDropR = 0;
-    numDropC = 0;
-}
 
 void mpPrbl::copyModelWithDefaultSolver(int agentId, int catchmentId, int farmstead,
                                         const std::string& name) {

@@ -7,6 +7,8 @@
 #pragma once
 #include <CoinPackedMatrix.hpp>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -276,7 +278,10 @@ public:
 
     // What the engines read after copyModel: the compressed and rounded
     // working matrix (column-ordered) and the engine arrays.
-    const CoinPackedMatrix& getWorkingMatrix() const { return matrix; }
+    const CoinPackedMatrix& getWorkingMatrix() const {
+        materializeWorkingMatrix();
+        return matrix;
+    }
     const CoinPackedMatrix& getOrigMatrix() const { return origMatrix; }
     const double* getRowLower() const { return drlo.data(); }
     const double* getRowUpper() const { return drup.data(); }
@@ -360,6 +365,27 @@ private:
     double readDouble(const char* label);
     void readSectionsOfKind(int kind);
     void readTail(int kind);
+    // ---- the working matrix beside the prepared original ----
+    // Every change of the original copy (matrix, objective, right-hand
+    // sides, bounds, row types and ranges) starts with originalChanging():
+    // the setters and the reader call it, and so must any other code that
+    // writes those fields.
+    void originalChanging();
+    // The working matrix stops following the original column by column (it
+    // is laid out anew at the next reset).
+    void forgetWorkingMatrixLayout();
+    // Gives every column the working copy's own values (see the fields).
+    void materializeWorkingMatrix() const;
+    // The column will differ from the prepared original (reset refills it).
+    void markColumnTouched(int c) const;
+    void copyOriginalColumnInto(int c) const;
+    void growWorkingMatrix() const;
+    void markAllColumnsTouched() const;
+    void refreshPreparedOriginal(int digits);
+    void layOutWorkingMatrix(int digits);
+    int fillPreparedOriginalColumn(int c, int* indices, double* elements) const;
+    void prepareRowBounds(int solver, double infinity, int digits, int farmstead);
+    void prepareObjective(int digits, int farmstead);
     void writeMatrixCopy(const std::string& path, const CoinPackedMatrix& m,
                          const std::vector<double>& objective,
                          const std::vector<double>& rhsValues) const;
@@ -423,8 +449,8 @@ private:
     std::vector<double> origUpperBounds;
     std::vector<double> origLowerBounds;
 
-    // working copy
-    WorkingMatrix matrix;
+    // working copy (the matrix is kept in step lazily, see below)
+    mutable WorkingMatrix matrix;
     std::vector<double> obj;
     std::vector<double> rhs;
     std::vector<double> upperBounds;
@@ -484,6 +510,49 @@ private:
     std::unique_ptr<MilpEngine> cbcEngine;
 
     bool dataReleased = false;
+
+    // The prepared original: every stored element of origMatrix, column by
+    // column without gaps (column c from preparedStarts[c]), with its row,
+    // its value and its rounded value; the rounded objective coefficients;
+    // the row bounds per engine code; all for the rounding digits and the
+    // original of the versions given. A solve takes from it whatever the
+    // agent left as in the original, and prepares only what was edited.
+    std::uint64_t origVersion = 0;
+    static constexpr std::uint64_t kNoVersion = ~std::uint64_t{0};
+    std::uint64_t preparedVersion = kNoVersion;
+    int preparedDigits = 0;
+    std::vector<CoinBigIndex> preparedStarts;
+    std::vector<int> preparedRowsOfElements;
+    std::vector<double> originalElements;
+    std::vector<double> preparedElements;
+    std::vector<double> preparedObj;
+    std::vector<char> preparedObjOk;  // 0: rounding refused the value (above 1e9)
+    struct PreparedRows {
+        std::uint64_t version = kNoVersion;
+        int digits = 0;
+        std::vector<double> lo, up;
+        std::vector<char> ok;
+    };
+    std::array<PreparedRows, 3> preparedRows;  // by engine code
+
+    // The working matrix follows the original column by column while
+    // workingTracked. Between a reset and the preparation (workingLazy) it
+    // holds the problem as the engines will get it: every column in its
+    // prepared form (for the digits workingDigits), the agent's edits applied
+    // prepared; the working copy's values are the original's with the edits
+    // of columnEdits (per column, in their order). Otherwise it holds the
+    // working copy itself. Touched columns differ from the prepared original.
+    struct ColumnEdit {
+        int row;
+        double value;
+    };
+    bool workingTracked = false;
+    mutable bool workingLazy = false;
+    std::uint64_t workingVersion = kNoVersion;
+    int workingDigits = 0;
+    mutable std::vector<std::vector<ColumnEdit>> columnEdits;
+    mutable std::vector<char> columnTouched;
+    mutable std::vector<int> touchedColumns;
 
     static int templateCount;
     static int milpLoadCount;
