@@ -93,10 +93,17 @@ void agentL::takeOverAttachedAssets(tevraPlotCell* plot) {
                 setErrorMessage("Dynamic_cast to agentF failed in receivePlotRentedIn\n");
                 exitWithError();
             }
-            if (previous == nullptr || holder == nullptr) {
+            if (previous == nullptr) {
                 setErrorMessage(
                     "Error: landowner agent[%d][%d] receives plot %d, %d with asset of type %d whose owner agent[%d] "
                     "is not in the catchment's agent list\n",
+                    me, getCatchmentID(), plot->getCol(), plot->getRow(), asset.objectId, ownerID);
+                exitWithError();
+            }
+            if (holder == nullptr) {
+                setErrorMessage(
+                    "Error: landowner agent[%d][%d] receives plot %d, %d with asset of type %d whose owner agent[%d] "
+                    "keeps no asset inventory\n",
                     me, getCatchmentID(), plot->getCol(), plot->getRow(), asset.objectId, ownerID);
                 exitWithError();
             }
