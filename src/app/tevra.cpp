@@ -293,7 +293,7 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
         logMessage();
     }
     if (regular && master() && (getTestFlag(22) || getTestFlag(42)))
-        theRegionMember.writeRentalMarketTransactions();
+        theRegionMember.openRentalMarketFiles();
 
     const int landm = s.getLandmMdl();
     if ((landm == 3 || landm == 4) && s.getSpinUpActive() == 0) {
@@ -332,7 +332,7 @@ int tevra::secondHalfSteps(int period, bool regular, const CouplingArgs& couplin
         const int subvr = s.getSubvrMdl();
         const bool import = getTestFlag(16) || subvr == 4 || (regular && subvr == 3);
         if (import)
-            theRegionMember.importYields(0, coupling.value, coupling.first, coupling.second, coupling.third);
+            theRegionMember.importYields(nullptr, coupling.value, coupling.first, coupling.second, coupling.third);
         else
             theRegionMember.computeYieldsOnMap();
     }

@@ -1,10 +1,15 @@
 // A product and factor market with its prices.
 #pragma once
+#include <string>
 #include <vector>
 
 class markt {
 public:
     markt();
+    explicit markt(int index) : marketIndex(index) {}
+
+    // Reads the market's prices and commodities; failures stop the run.
+    void readInputFromFile(const std::string& fileName);
 
     // 1 when the market forms its prices from the agents' quantities.
     int getEndogenousPrices() const { return endogenousPrices; }
@@ -15,6 +20,7 @@ public:
     void formEndogenousPrices(int numAgentsWithQuantity, const std::vector<double>& quantities);
 
 private:
+    int marketIndex = 0;
     int endogenousPrices = 0;
     int firstTradableColumn = 0;
     int numTradables = 0;

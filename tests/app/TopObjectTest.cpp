@@ -60,6 +60,7 @@ protected:
     void SetUp() override {
         SettingsFixture::SetUp();
         fs::create_directories(dir / "in" / "input" / "dat");
+        fs::create_directories(dir / "in" / "input" / "gis");
     }
     void TearDown() override {
         if (top != nullptr) end();
@@ -68,6 +69,9 @@ protected:
     void writeInput(const BasicData& data) const {
         writeFile(dir / "in" / "input" / "dat" / "s1BData.dat", data.text());
         writeFile(dir / "in" / "input" / "dat" / "s1TimeHandler.dat", kTimeFile);
+        // One sector in the one catchment, with its sector map.
+        writeFile(dir / "in" / "input" / "dat" / "s1Region.dat", "1\nsector0 1 0 0 1 7\n");
+        writeFile(dir / "in" / "input" / "gis" / "CatchMap00Sector.txt", "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -1\n1\n");
     }
 
     std::vector<std::string> arguments(const std::vector<std::string>& extra) const {

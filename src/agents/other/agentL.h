@@ -14,9 +14,9 @@
 #include "landscape/p_liste.h"
 #include "region/agent.h"
 #include "utilities/MatrixDouble.h"
+#include "utilities/TimeHandler.h"
 
 class SectorLinks;
-class TimeHandler;
 
 // Water rights of one plot: per inflow of the sector (inflow ID, share);
 // share -1 means none.
@@ -26,7 +26,11 @@ class agentL : public agent, public PlotHolder {
 public:
     // The calendar gives the number of irrigation months; the links reach the
     // sector, the catchment's agents and the user association.
-    agentL(int AgentID, int catchment, int sector, const TimeHandler& calendar, SectorLinks* links = nullptr);
+    agentL(int AgentID, int catchment, int sector, const TimeHandler& calendar = globalTimeHandler,
+           SectorLinks* links = nullptr);
+    // The sector's links once the sector exists (the agent list creates the
+    // landowner before it hands it to the sector).
+    void setSectorLinks(SectorLinks* links) { sectorLinks = links; }
     ~agentL() override;
 
     int getFarmsteadID() const override { return 0; }
@@ -69,6 +73,8 @@ public:
 
     // ---- Plots ------------------------------------------------------------------
     int getColorInMaps() const override { return colorInMaps; }
+    // The agent list's name for the colour in maps.
+    int getMapColor() const { return colorInMaps; }
     void setColorInMaps(int c) { colorInMaps = c; }
     int getNumberOfPlots() const { return numberOfPlots; }
     void setNumberOfPlots(int n) { numberOfPlots = n; }

@@ -1,0 +1,63 @@
+#include "region/RegionTestSupport.h"
+
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+
+namespace fs = std::filesystem;
+
+namespace regiontest {
+
+namespace {
+std::string listText(const std::vector<int>& list) {
+    std::string t = std::to_string(list.size());
+    for (int v : list) t += " " + std::to_string(v);
+    return t + "\n";
+}
+}  // namespace
+
+std::string BasicData::text() const {
+    auto n = [](int v) { return std::to_string(v); };
+    std::string t = n(catchments) + " 749 " + n(networks) + " " + n(segments) + " " + n(populations) + " " +
+                    n(clusters) + " 10 0.8 " + n(producerOrganizations) + " " + n(markets) + "\n";
+    t += "0 " + n(cropg) + " 0 " + n(livst) + " 0 " + n(landm) + " " + n(inputLt2) + " 0 0 " + n(subvr) + " " +
+         n(policy) + " " + n(irrigation) + "\n";
+    t += "1.0 0.1 " + n(typen) + " " + n(nru) + " " + n(typeNruAssign) + "\n";
+    t += "10 65 18 1 " + n(kumm) + " 0.5 0.1 1.0 0.0 0.0 1 1.0\n";
+    t += "0\n";
+    if (lists) t += listText(blacklist) + listText(whitelist);
+    t += "0\n";
+    return t;
+}
+
+void RegionFixture::SetUp() {
+    fs::create_directories(datDir());
+    fs::create_directories(gisDir());
+    fs::create_directories(dir / "run" / "out" / "test");
+    s().setInputDirectory((dir / "in").string());
+    s().setOutputDirectory((dir / "run").string());
+    s().setSimulationName("s1");
+    setFatalExitHandler(throwFatalError);
+}
+
+void RegionFixture::useBasicData(const BasicData& data) {
+    if (data.lists) s().setAgentListsEnabled(1);
+    writeData("BData.dat", data.text());
+    s().readBasicData();
+}
+
+void RegionFixture::writeData(const std::string& name, const std::string& text) const {
+    writeFile(datDir() / ("s1" + name), text);
+}
+
+void RegionFixture::writeSectorMaps(int n) const {
+    for (int c = 0; c < n; ++c)
+        writeFile(gisDir() / ("CatchMap0" + std::to_string(c) + "Sector.txt"),
+                  "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -1\n1\n");
+}
+
+std::string RegionFixture::errorLog() const {
+    const fs::path log = dir / "run" / "s1.err";
+    return fs::exists(log) ? readFile(log) : std::string();
+}
+
+}  // namespace regiontest
