@@ -7,8 +7,15 @@
 // reaches them only through this interface. Every operation has a neutral
 // answer so that a landscape without a sector (tests, tools) still works.
 #pragma once
+#include <utility>
+#include <vector>
 
 class agent;
+class tevraPlotCell;
+
+// Water rights of one plot: per inflow of the sector (inflow ID, share);
+// share -1 means none.
+using PlotWaterRights = std::vector<std::pair<int, double>>;
 
 class SectorLinks {
 public:
@@ -43,6 +50,25 @@ public:
     virtual double getExpectedRent(int /*soilType*/) { return 0.0; }
     // Payment kind 0 rent, 1 compensation for assets.
     virtual void transferPaymentToAgent(int /*AgentID*/, int /*catchmentIdx*/, double /*amount*/, int /*kind*/) {}
+    // A plot handed to the sector's landowner (buyer none) or other-farms
+    // agent; the purchase price paid for it.
+    virtual double priceOfPlotForLandowner(tevraPlotCell* /*plot*/, const PlotWaterRights& /*rights*/,
+                                           agent* /*buyer*/, double /*rate*/) {
+        return 0.0;
+    }
+    virtual double priceOfPlotForOtherFarms(tevraPlotCell* /*plot*/, const PlotWaterRights& /*rights*/,
+                                            double /*rate*/) {
+        return 0.0;
+    }
+
+    // ---- Region: soil-to-NRU compatibility groups ---------------------------
+    virtual int getTypeUserDefinedNRUassignment() const { return 0; }
+    virtual int getGroupForSoil(int /*soilType*/) const { return 0; }
+    virtual int getNumberOfNRUsInGroup(int /*group*/) const { return 0; }
+    // The k-th NRU of the group, in ascending NRU order.
+    virtual int getNRUOfGroup(int /*group*/, int /*k*/) const { return -1; }
+    virtual int getNumSoilNRUGroupLevels() const { return 0; }
+    virtual int getSoilNRUGrouping(int /*soilType*/, int /*level*/) const { return 0; }
 };
 
 // The links of a landscape that was given none.

@@ -7,6 +7,7 @@
 #include "base/SettingsHandler.h"
 #include "landscape/SectorLinks.h"
 #include "region/agent.h"
+#include "utilities/FileHelpers.h"
 
 p_liste::p_liste(agent* owner) : owningAgent(owner) { init(); }
 
@@ -379,4 +380,70 @@ void p_liste::writePlotsToFile(std::FILE* file) const {
 
 void p_liste::writePlotsToStreamReverse(std::ostream& out) const {
     for (const tevraPlotCell* p = lastPlot; p != nullptr; p = p->getPreviousPlot()) p->printToStream(out);
+}
+
+// ---- Handing plots over ---------------------------------------------------------------
+
+double p_liste::returnPlotToLandowner(tevraPlotCell* plot, const PlotWaterRights& rights, double x) {
+    if (plot == nullptr) return -1.0;
+    SectorLinks& l = plot->getSectorLinks();
+    takeOutPlot(plot);
+    return l.priceOfPlotForLandowner(plot, rights, nullptr, x);
+}
+
+double p_liste::returnFreePlotOfSoilTypeToLandowner(int t, const PlotWaterRights& rights, double x) {
+    return returnPlotToLandowner(getFirstFreePlotOfSoilType(t), rights, x);
+}
+
+double p_liste::returnPermanentCropPlotOfSoilTypeToLandowner(int t, const PlotWaterRights& rights, double x) {
+    for (tevraPlotCell* p = getFirstPlotOfSoilType(t); p != nullptr; p = getNextPlotOfSoilType(t))
+        if (p->getPlotStatus() == 2 && p->getDistance() != 0.0) return returnPlotToLandowner(p, rights, x);
+    return -1.0;
+}
+
+void p_liste::failWithNextPlot(const char* message) const {
+    std::string text = formatText(message, agentID(), catchmentID());
+    text += firstPlot == nullptr || firstPlot->getNextPlot() == nullptr ? std::string()
+                                                                         : firstPlot->getNextPlot()->printToString();
+    setErrorMessage("%s", text.c_str());
+    exitWithError();
+}
+
+double p_liste::sellFarmstead(const PlotWaterRights& rights, double x) {
+    if (firstPlot == nullptr) {
+        setErrorMessage("Error: Agent[%d][%d] cannot sell farmstead\n", agentID(), catchmentID());
+        exitWithError();
+    }
+    if (firstPlot->getDistance() != 0.0) {
+        setErrorMessage("Error: Agent[%d][%d] first parcel is not farmstead\n", agentID(), catchmentID());
+        exitWithError();
+    }
+    if (numPlots != 1)
+        failWithNextPlot("Error: Agent[%d][%d] sells farmstead but has still other plots \nDetails of next parcel in list\n");
+    return returnPlotToLandowner(firstPlot, rights, x);
+}
+
+double p_liste::transferPlotToAssociation(tevraPlotCell* plot, const PlotWaterRights& rights, double x) {
+    if (plot == nullptr) return -1.0;
+    SectorLinks& l = plot->getSectorLinks();
+    takeOutPlot(plot);
+    return l.priceOfPlotForOtherFarms(plot, rights, x);
+}
+
+double p_liste::transferFreePlotOfSoilType(int t, const PlotWaterRights& rights, double x) {
+    return transferPlotToAssociation(getFirstFreePlotOfSoilType(t), rights, x);
+}
+
+double p_liste::transferPlotOfSoilType(int t, const PlotWaterRights& rights, double x) {
+    return transferPlotToAssociation(getFirstPlotOfSoilType(t), rights, x);
+}
+
+double p_liste::transferFarmstead(const PlotWaterRights& rights, double x) {
+    if (firstPlot == nullptr) {
+        setErrorMessage("Error: Agent[%d][%d] cannot transfer farmstead\n", agentID(), catchmentID());
+        exitWithError();
+    }
+    if (numPlots != 1)
+        failWithNextPlot("Error: Agent[%d][%d] transfers farmstead but has still plots \nDetails of next plot in list\n");
+    return transferPlotToAssociation(firstPlot, rights, x);
 }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "landscape/SectorLinks.h"
 #include "landscape/parcelGroup.h"
 #include "landscape/tevraPlotCell.h"
 
@@ -63,6 +64,18 @@ public:
     double getAreaOfSoilType(int key, int minYears) const;
     double getPlotValueFromSector(const tevraPlotCell* plot, int key) const;
 
+    // ---- Handing plots to the landowner or the other-farms agent ----------------
+    // Each takes the plot out of the chain and returns the purchase price
+    // that the sector's user association pays; -1 when no plot qualifies.
+    double returnPlotToLandowner(tevraPlotCell* plot, const PlotWaterRights& rights, double x);
+    double returnFreePlotOfSoilTypeToLandowner(int t, const PlotWaterRights& rights, double x);
+    double returnPermanentCropPlotOfSoilTypeToLandowner(int t, const PlotWaterRights& rights, double x);
+    double sellFarmstead(const PlotWaterRights& rights, double x);
+    double transferPlotToAssociation(tevraPlotCell* plot, const PlotWaterRights& rights, double x);
+    double transferFreePlotOfSoilType(int t, const PlotWaterRights& rights, double x);
+    double transferPlotOfSoilType(int t, const PlotWaterRights& rights, double x);
+    double transferFarmstead(const PlotWaterRights& rights, double x);
+
     // ---- Parcel groups the agent owns or uses --------------------------------
     void registerParcelGroup(parcelGroup* group);
     void unregisterParcelGroup(parcelGroup* group);
@@ -104,6 +117,7 @@ public:
     void mergeSoilTypes(int& numTypes, std::vector<int>& nPlToTyp, std::vector<int>& typToTyp);
     void assignPlotsToNRUsFromTable(int clear);
     void assignPlotsToNRUs(const std::vector<int>& plotsPerType);
+    void assignPlotsToNRUsBySoilToNRU(const std::vector<int>& plotsPerType);
     void calcSlopeDataPerNRU();
     tevraPlotCell* getFirstPlotOfNRU(int n);
     tevraPlotCell* getNextPlotOfNRU(int n);
@@ -136,6 +150,8 @@ private:
         return NumPlotsInNRU[static_cast<std::size_t>(t)][static_cast<std::size_t>(n)];
     }
     [[noreturn]] void failWithNruTable() const;
+    [[noreturn]] void failWithNextPlot(const char* message) const;
+    SectorLinks& links() const { return firstPlot ? firstPlot->getSectorLinks() : noSectorLinks(); }
     tevraPlotCell* farmsteadPlot(const char* message);
 
     struct ByDescendingId {

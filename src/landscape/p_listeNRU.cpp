@@ -2,6 +2,8 @@
 // NUMBER_NRU units by table, one per soil type, or automatically.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
@@ -129,13 +131,14 @@ void p_liste::initializeNRUs(const std::vector<int>& plotsPerType) {
             assignPlotsToNRUsFromTable(0);
             break;
         default:
-            setErrorMessage("Error agent[%d][%d]: NRU assignment by the region's soil-to-NRU table is not available\n",
-                            agentID(), catchmentID());
-            exitWithError();
+            assignPlotsToNRUsBySoilToNRU(plotsPerType);
+            determineMainTypeInNRU();
+            assignPlotsToNRUsFromTable(0);
+            break;
     }
 }
 
-void p_liste::setSoilTypesAsNRUs(const std::vector<int>& plotsPerType, int t, int count, tevraPlotCell* /*plot*/) {
+void p_liste::setSoilTypesAsNRUs(const std::vector<int>& plotsPerType, int t, int count, tevraPlotCell* plot) {
     switch (getTypeNruAssign()) {
         case 1:
             if (getTypen() != getNumberNru()) {
@@ -157,9 +160,68 @@ void p_liste::setSoilTypesAsNRUs(const std::vector<int>& plotsPerType, int t, in
             assignPlotsToNRUsFromTable(1);
             break;
         default:
-            setErrorMessage("Error agent[%d][%d]: NRU assignment by the region's soil-to-NRU table is not available\n",
-                            agentID(), catchmentID());
-            exitWithError();
+            if (t >= 0 && t < getTypen() && getLastNRUOfSoilType(t) >= 0 && count >= 1) {
+                const int n = getLastNRUOfSoilType(t);
+                numPlotsAt(t, n) = count;
+                determineMainTypeInNRU();
+                if (plot != nullptr) {
+                    plot->setNRU(n);
+                    if (getNumUserDefinedLandscapeParameters() >= 1) cellsInNRU.emplace(n, plot);
+                } else {
+                    assignPlotsToNRUsFromTable(1);
+                }
+            } else {
+                initNumPlotsInNRU();
+                assignPlotsToNRUsBySoilToNRU(plotsPerType);
+                determineMainTypeInNRU();
+                assignPlotsToNRUsFromTable(1);
+            }
+            break;
+    }
+}
+
+void p_liste::assignPlotsToNRUsBySoilToNRU(const std::vector<int>& plotsPerType) {
+    const SectorLinks& region = links();
+    if (region.getTypeUserDefinedNRUassignment() != 0) return;
+    std::map<int, std::vector<int>> typesOfGroup;
+    for (int t = 0; t < getTypen(); ++t)
+        if (plotsPerType[static_cast<std::size_t>(t)] > 0) typesOfGroup[region.getGroupForSoil(t)].push_back(t);
+    for (const auto& [group, types] : typesOfGroup) {
+        const int nrus = region.getNumberOfNRUsInGroup(group);
+        const int count = static_cast<int>(types.size());
+        auto give = [&](int type, int nru) {
+            numPlotsAt(type, nru) = plotsPerType[static_cast<std::size_t>(type)];
+        };
+        if (count <= nrus) {
+            for (int k = 0; k < count; ++k) give(types[static_cast<std::size_t>(k)], region.getNRUOfGroup(group, k));
+            continue;
+        }
+        if (nrus == 1) {
+            for (int type : types) give(type, region.getNRUOfGroup(group, 0));
+            continue;
+        }
+        // The first grouping level that gives at most as many sub-groups as
+        // the group has NRUs; without one, all types form sub-group 1.
+        std::map<int, int> subGroupOfType;
+        bool found = false;
+        for (int level = 0; level < region.getNumSoilNRUGroupLevels() && !found; ++level) {
+            std::set<int> distinct;
+            for (int type : types) {
+                distinct.insert(region.getSoilNRUGrouping(type, level));
+                if (static_cast<int>(distinct.size()) > nrus) break;
+            }
+            if (static_cast<int>(distinct.size()) <= nrus) {
+                found = true;
+                for (int type : types) subGroupOfType[type] = region.getSoilNRUGrouping(type, level);
+            }
+        }
+        if (!found)
+            for (int type : types) subGroupOfType[type] = 1;
+        std::map<int, int> nruOfSubGroup;
+        for (const auto& entry : subGroupOfType) nruOfSubGroup.emplace(entry.second, 0);
+        int k = 0;
+        for (auto& entry : nruOfSubGroup) entry.second = region.getNRUOfGroup(group, k++);
+        for (int type : types) give(type, nruOfSubGroup[subGroupOfType[type]]);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "TestSupport.h"
@@ -71,6 +72,33 @@ public:
         for (agent* a : agents)
             if (a->getFarmsteadID() == mapId) return a;
         return nullptr;
+    }
+    // Plots handed over: (row, column, 0 landowner / 2 other farms, rate).
+    std::vector<std::tuple<int, int, int, double>> handedOver;
+    double priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights&, agent*, double rate) override {
+        handedOver.emplace_back(plot->getRow(), plot->getCol(), 0, rate);
+        return 100.0 + plot->getCol();
+    }
+    double priceOfPlotForOtherFarms(tevraPlotCell* plot, const PlotWaterRights&, double rate) override {
+        handedOver.emplace_back(plot->getRow(), plot->getCol(), 2, rate);
+        return 200.0 + plot->getCol();
+    }
+    // The region's soil-to-NRU groups: group per soil type, NRUs per group,
+    // sub-groups per soil type and level.
+    std::vector<int> groupOfSoil;
+    std::map<int, std::vector<int>> nrusOfGroup;
+    std::vector<std::vector<int>> grouping;
+    int userDefinedAssignment = 0;
+    int getTypeUserDefinedNRUassignment() const override { return userDefinedAssignment; }
+    int getGroupForSoil(int t) const override { return groupOfSoil.at(static_cast<std::size_t>(t)); }
+    int getNumberOfNRUsInGroup(int g) const override {
+        const auto it = nrusOfGroup.find(g);
+        return it == nrusOfGroup.end() ? 0 : static_cast<int>(it->second.size());
+    }
+    int getNRUOfGroup(int g, int k) const override { return nrusOfGroup.at(g).at(static_cast<std::size_t>(k)); }
+    int getNumSoilNRUGroupLevels() const override { return grouping.empty() ? 0 : static_cast<int>(grouping[0].size()); }
+    int getSoilNRUGrouping(int t, int level) const override {
+        return grouping.at(static_cast<std::size_t>(t)).at(static_cast<std::size_t>(level));
     }
     double getLandPurchasePrice(int soil, double rate) override { return landPrice[soil] * (1.0 + rate); }
     double getExpectedRent(int soil) override { return expectedRent[soil]; }

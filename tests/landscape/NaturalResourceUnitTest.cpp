@@ -183,3 +183,44 @@ TEST_F(NaturalResourceUnitTest, SlopeDataAreTheMeansOfTheUnitsPlots) {
     EXPECT_EQ(fatalMessageOf([&] { list.calcSlopeDataPerNRU(); }),
               "Error agent[1][0]: plot (0-2) negative slope erod.\n");
 }
+
+TEST_F(NaturalResourceUnitTest, RegionGroupsAssignSoilTypesToTheirGroupsUnits) {
+    s().setTypeNruAssign(2);
+    s().setNumberNru(5);
+    // Group 0 (types 0, 1) has two NRUs: one each. Group 1 (types 2, 3, 4)
+    // has NRUs 2 and 4: level 0 gives three sub-groups, level 1 two (ids 7
+    // and 5; the lower id takes the first NRU). Type 5 belongs to group 2
+    // with the single NRU 3.
+    sector.groupOfSoil = {0, 0, 1, 1, 1, 2};
+    sector.nrusOfGroup = {{0, {0, 1}}, {1, {2, 4}}, {2, {3}}};
+    sector.grouping = {{0, 0}, {0, 0}, {1, 7}, {2, 7}, {3, 5}, {0, 0}};
+    holdPlots({1, 2, 1, 2, 3, 1});
+    list.initializeNRUs(perTypeCounts);
+    EXPECT_EQ(table(), (std::vector<std::vector<int>>{{1, -1, -1, -1, -1},
+                                                      {-1, 2, -1, -1, -1},
+                                                      {-1, -1, -1, -1, 1},
+                                                      {-1, -1, -1, -1, 2},
+                                                      {-1, -1, 3, -1, -1},
+                                                      {-1, -1, -1, 1, -1}}));
+    EXPECT_EQ(list.countSoilTypesInNRU(4), 2);
+    std::vector<int> typesOf4;
+    for (auto it = list.lookupNRUSoilPairLow(4); it != list.lookupNRUSoilPairHigh(4); ++it)
+        typesOf4.push_back(it->second);
+    EXPECT_EQ(typesOf4, (std::vector<int>{2, 3}));
+    EXPECT_EQ(list.getMainTypeInNRU(4), 3);
+
+    // An update of one type counts its unit again and reassigns the plots:
+    // one plot of type 3 stays in NRU 4, the other has none.
+    list.setSoilTypesAsNRUs(perTypeCounts, 3, 1, nullptr);
+    EXPECT_EQ(list.getNumPlotsOfSoilTypeInNRU(3, 4), 1);
+    EXPECT_EQ(plots[4]->getNRU(), 4);
+    EXPECT_EQ(plots[5]->getNRU(), -1);
+
+    sector.userDefinedAssignment = 1;
+    p_liste untouched(&farm);
+    untouched.insertPlot(plots[0].get());
+    untouched.initNumPlotsInNRU();
+    untouched.allocateNumPlotsInNRU();
+    untouched.assignPlotsToNRUsBySoilToNRU(perTypeCounts);
+    EXPECT_EQ(untouched.getNumPlotsInNRU(0), -1);
+}

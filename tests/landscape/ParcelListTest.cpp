@@ -263,3 +263,47 @@ TEST_F(ParcelListTest, PrintOutsListThePlotsInChainOrder) {
     list.printPlot(nullptr);
     EXPECT_NE(logText().find("Warning: plot not found\n"), std::string::npos);
 }
+
+TEST_F(ParcelListTest, PlotsHandedToTheLandownerOrOtherFarmsLeaveTheChain) {
+    p_liste& list = farm.parcels;
+    const PlotWaterRights rights{{5, 0.5}};
+    tevraPlotCell* farmstead = plot(0, 0, 1, 0);
+    tevraPlotCell* permanent = plot(0, 1, 1, 3);
+    tevraPlotCell* free = plot(0, 2, 1, 4);
+    tevraPlotCell* other = plot(0, 3, 2, 2);
+    for (tevraPlotCell* p : {farmstead, permanent, free, other}) list.insertPlot(p);
+    farmstead->setStatusPermanentCrop();
+    permanent->setStatusPermanentCrop();
+    EXPECT_EQ(list.returnPlotToLandowner(nullptr, rights, 0.05), -1.0);
+    EXPECT_EQ(list.returnFreePlotOfSoilTypeToLandowner(3, rights, 0.05), -1.0);
+    EXPECT_EQ(list.returnFreePlotOfSoilTypeToLandowner(1, rights, 0.05), 102.0);
+    EXPECT_EQ(list.returnPermanentCropPlotOfSoilTypeToLandowner(1, rights, 0.05), 101.0);  // not the farmstead
+    EXPECT_EQ(list.returnPermanentCropPlotOfSoilTypeToLandowner(1, rights, 0.05), -1.0);
+    EXPECT_EQ(list.transferPlotOfSoilType(2, rights, 0.1), 203.0);
+    EXPECT_EQ(list.transferFreePlotOfSoilType(1, rights, 0.1), -1.0);
+    EXPECT_EQ(sector.handedOver, (std::vector<std::tuple<int, int, int, double>>{
+                                     {0, 2, 0, 0.05}, {0, 1, 0, 0.05}, {0, 3, 2, 0.1}}));
+    EXPECT_EQ(list.getNumberOfPlots(), 1);
+    EXPECT_EQ(list.sellFarmstead(rights, 0.0), 100.0);
+    EXPECT_EQ(list.getNumberOfPlots(), 0);
+    EXPECT_EQ(fatalMessageOf([&] { list.sellFarmstead(rights, 0.0); }), "Error: Agent[5][0] cannot sell farmstead\n");
+    EXPECT_EQ(fatalMessageOf([&] { list.transferFarmstead(rights, 0.0); }),
+              "Error: Agent[5][0] cannot transfer farmstead\n");
+}
+
+TEST_F(ParcelListTest, AFarmsteadIsSoldOrTransferredOnlyAsTheLastPlot) {
+    p_liste& list = farm.parcels;
+    const PlotWaterRights rights;
+    list.insertPlot(plot(0, 0, 0, 2));
+    EXPECT_EQ(fatalMessageOf([&] { list.sellFarmstead(rights, 0.0); }),
+              "Error: Agent[5][0] first parcel is not farmstead\n");
+    EXPECT_EQ(list.transferFarmstead(rights, 0.0), 200.0);  // no distance check
+    list.insertPlot(plot(1, 0, 0, 0));
+    list.insertPlot(plot(1, 1, 1, 4));
+    EXPECT_EQ(fatalMessageOf([&] { list.sellFarmstead(rights, 0.0); }),
+              "Error: Agent[5][0] sells farmstead but has still other plots \nDetails of next parcel in list\n"
+              "Plot(  1,   1): aID < -1,   0,   0>   SoilType[ 1]   NRU[-1]   Dist[ 4.00] UseType[ 0]\n");
+    EXPECT_EQ(fatalMessageOf([&] { list.transferFarmstead(rights, 0.0); }),
+              "Error: Agent[5][0] transfers farmstead but has still plots \nDetails of next plot in list\n"
+              "Plot(  1,   1): aID < -1,   0,   0>   SoilType[ 1]   NRU[-1]   Dist[ 4.00] UseType[ 0]\n");
+}

@@ -11,16 +11,12 @@
 
 #include "agents/assetInventoryEntry.h"
 #include "landscape/PlotHolder.h"
+#include "landscape/SectorLinks.h"
 #include "landscape/p_liste.h"
 #include "region/agent.h"
 #include "utilities/MatrixDouble.h"
 #include "utilities/TimeHandler.h"
 
-class SectorLinks;
-
-// Water rights of one plot: per inflow of the sector (inflow ID, share);
-// share -1 means none.
-using PlotWaterRights = std::vector<std::pair<int, double>>;
 
 class agentL : public agent, public PlotHolder {
 public:
