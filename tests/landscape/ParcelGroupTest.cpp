@@ -234,6 +234,7 @@ TEST_F(ParcelGroupTest, SplittingByUserGivesUniformGroupsAndWritesTheTablesUnder
     farm2.registerParcelGroup(first);
     // The landowner's one-plot group (0,2) will be emptied by hand and deleted.
     parcelGroup* landownerGroup = landscape.getParcelGroup(1);
+    const int landownerGroupId = landownerGroup->getId();
     owner.registerParcelGroup(landownerGroup);
     landownerGroup->removePlot(landscape.getCell(0, 2));
     landscape.updateParcelGroupsForExistingRentals();
@@ -249,7 +250,7 @@ TEST_F(ParcelGroupTest, SplittingByUserGivesUniformGroupsAndWritesTheTablesUnder
     EXPECT_EQ(landscape.getCell(1, 0)->getParcelGroup(), split);
     EXPECT_FALSE(farm2.parcels.isParcelGroupRegistered(first));
     EXPECT_TRUE(farm2.parcels.isParcelGroupRegistered(split));
-    EXPECT_FALSE(owner.getParcelList().isParcelGroupRegistered(landownerGroup));
+    EXPECT_EQ(owner.getParcelList().getNumberOfParcelGroups(), 0);  // the deleted group was unregistered
 
     const auto before = testsupport::readFile(dir / "out/test/tparcelGroupsBeforeExistingRentalsUpdate_0_0_0.tst");
     const auto after = testsupport::readFile(dir / "out/test/tparcelGroupsAfterExistingRentalsUpdate_0_0_0.tst");
@@ -259,7 +260,7 @@ TEST_F(ParcelGroupTest, SplittingByUserGivesUniformGroupsAndWritesTheTablesUnder
     EXPECT_EQ(before.rfind(header, 0), 0u);
     const int id0 = landscape.getParcelGroup(0)->getId();
     EXPECT_NE(before.find(std::to_string(id0) + "\t1\t-1\t101\t200\t4\t1\t2\t0\t1\n"), std::string::npos);
-    EXPECT_NE(before.find(std::to_string(landownerGroup->getId()) + "\tempty\n"), std::string::npos);
+    EXPECT_NE(before.find(std::to_string(landownerGroupId) + "\tempty\n"), std::string::npos);
     EXPECT_NE(after.find(std::to_string(split->getId()) + "\t1\t2\t100\t201\t4\t1\t2\t1\t0\n"), std::string::npos);
     EXPECT_EQ(after.find("empty"), std::string::npos);
 }
