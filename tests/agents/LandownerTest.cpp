@@ -248,3 +248,19 @@ TEST_F(LandownerTest, AssetsThatCannotBeTakenOverStopTheRunNamingPlotAndOwner) {
     EXPECT_EQ(fatalMessageOf([&] { owner->receivePlotAsNewUser(f, nullptr); }),
               "Dynamic_cast to agentF failed in receivePlotRentedIn\n");
 }
+
+TEST_F(LandownerTest, WaterLineOfTheAgentsWaterFile) {
+    owner->setColorInMaps(0);
+    owner->addPlot(plot(0, 0, 1));
+    owner->setWaterPurchased(1, 2.5);
+    const std::string name = (dir / "wAg.txt").string();
+    std::FILE* f = std::fopen(name.c_str(), "w");
+    owner->writeAgtWaterData(1, f, calendar);
+    owner->writeAgtWaterData(1, nullptr, calendar);
+    std::fclose(f);
+    EXPECT_EQ(testsupport::readFile(name),
+              "        21\t         " + std::to_string(calendar.getCurrentModelPeriod()) +
+                  "\t         1\t         0\t         1\t         2\t        -1\t        -1\t        -1\t        -1\t  "
+                  "      -1\t        -1\t         0\t         1\t-1.000000\t-1.000000\t0.000000\t0.000000\t0.000000\t0."
+                  "000000\t2.500000\n");
+}

@@ -384,3 +384,12 @@ void agentL::writeAgentIdColumns(std::FILE* file) const {
                             numberOfPlots};
     for (int v : values) std::fprintf(file, "%10d\t", v);
 }
+
+void agentL::writeAgtWaterData(int month, std::FILE* wAg, const TimeHandler& calendar) const {
+    if (wAg == nullptr) return;
+    std::fprintf(wAg, "%10d\t%10d\t%10d\t", 21, calendar.getCurrentModelPeriod(), month);
+    writeAgentIdColumns(wAg);
+    const auto m = static_cast<std::size_t>(month);
+    std::fprintf(wAg, "%f\t%f\t%f\t%f\t%f\t%f\t%f", -1.0, -1.0, erw_N_i[m], N_i[m], erw_Ext_i[m], Ext_i[m], WPa_i[m]);
+    std::fprintf(wAg, "\n");
+}

@@ -112,6 +112,9 @@ public:
 
     // ---- Outputs ---------------------------------------------------------------------
     void writeAgentIdColumns(std::FILE* file) const;
+    // One line of the agents' water file of the output writer (wAg), for
+    // the calendar's current period; nothing when the file is not open.
+    void writeAgtWaterData(int month, std::FILE* wAg, const TimeHandler& calendar = globalTimeHandler) const;
 
     // ---- What the landscape asks of a plot holder ------------------------------------------
     void takeOwnedPlot(tevraPlotCell* plot) override { addPlot(plot); }
