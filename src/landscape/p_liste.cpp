@@ -31,7 +31,6 @@ void p_liste::destroy() {
     firstPlot = lastPlot = cursor = nullptr;
     numPlots = 0;
     firstOfKey.clear();
-    keyOfPlot.clear();
     plotAt.clear();
 }
 
@@ -86,7 +85,7 @@ void p_liste::insertPlot(tevraPlotCell* plot) {
             firstPlot = plot;
     }
     firstOfKey[key] = plot;
-    keyOfPlot[plot] = key;
+    plot->chainKey = key;
     plotAt[positionKey(plot->getRow(), plot->getCol())] = plot;
     ++numPlots;
     if (getLandmMdl() == 4 && plot->getParcelGroup() != nullptr) registerParcelGroup(plot->getParcelGroup());
@@ -102,14 +101,11 @@ tevraPlotCell* p_liste::takeOutPlot(tevraPlotCell* plot) {
     }
     tevraPlotCell* p = at->second;
     plotAt.erase(at);
-    const auto keyAt = keyOfPlot.find(p);
-    const OrderKey key = keyAt->second;
-    keyOfPlot.erase(keyAt);
+    const OrderKey key = p->chainKey;
     const auto first = firstOfKey.find(key);
     if (first != firstOfKey.end() && first->second == p) {
         tevraPlotCell* next = p->getNextPlot();
-        const auto nextKey = next == nullptr ? keyOfPlot.end() : keyOfPlot.find(next);
-        if (nextKey != keyOfPlot.end() && nextKey->second == key)
+        if (next != nullptr && next->chainKey == key)
             first->second = next;
         else
             firstOfKey.erase(first);

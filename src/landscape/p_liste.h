@@ -172,9 +172,8 @@ private:
     tevraPlotCell* cursor = nullptr;
     std::set<parcelGroup*, ByDescendingId> parcelGroupList;
 
-    // Index beside the chain: the first plot of each order key, the key each
-    // plot was inserted with, and the plots by map position.
+    // Index beside the chain: the first plot of each order key and the plots
+    // by map position (each plot keeps the key it was inserted with).
     std::map<OrderKey, tevraPlotCell*> firstOfKey;
-    std::unordered_map<const tevraPlotCell*, OrderKey> keyOfPlot;
     std::unordered_map<long long, tevraPlotCell*> plotAt;
 };

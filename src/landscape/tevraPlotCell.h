@@ -16,6 +16,7 @@
 #include "utilities/MatrixDouble.h"
 
 class agent;
+class p_liste;
 class parcelGroup;
 class SectorLinks;
 
@@ -232,6 +233,10 @@ public:
     std::string printToString() const;
 
 private:
+    // The parcel list that holds the plot keeps on it the order key the plot
+    // was inserted with.
+    friend class p_liste;
+
     double& soilValue(int content) const;
     void checkUserIndex(int index) const;
     void checkCouplingContent(int content, bool setting) const;
@@ -273,4 +278,5 @@ private:
     MatrixDouble monthlyValues;
     tevraPlotCell* nextPlot = nullptr;
     tevraPlotCell* previousPlot = nullptr;
+    std::pair<int, double> chainKey{-1, 0.0};
 };
