@@ -278,3 +278,33 @@ TEST_F(ParcelGroupTest, OnlyEmptyGroupsAreDeletedAndUnknownAgentTypesAreRefused)
     EXPECT_EQ(fatalMessageOf([&] { g.addPlotAndInitWithOwner(landscape.getCell(0, 1), plain); }),
               "Error: <parcelGroup::addPlotAndInitWithOwner>: invalid agent type for plot assignment failed\n");
 }
+
+TEST_F(ParcelGroupTest, TwoBuildsOfOneLandscapeGiveTheSameGroupsAndParcelLists) {
+    auto build = [&](std::vector<Cells>& groups, Cells& chain1, Cells& chainOwner) {
+        FakeSector links;
+        ldscape land(0, 0);
+        land.setSectorLinks(&links);
+        agentL landowner(0, 0, 0, globalTimeHandler, &links);
+        FakeFarm f1(1, 1, 0, 0), f2(2, 2, 3, 2);
+        links.agents = {&landowner, &f1, &f2};
+        setParcelGroupDiagonal(1);
+        loadMap(land, "owners.txt", 1);
+        loadMap(land, "soils.txt", 2);
+        land.createParcelGroupsOfAgents();
+        for (int k = 0; k < land.getNumberOfParcelGroups(); ++k) groups.push_back(cellsOf(*land.getParcelGroup(k)));
+        for (const tevraPlotCell* p = f1.parcels.getFirstPlot(); p != nullptr; p = p->getNextPlot())
+            chain1.emplace_back(p->getRow(), p->getCol());
+        for (const tevraPlotCell* p = landowner.getParcelList().getFirstPlot(); p != nullptr; p = p->getNextPlot())
+            chainOwner.emplace_back(p->getRow(), p->getCol());
+    };
+    std::vector<Cells> groupsA, groupsB;
+    Cells chainA, chainB, ownerA, ownerB;
+    build(groupsA, chainA, ownerA);
+    build(groupsB, chainB, ownerB);
+    EXPECT_EQ(groupsA, groupsB);
+    EXPECT_EQ(chainA, chainB);
+    EXPECT_EQ(ownerA, ownerB);
+    // Farm 1's chain: soil type 0, then the two plots of type 1 at distance 1
+    // (the one handed over later first), then type 2.
+    EXPECT_EQ(chainA, (Cells{{0, 0}, {1, 0}, {0, 1}, {2, 1}}));
+}
