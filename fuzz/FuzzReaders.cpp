@@ -24,6 +24,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
+#include "markets/markt.h"
 #include "milp/CbcEngine.h"
 #include "milp/MilpSwitches.h"
 #include "milp/SymphonyEngine.h"
@@ -129,6 +130,15 @@ void milpFarmSwitches(const std::string& f) { readMilp(f, 1, true); }
 void milpOther(const std::string& f) { readMilp(f, 2, true); }
 void milpProducerOrganisation(const std::string& f) { readMilp(f, 3, false); }
 
+// The market file: its layout depends on the consumption model; the advanced
+// form also echoes what it read (test flag 1), after the last value or before
+// a failed one stops the read.
+void marketBasic(const std::string& f) { markt(0, MarketSettings{0, 0, 0, 1.0}).readInputFromFile(f); }
+void marketAdvanced(const std::string& f) {
+    settings().setTestFlag(1);
+    markt(0, MarketSettings{1, 0, 0, 1.0}).readInputFromFile(f);
+}
+
 // --- the registry: one entry per reader --------------------------------------
 
 struct Target {
@@ -168,6 +178,8 @@ const Target kTargets[] = {
     {"milp_farm_switches", milpFarmSwitches, nullptr},
     {"milp_other", milpOther, nullptr},
     {"milp_producer_organisation", milpProducerOrganisation, nullptr},
+    {"market", marketBasic, nullptr},
+    {"market_advanced", marketAdvanced, nullptr},
 };
 
 const Target* chosen = nullptr;
