@@ -28,7 +28,11 @@ ldscape::~ldscape() {
     parcelGroups.clear();
 }
 
-void ldscape::setSectorLinks(SectorLinks* l) { links = l; }
+void ldscape::setSectorLinks(SectorLinks* l) {
+    links = l;
+    for (auto& cell : grid)
+        if (cell) cell->setSectorLinks(l);
+}
 
 SectorLinks& ldscape::getSectorLinks() const { return links ? *links : noSectorLinks(); }
 

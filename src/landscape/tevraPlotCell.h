@@ -98,6 +98,7 @@ public:
     int getGlobalCol() const;
     int getGlobalRow() const;
     SectorLinks& getSectorLinks() const;
+    void setSectorLinks(SectorLinks* links) { options.links = links; }
 
     // ---- Contents by id -----------------------------------------------------
     double getByContent(int content) const;

@@ -84,3 +84,12 @@ TEST_F(LandscapeGridTest, FarmsteadRegisterAnswersForPlaceholdersAndCells) {
     EXPECT_EQ(fatalMessageOf([&] { grid.getValueOfAgentCell(2, 3); }),
               "Error in <sector::createAgentsInSector>\nCannot find data for agentID[2] in grid\n");
 }
+
+TEST_F(LandscapeGridTest, LinksGivenAfterTheGridReachEveryCell) {
+    landscapetest::FakeSector sector;
+    ldscape grid(0, 0);
+    grid.allocateGrid(1, 2);
+    grid.setSectorLinks(&sector);
+    EXPECT_EQ(grid.getCell(0, 1)->getGlobalCol(), 101);
+    EXPECT_EQ(grid.getCell(0, 1)->getGlobalRow(), 200);
+}
