@@ -24,6 +24,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
+#include "markets/markt.h"
 #include "milp/CbcEngine.h"
 #include "milp/MilpSwitches.h"
 #include "milp/SymphonyEngine.h"
@@ -37,6 +38,7 @@
 #include "utilities/MatrixDouble.h"
 #include "utilities/Raster2D.h"
 #include "utilities/TimeHandler.h"
+#include "water/DynamicRiverFlows.h"
 
 // The readers refuse dense sizes beyond the memory the process can obtain.
 // Under the fuzzer the ceiling is 64 MB, well below its own memory limit, so
@@ -99,6 +101,7 @@ void fertiliserTable(const std::string&) { Raster2D().readFertiliserFile(); }
 
 void typedTable(const std::string& f) { classInputTable().readInputFromFile(f); }
 void timeFile(const std::string& f) { TimeHandler().readTimeHandler(f); }
+void riverFlows(const std::string& f) { DynamicRiverFlows().loadRiverFlows(f); }
 void basicData(const std::string&) { settings().readBasicData(); }
 void learningFile(const std::string& f) {
     settings().setLearningFile(f);
@@ -132,6 +135,14 @@ void milpFarmSwitches(const std::string& f) { readMilp(f, 1, true); }
 void milpOther(const std::string& f) { readMilp(f, 2, true); }
 void milpProducerOrganisation(const std::string& f) { readMilp(f, 3, false); }
 
+// The market file: its layout depends on the consumption model; the advanced
+// form also echoes what it read (test flag 1), after the last value or before
+// a failed one stops the read.
+void marketBasic(const std::string& f) { markt(0, MarketSettings{0, 0, 0, 1.0}).readInputFromFile(f); }
+void marketAdvanced(const std::string& f) {
+    settings().setTestFlag(1);
+    markt(0, MarketSettings{1, 0, 0, 1.0}).readInputFromFile(f);
+}
 // The region's soil-to-NRU groups (two soil types, three NRUs) and its EU CAP
 // 2003 record (no market, so no MILP template to check columns against).
 void soilToNru(const std::string& f) {
@@ -173,6 +184,7 @@ const Target kTargets[] = {
     {"fertiliser_table", fertiliserTable, "Fertiliser.dat"},
     {"typed_table", typedTable, nullptr},
     {"time_file", timeFile, nullptr},
+    {"river_flows", riverFlows, nullptr},
     {"basic_data", basicData, "BData.dat"},
     {"learning_file", learningFile, nullptr},
     {"canal_file", canalFile, nullptr},
@@ -184,6 +196,8 @@ const Target kTargets[] = {
     {"milp_farm_switches", milpFarmSwitches, nullptr},
     {"milp_other", milpOther, nullptr},
     {"milp_producer_organisation", milpProducerOrganisation, nullptr},
+    {"market", marketBasic, nullptr},
+    {"market_advanced", marketAdvanced, nullptr},
     {"soil_to_nru", soilToNru, nullptr},
     {"eucap2003", eucap2003, nullptr},
 };

@@ -29,7 +29,7 @@ void Eucap2003Info::readFromFile(const std::string& fileName) {
     setNumVarsRead(0);
     if (getTestFlag(1)) std::printf(" Test1  --> :  Reading: %s\n", fileName.c_str());
     FileHandle file;
-    if (fileExists(fileName, false)) file.reset(std::fopen(fileName.c_str(), "r"));
+    if (fileExists(fileName)) file.reset(std::fopen(fileName.c_str(), "r"));
     if (!file) {
         setErrorMessage("Error when opening %s\n", fileName.c_str());
         exitWithError();

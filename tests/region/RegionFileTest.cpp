@@ -174,7 +174,8 @@ TEST_F(RegionFileTest, MissingRegionFileListsTheWorkingDirectory) {
     const std::string out =
         testsupport::capturedStdout([&] { message = fatalMessageOf([&] { r.readRegionFile(); }); });
     EXPECT_EQ(message, "Error when reading region input file\n");
-    EXPECT_EQ(out.rfind("Region input file not found: " + (datDir() / "s1Region.dat").string() +
+    const std::string name = (datDir() / "s1Region.dat").string();
+    EXPECT_EQ(out.rfind("Warning: " + name + " not found\n\nRegion input file not found: " + name +
                             "\n\nCurrent directory: \n",
                         0),
               0U)

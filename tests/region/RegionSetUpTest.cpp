@@ -53,7 +53,9 @@ protected:
                 writeData("Clu" + std::to_string(p) + "_" + std::to_string(k) + ".dat", "0\n");
         }
         for (int m = 0; m < data.markets; ++m) {
-            writeData("Market" + std::to_string(m) + ".dat", "0\n");
+            // A market of one round without commodities, payments, costs,
+            // penalties or future prices, with the basic consumption data.
+            writeData("Market" + std::to_string(m) + ".dat", "1 0\n0\n0\n0\n0\n0\n0 0 0\n");
             writeData("MILP1" + std::to_string(m) + ".dat", readFile(testsupport::dataPath("milp/farm_off.dat")));
         }
     }
