@@ -66,6 +66,7 @@ TEST_F(LivestockTypesTest, ReadsAnchorsTypesAndIndexPairs) {
     EXPECT_EQ(types.getNumLsInPrd(), 1);
     EXPECT_EQ(types.getLsIdOfType(1), 2);
     struct Case {
+        Case(const char* w, double g, double e) : what(w), got(g), expected(e) {}
         const char* what;
         double got;
         double expected;
