@@ -48,6 +48,11 @@ void ls_list::linkBefore(livestck* unit, livestck* before) {
 
 void ls_list::insertUnit(std::unique_ptr<livestck> unit) {
     livestck* raw = unit.get();
+    if (units.count(raw->getUnitId()) != 0) {
+        setErrorMessage("Error in household[%d][%d]: Livestck[%d] already in herd\n", householdId, catchmentIndex,
+                        raw->getUnitId());
+        exitWithError();
+    }
     units[raw->getUnitId()] = std::move(unit);
     livestck* at = firstUnit;
     while (at != nullptr && at->getType() < raw->getType()) at = at->getNext();

@@ -137,6 +137,11 @@ TEST_F(HerdTest, RemovingAndDeletingUnits) {
     herd.addUnit(2, 1);
     EXPECT_EQ(herd.getFirstUnit()->getUnitId(), 3);  // unit IDs are never given twice
 
+    // A unit whose ID the herd already holds is refused; the herd stays intact.
+    EXPECT_EQ(fatalMessageOf([&] { herd.insertUnit(std::make_unique<livestck>(7, 1, 3, 1, 0)); }),
+              "Error in household[7][1]: Livestck[3] already in herd\n");
+    EXPECT_EQ(chainOf(herd), (Chain{{2, 1}}));
+
     errorLogFirstWrite = 1;
     herd.printUnit(nullptr);
     EXPECT_STREQ(errorMessageBuffer, "Warning: No corresponding livestock found\n");
@@ -452,4 +457,32 @@ TEST_F(HerdTest, CoefficientsOfMissingTypesStopTheRun) {
     MatrixDouble wrong = zeros(3);
     testsupport::capturedStdout(
         [&] { EXPECT_THROW(fine.makeActLivestockCoefficients(2, 1, 1, p, i, wrong, l, w, lw), FatalError); });
+}
+
+TEST_F(HerdTest, EachBlockOfAMissingTypeNamesItself) {
+    // Tables without types: the first block the caller uses names the failure.
+    struct Case {
+        const char* file;  // the table read, or none
+        int C;
+        int W;
+        int T;
+        const char* block;
+    };
+    const Case cases[] = {
+        {"0 1 0", 1, 1, 1, "ActInts"}, {nullptr, 1, 1, 1, "CashDmd"}, {nullptr, 0, 1, 1, "LandDmd"},
+        {nullptr, 0, 1, 0, "LaborDmd"}, {nullptr, 0, 0, 0, "LiveWeight"},
+    };
+    for (const Case& c : cases) {
+        lsfarm empty([] { return 0; }, [] { return 0; }, c.T);
+        if (c.file != nullptr) {
+            testsupport::writeFile(temp.file("Livest.dat"), c.file);
+            empty.readInputFromFile(temp.file("Livest.dat"));
+        }
+        ls_list herd(3, 0, empty);
+        herd.addUnit(4, 1);
+        MatrixDouble p, i = zeros(1), cash = zeros(1), land = zeros(1), labour = zeros(1), weight = zeros(1);
+        EXPECT_EQ(fatalMessageOf([&] { herd.makeActLivestockCoefficients(c.C, c.W, 4, p, i, cash, land, labour, weight); }),
+                  std::string("Error: Agent[3][0] cannot retrieve '") + c.block + "' for livestock[4]\n")
+            << c.block;
+    }
 }
