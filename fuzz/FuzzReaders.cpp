@@ -32,18 +32,22 @@
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
+#include "region/Eucap2003Info.h"
+#include "region/GlobalPointers.h"
+#include "region/region.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/InputTable.h"
 #include "utilities/MatrixDouble.h"
 #include "utilities/Raster2D.h"
 #include "utilities/TimeHandler.h"
+#include "water/DynamicRiverFlows.h"
 
 // The readers refuse dense sizes beyond the memory the process can obtain.
-// Under the fuzzer the ceiling is 256 MB, well below its own memory limit, so
+// Under the fuzzer the ceiling is 64 MB, well below its own memory limit, so
 // that a size the machine could hold but a fuzzing process must not take is
 // refused like one beyond the machine. This definition takes the place of the
 // library's (which is alone in its object file for this purpose).
-std::size_t availableMemoryBytes() { return std::size_t{256} << 20; }
+std::size_t availableMemoryBytes() { return std::size_t{64} << 20; }
 
 namespace {
 
@@ -99,6 +103,7 @@ void fertiliserTable(const std::string&) { Raster2D().readFertiliserFile(); }
 
 void typedTable(const std::string& f) { classInputTable().readInputFromFile(f); }
 void timeFile(const std::string& f) { TimeHandler().readTimeHandler(f); }
+void riverFlows(const std::string& f) { DynamicRiverFlows().loadRiverFlows(f); }
 void basicData(const std::string&) { settings().readBasicData(); }
 void learningFile(const std::string& f) {
     settings().setLearningFile(f);
@@ -198,6 +203,18 @@ void marketAdvanced(const std::string& f) {
     settings().setTestFlag(1);
     markt(0, MarketSettings{1, 0, 0, 1.0}).readInputFromFile(f);
 }
+// The region's soil-to-NRU groups (two soil types, three NRUs) and its EU CAP
+// 2003 record (no market, so no MILP template to check columns against).
+void soilToNru(const std::string& f) {
+    settings().setTypen(2);
+    settings().setNumberNru(3);
+    GlobalPointers table;
+    region(table).readDatFileSoilToNRU(f);
+}
+void eucap2003(const std::string& f) {
+    GlobalPointers table;
+    Eucap2003Info{table}.readFromFile(f);
+}
 
 // --- the registry: one entry per reader --------------------------------------
 
@@ -227,6 +244,7 @@ const Target kTargets[] = {
     {"fertiliser_table", fertiliserTable, "Fertiliser.dat"},
     {"typed_table", typedTable, nullptr},
     {"time_file", timeFile, nullptr},
+    {"river_flows", riverFlows, nullptr},
     {"basic_data", basicData, "BData.dat"},
     {"learning_file", learningFile, nullptr},
     {"canal_file", canalFile, nullptr},
@@ -247,6 +265,8 @@ const Target kTargets[] = {
     {"attached_to_land", attachedToLand, "InvestmentsAttachedToLand.dat"},
     {"market", marketBasic, nullptr},
     {"market_advanced", marketAdvanced, nullptr},
+    {"soil_to_nru", soilToNru, nullptr},
+    {"eucap2003", eucap2003, nullptr},
 };
 
 const Target* chosen = nullptr;

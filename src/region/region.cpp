@@ -170,8 +170,9 @@ void region::createAgentsAndWaterRights() {
         for (int s = 0; s < numSectors; ++s) {
             sector* sec = table.getSector(c, s);
             if (sec == nullptr) continue;
-            sec->createAgentsInSector();
-            sec->initializeAgentsAfterCreation();
+            b_liste& agents = *table.betriebe[static_cast<std::size_t>(c)];
+            sec->createAgentsInSector(agents);
+            sec->initializeAgentsAfterCreation(agents);
         }
     }
 }
