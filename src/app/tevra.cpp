@@ -175,7 +175,7 @@ void tevra::initialize() {
 void tevra::initLearningAndSolvers() {
     settingsMember.initLambdas(settingsMember.getLambda());
     if (fileExists(settingsMember.getLearningFile(), false)) settingsMember.readLearningFile();
-    if (getTestFlag(34) || getTestFlag(12)) {
+    if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::TraceRun)) {
         std::printf(" Status of Learning parameter <Lambda>: \n");
         std::printf("%s", settingsMember.printLearningParameters().c_str());
         std::printf(" --------------------------\n");
@@ -195,33 +195,36 @@ void tevra::initCouplingRaster() {
 void tevra::setUpCanalModel() {
     if (settingsMember.getCropgMdl() == 2) settingsMember.setDefaultIrrigationFactors();
     const std::string file = settingsMember.getCanalModelFile();
-    if (getTestFlag(34)) std::printf("\n  ---> Checking canal model:\n       Filename <%s>\n", file.c_str());
+    if (getTestFlag(TestFlag::TraceInputReading))
+        std::printf("\n  ---> Checking canal model:\n       Filename <%s>\n", file.c_str());
     if (fileExists(file, false)) {
         settingsMember.readCanalModelFile(file);
-        if (getTestFlag(34)) {
+        if (getTestFlag(TestFlag::TraceInputReading)) {
             std::printf("%s", settingsMember.printCanalModel().c_str());
             std::printf("  <--- Read canal model: %s\n", file.c_str());
         }
     } else {
         settingsMember.setDefaultCanalModel();
-        if (getTestFlag(34)) std::printf("  <--- Default canal model used!\n");
+        if (getTestFlag(TestFlag::TraceInputReading)) std::printf("  <--- Default canal model used!\n");
     }
 }
 
 void tevra::setCouplingFlags() {
     const int subvr = settingsMember.getSubvrMdl();
     settingsMember.clearExchangeMapsByFile();
-    if (subvr == 3 || subvr == 4 || getTestFlag(16) || getTestFlag(13)) settingsMember.setExchangeMapsByFile(true);
+    if (subvr == 3 || subvr == 4 || getTestFlag(TestFlag::YieldsFromLookUpTable) ||
+        getTestFlag(TestFlag::ExchangeMapsByFile))
+        settingsMember.setExchangeMapsByFile(true);
     if (subvr != 3 && subvr != 4) {
         settingsMember.setSpatialOn(1);
         settingsMember.setSpatiallyAllocateOn(1);
-        setSpatialExportFlag(22);
+        setSpatialExportFlag(SpatialExport::CropActivity);
         settingsMember.setCouplingOn(1);
     }
 }
 
 void tevra::resetNumberOfPeriods(int n) const {
-    if (getTestFlag(34) || getTestFlag(12)) {
+    if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::TraceRun)) {
         std::printf("\n\n --> END initialization; starting loop from 0, until %d\n", n);
         globalTimeHandler.printStatus();
         pauseAtCheckpoint(34);
@@ -271,7 +274,7 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
     // calendar, but the water step then moves its month on, which would make
     // the next period's time step count a year too many.)
     if (s.getSpinUpActive() == 1) globalTimeHandler.reset();
-    if (master() && getTestFlag(12)) {
+    if (master() && getTestFlag(TestFlag::TraceRun)) {
         const std::string dashes(44, '-');
         std::printf(" %s\n             Starting period:         %d\n %s\n", dashes.c_str(),
                     globalTimeHandler.getCurrentModelPeriod(), dashes.c_str());
@@ -287,14 +290,15 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
         globalPointers.milpTemplates[3][0]->updateOrigMatrix();
 
     const int numAgents = theRegionMember.agentsMakeNewExpectations(globalTimeHandler);
-    if (master() && getTestFlag(12))
+    if (master() && getTestFlag(TestFlag::TraceRun))
         std::printf(" ... Number of agents at end of period < %d >: < %d > \n",
                     globalTimeHandler.getCurrentModelPeriod(), numAgents);
     if (numAgents == 0 && master()) {
         setErrorMessage("\nInfo: All agents exited\n");
         logMessage();
     }
-    if (regular && master() && (getTestFlag(22) || getTestFlag(42)))
+    if (regular && master() &&
+        (getTestFlag(TestFlag::WriteLandMarketTransactions) || getTestFlag(TestFlag::RentalMarketOnScreen)))
         theRegionMember.writeRentalMarketTransactions();
 
     const int landm = s.getLandmMdl();
@@ -307,12 +311,14 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
                     list.agentsEngageOnParcelGroupMarkets(0);
             });
         }
-        if (master() && !getTestFlag(36)) theRegionMember.exportUserAssociationOutputs(outputWriter);
+        if (master() && !getTestFlag(TestFlag::SuppressOutputs))
+            theRegionMember.exportUserAssociationOutputs(outputWriter);
     }
 
     theRegionMember.agentsMakeNewPlanningDecisions(globalTimeHandler);
-    if (getTestFlag(69)) {
-        if (getTestFlag(12)) std::printf("... Exporting output for all user associations after planning\n");
+    if (getTestFlag(TestFlag::ExogenousLandUse)) {
+        if (getTestFlag(TestFlag::TraceRun))
+            std::printf("... Exporting output for all user associations after planning\n");
         theRegionMember.saveLandUseTable(1);
     }
     if (landm == 2 && s.getSpinUpActive() == 0) {
@@ -332,7 +338,8 @@ int tevra::secondHalfSteps(int period, bool regular, const CouplingArgs& couplin
     SettingsHandler& s = settingsMember;
     if (s.getCropgMdl() == 3) {
         const int subvr = s.getSubvrMdl();
-        const bool import = getTestFlag(16) || subvr == 4 || (regular && subvr == 3);
+        const bool import =
+            getTestFlag(TestFlag::YieldsFromLookUpTable) || subvr == 4 || (regular && subvr == 3);
         if (import)
             theRegionMember.importYields(0, coupling.value, coupling.first, coupling.second, coupling.third);
         else
@@ -351,15 +358,20 @@ int tevra::secondHalfSteps(int period, bool regular, const CouplingArgs& couplin
     if (paysRent && s.getSpinUpActive() == 0)
         forEachAgentList([](b_liste& list) { list.agentsArrangePaymentsOnLandMarkets(); });
 
-    if (master() && (getTestFlag(6) || getTestFlag(12) || getTestFlag(34) || getTestFlag(35)))
+    if (master() && (getTestFlag(TestFlag::WriteAgentWaterData) || getTestFlag(TestFlag::TraceRun) ||
+                     getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::ProgressDots)))
         theRegionMember.saveIpgDeficits();
     if (master()) outputWriter.openExitFiles();
     theRegionMember.agentsExitingDecision(period);
     if (master()) {
         outputWriter.closeExitFiles();
-        if (!getTestFlag(36)) outputWriter.printEndOfPeriod();
-        if (regular && (getTestFlag(22) || getTestFlag(42))) theRegionMember.closeRentalMarketFiles();
-        if (getTestFlag(12) || getTestFlag(34) || getTestFlag(3)) printEndOfPeriod(period);
+        if (!getTestFlag(TestFlag::SuppressOutputs)) outputWriter.printEndOfPeriod();
+        if (regular && (getTestFlag(TestFlag::WriteLandMarketTransactions) ||
+                        getTestFlag(TestFlag::RentalMarketOnScreen)))
+            theRegionMember.closeRentalMarketFiles();
+        if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading) ||
+            getTestFlag(TestFlag::WaitAtYearEnd))
+            printEndOfPeriod(period);
     }
     if (period == s.getNumYears()) {
         if (master()) {
@@ -383,23 +395,23 @@ void tevra::advanceTime(int* period, TimeHandler& /*calendar*/) {
     if (s.getSpinUpActive() == 0) {
         ++*period;
         globalTimeHandler.nextPeriod();
-        if (getTestFlag(1))
+        if (getTestFlag(TestFlag::WriteInputsBack))
             std::printf("\n-------------- begin next period [%d] --------------\n",
                         globalTimeHandler.getCurrentModelPeriod());
     }
     if (s.getNumberSpinUpRounds() > 0) {
         s.setNumberSpinUpRounds(s.getNumberSpinUpRounds() - 1);
         globalTimeHandler.reset();
-        if (getTestFlag(1))
+        if (getTestFlag(TestFlag::WriteInputsBack))
             std::printf("\n-------------- next spin-up round [%d] --------------\n",
                         globalTimeHandler.getCurrentModelPeriod());
     }
 }
 
 void tevra::initNetworkMatrices() {
-    if (getTestFlag(12)) std::printf(" ... Initialize network matrices\n");
+    if (getTestFlag(TestFlag::TraceRun)) std::printf(" ... Initialize network matrices\n");
     for (const auto& network : globalPointers.networkLists) network->updateAccessibilityOfInnovations();
-    if (master() && !getTestFlag(36)) outputWriter.writeInnovationTables();
+    if (master() && !getTestFlag(TestFlag::SuppressOutputs)) outputWriter.writeInnovationTables();
 }
 
 void tevra::allocateCropsSpatially(int coupling, void* first, void* second) {
@@ -409,7 +421,7 @@ void tevra::allocateCropsSpatially(int coupling, void* first, void* second) {
         theRegionMember.updateLandUseMaps();
         if (subvr == 4) theRegionMember.exportAggregatedLandUse(0, coupling, first, second);
     } else if (s.getCropgMdl() != 0 && s.getSpatiallyAllocateOn()) {
-        if (getTestFlag(12)) std::printf(" ... agents allocate crop activities spatially;\n");
+        if (getTestFlag(TestFlag::TraceRun)) std::printf(" ... agents allocate crop activities spatially;\n");
         theRegionMember.updateLandUseMaps();
         theRegionMember.saveMapByContent(globalTimeHandler);
     }
@@ -420,12 +432,14 @@ void tevra::handleWater() {
     const int months = globalTimeHandler.getNumIrrigationMonths();
     const int hydro = s.getHydroMdl();
     const int cropg = s.getCropgMdl();
-    if (master() && !getTestFlag(36)) outputWriter.openWaterFiles();
+    if (master() && !getTestFlag(TestFlag::SuppressOutputs)) outputWriter.openWaterFiles();
     if (hydro == 1) {
         theRegionMember.resetLastYearIrrigation(globalTimeHandler);
         for (int m = 0; m < months; ++m) {
             theRegionMember.allocateIrrigationSpatially(globalTimeHandler);
-            if (getTestFlag(35) || getTestFlag(1) || getTestFlag(12) || getTestFlag(69) || getTestFlag(34))
+            if (getTestFlag(TestFlag::ProgressDots) || getTestFlag(TestFlag::WriteInputsBack) ||
+                getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::ExogenousLandUse) ||
+                getTestFlag(TestFlag::TraceInputReading))
                 theRegionMember.writeWaterBySectorFiles(globalTimeHandler, "Nirt");
             if (s.getSpatiallyAllocateOn() && master()) theRegionMember.exportMonthlyHydrologyMaps(globalTimeHandler);
             if (m < months - 1) globalTimeHandler.advanceMonth();
@@ -440,8 +454,8 @@ void tevra::handleWater() {
     }
     if (hydro != 1 && cropg != 2)
         for (int m = 0; m < months - 1; ++m) globalTimeHandler.advanceMonth();
-    if (master() && !getTestFlag(36)) outputWriter.closeWaterFiles();
-    if (master() && getTestFlag(12)) std::printf(" ... finished water handling\n\n");
+    if (master() && !getTestFlag(TestFlag::SuppressOutputs)) outputWriter.closeWaterFiles();
+    if (master() && getTestFlag(TestFlag::TraceRun)) std::printf(" ... finished water handling\n\n");
 }
 
 void tevra::handleMarkets() {
@@ -474,7 +488,7 @@ void tevra::handleMarkets() {
 void tevra::printEndOfPeriod(int period) {
     const std::string dashes = "       " + std::string(51, '-');
     std::printf("%s\n       End of period: %d\n%s\n\n", dashes.c_str(), period, dashes.c_str());
-    if (getTestFlag(3)) {
+    if (getTestFlag(TestFlag::WaitAtYearEnd)) {
         std::printf("press 'x' to exit or any other key to continue\n");
         std::fflush(stdout);
         if (std::getchar() == 'x') {
@@ -486,7 +500,7 @@ void tevra::printEndOfPeriod(int period) {
 
 void tevra::endExperiment() {
     if (master()) {
-        if (!getTestFlag(36)) outputWriter.writeFinalOutput();
+        if (!getTestFlag(TestFlag::SuppressOutputs)) outputWriter.writeFinalOutput();
         setErrorMessage(aborted ? "\nSimulation experiment[%s %s] aborted\n"
                                 : "\nSimulation experiment[%s %s] completed\n",
                         settingsMember.getSimulationName().c_str(), settingsMember.getINDIR().c_str());

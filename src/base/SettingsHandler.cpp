@@ -232,8 +232,8 @@ void SettingsHandler::printActiveSpatialExportFlags() const {
 }
 
 void SettingsHandler::pauseAtCheckpoint(int checkpoint) const {
-    if (getTestFlag(35)) return;
-    if (getTestFlag(99)) {
+    if (getTestFlag(TestFlag::ProgressDots)) return;
+    if (getTestFlag(TestFlag::WaitForUser)) {
         std::printf("HIT RETURN TO CONTINUE          (-T%d)\n", checkpoint);
         waitForKey();
     }
@@ -376,7 +376,6 @@ double getCanalDistributionLambda() { return settings().getCanalDistributionLamb
 double getSurplusWaterFactor() { return settings().getSurplusWaterFactor(); }
 
 bool getTestFlag(int n) { return settings().getTestFlag(n); }
-bool testFlag(int n) { return settings().getTestFlag(n); }
 void setTestFlag(int n) { settings().setTestFlag(n); }
 void unsetTestFlag(int n) { settings().unsetTestFlag(n); }
 

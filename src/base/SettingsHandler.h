@@ -11,6 +11,8 @@
 
 #include "base/FileHandle.h"
 #include "base/RunNames.h"
+#include "base/SpatialExports.h"
+#include "base/TestFlags.h"
 
 // One solver-mode record of the tuning block. Seven exist (modes 0 to 6);
 // only mode 4 is filled from the basic-data file. The record owns its
@@ -283,12 +285,17 @@ public:
     bool getTestFlag(int n) const;
     void setTestFlag(int n);
     void unsetTestFlag(int n);
+    bool getTestFlag(TestFlag flag) const { return getTestFlag(testFlagNumber(flag)); }
+    void setTestFlag(TestFlag flag) { setTestFlag(testFlagNumber(flag)); }
+    void unsetTestFlag(TestFlag flag) { unsetTestFlag(testFlagNumber(flag)); }
     int getNumTestFlags() const { return NUM_TEST_FLAGS; }
 
     // --- spatial export flags (0 to 104); other numbers are a fatal error ---
     bool getSpatialExportFlag(int n) const;
     void SpatialExport_setTrue(int n);
     void SpatialExport_setFalse(int n);
+    bool getSpatialExportFlag(SpatialExport e) const { return getSpatialExportFlag(spatialExportNumber(e)); }
+    void SpatialExport_setTrue(SpatialExport e) { SpatialExport_setTrue(spatialExportNumber(e)); }
     int getNumSpatialExportFlags() const { return NUM_SPATIAL_EXPORT_FLAGS; }
     void printActiveSpatialExportFlags() const;
 
@@ -606,12 +613,16 @@ double getSurplusWaterFactor();
 double getIrrigFactor(int type);  // defined with the irrigation factors
 
 bool getTestFlag(int n);
-bool testFlag(int n);
 void setTestFlag(int n);
 void unsetTestFlag(int n);
+inline bool getTestFlag(TestFlag flag) { return getTestFlag(testFlagNumber(flag)); }
+inline void setTestFlag(TestFlag flag) { setTestFlag(testFlagNumber(flag)); }
+inline void unsetTestFlag(TestFlag flag) { unsetTestFlag(testFlagNumber(flag)); }
 
 bool getSpatialExportFlag(int n);
 void setSpatialExportFlag(int n);
+inline bool getSpatialExportFlag(SpatialExport e) { return getSpatialExportFlag(spatialExportNumber(e)); }
+inline void setSpatialExportFlag(SpatialExport e) { setSpatialExportFlag(spatialExportNumber(e)); }
 int getNumSpatialExportFlags();
 void printActiveSpatialExportFlags();
 

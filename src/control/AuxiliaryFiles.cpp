@@ -50,7 +50,7 @@ void SettingsHandler::setLearningParameter(int index, double value) {
 }
 
 void SettingsHandler::readLearningFile() {
-    if (getTestFlag(34) || getTestFlag(12)) {
+    if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::TraceRun)) {
         std::printf("Start reading file that parameterizes adaptive expectations : %s\n\n",
                     learningFile.c_str());
     }
@@ -64,7 +64,7 @@ void SettingsHandler::readLearningFile() {
         checkScanResult(std::fscanf(f.get(), "%lf", &value), "val");
         learningParameters[static_cast<std::size_t>(i)] = value;
     }
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         writeLearningParameters(getOUTDIR() + "/out/test/" + getSimulationName() + "Lambda.tst");
     }
 }
@@ -101,7 +101,7 @@ void SettingsHandler::setDefaultCanalModel() {
 }
 
 void SettingsHandler::readCanalModelFile(const std::string& fn) {
-    const bool trace = getTestFlag(12) || getTestFlag(34);
+    const bool trace = getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading);
     if (trace) std::printf("  ---> Start reading canal parameters %s\n", fn.c_str());
     if (!fileExists(fn, true)) exitOnUnopenedFile(fn);
     const FileHandle f = openOrExit(fn, "r");
@@ -109,7 +109,7 @@ void SettingsHandler::readCanalModelFile(const std::string& fn) {
     std::string word;
     int type = 0;
     checkScanResult(readWordAndNumber(f.get(), word, "%d", &type), "tmp, val_int");
-    if (getTestFlag(34)) std::printf("   ... %s \t\t%d\n", word.c_str(), type);
+    if (getTestFlag(TestFlag::TraceInputReading)) std::printf("   ... %s \t\t%d\n", word.c_str(), type);
     setCANAL_MODEL(type);
 
     double* const targets[] = {&canalBetaShare, &canalLossFactor, &canalDistributionLambda};
@@ -118,7 +118,7 @@ void SettingsHandler::readCanalModelFile(const std::string& fn) {
         double value = 0.0;
         checkScanResult(readWordAndNumber(f.get(), word, "%lf", &value), "tmp, val");
         *targets[i] = value;
-        if (getTestFlag(34)) {
+        if (getTestFlag(TestFlag::TraceInputReading)) {
             std::ostringstream echo;
             echo << "   ... " << word << separators[i] << value << "\n";
             std::fputs(echo.str().c_str(), stdout);
@@ -154,7 +154,7 @@ void SettingsHandler::readDynamicsSwitches(FILE* f) {
         if (scanInt(f, value) != 1) break;
         *s = value;
     }
-    if (getTestFlag(34)) std::fputs(printDynamicsSwitches().c_str(), stdout);
+    if (getTestFlag(TestFlag::TraceInputReading)) std::fputs(printDynamicsSwitches().c_str(), stdout);
 }
 
 std::string SettingsHandler::printDynamicsSwitches() const {
@@ -177,7 +177,7 @@ void SettingsHandler::writeDynamicsSwitches(const std::string& fn) const {
                      DYNAMICS_OFF_INVESTMENT, DELAY_OFF_INVESTMENT, DYNAMICS_OFF_SOIL_PROCESSES,
                      DYNAMICS_OFF_INFLOWS);
     }
-    if (getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
         std::printf("<<<<< Wrote dynamic switches to file: \n\t%s\n", fn.c_str());
         std::fputs(printDynamicsSwitches().c_str(), stdout);
         std::printf(" ----------------------- \n");

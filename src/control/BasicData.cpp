@@ -78,8 +78,10 @@ private:
 void SettingsHandler::readBasicData() {
     const std::string path = getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1);
     setNumVarsRead(0);
-    if (getTestFlag(1)) std::printf(" Test1  --> :  Reading basic data from file: %s\n", path.c_str());
-    if (getTestFlag(12) || getTestFlag(34)) std::printf("  ---> Start reading basicData %s\n", path.c_str());
+    if (getTestFlag(TestFlag::WriteInputsBack))
+        std::printf(" Test1  --> :  Reading basic data from file: %s\n", path.c_str());
+    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading))
+        std::printf("  ---> Start reading basicData %s\n", path.c_str());
 
     if (!fileExists(path, true)) {
         std::printf("   --> Content: \n");
@@ -131,7 +133,7 @@ void SettingsHandler::readBasicData() {
     // The advanced consumption model plans with actual yields.
     if (CONS_MDL == 1 && YIELD_MDL == 0) {
         YIELD_MDL = 1;
-        if (getTestFlag(1) && isMasterProcess()) {
+        if (getTestFlag(TestFlag::WriteInputsBack) && isMasterProcess()) {
             setErrorMessage(
                 "Info: Found advanced consumption model with inconsistent yield switch\nSolving LP "
                 "with actual yields must be switched on; changed value accordingly\n");
@@ -139,7 +141,7 @@ void SettingsHandler::readBasicData() {
         }
     }
 
-    if (getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
         std::printf(" ---------------------------------------------\n");
         std::printf("     MODEL SWITCHES    \n\n");
         std::printf("     cons_mdl        : %d\n", CONS_MDL);
@@ -167,7 +169,7 @@ void SettingsHandler::readBasicData() {
     if (SPECL_MDL == 5) {
         NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS = in.readInt("NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS");
     }
-    if (getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
         std::printf("     plotsize        : %g\n", PLOTSIZE);
         std::printf("     distance costs  : %g\n", DIST_COSTS);
         std::printf("     soil types      : %d\n", TYPEN);
@@ -226,7 +228,7 @@ void SettingsHandler::readBasicData() {
         MAX_ITER = in.readInt("MAX_ITER");
         MAX_NODE = in.readInt("MAX_NODE");
         SLV_SEQUENCE = in.readInt("SLV_SEQUENCE");
-        if (getTestFlag(34)) {
+        if (getTestFlag(TestFlag::TraceInputReading)) {
             std::printf("     OSL-TUNING      : %d\n", OSL_TUNE);
             std::printf("     MAXTIME         : %g\n", MAX_TIME);
             std::printf("     max_iter        : %d\n", MAX_ITER);
@@ -256,7 +258,7 @@ void SettingsHandler::readBasicData() {
             m.continueOnFail = in.readInt("M4_CONT_ONFAIL");
             m.mode3OnFail = in.readInt("M4_MODE3_ONFAIL");
             if (in.readInt("M4_LOG") == 1) m.openSolvingLog(simulationName);
-            if (getTestFlag(34)) {
+            if (getTestFlag(TestFlag::TraceInputReading)) {
                 std::printf("Settings for mode 4:\n");
                 m.print();
             }
@@ -264,11 +266,11 @@ void SettingsHandler::readBasicData() {
     }
     file.reset();
 
-    if (getTestFlag(12) || getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading)) {
         std::printf("\n  Finalized reading basic data! \n");
         pauseAtCheckpoint(12);
     }
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string echoPath = outputDirectory + "/out/test/Bdata.tst";
         std::printf("Writing basic data to file: %s\n", echoPath.c_str());
         writeBasicData(echoPath);

@@ -174,7 +174,8 @@ std::string paddedIndex(int value) {
 
 std::string SettingsHandler::getContentName(int contentId) const {
     if (contentId == 2) return soilContentName;
-    if (contentId == 1124) return getTestFlag(69) ? "ExLuWaterRights" : "ActualWaterRights";
+    if (contentId == 1124)
+        return getTestFlag(TestFlag::ExogenousLandUse) ? "ExLuWaterRights" : "ActualWaterRights";
     const int layer = gisLayerNamingContent(contentId);
     if (layer >= 0) return getGisLayerName(layer);
     if (const char* name = fixedMapContentName(contentId)) return name;
@@ -273,7 +274,7 @@ std::string SettingsHandler::getFullTevraFilename(int fileType, int content, int
     switch (fileType) {
         case 0: {
             path = gisDir + base + s1 + c + ".txt";
-            if (getTestFlag(69)) {
+            if (getTestFlag(TestFlag::ExogenousLandUse)) {
                 const std::string alternative = gisDir + "ExLuMap0" + s1 + c + ".txt";
                 if (fileExists(alternative, false)) path = alternative;
             }
@@ -299,7 +300,7 @@ std::string SettingsHandler::getFullTevraFilename(int fileType, int content, int
         case 18: path = marketFileOverride; break;
         default: break;
     }
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("    Function <getFullTevraFilename>: Returning %s\n", path.c_str());
     }
     return path;

@@ -31,7 +31,7 @@ void checkFactorType(int type, const char* routine) {
 
 // The request trace of the slot readers (test flag 50, or a type above 6).
 void traceSlotRequest(int type) {
-    if (getTestFlag(50) || type > 6) {
+    if (getTestFlag(TestFlag::VerboseDebugging) || type > 6) {
         std::printf("Requested irrigation factor of type: %d\n", type);
     }
 }
@@ -84,7 +84,7 @@ std::string SettingsHandler::getIrrigationFactorDescription(int type) const {
 
 void SettingsHandler::setIRRIGFACTOR(int conversionId, int type) {
     const double factor = getConversionFactor(conversionId);
-    if (getTestFlag(51) || type > 6) {
+    if (getTestFlag(TestFlag::CanalRoutingDetails) || type > 6) {
         std::printf("Requested irrigation factor of type: %d\n", type);
         std::printf("       irrigfactor: %g\n", factor);
         std::printf("       conversionID: %d\n", conversionId);
@@ -104,7 +104,7 @@ void SettingsHandler::setIRRIGFACTOR(int conversionId, int type) {
     const auto slot = static_cast<std::size_t>(type);
     irrigationConversionIds[slot] = conversionId;
     irrigationFactors[slot] = factor;
-    if (getTestFlag(51)) {
+    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
         std::printf(" Setting Inflow Units ... TYPE: %d\n", type);
         std::printf("             irrigfactor: %g\n", irrigationFactors[slot]);
         std::printf("          conversionID: %d\n", irrigationConversionIds[slot]);
@@ -168,7 +168,7 @@ void SettingsHandler::printIrrigationFactors() const {
 }
 
 int SettingsHandler::readIrrigationFactors(const std::string& fn) {
-    const bool trace = getTestFlag(34) != 0;
+    const bool trace = getTestFlag(TestFlag::TraceInputReading) != 0;
     if (trace) printIrrigationFactorHelp();
     int numEntries = -1;
     if (!fileExists(fn, false)) {

@@ -73,7 +73,7 @@ double uniformRandom(std::int64_t state) {
     double u = static_cast<double>(lastTableValue) * kScale;
     if (u > kLargestResult) u = kLargestResult;
     settings().setRandomState(x);
-    if (settings().getTestFlag(8)) appendToRandomNumberLog(x, u);
+    if (settings().getTestFlag(TestFlag::WriteRandomNumbers)) appendToRandomNumberLog(x, u);
     return u;
 }
 

@@ -50,7 +50,8 @@ FileHandle ausgabe::openOrFail(const std::string& name, const char* message) {
 
 void ausgabe::openWaterFiles() {
     w = openOrFail(periodFileName("w", currentFileNumber()));
-    if (getTestFlag(2) || getTestFlag(50)) wAg = openOrFail(periodFileName("wAg", currentFileNumber()));
+    if (getTestFlag(TestFlag::WaterDetails) || getTestFlag(TestFlag::VerboseDebugging))
+        wAg = openOrFail(periodFileName("wAg", currentFileNumber()));
 }
 
 void ausgabe::closeWaterFiles() {

@@ -194,7 +194,7 @@ int CbcEngine::solve(int period, int loadCount) {
         }
 
         const bool another = i + 1 < attempts.size();
-        if (getTestFlag(84)) {
+        if (getTestFlag(TestFlag::StopOnSolveFailure)) {
             std::printf("          \tCbc failed \n");
             if (another) std::printf("          \tCbc will try again\n");
         }

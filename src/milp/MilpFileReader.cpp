@@ -125,7 +125,7 @@ void mpPrbl::readSectionsOfKind(int kind) {
             rowWater = rowSoil + getTypen();
         }
     }
-    if (testFlag(34))
+    if (getTestFlag(TestFlag::TraceInputReading))
         std::printf("  test34 --> \t capLab: %d  capLiq: %d  rowSoil: %d  rowWater: %d\n", capLab,
                     capLiq, rowSoil, rowWater);
     if (kind != 1) return;
@@ -197,7 +197,7 @@ void mpPrbl::readSectionsOfKind(int kind) {
     } else {
         actFemaY = actFemaN = actMaleY = actMaleN = -1;
     }
-    if (testFlag(34)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
         std::printf("  test34 --> \t rowCash: %d  PCropLab: %d  PCrHMch: %d  actCsh: %d\n", rowCash,
                     PCropLab, PCrHMch, actCsh);
         for (const RangeItem& item : ranges)
@@ -210,7 +210,8 @@ void mpPrbl::readSectionsOfKind(int kind) {
 
 void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     setNumVarsRead(0);
-    if (testFlag(1)) std::printf(" Test1  --> :  Reading MILP from file: %s\n", name.c_str());
+    if (getTestFlag(TestFlag::WriteInputsBack))
+        std::printf(" Test1  --> :  Reading MILP from file: %s\n", name.c_str());
     if (!fileExists(name, false)) {
         setErrorMessage("Error: file does not exist %s\n", name.c_str());
         exitWithError();
@@ -225,7 +226,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     nnrows = readInt("Number of nonzero rows");
     nncols = readInt("Number of nonzero columns");
     pfill = readDouble("Percentage of matrix");
-    if (testFlag(34)) std::printf(" READING DIMENSIONS OF MATRIX.\n");
+    if (getTestFlag(TestFlag::TraceInputReading)) std::printf(" READING DIMENSIONS OF MATRIX.\n");
     rowBlockSizes[0] = nrows;
     rowBlockSizes[1] = -1;
     rowBlockSizes[2] = -1;
@@ -266,8 +267,8 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     tmpLP.resizeAndFill(nrows, ncols, -1.0);
     tableau.init(numBlocks, transposed);
     tableau.readTableau(file, objRow, tmpLP, nrows, ncols, fileName);
-    if (testFlag(34)) {
-        if (testFlag(99)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
+        if (getTestFlag(TestFlag::WaitForUser)) {
             tableau.print();
             std::printf("This was tabMILP\n");
         }
@@ -300,7 +301,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
 
     // F. agent-independent right-hand sides
     anzahlK = readInt("Number of agent-independent RHS values");
-    if (testFlag(34)) std::printf("  test34 --> \t anzahlK: %d\n", anzahlK);
+    if (getTestFlag(TestFlag::TraceInputReading)) std::printf("  test34 --> \t anzahlK: %d\n", anzahlK);
     if (anzahlK < 0) {
         setErrorMessage("Error: Number of agent-independent RHS values[%d] below 0\nCheck MILP input file\n",
                         anzahlK);
@@ -415,7 +416,8 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
             colStv.push_back(v);
         }
         colManu = readInt("colManu");
-        if (testFlag(34)) writeTspcTable(std::string(getOUTDIR()) + "/out/test/InfoTSPC.tst");
+        if (getTestFlag(TestFlag::TraceInputReading))
+            writeTspcTable(std::string(getOUTDIR()) + "/out/test/InfoTSPC.tst");
     }
 
     // H. rows and columns
@@ -423,7 +425,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
         const std::string label = formatText("equation type and range for row %d", r);
         etyp_p[static_cast<std::size_t>(r)] = readInt(label.c_str());
         rng_p[static_cast<std::size_t>(r)] = readDouble(label.c_str());
-        if (testFlag(34))
+        if (getTestFlag(TestFlag::TraceInputReading))
             std::printf("Pos %d:    etyp_p[%d]: %d  rng_p[%d]: %f\n", r, r,
                         etyp_p[static_cast<std::size_t>(r)], r, rng_p[static_cast<std::size_t>(r)]);
     }
@@ -432,7 +434,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
         const int t = readInt(formatText("variable type of column %d", c).c_str());
         vtyp_p[static_cast<std::size_t>(c)] = t;
         if (t == 2 || t == 3) ++numQuadraticVariables;
-        if (testFlag(34)) std::printf("vtyp_p[ %d ]: %d\n", c, t);
+        if (getTestFlag(TestFlag::TraceInputReading)) std::printf("vtyp_p[ %d ]: %d\n", c, t);
     }
     for (int c = 0; c < ncols; ++c) {
         const double v = readDouble(formatText("lower bound for column %d", c).c_str());
@@ -506,7 +508,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     numberOfLpsSolved = 0;
     numberOfForcedSolutions = 0;
     numberOfCriticalFailures = 0;
-    if (testFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf(" Test1  --> :  Writing MILP to file: \n");
         LP_writeInputIntoFile(std::string(getOUTDIR()) + "/out/test/MILP" + std::to_string(kind) + ".tst",
                               kind);

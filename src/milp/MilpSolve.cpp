@@ -120,7 +120,7 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
                     const char* line = texts.statusLines[static_cast<std::size_t>(code + 1)];
                     if (line != nullptr) std::printf("%s\n", line);
                 }
-                if (texts.dumpsFailedProblem && !getTestFlag(94)) {
+                if (texts.dumpsFailedProblem && !getTestFlag(TestFlag::NoSaveOfLoadedMips)) {
                     engine->writeFailedProblem(formatText("%s/out/test/%s_%d_%d%sMIP%d_FailedSymphony",
                                                           getOUTDIR(), getSimulationName(),
                                                           getCurrentPeriod(), farmstead,
@@ -136,7 +136,7 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
     ++numberOfLpsSolved;
 
     if (code != MILP_STATUS_SOLVED) {
-        if (!getTestFlag(93)) {
+        if (!getTestFlag(TestFlag::NoSaveOfPreloadedMips)) {
             const std::string name = preLoadedDumpName(farmstead, "_FailedPreLoaded");
             writeSolverProblemToFile(name, 1);
             setErrorMessage("Error when solving MILP\nSaved pre-loaded model to %s\n", name.c_str());
@@ -148,7 +148,7 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
     // The output writer reports the run's counts from the driver's record.
 
     if (code != MILP_STATUS_SOLVED) {
-        if (getTestFlag(84)) {
+        if (getTestFlag(TestFlag::StopOnSolveFailure)) {
             setErrorMessage("Aborting on first solver error as requested by the -T84 flag\n");
             exitWithError();
         }

@@ -21,7 +21,6 @@ namespace {
 // Objective values of this size only come from "infinite" bounds.
 constexpr double INFINITE_OBJECTIVE_SCALE = 1e20;
 // With this test flag every solve writes its problem and prints its retries.
-constexpr int TEST_FLAG_SOLVER_DEBUG = 84;
 constexpr int MAX_ATTEMPTS = 4;
 
 int currentPeriod() { return globalTimeHandler.getCurrentModelPeriod(); }
@@ -201,7 +200,7 @@ int SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySolvingSe
         // Refused parameters are passed over like unknown ones; the stage's
         // list may still override what is set here.
         interface_->setSymParam(OsiSymVerbosity, -2);
-        if (getTestFlag(TEST_FLAG_SOLVER_DEBUG)) {
+        if (getTestFlag(TestFlag::StopOnSolveFailure)) {
             setStringParameter("problem_name",
                                formatText("%s_%d_%d%sMIP_Symphony%d", getSimulationName(),
                                           currentPeriod(), info.farmstead, info.problemName.c_str(),
@@ -260,7 +259,7 @@ int SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySolvingSe
         }
 
         // Retry in the next stage from a freshly loaded model.
-        if (getTestFlag(TEST_FLAG_SOLVER_DEBUG)) {
+        if (getTestFlag(TestFlag::StopOnSolveFailure)) {
             printSymphonyUserSettings(sequence, nextStage);
             std::printf("          \tSymphony failed in stage %d\n", nextStage);
             std::printf("          \tdue to %s\n", reason.c_str());

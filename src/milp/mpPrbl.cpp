@@ -54,7 +54,7 @@ void mpPrbl::checkColumn(int c, const char* operation) const {
 
 bool mpPrbl::insideMatrix(int r, int c, const char* operation) const {
     if (r >= 0 && r < nrows && c >= 0 && c < ncols) return true;
-    if (testFlag(kFlagLogWritesOutsideMatrix)) {
+    if (getTestFlag(kFlagLogWritesOutsideMatrix)) {
         setErrorMessage(
             "Warning in <mpPrbl::%s>: element[%d][%d] outside the MILP of %d rows and %d columns "
             "is ignored\n",

@@ -9,7 +9,7 @@ void skipCaptionTokens(FILE* file, int n) {
     char token[256];
     for (int k = 0; k < n; ++k) {
         checkScanResult(std::fscanf(file, "%255s", token), "tmp_txt");
-        if (testFlag(12)) std::printf("%d\t%s\n", k, token);
+        if (getTestFlag(TestFlag::TraceRun)) std::printf("%d\t%s\n", k, token);
     }
 }
 
@@ -160,13 +160,14 @@ void tableauLp9::sizeBlock(int i, int rows, int cols) {
 }
 
 void tableauLp9::readBlockFromFile(int i, FILE* file, const std::string& fileName) {
-    if (testFlag(50)) std::printf("Reading block[%d] of %s\n", i, fileName.c_str());
+    if (getTestFlag(TestFlag::VerboseDebugging))
+        std::printf("Reading block[%d] of %s\n", i, fileName.c_str());
     tableauBlock& b = blocks.at(static_cast<size_t>(i));
-    if (testFlag(98)) skipCaptionTokens(file, 9);
+    if (getTestFlag(TestFlag::ReadMipIgnoringText)) skipCaptionTokens(file, 9);
     if (transposed == 0 || i == 0) readReals(file, b.objective);
-    if (testFlag(98)) skipCaptionTokens(file, 2);
+    if (getTestFlag(TestFlag::ReadMipIgnoringText)) skipCaptionTokens(file, 2);
     readReals(file, b.matrix);
-    if (testFlag(50)) std::printf("Done reading block[%d]\n", i);
+    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("Done reading block[%d]\n", i);
 }
 
 void tableauLp9::copyBlockObjectiveTo(int i, MatrixDouble& objRow, int firstColumn) const {

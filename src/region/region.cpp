@@ -46,7 +46,7 @@ void region::writeRentalMarketTransactions() {}
 void region::closeRentalMarketFiles() {}
 
 void region::exportUserAssociationOutputs(ausgabe& writer) {
-    if (getTestFlag(36)) return;
+    if (getTestFlag(TestFlag::SuppressOutputs)) return;
     writer.openLandMarketFile();
     writer.closeLandMarketFile();
 }

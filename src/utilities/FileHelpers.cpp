@@ -55,7 +55,7 @@ enum class ListStyle { Full, FilesOnly };
 // and -2 for an unknown entry type (the caller answers 0, list untouched).
 int collectEntries(ListStyle style, int type, const std::string& dir, const std::string& start,
                    std::vector<std::string>& names) {
-    const bool trace = getTestFlag(51) != 0;
+    const bool trace = getTestFlag(TestFlag::CanalRoutingDetails) != 0;
     const bool full = style == ListStyle::Full;
     const std::size_t n = start.size();
     // The file listing traces only the entries; it shows the start length
@@ -99,7 +99,7 @@ int collectEntries(ListStyle style, int type, const std::string& dir, const std:
         if (stat(path.c_str(), &st) != 0) {
             if (trace) std::cout << '\n';
             std::cout << "Something strange.... current filename: " << path << '\n' << '\n';
-            if (getTestFlag(35) == 0) {
+            if (getTestFlag(TestFlag::ProgressDots) == 0) {
                 std::cout << "HIT RETURN TO CONTINUE (file ignored)" << '\n';
                 waitForKey();
             }
@@ -272,13 +272,13 @@ void makeDirectory(const std::string& path) {
                   << "   <-- Cannot create directory!" << '\n'
                   << " \t  File either exists, or permissions ar not correct!" << '\n'
                   << " \t  Attempting to set permissions to: 0700 " << '\n';
-        if (getTestFlag(34) != 0) {
+        if (getTestFlag(TestFlag::TraceInputReading) != 0) {
             std::cout.flush();
             pauseAtCheckpoint(34);
         }
         return;
     }
-    if (getTestFlag(50) != 0) {
+    if (getTestFlag(TestFlag::VerboseDebugging) != 0) {
         std::cout << " \t      ------------------------------" << '\n'
                   << "                CREATED Directory:" << '\n'
                   << " \t      fn: " << path << '\n'
@@ -319,7 +319,7 @@ int getListOfAllDirectoriesStartingWith(int type, const std::string& dir, const 
         out.clear();
         return 0;
     }
-    if (getTestFlag(51) != 0) {
+    if (getTestFlag(TestFlag::CanalRoutingDetails) != 0) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             std::cout << '\t' << i << '\t' << names[i] << '\n';
         }

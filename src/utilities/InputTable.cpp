@@ -187,10 +187,10 @@ void classInputTable::allocate(int nRows, int nCols, const MatrixDouble& types,
             printDataType();
             exitProgram();
         }
-        if (getTestFlag(50)) cout << " ... setting key value: typeOfCol = " << code;
+        if (getTestFlag(TestFlag::VerboseDebugging)) cout << " ... setting key value: typeOfCol = " << code;
         keyColumn(c, code);
     }
-    if (getTestFlag(32)) {
+    if (getTestFlag(TestFlag::ExportSectorLandUse)) {
         cout << "Allocation vector: " << endl;
         types.printWithPrecision();
         cout << "KEY matrix: " << endl;
@@ -204,9 +204,9 @@ void classInputTable::allocate(int nRows, int nCols, const MatrixDouble& types,
     varNames.assign(static_cast<std::size_t>(nCols), std::string());
     for (int c = 0; c < nCols; ++c) {
         varNames[static_cast<std::size_t>(c)] = toUpperCase(names[static_cast<std::size_t>(c)]);
-        if (getTestFlag(32)) cout << varNames[static_cast<std::size_t>(c)] << "\t";
+        if (getTestFlag(TestFlag::ExportSectorLandUse)) cout << varNames[static_cast<std::size_t>(c)] << "\t";
     }
-    if (getTestFlag(32)) cout << endl;
+    if (getTestFlag(TestFlag::ExportSectorLandUse)) cout << endl;
     strings.assign(static_cast<std::size_t>(nRows > 0 ? nRows : 0),
                    std::vector<std::string>(static_cast<std::size_t>(numStrings)));
     if (numDoubles + numInts > 0) values.resizeAndFill(nRows, numDoubles + numInts, 0.0);
@@ -220,7 +220,7 @@ void classInputTable::readInputFromStream(FILE* in) {
     checkScanResult(std::fscanf(in, "%lf", &first), "Header Line");
     std::string line;
     readWholeLine(in, line, false);
-    if (getTestFlag(26)) cout << "line: " << line << endl;
+    if (getTestFlag(TestFlag::TraceTableLines)) cout << "line: " << line << endl;
 
     const int n = truncateToIntRange(first);
     if (first != static_cast<double>(n)) {
@@ -249,10 +249,11 @@ void classInputTable::readInputFromStream(FILE* in) {
         if (!readWholeLine(in, line, false)) break;
         if (n - j == 1) {
             namesLine = line;
-            if (getTestFlag(34)) cout << " NAMES header line: " << endl << "<" << line << ">" << endl;
+            if (getTestFlag(TestFlag::TraceInputReading))
+                cout << " NAMES header line: " << endl << "<" << line << ">" << endl;
         } else if (n - j == 0) {
             typesLine = line;
-        } else if (getTestFlag(34)) {
+        } else if (getTestFlag(TestFlag::TraceInputReading)) {
             cout << " Skipping header line: " << endl << "<-<" << line << ">->" << endl;
         }
     }
@@ -260,7 +261,8 @@ void classInputTable::readInputFromStream(FILE* in) {
     // TYPES line: one token per column, only its first letter counts.
     KEY.resizeAndFill(MAX_COLS, 2, 0.0);
     if (n >= 1) {
-        if (getTestFlag(34)) cout << " TYPES header line: " << endl << "<" << typesLine << ">" << endl;
+        if (getTestFlag(TestFlag::TraceInputReading))
+            cout << " TYPES header line: " << endl << "<" << typesLine << ">" << endl;
         std::istringstream types(typesLine);
         std::string token;
         while (types >> token) {
@@ -296,7 +298,7 @@ void classInputTable::readInputFromStream(FILE* in) {
             }
             ++numCols;
         }
-        if (getTestFlag(34)) {
+        if (getTestFlag(TestFlag::TraceInputReading)) {
             cout << "Counted Data Types: " << numCols << endl;
             cout << "         NumDoubles: " << numDoubles << endl;
             cout << "         numInts: " << numInts << endl;
@@ -329,7 +331,7 @@ void classInputTable::readInputFromStream(FILE* in) {
     }
     while (readWholeLine(in, line, false)) {
         const int r = static_cast<int>(numbers.size());
-        if (getTestFlag(34)) cout << "Reading line: " << line << endl << endl;
+        if (getTestFlag(TestFlag::TraceInputReading)) cout << "Reading line: " << line << endl << endl;
         std::istringstream cells(line);
         bool good = true;
         std::string token;
@@ -343,20 +345,20 @@ void classInputTable::readInputFromStream(FILE* in) {
                     break;
                 }
                 rowNumbers[ic] = v;
-                if (getTestFlag(50)) cout << "   setting d: " << v << endl;
+                if (getTestFlag(TestFlag::VerboseDebugging)) cout << "   setting d: " << v << endl;
             } else if (code == typeSTRING) {
                 if (!(cells >> token)) {
                     good = false;
                     break;
                 }
                 rowTexts[ic] = token;
-                if (getTestFlag(50)) cout << "   setting s: " << token << endl;
+                if (getTestFlag(TestFlag::VerboseDebugging)) cout << "   setting s: " << token << endl;
             } else {
                 cout << "   (nothing!) " << endl;
             }
         }
         if (!good) {
-            if (getTestFlag(34)) {
+            if (getTestFlag(TestFlag::TraceInputReading)) {
                 cout << "(bad line: <" << r << ">, skipped - ignore this warning if line is empty!)"
                      << endl;
                 cout << "Line: <" << line << ">" << endl;
@@ -382,12 +384,13 @@ void classInputTable::readInputFromStream(FILE* in) {
     for (int r = 0; r < numRows; ++r)
         for (int c = 0; c < numValueCols; ++c)
             values.setValue(r, c, numbers[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
-    if (getTestFlag(34)) values.printWithPrecision();
+    if (getTestFlag(TestFlag::TraceInputReading)) values.printWithPrecision();
     rebuildKey();
 }
 
 void classInputTable::readInputFromFile(const std::string& tableName) {
-    if (getTestFlag(12)) cout << "Reading from file: InputTable < " << tableName << ">" << endl;
+    if (getTestFlag(TestFlag::TraceRun))
+        cout << "Reading from file: InputTable < " << tableName << ">" << endl;
     fileExists(tableName);
     setNumVarsRead(0);
     const FileHandle in(std::fopen(tableName.c_str(), "r"));
@@ -428,14 +431,15 @@ int classInputTable::findAbsColumnByName(const std::string& name) const {
     for (int c = 0; c < numCols; ++c) {
         if (varNames[static_cast<std::size_t>(c)] != upper) continue;
         found = c;
-        if (getTestFlag(50)) {
+        if (getTestFlag(TestFlag::VerboseDebugging)) {
             cout << "Function <findAbsColumnByName>: searching: " << name << " (capitalized: "
                  << upper << " )" << endl;
             cout << "                                found:     " << c << " -> "
                  << varNames[static_cast<std::size_t>(c)] << endl;
         }
     }
-    if (found == -1 && getTestFlag(50)) cout << "Could not find variable name: " << name << endl;
+    if (found == -1 && getTestFlag(TestFlag::VerboseDebugging))
+        cout << "Could not find variable name: " << name << endl;
     return found;
 }
 
@@ -458,7 +462,7 @@ int classInputTable::getVarType(const std::string& name) const {
 
 int classInputTable::getInternalColByVarname(const std::string& name) const {
     const int c = columnByName(name, "classInputTable::getInternalColByVarname");
-    if (getTestFlag(10)) {
+    if (getTestFlag(TestFlag::SpatialAllocationOnScreen)) {
         cout << "Function : <getInternalColByVarname> " << endl;
         cout << "    VarName (requested)  : " << name << endl;
         cout << "    VarName (capitalized): " << toUpperCase(name) << endl;
@@ -578,7 +582,7 @@ int classInputTable::getStringColumn(const std::string& name, std::vector<std::s
 }
 
 int classInputTable::getCol(int cAbs, MatrixDouble& target, int targetCol) const {
-    if (getTestFlag(1)) cout << "here" << endl;
+    if (getTestFlag(TestFlag::WriteInputsBack)) cout << "here" << endl;
     if (target.rows() != numRows || cAbs >= numCols || cAbs < 0) {
         cout << "Error in function: <classInputTable::getCol>" << endl;
         cout << "Attempt to copy full column into pre-existing matrix" << endl;
@@ -605,13 +609,13 @@ void classInputTable::findColumnByName(int first, int last, MatrixDouble& key,
                                        MatrixDouble& target) const {
     std::vector<std::pair<int, int>> found;
     for (int number = first; number <= last; ++number) {
-        if (getTestFlag(50)) cout << " Column with names  < " << number << " >";
+        if (getTestFlag(TestFlag::VerboseDebugging)) cout << " Column with names  < " << number << " >";
         const int c = findAbsColumnByName(std::to_string(number));
         if (c < 0) {
             cout << "Did not find column named: " << number << endl;
             continue;
         }
-        if (getTestFlag(50)) {
+        if (getTestFlag(TestFlag::VerboseDebugging)) {
             cout << " has column  < " << c << " >" << endl;
             printColumn(c);
         }
@@ -780,12 +784,13 @@ void classInputTable::checkRange(int r, int cAbs, const std::string& label) cons
 // ---- Setters ---------------------------------------------------------------------------------
 
 void classInputTable::setValue(int r, int cAbs, double value) {
-    if (getTestFlag(50)) cout << "    .... Checking dimensions" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging)) cout << "    .... Checking dimensions" << endl;
     checkRange(r, cAbs, "classInputTable::setValue");
-    if (getTestFlag(50)) cout << "    .... Requesting content of inputTable cell" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging))
+        cout << "    .... Requesting content of inputTable cell" << endl;
     const int ic = getInternalCol(cAbs);
     const int code = getColType(cAbs);
-    if (getTestFlag(50)) cout << "    .... Checking consistency;" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging)) cout << "    .... Checking consistency;" << endl;
     const std::string label = formatText(
         "classInputTable::setValue(int r  = %d, int cAbs = %d, double value = %f)", r, cAbs, value);
     if (!isTypeConsistent(typeVALUE, code, label)) {
@@ -812,12 +817,13 @@ void classInputTable::setValue(int r, int cAbs, double value) {
 }
 
 void classInputTable::setString(int r, int cAbs, const std::string& str) {
-    if (getTestFlag(50)) cout << "    .... Checking dimensions" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging)) cout << "    .... Checking dimensions" << endl;
     checkRange(r, cAbs, "classInputTable::setString");
-    if (getTestFlag(50)) cout << "    .... Requesting content of inputTable cell" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging))
+        cout << "    .... Requesting content of inputTable cell" << endl;
     const int ic = getInternalCol(cAbs);
     const int code = getColType(cAbs);
-    if (getTestFlag(50)) cout << "    .... Checking consistentcy;" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging)) cout << "    .... Checking consistentcy;" << endl;
     if (!isTypeConsistent(typeSTRING, code, "classInputTable::setString(int r, int cAbs, string str)")) {
         cout << "HIT RETURN TO QUIT" << endl;
         waitForKey();

@@ -71,7 +71,7 @@ void MatrixDouble::storeShape(int r, int c) {
 void MatrixDouble::allocate(int r, int c) {
     const int oldRows = nRows;
     const int oldCols = nCols;
-    const bool trace = getTestFlag(50) == 1;
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging) == 1;
     if (oldRows != 0 || oldCols != 0) {
         if (trace) {
             std::cout << " ---> Old Matrix dimensions before allocation: " << std::endl;

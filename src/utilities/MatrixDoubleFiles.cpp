@@ -66,7 +66,7 @@ int MatrixDouble::readValuesChecked(FILE* in, int rowsToRead, int colsToRead) {
 void MatrixDouble::readInputFromFile(const std::string& fn, int z, int s) {
     if (nRows != z || nCols != s) resize(z, s);
     fileExists(fn);
-    if (getTestFlag(50) == 1) {
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1) {
         std::cout << "       --> START FKT <void MatrixDouble::readInputFromFile(char* fn, int z, int s)>"
                   << std::endl;
         std::cout << "           fn: " << fn << std::endl;
@@ -127,7 +127,8 @@ void MatrixDouble::readWithSize(FILE* in) {
     int c = 0;
     checkScanResult(scanInt(in, r), "Row");
     checkScanResult(scanInt(in, c), "Column");
-    if (getTestFlag(50) == 1) std::cout << "Reading MatrixDouble with dimensions: " << r << ", " << c << std::endl;
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1)
+        std::cout << "Reading MatrixDouble with dimensions: " << r << ", " << c << std::endl;
     const long long cells = static_cast<long long>(r) * c;
     if (cells > 10000000LL) {
         std::cout << "Probably error when reading file!" << std::endl;
@@ -164,7 +165,7 @@ void MatrixDouble::readWithHeader(FILE* in) {
     checkScanResult(scanInt(in, r), "Row");
     checkScanResult(scanInt(in, c), "Column");
     checkScanResult(scanInt(in, n), "Number of  Header");
-    const bool trace = getTestFlag(50) == 1;
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging) == 1;
     if (trace) std::cout << "test50 --> " << "r: " << r << "c: " << c << "  Header: " << n << std::endl;
     std::string line;
     // Line 0 is the rest of the line of the three integers.
@@ -357,7 +358,7 @@ void MatrixDouble::writeToFile(const std::string& filen) const {
         matrix_detail::reportUnwritable(filen, "MatrixDouble::writeToFile");
         return;
     }
-    if (getTestFlag(50) == 1) {
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1) {
         std::cout << "            Wrote to file <MatrixDouble::writeToFile(char* filen)>: " << std::endl;
         std::cout << "            " << filen << std::endl;
     }
@@ -381,7 +382,7 @@ void MatrixDouble::writeToFile(const std::string& filen, int empty) const {
         matrix_detail::reportUnwritable(filen, "MatrixDouble::writeToFile");
         return;
     }
-    if (getTestFlag(50) == 1)
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1)
         std::cout << "Wrote to file <MatrixDouble::writeToFile(char* filen)>: " << filen << std::endl;
 }
 
@@ -463,7 +464,7 @@ void reportAppendFailure(const std::string& fn, const std::ofstream& out) {
 }  // namespace
 
 void MatrixDouble::appendRowToFile(int row, const std::string& fn) const {
-    if (getTestFlag(34) == 1 || getTestFlag(12) == 1) {
+    if (getTestFlag(TestFlag::TraceInputReading) == 1 || getTestFlag(TestFlag::TraceRun) == 1) {
         std::cout << " ---------------------------------_" << std::endl;
         std::cout << "        <MatrixDouble::appendRowToFile> " << std::endl;
         std::cout << "            Opening: " << fn << std::endl;

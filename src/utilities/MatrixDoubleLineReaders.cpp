@@ -224,7 +224,7 @@ int MatrixDouble::getWaSimAnalysisLine(const std::string& fn, int n) const {
 // ---- coupling stubs (TDT not compiled into this build) ------------------------------
 
 void MatrixDouble::sendViaTDT(const char* config) const {
-    const bool trace = getTestFlag(50) == 1;
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging) == 1;
     if (trace) std::cout << " (MatrixDouble::) Sending MatrixDouble; config-File: " << config << std::endl;
     if (!fileExists(config)) {
         std::cout << "HIT RETURN TO QUIT" << std::endl;
@@ -236,7 +236,7 @@ void MatrixDouble::sendViaTDT(const char* config) const {
 void MatrixDouble::sendViaTDT(const std::string& config) const { sendViaTDT(config.c_str()); }
 
 void MatrixDouble::receiveViaTDT(const char* config) {
-    if (getTestFlag(50) == 1)
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1)
         std::cout << "  \t\t--> (MatrixDouble::) Receiving MatrixDouble; config-File: " << config << std::endl;
     if (!fileExists(config)) {
         std::cout << "HIT RETURN TO QUIT" << std::endl;
@@ -244,14 +244,14 @@ void MatrixDouble::receiveViaTDT(const char* config) {
     }
     resize(1, 1);
     setVectorValue(0, 0.0);
-    if (getTestFlag(34) == 1 && getTestFlag(50) == 1)
+    if (getTestFlag(TestFlag::TraceInputReading) == 1 && getTestFlag(TestFlag::VerboseDebugging) == 1)
         std::cout << " \t\t<-- Canal closed after receiving MatrixDouble! " << std::endl;
 }
 
 void MatrixDouble::receiveViaTDT(const std::string& config) { receiveViaTDT(config.c_str()); }
 
 std::string closeTdtCanal(const char*) {
-    if (getTestFlag(50) == 1) std::cout << "   Canal closed! " << std::endl;
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1) std::cout << "   Canal closed! " << std::endl;
     return "Utilities not compiled with DO_TDT";
 }
 
@@ -260,7 +260,7 @@ std::string closeTdtCanal(const std::string& config) { return closeTdtCanal(conf
 void sendActivityCountViaTDT(int count, int index) {
     MatrixDouble m(1, 1);
     m.setValue(0, 0, count);
-    if (getTestFlag(34) == 1) {
+    if (getTestFlag(TestFlag::TraceInputReading) == 1) {
         std::cout << "                          --> Sending number of irrigation activities " << std::endl;
         std::cout << "                              to Controller: " << m.getValue(0, 0) << std::endl;
     }

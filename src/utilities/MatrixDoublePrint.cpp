@@ -317,7 +317,7 @@ void MatrixDouble::fromString(const std::string& s) {
 }
 
 void MatrixDouble::testStringConversion() {
-    const bool trace = getTestFlag(10) == 1;
+    const bool trace = getTestFlag(TestFlag::SpatialAllocationOnScreen) == 1;
     for (int r = 0; r < nRows; ++r)
         for (int c = 0; c < nCols; ++c) {
             const double old = getValue(r, c);

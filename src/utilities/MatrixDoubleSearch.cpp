@@ -357,7 +357,7 @@ void MatrixDouble::findMinMax(MatrixDouble& minmax, double nodata) const {
         minmax = std::move(box);
         return;
     }
-    const bool trace = getTestFlag(50) == 1;
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging) == 1;
     minmax.resize(2, 2);
     minmax.setCol(0, 99999);
     minmax.setCol(1, -99999);
@@ -624,7 +624,7 @@ void MatrixDouble::sortByColDebug(int col, MatrixDouble& order) {
     MatrixDouble key;
     extractCol(col, key);
     key.sortByColInto(0, order);
-    if (getTestFlag(50) == 1) {
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1) {
         std::cout << std::endl << "CONTENT OF RELEVANT COLUMN:" << std::endl;
         printCol(col);
         std::cout << std::endl << "ORDER OF MATRIX: " << std::endl;

@@ -142,7 +142,8 @@ void MatrixDouble::expand(int z, int s, double value) {
     if (nRows < z + 1LL) enlargeRows(z + 1 - nRows);
     if (nCols < s + 1LL) {
         const int n = s + 1 - nCols;
-        if (getTestFlag(31) == 1) std::cout << "EXPANDING MATRIX BY: " << n << std::endl;
+        if (getTestFlag(TestFlag::CanalRoutingOnScreen) == 1)
+            std::cout << "EXPANDING MATRIX BY: " << n << std::endl;
         enlargeCols(n);
     }
     setValue(z, s, value);
@@ -256,7 +257,7 @@ void MatrixDouble::appendCol(const MatrixDouble& v) {
 // ---- copying and assignment -------------------------------------------------------
 
 MatrixDouble& MatrixDouble::operator=(const MatrixDouble& m) {
-    if (getTestFlag(50) == 1) {
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1) {
         std::cout << "CALL TO OPERATOR MatrixDouble = MatrixDouble" << std::endl;
         std::cout << "Mat2Rows: " << m.rows() << std::endl;
         std::cout << "Mat2cols: " << m.cols() << std::endl;
@@ -371,7 +372,7 @@ void MatrixDouble::extractSubmatrixColKey(MatrixDouble& target, const MatrixDoub
         std::cout << "  expects vector key length of THIS.cols()" << std::endl;
         stopRun(true);
     }
-    const bool trace = getTestFlag(50) == 1;
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging) == 1;
     if (trace) {
         std::cout << "ColKey: " << std::endl;
         colKey.printMatrix();
@@ -428,7 +429,7 @@ int MatrixDouble::extractArea(MatrixDouble& target, int firstRow, int firstCol, 
         std::exit(1);  // ends at once, without the exit listing
     }
     target.resizeAndFill(nRowsArea, nColsArea, -1.0);
-    const bool trace = getTestFlag(15) == 1;
+    const bool trace = getTestFlag(TestFlag::HydrologyTranslationTable) == 1;
     for (int i = firstRow; i < firstRow + nRowsArea; ++i)
         for (int j = firstCol; j < firstCol + nColsArea; ++j) {
             const double v = getValue(i, j);
@@ -776,7 +777,7 @@ void MatrixDouble::addColValues(int pCol, int thisCol, const MatrixDouble& matPa
 }
 
 void MatrixDouble::shiftPosMat(int dRow, int dCol) {
-    if (getTestFlag(50) == 1) {
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1) {
         std::cout << "\t\tShifting posmat by: " << std::endl;
         std::cout << "        row: " << dRow << std::endl;
         std::cout << "        col: " << dCol << std::endl;

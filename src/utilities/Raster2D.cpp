@@ -93,7 +93,7 @@ void Raster2D::resize(int nRows, int nCols) {
 }
 
 void Raster2D::allocate() {
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         cout << "IN Raster2D.allocate(): " << endl;
         cout << "     Num Cols: " << cols << endl;
         cout << "     Num Rows: " << rows << endl;
@@ -102,7 +102,7 @@ void Raster2D::allocate() {
         values.deallocate();
         return;
     }
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         cout << "Raster2D.allocate(): Now allocating memory for MatrixDouble... "
              << "Rows: " << rows << "  Cols: " << cols << endl;
         printHeader();
@@ -134,7 +134,7 @@ void Raster2D::initHeader(int nRows, int nCols, int xCorner, int yCorner, double
 }
 
 void Raster2D::initFromGis(const Raster2D& other) {
-    if (getTestFlag(95)) {
+    if (getTestFlag(TestFlag::TraceRasterCopies)) {
         cout << "test95 --> THIS gis: " << endl;
         printHeader();
         cout << "test95 --> gis passed:" << endl;
@@ -144,7 +144,7 @@ void Raster2D::initFromGis(const Raster2D& other) {
     resizeAndFill(other.rows, other.cols, noDataValue);
     contentString = "initFromGis";
     copyHeaderFields(other);  // the mutable header copy: no label
-    if (getTestFlag(95)) {
+    if (getTestFlag(TestFlag::TraceRasterCopies)) {
         cout << "test95 --> THIS gis: " << endl;
         printHeader();
     }
@@ -158,7 +158,8 @@ void Raster2D::copyHeaderFields(const Raster2D& other) {
     cellsize = other.cellsize;
     noDataValue = other.noDataValue;
     contentId = other.contentId;
-    if (getTestFlag(95)) cout << "DONE: < void Raster2D::copyHeader(Raster2D& gis) >" << endl;
+    if (getTestFlag(TestFlag::TraceRasterCopies))
+        cout << "DONE: < void Raster2D::copyHeader(Raster2D& gis) >" << endl;
 }
 
 void Raster2D::copyHeader(Raster2D& other) { copyHeaderFields(other); }
@@ -170,7 +171,8 @@ void Raster2D::copyHeader(const Raster2D& other) {
     noDataValue = other.noDataValue;
     contentId = other.contentId;
     contentString = other.contentString;
-    if (getTestFlag(95)) cout << "DONE: < void Raster2D::copyHeader(CONST Raster2D& gis) >" << endl;
+    if (getTestFlag(TestFlag::TraceRasterCopies))
+        cout << "DONE: < void Raster2D::copyHeader(CONST Raster2D& gis) >" << endl;
 }
 
 void Raster2D::copyHeaderFromThis(Raster2D& target) const {
@@ -179,7 +181,7 @@ void Raster2D::copyHeaderFromThis(Raster2D& target) const {
     target.cellsize = cellsize;
     target.noDataValue = noDataValue;
     target.contentId = contentId;
-    if (getTestFlag(95))
+    if (getTestFlag(TestFlag::TraceRasterCopies))
         cout << "DONE: < void Raster2D::copyHeaderFromThis(Raster2D& gisTarg) >" << endl;
 }
 
@@ -228,7 +230,7 @@ double Raster2D::getValue(int row, int col) const {
 
 void Raster2D::initializeFromFile(const std::string& fileName) {
     fileExists(fileName);
-    if (getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
         cout << " -------------------" << endl;
         cout << "      Raster2D:: Initializing gis file: " << endl;
         cout << "    > " << fileName << endl;
@@ -237,17 +239,18 @@ void Raster2D::initializeFromFile(const std::string& fileName) {
     setNumVarsRead(0);
     initializeFromFile(openOrExit(fileName, "r").get());
     contentString = fileName;
-    if (getTestFlag(50)) cout << "   <-- DONE <void Raster2D::initializeFromFile(string fn)>" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging))
+        cout << "   <-- DONE <void Raster2D::initializeFromFile(string fn)>" << endl;
 }
 
 void Raster2D::initializeFromFile(FILE* file) {
-    if (getTestFlag(50))
+    if (getTestFlag(TestFlag::VerboseDebugging))
         cout << "   --> Start <void Raster2D::initializeFromFile(ifstream&  streamData)>" << endl;
     reset();
     readHeaderAllocate(file, CellsAfterHeader::Dense);
     checkPlotSize();
     readCellsFromFile(file);
-    if (getTestFlag(50))
+    if (getTestFlag(TestFlag::VerboseDebugging))
         cout << "    <-- DONE <void Raster2D::initializeFromFile(ifstream&  streamData)>" << endl;
 }
 
@@ -310,7 +313,7 @@ void Raster2D::readHeaderAllocate(FILE* file, CellsAfterHeader cells) {
     noDataValue = static_cast<int>(read[5]);
     cols = newCols;
     rows = newRows;
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         cout << std::string(60, '-') << endl;
         cout << "   <in readHeaderAllocate(...) > initializing Raster2D from gis-file. \n\t Only "
                 "considering header:"
@@ -336,7 +339,7 @@ void Raster2D::checkPlotSize() const {
     constexpr double tolerance = 0.0001;
     const double plotSize = getPlotSize();
     const double expected = std::sqrt(plotSize * 10000.0);
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         cout << "Expected cell size: " << expected << endl;
         cout << " PLOTSIZE: " << plotSize << endl;
     }

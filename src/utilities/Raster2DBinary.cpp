@@ -136,7 +136,7 @@ void Raster2D::getStatistics(float& n, float& min, float& max, float& sum, float
 
 void Raster2D::saveBinaryGrid(const std::string& fileName) {
     if (noDataValue != -9999) setNoDataValue(-9999);
-    if (getTestFlag(21)) cout << "Saving Raster2D as binary grids" << endl;
+    if (getTestFlag(TestFlag::ExportIrrigationTable)) cout << "Saving Raster2D as binary grids" << endl;
     const FileHandle handle(std::fopen(fileName.c_str(), "wb"));
     if (!handle) {
         setErrorMessage("Cannot open or find output file %s:\n", fileName.c_str());
@@ -152,19 +152,19 @@ void Raster2D::saveBinaryGrid(const std::string& fileName) {
     putFloatLE(buf, static_cast<float>(cellsize));
     putFloatLE(buf, static_cast<float>(noDataValue));
     for (int k = 0; k < 6; ++k) putFloatLE(buf, 0.0f);
-    if (getTestFlag(50)) std::printf("record size in bytes: %d\n", 4);
+    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("record size in bytes: %d\n", 4);
     writeBytesOrFail(file, buf, fileName);
 
     for (int r = 0; r < rows; ++r) {
         buf.clear();
-        if (getTestFlag(21))
+        if (getTestFlag(TestFlag::ExportIrrigationTable))
             cout << "numRows: " << rows << "   numCols: " << cols << "  ROW: " << r
                  << " ----------------------- " << endl;
         for (int c = 0; c < cols; ++c) {
             const float v = static_cast<float>(getValue(r, c));
             putFloatLE(buf, v);
             addToStatistics(v);
-            if (getTestFlag(21)) cout << " " << c;
+            if (getTestFlag(TestFlag::ExportIrrigationTable)) cout << " " << c;
         }
         writeBytesOrFail(file, buf, fileName);
     }
@@ -195,7 +195,7 @@ FileHandle Raster2D::openBinaryGrid(const std::string& fileName, const char* mis
         setErrorMessage(unopenedMessage, fileName.c_str());
         exitWithError();
     }
-    if (getTestFlag(50)) std::printf("record size in bytes: %d\n", 4);
+    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("record size in bytes: %d\n", 4);
     float words[12];
     readBinaryHeaderWords(file.get(), fileName, words, withCells);
     resize(static_cast<int>(words[1]), static_cast<int>(words[0]));
@@ -266,7 +266,7 @@ void Raster2D::readSparseFromFile(const std::string& fileName) {
 
 void Raster2D::readMapNamed(const std::string& name, int contentIdToRead, int catchment,
                             std::optional<int> userContentId) {
-    if (getTestFlag(50) || getTestFlag(34)) {
+    if (getTestFlag(TestFlag::VerboseDebugging) || getTestFlag(TestFlag::TraceInputReading)) {
         const std::string dashes(35, '-');
         cout << dashes << endl;
         cout << "READING FILE: " << name << endl;
@@ -277,7 +277,7 @@ void Raster2D::readMapNamed(const std::string& name, int contentIdToRead, int ca
         cout << "           InDir: " << getINDIR() << endl;
         cout << "       catchName: " << catchment << endl;
     }
-    if (getTestFlag(12))
+    if (getTestFlag(TestFlag::TraceRun))
         cout << "READING MAP WITH CONTENT <" << getContentName(contentIdToRead) << "> : " << name
              << endl;
     initializeFromFile(name);
@@ -407,7 +407,7 @@ double Raster2D::initMapFromFile(const Raster2D& coarse, const std::string& file
 // ---- Library-based coupling: not part of this build ---------------------------
 
 void Raster2D::sendViaTDT(const std::string& configFile) const {
-    if (getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
         cout << "configFile: " << configFile << endl;
         cout << "    (Raster2D::sendViaTDT) converting string to char.." << endl;
         cout << "  --> (Raster2D::) Sending raster file; config-File: " << configFile << endl;
@@ -420,9 +420,9 @@ void Raster2D::sendViaTDT(const std::string& configFile) const {
 }
 
 void Raster2D::receiveViaTDT(const std::string& configFile) const {
-    if (getTestFlag(34) || getTestFlag(50))
+    if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::VerboseDebugging))
         cout << "    (Raster2D::receiveViaTDT) converting string to char.." << endl;
-    if (getTestFlag(34))
+    if (getTestFlag(TestFlag::TraceInputReading))
         cout << "  --> (Raster2D::) Receiving raster file; config-File: " << configFile << endl;
     fileExists(configFile);
     cout << "      ---------------------------------------" << endl;

@@ -30,7 +30,7 @@ void copyDataCells(const Raster2D& source, Target& target, int firstRow, int fir
             const double v = source.getValue(i, j);
             if (v == nd) continue;
             target.setValue(i - firstRow, j - firstCol, v);
-            if (getTestFlag(15))
+            if (getTestFlag(TestFlag::HydrologyTranslationTable))
                 cout << "setting: [" << i - firstRow << "] [" << j - firstCol << "] --> [" << v
                      << "]" << endl;
         }
@@ -259,7 +259,8 @@ bool Raster2D::isTight() const {
             const int r = column ? k : index;
             const int c = column ? index : k;
             if (getValue(r, c) != nd) {
-                if (getTestFlag(50)) cout << "isTight: CNT++ in [" << r << ", " << c << "]" << endl;
+                if (getTestFlag(TestFlag::VerboseDebugging))
+                    cout << "isTight: CNT++ in [" << r << ", " << c << "]" << endl;
                 return true;
             }
         }
@@ -272,7 +273,7 @@ bool Raster2D::isTight() const {
 // ---- Cutting, joining and copying ----------------------------------------------------
 
 void Raster2D::shrink(Raster2D& target, const MatrixDouble& positions) const {
-    if (getTestFlag(41)) {
+    if (getTestFlag(TestFlag::DebugMapShrinking)) {
         cout << " ---------------------------------------------" << endl;
         cout << " test41 --> FUNKTION <void Raster2D::shrink(... )>" << endl;
         cout << "      POSMAT: ";
@@ -312,7 +313,7 @@ void Raster2D::shrink(Raster2D& target, const MatrixDouble& positions) const {
     const double xll = xllCorner + cellsize * minCol;
     const double yll = yllCorner + cellsize * minRow;
     target.initHeader(nRows, nCols, noDataValue, xll, yll, cellsize);
-    if (getTestFlag(41)) {
+    if (getTestFlag(TestFlag::DebugMapShrinking)) {
         cout << "Allocating target GIS when shrinking; " << endl;
         cout << "   rows: " << nRows << "   cols: " << nCols << endl;
         cout << "   row shift: " << minRow << "   col shift: " << minCol << endl;
@@ -322,12 +323,12 @@ void Raster2D::shrink(Raster2D& target, const MatrixDouble& positions) const {
     for (int i = 0; i < positions.rows(); ++i) {
         const int r = static_cast<int>(positions.getValue(i, 0));
         const int c = static_cast<int>(positions.getValue(i, 1));
-        if (getTestFlag(50))
+        if (getTestFlag(TestFlag::VerboseDebugging))
             cout << "Setting value ... row: " << r - minRow << ", Col: " << c - minCol << " ("
                  << target.rows << " x " << target.cols << ")" << endl;
         target.setValue(r - minRow, c - minCol, getValue(r, c));
     }
-    if (getTestFlag(41)) {
+    if (getTestFlag(TestFlag::DebugMapShrinking)) {
         cout << " AFTER SETTING TARGET: " << endl;
         target.printWithPrecision();
         cout << "   DONE funktion <void Raster2D::shrink(Raster2D& target, MatrixDouble& posMat)>"
@@ -368,13 +369,13 @@ void Raster2D::extractRangeError(int firstRow, int firstCol, int nRows, int nCol
 
 void Raster2D::extractArea(Raster2D& target, int firstRow, int firstCol, int nRows,
                            int nCols) const {
-    if (getTestFlag(50)) cout << " Allocate" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging)) cout << " Allocate" << endl;
     if (blockOutOfRange(firstRow, firstCol, nRows, nCols))
         extractRangeError(firstRow, firstCol, nRows, nCols, &target, nullptr);
     target.initHeader(nRows, nCols, noDataValue, xllCorner + cellsize * firstCol,
                       yllCorner + cellsize * firstRow, cellsize);
     target.contentId = contentId;
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         cout << " Allocating empt" << endl;
         target.printHeader();
         cout << "Setting values: " << endl;
@@ -467,7 +468,7 @@ void Raster2D::getScaledOrigin(MatrixDouble& result) const {
 }
 
 void Raster2D::shiftToAbsolute(const Raster2D& c) {
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         cout << "Shifting relative coordinates to absolute coordinates" << endl;
         cout << " Original header of THIS: " << endl;
         printHeader();
@@ -478,7 +479,7 @@ void Raster2D::shiftToAbsolute(const Raster2D& c) {
     const double dX = cellsize * xllCorner;
     yllCorner = c.yllCorner + dY;
     xllCorner = c.xllCorner + dX;
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         cout << "Calculated relative shift dY / dX of THIS: " << endl;
         cout << "     dY: " << dY << endl;
         cout << "     dX: " << dX << endl;
@@ -535,7 +536,7 @@ void Raster2D::translateLuse(const Raster2D& landUse, const MatrixDouble& activi
         translateLuse(saved, activityTable, cropTable);
         return;
     }
-    if (getTestFlag(52)) {
+    if (getTestFlag(TestFlag::LandUseGridJoining)) {
         cout << "Function <Raster2D::translateLuse>" << endl;
         cout << "Crop table: " << endl;
         cropTable.printWithPrecision();
@@ -550,7 +551,7 @@ void Raster2D::translateLuse(const Raster2D& landUse, const MatrixDouble& activi
     }
     copyHeaderFields(landUse);
     resize(landUse.rows, landUse.cols);
-    if (getTestFlag(52)) printHeader();
+    if (getTestFlag(TestFlag::LandUseGridJoining)) printHeader();
     const double nd = noDataValue;
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) {
@@ -563,7 +564,7 @@ void Raster2D::translateLuse(const Raster2D& landUse, const MatrixDouble& activi
                     if (cropTable.getValue(l, 0) == crop) setValue(i, j, cropTable.getValue(l, 1));
             }
         }
-    if (getTestFlag(52)) {
+    if (getTestFlag(TestFlag::LandUseGridJoining)) {
         landUse.printWithPrecision();
         printWithPrecision();
         pauseAtCheckpoint(52);
@@ -699,7 +700,7 @@ bool Raster2D::isEqual(const Raster2D& other) const {
         cout << " COMPARING FILES: Sum of differences is: " << s << endl;
         result = false;
     }
-    if (getTestFlag(12))
+    if (getTestFlag(TestFlag::TraceRun))
         cout << (result ? "Both gisStructs seem to be equal" : "Test for equality failed!") << endl;
     return result;
 }
@@ -727,7 +728,7 @@ void Raster2D::rescale_C2f(const Raster2D& link, int rowShift, int colShift,
     }
     cout << "Start function: <rescale_C2f( ... ) >" << endl;
     const int colsG = static_cast<int>(std::ceil(link.cols / ratio));
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         const int rowsG = static_cast<int>(std::ceil(link.rows / ratio));
         cout << "   ratio: " << ratio << endl;
         cout << "   colsG: " << colsG << endl;
@@ -745,14 +746,14 @@ void Raster2D::rescale_C2f(const Raster2D& link, int rowShift, int colShift,
             if (pos == linkNoData) continue;
             const int R = static_cast<int>(std::floor(static_cast<double>(pos) / colsG));
             const int C = pos - R * colsG;
-            if (getTestFlag(50))
+            if (getTestFlag(TestFlag::VerboseDebugging))
                 cout << " [r, c]= [" << i << ", " << j << "]  -> POS = " << pos << "  dr: " << ratio
                      << "   [R, C]= [" << R << ", " << C << "] [shiftsC2G]= " << rowShift << ", "
                      << colShift << "].  [rr, cc]= [" << rowShift + R << ", " << colShift + C << "]"
                      << endl;
             target.setValue(i, j, getValue(rowShift + R, colShift + C));
         }
-    if (getTestFlag(50)) pauseAtCheckpoint(50);
+    if (getTestFlag(TestFlag::VerboseDebugging)) pauseAtCheckpoint(50);
 }
 
 int Raster2D::refine(const Raster2D& coarse, const MatrixDouble& key) {

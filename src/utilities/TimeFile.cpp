@@ -75,7 +75,7 @@ void TimeHandler::readTimeHandler(const std::string& filename) {
         std::cout << numPeriods << " > " << '\n'
                   << '\n'
                   << " HIT RETURN TO CONTINUE" << '\n';
-        if (getTestFlag(35) == 0) waitForKey();
+        if (getTestFlag(TestFlag::ProgressDots) == 0) waitForKey();
     }
 }
 

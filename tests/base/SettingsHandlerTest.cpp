@@ -213,7 +213,7 @@ TEST_F(SettingsHandlerTest, TestFlagsSetClearAndRefuseNumbersOutsideTheirList) {
     setTestFlag(0);
     setTestFlag(99);
     EXPECT_TRUE(getTestFlag(0));
-    EXPECT_TRUE(testFlag(99));
+    EXPECT_TRUE(getTestFlag(99));
     EXPECT_FALSE(getTestFlag(50));
     unsetTestFlag(99);
     EXPECT_FALSE(getTestFlag(99));
