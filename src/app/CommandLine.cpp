@@ -23,8 +23,7 @@ constexpr int kDefaultNumYears = 999;
 // number is ignored), but a value without a number stops the run instead of
 // silently meaning 0.
 [[noreturn]] void failNotANumber(char letter, const std::string& value) {
-    setErrorMessage("Error: Option -%c expects a number, received '%s'\n", letter, value.c_str());
-    exitWithError();
+    fail("Error: Option -%c expects a number, received '%s'\n", letter, value.c_str());
 }
 
 int intValue(char letter, const std::string& value) {
@@ -44,11 +43,6 @@ double realValue(char letter, const std::string& value) {
     const double x = std::strtod(start, &end);
     if (end == start) failNotANumber(letter, value);
     return x;
-}
-
-[[noreturn]] void exitWithStatusZero() {
-    std::fflush(nullptr);
-    std::exit(0);
 }
 
 // Creates the directory when it cannot be opened as one; a path that exists
@@ -82,7 +76,7 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
     }
     if (argc <= 1) {
         printUsage();
-        exitProgram();
+        fail(Stop::Listed);
     }
 
     bool inputDirectorySeen = false;
@@ -91,36 +85,33 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
         const std::string word = argv[i];
         if (word.empty() || word[0] != '-') {
             reportBadArgumentWord(word);
-            waitForKey();
-            exitProgram();
+            fail(Stop::KeyThenListed);
         }
         const char letter = word.size() > 1 ? word[1] : '\0';
         const std::string value = word.size() > 2 ? word.substr(2) : std::string();
         switch (letter) {
             case '?':
                 printUsage();
-                exitWithStatusZero();
+                endRunSuccessfully();
             case 'A': {
                 SPATIAL_ON = true;
                 SPATIALLY_ALLOCATE_ON = true;
                 if (!value.empty() && value[0] == '?') {
                     printSpatialExportList();
-                    exitWithStatusZero();
+                    endRunSuccessfully();
                 }
                 // -A alone requests export 0.
                 const int n = value.empty() ? 0 : intValue(letter, value);
                 if (n >= NUM_SPATIAL_EXPORT_FLAGS) {
                     // The settings' own refusal, followed by the option that asked.
-                    setErrorMessage("Error in <SpatialExport_setTrue()>\nCannot set test flags "
-                                    "higher then %d\nOption -A%s: export numbers run from 0 to %d\n",
-                                    NUM_SPATIAL_EXPORT_FLAGS, value.c_str(),
-                                    NUM_SPATIAL_EXPORT_FLAGS - 1);
-                    exitWithError();
+                    fail(
+                        "Error in <SpatialExport_setTrue()>\nCannot set test flags "
+                        "higher then %d\nOption -A%s: export numbers run from 0 to %d\n",
+                        NUM_SPATIAL_EXPORT_FLAGS, value.c_str(), NUM_SPATIAL_EXPORT_FLAGS - 1);
                 }
                 if (n < 0) {
-                    setErrorMessage("Error: Option -A%s: export number %d out of range (0 to %d)\n",
-                                    value.c_str(), n, NUM_SPATIAL_EXPORT_FLAGS - 1);
-                    exitWithError();
+                    fail("Error: Option -A%s: export number %d out of range (0 to %d)\n", value.c_str(), n,
+                         NUM_SPATIAL_EXPORT_FLAGS - 1);
                 }
                 SpatialExport_setTrue(n);
                 break;
@@ -143,11 +134,8 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
                 break;
             case 'J': {
                 const int solver = intValue(letter, value);
-                if (solver > 3 || solver < 0) {
-                    std::fflush(stdout);
-                    std::fprintf(stderr, "Error: Undefined solver chosen in command line option -J\n");
-                    std::exit(1);
-                }
+                if (solver > 3 || solver < 0)
+                    fail(Stop::StderrAtOnce, "Error: Undefined solver chosen in command line option -J\n");
                 setDefaultSolver(solver);
                 break;
             }
@@ -169,20 +157,20 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
             case 'T': {
                 if (!value.empty() && value[0] == '?') {
                     printTestFlagHelp();
-                    exitWithStatusZero();
+                    endRunSuccessfully();
                 }
                 const int n = intValue(letter, value);
                 if (n < 0 || n >= NUM_TEST_FLAGS) {
-                    setErrorMessage("Error: Option -T%s: test flag %d out of range (0 to %d)\n",
-                                    value.c_str(), n, NUM_TEST_FLAGS - 1);
-                    exitWithError();
+                    fail("Error: Option -T%s: test flag %d out of range (0 to %d)\n", value.c_str(), n,
+                         NUM_TEST_FLAGS - 1);
                 }
                 setTestFlag(n);
                 break;
             }
             case 't': soilContentName = value; break;
             case 'U': lpUpperBound = realValue(letter, value); break;
-            case 'v': exitWithStatusZero();
+            case 'v':
+                endRunSuccessfully();
             case 'X': xmlDirectory = value; break;
             case 'Y': numYears = intValue(letter, value); break;
             case 'Z':
@@ -191,7 +179,7 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
                 break;
             default:
                 printUsage();
-                exitProgram();
+                fail(Stop::Listed);
         }
     }
 

@@ -50,8 +50,7 @@ tevra::tevra(int argc, char** argv) {
     // pointer: the fatal exit ends the registered object, whose end of run
     // must still find its own settings (directories, scenario stub).
     if (theTopObject != nullptr) {
-        std::printf("Error: Double initialization of tevra object!\n");
-        exitProgram();
+        fail(Stop::Listed, "Error: Double initialization of tevra object!\n");
     }
     theSettings = &settingsMember;
     setTopObjectEnder(&endTopObjectAfterFatalError);
@@ -89,46 +88,40 @@ void tevra::handleArguments(int argc, char** argv) {
     printBanner();
     if (argc < 2) {
         settingsMember.printUsage();
-        exitProgram();
+        fail(Stop::Listed);
     }
     bool seenN = false;
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
         if (word[0] != '-') {
             reportBadArgumentWord(word);
-            exitProgram();
+            fail(Stop::Listed);
         }
         const char letter = word[1];
         const char* value = letter != '\0' ? word + 2 : word + 1;
         switch (letter) {
             case '?':
                 settingsMember.printUsage();
-                std::fflush(nullptr);
-                std::exit(0);
+                endRunSuccessfully();
             case 'A':
                 if (value[0] == '?') {
                     settingsMember.printSpatialExportList();
-                    std::fflush(nullptr);
-                    std::exit(0);
+                    endRunSuccessfully();
                 }
                 break;
             case 'T':
                 if (value[0] == '?') {
                     settingsMember.printTestFlagHelp();
-                    std::fflush(nullptr);
-                    std::exit(0);
+                    endRunSuccessfully();
                 }
                 break;
             case 'v':
-                std::fflush(nullptr);
-                std::exit(0);
+                endRunSuccessfully();
             case 'F':
-                setErrorMessage("Error: Options -F..\nThis executable has not been compiled with ODB support.\n");
-                exitWithError();
+                fail("Error: Options -F..\nThis executable has not been compiled with ODB support.\n");
             case 'N':
                 if (seenN) {
-                    setErrorMessage("Error: Options -F.. and -N.. are mutually exclusive.\n");
-                    exitWithError();
+                    fail("Error: Options -F.. and -N.. are mutually exclusive.\n");
                 }
                 seenN = true;
                 break;
@@ -137,8 +130,7 @@ void tevra::handleArguments(int argc, char** argv) {
         }
     }
     if (!seenN) {
-        setErrorMessage("Error: Option -N.. was not specified.\n");
-        exitWithError();
+        fail("Error: Option -N.. was not specified.\n");
     }
     settingsMember.parseCommandLine(argc, argv, 0);
     theSettings = &settingsMember;
@@ -160,11 +152,10 @@ void tevra::initialize() {
     // Without map exchange through files a coupled run would need the
     // library-based coupling, which this build does not have.
     if (hydro == 3 && !settingsMember.getExchangeMapsByFile()) {
-        setErrorMessage(
+        fail(
             "Error: Hydrology model switch 3 (coupling to external hydrology) needs the exchange of "
             "maps through files\n(sub-variant switch 3 or 4, or test flag 13 or 16).\nThe "
             "library-based coupling is not supported by this executable.\n");
-        exitWithError();
     }
     theRegion = &theRegionMember;
     theRegionMember.initialize(globalTimeHandler);
@@ -490,11 +481,7 @@ void tevra::printEndOfPeriod(int period) {
     std::printf("%s\n       End of period: %d\n%s\n\n", dashes.c_str(), period, dashes.c_str());
     if (getTestFlag(TestFlag::WaitAtYearEnd)) {
         std::printf("press 'x' to exit or any other key to continue\n");
-        std::fflush(stdout);
-        if (std::getchar() == 'x') {
-            std::fflush(nullptr);
-            std::exit(0);
-        }
+        if (waitForKey() == 'x') endRunSuccessfully();
     }
 }
 

@@ -120,16 +120,14 @@ bool SettingsHandler::isWhitelistedAgentF(int id) const {
 
 OslModeSettings& SettingsHandler::getOslModeSettings(int mode) {
     if (mode < 0 || mode >= NUM_OSL_MODES) {
-        setErrorMessage("\nError: Requested settings for undefined OSL mode %d\n", mode);
-        exitWithError();
+        fail("\nError: Requested settings for undefined OSL mode %d\n", mode);
     }
     return oslModes[static_cast<std::size_t>(mode)];
 }
 
 namespace {
 [[noreturn]] void refuseUndefinedOslModeChange(int mode) {
-    setErrorMessage("\nError: Requested to change settings for undefined OSL mode %d\n", mode);
-    exitWithError();
+    fail("\nError: Requested to change settings for undefined OSL mode %d\n", mode);
 }
 }  // namespace
 
@@ -165,9 +163,8 @@ void SettingsHandler::setOutputDirectory(const std::string& d) {
 
 namespace {
 [[noreturn]] void refuseTestFlag(const char* routine, int n) {
-    setErrorMessage("Error in <%s()>\nTest flag %d does not exist; test flags run from 0 to %d\n",
-                    routine, n, SettingsHandler::NUM_TEST_FLAGS - 1);
-    exitWithError();
+    fail("Error in <%s()>\nTest flag %d does not exist; test flags run from 0 to %d\n", routine, n,
+         SettingsHandler::NUM_TEST_FLAGS - 1);
 }
 }  // namespace
 
@@ -188,35 +185,31 @@ void SettingsHandler::unsetTestFlag(int n) {
 
 bool SettingsHandler::getSpatialExportFlag(int n) const {
     if (n < 0 || n >= NUM_SPATIAL_EXPORT_FLAGS) {
-        setErrorMessage(
+        fail(
             "Error in <getSpatialExportFlag()>\nExport flag %d does not exist; export flags run "
             "from 0 to %d\n",
             n, NUM_SPATIAL_EXPORT_FLAGS - 1);
-        exitWithError();
     }
     return spatialExportFlags[static_cast<std::size_t>(n)] != 0;
 }
 
 void SettingsHandler::SpatialExport_setTrue(int n) {
     if (n >= NUM_SPATIAL_EXPORT_FLAGS) {
-        setErrorMessage("Error in <SpatialExport_setTrue()>\nCannot set test flags higher then %d\n",
-                        NUM_SPATIAL_EXPORT_FLAGS);
-        exitWithError();
+        fail("Error in <SpatialExport_setTrue()>\nCannot set test flags higher then %d\n",
+             NUM_SPATIAL_EXPORT_FLAGS);
     }
     if (n < 0) {
-        setErrorMessage("Error in <SpatialExport_setTrue()>\nCannot set export flag %d below 0\n", n);
-        exitWithError();
+        fail("Error in <SpatialExport_setTrue()>\nCannot set export flag %d below 0\n", n);
     }
     spatialExportFlags[static_cast<std::size_t>(n)] = 1;
 }
 
 void SettingsHandler::SpatialExport_setFalse(int n) {
     if (n < 0 || n >= NUM_SPATIAL_EXPORT_FLAGS) {
-        setErrorMessage(
+        fail(
             "Error in <SpatialExport_setFalse()>\nCannot clear export flag %d; export flags run "
             "from 0 to %d\n",
             n, NUM_SPATIAL_EXPORT_FLAGS - 1);
-        exitWithError();
     }
     spatialExportFlags[static_cast<std::size_t>(n)] = 0;
 }

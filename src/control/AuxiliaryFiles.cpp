@@ -33,18 +33,14 @@ void SettingsHandler::initLambdas(double value) { learningParameters.assign(kNum
 
 double SettingsHandler::getLearningParameter(int index) const {
     if (index < 0 || index >= static_cast<int>(learningParameters.size())) {
-        setErrorMessage("Error in <getLearningParameter>\nLearning parameter[%d] not defined\n",
-                        index);
-        exitWithError();
+        fail("Error in <getLearningParameter>\nLearning parameter[%d] not defined\n", index);
     }
     return learningParameters[static_cast<std::size_t>(index)];
 }
 
 void SettingsHandler::setLearningParameter(int index, double value) {
     if (index < 0 || index >= static_cast<int>(learningParameters.size())) {
-        setErrorMessage("Error in <setLearningParameter>\nLearning parameter[%d] not defined\n",
-                        index);
-        exitWithError();
+        fail("Error in <setLearningParameter>\nLearning parameter[%d] not defined\n", index);
     }
     learningParameters[static_cast<std::size_t>(index)] = value;
 }
@@ -59,9 +55,9 @@ void SettingsHandler::readLearningFile() {
     learningParameters.resize(kNumLearningParameters);
     std::string word;
     for (int i = 0; i < 5; ++i) {
-        checkScanResult(scanWord(f.get(), word), "tmp");
+        word = scanCheckedWord(f.get(), "tmp");
         double value = 0.0;
-        checkScanResult(std::fscanf(f.get(), "%lf", &value), "val");
+        value = scanCheckedDouble(f.get(), "val");
         learningParameters[static_cast<std::size_t>(i)] = value;
     }
     if (getTestFlag(TestFlag::WriteInputsBack)) {
@@ -87,8 +83,7 @@ void SettingsHandler::writeLearningParameters(const std::string& fn) const {
 
 void SettingsHandler::setCANAL_MODEL(int type) {
     if (type < 0 || type > 4) {
-        setErrorMessage("Error in <setCANAL_MODEL>\nCanalModelType[%d] too high\n", type);
-        exitWithError();
+        fail("Error in <setCANAL_MODEL>\nCanalModelType[%d] too high\n", type);
     }
     canalModelType = type;
 }

@@ -38,11 +38,10 @@ void printWorkingDirectory() {
 // Counts that later code uses to index arrays of fixed size.
 void checkCount(const char* key, int value, int limit, const char* meaning) {
     if (value < 0 || value > limit) {
-        setErrorMessage(
+        fail(
             "Error in basic data file\n%s[%d] out of range: the number of %s must lie between 0 and "
             "%d\n",
             key, value, meaning, limit);
-        exitWithError();
     }
 }
 
@@ -50,21 +49,9 @@ class BasicDataScanner {
 public:
     explicit BasicDataScanner(std::FILE* file) : file_(file) {}
 
-    int readInt(const char* label) {
-        int value = -1;
-        checkScanResult(scanInt(file_, value), label);
-        return value;
-    }
-    unsigned int readUnsigned(const char* label) {
-        unsigned int value = 0;
-        checkScanResult(std::fscanf(file_, "%u", &value), label);
-        return value;
-    }
-    double readDouble(const char* label) {
-        double value = -1.0;
-        checkScanResult(std::fscanf(file_, "%lf", &value), label);
-        return value;
-    }
+    int readInt(const char* label) { return scanCheckedInt(file_, label); }
+    unsigned int readUnsigned(const char* label) { return scanCheckedUnsigned(file_, label); }
+    double readDouble(const char* label) { return scanCheckedDouble(file_, label); }
     void readList(std::vector<int>& list, int count, const char* label) {
         for (int i = 0; i < count; ++i) list.push_back(readInt(label));
     }
@@ -214,10 +201,9 @@ void SettingsHandler::readBasicData() {
         if (NUM_BLACKLIST_AGENTF > 0) in.readList(BLACKLIST_AGENTF, NUM_BLACKLIST_AGENTF, "BLACKLIST_AGENTF");
         NUM_WHITELIST_AGENTF = in.readInt("NUM_WHITELIST_AGENTF");
         if (NUM_WHITELIST_AGENTF > 0 && NUM_BLACKLIST_AGENTF > 0) {
-            setErrorMessage(
+            fail(
                 "Error: Cannot have both blacklist and whitelist of farm agents\nCheck basic data "
                 "input file\n");
-            exitWithError();
         }
         if (NUM_WHITELIST_AGENTF > 0) in.readList(WHITELIST_AGENTF, NUM_WHITELIST_AGENTF, "WHITELIST_AGENTF");
     }
@@ -280,8 +266,7 @@ void SettingsHandler::readBasicData() {
 void SettingsHandler::writeBasicData(const std::string& path) const {
     FileHandle file(std::fopen(path.c_str(), "w"));
     if (!file) {
-        setErrorMessage("Error when writing %s\n", path.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", path.c_str());
     }
     std::FILE* f = file.get();
     const std::time_t now = std::time(nullptr);

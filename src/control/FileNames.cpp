@@ -236,16 +236,13 @@ void SettingsHandler::printIrrigationMethods() {
 std::string SettingsHandler::getFullTevraFilename(int fileType, int content, int i1, int i2, int i3,
                                                   int i4, int i5, int i6) const {
     if (i1 > 99) {
-        setErrorMessage("Error in <string getFilename>\ncatchmentID[%d] too high\n", i1);
-        exitWithError();
+        fail("Error in <string getFilename>\ncatchmentID[%d] too high\n", i1);
     }
     if (i2 > 99) {
-        setErrorMessage("Error in <string getFilename>\nyear[%d] too high\n", i2);
-        exitWithError();
+        fail("Error in <string getFilename>\nyear[%d] too high\n", i2);
     }
     if (i3 > 99) {
-        setErrorMessage("Error in <string getFilename>\nmonth[%d] too high\n", i3);
-        exitWithError();
+        fail("Error in <string getFilename>\nmonth[%d] too high\n", i3);
     }
     const std::string s1 = plainIndex(i1);
     const std::string s2 = paddedIndex(i2);
@@ -254,12 +251,10 @@ std::string SettingsHandler::getFullTevraFilename(int fileType, int content, int
     const std::string s5 = plainIndex(i5);
 
     if (fileType > 100) {
-        setErrorMessage("Error in <getFullTevraFilename>\nFileTypeEnum not defined\n");
-        exitWithError();
+        fail("Error in <getFullTevraFilename>\nFileTypeEnum not defined\n");
     }
     if (fileType < 0 || fileType > 18) {
-        setErrorMessage("Cannot find output filename for content type[%d]\n", fileType);
-        exitWithError();
+        fail("Cannot find output filename for content type[%d]\n", fileType);
     }
 
     const std::string gisDir = inputDirectory + "/" + "input" + "/" + gisFolder + "/";

@@ -22,10 +22,10 @@ constexpr int kNumConversions = 14;
 // Stops the run when a factor type lies outside 0-6; `routine` names the caller.
 void checkFactorType(int type, const char* routine) {
     if (type < 0 || type >= SettingsHandler::NUM_IRRIGATION_FACTOR_TYPES) {
-        setErrorMessage("Error in <%s()>\nRequested irrigation factor out of range\n"
-                        "Maximum allowed type %d\n",
-                        routine, SettingsHandler::NUM_IRRIGATION_FACTOR_TYPES);
-        exitWithError();
+        fail(
+            "Error in <%s()>\nRequested irrigation factor out of range\n"
+            "Maximum allowed type %d\n",
+            routine, SettingsHandler::NUM_IRRIGATION_FACTOR_TYPES);
     }
 }
 
@@ -90,11 +90,11 @@ void SettingsHandler::setIRRIGFACTOR(int conversionId, int type) {
         std::printf("       conversionID: %d\n", conversionId);
     }
     if (type < 0 || type >= NUM_IRRIGATION_FACTOR_TYPES) {
-        setErrorMessage("Error in <setIRRIGFACTOR()>\nRequested irrigation factor out of range\n"
-                        "Maximum allowed type %d\n",
-                        NUM_IRRIGATION_FACTOR_TYPES);
         printIrrigationFactorHelp();
-        exitWithError();
+        fail(
+            "Error in <setIRRIGFACTOR()>\nRequested irrigation factor out of range\n"
+            "Maximum allowed type %d\n",
+            NUM_IRRIGATION_FACTOR_TYPES);
     }
     if (conversionId == -1) {
         printIrrigationFactorHelp();
@@ -178,23 +178,22 @@ int SettingsHandler::readIrrigationFactors(const std::string& fn) {
         setNumVarsRead(0);
         const FileHandle f(std::fopen(fn.c_str(), "r"));
         if (!f) {
-            std::printf("-----------------------------\n");
-            std::printf(" Start Fkt <void readIrrigationFactors(string fn)> \n");
-            std::printf("Error when opening file: %s\n", fn.c_str());
-            std::fflush(stdout);
-            std::exit(1);
+            fail(Stop::AtOnce,
+                 "-----------------------------\n Start Fkt <void readIrrigationFactors(string fn)> \n"
+                 "Error when opening file: %s\n",
+                 fn.c_str());
         }
         if (trace) {
             std::printf(" ----------------------------------------- \n");
             std::printf("   START READING IRRIGATION FACTORS FROM FILE:%s\n", fn.c_str());
             std::printf(" ----------------------------------------- \n");
         }
-        checkScanResult(scanInt(f.get(), numEntries), "Number of Entries");
+        numEntries = scanCheckedInt(f.get(), "Number of Entries");
         for (int i = 0; i < numEntries; ++i) {
             int type = 0;
             int conversionId = 0;
-            checkScanResult(scanInt(f.get(), type), "Entry Type");
-            checkScanResult(scanInt(f.get(), conversionId), "Entry Unit");
+            type = scanCheckedInt(f.get(), "Entry Type");
+            conversionId = scanCheckedInt(f.get(), "Entry Unit");
             setIRRIGFACTOR(conversionId, type);
             if (trace) {
                 const auto slot = static_cast<std::size_t>(type);

@@ -33,8 +33,7 @@ void appendToRandomNumberLog(std::int64_t x, double u) {
                              settings().getSimulationName() + "_RandomNumbers.tst";
     FILE* f = std::fopen(path.c_str(), "a");
     if (f == nullptr) {
-        setErrorMessage("Error when writing %s\n", path.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", path.c_str());
     }
     std::fprintf(f, "%d\t%f\n", static_cast<int>(x), u);
     std::fclose(f);

@@ -61,11 +61,9 @@ const char* typeLetter(int code) {
 template <typename T>
 void copyIntoEmpty(T& target, const T& source) {
     if (!target.empty()) {
-        cout << "Error in <void classInputTable::copyStr(string** s)>:" << endl;
-        cout << "   non-empty string passed, should be NULL!" << endl;
-        waitForKey();
-        std::fflush(nullptr);
-        std::exit(1);
+        fail(Stop::KeyThenAtOnce,
+             "Error in <void classInputTable::copyStr(string** s)>:\n"
+             "   non-empty string passed, should be NULL!\n");
     }
     target = source;
 }
@@ -185,7 +183,7 @@ void classInputTable::allocate(int nRows, int nCols, const MatrixDouble& types,
             cout << "Error when allocating classInputData:" << endl;
             cout << "Maximum data type allowed: " << 5 << endl;
             printDataType();
-            exitProgram();
+            fail(Stop::Listed);
         }
         if (getTestFlag(TestFlag::VerboseDebugging)) cout << " ... setting key value: typeOfCol = " << code;
         keyColumn(c, code);
@@ -197,9 +195,7 @@ void classInputTable::allocate(int nRows, int nCols, const MatrixDouble& types,
         KEY.printWithPrecision();
     }
     if (names.size() < static_cast<std::size_t>(nCols)) {
-        setErrorMessage("Error when allocating classInputData: %zu names given for %d columns\n",
-                        names.size(), nCols);
-        exitWithError();
+        fail("Error when allocating classInputData: %zu names given for %d columns\n", names.size(), nCols);
     }
     varNames.assign(static_cast<std::size_t>(nCols), std::string());
     for (int c = 0; c < nCols; ++c) {
@@ -217,7 +213,7 @@ void classInputTable::allocate(int nRows, int nCols, const MatrixDouble& types,
 void classInputTable::readInputFromStream(FILE* in) {
     reset();
     double first = 0.0;
-    checkScanResult(std::fscanf(in, "%lf", &first), "Header Line");
+    first = scanCheckedDouble(in, "Header Line");
     std::string line;
     readWholeLine(in, line, false);
     if (getTestFlag(TestFlag::TraceTableLines)) cout << "line: " << line << endl;
@@ -274,7 +270,7 @@ void classInputTable::readInputFromStream(FILE* in) {
                 // Row MAX_COLS lies outside the KEY matrix, whose access check
                 // then stops the run with its bounds report.
                 KEY.setValue(numCols, 0, 0.0);
-                exitProgram();
+                fail(Stop::Listed);
             }
             const char letter = token[0];
             if (letter == 'D' || letter == 'd') {
@@ -372,7 +368,7 @@ void classInputTable::readInputFromStream(FILE* in) {
             // of MAX_ROWS rows for the row that does not fit.
             MatrixDouble limit(MAX_ROWS, 1);
             limit.setValue(r, 0, 0.0);
-            exitProgram();
+            fail(Stop::Listed);
         }
         numbers.push_back(rowNumbers);
         texts.push_back(rowTexts);
@@ -395,11 +391,10 @@ void classInputTable::readInputFromFile(const std::string& tableName) {
     setNumVarsRead(0);
     const FileHandle in(std::fopen(tableName.c_str(), "r"));
     if (!in) {
-        cout << "Error in <readInputFromFile(char* tableName) >: " << endl;
-        cout << " File <" << tableName << "> cannot be opened - it may not exist!" << endl;
-        cout << "HIT RETURN TO QUIT" << endl;
-        waitForKey();
-        exitProgram();
+        fail(Stop::KeyThenListed,
+             "Error in <readInputFromFile(char* tableName) >: \n"
+             " File <%s> cannot be opened - it may not exist!\nHIT RETURN TO QUIT\n",
+             tableName.c_str());
     }
     readInputFromStream(in.get());
 }
@@ -451,7 +446,7 @@ int classInputTable::columnByName(const std::string& name, const char* caller) c
         // Column -1 lies outside the KEY matrix, whose access check then stops
         // the run with its bounds report.
         (void)KEY.getValue(c, 0);
-        exitProgram();
+        fail(Stop::Listed);
     }
     return c;
 }
@@ -480,11 +475,8 @@ std::string classInputTable::getVariableName(int cAbs) const {
 
 void classInputTable::typeMismatch(int c, int code, const char* requested, bool fatal) const {
     if (!fatal) return;
-    cout << "   Column <" << varNames[static_cast<std::size_t>(c)] << "> of type "
-         << dataTypeName(code) << " holds no " << requested << " cells." << endl;
-    cout << "HIT RETURN TO QUIT" << endl;
-    waitForKey();
-    exitProgram();
+    fail(Stop::KeyThenListed, "   Column <%s> of type %s holds no %s cells.\nHIT RETURN TO QUIT\n",
+         varNames[static_cast<std::size_t>(c)].c_str(), dataTypeName(code).c_str(), requested);
 }
 
 int classInputTable::getIntValue(int r, int c) const {
@@ -543,12 +535,10 @@ int classInputTable::getValueColumn(int cAbs, MatrixDouble& target) const {
     checkRange(0, cAbs, "classInputTable::getValueColumn");
     const int code = getColType(cAbs);
     if (!isValueType(code, false)) {
-        cout << "ERROR: Expecting value content in table, found string content in column: " << cAbs
-             << endl;
-        cout << endl;
-        cout << "HIT RETURN TO QUIT" << endl;
-        waitForKey();
-        exitProgram();
+        fail(Stop::KeyThenListed,
+             "ERROR: Expecting value content in table, found string content in column: %d\n\n"
+             "HIT RETURN TO QUIT\n",
+             cAbs);
     }
     const int ic = getInternalCol(cAbs);
     target.resize(numRows, 1);
@@ -564,11 +554,8 @@ int classInputTable::getStringColumn(int cAbs, std::vector<std::string>& target)
     checkRange(0, cAbs, "classInputTable::getStringColumn");
     const int code = getColType(cAbs);
     if (code != typeSTRING) {
-        cout << "ERROR: Expecting string, found value content in column: " << cAbs << endl;
-        cout << endl;
-        cout << "HIT RETURN TO QUIT" << endl;
-        waitForKey();
-        exitProgram();
+        fail(Stop::KeyThenListed,
+             "ERROR: Expecting string, found value content in column: %d\n\nHIT RETURN TO QUIT\n", cAbs);
     }
     const auto ic = static_cast<std::size_t>(getInternalCol(cAbs));
     target.assign(static_cast<std::size_t>(numRows), std::string());
@@ -590,10 +577,7 @@ int classInputTable::getCol(int cAbs, MatrixDouble& target, int targetCol) const
         cout << endl;
         cout << "Size of matrix: ";
         target.printSize();
-        cout << "Size of InputDataTable: " << endl;
-        cout << " Rows: " << numRows << " ... cols: " << numCols << endl;
-        waitForKey();
-        exitProgram();
+        fail(Stop::KeyThenListed, "Size of InputDataTable: \n Rows: %d ... cols: %d\n", numRows, numCols);
     }
     const int code = getColType(cAbs);
     if (!isValueType(code)) {
@@ -775,10 +759,7 @@ void classInputTable::checkRange(int r, int cAbs, const std::string& label) cons
         cout << "   Requested:  " << r << endl;
         cout << "   Maximum Column: " << numRows << endl;
     }
-    cout << endl;
-    cout << "HIT RETURN TO QUIT " << endl;
-    waitForKey();
-    exitProgram();
+    fail(Stop::KeyThenListed, "\nHIT RETURN TO QUIT \n");
 }
 
 // ---- Setters ---------------------------------------------------------------------------------
@@ -793,11 +774,7 @@ void classInputTable::setValue(int r, int cAbs, double value) {
     if (getTestFlag(TestFlag::VerboseDebugging)) cout << "    .... Checking consistency;" << endl;
     const std::string label = formatText(
         "classInputTable::setValue(int r  = %d, int cAbs = %d, double value = %f)", r, cAbs, value);
-    if (!isTypeConsistent(typeVALUE, code, label)) {
-        cout << "HIT RETURN TO QUIT" << endl;
-        waitForKey();
-        exitProgram();
-    }
+    if (!isTypeConsistent(typeVALUE, code, label)) fail(Stop::KeyThenListed, "HIT RETURN TO QUIT\n");
     if (code == typeINTEGER) {
         const double truncated = std::trunc(value);
         if (truncated != value) {
@@ -824,11 +801,8 @@ void classInputTable::setString(int r, int cAbs, const std::string& str) {
     const int ic = getInternalCol(cAbs);
     const int code = getColType(cAbs);
     if (getTestFlag(TestFlag::VerboseDebugging)) cout << "    .... Checking consistentcy;" << endl;
-    if (!isTypeConsistent(typeSTRING, code, "classInputTable::setString(int r, int cAbs, string str)")) {
-        cout << "HIT RETURN TO QUIT" << endl;
-        waitForKey();
-        exitProgram();
-    }
+    if (!isTypeConsistent(typeSTRING, code, "classInputTable::setString(int r, int cAbs, string str)"))
+        fail(Stop::KeyThenListed, "HIT RETURN TO QUIT\n");
     strings[static_cast<std::size_t>(r)][static_cast<std::size_t>(ic)] = str;
 }
 
@@ -877,11 +851,10 @@ void classInputTable::writeTable(std::ostream& out) const {
 }
 
 void classInputTable::cannotOpenForWriting(const std::string& name) const {
-    cout << "Error in <writeToFile(char* configFile) 1 >: " << endl;
-    cout << " File <" << name << "> cannot be opened - it may be in use!" << endl;
-    cout << "HIT RETURN TO QUIT" << endl;
-    waitForKey();
-    exitProgram();
+    fail(Stop::KeyThenListed,
+         "Error in <writeToFile(char* configFile) 1 >: \n"
+         " File <%s> cannot be opened - it may be in use!\nHIT RETURN TO QUIT\n",
+         name.c_str());
 }
 
 void classInputTable::writeToFile(const std::string& configFile) const {

@@ -17,7 +17,6 @@
 #include "utilities/MatrixDouble.h"
 #include "utilities/MatrixDoubleSupport.h"
 
-using matrix_detail::stopRun;
 using matrix_detail::truncToInt;
 
 namespace {
@@ -54,11 +53,11 @@ void MatrixDouble::readLine(FILE* in, int n) {
         std::printf(" Size of Matrix: [ %d, %d]\n", nRows, nCols);
         std::cout << "Requested: " << n << std::endl;
         std::cout << "HIT RETURN TO QUIT! " << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     for (int i = 0; i < n; ++i) {
         double v = 0;
-        checkScanResult(std::fscanf(in, "%lf", &v), "Value");
+        v = scanCheckedDouble(in, "Value");
         if (i == 0 && !created) addRow();
         setValue(nRows - 1, i, v);
         if (std::feof(in)) break;  // the file ended right after the value
@@ -69,7 +68,7 @@ void MatrixDouble::readLineAuto(FILE* in) {
     if (nCols == 0) {
         std::cout << " IF READING INTO UN-INITIALIZED MATRIX, NEED TO GIVE LENGTH!" << std::endl;
         std::cout << "HIT RETURN TO QUIT! " << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     readLine(in, nCols);
 }
@@ -159,9 +158,9 @@ void MatrixDouble::readTriplets(FILE* in, int) {
         int r = 0;
         int c = 0;
         double v = 0;
-        checkScanResult(scanInt(in, r), "Row");
-        checkScanResult(scanInt(in, c), "Column");
-        checkScanResult(std::fscanf(in, "%lf", &v), "Value");
+        r = scanCheckedInt(in, "Row");
+        c = scanCheckedInt(in, "Column");
+        v = scanCheckedDouble(in, "Value");
         std::cout << "Row: " << r << "Col: " << c << "Val: " << v << std::endl;
         setValue(r, c, v);
     }
@@ -191,12 +190,12 @@ void MatrixDouble::readWaSimStatistics(const std::string& fn, int nValues, int n
     while (!matrix_detail::onlyWhiteSpaceLeft(in.get())) {
         for (int c = 0; c < 4; ++c) {
             int v = 0;
-            checkScanResult(scanInt(in.get(), v), "Value");
+            v = scanCheckedInt(in.get(), "Value");
             records.setValue(k, c, v);
         }
         for (int c = 0; c < nValues; ++c) {
             double v = 0;
-            checkScanResult(std::fscanf(in.get(), "%lf", &v), "Value");
+            v = scanCheckedDouble(in.get(), "Value");
             records.setValue(k, 4 + c, v);
         }
         ++k;
@@ -228,7 +227,7 @@ void MatrixDouble::sendViaTDT(const char* config) const {
     if (trace) std::cout << " (MatrixDouble::) Sending MatrixDouble; config-File: " << config << std::endl;
     if (!fileExists(config)) {
         std::cout << "HIT RETURN TO QUIT" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     if (trace) std::cout << "   <-- Canal closed after sending MatrixDouble! " << std::endl;
 }
@@ -240,7 +239,7 @@ void MatrixDouble::receiveViaTDT(const char* config) {
         std::cout << "  \t\t--> (MatrixDouble::) Receiving MatrixDouble; config-File: " << config << std::endl;
     if (!fileExists(config)) {
         std::cout << "HIT RETURN TO QUIT" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     resize(1, 1);
     setVectorValue(0, 0.0);

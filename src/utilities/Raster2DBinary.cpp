@@ -39,8 +39,7 @@ float getFloatLE(const unsigned char* p) {
 
 void writeBytesOrFail(FILE* file, const std::vector<unsigned char>& buf, const std::string& name) {
     if (!buf.empty() && std::fwrite(buf.data(), 1, buf.size(), file) != buf.size()) {
-        setErrorMessage("Error when writing binary grid %s\n", name.c_str());
-        exitWithError();
+        fail("Error when writing binary grid %s\n", name.c_str());
     }
 }
 
@@ -48,9 +47,8 @@ void writeBytesOrFail(FILE* file, const std::vector<unsigned char>& buf, const s
 // must never leave cells unread.
 void readBytesOrFail(FILE* file, unsigned char* dst, std::size_t n, const std::string& name) {
     if (std::fread(dst, 1, n, file) != n) {
-        setErrorMessage("Error when reading binary grid %s: the file ends before its %s is complete\n",
-                        name.c_str(), "data");
-        exitWithError();
+        fail("Error when reading binary grid %s: the file ends before its %s is complete\n", name.c_str(),
+             "data");
     }
 }
 
@@ -60,19 +58,16 @@ void readBytesOrFail(FILE* file, unsigned char* dst, std::size_t n, const std::s
 void readBinaryHeaderWords(FILE* file, const std::string& name, float words[12], bool withCells) {
     unsigned char head[kBinaryHeaderBytes];
     if (std::fread(head, 1, sizeof head, file) != sizeof head) {
-        setErrorMessage(
-            "Error when reading binary grid %s: the file is shorter than the 48 bytes of its header\n",
-            name.c_str());
-        exitWithError();
+        fail("Error when reading binary grid %s: the file is shorter than the 48 bytes of its header\n",
+             name.c_str());
     }
     for (int k = 0; k < 12; ++k) words[k] = getFloatLE(head + 4 * k);
     const double nCols = words[0];
     const double nRows = words[1];
     if (!std::isfinite(nCols) || !std::isfinite(nRows) || nCols > 1e8 || nRows > 1e8 ||
         nCols < -1e8 || nRows < -1e8) {
-        setErrorMessage("Error when reading binary grid %s: invalid dimensions %g x %g in its header\n",
-                        name.c_str(), nRows, nCols);
-        exitWithError();
+        fail("Error when reading binary grid %s: invalid dimensions %g x %g in its header\n", name.c_str(),
+             nRows, nCols);
     }
     if (!withCells) return;
     const long long cells = static_cast<long long>(std::max(0, static_cast<int>(nRows))) *
@@ -83,10 +78,8 @@ void readBinaryHeaderWords(FILE* file, const std::string& name, float words[12],
     const long long actual = std::ftell(file);
     std::fseek(file, here, SEEK_SET);
     if (actual < expected) {
-        setErrorMessage(
-            "Error when reading binary grid %s: the file holds %lld bytes, its header promises %lld\n",
-            name.c_str(), actual, expected);
-        exitWithError();
+        fail("Error when reading binary grid %s: the file holds %lld bytes, its header promises %lld\n",
+             name.c_str(), actual, expected);
     }
 }
 
@@ -139,8 +132,7 @@ void Raster2D::saveBinaryGrid(const std::string& fileName) {
     if (getTestFlag(TestFlag::ExportIrrigationTable)) cout << "Saving Raster2D as binary grids" << endl;
     const FileHandle handle(std::fopen(fileName.c_str(), "wb"));
     if (!handle) {
-        setErrorMessage("Cannot open or find output file %s:\n", fileName.c_str());
-        exitWithError();
+        fail("Cannot open or find output file %s:\n", fileName.c_str());
     }
     FILE* file = handle.get();
     std::vector<unsigned char> buf;
@@ -174,26 +166,22 @@ void Raster2D::saveBinaryGrid(const std::string& fileName) {
     buf.clear();
     for (float v : st) putFloatLE(buf, v);
     if (std::fseek(file, 24, SEEK_SET) != 0) {
-        setErrorMessage("Error when writing binary grid %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when writing binary grid %s\n", fileName.c_str());
     }
     writeBytesOrFail(file, buf, fileName);
     if (std::fflush(file) != 0) {
-        setErrorMessage("Error when writing binary grid %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when writing binary grid %s\n", fileName.c_str());
     }
 }
 
 FileHandle Raster2D::openBinaryGrid(const std::string& fileName, const char* missingMessage,
                                const char* unopenedMessage, bool withCells) {
     if (!fileExists(fileName)) {
-        setErrorMessage(missingMessage, fileName.c_str());
-        exitWithError();
+        fail(missingMessage, fileName.c_str());
     }
     FileHandle file(std::fopen(fileName.c_str(), "rb"));
     if (!file) {
-        setErrorMessage(unopenedMessage, fileName.c_str());
-        exitWithError();
+        fail(unopenedMessage, fileName.c_str());
     }
     if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("record size in bytes: %d\n", 4);
     float words[12];
@@ -245,8 +233,7 @@ void Raster2D::writeSparse(std::ostream& out) const {
 void Raster2D::writeSparse(const std::string& fileName) const {
     std::ofstream out(fileName, std::ios::out | std::ios::trunc);
     if (!out) {
-        setErrorMessage("Cannot open or find output file %s:\n", fileName.c_str());
-        exitWithError();
+        fail("Cannot open or find output file %s:\n", fileName.c_str());
     }
     writeSparse(out);
 }
@@ -459,11 +446,10 @@ void Raster2D::readFertiliserFile() {
     // value such as 120.5 stops the read instead of shifting every later value.
     auto readWhole = [&](const char* label) {
         double v = 0.0;
-        checkScanResult(std::fscanf(file, "%lf", &v), label);
+        v = scanCheckedDouble(file, label);
         if (!isWholeInt(v)) {
-            setErrorMessage("Error in fertiliser table %s: %s must be a whole number, got %.17g\n",
-                            name.c_str(), label, v);
-            exitWithError();
+            fail("Error in fertiliser table %s: %s must be a whole number, got %.17g\n", name.c_str(), label,
+                 v);
         }
         return static_cast<int>(v);
     };
@@ -481,7 +467,7 @@ void Raster2D::readFertiliserFile() {
             if (columns[c].day) {
                 v = readWhole(columns[c].label);
             } else {
-                checkScanResult(std::fscanf(file, "%lf", &v), columns[c].label);
+                v = scanCheckedDouble(file, columns[c].label);
             }
             if (fits) values.setValue(i, c, v);
         }

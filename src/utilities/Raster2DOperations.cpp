@@ -13,12 +13,6 @@ using std::cout;
 using std::endl;
 
 namespace {
-[[noreturn]] void waitAndExit() {
-    waitForKey();
-    std::fflush(nullptr);
-    std::exit(1);
-}
-
 // Copies the data cells of a block of the source into target (a raster or a
 // matrix), moved to the target's origin; no-data cells are left as they are.
 template <typename Target>
@@ -180,11 +174,10 @@ double Raster2D::getMax() const {
 
 double Raster2D::getMax_row(int row) const {
     if (row > rows) {
-        setErrorMessage(
+        fail(
             "Error when accessing Raster2D row <Raster2D::getMax_row>:\nMatrix has only <%d> rows, "
             "accessing <%d>",
             rows, row);
-        exitWithError();
     }
     double best = -999999;
     for (int c = 0; c < cols; ++c) best = std::max(best, getValue(row, c));
@@ -193,11 +186,10 @@ double Raster2D::getMax_row(int row) const {
 
 double Raster2D::getMax_col(int col) const {
     if (col > cols) {
-        setErrorMessage(
+        fail(
             "Error when accessing Raster2D row <Raster2D::getMax_col>:\nMatrix has only <%d> cols, "
             "accessing <%d>",
             cols, col);
-        exitWithError();
     }
     double best = -999999;
     for (int r = 0; r < rows; ++r) best = std::max(best, getValue(r, col));
@@ -206,8 +198,7 @@ double Raster2D::getMax_col(int col) const {
 
 int Raster2D::findMaxNotTrue(int col, const MatrixDouble& flags) const {
     if (flags.length() != rows) {
-        setErrorMessage("Error in <Raster2D::findMaxNotTrue>\nInconsistent dimensions\n");
-        exitWithError();
+        fail("Error in <Raster2D::findMaxNotTrue>\nInconsistent dimensions\n");
     }
     double best = -999999;
     int result = 0;
@@ -363,8 +354,7 @@ void Raster2D::extractRangeError(int firstRow, int firstCol, int nRows, int nCol
     cout << "   -> First Col: " << firstCol << endl;
     cout << "   -> Last Col: " << firstCol + nCols - 1 << endl;
     cout << " --------------------------------------------------------" << endl;
-    cout << "STRIKE RETURN TO QUIT" << endl;
-    waitAndExit();
+    fail(Stop::KeyThenAtOnce, "STRIKE RETURN TO QUIT\n");
 }
 
 void Raster2D::extractArea(Raster2D& target, int firstRow, int firstCol, int nRows,
@@ -420,8 +410,7 @@ void Raster2D::extractTight(Raster2D& target) const {
 
 void Raster2D::joinTotal(Raster2D& full) const {
     if (cellsize != full.cellsize) {
-        setErrorMessage("Error in <Raster2D::joinTotal()>\nBoth rasters need to have same cell size\n");
-        exitWithError();
+        fail("Error in <Raster2D::joinTotal()>\nBoth rasters need to have same cell size\n");
     }
     const int rowOffset = static_cast<int>(std::floor((yllCorner - full.yllCorner) / cellsize));
     const int colOffset = static_cast<int>(std::floor((xllCorner - full.xllCorner) / cellsize));
@@ -436,8 +425,7 @@ void Raster2D::joinTotal(Raster2D& full) const {
         cout << "   -> Max Row: " << rows + rowOffset << endl;
         cout << endl;
         cout << "   -> Max Col: " << cols + colOffset << endl;
-        cout << "STRIKE RETURN TO QUIT" << endl;
-        waitAndExit();
+        fail(Stop::KeyThenAtOnce, "STRIKE RETURN TO QUIT\n");
     }
     const double nd = noDataValue;
     for (int i = 0; i < rows; ++i)
@@ -608,9 +596,9 @@ void Raster2D::gisStructDiff(const Raster2D& gs1, const Raster2D& gs2, bool rela
     cellsize = first.cellsize;
     allocate();
     if (first.cols != second.cols || first.rows != second.rows) {
-        cout << "Error in <Raster2D::gisStruct_diff(Raster2D& GS1, Raster2D& GS2)>:\n Raster2D-"
-                "dimensionen nicht identisch\n";
-        waitAndExit();
+        fail(Stop::KeyThenAtOnce,
+             "Error in <Raster2D::gisStruct_diff(Raster2D& GS1, Raster2D& GS2)>:\n Raster2D-"
+             "dimensionen nicht identisch\n");
     }
     const double nd1 = first.noDataValue;
     const double nd2 = second.noDataValue;
