@@ -85,8 +85,6 @@ struct Template {
         dir = std::filesystem::temp_directory_path() / ("tevra_milp_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "out" / "test");
         settings().setOUTDIR(dir.string());
-        registerSymphonyEngine();
-        registerCbcEngine();
         SettingsHandler& s = settings();
         s.setSpeclMdl(0);
         s.setPermcMdl(0);
@@ -142,9 +140,9 @@ void load(Template& t, int solver) { t.problem->loadModel(solver, 0, 0, 1, 1, 0,
 // Solves the loaded problem with the engine's own attempts and returns the
 // objective (0 when the solve failed).
 double solve(Template& t, int solver) {
-    auto* engine = dynamic_cast<MilpSolvingEngine*>(t.problem->getEngine(solver));
-    const int status = engine->solveModel(*t.problem, 0, 0, 1);
-    return status == MILP_STATUS_SOLVED ? engine->getObjValue() : 0.0;
+    MilpEngine* engine = t.problem->getEngine(solver);
+    const MilpStatus status = engine->solveModel(*t.problem, 0, 0, 1);
+    return status == MilpStatus::Solved ? engine->getObjValue() : 0.0;
 }
 
 void BM_ResetToOriginal(benchmark::State& state) {

@@ -107,9 +107,6 @@ void resetRunWideState() {
     milpSolveCounters = MilpSolveCounters{};
     releaseCbcSolvingAttempts();
     symphonySolvingSequence() = SymphonySolvingSequence{};
-    registerMilpEngine(SOLVER_SYMPHONY, nullptr);
-    registerMilpEngine(SOLVER_CBC, nullptr);
-    mpPrbl::lastTemplateReleasedHook = nullptr;
     mpPrbl::setMilpLoadCount(-1);
     mpPrbl::rowBlockSizes[0] = 0;
     mpPrbl::rowBlockSizes[1] = -1;

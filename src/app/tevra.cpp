@@ -172,9 +172,7 @@ void tevra::initLearningAndSolvers() {
         std::printf(" --------------------------\n");
     }
     globalTimeHandler.readTimeHandler(settingsMember.getFullTevraFilename(4, 1128, -1, -1, -1, -1, -1, -1));
-    registerSymphonyEngine();
     readSymphonyOptionsFile();
-    registerCbcEngine();
     readCbcOptionsFile();
 }
 

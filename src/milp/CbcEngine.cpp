@@ -5,7 +5,6 @@
 #include <CoinError.hpp>
 #include <CoinPackedMatrix.hpp>
 #include <OsiClpSolverInterface.hpp>
-
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -15,7 +14,6 @@
 #include "base/SettingsHandler.h"
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
-#include "milp/SolverDriver.h"
 
 namespace {
 
@@ -30,19 +28,17 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // ---------------------------------------------------------------------------
 // Solving attempts
 
-std::vector<CbcSolvingAttempt>& cbcSolvingAttempts() {
-    static std::vector<CbcSolvingAttempt> attempts;
-    return attempts;
+void addCbcSolvingAttempt(const std::string& commandLine) {
+    addCbcSolvingAttempt(cbcSolvingAttempts(), commandLine);
 }
 
-void addCbcSolvingAttempt(const std::string& commandLine) {
+void addCbcSolvingAttempt(std::vector<CbcSolvingAttempt>& attempts, const std::string& commandLine) {
     if (commandLine.empty()) return;
     if (commandLine.find("-branch") == std::string::npos &&
         commandLine.find("-solv") == std::string::npos) {
-        setErrorMessage(
+        fail(
             "Error in <addCbcSolvingAttempt>: command line does not contain any solving command "
             "(needs either -solve or -branch)\nDon't forget the minuses!\n");
-        exitWithError();
     }
     try {
         CbcSolvingAttempt attempt;
@@ -61,10 +57,9 @@ void addCbcSolvingAttempt(const std::string& commandLine) {
             }
         }
         attempt.cbcArgumentArray.emplace_back("-quit");
-        cbcSolvingAttempts().push_back(std::move(attempt));
+        attempts.push_back(std::move(attempt));
     } catch (const std::bad_alloc&) {
-        setErrorMessage("Error: Failed to allocate memory for cbcArgumentArray\n");
-        exitWithError();
+        fail("Error: Failed to allocate memory for cbcArgumentArray\n");
     }
 }
 
@@ -82,8 +77,7 @@ void readCbcOptionsFile(const std::string& fileName) {
     releaseCbcSolvingAttempts();
     std::ifstream file(fileName);
     if (!file) {
-        setErrorMessage("Error: Could not open specified cbc options file: '%s'\n", fileName.c_str());
-        exitWithError();
+        fail("Error: Could not open specified cbc options file: '%s'\n", fileName.c_str());
     }
     std::string current;
     std::string line;
@@ -107,12 +101,11 @@ void readCbcOptionsFile(const std::string& fileName) {
     if (!current.empty()) addCbcSolvingAttempt(current);
 }
 
-void readCbcOptionsFile() { readCbcOptionsFile(getCbcOptionsFile()); }
-
 // ---------------------------------------------------------------------------
 // Engine
 
-CbcEngine::CbcEngine() = default;
+CbcEngine::CbcEngine() : CbcEngine(cbcSolvingAttempts()) {}
+CbcEngine::CbcEngine(std::vector<CbcSolvingAttempt>& attempts) : attempts_(attempts) {}
 CbcEngine::~CbcEngine() = default;
 
 void CbcEngine::load(CbcProblemView view, bool maximise) {
@@ -144,7 +137,7 @@ void CbcEngine::buildModel() {
 
     cbcModel.reset();
     cbcModel = std::make_unique<CbcModel>(*clpInterface);
-    cbcModelLoaded = 1;
+    cbcModelLoaded = true;
 }
 
 void CbcEngine::restartInterpreter() {
@@ -152,22 +145,20 @@ void CbcEngine::restartInterpreter() {
     CbcMain0(*cbcModel, *solverData);
 }
 
-int CbcEngine::solve(int period, int loadCount) {
+MilpStatus CbcEngine::solve(int period, int loadCount) {
     if (cbcModel == nullptr) {
-        setErrorMessage("Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized\n");
-        exitWithError();
+        fail("Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized\n");
     }
-    if (cbcModelLoaded == 0) {
-        setErrorMessage("Error in <AgentMipProblem::solveModelCbc>: No model loaded\n");
-        exitWithError();
+    if (!cbcModelLoaded) {
+        fail("Error in <AgentMipProblem::solveModelCbc>: No model loaded\n");
     }
     restartInterpreter();
 
     const std::time_t now = std::time(nullptr);
     std::printf(" %02d-%05d\tSolving  started   %s", period, loadCount, std::ctime(&now));
 
-    std::vector<CbcSolvingAttempt>& attempts = cbcSolvingAttempts();
-    if (attempts.empty()) addCbcSolvingAttempt(kDefaultCbcSolvingAttempt);
+    std::vector<CbcSolvingAttempt>& attempts = attempts_;
+    if (attempts.empty()) addCbcSolvingAttempt(attempts, kDefaultCbcSolvingAttempt);
 
     std::vector<const char*> argv;
     for (std::size_t i = 0; i < attempts.size(); ++i) {
@@ -190,7 +181,7 @@ int CbcEngine::solve(int period, int loadCount) {
         }
         if (!exceptionRaised && cbcModel->isProvenOptimal()) {
             warnOnInfiniteObjective();
-            return kCbcOptimal;
+            return MilpStatus::Solved;
         }
 
         const bool another = i + 1 < attempts.size();
@@ -209,14 +200,14 @@ int CbcEngine::solve(int period, int loadCount) {
     }
 
     const CbcModel& m = *cbcModel;
-    if (m.isProvenInfeasible()) return kCbcInfeasible;
-    if (m.isContinuousUnbounded()) return kCbcUnbounded;
-    if (m.isAbandoned()) return kCbcStopped;
-    if (m.isSecondsLimitReached()) return kCbcStopped;
-    if (m.isNodeLimitReached()) return kCbcStopped;
-    if (m.isProvenDualInfeasible()) return kCbcUnbounded;
-    if (m.isSolutionLimitReached()) return kCbcStopped;
-    return kCbcUnknown;
+    if (m.isProvenInfeasible()) return MilpStatus::PrimalInfeasible;
+    if (m.isContinuousUnbounded()) return MilpStatus::DualInfeasible;
+    if (m.isAbandoned()) return MilpStatus::Stopped;
+    if (m.isSecondsLimitReached()) return MilpStatus::Stopped;
+    if (m.isNodeLimitReached()) return MilpStatus::Stopped;
+    if (m.isProvenDualInfeasible()) return MilpStatus::DualInfeasible;
+    if (m.isSolutionLimitReached()) return MilpStatus::Stopped;
+    return MilpStatus::Unknown;
 }
 
 double CbcEngine::readSolution(double tolerance, bool readPrimal, bool readDuals, double* columnValues,
@@ -237,10 +228,10 @@ double CbcEngine::readSolution(double tolerance, bool readPrimal, bool readDuals
 }
 
 void CbcEngine::release() {
-    if (cbcModelLoaded == 0) return;
+    if (!cbcModelLoaded) return;
     cbcModel.reset();
     clpInterface.reset();
-    cbcModelLoaded = 0;
+    cbcModelLoaded = false;
 }
 
 void CbcEngine::deleteModel() {
@@ -263,7 +254,7 @@ void CbcEngine::warnOnInfiniteObjective() const {
 
 double CbcEngine::getObjValue() const { return cbcModel->getObjValue(); }
 
-void CbcEngine::writePrimsIntoStream(FILE* file, int oneValuePerLine) const {
+void CbcEngine::writePrimsIntoStream(FILE* file, bool oneValuePerLine) const {
     const double objective = cbcModel->getObjValue();
     if (oneValuePerLine) {
         std::fprintf(file, "Target value: \t%f\n", objective);
@@ -281,7 +272,7 @@ void CbcEngine::writePrimsIntoStream(FILE* file, int oneValuePerLine) const {
     }
 }
 
-void CbcEngine::writeDualsIntoStream(FILE* file, int oneValuePerLine) const {
+void CbcEngine::writeDualsIntoStream(FILE* file, bool oneValuePerLine) const {
     const double* price = cbcModel->getRowPrice();
     const int n = cbcModel->getNumRows();
     for (int r = 0; r < n; ++r) {
@@ -294,7 +285,7 @@ void CbcEngine::writeDualsIntoStream(FILE* file, int oneValuePerLine) const {
     if (!oneValuePerLine) std::fprintf(file, "\n");
 }
 
-void CbcEngine::writeObjIntoStream(FILE* file, int oneValuePerLine) const {
+void CbcEngine::writeObjIntoStream(FILE* file, bool oneValuePerLine) const {
     const double* objective = cbcModel->getObjCoefficients();
     const int n = cbcModel->getNumCols();
     for (int c = 0; c < n; ++c) {

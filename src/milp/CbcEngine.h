@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "milp/MilpEngine.h"
+
 class CbcModel;
 class CbcSolverUsefulData;
 class CoinPackedMatrix;
@@ -29,11 +31,14 @@ struct CbcSolvingAttempt {
 // The attempt used when no options file gives any.
 inline constexpr const char* kDefaultCbcSolvingAttempt = "-log 0  -slog 0  -solve -quit";
 
-// The program-wide ordered list of attempts, shared by every template.
+// The program-wide ordered list of attempts, shared by every template (the
+// run's solver driver holds it).
 std::vector<CbcSolvingAttempt>& cbcSolvingAttempts();
 
-// Builds an attempt from one command line and appends it. An empty line is
-// ignored; a line with neither "-branch" nor "-solv" stops the run.
+// Builds an attempt from one command line and appends it to the list (the
+// program-wide one by default). An empty line is ignored; a line with neither
+// "-branch" nor "-solv" stops the run.
+void addCbcSolvingAttempt(std::vector<CbcSolvingAttempt>& attempts, const std::string& commandLine);
 void addCbcSolvingAttempt(const std::string& commandLine);
 
 // Drops every attempt (the last template releasing its storage does this).
@@ -67,18 +72,11 @@ struct CbcProblemView {
     std::vector<CbcIntegerColumn> integerColumns;  // in integer-set order
 };
 
-// Status codes of a Cbc solve.
-enum CbcStatus : int {
-    kCbcUnknown = -1,
-    kCbcOptimal = 0,
-    kCbcInfeasible = 1,
-    kCbcUnbounded = 2,
-    kCbcStopped = 3,
-};
-
 class CbcEngine {
 public:
+    // Runs the attempts of the given list (the program-wide one by default).
     CbcEngine();
+    explicit CbcEngine(std::vector<CbcSolvingAttempt>& attempts);
     ~CbcEngine();
     CbcEngine(const CbcEngine&) = delete;
     CbcEngine& operator=(const CbcEngine&) = delete;
@@ -88,8 +86,9 @@ public:
     void load(CbcProblemView problem, bool maximise);
 
     // Runs every attempt in list order until one proves optimality and
-    // returns the status code. period and loadCount appear in the start line.
-    int solve(int period, int loadCount);
+    // returns the outcome (never Numerical). period and loadCount appear in
+    // the start line.
+    MilpStatus solve(int period, int loadCount);
 
     // Copies the solution of the last solve into the caller's arrays and
     // returns the objective value (in the problem's own sense). Column values
@@ -105,15 +104,15 @@ public:
     void deleteModel();
 
     bool hasModel() const { return cbcModel != nullptr; }
-    bool isLoaded() const { return cbcModelLoaded != 0; }
+    bool isLoaded() const { return cbcModelLoaded; }
     double getObjValue() const;
     const CbcModel* model() const { return cbcModel.get(); }
 
     // Result writers: one value per line ("%30.17E") or tab-separated
     // ("%10.4f\t") in one line.
-    void writePrimsIntoStream(FILE* file, int oneValuePerLine) const;
-    void writeDualsIntoStream(FILE* file, int oneValuePerLine) const;
-    void writeObjIntoStream(FILE* file, int oneValuePerLine) const;
+    void writePrimsIntoStream(FILE* file, bool oneValuePerLine) const;
+    void writeDualsIntoStream(FILE* file, bool oneValuePerLine) const;
+    void writeObjIntoStream(FILE* file, bool oneValuePerLine) const;
 
     // Writes the loaded problem as an uncompressed MPS file under exactly the
     // given name. Returns false when the file could not be written.
@@ -127,12 +126,13 @@ private:
     void warnOnInfiniteObjective() const;
     void restartInterpreter();
 
+    std::vector<CbcSolvingAttempt>& attempts_;
     CbcProblemView problem;
     bool loadedMaximise = false;
     std::unique_ptr<OsiClpSolverInterface> clpInterface;
     std::unique_ptr<CbcModel> cbcModel;
     std::unique_ptr<CbcSolverUsefulData> solverData;
-    int cbcModelLoaded = 0;
+    bool cbcModelLoaded = false;
     // Priority of the k-th integer object of the model (integer columns in
     // increasing column order), as passInPriorities counts them.
     std::vector<int> objectPriorities;

@@ -11,10 +11,7 @@
 #include "utilities/TimeHandler.h"
 
 namespace {
-[[noreturn]] void cannotWrite(const std::string& path) {
-    setErrorMessage("Error when writing %s\n", path.c_str());
-    exitWithError();
-}
+[[noreturn]] void cannotWrite(const std::string& path) { fail("Error when writing %s\n", path.c_str()); }
 }  // namespace
 
 FILE* mpPrbl::openForWriting(const std::string& path) const {
@@ -198,7 +195,7 @@ void mpPrbl::writeSolverProblemToFile(const std::string& path, int withCaptions)
     FileHandle out(openForWriting(path));
     FILE* f = out.get();
     MatrixDouble dense;
-    denseCopy(matrix, dense);
+    denseCopy(getWorkingMatrix(), dense);
     MatrixDouble objective(1, ncols);
     for (int c = 0; c < ncols; ++c) objective.setValue(0, c, dobj[static_cast<std::size_t>(c)]);
 
@@ -247,7 +244,7 @@ void mpPrbl::writeSolverProblemDense(const std::string& path) const {
     std::fprintf(f, "%d\t%d\n", nrows, ncols);
     std::fprintf(f, "%d\t%d\t%d\n\n\n", rowBlockSizes[0], rowBlockSizes[1], rowBlockSizes[2]);
     MatrixDouble dense;
-    denseCopy(matrix, dense);
+    denseCopy(getWorkingMatrix(), dense);
     const bool blockSizesUnknown = rowBlockSizes[1] == -1 && rowBlockSizes[2] == -1;
     std::fprintf(f, "%15.4f\t", 0.0);
     for (int c = 0; c < ncols; ++c) std::fprintf(f, "%15.4f\t", dobj[static_cast<std::size_t>(c)]);
@@ -322,7 +319,7 @@ void mpPrbl::writeOrigMatrixToFile(const std::string& path) const {
 }
 
 void mpPrbl::writeWorkingMatrixToFile(const std::string& path) const {
-    writeMatrixCopy(path, matrix, obj, rhs);
+    writeMatrixCopy(path, getWorkingMatrix(), obj, rhs);
 }
 
 void mpPrbl::writeTspcTable(const std::string& path) const {
@@ -400,15 +397,15 @@ void dispatchToEngines(const mpPrbl& p, MilpEngine* symphony, MilpEngine* cbc, W
 }
 }  // namespace
 
-void mpPrbl::writePrimsIntoStream(FILE* f, int oneValuePerLine) {
+void mpPrbl::writePrimsIntoStream(FILE* f, bool oneValuePerLine) {
     dispatchToEngines(*this, symphonyEngine.get(), cbcEngine.get(),
                       [&](MilpEngine& e) { e.writePrimsIntoStream(f, oneValuePerLine); });
 }
-void mpPrbl::writeDualsIntoStream(FILE* f, int oneValuePerLine) {
+void mpPrbl::writeDualsIntoStream(FILE* f, bool oneValuePerLine) {
     dispatchToEngines(*this, symphonyEngine.get(), cbcEngine.get(),
                       [&](MilpEngine& e) { e.writeDualsIntoStream(f, oneValuePerLine); });
 }
-void mpPrbl::writeObjIntoStream(FILE* f, int oneValuePerLine) {
+void mpPrbl::writeObjIntoStream(FILE* f, bool oneValuePerLine) {
     dispatchToEngines(*this, symphonyEngine.get(), cbcEngine.get(),
                       [&](MilpEngine& e) { e.writeObjIntoStream(f, oneValuePerLine); });
 }

@@ -12,10 +12,10 @@ std::string cbcOptionsFileName;
 
 void setDefaultSolver(int solver) {
     if (solver != SOLVER_SYMPHONY && solver != SOLVER_CBC) {
-        setErrorMessage("Error in mpPrbl::setDefaultSolver\nSolver[%d] not defined for this "
-                        "executable\nCheck if you are correctly using 32bit or 64bit\n",
-                        solver);
-        exitWithError();
+        fail(
+            "Error in mpPrbl::setDefaultSolver\nSolver[%d] not defined for this "
+            "executable\nCheck if you are correctly using 32bit or 64bit\n",
+            solver);
     }
     defaultSolver = solver;
 }
@@ -26,3 +26,40 @@ void setSymphonyOptionsFile(const std::string& fileName) { symphonyOptionsFileNa
 const std::string& getSymphonyOptionsFile() { return symphonyOptionsFileName; }
 void setCbcOptionsFile(const std::string& fileName) { cbcOptionsFileName = fileName; }
 const std::string& getCbcOptionsFile() { return cbcOptionsFileName; }
+
+SolverDriver::SolverDriver() {
+    factories_[SOLVER_SYMPHONY] = symphonyEngineKind.create;
+    factories_[SOLVER_CBC] = cbcEngineKind.create;
+}
+
+const MilpEngineKind* SolverDriver::engineKind(int solver) {
+    if (solver == SOLVER_SYMPHONY) return &symphonyEngineKind;
+    if (solver == SOLVER_CBC) return &cbcEngineKind;
+    return nullptr;
+}
+
+std::unique_ptr<MilpEngine> SolverDriver::createEngine(int solver) {
+    if (solver != SOLVER_SYMPHONY && solver != SOLVER_CBC) return nullptr;
+    const MilpEngineFactory factory = factories_[static_cast<std::size_t>(solver)];
+    return factory != nullptr ? factory(*this) : nullptr;
+}
+
+void SolverDriver::setEngineFactory(int solver, MilpEngineFactory factory) {
+    if (solver == SOLVER_SYMPHONY || solver == SOLVER_CBC)
+        factories_[static_cast<std::size_t>(solver)] = factory;
+}
+
+void SolverDriver::templateReleased() {
+    --liveTemplates_;
+    if (liveTemplates_ == 0) cbcAttempts_.clear();
+}
+
+SolverDriver& solverDriver() {
+    static SolverDriver driver;
+    return driver;
+}
+
+// The program-wide Cbc attempts and SYMPHONY sequence are the run's solver driver's.
+std::vector<CbcSolvingAttempt>& cbcSolvingAttempts() { return solverDriver().cbcAttempts(); }
+SymphonySolvingSequence& symphonySolvingSequence() { return solverDriver().symphonySequence(); }
+void readCbcOptionsFile() { readCbcOptionsFile(getCbcOptionsFile()); }

@@ -1,7 +1,16 @@
 // Program-wide state of the solver driver: the default solver, the names of
-// the solver option files and the solve counters.
+// the solver option files, the solve counters, and the run's solver driver,
+// which owns what every template's engines share (the SYMPHONY solving
+// sequence, the Cbc solving attempts) and makes the engines.
 #pragma once
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "milp/CbcEngine.h"
+#include "milp/MilpEngine.h"
+#include "milp/SymphonyEngine.h"
 
 // Solver numbers of the default-solver choice.
 constexpr int SOLVER_SYMPHONY = 1;
@@ -28,3 +37,38 @@ struct MilpSolveCounters {
     int numberOfCriticalFailures = 0;
 };
 extern MilpSolveCounters milpSolveCounters;
+
+// The solver side of a run. Templates take it at construction and must not
+// outlive it; the run-wide one (solverDriver()) is made no later than the
+// first template, so it also goes after the last one at program exit.
+class SolverDriver {
+public:
+    SolverDriver();
+    SolverDriver(const SolverDriver&) = delete;
+    SolverDriver& operator=(const SolverDriver&) = delete;
+
+    SymphonySolvingSequence& symphonySequence() { return symphonySequence_; }
+    std::vector<CbcSolvingAttempt>& cbcAttempts() { return cbcAttempts_; }
+
+    // What the template knows of the engine of a code (1 or 2); nullptr for
+    // any other code.
+    static const MilpEngineKind* engineKind(int solver);
+    // A new engine of a code (1 or 2); nullptr when the code has none.
+    std::unique_ptr<MilpEngine> createEngine(int solver);
+    // Replaces the maker of a code's engines (nullptr: none); for tests.
+    void setEngineFactory(int solver, MilpEngineFactory factory);
+
+    // Live templates on this driver: when the last one releases its storage
+    // the Cbc solving attempts are released.
+    void templateCreated() { ++liveTemplates_; }
+    void templateReleased();
+
+private:
+    SymphonySolvingSequence symphonySequence_;
+    std::vector<CbcSolvingAttempt> cbcAttempts_;
+    std::array<MilpEngineFactory, 3> factories_{};
+    int liveTemplates_ = 0;
+};
+
+// The run's solver driver.
+SolverDriver& solverDriver();

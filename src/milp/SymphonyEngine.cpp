@@ -32,37 +32,31 @@ struct FailureOutcome {
     bool (*test)(const OsiSymSolverInterface&);  // null: always holds
     const char* reason;
     bool limit;
-    int code;
+    MilpStatus code;
 };
 
 const FailureOutcome FAILURE_OUTCOMES[] = {
-    {[](const OsiSymSolverInterface& s) { return s.isProvenPrimalInfeasible(); },
-     "primal infeasibility", false, SYMPHONY_STATUS_PRIMAL_INFEASIBLE},
-    {[](const OsiSymSolverInterface& s) { return s.isAbandoned(); }, "numerical complexities",
-     false, SYMPHONY_STATUS_NUMERICAL},
-    {[](const OsiSymSolverInterface& s) { return s.isTimeLimitReached(); }, "time limit reached",
-     true, SYMPHONY_STATUS_STOPPED},
-    {[](const OsiSymSolverInterface& s) { return s.isIterationLimitReached(); },
-     "iteration limit reached", true, SYMPHONY_STATUS_STOPPED},
+    {[](const OsiSymSolverInterface& s) { return s.isProvenPrimalInfeasible(); }, "primal infeasibility",
+     false, MilpStatus::PrimalInfeasible},
+    {[](const OsiSymSolverInterface& s) { return s.isAbandoned(); }, "numerical complexities", false,
+     MilpStatus::Numerical},
+    {[](const OsiSymSolverInterface& s) { return s.isTimeLimitReached(); }, "time limit reached", true,
+     MilpStatus::Stopped},
+    {[](const OsiSymSolverInterface& s) { return s.isIterationLimitReached(); }, "iteration limit reached",
+     true, MilpStatus::Stopped},
     {[](const OsiSymSolverInterface& s) { return s.isPrimalObjectiveLimitReached(); },
-     "primal objective limit reached", true, SYMPHONY_STATUS_STOPPED},
+     "primal objective limit reached", true, MilpStatus::Stopped},
     {[](const OsiSymSolverInterface& s) { return s.isDualObjectiveLimitReached(); },
-     "dual objective limit reached", true, SYMPHONY_STATUS_STOPPED},
-    {nullptr, "unknown (maybe unbounded?)", false, SYMPHONY_STATUS_UNKNOWN},
+     "dual objective limit reached", true, MilpStatus::Stopped},
+    {nullptr, "unknown (maybe unbounded?)", false, MilpStatus::Unknown},
 };
 }  // namespace
-
-SymphonySolvingSequence& symphonySolvingSequence() {
-    static SymphonySolvingSequence sequence;
-    return sequence;
-}
 
 int whatIfSymphonyFailed(const SymphonySolvingSequence& sequence, int stage, bool limitReached) {
     if (stage < 0) return -1;
     if (limitReached) return sequence.stopReachedLimit ? -1 : SYMPHONY_STAGE_REACHED_LIMIT;
     if (stage > SYMPHONY_STAGE_REACHED_LIMIT) {
-        setErrorMessage("Error in <mpPrbl::whatIfSymphonyFailed>Invalid SYMPHONY solving stage! \n");
-        exitWithError();
+        fail("Error in <mpPrbl::whatIfSymphonyFailed>Invalid SYMPHONY solving stage! \n");
     }
     if (stage == SYMPHONY_STAGE_START) return sequence.stopFailed ? -1 : SYMPHONY_STAGE_FAILED;
     if (stage == SYMPHONY_STAGE_FAILED || stage == SYMPHONY_STAGE_REACHED_LIMIT) {
@@ -104,8 +98,7 @@ void SymphonyEngine::initSymphony() {
         interface_.reset();
     }
     if (interface_ == nullptr || interface_->getSymphonyEnvironment() == nullptr) {
-        setErrorMessage("Error in <AgentMipProblem::initSymphony>: Cannot create environment\n");
-        exitWithError();
+        fail("Error in <AgentMipProblem::initSymphony>: Cannot create environment\n");
     }
 }
 
@@ -118,9 +111,7 @@ void SymphonyEngine::loadModel(const CoinPackedMatrix& matrix, const double* col
                                const double* colUpper, const double* objective,
                                const double* rowLower, const double* rowUpper, bool maximise) {
     if (interface_ == nullptr) {
-        setErrorMessage(
-            "Error in <AgentMipProblem::loadModelSymphony>: Symphony context not initialized\n");
-        exitWithError();
+        fail("Error in <AgentMipProblem::loadModelSymphony>: Symphony context not initialized\n");
     }
     const double* handedObjective = objective;
     if (maximise) {
@@ -129,8 +120,7 @@ void SymphonyEngine::loadModel(const CoinPackedMatrix& matrix, const double* col
         try {
             negatedObjective_.resize(ncols);
         } catch (const std::bad_alloc&) {
-            setErrorMessage("Error in loadModelSymphony: could not allocate dobj_p2\n");
-            exitWithError();
+            fail("Error in loadModelSymphony: could not allocate dobj_p2\n");
         }
         for (std::size_t c = 0; c < ncols; ++c) negatedObjective_[c] = -objective[c];
         handedObjective = negatedObjective_.data();
@@ -177,24 +167,21 @@ void SymphonyEngine::warnOnInfiniteObjective() const {
     }
 }
 
-int SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySolvingSequence& sequence,
-                          const Reload& reload) {
+MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySolvingSequence& sequence,
+                                 const Reload& reload) {
     int stage = SYMPHONY_STAGE_START;
     int attempts = 0;
     for (;;) {
-        if (attempts >= MAX_ATTEMPTS) return SYMPHONY_STATUS_UNKNOWN;
+        if (attempts >= MAX_ATTEMPTS) return MilpStatus::Unknown;
         ++attempts;
         std::string reason = "unknown";
         bool failedWithException = false;
 
         if (interface_ == nullptr) {
-            setErrorMessage(
-                "Error in <AgentMipProblem::solveModelSymphony>: Symphony context not initialized\n");
-            exitWithError();
+            fail("Error in <AgentMipProblem::solveModelSymphony>: Symphony context not initialized\n");
         }
         if (!modelLoaded_) {
-            setErrorMessage("Error in <AgentMipProblem::solveModelSymphony>: No model loaded\n");
-            exitWithError();
+            fail("Error in <AgentMipProblem::solveModelSymphony>: No model loaded\n");
         }
 
         // Refused parameters are passed over like unknown ones; the stage's
@@ -233,11 +220,11 @@ int SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySolvingSe
         int nextStage = -1;
         if (!failedWithException && interface_->isProvenOptimal()) {
             warnOnInfiniteObjective();
-            return SYMPHONY_STATUS_SOLVED;
+            return MilpStatus::Solved;
         }
         if (failedWithException) {
             nextStage = whatIfSymphonyFailed(sequence, stage, false);
-            if (nextStage <= 0) return SYMPHONY_STATUS_UNKNOWN;
+            if (nextStage <= 0) return MilpStatus::Unknown;
         } else if (interface_->isTargetGapReached()) {
             double gapLimit = 0.0;
             interface_->getSymParam(std::string("gap_limit"), gapLimit);
@@ -246,7 +233,7 @@ int SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySolvingSe
                 gapLimit);
             logMessage();
             warnOnInfiniteObjective();
-            return SYMPHONY_STATUS_SOLVED;
+            return MilpStatus::Solved;
         } else {
             // Classified by the first test that holds.
             for (const FailureOutcome& o : FAILURE_OUTCOMES) {
@@ -275,10 +262,9 @@ int SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySolvingSe
 
 void SymphonyEngine::requireLoaded() const {
     if (interface_ == nullptr || !modelLoaded_) {
-        setErrorMessage(
+        fail(
             "Error in optSolutionSymphony: 'no SYMPHONY context initialized or no model loaded or "
             "solved\n");
-        exitWithError();
     }
 }
 

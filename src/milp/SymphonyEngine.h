@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "milp/MilpEngine.h"
+
 class CoinPackedMatrix;
 class OsiSymSolverInterface;
 
@@ -44,7 +46,8 @@ struct SymphonySolvingSequence {
     bool stopReachedLimit = true;
 };
 
-// The one solving sequence of the run; filled from the SYMPHONY options file.
+// The one solving sequence of the run (the run's solver driver holds it);
+// filled from the SYMPHONY options file.
 SymphonySolvingSequence& symphonySolvingSequence();
 
 // Next stage after a failure in `stage` (1, 2 or 3), or -1 to give up.
@@ -52,15 +55,6 @@ int whatIfSymphonyFailed(const SymphonySolvingSequence& sequence, int stage, boo
 
 // Lists the settings of a stage on standard output.
 void printSymphonyUserSettings(const SymphonySolvingSequence& sequence, int stage);
-
-// Status codes of a SYMPHONY solve.
-enum SymphonyStatus : int {
-    SYMPHONY_STATUS_UNKNOWN = -1,
-    SYMPHONY_STATUS_SOLVED = 0,
-    SYMPHONY_STATUS_PRIMAL_INFEASIBLE = 1,
-    SYMPHONY_STATUS_STOPPED = 3,
-    SYMPHONY_STATUS_NUMERICAL = 4,
-};
 
 // What a solve prints and names files with.
 struct SymphonySolveInfo {
@@ -102,11 +96,11 @@ public:
     void markInteger(int column);
 
     // Solves with staged retries: at most four attempts, each starting from
-    // SYMPHONY's defaults, verbosity -2 and the stage's settings. Returns a
-    // SymphonyStatus code. `reload` is called after every failed attempt that
-    // is retried (the model has been released by then).
-    int solve(const SymphonySolveInfo& info, const SymphonySolvingSequence& sequence,
-              const Reload& reload);
+    // SYMPHONY's defaults, verbosity -2 and the stage's settings. Returns the
+    // outcome (never DualInfeasible). `reload` is called after every failed
+    // attempt that is retried (the model has been released by then).
+    MilpStatus solve(const SymphonySolveInfo& info, const SymphonySolvingSequence& sequence,
+                     const Reload& reload);
 
     // Copies the solution into the caller's arrays: column values (with
     // readPrimal; magnitudes below the tolerance become 0), row activities of
@@ -150,13 +144,3 @@ private:
     bool objectiveNegated_ = false;
     std::vector<double> negatedObjective_;  // reused from load to load
 };
-
-class MilpEngine;
-
-// Factory of the SYMPHONY engine of a MILP template, for
-// registerMilpEngine(1, createSymphonyEngine); creating it creates the
-// SYMPHONY interface.
-std::unique_ptr<MilpEngine> createSymphonyEngine();
-
-// Registers the SYMPHONY engine for solver code 1. Called once at start-up.
-void registerSymphonyEngine();

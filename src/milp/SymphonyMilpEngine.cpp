@@ -3,13 +3,13 @@
 // template's arrays between attempts), reads back into the agent's arrays and
 // writes the result files of a saved MILP.
 #include <OsiSymSolverInterface.hpp>
-
 #include <memory>
 #include <span>
 
 #include "base/ErrorChannel.h"
 #include "milp/MilpEngine.h"
 #include "milp/MilpSolve.h"
+#include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
 #include "milp/mpPrbl.h"
 
@@ -17,16 +17,17 @@ namespace {
 
 constexpr int PROCESS_NUMBER = 0;
 
-class SymphonyMilpEngine final : public MilpEngine, public MilpSolvingEngine {
+class SymphonyMilpEngine final : public MilpEngine {
 public:
-    SymphonyMilpEngine() { engine.initSymphony(); }
+    explicit SymphonyMilpEngine(SolverDriver& driver) : sequence(driver.symphonySequence()) {
+        engine.initSymphony();
+    }
     ~SymphonyMilpEngine() override { engine.deleteInterface(); }
 
     void loadModel(mpPrbl& problem, int /*agentId*/, int /*catchmentId*/, int /*farmstead*/,
-                   int maximise) override {
+                   bool maximise) override {
         engine.loadModel(problem.getWorkingMatrix(), problem.getColLower(), problem.getColUpper(),
-                         problem.getObjective(), problem.getRowLower(), problem.getRowUpper(),
-                         maximise != 0);
+                         problem.getObjective(), problem.getRowLower(), problem.getRowUpper(), maximise);
         // The first column of every integer set is integer.
         for (int i = 0; i < problem.getNumIntegerSets(); ++i) {
             engine.markInteger(problem.getIntegerSet(i).getColumn(0));
@@ -36,40 +37,40 @@ public:
     bool isModelLoaded() const override { return engine.isModelLoaded(); }
     void releaseModel() override { engine.releaseModel(); }
 
-    void writePrimsIntoStream(FILE* file, int oneValuePerLine) override {
-        engine.writePrims(file, oneValuePerLine != 0);
+    void writePrimsIntoStream(FILE* file, bool oneValuePerLine) override {
+        engine.writePrims(file, oneValuePerLine);
     }
-    void writeDualsIntoStream(FILE* file, int oneValuePerLine) override {
-        engine.writeDuals(file, oneValuePerLine != 0);
+    void writeDualsIntoStream(FILE* file, bool oneValuePerLine) override {
+        engine.writeDuals(file, oneValuePerLine);
     }
-    void writeObjIntoStream(FILE* file, int oneValuePerLine) override {
-        engine.writeObj(file, oneValuePerLine != 0);
+    void writeObjIntoStream(FILE* file, bool oneValuePerLine) override {
+        engine.writeObj(file, oneValuePerLine);
     }
 
-    int solveModel(mpPrbl& problem, int agentId, int catchmentId, int farmstead) override {
+    MilpStatus solveModel(mpPrbl& problem, int agentId, int catchmentId, int farmstead) override {
         const SymphonySolveInfo info{farmstead, problem.getProblemName(),
                                      mpPrbl::getMilpLoadCount(), PROCESS_NUMBER};
-        return engine.solve(info, symphonySolvingSequence(), [&](bool maximise) {
-            loadModel(problem, agentId, catchmentId, farmstead, maximise ? 1 : 0);
+        return engine.solve(info, sequence, [&](bool maximise) {
+            loadModel(problem, agentId, catchmentId, farmstead, maximise);
         });
     }
 
-    double optSolution(mpPrbl& problem, double tolerance, int /*agentId*/, int /*catchmentId*/,
-                       int farmstead, int readPrimal, int readDuals, double* columnValues,
-                       double* rowActivities, double* duals) override {
-        if (!engine.isInitialized() || !engine.isModelLoaded() || problem.getUsedSolver() != 1) {
-            setErrorMessage(
+    double optSolution(mpPrbl& problem, double tolerance, int /*agentId*/, int /*catchmentId*/, int farmstead,
+                       bool readPrimal, bool readDuals, double* columnValues, double* rowActivities,
+                       double* duals) override {
+        if (!engine.isInitialized() || !engine.isModelLoaded() ||
+            problem.getUsedSolver() != SOLVER_SYMPHONY) {
+            fail(
                 "Error in optSolutionSymphony: 'no SYMPHONY context initialized or no model loaded "
                 "or solved\n");
-            exitWithError();
         }
         const auto ncols = static_cast<std::size_t>(problem.getNumCols());
         const auto nnrows = static_cast<std::size_t>(problem.getNumNonZeroRows());
-        const double objective = engine.readBack(
-            tolerance, readPrimal != 0, readDuals != 0,
-            readPrimal != 0 ? std::span<double>(columnValues, ncols) : std::span<double>(),
-            std::span<double>(rowActivities, nnrows),
-            readDuals != 0 ? std::span<double>(duals, nnrows) : std::span<double>());
+        const double objective =
+            engine.readBack(tolerance, readPrimal, readDuals,
+                            readPrimal ? std::span<double>(columnValues, ncols) : std::span<double>(),
+                            std::span<double>(rowActivities, nnrows),
+                            readDuals ? std::span<double>(duals, nnrows) : std::span<double>());
         writeSavedMilpResults(problem, farmstead);
         return objective;
     }
@@ -86,11 +87,26 @@ public:
     }
 
 private:
+    const SymphonySolvingSequence& sequence;
     SymphonyEngine engine;
 };
 
+// Creating the engine creates the SYMPHONY interface.
+std::unique_ptr<MilpEngine> createSymphonyEngine(SolverDriver& driver) {
+    return std::make_unique<SymphonyMilpEngine>(driver);
+}
+
 }  // namespace
 
-std::unique_ptr<MilpEngine> createSymphonyEngine() { return std::make_unique<SymphonyMilpEngine>(); }
-
-void registerSymphonyEngine() { registerMilpEngine(1, createSymphonyEngine); }
+// Open row bounds get 1e20, which SYMPHONY takes for infinity.
+const MilpEngineKind symphonyEngineKind{
+    SOLVER_SYMPHONY,
+    1e20,
+    "Error in <AgentMipProblem::loadModel>: The SYMPHONY library does not support quadratic problems\n",
+    "Error in <AgentMipProblem::solveModelSymphony>: Symphony context not initialized\n",
+    "          \tSymphony",
+    {"Problem status unknown", nullptr, "Problem is primal infeasible",
+     "Problem is dual infeasible (unbounded)", "Problem status: stopped",
+     "Problem has numerical difficulties"},
+    createSymphonyEngine,
+};

@@ -6,6 +6,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
 #include "utilities/NumericHelpers.h"
 
@@ -16,7 +17,6 @@ int mpPrbl::rowBlockSizes[3] = {0, -1, -1};
 int& mpPrbl::numberOfLpsSolved = milpSolveCounters.numberOfLpsSolved;
 int& mpPrbl::numberOfForcedSolutions = milpSolveCounters.numberOfForcedSolutions;
 int& mpPrbl::numberOfCriticalFailures = milpSolveCounters.numberOfCriticalFailures;
-void (*mpPrbl::lastTemplateReleasedHook)() = nullptr;
 
 namespace {
 // Test flag under which writes outside the matrix are reported.
@@ -25,9 +25,10 @@ constexpr int kFlagLogWritesOutsideMatrix = 37;
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 }  // namespace
 
-mpPrbl::mpPrbl(int agentTypeRowIn, int marketIndexIn)
-    : agentTypeRow(agentTypeRowIn), marketIndex(marketIndexIn) {
+mpPrbl::mpPrbl(int agentTypeRowIn, int marketIndexIn, SolverDriver& driverIn)
+    : agentTypeRow(agentTypeRowIn), marketIndex(marketIndexIn), driver(driverIn) {
     ++templateCount;
+    driver.templateCreated();
 }
 
 mpPrbl::~mpPrbl() { releaseTemplateData(); }
@@ -37,18 +38,14 @@ mpPrbl::~mpPrbl() { releaseTemplateData(); }
 
 void mpPrbl::checkRow(int r, const char* operation) const {
     if (r < 0 || r >= nrows) {
-        setErrorMessage("Error in <mpPrbl::%s>: row index[%d] outside the MILP with %d rows\n",
-                        operation, r, nrows);
-        exitWithError();
+        fail("Error in <mpPrbl::%s>: row index[%d] outside the MILP with %d rows\n", operation, r, nrows);
     }
 }
 
 void mpPrbl::checkColumn(int c, const char* operation) const {
     if (c < 0 || c >= ncols) {
-        setErrorMessage(
-            "Error in <mpPrbl::%s>: column index[%d] outside the MILP with %d columns\n",
-            operation, c, ncols);
-        exitWithError();
+        fail("Error in <mpPrbl::%s>: column index[%d] outside the MILP with %d columns\n", operation, c,
+             ncols);
     }
 }
 
@@ -71,31 +68,28 @@ double mpPrbl::round5(double x) { return round1(5, x); }
 
 int mpPrbl::getRowInvestmentSoilConstraint(int i) const {
     if (i < 0 || i >= static_cast<int>(investmentSoilRows.size())) {
-        setErrorMessage(
+        fail(
             "Error in <mpPrbl::getRowInvestmentSoilConstraint>: index[%d] outside the %d "
             "investment soil rows\n",
             i, static_cast<int>(investmentSoilRows.size()));
-        exitWithError();
     }
     return investmentSoilRows[at(i)];
 }
 
 int mpPrbl::getStoverColumn(int nru) const {
     if (nru < 0 || nru >= static_cast<int>(colStv.size())) {
-        setErrorMessage("Error in <mpPrbl::getStoverColumn>: NRU[%d] outside the %d stover columns\n",
-                        nru, static_cast<int>(colStv.size()));
-        exitWithError();
+        fail("Error in <mpPrbl::getStoverColumn>: NRU[%d] outside the %d stover columns\n", nru,
+             static_cast<int>(colStv.size()));
     }
     return colStv[at(nru)];
 }
 
 const TspcActivity& mpPrbl::tspc(int activity, int nru) const {
     if (activity < 0 || activity >= numTspcActivities || nru < 0 || nru >= numTspcNrus) {
-        setErrorMessage(
+        fail(
             "Error in <mpPrbl::getTspc>: crop activity[%d] or NRU[%d] outside the TSPC table of "
             "%d activities and %d NRUs\n",
             activity, nru, numTspcActivities, numTspcNrus);
-        exitWithError();
     }
     return actTSPC[at(activity * numTspcNrus + nru)];
 }
@@ -104,9 +98,8 @@ namespace {
 template <class T>
 const T& tableEntry(const std::vector<T>& table, int i, const char* name) {
     if (i < 0 || i >= static_cast<int>(table.size())) {
-        setErrorMessage("Error in <mpPrbl>: entry[%d] outside the table '%s' of %d entries\n", i,
-                        name, static_cast<int>(table.size()));
-        exitWithError();
+        fail("Error in <mpPrbl>: entry[%d] outside the table '%s' of %d entries\n", i, name,
+             static_cast<int>(table.size()));
     }
     return table[static_cast<std::size_t>(i)];
 }
@@ -150,8 +143,7 @@ int mpPrbl::getVariableType(int c) const {
 void mpPrbl::allocateProblemArrays() {
     // -1 is the size of a file that gave none.
     if (nrows == -1 || ncols == -1) {
-        setErrorMessage("Error: Inconsistent matrix size\n");
-        exitWithError();
+        fail("Error: Inconsistent matrix size\n");
     }
     // Any other size below 1 is refused by the matrix container with its
     // dimension message, before anything is sized with it.
@@ -202,6 +194,7 @@ void mpPrbl::initializeSolverArrays(int a, double x) {
     rng_p.assign(at(nrows), x);
     vtyp_p.assign(at(ncols), a);
     etyp_p.assign(at(nrows), a);
+    originalChanging();
     // No rows or columns are ever dropped, so the dropped lists stay empty.
     numDropR = 0;
     numDropC = 0;
@@ -244,8 +237,9 @@ void mpPrbl::releaseTemplateData() {
     numSos = 0;
     symphonyEngine.reset();
     cbcEngine.reset();
+    forgetWorkingMatrixLayout();
     --templateCount;
-    if (templateCount == 0 && lastTemplateReleasedHook != nullptr) lastTemplateReleasedHook();
+    driver.templateReleased();
 }
 
 // ---------------------------------------------------------------------------
@@ -261,18 +255,8 @@ double mpPrbl::getValueInOrigMatrix(int r, int c) const {
 void mpPrbl::putValueInOrigMatrix(int r, int c, double x) {
     const double v = round5(x);
     if (!insideMatrix(r, c, "putValueInOrigMatrix")) return;
+    originalChanging();
     origMatrix.modifyCoefficient(r, c, v);
-}
-
-double mpPrbl::getValueInMatrix(int r, int c) const {
-    if (r < 0 || r >= nrows || c < 0 || c >= ncols) return 0.0;
-    return matrix.getCoefficient(r, c);
-}
-
-void mpPrbl::putValueInMatrix(int r, int c, double x) {
-    const double v = round5(x);
-    if (!insideMatrix(r, c, "putValueInMatrix")) return;
-    matrix.modifyCoefficient(r, c, v);
 }
 
 double mpPrbl::getOrigObjCoefficient(int c) const {
@@ -281,6 +265,7 @@ double mpPrbl::getOrigObjCoefficient(int c) const {
 }
 void mpPrbl::setOrigObjCoefficient(int c, double x) {
     checkColumn(c, "setOrigObjCoefficient");
+    originalChanging();
     origObj[at(c)] = round5(x);
 }
 void mpPrbl::copyOrigObjCoefficients(double* target) const {
@@ -292,6 +277,7 @@ double mpPrbl::getOrigRhsValue(int r) const {
 }
 void mpPrbl::setOrigRhsValue(int r, double x) {
     checkRow(r, "setOrigRhsValue");
+    originalChanging();
     origRhs[at(r)] = round5(x);
 }
 void mpPrbl::copyOrigRhsValues(double* target) const {
@@ -323,6 +309,7 @@ void mpPrbl::setUpperBound(int c, double x) {
 }
 void mpPrbl::setOrigUpperBound(int c, double x) {
     checkColumn(c, "setOrigUpperBound");
+    originalChanging();
     origUpperBounds[at(c)] = x;
 }
 void mpPrbl::setLowerBound(int c, double x) {
@@ -331,6 +318,7 @@ void mpPrbl::setLowerBound(int c, double x) {
 }
 void mpPrbl::setOrigLowerBound(int c, double x) {
     checkColumn(c, "setOrigLowerBound");
+    originalChanging();
     origLowerBounds[at(c)] = x;
 }
 double mpPrbl::getUpperBound(int c) const {
@@ -362,9 +350,7 @@ void mpPrbl::setValueInOrigMatrix(int r, int c, double x) {
     else if (r == -3)
         setOrigUpperBound(c, x);
     else {
-        setErrorMessage("Error: invalid column %d or row %d given to <setValueInOrigMatrix>\n",
-                        c, r);
-        exitWithError();
+        fail("Error: invalid column %d or row %d given to <setValueInOrigMatrix>\n", c, r);
     }
 }
 
@@ -380,9 +366,7 @@ void mpPrbl::setValueInMatrix(int r, int c, double x) {
     else if (r == -3)
         setUpperBound(c, x);
     else {
-        setErrorMessage("Error: invalid column '%d' or row '%d' given to <setValueInMatrix>\n",
-                        c, r);
-        exitWithError();
+        fail("Error: invalid column '%d' or row '%d' given to <setValueInMatrix>\n", c, r);
     }
 }
 
@@ -409,10 +393,9 @@ void mpPrbl::fixLaborBinaries(double f, double m) {
         femaY = 1;
         maleN = 1;
     } else {
-        setErrorMessage(
+        fail(
             "Error: Fixing of labor binaries failed\nAgent with zero adult labor\nCheck adult labor "
             "info in MILP input file\n");
-        exitWithError();
     }
     const int columns[4] = {actFemaY, actFemaN, actMaleY, actMaleN};
     const double values[4] = {femaY, femaN, maleY, maleN};
@@ -465,11 +448,10 @@ void mpPrbl::setValuesInMatrix(int count, const int* rows, const int* columns,
 void mpPrbl::setRhsOfEqualityConstraint(int r, double x) {
     checkRow(r, "setRhsOfEqualityConstraint");
     if (etyp_p[at(r)] != 3 || rng_p[at(r)] != 0.0) {
-        setErrorMessage(
+        fail(
             "Error:  constraint[%d] cannot be set EE\nCheck type and range of equation in MILP "
             "input file\n",
             r);
-        exitWithError();
     }
     setRhsValue(r, x);
 }
@@ -480,18 +462,6 @@ void mpPrbl::setRhsFromBounds(double* target) {
         target[r] = v;
         rhs[at(r)] = v;
     }
-}
-
-void mpPrbl::resetToOrigMatrix() {
-    // Refills the working matrix in its own storage, with spare room in every
-    // column for the agent's new coefficients: no allocation per agent once
-    // the storage fits the original.
-    matrix.copyWithSpareRoom(origMatrix, 3.0);
-    matrix.setDimensions(nrows, ncols);
-    obj = origObj;
-    rhs = origRhs;
-    upperBounds = origUpperBounds;
-    lowerBounds = origLowerBounds;
 }
 
 void mpPrbl::applyFineTuneParameters() {
@@ -517,29 +487,6 @@ bool mpPrbl::findTspcActivityOfColumn(int column, int& activity, int& nru) const
     return found;
 }
 
-namespace {
-// Visits every stored element of a column-ordered matrix, gaps skipped.
-template <class F>
-void forEachStoredElement(CoinPackedMatrix& m, F&& f) {
-    const CoinBigIndex* starts = m.getVectorStarts();
-    const int* lengths = m.getVectorLengths();
-    double* elements = m.getMutableElements();
-    const int major = m.getMajorDim();
-    for (int j = 0; j < major; ++j) {
-        const CoinBigIndex end = starts[j] + lengths[j];
-        for (CoinBigIndex k = starts[j]; k < end; ++k) f(elements[k]);
-    }
-}
-}  // namespace
-
-void mpPrbl::roundMatrixToPrecision() {
-    forEachStoredElement(matrix, [](double& v) { roundToPrecision(&v); });
-}
-
-void mpPrbl::roundMatrixToStep() {
-    forEachStoredElement(matrix, [](double& v) { v = round2(1e-5, v); });
-}
-
 // ---------------------------------------------------------------------------
 // preparation and load
 
@@ -547,95 +494,6 @@ void mpPrbl::roundMatrixToStep() {
 void mpPrbl::setDefaultSolver(int solver) { ::setDefaultSolver(solver); }
 
 int mpPrbl::getDefaultSolver() { return ::getDefaultSolver(); }
-
-namespace {
-// Rounds v in place to the run's digits; a value above 1e9 stops the run with
-// the message of the bound it feeds.
-void roundBound(double& v, const char* what, int farmstead, int index) {
-    if (roundToPrecision(&v) != 0) {
-        setErrorMessage("Error for agent[%d] in <copyModel>\n%s[%d] of %f is too large for round1\n",
-                        farmstead, what, index, v);
-        exitWithError();
-    }
-}
-}  // namespace
-
-void mpPrbl::copyModel(int solver, int agentId, int catchmentId, int farmstead,
-                       const std::string& name) {
-    problemName = name;
-    double infinity = 0.0;
-    if (solver == 1)
-        infinity = 1e20;
-    else if (solver == 2)
-        infinity = std::numeric_limits<double>::max();
-    else
-        refuseMilpSolver("copyModel", solver);
-
-    matrix.removeSmallElements(1e-6);
-    roundMatrixToPrecision();
-
-    static const char* const kUpper = "Upper bound on constraint";
-    static const char* const kLower = "Lower bound on constraint";
-    for (int r = 0; r < nrows; ++r) {
-        const std::size_t i = at(r);
-        const double range = rng_p[i];
-        const double absRange = std::fabs(range);
-        const bool open = absRange == 1e31 || absRange >= 9e19 || absRange >= infinity;
-        const int type = etyp_p[i];
-        double lo = rhs[i];
-        double up = rhs[i];
-        if (type == 1) {
-            roundBound(up, kUpper, farmstead, r);
-            if (open) {
-                lo = -infinity;
-            } else {
-                lo = up - absRange;
-                roundBound(lo, kLower, farmstead, r);
-            }
-        } else if (type == 2) {
-            roundBound(lo, kLower, farmstead, r);
-            if (open) {
-                up = infinity;
-            } else {
-                up = lo + absRange;
-                roundBound(up, kUpper, farmstead, r);
-            }
-        } else if (range == 0.0) {
-            roundBound(lo, "Constraint", farmstead, r);
-            up = lo;
-        } else if (range > 0.0) {
-            roundBound(lo, kLower, farmstead, r);
-            up = lo + range;
-            roundBound(up, kUpper, farmstead, r);
-        } else {
-            roundBound(up, kUpper, farmstead, r);
-            lo = up + range;
-            roundBound(lo, kLower, farmstead, r);
-        }
-        drlo[i] = lo;
-        drup[i] = up;
-    }
-
-    dcup = upperBounds;
-    dclo = lowerBounds;
-    for (int c = 0; c < ncols; ++c) {
-        const std::size_t i = at(c);
-        if (origLowerBounds[i] > dclo[i]) {
-            setErrorMessage(
-                "Warning agent[%d][%d]: bounds on activity[%d] might be inconsistent\ncolLow: "
-                "%30.17E\ncolUpp: %30.17E\n",
-                agentId, catchmentId, c, dclo[i], dcup[i]);
-            logMessage();
-        }
-    }
-    for (int c = 0; c < ncols; ++c) {
-        const std::size_t i = at(c);
-        dobj[i] = obj[i];
-        roundBound(dobj[i], "Objective function constraint", farmstead, c);
-    }
-    numDropR = 0;
-    numDropC = 0;
-}
 
 void mpPrbl::copyModelWithDefaultSolver(int agentId, int catchmentId, int farmstead,
                                         const std::string& name) {
@@ -651,14 +509,10 @@ MilpEngine* mpPrbl::getEngine(int solver) const {
 MilpEngine& mpPrbl::engineFor(int solver) {
     std::unique_ptr<MilpEngine>& slot = solver == 1 ? symphonyEngine : cbcEngine;
     if (!slot) {
-        const MilpEngineFactory factory = getMilpEngineFactory(solver);
-        if (factory == nullptr) {
-            setErrorMessage(
-                "Error in <AgentMipProblem::loadModel>: No engine registered for solver[%d]\n",
-                solver);
-            exitWithError();
+        slot = driver.createEngine(solver);
+        if (!slot) {
+            fail("Error in <AgentMipProblem::loadModel>: No engine registered for solver[%d]\n", solver);
         }
-        slot = factory();
     }
     return *slot;
 }
@@ -669,10 +523,10 @@ std::string mpPrbl::preLoadedDumpName(int farmstead, const char* suffix) const {
     return milpTestFileName(farmstead, problemName, stem.c_str());
 }
 
-void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, int maximise,
-                       int quadratic, int noDump) {
+void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, bool maximise, bool quadratic,
+                       bool noDump) {
     ++milpLoadCount;
-    if (noDump == 0 && isMilpSavedForInspection(farmstead)) {
+    if (!noDump && isMilpSavedForInspection(farmstead)) {
         closeUpdateLog();
         const std::string path = preLoadedDumpName(farmstead, "");
         writeSolverProblemToFile(path, 1);
@@ -682,27 +536,15 @@ void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, 
             catchmentId, agentId, farmstead, path.c_str());
         logMessage();
     }
-    if (solver == 1) {
-        if (quadratic != 0) {
-            setErrorMessage(
-                "Error in <AgentMipProblem::loadModel>: The SYMPHONY library does not support "
-                "quadratic problems\n");
-            exitWithError();
-        }
-    } else if (solver == 2) {
-        if (quadratic != 0) {
-            setErrorMessage(
-                "Error in <AgentMipProblem::loadModel>: Quadratic problems have not been "
-                "implemented for CBC yet\n");
-            exitWithError();
-        }
-    } else {
-        refuseMilpSolver("loadModel", solver);
+    const MilpEngineKind* kind = SolverDriver::engineKind(solver);
+    if (kind == nullptr) refuseMilpSolver("loadModel", solver);
+    if (quadratic) {
+        fail("%s", kind->quadraticRefusal);
     }
     engineFor(solver).loadModel(*this, agentId, catchmentId, farmstead, maximise);
 }
 
-void mpPrbl::loadModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, int maximise,
-                                        int quadratic, int noDump) {
+void mpPrbl::loadModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool maximise,
+                                        bool quadratic, bool noDump) {
     loadModel(getDefaultSolver(), agentId, catchmentId, farmstead, maximise, quadratic, noDump);
 }

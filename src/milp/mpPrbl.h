@@ -6,14 +6,16 @@
 // boundaries (prices, period-changing coefficients).
 #pragma once
 #include <CoinPackedMatrix.hpp>
-
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "milp/MilpEngine.h"
-#include "milp/MilpSolve.h"
+#include "milp/MilpSolutionRecord.h"
+#include "milp/SolverDriver.h"
 #include "milp/WorkingMatrix.h"
 #include "milp/sos.h"
 #include "milp/tableauLp9.h"
@@ -81,7 +83,9 @@ struct RemDurationConstraint {
 
 class mpPrbl {
 public:
-    mpPrbl(int agentTypeRow, int marketIndex);
+    // The template uses the engines and the solving attempts of the driver,
+    // which must outlive it.
+    mpPrbl(int agentTypeRow, int marketIndex, SolverDriver& driver = solverDriver());
     ~mpPrbl();
     mpPrbl(const mpPrbl&) = delete;
     mpPrbl& operator=(const mpPrbl&) = delete;
@@ -121,14 +125,14 @@ public:
 
     // Solution writers: dispatched to the engine of the last solve.
     void writePrimsIntoFile(const std::string& path);
-    void writePrimsIntoStream(FILE* f) { writePrimsIntoStream(f, 1); }
-    void writePrimsIntoStream(FILE* f, int oneValuePerLine);
+    void writePrimsIntoStream(FILE* f) { writePrimsIntoStream(f, true); }
+    void writePrimsIntoStream(FILE* f, bool oneValuePerLine);
     void writeDualsIntoFile(const std::string& path);
-    void writeDualsIntoStream(FILE* f) { writeDualsIntoStream(f, 1); }
-    void writeDualsIntoStream(FILE* f, int oneValuePerLine);
+    void writeDualsIntoStream(FILE* f) { writeDualsIntoStream(f, true); }
+    void writeDualsIntoStream(FILE* f, bool oneValuePerLine);
     void writeObjIntoFile(const std::string& path);
-    void writeObjIntoStream(FILE* f) { writeObjIntoStream(f, 1); }
-    void writeObjIntoStream(FILE* f, int oneValuePerLine);
+    void writeObjIntoStream(FILE* f) { writeObjIntoStream(f, true); }
+    void writeObjIntoStream(FILE* f, bool oneValuePerLine);
 
     // ---- allocation ----
     void allocateProblemArrays();
@@ -266,14 +270,17 @@ public:
     void copyModel(int solver, int agentId, int catchmentId, int farmstead, const std::string& name);
     void copyModelWithDefaultSolver(int agentId, int catchmentId, int farmstead,
                                     const std::string& name);
-    void loadModel(int solver, int agentId, int catchmentId, int farmstead, int maximise,
-                   int quadratic, int noDump);
-    void loadModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, int maximise,
-                                    int quadratic, int noDump);
+    void loadModel(int solver, int agentId, int catchmentId, int farmstead, bool maximise, bool quadratic,
+                   bool noDump);
+    void loadModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool maximise,
+                                    bool quadratic, bool noDump);
 
     // What the engines read after copyModel: the compressed and rounded
     // working matrix (column-ordered) and the engine arrays.
-    const CoinPackedMatrix& getWorkingMatrix() const { return matrix; }
+    const CoinPackedMatrix& getWorkingMatrix() const {
+        materializeWorkingMatrix();
+        return matrix;
+    }
     const CoinPackedMatrix& getOrigMatrix() const { return origMatrix; }
     const double* getRowLower() const { return drlo.data(); }
     const double* getRowUpper() const { return drup.data(); }
@@ -301,17 +308,16 @@ public:
     // Solves with the engine of the code and reads back into the agent's
     // arrays; on failure dumps, counts and, when allowed, applies the forced
     // solution (status 1) or leaves the objective 0 (status 2).
-    double solveModel(int solver, int agentId, int catchmentId, int farmstead, int readSolution,
-                      int readDuals, int* status, MilpSolutionRecord* solution, double* rowActivities,
+    double solveModel(int solver, int agentId, int catchmentId, int farmstead, bool readSolution,
+                      bool readDuals, int* status, MilpSolutionRecord* solution, double* rowActivities,
                       double* shadowPrices, const double* rhs, const MatrixDouble* forcedSolution,
-                      int allowForced);
-    double solveWithDefaultSolver(int agentId, int catchmentId, int farmstead, int readSolution,
-                                  int readDuals, int* status, MilpSolutionRecord* solution,
+                      bool allowForced);
+    double solveWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool readSolution,
+                                  bool readDuals, int* status, MilpSolutionRecord* solution,
                                   double* rowActivities, double* shadowPrices, const double* rhs,
-                                  const MatrixDouble* forcedSolution, int allowForced);
-    double applyForcedSolution(int agentId, int catchmentId, int readSolution,
-                               MilpSolutionRecord* solution, double* rowActivities,
-                               double* shadowPrices, const double* rhs,
+                                  const MatrixDouble* forcedSolution, bool allowForced);
+    double applyForcedSolution(int agentId, int catchmentId, bool readSolution, MilpSolutionRecord* solution,
+                               double* rowActivities, double* shadowPrices, const double* rhs,
                                const MatrixDouble* forcedSolution);
     void releaseSolverModel();
     double getObjValue();
@@ -334,9 +340,6 @@ public:
 
     // ---- module-wide values ----
     static int getTemplateCount() { return templateCount; }
-    // Called when the last live template has released its storage (the Cbc
-    // solving attempts are released then).
-    static void (*lastTemplateReleasedHook)();
     static int getMilpLoadCount() { return milpLoadCount; }
     static void setMilpLoadCount(int n) { milpLoadCount = n; }
     static int rowBlockSizes[3];  // M1, GE, EE
@@ -360,6 +363,27 @@ private:
     double readDouble(const char* label);
     void readSectionsOfKind(int kind);
     void readTail(int kind);
+    // ---- the working matrix beside the prepared original ----
+    // Every change of the original copy (matrix, objective, right-hand
+    // sides, bounds, row types and ranges) starts with originalChanging():
+    // the setters and the reader call it, and so must any other code that
+    // writes those fields.
+    void originalChanging();
+    // The working matrix stops following the original column by column (it
+    // is laid out anew at the next reset).
+    void forgetWorkingMatrixLayout();
+    // Gives every column the working copy's own values (see the fields).
+    void materializeWorkingMatrix() const;
+    // The column will differ from the prepared original (reset refills it).
+    void markColumnTouched(int c) const;
+    void copyOriginalColumnInto(int c) const;
+    void growWorkingMatrix() const;
+    void markAllColumnsTouched() const;
+    void refreshPreparedOriginal(int digits);
+    void layOutWorkingMatrix(int digits);
+    int fillPreparedOriginalColumn(int c, int* indices, double* elements) const;
+    void prepareRowBounds(int solver, double infinity, int digits, int farmstead);
+    void prepareObjective(int digits, int farmstead);
     void writeMatrixCopy(const std::string& path, const CoinPackedMatrix& m,
                          const std::vector<double>& objective,
                          const std::vector<double>& rhsValues) const;
@@ -423,8 +447,8 @@ private:
     std::vector<double> origUpperBounds;
     std::vector<double> origLowerBounds;
 
-    // working copy
-    WorkingMatrix matrix;
+    // working copy (the matrix is kept in step lazily, see below)
+    mutable WorkingMatrix matrix;
     std::vector<double> obj;
     std::vector<double> rhs;
     std::vector<double> upperBounds;
@@ -477,6 +501,7 @@ private:
     std::vector<RemDurationConstraint> remDurationConstraints;
 
     // solver side
+    SolverDriver& driver;
     std::string problemName = "unspec";
     int usedSolver = 4;
     std::unique_ptr<MilpEngine> symphonyEngine;
@@ -484,6 +509,54 @@ private:
 
     bool dataReleased = false;
 
+    // The prepared original: every stored element of origMatrix, column by
+    // column without gaps (column c from preparedStarts[c]), with its row,
+    // its value and its rounded value; the rounded objective coefficients;
+    // the row bounds per engine code; all for the rounding digits and the
+    // original of the versions given. A solve takes from it whatever the
+    // agent left as in the original, and prepares only what was edited.
+    std::uint64_t origVersion = 0;
+    static constexpr std::uint64_t kNoVersion = ~std::uint64_t{0};
+    std::uint64_t preparedVersion = kNoVersion;
+    int preparedDigits = 0;
+    std::vector<CoinBigIndex> preparedStarts;
+    std::vector<int> preparedRowsOfElements;
+    std::vector<double> originalElements;
+    std::vector<double> preparedElements;
+    std::vector<double> preparedObj;
+    std::vector<char> preparedObjOk;  // 0: rounding refused the value (above 1e9)
+    struct PreparedRows {
+        std::uint64_t version = kNoVersion;
+        int digits = 0;
+        std::vector<double> lo, up;
+        std::vector<char> ok;
+    };
+    std::array<PreparedRows, 3> preparedRows;  // by engine code
+
+    // The working matrix follows the original column by column while
+    // workingTracked. Between a reset and the preparation (workingLazy) it
+    // holds the problem as the engines will get it: every column in its
+    // prepared form (for the digits workingDigits), the agent's edits applied
+    // prepared; the working copy's values are the original's with the edits
+    // of columnEdits (per column, in their order). Otherwise it holds the
+    // working copy itself. Touched columns differ from the prepared original.
+    struct ColumnEdit {
+        int row;
+        double value;
+    };
+    bool workingTracked = false;
+    mutable bool workingLazy = false;
+    std::uint64_t workingVersion = kNoVersion;
+    int workingDigits = 0;
+    mutable std::vector<std::vector<ColumnEdit>> columnEdits;
+    mutable std::vector<char> columnTouched;
+    mutable std::vector<int> touchedColumns;
+
     static int templateCount;
     static int milpLoadCount;
 };
+
+// After an engine's read-back: when the farmstead's MILPs are saved for
+// inspection, writes the solution, row-price and objective files (".pri",
+// ".dua", ".obj") through the template's writers.
+void writeSavedMilpResults(mpPrbl& problem, int farmstead);

@@ -10,6 +10,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "utilities/MatrixDoubleSupport.h"
+#include "utilities/MemoryLimit.h"
 
 namespace {
 const char* const kAccessRule = "-----------------------------------------------------";
@@ -53,6 +54,14 @@ void MatrixDouble::initEmpty() {
 // ---- allocation -------------------------------------------------------------
 
 void MatrixDouble::storeShape(int r, int c) {
+    // A size read from a file can ask for more than the machine holds; such a
+    // size is refused before anything is allocated, since filling it would get
+    // the process killed instead of stopping it with a message.
+    const std::size_t cells = static_cast<std::size_t>(r) * static_cast<std::size_t>(c);
+    if (!fitsInAvailableMemory(cells, sizeof(double))) {
+        std::cout << "Error: Not enough memory\n" << std::endl;
+        fail(Stop::KeyThenListed);
+    }
     try {
         data.assign(static_cast<std::size_t>(r) * static_cast<std::size_t>(c), 0.0);
     } catch (const std::bad_alloc&) {

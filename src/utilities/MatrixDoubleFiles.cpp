@@ -198,8 +198,11 @@ void MatrixDouble::readSparse(FILE* in, int fill) {
     r = scanCheckedInt(in, "Row");
     word = scanCheckedWord(in, "dummy");
     c = scanCheckedInt(in, "Column");
-    resizeAndFill(r, c, fill);
+    // The triplets are bounded by the file before the dense matrix is sized:
+    // a file too short for its triplet count stops at its first missing value
+    // without allocating for a declared size it may not even need.
     if (n >= 1) matrix_detail::checkValuesFitInFile(in, static_cast<long long>(n) * 3, kBlockLabel);
+    resizeAndFill(r, c, fill);
     MatrixDouble triplets(n, 3);
     triplets.readValues(in, kBlockLabel);
     for (int k = 0; k < n; ++k)

@@ -104,9 +104,11 @@ double round1(int digits, double x) {
     return roundToDecimals(digits, x);
 }
 
-int roundToPrecision(double* p) {
+int roundToPrecision(double* p) { return roundToPrecision(getRoundingDigits(), p); }
+
+int roundToPrecision(int digits, double* p) {
     if (*p > 1e9) return 1;
-    *p = roundToDecimals(getRoundingDigits(), *p);
+    *p = roundToDecimals(digits, *p);
     return 0;
 }
 

@@ -10,6 +10,8 @@ double round1(int digits, double x);
 // Rounds *p in place to the run's rounding digits (option -R). Returns 0 when
 // done, 1 when *p is above 1e9 and was left alone.
 int roundToPrecision(double* p);
+// The same with the digits given, for callers that round many values.
+int roundToPrecision(int digits, double* p);
 
 // x rounded to a whole multiple of step (half up; negative quotients are
 // truncated toward zero). Fatal when the quotient does not fit an int.

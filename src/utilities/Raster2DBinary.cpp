@@ -69,6 +69,13 @@ void readBinaryHeaderWords(FILE* file, const std::string& name, float words[12],
         fail("Error when reading binary grid %s: invalid dimensions %g x %g in its header\n", name.c_str(),
              nRows, nCols);
     }
+    // The no-data word becomes the raster's whole-number no-data value; a word
+    // that no int can hold (NaN, infinite, beyond the int range) is refused.
+    const double noData = words[5];
+    if (!(noData > -2147483649.0 && noData < 2147483648.0)) {
+        fail("Error when reading binary grid %s: invalid no-data value %g in its header\n", name.c_str(),
+             noData);
+    }
     if (!withCells) return;
     const long long cells = static_cast<long long>(std::max(0, static_cast<int>(nRows))) *
                             static_cast<long long>(std::max(0, static_cast<int>(nCols)));

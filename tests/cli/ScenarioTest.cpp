@@ -1,16 +1,26 @@
 // Command-line scenario tests, driven by data: every folder under
-// tests/data/cli is one case. A case holds
+// tests/data/cli that holds an `args` file is one case (the layout is
+// described in tests/data/cli/README.md). In short, a case holds
+//   description     one line: what the case shows
 //   args            the command line, one argument per line; @CASE@ stands for
 //                   the case folder, @OUT@ for a fresh output directory and
 //                   @ROOT@ for the repository (for the bundled examples)
+//   parent          (optional) the folder under tests/data/cli it inherits from
 //   stdin           (optional) what the program reads; /dev/null otherwise
 //   setup/          (optional) copied into @OUT@ before the run
 //   expected/status, expected/stdout, expected/stderr
-//   expected/files/ every file the run leaves in @OUT@, by relative path
+//   expected/written  the files the run leaves in @OUT@, one relative path a
+//                   line; "<path> empty" for a file that must be empty
+//   expected/files/<path>  the content of each listed file not marked empty
+// A case is its parent's folder with its own files laid over it: what the
+// case does not hold itself (inputs, setup, stdin, any expected file) comes
+// from its parent, the parent's parent, and so on. A standard output or error
+// that nothing in the chain gives is expected empty.
 // The program runs in @OUT@ as its working directory. Outputs are compared
-// exactly after masking the two paths, dates and the timings' numbers.
-// TEVRA_UPDATE_EXPECTED=1 rewrites the expected side from the actual run
-// (scripts/update-expected.sh).
+// exactly after masking the paths, dates, the timings' numbers and the solver
+// libraries' versions. TEVRA_UPDATE_EXPECTED=1 rewrites the case's own
+// expected side from the actual run, keeping only what differs from what it
+// inherits (scripts/update-expected.sh).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -20,10 +30,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -34,6 +48,12 @@ using testsupport::readFile;
 namespace {
 const fs::path kCasesDir = fs::path(TEVRA_TEST_DATA) / "cli";
 const fs::path kRootDir = fs::path(TEVRA_TEST_DATA).parent_path().parent_path();
+
+// Files of a case folder that describe the case itself and are not laid
+// over into the folder the program sees.
+const std::set<std::string> kCaseOnly = {"description", "args", "parent", "expected"};
+
+const std::string kEmptyMark = " empty";
 
 void writeAll(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
@@ -47,24 +67,92 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
+std::string trimmed(const std::string& s) {
+    const std::size_t first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 std::string mask(std::string text, const fs::path& caseDir, const fs::path& outDir) {
     text = replaceAll(text, outDir.string(), "@OUT@");
     text = replaceAll(text, caseDir.string(), "@CASE@");
     text = replaceAll(text, kRootDir.string(), "@ROOT@");
     static const std::regex ctimeDate(R"((Mon|Tue|Wed|Thu|Fri|Sat|Sun) [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4})");
     static const std::regex timings(R"((walltime|cputime)\t[0-9.]+)");
+    // The banner names the versions of the installed solver libraries: a
+    // distribution update must not change what the cases expect.
+    static const std::regex solverVersion(R"((SYMPHONY solver library, version |CBC version )\d+(\.\d+)*)");
     text = std::regex_replace(text, ctimeDate, "@DATE@");
     text = std::regex_replace(text, timings, "$1\t@N@");
+    text = std::regex_replace(text, solverVersion, "$1@VERSION@");
     return text;
 }
 
+// The folders a case is made of, the case itself first, then its parent, the
+// parent's parent and so on. Throws on a missing parent or a loop.
+std::vector<fs::path> chainOf(const std::string& name) {
+    std::vector<fs::path> chain;
+    std::set<std::string> seen;
+    for (std::string current = name;;) {
+        if (!seen.insert(current).second)
+            throw std::runtime_error("the parents of case " + name + " form a loop");
+        const fs::path dir = kCasesDir / current;
+        if (!fs::is_directory(dir)) throw std::runtime_error("case " + name + ": no folder " + dir.string());
+        chain.push_back(dir);
+        if (!fs::exists(dir / "parent")) return chain;
+        current = trimmed(readFile(dir / "parent"));
+    }
+}
+
+// The expected file at `relative` (below expected/) that the chain gives:
+// the first folder holding it wins.
+std::optional<std::string> inherited(const std::vector<fs::path>& chain, const std::string& relative) {
+    for (const fs::path& dir : chain)
+        if (fs::is_regular_file(dir / "expected" / relative)) return readFile(dir / "expected" / relative);
+    return std::nullopt;
+}
+
 std::vector<std::string> caseNames() {
-    std::vector<std::string> names;
+    // Parents run before their children, so that one update pass rewrites a
+    // parent before the children compare themselves with it.
+    std::vector<std::pair<std::string, std::string>> keyed;
     if (fs::is_directory(kCasesDir))
-        for (const auto& entry : fs::directory_iterator(kCasesDir))
-            if (fs::exists(entry.path() / "args")) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
+        for (const auto& entry : fs::directory_iterator(kCasesDir)) {
+            if (!fs::exists(entry.path() / "args")) continue;
+            const std::string name = entry.path().filename().string();
+            std::string key;
+            try {
+                for (const fs::path& dir : chainOf(name)) key = dir.filename().string() + "/" + key;
+            } catch (const std::exception&) {
+                key = name;  // the case itself reports the fault
+            }
+            keyed.emplace_back(key, name);
+        }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::string> names;
+    for (auto& [key, name] : keyed) names.push_back(name);
     return names;
+}
+
+// The list of written files: path -> must be empty.
+std::map<std::string, bool> parseWritten(const std::string& text) {
+    std::map<std::string, bool> files;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        line = trimmed(line);
+        if (line.empty()) continue;
+        const bool empty = line.size() > kEmptyMark.size() &&
+                           line.compare(line.size() - kEmptyMark.size(), kEmptyMark.size(), kEmptyMark) == 0;
+        if (empty) line = trimmed(line.substr(0, line.size() - kEmptyMark.size()));
+        files[line] = empty;
+    }
+    return files;
+}
+
+std::string formatWritten(const std::map<std::string, bool>& files) {
+    std::string text;
+    for (const auto& [path, empty] : files) text += path + (empty ? kEmptyMark : "") + "\n";
+    return text;
 }
 
 struct RunResult {
@@ -111,21 +199,57 @@ std::set<std::string> filesUnder(const fs::path& root) {
     return files;
 }
 
+// Lays the chain's folders over each other into `into`, the root of the
+// chain first, so that a case's own files replace its parent's.
+void layOver(const std::vector<fs::path>& chain, const fs::path& into) {
+    fs::create_directories(into);
+    for (auto dir = chain.rbegin(); dir != chain.rend(); ++dir)
+        for (const auto& entry : fs::directory_iterator(*dir)) {
+            if (kCaseOnly.count(entry.path().filename().string()) != 0) continue;
+            fs::copy(entry.path(), into / entry.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
+}
+
+// Writes `text` as the case's own expected file unless the parents already
+// give the same.
+void writeIfNotInherited(const fs::path& caseDir, const std::vector<fs::path>& parents,
+                         const std::string& relative, const std::string& text,
+                         const std::string& whenNotGiven) {
+    if (inherited(parents, relative).value_or(whenNotGiven) != text)
+        writeAll(caseDir / "expected" / relative, text);
+}
+
 class ScenarioTest : public ::testing::TestWithParam<std::string> {};
 }  // namespace
 
 TEST_P(ScenarioTest, MatchesExpectedOutput) {
-    const fs::path caseDir = kCasesDir / GetParam();
+    const fs::path ownDir = kCasesDir / GetParam();
+    const std::string description = trimmed(readFile(ownDir / "description"));
+    SCOPED_TRACE("case " + GetParam() + ": " + description);
+    RecordProperty("description", description);
+    EXPECT_FALSE(description.empty()) << "the case needs a one-line file 'description' saying what it shows";
+    EXPECT_EQ(description.find('\n'), std::string::npos) << "the description takes one line";
+
+    std::vector<fs::path> chain;
+    try {
+        chain = chainOf(GetParam());
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    const std::vector<fs::path> parents(chain.begin() + 1, chain.end());
+
     const fs::path scratch = fs::temp_directory_path() / ("tevra_cli_" + std::to_string(getpid()) + "_" + GetParam());
     fs::remove_all(scratch);
+    const fs::path caseDir = scratch / "case";
     const fs::path outDir = scratch / "run";
+    layOver(chain, caseDir);
     fs::create_directories(outDir);
-    if (fs::is_directory(caseDir / "setup"))
-        fs::copy(caseDir / "setup", outDir, fs::copy_options::recursive);
+    if (fs::is_directory(caseDir / "setup")) fs::copy(caseDir / "setup", outDir, fs::copy_options::recursive);
 
     std::vector<std::string> args;
     {
-        std::istringstream lines(readFile(caseDir / "args"));
+        std::istringstream lines(readFile(ownDir / "args"));
         for (std::string line; std::getline(lines, line);) {
             if (line.empty()) continue;
             line = replaceAll(line, "@CASE@", caseDir.string());
@@ -137,29 +261,59 @@ TEST_P(ScenarioTest, MatchesExpectedOutput) {
     const fs::path stdinFile = fs::exists(caseDir / "stdin") ? caseDir / "stdin" : fs::path("/dev/null");
     const RunResult r = runTevra(args, outDir, stdinFile);
 
+    const std::string status = std::to_string(r.status) + "\n";
     const std::string out = mask(r.out, caseDir, outDir);
     const std::string err = mask(r.err, caseDir, outDir);
-    const fs::path expected = caseDir / "expected";
-    const std::set<std::string> produced = filesUnder(outDir);
+    std::map<std::string, std::string> produced;
+    for (const auto& f : filesUnder(outDir)) produced[f] = mask(readFile(outDir / f), caseDir, outDir);
 
     if (std::getenv("TEVRA_UPDATE_EXPECTED") != nullptr) {
-        fs::remove_all(expected);
-        writeAll(expected / "status", std::to_string(r.status) + "\n");
-        writeAll(expected / "stdout", out);
-        writeAll(expected / "stderr", err);
-        for (const auto& f : produced) writeAll(expected / "files" / f, mask(readFile(outDir / f), caseDir, outDir));
+        fs::remove_all(ownDir / "expected");
+        writeIfNotInherited(ownDir, parents, "status", status, "");
+        writeIfNotInherited(ownDir, parents, "stdout", out, "");
+        writeIfNotInherited(ownDir, parents, "stderr", err, "");
+        std::map<std::string, bool> written;
+        for (const auto& [f, text] : produced) {
+            written[f] = text.empty();
+            if (!text.empty()) writeIfNotInherited(ownDir, parents, "files/" + f, text, "");
+        }
+        writeIfNotInherited(ownDir, parents, "written", formatWritten(written), "");
         fs::remove_all(scratch);
         GTEST_SKIP() << "expected output rewritten";
     }
 
-    EXPECT_EQ(std::to_string(r.status) + "\n", readFile(expected / "status")) << "exit status";
-    EXPECT_EQ(out, readFile(expected / "stdout")) << "standard output";
-    EXPECT_EQ(err, readFile(expected / "stderr")) << "standard error";
-    const std::set<std::string> wanted = filesUnder(expected / "files");
-    EXPECT_EQ(produced, wanted) << "set of files written";
-    for (const auto& f : wanted) {
-        if (produced.count(f) == 0) continue;
-        EXPECT_EQ(mask(readFile(outDir / f), caseDir, outDir), readFile(expected / "files" / f)) << f;
+    const std::optional<std::string> wantedStatus = inherited(chain, "status");
+    if (wantedStatus) {
+        EXPECT_EQ(status, *wantedStatus) << "exit status";
+    } else {
+        ADD_FAILURE() << "no expected/status in the case or its parents";
+    }
+    EXPECT_EQ(out, inherited(chain, "stdout").value_or("")) << "standard output";
+    EXPECT_EQ(err, inherited(chain, "stderr").value_or("")) << "standard error";
+
+    const std::optional<std::string> writtenList = inherited(chain, "written");
+    const std::map<std::string, bool> wanted = parseWritten(writtenList.value_or(""));
+    std::set<std::string> producedNames, wantedNames;
+    for (const auto& [f, text] : produced) producedNames.insert(f);
+    for (const auto& [f, empty] : wanted) wantedNames.insert(f);
+    EXPECT_EQ(producedNames, wantedNames)
+        << "set of files written"
+        << (writtenList ? ""
+                        : " (no expected/written in the case or its parents: see tests/data/cli/README.md)");
+    for (const auto& [f, mustBeEmpty] : wanted) {
+        const auto actual = produced.find(f);
+        if (actual == produced.end()) continue;
+        if (mustBeEmpty) {
+            EXPECT_EQ(actual->second, "") << f << " (listed as empty)";
+            continue;
+        }
+        const std::optional<std::string> content = inherited(chain, "files/" + f);
+        if (content) {
+            EXPECT_EQ(actual->second, *content) << f;
+        } else {
+            ADD_FAILURE() << f << ": listed without 'empty' but no expected/files/" << f
+                          << " in the case or its parents";
+        }
     }
     if (!HasFailure()) fs::remove_all(scratch);
 }

@@ -205,7 +205,7 @@ TEST_F(CbcEngineTest, FarmPlanSolvesToIntegerOptimumNotRelaxation) {
     CbcEngine engine;
     engine.load(farm.view(), true);
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(engine.solve(3, 17), kCbcOptimal);
+    EXPECT_EQ(engine.solve(3, 17), MilpStatus::Solved);
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(" 03-00017\tSolving  started   "), std::string::npos) << out;
     ASSERT_EQ(cbcSolvingAttempts().size(), 1u);  // the default attempt stays
@@ -224,7 +224,7 @@ TEST_F(CbcEngineTest, ReadBackZeroesSmallValuesAndCopiesOnlyNonZeroRows) {
     FarmProblem farm;
     CbcEngine engine;
     engine.load(farm.view(2), true);
-    ASSERT_EQ(engine.solve(0, 0), kCbcOptimal);
+    ASSERT_EQ(engine.solve(0, 0), MilpStatus::Solved);
     std::vector<double> cols(4, -9), rows(3, -9), duals(3, -9);
     // A tolerance above 1 removes the tractor (1) but keeps the larger values.
     engine.readSolution(1.5, true, true, cols.data(), rows.data(), duals.data());
@@ -288,12 +288,12 @@ TEST_F(CbcEngineTest, OutcomesAreClassified) {
         double landLower;   // 11 makes the land row infeasible
         double vegUpper;    // vegetables unbounded once all rows are open
         bool openRows;
-        int expected;
+        MilpStatus expected;
     };
     const Case cases[] = {
-        {"optimal", -COIN_DBL_MAX, 1e30, false, kCbcOptimal},
-        {"infeasible", 11, 1e30, false, kCbcInfeasible},
-        {"unbounded", -COIN_DBL_MAX, COIN_DBL_MAX, true, kCbcUnbounded},
+        {"optimal", -COIN_DBL_MAX, 1e30, false, MilpStatus::Solved},
+        {"infeasible", 11, 1e30, false, MilpStatus::PrimalInfeasible},
+        {"unbounded", -COIN_DBL_MAX, COIN_DBL_MAX, true, MilpStatus::DualInfeasible},
     };
     for (const Case& c : cases) {
         FarmProblem farm;
@@ -311,7 +311,7 @@ TEST_F(CbcEngineTest, PureLpSolves) {
     farm.integers.clear();
     CbcEngine engine;
     engine.load(farm.view(), true);
-    ASSERT_EQ(engine.solve(0, 0), kCbcOptimal);
+    ASSERT_EQ(engine.solve(0, 0), MilpStatus::Solved);
     EXPECT_NEAR(engine.getObjValue(), 120000.0 / 13.0, 1e-6);
 }
 
@@ -327,9 +327,9 @@ TEST_F(CbcEngineTest, FailedAttemptIsRetriedWithTheLoadedSense) {
         CbcEngine engine;
         engine.load(farm.view(), true);
         ::testing::internal::CaptureStdout();
-        const int status = engine.solve(0, 0);
+        const MilpStatus status = engine.solve(0, 0);
         const std::string out = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(status, kCbcOptimal);
+        EXPECT_EQ(status, MilpStatus::Solved);
         EXPECT_NEAR(engine.getObjValue(), kFarmOptimum, 1e-6);
         EXPECT_EQ(out.find("          \tCbc failed \n          \tCbc will try again\n") != std::string::npos,
                   flag == 1)
@@ -346,7 +346,7 @@ TEST_F(CbcEngineTest, TraceOfLastFailedAttemptDoesNotAnnounceRetry) {
     for (int flag : {0, 1}) {
         if (flag) settings().setTestFlag(84);
         ::testing::internal::CaptureStdout();
-        EXPECT_EQ(engine.solve(0, 0), kCbcUnknown);
+        EXPECT_EQ(engine.solve(0, 0), MilpStatus::Unknown);
         const std::string out = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.find("Cbc failed") != std::string::npos, flag == 1) << out;
         EXPECT_EQ(out.find("Cbc will try again"), std::string::npos) << out;
@@ -363,7 +363,7 @@ TEST_F(CbcEngineTest, PrioritiesReachTheirColumns) {
     CbcEngine engine;
     engine.load(farm.view(), true);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(engine.solve(0, 0), kCbcOptimal);
+    ASSERT_EQ(engine.solve(0, 0), MilpStatus::Solved);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Setting priorities for objects 0 to 2"), std::string::npos) << out;
     const CbcModel& model = *engine.model();
@@ -380,7 +380,7 @@ TEST_F(CbcEngineTest, NoPrioritiesAttemptLeavesDefaults) {
     CbcEngine engine;
     engine.load(farm.view(), true);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(engine.solve(0, 0), kCbcOptimal);
+    ASSERT_EQ(engine.solve(0, 0), MilpStatus::Solved);
     EXPECT_EQ(testing::internal::GetCapturedStdout().find("Setting priorities"), std::string::npos);
     EXPECT_NE(engine.model()->priority(0), 9);
 }
@@ -415,8 +415,8 @@ TEST_F(CbcEngineTest, ResultWritersInBothLayouts) {
     farm.colUpper[3] = 0;   // no hired labour
     CbcEngine engine;
     engine.load(farm.view(), true);
-    ASSERT_EQ(engine.solve(0, 0), kCbcOptimal);
-    auto write = [&](void (CbcEngine::*writer)(FILE*, int) const, int perLine) {
+    ASSERT_EQ(engine.solve(0, 0), MilpStatus::Solved);
+    auto write = [&](void (CbcEngine::*writer)(FILE*, bool) const, bool perLine) {
         const std::filesystem::path p = dir / "out.txt";
         FILE* f = std::fopen(p.c_str(), "w");
         (engine.*writer)(f, perLine);
@@ -485,7 +485,7 @@ TEST_F(CbcEngineTest, ObjectiveAtInfiniteScaleIsLoggedAsWarning) {
         }
         CbcEngine engine;
         engine.load(farm.view(), true);
-        ASSERT_EQ(engine.solve(0, 0), kCbcOptimal) << c.vegetableLimit;
+        ASSERT_EQ(engine.solve(0, 0), MilpStatus::Solved) << c.vegetableLimit;
         const std::string log = readFile(dir / "_.err");
         EXPECT_EQ(log.find("Warning: solveModelCbc found objective value ") != std::string::npos, c.warned)
             << c.vegetableLimit << log;

@@ -70,7 +70,7 @@ EngineRecord records[3];
 class RecordingEngine : public MilpEngine {
 public:
     explicit RecordingEngine(int code) : code(code) {}
-    void loadModel(mpPrbl& p, int, int, int, int maximise) override {
+    void loadModel(mpPrbl& p, int, int, int, bool maximise) override {
         EngineRecord& r = records[code];
         ++r.loads;
         r.maximise = maximise;
@@ -80,41 +80,40 @@ public:
     }
     bool isModelLoaded() const override { return loaded; }
     void releaseModel() override { loaded = false; }
-    void writePrimsIntoStream(FILE* f, int n) override { std::fprintf(f, "prims%d/%d;", code, n); }
-    void writeDualsIntoStream(FILE* f, int n) override { std::fprintf(f, "duals%d/%d;", code, n); }
-    void writeObjIntoStream(FILE* f, int n) override { std::fprintf(f, "obj%d/%d;", code, n); }
+    MilpStatus solveModel(mpPrbl&, int, int, int) override { return MilpStatus::Unknown; }
+    double optSolution(mpPrbl&, double, int, int, int, bool, bool, double*, double*, double*) override {
+        return 0.0;
+    }
+    double getObjValue() const override { return 0.0; }
+    void saveMps(const char*) const override {}
+    void writePrimsIntoStream(FILE* f, bool n) override { std::fprintf(f, "prims%d/%d;", code, n); }
+    void writeDualsIntoStream(FILE* f, bool n) override { std::fprintf(f, "duals%d/%d;", code, n); }
+    void writeObjIntoStream(FILE* f, bool n) override { std::fprintf(f, "obj%d/%d;", code, n); }
 
 private:
     int code;
     bool loaded = false;
 };
-std::unique_ptr<MilpEngine> makeSymphony() { return std::make_unique<RecordingEngine>(1); }
-std::unique_ptr<MilpEngine> makeCbc() { return std::make_unique<RecordingEngine>(2); }
+std::unique_ptr<MilpEngine> makeSymphony(SolverDriver&) { return std::make_unique<RecordingEngine>(1); }
+std::unique_ptr<MilpEngine> makeCbc(SolverDriver&) { return std::make_unique<RecordingEngine>(2); }
 
 class MilpLoadTest : public MilpTest {
 protected:
     void SetUp() override {
         MilpTest::SetUp();
-        previous[0] = getMilpEngineFactory(1);
-        previous[1] = getMilpEngineFactory(2);
-        registerMilpEngine(1, makeSymphony);
-        registerMilpEngine(2, makeCbc);
+        driver.setEngineFactory(1, makeSymphony);
+        driver.setEngineFactory(2, makeCbc);
         for (EngineRecord& r : records) r = EngineRecord{};
-    }
-    void TearDown() override {
-        registerMilpEngine(1, previous[0]);
-        registerMilpEngine(2, previous[1]);
-        MilpTest::TearDown();
     }
     std::unique_ptr<mpPrbl> read(const std::string& text) {
         const std::string path = (dir / "p.dat").string();
         writeFile(path, text);
-        auto p = std::make_unique<mpPrbl>(3, 0);
+        auto p = std::make_unique<mpPrbl>(3, 0, driver);
         p->LP_readInputFromFile(path, 3);
         p->resetToOrigMatrix();
         return p;
     }
-    MilpEngineFactory previous[2] = {nullptr, nullptr};
+    SolverDriver driver;
 };
 
 const std::vector<Row> kRows = {
@@ -320,8 +319,8 @@ TEST_F(MilpLoadTest, EngineChoiceAndRefusals) {
                 "Quadratic problems have not been implemented for CBC yet");
     EXPECT_EXIT(mpPrbl::setDefaultSolver(3), ::testing::ExitedWithCode(1),
                 "Error in mpPrbl::setDefaultSolver\nSolver\\[3\\] not defined for this executable");
-    registerMilpEngine(2, nullptr);
-    mpPrbl fresh(3, 0);
+    driver.setEngineFactory(2, nullptr);
+    mpPrbl fresh(3, 0, driver);
     EXPECT_EXIT(fresh.loadModel(2, 0, 0, 1, 1, 0, 0), ::testing::ExitedWithCode(1),
                 "No engine registered for solver\\[2\\]");
 }

@@ -34,10 +34,7 @@ struct AgentArrays : milptest::FarmArrays {
 class MilpSolveTest : public milptest::FarmSolveTest {
 protected:
     MilpSolveTest() : FarmSolveTest("tevra_solve", false) {}
-    void SetUp() override {
-        FarmSolveTest::SetUp();
-        registerCbcEngine();
-    }
+    void SetUp() override { FarmSolveTest::SetUp(); }
 
     // Reads the MILP file and resets the working copy (loaded into Cbc under
     // the name "Production7" by prepareAndLoad).
@@ -300,4 +297,31 @@ TEST_F(MilpSolveTest, ForcedEntriesOutsideTheArraysArePassedOver) {
     EXPECT_DOUBLE_EQ(objective, 400 * 6 + 1500 * 2);
     EXPECT_EQ(a.umf, (std::vector<double>{6, 2, 0, 0}));
     EXPECT_EQ(a.varsLHS, (std::vector<double>{0, 0, 8000}));
+}
+
+// A program that keeps a template in a function-level static and solves with
+// it exits cleanly: the run's solver driver, which holds the solving
+// attempts that the template's release empties, is made no later than the
+// template and so goes after it. Each case runs in a fresh process, where
+// nothing of the solver driver exists before the template.
+TEST(MilpProgramExitTest, StaticTemplateIsReleasedBeforeTheSolverDriverAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int solver : {SOLVER_CBC, SOLVER_SYMPHONY}) {
+        EXPECT_EXIT(
+            {
+                static std::unique_ptr<mpPrbl> kept = [] {
+                    auto t = std::make_unique<mpPrbl>(3, 0);
+                    t->LP_readInputFromFile(dataFile("farmPlan.milp"), 3);
+                    return t;
+                }();
+                kept->resetToOrigMatrix();
+                kept->copyModel(solver, kAgent, kCatchment, kFarmstead, "Production7");
+                kept->loadModel(solver, kAgent, kCatchment, kFarmstead, true, false, true);
+                const MilpStatus status =
+                    kept->getEngine(solver)->solveModel(*kept, kAgent, kCatchment, kFarmstead);
+                std::exit(status == MilpStatus::Solved ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "solver " << solver;
+    }
 }

@@ -16,10 +16,11 @@
 
 #include "TestSupport.h"
 #include "base/ErrorChannel.h"
+#include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
-#include "base/LandMarketParameters.h"
 #include "milp/MilpSolve.h"
+#include "milp/MilpSwitches.h"
 #include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
 #include "utilities/MatrixDouble.h"
@@ -31,22 +32,7 @@ using testsupport::writeFile;
 
 inline std::string dataFile(const std::string& name) { return testsupport::dataPath("milp/" + name); }
 
-// Every switch that changes the layout of a MILP file, all off or all on.
-inline void setMilpSwitches(bool on) {
-    SettingsHandler& s = settings();
-    s.setSpeclMdl(on ? 5 : 0);
-    s.setPermcMdl(on ? 1 : 0);
-    s.setCropgMdl(on ? 1 : 0);
-    s.setTypen(2);
-    s.setNumberNru(2);
-    s.setWithIrrigation(on ? 1 : 0);
-    s.setConsMdl(on ? 1 : 0);
-    s.setYieldMdl(on ? 1 : 0);
-    s.setProducerOrganization(on ? 1 : 0);
-    s.setNumUserDefinedLandscapeParameters(on ? 1 : 0);
-    s.setLandmMdl(on ? 2 : 0);
-    setAssetsWithLand(on ? 1 : 0);
-}
+using ::setMilpSwitches;
 
 // MILP template files: fresh settings (no flags, default rounding, Cbc as
 // default solver), all switches off, a crop handler with two soil types.

@@ -147,12 +147,12 @@ protected:
     void TearDown() override { engine.deleteInterface(); }
 
     // Loads the problem, solves with the sequence and counts the reloads.
-    int solve(const Problem& first, const Problem& retried, const SymphonySolvingSequence& seq,
-              std::string* output = nullptr) {
+    MilpStatus solve(const Problem& first, const Problem& retried, const SymphonySolvingSequence& seq,
+                     std::string* output = nullptr) {
         first.load(engine, true);
         reloads = 0;
         if (output != nullptr) ::testing::internal::CaptureStdout();
-        const int code = engine.solve(info, seq, [&](bool maximise) {
+        const MilpStatus code = engine.solve(info, seq, [&](bool maximise) {
             ++reloads;
             EXPECT_TRUE(maximise);
             retried.load(engine, maximise);
@@ -160,7 +160,7 @@ protected:
         if (output != nullptr) *output = ::testing::internal::GetCapturedStdout();
         return code;
     }
-    int solve(const Problem& p, const SymphonySolvingSequence& seq, std::string* output = nullptr) {
+    MilpStatus solve(const Problem& p, const SymphonySolvingSequence& seq, std::string* output = nullptr) {
         return solve(p, p, seq, output);
     }
     std::string errorLog() const { return readFile(dir / "sym.err"); }
@@ -220,7 +220,7 @@ TEST(SymphonyStageMachine, PrintsStageSettings) {
 TEST_F(SymphonyEngineTest, SolvesMaximisationAndReadsSolutionBack) {
     const Problem p = smallMilp();
     std::string out;
-    ASSERT_EQ(solve(p, SymphonySolvingSequence{}, &out), SYMPHONY_STATUS_SOLVED);
+    ASSERT_EQ(solve(p, SymphonySolvingSequence{}, &out), MilpStatus::Solved);
     EXPECT_EQ(out.rfind(" 00-00012\tSolving  started   ", 0), 0u) << out;
     EXPECT_EQ(reloads, 0);
     EXPECT_TRUE(engine.isObjectiveNegated());
@@ -237,7 +237,7 @@ TEST_F(SymphonyEngineTest, SolvesMaximisationAndReadsSolutionBack) {
 }
 
 TEST_F(SymphonyEngineTest, ReadBackZeroesSmallValuesButNotActivities) {
-    ASSERT_EQ(solve(smallMilp(), SymphonySolvingSequence{}), SYMPHONY_STATUS_SOLVED);
+    ASSERT_EQ(solve(smallMilp(), SymphonySolvingSequence{}), MilpStatus::Solved);
     // Only the first row is copied back; activities are never zeroed.
     std::vector<double> cols(2, -7), rows(2, -7), duals(1, -7);
     EXPECT_DOUBLE_EQ(engine.readBack(5.0, true, false, cols, std::span(rows).first(1), duals),
@@ -252,7 +252,7 @@ TEST_F(SymphonyEngineTest, ReadBackZeroesSmallValuesButNotActivities) {
 }
 
 TEST_F(SymphonyEngineTest, ResultWritersGiveTheProblemsOwnSense) {
-    ASSERT_EQ(solve(smallMilp(), SymphonySolvingSequence{}), SYMPHONY_STATUS_SOLVED);
+    ASSERT_EQ(solve(smallMilp(), SymphonySolvingSequence{}), MilpStatus::Solved);
     const std::filesystem::path path = dir / "results.txt";
     std::FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -290,7 +290,7 @@ TEST_F(SymphonyEngineTest, FailedSolveRetriesThroughTheAllowedStages) {
         seq.stopFailed = c.stopFailed;
         seq.stopSecondFailed = c.stopSecondFailed;
         std::string out;
-        EXPECT_EQ(solve(p, seq, &out), SYMPHONY_STATUS_PRIMAL_INFEASIBLE) << c.name;
+        EXPECT_EQ(solve(p, seq, &out), MilpStatus::PrimalInfeasible) << c.name;
         EXPECT_EQ(countOf(out, "Solving  started"), static_cast<std::size_t>(c.solves)) << c.name;
         EXPECT_EQ(reloads, c.solves - 1) << c.name;
         // Without -T84 the retries are silent.
@@ -301,7 +301,7 @@ TEST_F(SymphonyEngineTest, FailedSolveRetriesThroughTheAllowedStages) {
 }
 
 TEST_F(SymphonyEngineTest, NoColumnSolutionAfterAFailedSolveStopsTheReadBack) {
-    ASSERT_EQ(solve(infeasibleMilp(), SymphonySolvingSequence{}), SYMPHONY_STATUS_PRIMAL_INFEASIBLE);
+    ASSERT_EQ(solve(infeasibleMilp(), SymphonySolvingSequence{}), MilpStatus::PrimalInfeasible);
     std::vector<double> cols(2), rows(3), duals(3);
     EXPECT_EXIT(engine.readBack(1e-6, true, false, cols, rows, duals), ::testing::ExitedWithCode(1),
                 "Error in optSolutionSymphony: 'getColSolution' failed");
@@ -313,7 +313,7 @@ TEST_F(SymphonyEngineTest, RetryLinesAndProblemFilesUnderTestFlag84) {
     SymphonySolvingSequence seq = openSequence();
     seq.stages[1] = {intSetting("verbosity", -2)};
     std::string out;
-    EXPECT_EQ(solve(infeasibleMilp(), seq, &out), SYMPHONY_STATUS_PRIMAL_INFEASIBLE);
+    EXPECT_EQ(solve(infeasibleMilp(), seq, &out), MilpStatus::PrimalInfeasible);
     const std::string defaults =
         "\n\t\t\t Info on current settings for Symphony:\n\t\t\t Default Symphony settings used\n\n";
     const std::string stage1 = "\n\t\t\t Info on current settings for Symphony:\n"
@@ -343,7 +343,7 @@ TEST_F(SymphonyEngineTest, LimitsRetryInTheReachedLimitStage) {
         seq.stages[0] = {noTime};
         seq.stages[3] = {noTime};
         std::string out;
-        EXPECT_EQ(solve(smallMilp(), seq, &out), SYMPHONY_STATUS_UNKNOWN);
+        EXPECT_EQ(solve(smallMilp(), seq, &out), MilpStatus::Unknown);
         EXPECT_EQ(countOf(out, "Solving  started"), 4u);
         EXPECT_EQ(reloads, 4);  // the fourth failure still reloads
         engine.releaseModel();
@@ -353,7 +353,7 @@ TEST_F(SymphonyEngineTest, LimitsRetryInTheReachedLimitStage) {
         seq.stopReachedLimit = true;
         seq.stages[0] = {noTime};
         std::string out;
-        EXPECT_EQ(solve(smallMilp(), seq, &out), SYMPHONY_STATUS_STOPPED);
+        EXPECT_EQ(solve(smallMilp(), seq, &out), MilpStatus::Stopped);
         EXPECT_EQ(countOf(out, "Solving  started"), 1u);
         engine.releaseModel();
     }
@@ -364,8 +364,7 @@ TEST_F(SymphonyEngineTest, LimitsRetryInTheReachedLimitStage) {
         SymphonySolvingSequence seq = openSequence();
         seq.stages[0] = {noTime};
         std::string out;
-        EXPECT_EQ(solve(smallMilp(), infeasibleMilp(), seq, &out),
-                  SYMPHONY_STATUS_PRIMAL_INFEASIBLE);
+        EXPECT_EQ(solve(smallMilp(), infeasibleMilp(), seq, &out), MilpStatus::PrimalInfeasible);
         EXPECT_NE(out.find("Symphony failed in stage 3\n          \tdue to time limit reached\n"),
                   std::string::npos);
         EXPECT_NE(out.find("Symphony failed in stage 2\n          \tdue to primal infeasibility\n"),
@@ -378,7 +377,7 @@ TEST_F(SymphonyEngineTest, RetryStartsFromDefaultsAndTheNewStagesSettings) {
     SymphonySolvingSequence seq = openSequence();
     seq.stages[0] = {doubleSetting("time_limit", 0.0)};
     // The limit stage solves: the start stage's time limit is gone after the reload.
-    EXPECT_EQ(solve(smallMilp(), seq), SYMPHONY_STATUS_SOLVED);
+    EXPECT_EQ(solve(smallMilp(), seq), MilpStatus::Solved);
     EXPECT_EQ(reloads, 1);
     engine.releaseModel();
     double gap = 0;
@@ -398,7 +397,7 @@ TEST_F(SymphonyEngineTest, StageSettingsComeAfterTheFixedVerbosity) {
         SymphonySolvingSequence seq;
         seq.stages[0] = c.start;
         std::string out;  // SYMPHONY's own output with verbosity 1
-        ASSERT_EQ(solve(smallMilp(), seq, &out), SYMPHONY_STATUS_SOLVED);
+        ASSERT_EQ(solve(smallMilp(), seq, &out), MilpStatus::Solved);
         int verbosity = 0;
         ASSERT_TRUE(engine.interface()->getSymParam(std::string("verbosity"), verbosity));
         EXPECT_EQ(verbosity, c.verbosity);
@@ -409,7 +408,7 @@ TEST_F(SymphonyEngineTest, StageSettingsComeAfterTheFixedVerbosity) {
 TEST_F(SymphonyEngineTest, TargetGapCountsAsSolvedWithAWarning) {
     SymphonySolvingSequence seq;
     seq.stages[0] = {doubleSetting("gap_limit", 5.0)};
-    ASSERT_EQ(solve(knapsack(), seq), SYMPHONY_STATUS_SOLVED);
+    ASSERT_EQ(solve(knapsack(), seq), MilpStatus::Solved);
     EXPECT_FALSE(engine.interface()->isProvenOptimal());
     EXPECT_NE(errorLog().find(
                   "Warning: solveModelSymphony reached target gap of 5.000000, solution not proven "
@@ -422,18 +421,18 @@ TEST_F(SymphonyEngineTest, TargetGapCountsAsSolvedWithAWarning) {
 TEST_F(SymphonyEngineTest, UnboundedProblems) {
     // With bounds of 1e20 SYMPHONY calls the problem optimal at the scale of
     // the bounds: solved, but logged as a warning.
-    EXPECT_EQ(solve(unboundedLp(1e20), SymphonySolvingSequence{}), SYMPHONY_STATUS_SOLVED);
+    EXPECT_EQ(solve(unboundedLp(1e20), SymphonySolvingSequence{}), MilpStatus::Solved);
     EXPECT_NE(errorLog().find("Warning: solveModelSymphony found objective value 2e+20 at the "
                               "scale of infinite bounds"),
               std::string::npos)
         << errorLog();
     engine.releaseModel();
     // Truly open bounds leave no status at all.
-    EXPECT_EQ(solve(unboundedLp(1e31), SymphonySolvingSequence{}), SYMPHONY_STATUS_UNKNOWN);
+    EXPECT_EQ(solve(unboundedLp(1e31), SymphonySolvingSequence{}), MilpStatus::Unknown);
     // A bounded optimum gives no such warning.
     engine.releaseModel();
     std::filesystem::remove(dir / "sym.err");
-    EXPECT_EQ(solve(smallMilp(), SymphonySolvingSequence{}), SYMPHONY_STATUS_SOLVED);
+    EXPECT_EQ(solve(smallMilp(), SymphonySolvingSequence{}), MilpStatus::Solved);
     EXPECT_FALSE(std::filesystem::exists(dir / "sym.err"));
 }
 
@@ -446,14 +445,14 @@ TEST_F(SymphonyEngineTest, RefusedParametersArePassedOver) {
     SymphonySolvingSequence seq;
     seq.stages[0] = settings;
     engine.releaseModel();
-    EXPECT_EQ(solve(smallMilp(), seq), SYMPHONY_STATUS_SOLVED);
+    EXPECT_EQ(solve(smallMilp(), seq), MilpStatus::Solved);
 }
 
 TEST_F(SymphonyEngineTest, ProblemWithoutMaximiseKeepsItsObjective) {
     const Problem p = smallMilp();
     p.load(engine, false);  // minimise 5x + 4y: optimum 0 at the origin
     EXPECT_FALSE(engine.isObjectiveNegated());
-    EXPECT_EQ(engine.solve(info, SymphonySolvingSequence{}, [](bool) {}), SYMPHONY_STATUS_SOLVED);
+    EXPECT_EQ(engine.solve(info, SymphonySolvingSequence{}, [](bool) {}), MilpStatus::Solved);
     EXPECT_DOUBLE_EQ(engine.getObjValue(), 0.0);
 }
 

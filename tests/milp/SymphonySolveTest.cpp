@@ -37,7 +37,6 @@ protected:
     SymphonySolveTest() : FarmSolveTest("tevra_symsolve", true) {}
     void SetUp() override {
         FarmSolveTest::SetUp();
-        registerSymphonyEngine();
         mpPrbl::setDefaultSolver(1);
     }
 
@@ -218,11 +217,11 @@ TEST_F(SymphonySolveTest, SaveMilpMpsWritesTheLoadedProblemUnderTheGivenName) {
 
 TEST_F(SymphonySolveTest, ReadBackNeedsASymphonySolve) {
     auto t = loadFarm("farmPlan.milp");
-    auto* engine = dynamic_cast<MilpSolvingEngine*>(t->getEngine(1));
+    MilpEngine* engine = t->getEngine(1);
     ASSERT_NE(engine, nullptr);
     AgentArrays a;
     // Loaded but never solved: the template names no engine of a last solve.
-    EXPECT_EXIT(engine->optSolution(*t, 1e-6, kAgent, kCatchment, kFarmstead, 1, 0, a.umf.data(),
+    EXPECT_EXIT(engine->optSolution(*t, 1e-6, kAgent, kCatchment, kFarmstead, true, false, a.umf.data(),
                                     a.varsLHS.data(), a.shadowPrices.data()),
                 ::testing::ExitedWithCode(1),
                 "Error in optSolutionSymphony: 'no SYMPHONY context initialized or no model "

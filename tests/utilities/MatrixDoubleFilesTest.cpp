@@ -1,11 +1,14 @@
 // Text file forms of MatrixDouble: writers against golden files, reading each
 // form back, the scan check, and the failures of named files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -13,6 +16,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "utilities/MatrixDouble.h"
+#include "utilities/MemoryLimit.h"
 
 using namespace matrix_test;
 
@@ -328,6 +332,9 @@ TEST_F(MatrixFiles, HeaderLargerThanFileIsAClearError) {
         {"2000000000 2000000000\n1\n", withSize, 3},
         {"50000 50000 0\n1 2\n", withHeader, 5},
         {"RowsSparse 1000000 RowsOrig 2 ColsOrig 2\n0 0 1\n", sparse, 9},
+        // Triplets missing under a dense size beyond any memory: the triplets
+        // are checked first, so the message is the missing value's.
+        {"RowsSparse 2 RowsOrig 2000000000 ColsOrig 2000000000\n0 0 1\n", sparse, 9},
     };
     for (const Case& c : cases) {
         writeFile(dir.file("big.txt"), c.text);
@@ -348,6 +355,56 @@ TEST_F(MatrixFiles, HeaderLargerThanFileIsAClearError) {
     MatrixDouble packed;
     packed.readWithSize(dir.file("packed.txt"));
     EXPECT_EQ(cellsOf(packed), cellsOf(makeMatrix({{1, -2}, {-3, -4}})));
+}
+
+// A dense size that no memory holds stops with the allocation's own message
+// before anything is allocated, whether a file or a caller asks for it; a
+// size that fits is still allocated and filled.
+TEST_F(MatrixFiles, DenseSizeBeyondMemoryStopsBeforeAllocating) {
+    struct Case {
+        const char* name;
+        std::function<void()> body;
+    };
+    // Sizes from 8 TB to 16 PB: beyond any memory, yet within what the
+    // allocator would be asked for (a sanitizer build aborts on such a request).
+    writeFile(dir.file("sparse.txt"), "RowsSparse 1 RowsOrig 2000000000 ColsOrig 1000000\n0 0 1\n");
+    const Case cases[] = {
+        {"sparse block", [&] { MatrixDouble().readSparse(dir.file("sparse.txt"), 0); }},
+        {"sized constructor", [] { MatrixDouble(1000000000, 1000); }},
+        {"resize and fill", [] { MatrixDouble().resizeAndFill(100000000, 100000, 1.0); }},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = runCaptured(c.body);
+        EXPECT_EQ(outcome.status, 1) << c.name;
+        EXPECT_EQ(outcome.output.rfind("Error: Not enough memory\n\nEXITING ...\n", 0), 0u) << c.name << "\n"
+                                                                                            << outcome.output;
+    }
+    MatrixDouble fits;
+    fits.resizeAndFill(3000, 3000, 2.0);  // 72 MB: above the size granted without asking
+    EXPECT_EQ(fits.getValue(2999, 2999), 2.0);
+}
+
+// The memory granted follows a finite address-space limit of the process.
+TEST(MemoryLimit, AddressSpaceLimitBoundsWhatIsGranted) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own mappings need an unlimited address space";
+#else
+    const auto outcome = runCaptured([] {
+        const std::size_t mb = std::size_t{1} << 20;
+        std::ifstream statm("/proc/self/statm");
+        unsigned long long pages = 0;
+        statm >> pages;
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) + 256 * mb;
+        setrlimit(RLIMIT_AS, &limit);
+        std::printf("%d %d %d\n", availableMemoryBytes() <= 256 * mb ? 1 : 0,
+                    fitsInAvailableMemory(512 * mb, 1) ? 1 : 0, fitsInAvailableMemory(100, mb) ? 1 : 0);
+        MatrixDouble(10000, 10000);  // 800 MB
+    });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output.rfind("1 0 1\nError: Not enough memory\n", 0), 0u) << outcome.output;
+#endif
 }
 
 TEST_F(MatrixFiles, MissingAndUnwritableFiles) {

@@ -2,9 +2,10 @@
 // fertiliser table.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -163,6 +164,64 @@ TEST_F(Raster2DFilesTest, BinaryReaderTruncatesCellSizeAndChecksLength) {
     });
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("File does not exist " + tmp.file("none.bin")), std::string::npos);
+}
+
+// Header words that the raster cannot take stop the read with a message
+// before anything is sized: a no-data word beyond the int range, NaN or
+// infinite, and a grid larger than memory in the header-only read (which
+// fills every cell, so the file's length does not bound it).
+TEST_F(Raster2DFilesTest, BinaryHeaderWordsBeyondWhatTheRasterTakesStop) {
+    const float nan = std::nanf("");
+    const float inf = HUGE_VALF;
+    struct Case {
+        std::vector<float> words;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{1, 1, 0, 0, 30, 1e20f, 0, 0, 0, 0, 0, 0, 7}, "invalid no-data value 1e+20 in its header"},
+        {{1, 1, 0, 0, 30, -3e9f, 0, 0, 0, 0, 0, 0, 7}, "invalid no-data value -3e+09 in its header"},
+        {{1, 1, 0, 0, 30, nan, 0, 0, 0, 0, 0, 0, 7}, "invalid no-data value nan in its header"},
+        {{1, 1, 0, 0, 30, -inf, 0, 0, 0, 0, 0, 0, 7}, "invalid no-data value -inf in its header"},
+    };
+    const std::string name = tmp.file("nodata.bin");
+    for (const Case& c : cases) {
+        writeFile(name, bytesOf(c.words));
+        for (const bool headerOnly : {false, true}) {
+            const auto outcome = runCaptured([&] {
+                Raster2D x;
+                if (headerOnly)
+                    x.readBinaryHeader(name);
+                else
+                    x.readBinaryGrid(name);
+            });
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_NE(outcome.output.find("Error when reading binary grid " + name + ": " + c.message),
+                      std::string::npos)
+                << outcome.output;
+        }
+    }
+    // The largest no-data values an int holds are taken as they are.
+    writeFile(name, bytesOf({1, 1, 0, 0, 30, -2147483648.0f, 0, 0, 0, 0, 0, 0, 7}));
+    Raster2D lowest;
+    lowest.readBinaryGrid(name);
+    EXPECT_EQ(lowest.getNoDataValue(), INT_MIN);
+
+    writeFile(name, bytesOf({1e8f, 1e8f, 0, 0, 30, -9999, 0, 0, 0, 0, 0, 0}));
+    const auto huge = runCaptured([&] { Raster2D().readBinaryHeader(name); });
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_EQ(huge.output.rfind("Error: Not enough memory\n\nEXITING ...\n", 0), 0u) << huge.output;
+}
+
+// The sparse raster file sizes its grid from its header, which a short file
+// can declare as large as it likes: beyond memory it stops before allocating.
+TEST_F(Raster2DFilesTest, SparseRasterLargerThanMemoryStopsBeforeAllocating) {
+    const std::string name = tmp.file("huge.sparse");
+    writeFile(name,
+              "NCOLS 1000000\nNROWS 1000000\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\n"
+              "NODATA_VALUE -9999\nRowsSparse 1\nRowsOrig 1000000\nColsOrig 1000000\n0 0 1\n");
+    const auto outcome = runCaptured([&] { Raster2D().readSparseFromFile(name); });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output.rfind("Error: Not enough memory\n\nEXITING ...\n", 0), 0u) << outcome.output;
 }
 
 TEST_F(Raster2DFilesTest, SparseRasterFileWrittenAndReadBack) {
