@@ -1,13 +1,23 @@
 // The per-solve path of a MILP template on a farm-sized problem: reset to the
 // original, an agent's typical edits, preparation (compression, rounding, row
-// bounds), load into each engine, and one solve of the same problem, so that
-// the share of the template's own work can be read off.
+// bounds), load into each engine, one solve of the same problem and the read
+// back, so that the share of the template's own work can be read off.
+// BM_PathAgainstLibraryLoad sets the driver's whole path (everything but the
+// library's branch and bound) against the library's own load of the same
+// arrays, which is where the path cannot go below.
 //
 // The template is made here: 500 rows, 1,500 columns, 5% non-zeros, 40
 // integer columns. Loads and solves go through the template's own engines
 // (SYMPHONY code 1, Cbc code 2) as a farm household's solve does.
+#include <CbcModel.hpp>
+#include <OsiClpSolverInterface.hpp>
+#include <OsiSymSolverInterface.hpp>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <cstdio>
 #include <filesystem>
@@ -226,4 +236,130 @@ void BM_Solve(benchmark::State& state) {
     state.SetLabel(solver == 1 ? "SYMPHONY" : "Cbc");
 }
 BENCHMARK(BM_Solve)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The library's own load of the arrays the template prepared, and its release:
+// what the engines do with them, without the template.
+class LibraryLoad {
+public:
+    explicit LibraryLoad(const mpPrbl& p) : p(p) {
+        for (int i = 0; i < p.getNumIntegerSets(); ++i) integerColumns.push_back(p.getIntegerSet(i).getColumn(0));
+        negatedObjective.resize(static_cast<std::size_t>(p.getNumCols()));
+    }
+    void loadAndRelease(int solver) {
+        const CoinPackedMatrix& m = p.getWorkingMatrix();
+        if (solver == 1) {
+            for (int c = 0; c < p.getNumCols(); ++c) negatedObjective[static_cast<std::size_t>(c)] = -p.getObjective()[c];
+            symphony.loadProblem(m, p.getColLower(), p.getColUpper(), negatedObjective.data(), p.getRowLower(),
+                                 p.getRowUpper());
+            for (int c : integerColumns) symphony.setInteger(c);
+            symphony.reset();
+        } else {
+            auto clp = std::make_unique<OsiClpSolverInterface>();
+            clp->loadProblem(m, p.getColLower(), p.getColUpper(), p.getObjective(), p.getRowLower(), p.getRowUpper());
+            clp->setObjSense(-1.0);
+            for (int c : integerColumns) clp->setInteger(c);
+            auto model = std::make_unique<CbcModel>(*clp);
+            benchmark::DoNotOptimize(model.get());
+        }
+    }
+
+private:
+    const mpPrbl& p;
+    std::vector<int> integerColumns;
+    std::vector<double> negatedObjective;
+    OsiSymSolverInterface symphony;
+};
+
+void BM_LibraryLoad(benchmark::State& state) {
+    Template& t = farm();
+    const int solver = static_cast<int>(state.range(0));
+    prepare(t, solver);
+    LibraryLoad library(*t.problem);
+    for (auto _ : state) library.loadAndRelease(solver);
+    state.SetLabel(solver == 1 ? "SYMPHONY" : "Cbc");
+}
+BENCHMARK(BM_LibraryLoad)->Arg(1)->Arg(2);
+
+// The read back of a solved problem into an agent's arrays.
+struct SolvedFarm {
+    std::vector<double> columns, rows, duals;
+    explicit SolvedFarm(Template& t, int solver) {
+        prepare(t, solver);
+        load(t, solver);
+        // The solver's progress lines go nowhere.
+        std::fflush(stdout);
+        const int saved = ::dup(1);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, 1);
+        solve(t, solver);
+        std::fflush(stdout);
+        ::dup2(saved, 1);
+        ::close(devNull);
+        ::close(saved);
+        t.problem->setUsedSolver(solver);
+        columns.resize(static_cast<std::size_t>(t.problem->getNumCols()));
+        rows.resize(static_cast<std::size_t>(t.problem->getNumRows()));
+        duals.resize(rows.size());
+    }
+    double readBack(Template& t, int solver) {
+        return t.problem->getEngine(solver)->optSolution(*t.problem, 1e-6, 0, 0, 1, true, false, columns.data(),
+                                                         rows.data(), duals.data());
+    }
+};
+
+void BM_ReadBack(benchmark::State& state) {
+    Template& t = farm();
+    const int solver = static_cast<int>(state.range(0));
+    SolvedFarm solved(t, solver);
+    for (auto _ : state) benchmark::DoNotOptimize(solved.readBack(t, solver));
+    t.problem->releaseSolverModel();
+    state.SetLabel(solver == 1 ? "SYMPHONY" : "Cbc");
+}
+BENCHMARK(BM_ReadBack)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// Median of the times of `repetitions` runs of f, in microseconds.
+template <class F>
+double medianMicroseconds(int repetitions, F&& f) {
+    std::vector<double> times;
+    for (int i = 0; i < repetitions; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + repetitions / 2, times.end());
+    return times[static_cast<std::size_t>(repetitions / 2)];
+}
+
+// The driver's whole per-solve path without the branch and bound (reset,
+// edits, preparation, load, read back, release) against the library's own
+// load and release of the same arrays; medians of many runs, so that a busy
+// machine disturbs the ratio little. The branch and bound itself is the
+// library's (BM_Solve).
+void BM_PathAgainstLibraryLoad(benchmark::State& state) {
+    Template& t = farm();
+    const int solver = static_cast<int>(state.range(0));
+    constexpr int kRepetitions = 301;
+    double path = 0, readBack = 0, library = 0;
+    for (auto _ : state) {
+        path = medianMicroseconds(kRepetitions, [&] {
+            prepare(t, solver);
+            load(t, solver);
+            t.problem->releaseSolverModel();
+        });
+        SolvedFarm solved(t, solver);
+        readBack = medianMicroseconds(kRepetitions, [&] { solved.readBack(t, solver); });
+        t.problem->releaseSolverModel();
+        prepare(t, solver);
+        LibraryLoad libraryLoad(*t.problem);
+        library = medianMicroseconds(kRepetitions, [&] { libraryLoad.loadAndRelease(solver); });
+    }
+    // The read back is mostly the library's own work (SYMPHONY computes the
+    // row activities anew on every call); it is shown apart as well.
+    state.counters["path_us"] = path + readBack;
+    state.counters["read_back_us"] = readBack;
+    state.counters["library_load_us"] = library;
+    state.counters["ratio"] = (path + readBack) / library;
+    state.counters["ratio_up_to_load"] = path / library;
+    state.SetLabel(solver == 1 ? "SYMPHONY" : "Cbc");
+}
+BENCHMARK(BM_PathAgainstLibraryLoad)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace

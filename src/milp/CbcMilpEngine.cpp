@@ -15,9 +15,9 @@
 
 namespace {
 
-class CbcMilpEngine final : public MilpEngine {
+class CbcMilpEngine final : public MilpEngineOn<CbcEngine> {
 public:
-    explicit CbcMilpEngine(SolverDriver& driver) : engine(driver.cbcAttempts()) {}
+    explicit CbcMilpEngine(SolverDriver& driver) : MilpEngineOn(driver.cbcAttempts()) {}
 
     void loadModel(mpPrbl& problem, int /*agentId*/, int /*catchmentId*/, int /*farmstead*/,
                    bool maximise) override {
@@ -47,16 +47,6 @@ public:
     bool isModelLoaded() const override { return engine.isLoaded(); }
     void releaseModel() override { engine.release(); }
 
-    void writePrimsIntoStream(FILE* file, bool oneValuePerLine) override {
-        engine.writePrimsIntoStream(file, oneValuePerLine);
-    }
-    void writeDualsIntoStream(FILE* file, bool oneValuePerLine) override {
-        engine.writeDualsIntoStream(file, oneValuePerLine);
-    }
-    void writeObjIntoStream(FILE* file, bool oneValuePerLine) override {
-        engine.writeObjIntoStream(file, oneValuePerLine);
-    }
-
     MilpStatus solveModel(mpPrbl& /*problem*/, int /*agentId*/, int /*catchmentId*/,
                           int /*farmstead*/) override {
         return engine.solve(getCurrentPeriod(), mpPrbl::getMilpLoadCount());
@@ -80,8 +70,6 @@ public:
         if (!engine.writeMps(fileName)) warnMpsNotWritten(fileName);
     }
 
-private:
-    CbcEngine engine;
 };
 
 std::unique_ptr<MilpEngine> createCbcEngine(SolverDriver& driver) {

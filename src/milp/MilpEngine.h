@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 class mpPrbl;
 class SolverDriver;
@@ -62,6 +63,28 @@ public:
     virtual void writePrimsIntoStream(FILE* file, bool oneValuePerLine) = 0;
     virtual void writeDualsIntoStream(FILE* file, bool oneValuePerLine) = 0;
     virtual void writeObjIntoStream(FILE* file, bool oneValuePerLine) = 0;
+};
+
+// An engine built on a library-side engine object that has the result
+// writers under the same names.
+template <class LibraryEngine>
+class MilpEngineOn : public MilpEngine {
+public:
+    template <class... Args>
+    explicit MilpEngineOn(Args&&... args) : engine(std::forward<Args>(args)...) {}
+
+    void writePrimsIntoStream(FILE* file, bool oneValuePerLine) override {
+        engine.writePrimsIntoStream(file, oneValuePerLine);
+    }
+    void writeDualsIntoStream(FILE* file, bool oneValuePerLine) override {
+        engine.writeDualsIntoStream(file, oneValuePerLine);
+    }
+    void writeObjIntoStream(FILE* file, bool oneValuePerLine) override {
+        engine.writeObjIntoStream(file, oneValuePerLine);
+    }
+
+protected:
+    LibraryEngine engine;
 };
 
 using MilpEngineFactory = std::unique_ptr<MilpEngine> (*)(SolverDriver& driver);

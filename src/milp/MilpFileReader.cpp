@@ -370,6 +370,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
         numTspcActivities = cropActivities;
         numTspcNrus = getNumberNru();
         actTSPC.assign(static_cast<std::size_t>(numTspcActivities * numTspcNrus), TspcActivity{});
+        tspcIndexNrus = -1;
         for (int n = 0; n < numTspcNrus; ++n) {
             for (int a = 0; a < numTspcActivities; ++a) {
                 TspcActivity& t = actTSPC[static_cast<std::size_t>(a * numTspcNrus + n)];

@@ -302,7 +302,7 @@ bool SymphonyEngine::writeMpsExactly(const std::string& fileName) const {
     return writeUncompressedMps(*interface_, fileName.c_str());
 }
 
-void SymphonyEngine::writePrims(std::FILE* file, bool oneValuePerLine) const {
+void SymphonyEngine::writePrimsIntoStream(std::FILE* file, bool oneValuePerLine) const {
     std::fprintf(file, oneValuePerLine ? "Target value: \t%f\n" : "%f\t", getObjValue());
     const double* solution = interface_->getColSolution();
     if (solution == nullptr) return;  // nothing stored after a failed solve
@@ -312,7 +312,7 @@ void SymphonyEngine::writePrims(std::FILE* file, bool oneValuePerLine) const {
     }
 }
 
-void SymphonyEngine::writeDuals(std::FILE* file, bool oneValuePerLine) const {
+void SymphonyEngine::writeDualsIntoStream(std::FILE* file, bool oneValuePerLine) const {
     const double* prices = interface_->getRowPrice();
     const int nrows = interface_->getNumRows();
     if (prices != nullptr) {
@@ -323,7 +323,7 @@ void SymphonyEngine::writeDuals(std::FILE* file, bool oneValuePerLine) const {
     if (!oneValuePerLine) std::fprintf(file, "\n");
 }
 
-void SymphonyEngine::writeObj(std::FILE* file, bool oneValuePerLine) const {
+void SymphonyEngine::writeObjIntoStream(std::FILE* file, bool oneValuePerLine) const {
     const double* objective = interface_->getObjCoefficients();
     const int ncols = interface_->getNumCols();
     if (objective == nullptr) return;

@@ -126,11 +126,11 @@ public:
     // under exactly the given name; false when it cannot be written.
     bool writeMpsExactly(const std::string& fileName) const;
     // Objective value and column values of the last solve.
-    void writePrims(std::FILE* file, bool oneValuePerLine) const;
+    void writePrimsIntoStream(std::FILE* file, bool oneValuePerLine) const;
     // Row prices as SYMPHONY reports them.
-    void writeDuals(std::FILE* file, bool oneValuePerLine) const;
+    void writeDualsIntoStream(std::FILE* file, bool oneValuePerLine) const;
     // Objective coefficients in the problem's own sense.
-    void writeObj(std::FILE* file, bool oneValuePerLine) const;
+    void writeObjIntoStream(std::FILE* file, bool oneValuePerLine) const;
 
 private:
     void requireLoaded() const;

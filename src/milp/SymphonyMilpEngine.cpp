@@ -17,7 +17,7 @@ namespace {
 
 constexpr int PROCESS_NUMBER = 0;
 
-class SymphonyMilpEngine final : public MilpEngine {
+class SymphonyMilpEngine final : public MilpEngineOn<SymphonyEngine> {
 public:
     explicit SymphonyMilpEngine(SolverDriver& driver) : sequence(driver.symphonySequence()) {
         engine.initSymphony();
@@ -36,16 +36,6 @@ public:
 
     bool isModelLoaded() const override { return engine.isModelLoaded(); }
     void releaseModel() override { engine.releaseModel(); }
-
-    void writePrimsIntoStream(FILE* file, bool oneValuePerLine) override {
-        engine.writePrims(file, oneValuePerLine);
-    }
-    void writeDualsIntoStream(FILE* file, bool oneValuePerLine) override {
-        engine.writeDuals(file, oneValuePerLine);
-    }
-    void writeObjIntoStream(FILE* file, bool oneValuePerLine) override {
-        engine.writeObj(file, oneValuePerLine);
-    }
 
     MilpStatus solveModel(mpPrbl& problem, int agentId, int catchmentId, int farmstead) override {
         const SymphonySolveInfo info{farmstead, problem.getProblemName(),
@@ -88,7 +78,6 @@ public:
 
 private:
     const SymphonySolvingSequence& sequence;
-    SymphonyEngine engine;
 };
 
 // Creating the engine creates the SYMPHONY interface.

@@ -218,6 +218,7 @@ void mpPrbl::releaseTemplateData() {
     landscapeAttributesToLP.clear();
     numberLandscapeAttributesToLP = 0;
     actTSPC.clear();
+    tspcIndexNrus = -1;
     drlo.clear();
     drup.clear();
     dclo.clear();
@@ -473,18 +474,26 @@ void mpPrbl::removeFineTuneParameters() {
 }
 
 bool mpPrbl::findTspcActivityOfColumn(int column, int& activity, int& nru) const {
-    bool found = false;
+    // The index holds, per MILP column, the last match of a search over the
+    // activities and, inside, the NRUs (the highest activity, then the
+    // highest NRU); it is built for the number of NRUs the settings give.
     const int nrus = numTspcNrus < getNumberNru() ? numTspcNrus : getNumberNru();
-    for (int a = 0; a < numTspcActivities; ++a) {
-        for (int n = 0; n < nrus; ++n) {
-            if (actTSPC[at(a * numTspcNrus + n)].colLP == column) {
-                activity = a;
-                nru = n;
-                found = true;
+    if (tspcIndexNrus != nrus) {
+        tspcIndex.clear();
+        for (int a = 0; a < numTspcActivities; ++a) {
+            for (int n = 0; n < nrus; ++n) {
+                const int col = actTSPC[at(a * numTspcNrus + n)].colLP;
+                if (col < 0) continue;
+                if (at(col) >= tspcIndex.size()) tspcIndex.resize(at(col) + 1, {-1, -1});
+                tspcIndex[at(col)] = {a, n};
             }
         }
+        tspcIndexNrus = nrus;
     }
-    return found;
+    if (column < 0 || at(column) >= tspcIndex.size() || tspcIndex[at(column)].first < 0) return false;
+    activity = tspcIndex[at(column)].first;
+    nru = tspcIndex[at(column)].second;
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "milp/MilpEngine.h"
@@ -437,6 +438,10 @@ private:
     int numTspcActivities = 0;  // crop activities of the TSPC table
     int numTspcNrus = 0;        // natural resource units of the TSPC table
     std::vector<TspcActivity> actTSPC;  // activity-major: [activity * numTspcNrus + nru]
+    // Column -> {activity, NRU} of findTspcActivityOfColumn ({-1, -1}: none),
+    // for tspcIndexNrus NRUs (-1: not built).
+    mutable std::vector<std::pair<int, int>> tspcIndex;
+    mutable int tspcIndexNrus = -1;
     std::vector<int> colStv;
     int colManu = -1;
 

@@ -2,7 +2,10 @@
 // engine (loadModel), with the pre-load dump and the solution writers.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cstdint>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +50,23 @@ std::string kind3File(const std::vector<Row>& rows, const std::vector<std::vecto
     for (std::size_t c = 0; c < nc; ++c) f << "10 ";
     f << "\n1 0\n1 0 1\n0\n0\n0\n0\n0\n";
     return f.str();
+}
+
+// n rows of random equation types, each with a range from `ranges` (an
+// equality row only from the first `equalityRanges` of them) and a
+// right-hand side in [-1000, 1000), one in ten of them scaled by rhsScale.
+std::vector<Row> randomRows(std::mt19937& gen, int n, const std::vector<double>& ranges, std::size_t equalityRanges,
+                            double rhsScale) {
+    std::uniform_real_distribution<double> value(-1000.0, 1000.0);
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::vector<Row> rows;
+    for (int r = 0; r < n; ++r) {
+        const int type = 1 + pick(gen) % 3;
+        const std::size_t choices = type == 3 ? equalityRanges : ranges.size();
+        const double range = ranges[static_cast<std::size_t>(pick(gen)) % choices];
+        rows.push_back({type, range, value(gen) * (pick(gen) ? 1 : rhsScale)});
+    }
+    return rows;
 }
 
 // Rounding as defined: printed with "%.*f" and read back with "%lf".
@@ -164,14 +184,8 @@ TEST_F(MilpLoadTest, PreparedArraysEqualThePrintAndReadBackDefinition) {
     std::uniform_real_distribution<double> value(-1000.0, 1000.0);
     std::uniform_int_distribution<int> pick(0, 9);
     const int nr = 40, nc = 60;
-    std::vector<Row> rows;
     // Open ranges (the last two) only where the equation type allows them.
-    const double ranges[] = {0, -3.3333333, 7.123456789, 0.0000049, 1e31, 2.5e20};
-    for (int r = 0; r < nr; ++r) {
-        const int type = 1 + pick(gen) % 3;
-        const double range = ranges[pick(gen) % (type == 3 ? 4 : 6)];
-        rows.push_back({type, range, value(gen) * (pick(gen) ? 1 : 1e-7)});
-    }
+    const std::vector<Row> rows = randomRows(gen, nr, {0, -3.3333333, 7.123456789, 0.0000049, 1e31, 2.5e20}, 4, 1e-7);
     std::vector<std::vector<double>> m(nr, std::vector<double>(nc, 0.0));
     for (auto& row : m)
         for (double& v : row) {
@@ -218,6 +232,127 @@ TEST_F(MilpLoadTest, PreparedArraysEqualThePrintAndReadBackDefinition) {
             EXPECT_EQ(p->getRowUpper()[r], up) << r;
         }
     }
+}
+
+namespace {
+// Everything a preparation hands to an engine, to the last bit: the working
+// matrix column by column in storage order, the row and column bounds and
+// the objective.
+std::vector<std::uint64_t> preparedBits(mpPrbl& p) {
+    std::vector<std::uint64_t> bits;
+    auto add = [&](double v) { bits.push_back(std::bit_cast<std::uint64_t>(v)); };
+    const CoinPackedMatrix& m = p.getWorkingMatrix();
+    for (int c = 0; c < p.getNumCols(); ++c) {
+        bits.push_back(~std::uint64_t{0});  // column separator
+        for (CoinBigIndex k = m.getVectorFirst(c); k < m.getVectorLast(c); ++k) {
+            bits.push_back(static_cast<std::uint64_t>(m.getIndices()[k]));
+            add(m.getElements()[k]);
+        }
+    }
+    for (int r = 0; r < p.getNumRows(); ++r) {
+        add(p.getRowLower()[r]);
+        add(p.getRowUpper()[r]);
+    }
+    for (int c = 0; c < p.getNumCols(); ++c) {
+        add(p.getColLower()[c]);
+        add(p.getColUpper()[c]);
+        add(p.getObjective()[c]);
+    }
+    return bits;
+}
+}  // namespace
+
+// A preparation right after a reset prepares only what the agent edited; it
+// must hand over what preparing the whole working copy gives. The reference
+// template is made to prepare in full by reading its whole working matrix
+// first. Agents follow one another on both templates, with changes of the
+// original and of the rounding digits between them.
+TEST_F(MilpLoadTest, PreparingOnlyTheEditsGivesTheWholePreparationBitForBit) {
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> value(-1000.0, 1000.0);
+    std::uniform_int_distribution<int> pick(0, 9);
+    const int nr = 12, nc = 9;
+    const std::vector<Row> rows = randomRows(gen, nr, {0, -3.3333333, 7.123456789, 1e31}, 3, 1.0);
+    // Zeros, ordinary values, values dropped as near zero, values that round
+    // to (negative) zero.
+    const double special[] = {5e-7, -5e-7, 2e-6, -2e-6, 1.2345678};
+    std::vector<std::vector<double>> m(nr, std::vector<double>(nc, 0.0));
+    for (auto& row : m)
+        for (double& v : row) {
+            const int k = pick(gen);
+            v = k < 5 ? 0.0 : k < 8 ? value(gen) : special[pick(gen) % 5];
+        }
+    std::vector<double> objective(nc);
+    for (double& v : objective) v = value(gen);
+    const std::string file = kind3File(rows, m, objective);
+    auto fast = read(file);
+    auto full = read(file);
+
+    using Edit = std::function<void(mpPrbl&)>;
+    struct Agent {
+        const char* name;
+        Edit betweenAgents;  // on the original, before the reset
+        Edit edits;
+        int digits;
+    };
+    const Agent agents[] = {
+        {"no edits", nullptr, nullptr, 5},
+        {"coefficients, right-hand sides, objective and bounds", nullptr,
+         [](mpPrbl& p) {
+             p.putValueInMatrix(0, 0, 3.14159265);  // new or changed
+             p.putValueInMatrix(5, 0, -2.5);
+             p.putValueInMatrix(11, 8, 1e-7);  // rounds to 0: removes
+             for (int r = 0; r < 12; r += 3) p.putValueInMatrix(r, 4, 0.0);
+             p.putValueInMatrix(7, 2, 9.87654321);
+             p.putValueInMatrix(7, 2, 1.5);  // the last edit counts
+             p.setRhsValue(1, 17.123456);
+             p.setObjCoefficient(3, -2.2222222);
+             p.setObjCoefficient(5, p.getOrigObjCoefficient(5));  // as in the original
+             p.setLowerBound(6, -1.0);
+             p.setUpperBound(7, 2.5);
+         },
+         5},
+        {"a whole column and more than its room", nullptr,
+         [](mpPrbl& p) {
+             for (int c = 0; c < 9; c += 4)
+                 for (int r = 0; r < 12; ++r) p.putValueInMatrix(r, c, 0.001 * (r + 1) * (c + 1) + 0.1234567);
+         },
+         5},
+        {"original changed between agents",
+         [](mpPrbl& p) {
+             p.putValueInOrigMatrix(2, 1, 4.4444444);
+             p.putValueInOrigMatrix(3, 3, 0.0);
+             p.setOrigObjCoefficient(0, 12.5);
+             p.setOrigRhsValue(4, -6.6666666);
+         },
+         [](mpPrbl& p) { p.putValueInMatrix(2, 1, 8.0); },
+         5},
+        {"other rounding digits", nullptr,
+         [](mpPrbl& p) {
+             p.putValueInMatrix(9, 6, 1.23456);
+             p.putValueInMatrix(10, 5, -0.0004);  // rounds to a kept (negative) zero
+         },
+         3},
+        {"back to five digits", nullptr, [](mpPrbl& p) { p.setRhsValue(0, 2.5); }, 5},
+    };
+    int solver = 1;
+    for (const Agent& agent : agents) {
+        SCOPED_TRACE(agent.name);
+        settings().setRoundingDigits(agent.digits);
+        for (mpPrbl* p : {fast.get(), full.get()}) {
+            if (agent.betweenAgents) agent.betweenAgents(*p);
+            p->resetToOrigMatrix();
+            if (agent.edits) agent.edits(*p);
+        }
+        for (int r = 0; r < nr; ++r)
+            for (int c = 0; c < nc; ++c) ASSERT_EQ(fast->getValueInMatrix(r, c), full->getValueInMatrix(r, c));
+        full->getWorkingMatrix();
+        fast->copyModel(solver, 0, 0, 1, "x");
+        full->copyModel(solver, 0, 0, 1, "x");
+        EXPECT_EQ(preparedBits(*fast), preparedBits(*full));
+        solver = 3 - solver;
+    }
+    settings().setRoundingDigits(5);
 }
 
 TEST_F(MilpLoadTest, ValuesTooLargeForRoundingStopTheRunNamingTheirBound) {

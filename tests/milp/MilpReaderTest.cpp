@@ -373,6 +373,14 @@ TEST_F(MilpTest, FarmFileWithSwitchesOnUsesTransposedBlocksAndOptionalSections) 
     EXPECT_FALSE(p.findTspcActivityOfColumn(7, activity, nru));
     EXPECT_EQ(activity, -5);
     EXPECT_EQ(nru, -5);
+    // The search covers only the NRUs the settings give now.
+    settings().setNumberNru(1);
+    EXPECT_FALSE(p.findTspcActivityOfColumn(3, activity, nru));
+    EXPECT_TRUE(p.findTspcActivityOfColumn(1, activity, nru));
+    EXPECT_EQ(activity, 1);
+    EXPECT_EQ(nru, 0);
+    settings().setNumberNru(2);
+    EXPECT_TRUE(p.findTspcActivityOfColumn(3, activity, nru));
     // Quadratic columns 1, 4, 6 (types 2, 3, 2) give a 3 x 3 matrix.
     EXPECT_EQ(p.getNumQuadraticVariables(), 3);
     EXPECT_EQ(p.getQpMode(), 1);

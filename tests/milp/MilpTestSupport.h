@@ -118,10 +118,10 @@ protected:
     // Prepares and loads the template into the default solver.
     static void prepareAndLoad(mpPrbl& t, const std::string& name = "Production7") {
         t.copyModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, name);
-        t.loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, 1, 0, 0);
+        t.loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, true, false, false);
     }
-    static double solveFarm(mpPrbl& t, FarmArrays& a, int* status, int readSolution, int readDuals,
-                            int allowForced) {
+    static double solveFarm(mpPrbl& t, FarmArrays& a, int* status, bool readSolution, bool readDuals,
+                            bool allowForced) {
         return t.solveWithDefaultSolver(kAgent, kCatchment, kFarmstead, readSolution, readDuals, status,
                                         &a.record, a.varsLHS.data(), a.shadowPrices.data(), a.varsRHS.data(),
                                         &a.forcedSolution, allowForced);

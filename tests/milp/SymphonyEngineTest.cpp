@@ -256,11 +256,11 @@ TEST_F(SymphonyEngineTest, ResultWritersGiveTheProblemsOwnSense) {
     const std::filesystem::path path = dir / "results.txt";
     std::FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    engine.writePrims(f, true);
-    engine.writeObj(f, true);
-    engine.writePrims(f, false);
-    engine.writeObj(f, false);
-    engine.writeDuals(f, false);
+    engine.writePrimsIntoStream(f, true);
+    engine.writeObjIntoStream(f, true);
+    engine.writePrimsIntoStream(f, false);
+    engine.writeObjIntoStream(f, false);
+    engine.writeDualsIntoStream(f, false);
     std::fclose(f);
     char exact[64];
     std::string expected = "Target value: \t20.000000\n";

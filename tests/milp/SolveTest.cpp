@@ -1,0 +1,322 @@
+// Solving the farm plan through the template with each engine: one test body
+// per behaviour, run once for SYMPHONY and once for Cbc; what differs between
+// the engines (their texts, their own files, their duals) is in the table of
+// engines. The engines' own retry schemes are tested in MilpSolveTest (Cbc)
+// and SymphonySolveTest.
+#include <gtest/gtest.h>
+
+#include <OsiClpSolverInterface.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MilpTestSupport.h"
+#include "base/SettingsHandler.h"
+#include "milp/MilpEngine.h"
+#include "milp/SolverDriver.h"
+#include "milp/mpPrbl.h"
+
+using milptest::dataFile;
+using milptest::kAgent;
+using milptest::kCatchment;
+using milptest::kFarmOptimum;
+using milptest::kFarmstead;
+using milptest::readFile;
+
+namespace {
+
+struct Engine {
+    int solver;
+    const char* name;
+    const char* solutionLine;
+    const char* infeasibleLine;
+    bool writesFailedProblem;  // SYMPHONY's own MPS file of a failed solve
+    std::vector<double> duals;  // of the farm plan, when asked for
+    int tractorPriority;                   // farm plan, after the load
+    std::vector<int> prioritiesOfFarmOff;  // after loading farm_off.dat
+    const char* readBackRefusal;
+    const char* quadraticRefusal;
+};
+
+const Engine kSymphony{
+    SOLVER_SYMPHONY,
+    "Symphony",
+    "          \tSymphony solution for agent 12: 8354.545455\n",
+    "Problem is primal infeasible\n",
+    true,
+    {0, 0, 0},  // this SYMPHONY build reports zero row prices
+    0,          // SYMPHONY takes no priorities
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    "Error in optSolutionSymphony: 'no SYMPHONY context initialized or no model loaded or solved",
+    "Error in <AgentMipProblem::loadModel>: The SYMPHONY library does not support quadratic problems",
+};
+
+const Engine kCbc{
+    SOLVER_CBC,
+    "Cbc",
+    "         \tCBC solution for agent 12: 8354.545455\n",
+    "Problem status: primal infeasible\n",
+    false,
+    {-1580.0 / 11, -182.0 / 11, -5.0 / 11},  // negated row prices of the LP with the tractor fixed
+    5,                                        // the integer set's priority at its column
+    {0, 0, 0, 0, 5, 0, 3, 0},  // the sets' priorities at their first columns
+    "Error in optSolutionCbc: 'no Cbc context initialized or no model loaded or solved",
+    "Error in <AgentMipProblem::loadModel>: Quadratic problems have not been implemented for CBC yet",
+};
+
+// 6 ha wheat on the land row, an unused entry, 2 ha vegetables on the cash row.
+struct AgentArrays : milptest::FarmArrays {
+    AgentArrays() : FarmArrays({{0, 0, 6}, {1, -1, 5}, {2, 1, 2}}) {}
+};
+
+// SYMPHONY may write its own files into the working directory: the test
+// folder is entered.
+class SolveTest : public milptest::FarmSolveTest, public ::testing::WithParamInterface<Engine> {
+protected:
+    SolveTest() : FarmSolveTest("tevra_solve_each", true) {}
+    void SetUp() override {
+        FarmSolveTest::SetUp();
+        mpPrbl::setDefaultSolver(GetParam().solver);
+    }
+    static double solve(mpPrbl& t, AgentArrays& a, int* status, bool readSolution = true, bool readDuals = false,
+                        bool allowForced = true) {
+        return solveFarm(t, a, status, readSolution, readDuals, allowForced);
+    }
+    std::filesystem::path testFile(const std::string& suffix) const {
+        return testFolderFile("farm0_12Production7MIP0" + suffix);
+    }
+    std::filesystem::path engineFile() const { return testFolderFile("farm_0_12Production7MIP0_FailedSymphony.mps"); }
+
+    // One agent's solve of a MILP file, with what it printed.
+    struct Solved {
+        std::unique_ptr<mpPrbl> t;
+        AgentArrays a;
+        int status = 0;
+        double objective = 0.0;
+        std::string out;
+    };
+    static Solved solveOnce(const char* file) {
+        Solved s;
+        s.t = readFarm(file);
+        prepareAndLoad(*s.t);
+        ::testing::internal::CaptureStdout();
+        s.objective = solve(*s.t, s.a, &s.status);
+        s.out = ::testing::internal::GetCapturedStdout();
+        return s;
+    }
+};
+
+
+}  // namespace
+
+TEST_P(SolveTest, FarmPlanSolvesAndReadsBackForOneAgentAfterAnother) {
+    const Engine& engine = GetParam();
+    auto [t, a, status, objective, out] = solveOnce("farmPlan.milp");
+    EXPECT_NEAR(objective, kFarmOptimum, 1e-6);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find(" 00-00000\tSolving  started   "), std::string::npos) << out;
+    EXPECT_NE(out.find(engine.solutionLine), std::string::npos) << out;
+    const double expectedCols[] = {45.0 / 11, 65.0 / 11, 1, 1050.0 / 11};
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.umf[c], expectedCols[c], 1e-6) << c;
+    const double expectedRows[] = {10, 100, 8000};
+    for (int r = 0; r < 3; ++r) EXPECT_NEAR(a.varsLHS[r], expectedRows[r], 1e-6) << r;
+    EXPECT_EQ(a.shadowPrices, std::vector<double>(3, -9));  // duals not asked for
+    EXPECT_EQ(t->getUsedSolver(), engine.solver);
+    EXPECT_EQ(t->getPriorities()[2], engine.tractorPriority);
+    EXPECT_EQ(mpPrbl::numberOfLpsSolved, 1);
+    EXPECT_EQ(mpPrbl::numberOfForcedSolutions, 0);
+    EXPECT_EQ(mpPrbl::numberOfCriticalFailures, 0);
+    EXPECT_FALSE(std::filesystem::exists(testFile("_FailedPreLoaded.mip")));
+    EXPECT_FALSE(std::filesystem::exists(engineFile()));
+    EXPECT_FALSE(std::filesystem::exists(testFile(".pri")));  // MILP not marked for saving
+
+    EXPECT_NEAR(t->getObjValue(), kFarmOptimum, 1e-6);
+    t->releaseSolverModel();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(t->getObjValue(), 0.0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Error in <AgentMipProblem::getObjValue>:No model loaded and solved\n");
+
+    // The template serves the next agent, who asks for the duals too.
+    t->resetToOrigMatrix();
+    prepareAndLoad(*t, "Production8");
+    AgentArrays b;
+    ::testing::internal::CaptureStdout();
+    EXPECT_NEAR(solve(*t, b, &status, true, true), kFarmOptimum, 1e-6);
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find(" 00-00001\tSolving  started   "), std::string::npos);
+    for (int r = 0; r < 3; ++r) EXPECT_NEAR(b.shadowPrices[r], engine.duals[r], 1e-9) << r;
+    EXPECT_EQ(mpPrbl::numberOfLpsSolved, 2);
+}
+
+TEST_P(SolveTest, InfeasibleFarmIsDumpedAndEndsInTheForcedSolution) {
+    const Engine& engine = GetParam();
+    const auto [t, a, status, objective, out] = solveOnce("farmPlanInfeasible.milp");
+    EXPECT_NE(out.find(engine.infeasibleLine), std::string::npos) << out;
+    EXPECT_EQ(status, 1);
+    EXPECT_DOUBLE_EQ(objective, 400 * 6 + 1500 * 2);
+    EXPECT_EQ(a.umf, (std::vector<double>{6, 2, 0, 0}));
+    EXPECT_EQ(a.varsLHS, (std::vector<double>{10, 0, 8000}));  // forced rows count as used
+    EXPECT_EQ(a.shadowPrices, std::vector<double>(3, -9));
+    EXPECT_EQ(mpPrbl::numberOfLpsSolved, 1);
+    EXPECT_EQ(mpPrbl::numberOfForcedSolutions, 1);
+    EXPECT_EQ(mpPrbl::numberOfCriticalFailures, 1);
+    EXPECT_EQ(milpSolveCounters.numberOfLpsSolved, 1);  // what the final output file prints
+    EXPECT_EQ(milpSolveCounters.numberOfForcedSolutions, 1);
+    EXPECT_EQ(milpSolveCounters.numberOfCriticalFailures, 1);
+
+    const std::filesystem::path dump = testFile("_FailedPreLoaded.mip");
+    EXPECT_TRUE(std::filesystem::exists(dump));
+    EXPECT_EQ(readFile(dump).rfind("NumRows\tNumCols\n3\t4\n", 0), 0u);
+    EXPECT_EQ(std::filesystem::exists(engineFile()), engine.writesFailedProblem);
+    if (engine.writesFailedProblem) {
+        EXPECT_EQ(readFile(engineFile()).rfind("NAME", 0), 0u);
+    }
+    const std::string log = errorLog();
+    EXPECT_NE(log.find("Error when solving MILP\nSaved pre-loaded model to " + dump.string() + "\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Period[0]: setting Milp[Production7] of agentF[12] to forced solution (Process 0)\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST_P(SolveTest, FailedSolvesCountForceAndDumpAsAsked) {
+    const Engine& engine = GetParam();
+    struct Case {
+        const char* name;
+        bool readSolution;
+        bool allowForced;
+        bool noDumps;        // -T93
+        bool noEngineFiles;  // -T94
+        int expectedStatus;
+        double expectedObjective;
+        int expectedCritical;
+    };
+    const Case cases[] = {
+        {"preliminary solve", false, true, false, false, 1, 0.0, 0},
+        {"no forced solution allowed", true, false, false, false, 2, 0.0, 1},
+        {"-T93 writes no dump", true, true, true, false, 1, 5400.0, 1},
+        {"-T94 writes no engine file", true, true, false, true, 1, 5400.0, 1},
+        {"-T93 and -T94 write no file", true, true, true, true, 1, 5400.0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings().unsetTestFlag(93);
+        settings().unsetTestFlag(94);
+        if (c.noDumps) settings().setTestFlag(93);
+        if (c.noEngineFiles) settings().setTestFlag(94);
+        std::filesystem::remove_all(dir / "out" / "test");
+        std::filesystem::create_directories(dir / "out" / "test");
+        std::filesystem::remove(dir / "farm.err");
+        mpPrbl::numberOfLpsSolved = 0;
+        mpPrbl::numberOfForcedSolutions = 0;
+        mpPrbl::numberOfCriticalFailures = 0;
+        auto t = readFarm("farmPlanInfeasible.milp");
+        prepareAndLoad(*t);
+        AgentArrays a;
+        int status = 0;
+        ::testing::internal::CaptureStdout();
+        const double objective = solve(*t, a, &status, c.readSolution, false, c.allowForced);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, c.expectedStatus);
+        EXPECT_DOUBLE_EQ(objective, c.expectedObjective);
+        EXPECT_EQ(mpPrbl::numberOfLpsSolved, 1);
+        EXPECT_EQ(mpPrbl::numberOfForcedSolutions, 1);
+        EXPECT_EQ(mpPrbl::numberOfCriticalFailures, c.expectedCritical);
+        EXPECT_EQ(std::filesystem::exists(testFile("_FailedPreLoaded.mip")), !c.noDumps);
+        EXPECT_EQ(std::filesystem::exists(engineFile()), engine.writesFailedProblem && !c.noEngineFiles);
+        if (c.noDumps && (c.noEngineFiles || !engine.writesFailedProblem)) {
+            EXPECT_TRUE(std::filesystem::is_empty(dir / "out" / "test"));
+        }
+        const std::string log = errorLog();
+        EXPECT_EQ(log.find("Saved pre-loaded model") == std::string::npos, c.noDumps) << log;
+        EXPECT_EQ(log.find("to forced solution (Process 0)\n") != std::string::npos, c.allowForced) << log;
+        if (c.expectedStatus == 2 || !c.readSolution) {
+            EXPECT_EQ(a.umf, std::vector<double>(4, -9));  // arrays untouched
+        }
+        t->releaseSolverModel();
+    }
+}
+
+TEST_P(SolveTest, SavedMilpGetsResultFilesAndLowTargetDump) {
+    settings().setSaveAllMilps(true);
+    auto t = readFarm("farmPlan.milp");
+    // Three tractors at 5000 each: the best plan loses money, below MIN_OBJV 0.
+    t->setLowerBound(2, 3);
+    t->setObjCoefficient(2, -5000);
+    prepareAndLoad(*t);
+    AgentArrays a;
+    int status = 0;
+    ::testing::internal::CaptureStdout();
+    const double objective = solve(*t, a, &status);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_LT(objective, 0.0);
+    EXPECT_EQ(status, 0);
+    // Objective coefficients in the problem's own (maximisation) sense.
+    milptest::expectSavedResultFiles(testFile("").string(), objective,
+                                     "       4.00000000000000000E+02\n       1.50000000000000000E+03\n");
+
+    EXPECT_TRUE(std::filesystem::exists(testFile("_LowTarget.mip")));
+    char info[160];
+    std::snprintf(info, sizeof info, "Info: Agent[12] has low objective value [%f]\nSaved pre-loaded model to ",
+                  objective);
+    EXPECT_NE(errorLog().find(info), std::string::npos) << errorLog();
+}
+
+TEST_P(SolveTest, SaveMilpMpsWritesTheLoadedProblemUnderTheGivenName) {
+    auto t = readFarm("farmPlan.milp");
+    const std::filesystem::path mps = testFolderFile("farm_0_12Investment3MIP.mps");
+    t->saveMilpMPS(mps.c_str());
+    EXPECT_FALSE(std::filesystem::exists(mps));
+    EXPECT_NE(errorLog().find("Error in <AgentMipProblem::saveMilpMPS>:No model loaded\n"), std::string::npos);
+
+    prepareAndLoad(*t);
+    t->saveMilpMPS(mps.c_str());
+    ASSERT_TRUE(std::filesystem::exists(mps));
+    EXPECT_FALSE(std::filesystem::exists(mps.string() + ".gz"));
+    EXPECT_FALSE(std::filesystem::exists(mps.string() + "."));
+    const std::string text = readFile(mps);
+    EXPECT_EQ(text.rfind("NAME", 0), 0u) << text;
+    EXPECT_NE(text.find(" UI BOUND "), std::string::npos) << text;  // the tractor stays integer
+}
+
+TEST_P(SolveTest, FirstColumnOfEachIntegerSetIsInteger) {
+    // farm_off.dat: integer sets {4, 7} with priority 5 and {6} with priority
+    // 3, a special ordered set {0, 1}.
+    milptest::setMilpSwitches(false);
+    auto t = std::make_unique<mpPrbl>(1, 0);
+    t->LP_readInputFromFile(dataFile("farm_off.dat"), 1);
+    t->resetToOrigMatrix();
+    prepareAndLoad(*t);
+    EXPECT_EQ(t->getPriorities(), GetParam().prioritiesOfFarmOff);
+    const std::filesystem::path mps = testFolderFile("sets.mps");
+    t->saveMilpMPS(mps.c_str());
+    OsiClpSolverInterface loaded;
+    loaded.messageHandler()->setLogLevel(0);
+    ASSERT_EQ(loaded.readMps(mps.c_str(), ""), 0);
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(loaded.isInteger(c), c == 4 || c == 6) << c;
+}
+
+TEST_P(SolveTest, ReadBackNeedsASolveWithTheEngine) {
+    auto t = readFarm("farmPlan.milp");
+    prepareAndLoad(*t);
+    MilpEngine* engine = t->getEngine(GetParam().solver);
+    ASSERT_NE(engine, nullptr);
+    AgentArrays a;
+    // Loaded but never solved: the template names no engine of a last solve.
+    EXPECT_EXIT(engine->optSolution(*t, 1e-6, kAgent, kCatchment, kFarmstead, true, false, a.umf.data(),
+                                    a.varsLHS.data(), a.shadowPrices.data()),
+                ::testing::ExitedWithCode(1), GetParam().readBackRefusal);
+}
+
+TEST_P(SolveTest, QuadraticProblemsCannotBeLoaded) {
+    auto t = readFarm("farmPlan.milp");
+    t->copyModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, "Production7");
+    EXPECT_EXIT(t->loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, true, true, false),
+                ::testing::ExitedWithCode(1), GetParam().quadraticRefusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SolveTest, ::testing::Values(kSymphony, kCbc),
+                         [](const ::testing::TestParamInfo<Engine>& info) { return std::string(info.param.name); });
