@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
 #include "base/RunNames.h"
@@ -30,18 +32,35 @@ std::string errorLogPath() {
 
 // The error log stays open for the run; each entry is flushed, so nothing is
 // lost if the process dies. The first entry (again after errorLogFirstWrite
-// is set back to 1) starts a new file; a change of the output directory or
-// scenario name moves on to the file of the new name.
+// is set back to 1) starts a new file. Before each entry one status call
+// checks that the open file is still the one under the current name (output
+// directory and scenario name may change, the file may be removed or
+// replaced from outside); if not, the entry goes to the file of that name,
+// appended as before.
 FileHandle errorLog;
 std::string errorLogOpenPath;
+dev_t errorLogDevice = 0;
+ino_t errorLogInode = 0;
+
+bool isOpenErrorLog(const std::string& path) {
+    if (!errorLog || path != errorLogOpenPath) return false;
+    struct stat onDisk {};
+    return ::stat(path.c_str(), &onDisk) == 0 && onDisk.st_dev == errorLogDevice &&
+           onDisk.st_ino == errorLogInode;
+}
 
 // The open log for the current path, or nullptr when it cannot be opened.
 FILE* openErrorLog() {
     const std::string path = errorLogPath();
-    if (errorLogFirstWrite == 1 || !errorLog || path != errorLogOpenPath) {
+    if (errorLogFirstWrite == 1 || !isOpenErrorLog(path)) {
         errorLog.reset();
         errorLog.reset(std::fopen(path.c_str(), errorLogFirstWrite == 1 ? "w" : "a"));
-        errorLogOpenPath = errorLog ? path : std::string();
+        errorLogOpenPath = path;
+        struct stat opened {};
+        if (errorLog && ::fstat(::fileno(errorLog.get()), &opened) == 0) {
+            errorLogDevice = opened.st_dev;
+            errorLogInode = opened.st_ino;
+        }
     }
     return errorLog.get();
 }

@@ -240,3 +240,17 @@ TEST_F(ErrorChannelInProcessTest, LoggedEntrySurvivesASuddenEnd) {
     EXPECT_NE(log.find("Warning: second\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Veldmark", 60), std::string::npos);  // one header
 }
+
+// A log removed from outside during the run is written again under its name,
+// appended without a second header, as when each entry opened the file.
+TEST_F(ErrorChannelInProcessTest, RemovedLogIsWrittenAgain) {
+    s().setOutputDirectory(dir.string());
+    s().setSimulationName("removed");
+    setErrorMessage("Warning: before");
+    logMessage();
+    std::filesystem::remove(dir / "removed.err");
+    setErrorMessage("Warning: after");
+    logMessage();
+    const std::string log = readFile(dir / "removed.err");
+    EXPECT_EQ(log, "Period:0\n\nWarning: after\n");
+}
