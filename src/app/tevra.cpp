@@ -67,6 +67,9 @@ tevra::~tevra() {
         ended = true;
         endExperiment();
     }
+    // The settings and the output writer go with this object.
+    if (theSettings == &settingsMember) theSettings = nullptr;
+    if (theOutputWriter == &outputWriter) theOutputWriter = nullptr;
 }
 
 void tevra::printBanner() const {

@@ -241,9 +241,21 @@ std::string SettingsHandler::getTestFilename(const std::string& stem, int n) con
 // ---------------------------------------------------------------------------
 // The one instance and the free accessors
 
+namespace {
+SettingsHandler* standInSettings = nullptr;
+}  // namespace
+
+SettingsHandler* setStandInSettings(SettingsHandler* standIn) {
+    SettingsHandler* previous = standInSettings;
+    standInSettings = standIn;
+    return previous;
+}
+
 SettingsHandler& settings() {
-    static SettingsHandler fallback;
-    return theSettings != nullptr ? *theSettings : fallback;
+    if (theSettings != nullptr) return *theSettings;
+    if (standInSettings != nullptr) return *standInSettings;
+    // Without settings there are no names for the exit listing or the log.
+    fail(Stop::StderrAtOnce, "Error: the run's settings are used before any are registered\n");
 }
 
 int getRoleInCoupling() { return settings().getRoleInCoupling(); }

@@ -485,10 +485,16 @@ private:
     std::array<int, NUM_IRRIGATION_FACTOR_TYPES> irrigationConversionIds{4, 5, 11, 1, 0, 12, 12};
 };
 
-// The one settings object; the top object points it at its member. Until
-// then the free accessors use a process-wide default instance.
+// The one settings object; the top object points it at its member (and
+// back to none when it ends). settings() answers the registered object; with
+// none registered it answers the stand-in that test support or a tool has
+// installed explicitly, and with neither the run stops with a message: no
+// second instance is ever made silently.
 extern SettingsHandler* theSettings;
 SettingsHandler& settings();
+// Installs the stand-in for times when no settings are registered (nullptr:
+// none); returns the previous one.
+SettingsHandler* setStandInSettings(SettingsHandler* standIn);
 
 // Free accessors; each forwards to settings().
 int getRoleInCoupling();
