@@ -17,6 +17,7 @@
 #include "milp/MilpEngine.h"
 #include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
+#include "milp/TspcCropActivities.h"
 #include "milp/mpPrbl.h"
 #include "region/GlobalPointers.h"
 #include "region/region.h"
@@ -130,6 +131,7 @@ void resetRunWideState() {
     mpPrbl::rowBlockSizes[2] = -1;
 
     cropGrowthHandler = nullptr;
+    setTspcCropActivityCount(-1);
     landMarketParameters = LandMarketParameters{};
 }
 

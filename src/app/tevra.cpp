@@ -375,7 +375,7 @@ int tevra::secondHalfSteps(int period, bool regular, const CouplingArgs& couplin
     return 0;
 }
 
-void tevra::advanceTime(int* period, TimeHandler& /*calendar*/) {
+void tevra::advanceTime(int* period, TimeHandler& calendar) {
     SettingsHandler& s = settingsMember;
     const int delay = s.getDelayOffInvestment();
     if (delay == 1) {
@@ -386,17 +386,17 @@ void tevra::advanceTime(int* period, TimeHandler& /*calendar*/) {
     }
     if (s.getSpinUpActive() == 0) {
         ++*period;
-        globalTimeHandler.nextPeriod();
+        calendar.nextPeriod();
         if (getTestFlag(TestFlag::WriteInputsBack))
             std::printf("\n-------------- begin next period [%d] --------------\n",
-                        globalTimeHandler.getCurrentModelPeriod());
+                        calendar.getCurrentModelPeriod());
     }
     if (s.getNumberSpinUpRounds() > 0) {
         s.setNumberSpinUpRounds(s.getNumberSpinUpRounds() - 1);
-        globalTimeHandler.reset();
+        calendar.reset();
         if (getTestFlag(TestFlag::WriteInputsBack))
             std::printf("\n-------------- next spin-up round [%d] --------------\n",
-                        globalTimeHandler.getCurrentModelPeriod());
+                        calendar.getCurrentModelPeriod());
     }
 }
 

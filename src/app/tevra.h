@@ -68,7 +68,7 @@ private:
 
     SettingsHandler settingsMember;
     ausgabe outputWriter;
-    region theRegionMember;
+    region theRegionMember{settingsMember};
     Raster2D couplingRaster;
     bool aborted = false;
     bool ended = false;

@@ -20,14 +20,17 @@ std::size_t countOf(int n) { return static_cast<std::size_t>(std::max(n, 0)); }
 constexpr int NUM_AGENT_TYPE_ROWS = 5;
 }  // namespace
 
-region::region() = default;
+region::region(const SettingsHandler& runSettings) : settings(runSettings) {}
 
 region::~region() { globalPointers.clear(); }
 
-void region::initialize(TimeHandler&) { initGlobalPointers(); }
+void region::initialize(TimeHandler& runCalendar) {
+    calendar = &runCalendar;
+    initGlobalPointers();
+}
 
 void region::initGlobalPointers() {
-    const SettingsHandler& s = settings();
+    const SettingsHandler& s = settings;
     globalPointers.clear();
     for (std::size_t m = 0; m < countOf(s.getNumMarkets()); ++m)
         globalPointers.markets.push_back(std::make_unique<markt>());

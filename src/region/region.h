@@ -2,16 +2,21 @@
 // set-up and runs the region-wide steps of a period.
 #pragma once
 
+class SettingsHandler;
 class TimeHandler;
 class ausgabe;
 
 class region {
 public:
-    region();
+    // The region works with the run's settings; the calendar comes with
+    // initialize.
+    explicit region(const SettingsHandler& settings);
     ~region();
     region(const region&) = delete;
     region& operator=(const region&) = delete;
 
+    // Creates the shared objects; the region keeps the calendar it is given
+    // for its later steps.
     void initialize(TimeHandler& calendar);
     int getCropGrowthHandlerCount() const;
 
@@ -38,6 +43,9 @@ public:
 
 private:
     void initGlobalPointers();
+
+    const SettingsHandler& settings;
+    TimeHandler* calendar = nullptr;
     int countFarmAgents() const;
 };
 
