@@ -111,6 +111,7 @@ void classInputTable::reset() {
 void classInputTable::deallocate() {
     strings.clear();
     varNames.clear();
+    columnsByName.clear();
     values.deallocate();
     KEY.deallocate();
     resetCounts();
@@ -133,6 +134,7 @@ void classInputTable::copy(const classInputTable& other) {
     numDoubles = other.numDoubles;
     numInts = other.numInts;
     varNames = other.varNames;
+    columnsByName = other.columnsByName;
     strings = other.strings;
     values = other.values;
     KEY = other.KEY;
@@ -202,6 +204,7 @@ void classInputTable::allocate(int nRows, int nCols, const MatrixDouble& types,
         varNames[static_cast<std::size_t>(c)] = toUpperCase(names[static_cast<std::size_t>(c)]);
         if (getTestFlag(TestFlag::ExportSectorLandUse)) cout << varNames[static_cast<std::size_t>(c)] << "\t";
     }
+    indexColumnNames();
     if (getTestFlag(TestFlag::ExportSectorLandUse)) cout << endl;
     strings.assign(static_cast<std::size_t>(nRows > 0 ? nRows : 0),
                    std::vector<std::string>(static_cast<std::size_t>(numStrings)));
@@ -312,6 +315,7 @@ void classInputTable::readInputFromStream(FILE* in) {
             varNames[static_cast<std::size_t>(k)] = last;
         }
     }
+    indexColumnNames();
 
     // Data lines.
     const int numValueCols = numDoubles + numInts;
@@ -418,24 +422,37 @@ int classInputTable::countColumnsOfType(int code) const {
 
 // ---- Lookups ------------------------------------------------------------------------------
 
+void classInputTable::indexColumnNames() {
+    columnsByName.clear();
+    for (std::size_t c = 0; c < varNames.size(); ++c)
+        columnsByName[varNames[c]].push_back(static_cast<int>(c));
+}
+
 int classInputTable::findAbsColumnByName(const std::string& name) const {
-    const std::string upper = toUpperCase(name);
-    int found = -1;
     // Names are stored upper case (reader and allocate), so only the request
     // needs converting.
-    for (int c = 0; c < numCols; ++c) {
-        if (varNames[static_cast<std::size_t>(c)] != upper) continue;
-        found = c;
-        if (getTestFlag(TestFlag::VerboseDebugging)) {
-            cout << "Function <findAbsColumnByName>: searching: " << name << " (capitalized: "
-                 << upper << " )" << endl;
-            cout << "                                found:     " << c << " -> "
-                 << varNames[static_cast<std::size_t>(c)] << endl;
+    const std::string upper = toUpperCase(name);
+    int found = -1;
+    if (const auto it = columnsByName.find(upper); it != columnsByName.end()) {
+        for (const int c : it->second) {
+            if (c >= numCols) break;  // the table's column count bounds the search
+            found = c;
+            if (getTestFlag(TestFlag::VerboseDebugging)) {
+                cout << "Function <findAbsColumnByName>: searching: " << name << " (capitalized: " << upper
+                     << " )" << endl;
+                cout << "                                found:     " << c << " -> "
+                     << varNames[static_cast<std::size_t>(c)] << endl;
+            }
         }
     }
     if (found == -1 && getTestFlag(TestFlag::VerboseDebugging))
         cout << "Could not find variable name: " << name << endl;
     return found;
+}
+
+int classInputTable::resolve(TableColumn& column, const char* caller) const {
+    if (column.index < 0) column.index = columnByName(column.name, caller);
+    return column.index;
 }
 
 int classInputTable::columnByName(const std::string& name, const char* caller) const {
@@ -527,6 +544,18 @@ double classInputTable::getDoubleValue(int r, const std::string& name) const {
 
 std::string classInputTable::getStringValue(int r, const std::string& name) const {
     return getStringValue(r, columnByName(name, "classInputTable::getStringValue"));
+}
+
+int classInputTable::getIntValue(int r, TableColumn& column) const {
+    return getIntValue(r, resolve(column, "classInputTable::getIntValue"));
+}
+
+double classInputTable::getDoubleValue(int r, TableColumn& column) const {
+    return getDoubleValue(r, resolve(column, "classInputTable::getDoubleValue"));
+}
+
+std::string classInputTable::getStringValue(int r, TableColumn& column) const {
+    return getStringValue(r, resolve(column, "classInputTable::getStringValue"));
 }
 
 // ---- Column copies ------------------------------------------------------------------------
@@ -940,6 +969,11 @@ void classInputTable::printSummary() const {
 
 void writeBackgroundIrrigationRows(const classInputTable& table, const MatrixDouble& rowList,
                                    std::ostream& out) {
+    // Each name is looked up once, when a row first needs it.
+    TableColumn method_("method"), id("ID"), name("name"), origin("origin"), phiStart("PhiStart"),
+        phiStop("PhiStop"), unit_("Unit"), startMonth("startMonth"), startDay("StartDay"),
+        startAmount("StartAmount"), endMonth("EndMonth"), endDay("EndDay"), endAmount("EndAmount"),
+        frequency("Frequency");
     for (int k = 0; k < rowList.rows(); ++k) {
         const int r = static_cast<int>(rowList.getValue(k, 0));
         if (r == -1) {
@@ -953,27 +987,32 @@ void writeBackgroundIrrigationRows(const classInputTable& table, const MatrixDou
             cout << " -------------------------_" << endl;
             continue;
         }
-        const int method = table.getIntValue(r, "method");
+        const int method = table.getIntValue(r, method_);
         if (method == 1) continue;
         if (method != 0 && method != 2) {
             cout << "Cannot understand irrigation table method: " << method << endl;
             waitForKey();
             continue;
         }
-        out << table.getIntValue(r, "ID") << "\t" << table.getStringValue(r, "name") << "\t"
-            << (method == 0 ? 1 : 2) << "\t" << table.getIntValue(r, "origin") << "\t"
-            << table.getDoubleValue(r, "PhiStart") << "\t" << table.getDoubleValue(r, "PhiStop");
+        out << table.getIntValue(r, id) << "\t" << table.getStringValue(r, name) << "\t"
+            << (method == 0 ? 1 : 2) << "\t" << table.getIntValue(r, origin) << "\t"
+            << table.getDoubleValue(r, phiStart) << "\t" << table.getDoubleValue(r, phiStop);
         if (method == 0) {
             out << "\t" << 0 << "\n";
             continue;
         }
-        const std::string unit = table.getStringValue(r, "Unit");
-        out << "\t" << " starting from " << "\t" << table.getIntValue(r, "startMonth") << "\t"
-            << table.getIntValue(r, "StartDay") << "\t" << " with " << "\t"
-            << table.getDoubleValue(r, "StartAmount") << "\t" << unit << "\t" << " to " << "\t"
-            << table.getIntValue(r, "EndMonth") << "\t" << table.getIntValue(r, "EndDay") << "\t"
-            << " with " << "\t" << table.getDoubleValue(r, "EndAmount") << "\t" << unit << "\t"
-            << " every " << "\t" << table.getIntValue(r, "Frequency") << "\n";
+        const std::string unit = table.getStringValue(r, unit_);
+        out << "\t"
+            << " starting from "
+            << "\t" << table.getIntValue(r, startMonth) << "\t" << table.getIntValue(r, startDay) << "\t"
+            << " with "
+            << "\t" << table.getDoubleValue(r, startAmount) << "\t" << unit << "\t"
+            << " to "
+            << "\t" << table.getIntValue(r, endMonth) << "\t" << table.getIntValue(r, endDay) << "\t"
+            << " with "
+            << "\t" << table.getDoubleValue(r, endAmount) << "\t" << unit << "\t"
+            << " every "
+            << "\t" << table.getIntValue(r, frequency) << "\n";
     }
 }
 
