@@ -339,8 +339,6 @@ int getSaveCouplingMaps() { return settings().getSaveCouplingMaps(); }
 bool getExportNonZeroOnly() { return settings().getExportNonZeroOnly(); }
 int getNumYears() { return settings().getNumYears(); }
 int getSeed() { return settings().getSeed(); }
-std::int64_t getRandomState() { return settings().getRandomState(); }
-void setRandomState(std::int64_t s) { settings().setRandomState(s); }
 int getResetLastYear() { return settings().getResetLastYear(); }
 
 const char* getSimulationName() { return settings().getSimulationName().c_str(); }

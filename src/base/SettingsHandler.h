@@ -206,8 +206,6 @@ public:
     void setNumYears(int n) { numYears = n; }
     int getSeed() const { return seed; }
     void setSeed(int s);  // random-number module
-    std::int64_t getRandomState() const { return randomState; }
-    void setRandomState(std::int64_t s) { randomState = s; }
     int getResetLastYear() const { return resetLastYear; }
 
     // --- scenario and directories ---
@@ -459,7 +457,6 @@ private:
     int seed = -2502;
     int resetLastYear = -1;
     int numYears = 999;
-    std::int64_t randomState = -1;
     int canalModelType = 0;
     double canalBetaShare = 0.0;
     double canalLossFactor = 1.0;
@@ -579,8 +576,6 @@ int getSaveCouplingMaps();
 bool getExportNonZeroOnly();
 int getNumYears();
 int getSeed();
-std::int64_t getRandomState();
-void setRandomState(std::int64_t s);
 int getResetLastYear();
 
 // Directory and name texts; the pointers stay valid until the text changes.

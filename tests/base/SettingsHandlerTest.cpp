@@ -8,6 +8,7 @@
 #include "control/ControlTestSupport.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "control/RandomNumbers.h"
 #include "utilities/TimeHandler.h"
 
 using controltest::fatalMessageOf;
