@@ -68,10 +68,10 @@ void reportBadArgumentWord(const std::string& word) {
 
 void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
     if (defaultsSet == 0) {
-        learningFile = std::string("input") + "/" + "Lambda_Default.txt";
-        canalModelFile = std::string("input") + "/" + "Canal_Default.txt";
-        dynamicsFile.clear();
-        surplusWaterFactor = 1.0;
+        dirNames.learningFile = std::string("input") + "/" + "Lambda_Default.txt";
+        dirNames.canalModelFile = std::string("input") + "/" + "Canal_Default.txt";
+        dirNames.dynamicsFile.clear();
+        switchValues.surplusWaterFactor = 1.0;
         globalTimeHandler.setStopYear(9999);
     }
     if (argc <= 1) {
@@ -94,8 +94,8 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
                 printUsage();
                 endRunSuccessfully();
             case 'A': {
-                SPATIAL_ON = true;
-                SPATIALLY_ALLOCATE_ON = true;
+                switchValues.SPATIAL_ON = true;
+                switchValues.SPATIALLY_ALLOCATE_ON = true;
                 if (!value.empty() && value[0] == '?') {
                     printSpatialExportList();
                     endRunSuccessfully();
@@ -116,19 +116,35 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
                 SpatialExport_setTrue(n);
                 break;
             }
-            case 'B': inactiveSectorsFile = value; break;
-            case 'b': agentListsEnabled = 1; break;
-            case 'C': canalModelFile = value; break;
+            case 'B':
+                dirNames.inactiveSectorsFile = value;
+                break;
+            case 'b':
+                switchValues.agentListsEnabled = 1;
+                break;
+            case 'C':
+                dirNames.canalModelFile = value;
+                break;
             case 'c': setCbcOptionsFile(value); break;
-            case 'D': saveCouplingMaps = 1; break;
-            case 'E': learningFile = value; break;
-            case 'e': precisionFixedColumns = realValue(letter, value); break;
-            case 'G': gisDirectory = value; break;
-            case 'H': surplusWaterFactor = realValue(letter, value); break;
+            case 'D':
+                switchValues.saveCouplingMaps = 1;
+                break;
+            case 'E':
+                dirNames.learningFile = value;
+                break;
+            case 'e':
+                milpNumbers.precisionFixedColumns = realValue(letter, value);
+                break;
+            case 'G':
+                dirNames.gisDirectory = value;
+                break;
+            case 'H':
+                switchValues.surplusWaterFactor = realValue(letter, value);
+                break;
             case 'I':
                 setInputDirectory(value);
-                learningFile = value + "/" + learningFile;
-                canalModelFile = value + "/" + canalModelFile;
+                dirNames.learningFile = value + "/" + dirNames.learningFile;
+                dirNames.canalModelFile = value + "/" + dirNames.canalModelFile;
                 if (!outputDirectorySeen) setOutputDirectory(value);
                 inputDirectorySeen = true;
                 break;
@@ -139,19 +155,35 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
                 setDefaultSolver(solver);
                 break;
             }
-            case 'M': exportNonZeroOnly = true; break;
-            case 'N': simulationName = value; break;
+            case 'M':
+                switchValues.exportNonZeroOnly = true;
+                break;
+            case 'N':
+                dirNames.simulationName = value;
+                break;
             case 'O':
                 setOutputDirectory(value);
                 outputDirectorySeen = true;
                 if (!inputDirectorySeen) setInputDirectory(value);
                 break;
-            case 'o': outputNameInfix = value; break;
-            case 'P': gisFolder = value; break;
-            case 'p': marketFileOverride = value; break;
-            case 'q': precipitationFileOverride = value; break;
-            case 'R': roundingDigits = intValue(letter, value); break;
-            case 'r': evapotranspirationFileOverride = value; break;
+            case 'o':
+                dirNames.outputNameInfix = value;
+                break;
+            case 'P':
+                dirNames.gisFolder = value;
+                break;
+            case 'p':
+                dirNames.marketFileOverride = value;
+                break;
+            case 'q':
+                dirNames.precipitationFileOverride = value;
+                break;
+            case 'R':
+                milpNumbers.roundingDigits = intValue(letter, value);
+                break;
+            case 'r':
+                dirNames.evapotranspirationFileOverride = value;
+                break;
             case 'S': setSeed(intValue(letter, value)); break;
             case 's': setSymphonyOptionsFile(value); break;
             case 'T': {
@@ -167,14 +199,22 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
                 setTestFlag(n);
                 break;
             }
-            case 't': soilContentName = value; break;
-            case 'U': lpUpperBound = realValue(letter, value); break;
+            case 't':
+                dirNames.soilContentName = value;
+                break;
+            case 'U':
+                milpNumbers.lpUpperBound = realValue(letter, value);
+                break;
             case 'v':
                 endRunSuccessfully();
-            case 'X': xmlDirectory = value; break;
-            case 'Y': numYears = intValue(letter, value); break;
+            case 'X':
+                dirNames.xmlDirectory = value;
+                break;
+            case 'Y':
+                switchValues.numYears = intValue(letter, value);
+                break;
             case 'Z':
-                dynamicsFile = value;
+                dirNames.dynamicsFile = value;
                 readDynamicsFile(value);
                 break;
             default:
@@ -185,26 +225,26 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
 
     // -B switches the deactivation of sectors on; test flag 29 derives the
     // file from the scenario instead.
-    const bool inactiveSectorsGiven = inactiveSectorsFile != "notAssigned";
+    const bool inactiveSectorsGiven = dirNames.inactiveSectorsFile != "notAssigned";
     if (getTestFlag(TestFlag::DeactivateSectors)) {
-        inactiveSectorsFile = inputDirectory + "/" + "input" + "/" + "dat" + "/" + simulationName +
-                              "InactiveSectors0" + ".dat";
+        dirNames.inactiveSectorsFile = dirNames.inputDirectory + "/" + "input" + "/" + "dat" + "/" +
+                                       dirNames.simulationName + "InactiveSectors0" + ".dat";
     } else if (inactiveSectorsGiven) {
         setTestFlag(TestFlag::DeactivateSectors);
     }
 
     const bool trace = getTestFlag(TestFlag::TraceInputReading);
     if (trace) {
-        std::printf(" SET INPUT DIRECTORY: \n ....> %s\n", inputDirectory.c_str());
+        std::printf(" SET INPUT DIRECTORY: \n ....> %s\n", dirNames.inputDirectory.c_str());
         std::printf(" Other filenames, may be default: \n\n");
         std::printf(" Canal model default (only relevant if found!)> \n ....> %s\n\n",
-                    canalModelFile.c_str());
+                    dirNames.canalModelFile.c_str());
         std::printf(" Learning default (only relevant if found!)> \n ....> %s\n\n",
-                    learningFile.c_str());
+                    dirNames.learningFile.c_str());
     }
 
-    createFolderIfMissing(outputDirectory, "Attempting to create output directory: ");
-    const std::string outFolder = outputDirectory + "/" + "out";
+    createFolderIfMissing(dirNames.outputDirectory, "Attempting to create output directory: ");
+    const std::string outFolder = dirNames.outputDirectory + "/" + "out";
     createFolderIfMissing(outFolder, "Creating directory: ");
     createFolderIfMissing(outFolder + "/" + "test", "Creating directory: ");
 
@@ -213,18 +253,19 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
         std::printf(" DONE PROCESSING INPUT ARGUMENTS \n");
         std::printf(" ----------------------------------------------- \n");
         std::printf("     INPUT ARGUMENTS  \n\n");
-        std::printf("     input_dir       : %s\n", inputDirectory.c_str());
-        std::printf("     output_dir      : %s\n", outputDirectory.c_str());
-        std::printf("     TeVra outputs   : %s\n", runOutputDirectory.c_str());
-        std::printf("     temp_dir        : %s\n", tempDirectory.c_str());
-        std::printf("     xml_dir         : %s\n", xmlDirectory.c_str());
-        std::printf("     gis_dir         : %s\n", gisDirectory.c_str());
-        std::printf("     SimulationName  : %s\n\n", simulationName.c_str());
-        std::printf("     Seed            : %d\n\n", seed);
-        std::printf("     SPATIAL_ON                           : %d\n", SPATIAL_ON ? 1 : 0);
-        std::printf("     SPATIALLY_ALLOCATE_ON                : %d\n", SPATIALLY_ALLOCATE_ON ? 1 : 0);
-        if (numYears != kDefaultNumYears) {
-            std::printf("                Number of years : %d\n", numYears);
+        std::printf("     input_dir       : %s\n", dirNames.inputDirectory.c_str());
+        std::printf("     output_dir      : %s\n", dirNames.outputDirectory.c_str());
+        std::printf("     TeVra outputs   : %s\n", dirNames.runOutputDirectory.c_str());
+        std::printf("     temp_dir        : %s\n", dirNames.tempDirectory.c_str());
+        std::printf("     xml_dir         : %s\n", dirNames.xmlDirectory.c_str());
+        std::printf("     gis_dir         : %s\n", dirNames.gisDirectory.c_str());
+        std::printf("     SimulationName  : %s\n\n", dirNames.simulationName.c_str());
+        std::printf("     Seed            : %d\n\n", switchValues.seed);
+        std::printf("     SPATIAL_ON                           : %d\n", switchValues.SPATIAL_ON ? 1 : 0);
+        std::printf("     SPATIALLY_ALLOCATE_ON                : %d\n",
+                    switchValues.SPATIALLY_ALLOCATE_ON ? 1 : 0);
+        if (switchValues.numYears != kDefaultNumYears) {
+            std::printf("                Number of years : %d\n", switchValues.numYears);
         }
         std::printf("\n -------------------- \n");
         std::printf("     TEST FUNCTIONS \n\n");
@@ -243,15 +284,15 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
         }
     }
 
-    const int tempFound = isDirectory(tempDirectory);
+    const int tempFound = isDirectory(dirNames.tempDirectory);
     if (getTestFlag(TestFlag::VerboseDebugging)) {
-        std::printf(" Search on temporary-file directory: %s gave: %d\n", tempDirectory.c_str(),
+        std::printf(" Search on temporary-file directory: %s gave: %d\n", dirNames.tempDirectory.c_str(),
                     tempFound);
     }
     if (tempFound == 0) {
         if (getTestFlag(TestFlag::VerboseDebugging))
-            std::printf("Creating directory: %s\n", tempDirectory.c_str());
-        makeDirectory(tempDirectory);
+            std::printf("Creating directory: %s\n", dirNames.tempDirectory.c_str());
+        makeDirectory(dirNames.tempDirectory);
     }
 
     setFpuControlWord(kFpuControlWord);
@@ -352,8 +393,8 @@ void SettingsHandler::printSpatialExportEntry(int n) const {
 bool SettingsHandler::isSpatialExportPossible(int n) const {
     const SpatialExportEntry* entry = findSpatialExport(n);
     if (entry == nullptr) return false;
-    if (entry->exportNumber == SpatialExport::CropActivity) return CROPG_MDL != 0;
-    if (entry->hydrologyGrid) return HYDRO_MDL == 1 || HYDRO_MDL == 2;
+    if (entry->exportNumber == SpatialExport::CropActivity) return switchValues.CROPG_MDL != 0;
+    if (entry->hydrologyGrid) return switchValues.HYDRO_MDL == 1 || switchValues.HYDRO_MDL == 2;
     return true;
 }
 

@@ -173,7 +173,7 @@ std::string paddedIndex(int value) {
 }  // namespace
 
 std::string SettingsHandler::getContentName(int contentId) const {
-    if (contentId == 2) return soilContentName;
+    if (contentId == 2) return dirNames.soilContentName;
     if (contentId == 1124)
         return getTestFlag(TestFlag::ExogenousLandUse) ? "ExLuWaterRights" : "ActualWaterRights";
     const int layer = gisLayerNamingContent(contentId);
@@ -202,11 +202,11 @@ int SettingsHandler::getGisLayerTypeOfContent(int contentId) {
 }
 
 std::string SettingsHandler::getTdtConfigFilename(int, int) const {
-    return xmlDirectory + "/" + "TdtConfigTevra.xml";
+    return dirNames.xmlDirectory + "/" + "TdtConfigTevra.xml";
 }
 
 std::string SettingsHandler::getCouplingConfigFilename(int role) const {
-    const std::string dir = xmlDirectory + "/";
+    const std::string dir = dirNames.xmlDirectory + "/";
     switch (role) {
         case 0: return dir + "controller_conf.xml";
         case 1: return dir + "dataManager_conf.xml";
@@ -257,12 +257,12 @@ std::string SettingsHandler::getFullTevraFilename(int fileType, int content, int
         fail("Cannot find output filename for content type[%d]\n", fileType);
     }
 
-    const std::string gisDir = inputDirectory + "/" + "input" + "/" + gisFolder + "/";
-    const std::string datDir = inputDirectory + "/" + "input" + "/" + "dat" + "/";
-    const std::string outDir = outputDirectory + "/" + "out" + "/";
-    const std::string testDir = outputDirectory + "/" + "out" + "/test" + "/";
-    const std::string& sim = simulationName;
-    const std::string& base = catchmentMapName;
+    const std::string gisDir = dirNames.inputDirectory + "/" + "input" + "/" + dirNames.gisFolder + "/";
+    const std::string datDir = dirNames.inputDirectory + "/" + "input" + "/" + "dat" + "/";
+    const std::string outDir = dirNames.outputDirectory + "/" + "out" + "/";
+    const std::string testDir = dirNames.outputDirectory + "/" + "out" + "/test" + "/";
+    const std::string& sim = dirNames.simulationName;
+    const std::string& base = dirNames.catchmentMapName;
     const std::string c = (fileType >= 16) ? std::string() : getContentName(content);
 
     std::string path;
@@ -290,9 +290,15 @@ std::string SettingsHandler::getFullTevraFilename(int fileType, int content, int
         case 13: path = datDir + sim + c + "_coupl.dat"; break;
         case 14: path = outDir + sim + c + s1 + "_" + s2 + "_" + s3 + ".out"; break;
         case 15: path = gisDir + base + s1 + c + formatText("%02d", i6) + ".txt"; break;
-        case 16: path = precipitationFileOverride; break;
-        case 17: path = evapotranspirationFileOverride; break;
-        case 18: path = marketFileOverride; break;
+        case 16:
+            path = dirNames.precipitationFileOverride;
+            break;
+        case 17:
+            path = dirNames.evapotranspirationFileOverride;
+            break;
+        case 18:
+            path = dirNames.marketFileOverride;
+            break;
         default: break;
     }
     if (getTestFlag(TestFlag::VerboseDebugging)) {

@@ -102,12 +102,12 @@ void SettingsHandler::setIRRIGFACTOR(int conversionId, int type) {
         printIrrigationFactors();
     }
     const auto slot = static_cast<std::size_t>(type);
-    irrigationConversionIds[slot] = conversionId;
-    irrigationFactors[slot] = factor;
+    irrigation.conversionIds[slot] = conversionId;
+    irrigation.factors[slot] = factor;
     if (getTestFlag(TestFlag::CanalRoutingDetails)) {
         std::printf(" Setting Inflow Units ... TYPE: %d\n", type);
-        std::printf("             irrigfactor: %g\n", irrigationFactors[slot]);
-        std::printf("          conversionID: %d\n", irrigationConversionIds[slot]);
+        std::printf("             irrigfactor: %g\n", irrigation.factors[slot]);
+        std::printf("          conversionID: %d\n", irrigation.conversionIds[slot]);
         std::printf("          string: %s\n\n", getConversionDescription(conversionId).c_str());
     }
 }
@@ -115,13 +115,13 @@ void SettingsHandler::setIRRIGFACTOR(int conversionId, int type) {
 double SettingsHandler::IRRIGFACTOR(int type) const {
     traceSlotRequest(type);
     checkFactorType(type, "IRRIGFACTOR");
-    return irrigationFactors[static_cast<std::size_t>(type)];
+    return irrigation.factors[static_cast<std::size_t>(type)];
 }
 
 int SettingsHandler::getIrrigationConversionID_fromConversionType(int type) const {
     traceSlotRequest(type);
     checkFactorType(type, "getIrrigationConversionID_fromConversionType");
-    return irrigationConversionIds[static_cast<std::size_t>(type)];
+    return irrigation.conversionIds[static_cast<std::size_t>(type)];
 }
 
 void SettingsHandler::setDefaultIrrigationFactors() {
@@ -160,7 +160,7 @@ void SettingsHandler::printIrrigationFactors() const {
     std::printf("    Type   Comment    ConversionID   Factor    Unit\n");
     std::printf("   ----------------------------------------\n");
     for (int type = 0; type < NUM_IRRIGATION_FACTOR_TYPES; ++type) {
-        const int id = irrigationConversionIds[static_cast<std::size_t>(type)];
+        const int id = irrigation.conversionIds[static_cast<std::size_t>(type)];
         std::printf("%5d\t%40s \t%3d\t%10.5f\t%s\n", type, kFactorTypeDescriptions[type], id,
                     getConversionFactor(id), getConversionDescription(id).c_str());
     }
@@ -197,13 +197,12 @@ int SettingsHandler::readIrrigationFactors(const std::string& fn) {
             setIRRIGFACTOR(conversionId, type);
             if (trace) {
                 const auto slot = static_cast<std::size_t>(type);
-                const int storedId = irrigationConversionIds[slot];
+                const int storedId = irrigation.conversionIds[slot];
                 std::printf("  Setting irrigation factor of type : %d  ( %s)\n", type,
                             kFactorTypeDescriptions[type]);
                 std::printf("                       ConversionID : %d  ( %s )\n", storedId,
                             getConversionDescription(storedId).c_str());
-                std::printf("        Factor on crop water demand : %g\n\n",
-                            irrigationFactors[slot]);
+                std::printf("        Factor on crop water demand : %g\n\n", irrigation.factors[slot]);
             }
         }
     }

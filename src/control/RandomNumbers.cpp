@@ -45,11 +45,11 @@ void appendToRandomNumberLog(std::int64_t x, double u) {
 
 void SettingsHandler::setSeed(int s) {
     if (s > 0) {
-        seed = -s;
+        switchValues.seed = -s;
     } else if (s == 0) {
-        seed = -2502;
+        switchValues.seed = -2502;
     } else {
-        seed = s;
+        switchValues.seed = s;
     }
 }
 
