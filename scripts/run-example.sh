@@ -4,7 +4,7 @@
 # result tables in its out/ folder).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-SCENARIO="${1:-empty}"
+SCENARIO="${1:-valley}"
 bash "$ROOT/scripts/setup.sh"
 bash "$ROOT/scripts/build.sh" "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 OUT="$ROOT/examples/output/$SCENARIO"

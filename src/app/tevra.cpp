@@ -67,9 +67,6 @@ tevra::~tevra() {
         ended = true;
         endExperiment();
     }
-    // The settings and the output writer go with this object.
-    if (theSettings == &settingsMember) theSettings = nullptr;
-    if (theOutputWriter == &outputWriter) theOutputWriter = nullptr;
 }
 
 void tevra::printBanner() const {
@@ -275,11 +272,18 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
     if (s.getSpinUpActive() == 1 && s.getNumberSpinUpRounds() == 0) s.setSpinUpActive(0);
     if (globalTimeHandler.getCurrentModelPeriod() == totalPeriods) return 1;
 
+    // Each template takes the costs and future prices of its own market.
+    auto marketOf = [](const mpPrbl& tpl) -> markt* {
+        const auto m = static_cast<std::size_t>(tpl.getMarketIndex());
+        return m < globalPointers.markets.size() ? globalPointers.markets[m].get() : nullptr;
+    };
     for (auto& tpl : globalPointers.milpTemplates.at(1))
-        if (tpl) tpl->updateOrigMatrix();
+        if (tpl)
+            if (markt* market = marketOf(*tpl)) tpl->updateOrigMatrix(*market);
     if (s.getProducerOrganization() > 0 && !globalPointers.milpTemplates.at(3).empty() &&
         globalPointers.milpTemplates[3][0])
-        globalPointers.milpTemplates[3][0]->updateOrigMatrix();
+        if (markt* market = marketOf(*globalPointers.milpTemplates[3][0]))
+            globalPointers.milpTemplates[3][0]->updateOrigMatrix(*market);
 
     const int numAgents = theRegionMember.agentsMakeNewExpectations(globalTimeHandler);
     if (master() && getTestFlag(TestFlag::TraceRun))
@@ -289,9 +293,8 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
         setErrorMessage("\nInfo: All agents exited\n");
         logMessage();
     }
-    if (regular && master() &&
-        (getTestFlag(TestFlag::WriteLandMarketTransactions) || getTestFlag(TestFlag::RentalMarketOnScreen)))
-        theRegionMember.writeRentalMarketTransactions();
+    if (regular && master() && (getTestFlag(TestFlag::WriteLandMarketTransactions) || getTestFlag(TestFlag::RentalMarketOnScreen)))
+        theRegionMember.openRentalMarketFiles();
 
     const int landm = s.getLandmMdl();
     if ((landm == 3 || landm == 4) && s.getSpinUpActive() == 0) {
@@ -333,7 +336,7 @@ int tevra::secondHalfSteps(int period, bool regular, const CouplingArgs& couplin
         const bool import =
             getTestFlag(TestFlag::YieldsFromLookUpTable) || subvr == 4 || (regular && subvr == 3);
         if (import)
-            theRegionMember.importYields(0, coupling.value, coupling.first, coupling.second, coupling.third);
+            theRegionMember.importYields(nullptr, coupling.value, coupling.first, coupling.second, coupling.third);
         else
             theRegionMember.computeYieldsOnMap();
     }
@@ -464,7 +467,7 @@ void tevra::handleMarkets() {
             market.formEndogenousPrices(withQuantity, quantities);
         }
         const auto& row = globalPointers.milpTemplates.at(1);
-        if (m < row.size() && row[m]) row[m]->updateWithActualPrices();
+        if (m < row.size() && row[m]) row[m]->updateWithActualPrices(market);
     }
     if (s.getProducerOrganization() > 0) {
         forEachAgentList([](b_liste& list) { list.agentsMakeMarketingPlans(); });

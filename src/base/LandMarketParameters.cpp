@@ -8,3 +8,4 @@ double getMarkdownRentIn() { return landMarketParameters.P_ABS; }
 double getMinBidRelative() { return landMarketParameters.MINBID_RELATIVE; }
 int getAssetsWithLand() { return landMarketParameters.LMASSETS_WITH_LAND; }
 void setAssetsWithLand(int value) { landMarketParameters.LMASSETS_WITH_LAND = value; }
+int getExistingContracts() { return landMarketParameters.EXISTING_CONTRACTS; }

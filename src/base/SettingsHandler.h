@@ -543,6 +543,21 @@ private:
 // second instance is ever made silently.
 extern SettingsHandler* theSettings;
 SettingsHandler& settings();
+// Takes the given settings back out of registration when it goes; the owner
+// of run-wide settings declares it right after them.
+class SettingsRegistration {
+public:
+    explicit SettingsRegistration(const SettingsHandler& guarded) : settings(guarded) {}
+    ~SettingsRegistration() {
+        if (theSettings == &settings) theSettings = nullptr;
+    }
+    SettingsRegistration(const SettingsRegistration&) = delete;
+    SettingsRegistration& operator=(const SettingsRegistration&) = delete;
+
+private:
+    const SettingsHandler& settings;
+};
+
 // Installs the stand-in for times when no settings are registered (nullptr:
 // none); returns the previous one.
 SettingsHandler* setStandInSettings(SettingsHandler* standIn);

@@ -1,6 +1,6 @@
 #include "markets/AgentProducerOrganization.h"
 
-AgentProducerOrganization::AgentProducerOrganization() = default;
+AgentProducerOrganization::AgentProducerOrganization(int index, int /*value*/) : agent(index, -1, -9999) {}
 
 void AgentProducerOrganization::collectContributionsFromMembers() {}
 void AgentProducerOrganization::computeMemberPrices() {}

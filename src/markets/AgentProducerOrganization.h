@@ -1,9 +1,17 @@
 // A producer organisation that plans with its own MILP for its members.
 #pragma once
+#include <string>
 
-class AgentProducerOrganization {
+#include "region/agent.h"
+
+class AgentProducerOrganization : public agent {
 public:
-    AgentProducerOrganization();
+    AgentProducerOrganization(int index, int value);
+
+    // Reads the organisation's input file (nothing yet).
+    void readInputFileProducerOrganization(const std::string& /*fileName*/) {}
+    void beginPeriod() {}
+    void clearServiceQuantities() {}
 
     void collectContributionsFromMembers();
     void computeMemberPrices();

@@ -62,7 +62,7 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
     if (code != MilpStatus::Solved) {
         if (!getTestFlag(TestFlag::NoSaveOfPreloadedMips)) {
             const std::string name = preLoadedDumpName(farmstead, "_FailedPreLoaded");
-            writeSolverProblemToFile(name, 1);
+            writeSolverProblemToFile(name, true);
             setErrorMessage("Error when solving MILP\nSaved pre-loaded model to %s\n", name.c_str());
             logMessage();
         }
@@ -91,7 +91,7 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
         setErrorMessage("Info: Agent[%d] has low objective value [%f]\nSaved pre-loaded model to %s\n",
                         farmstead, objective, name.c_str());
         logMessage();
-        writeSolverProblemToFile(name, 1);
+        writeSolverProblemToFile(name, true);
     }
     return objective;
 }

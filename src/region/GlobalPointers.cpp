@@ -1,20 +1,62 @@
 #include "region/GlobalPointers.h"
 
+#include "crops/CropGrowthHandler.h"
+#include "crops/cultivo.h"
+#include "households/lsfarm.h"
 #include "markets/AgentProducerOrganization.h"
+#include "markets/AgentUserAssociation.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
+#include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/b_liste.h"
+#include "water/scuenca.h"
+#include "water/sector.h"
 
-GlobalPointers globalPointers;
+GlobalPointers& globalPointers = *new GlobalPointers;  // immortal, see the header
 
 GlobalPointers::GlobalPointers() = default;
-GlobalPointers::~GlobalPointers() = default;
+GlobalPointers::~GlobalPointers() { clear(); }
+
+namespace {
+template <typename T>
+void clearTable(std::vector<std::vector<std::unique_ptr<T>>>& table) {
+    for (auto& row : table)
+        for (auto& entry : row) entry.reset();
+    table.clear();
+}
+template <typename T>
+void clearList(std::vector<std::unique_ptr<T>>& list) {
+    for (auto& entry : list) entry.reset();
+    list.clear();
+}
+}  // namespace
 
 void GlobalPointers::clear() {
-    milpTemplates.clear();
-    networkLists.clear();
-    betriebe.clear();
-    producerOrganizations.clear();
-    markets.clear();
+    clearList(markets);
+    permanentCrops.reset();
+    livestockParameters.reset();
+    clearTable(milpTemplates);
+    clearList(catchments);
+    clearTable(sectors);
+    clearList(producerOrganizations);
+    clearTable(userAssociations);
+    clearList(betriebe);
+    clearList(networkLists);
+    clearList(populationLists);
+    cropGrowthHandler = nullptr;
+}
+
+sector* GlobalPointers::getSector(int c, int s) const {
+    if (c < 0 || c >= static_cast<int>(sectors.size())) return nullptr;
+    const auto& row = sectors[static_cast<std::size_t>(c)];
+    if (s < 0 || s >= static_cast<int>(row.size())) return nullptr;
+    return row[static_cast<std::size_t>(s)].get();
+}
+
+AgentUserAssociation* GlobalPointers::getUserAssociation(int c, int s) const {
+    if (c < 0 || c >= static_cast<int>(userAssociations.size())) return nullptr;
+    const auto& row = userAssociations[static_cast<std::size_t>(c)];
+    if (s < 0 || s >= static_cast<int>(row.size())) return nullptr;
+    return row[static_cast<std::size_t>(s)].get();
 }

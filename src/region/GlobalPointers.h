@@ -1,14 +1,27 @@
-// The table of shared world objects: created once by the region at set-up,
-// owned here until the end of the run.
+// The table of shared world objects of the run: created by the region at
+// set-up and owned here until the region destroys them at the end of the run.
 #pragma once
 #include <memory>
 #include <vector>
 
 class markt;
+class cultivo;
+class scuenca;
+class sector;
+class AgentProducerOrganization;
+class AgentUserAssociation;
 class b_liste;
 class s_liste;
+class c_liste;
+class lsfarm;
+class CropGrowthHandler;
 class mpPrbl;
-class AgentProducerOrganization;
+
+// Fixed capacities of the catchment and sector tables.
+constexpr int MAX_CATCHMENTS = 10;
+constexpr int MAX_SECTOR_SLOTS = 750;
+// Rows of the MILP template table: one per agent type code 0 to 4.
+constexpr int NUM_AGENT_TYPE_ROWS = 5;
 
 struct GlobalPointers {
     GlobalPointers();
@@ -16,15 +29,32 @@ struct GlobalPointers {
     GlobalPointers(const GlobalPointers&) = delete;
     GlobalPointers& operator=(const GlobalPointers&) = delete;
 
-    // Releases every shared object (the region's end of run).
+    // Releases every shared object in the fixed order of the region's
+    // destruction.
     void clear();
 
     std::vector<std::unique_ptr<markt>> markets;
+    std::unique_ptr<cultivo> permanentCrops;
+    std::vector<std::unique_ptr<scuenca>> catchments;                      // always 10
+    std::vector<std::vector<std::unique_ptr<sector>>> sectors;             // 10 x 750, null until created
     std::vector<std::unique_ptr<AgentProducerOrganization>> producerOrganizations;
-    std::vector<std::unique_ptr<b_liste>> betriebe;  // one per catchment; may hold null entries
+    std::vector<std::vector<std::unique_ptr<AgentUserAssociation>>> userAssociations;  // 10 x 750
+    std::vector<std::unique_ptr<b_liste>> betriebe;                        // one per catchment; may hold null
     std::vector<std::unique_ptr<s_liste>> networkLists;
+    std::vector<std::unique_ptr<c_liste>> populationLists;
+    std::unique_ptr<lsfarm> livestockParameters;
+    CropGrowthHandler* cropGrowthHandler = nullptr;                       // the region's handler, or null
     // Rows by agent type code 0..4, NUM_MARKETS templates each.
     std::vector<std::vector<std::unique_ptr<mpPrbl>>> milpTemplates;
+
+    // The sector (c, s), or null when the slot is empty or outside the table.
+    sector* getSector(int c, int s) const;
+    AgentUserAssociation* getUserAssociation(int c, int s) const;
 };
 
-extern GlobalPointers globalPointers;
+// The run's one table. It is never destroyed itself: the region empties it
+// at the end of the run, and a run that ends early (fatal error, end after
+// initialisation) leaves its objects to the end of the process instead of to
+// static destruction, where the solver driver's own statics may already be
+// gone.
+extern GlobalPointers& globalPointers;

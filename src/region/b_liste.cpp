@@ -1,6 +1,618 @@
 #include "region/b_liste.h"
 
-b_liste::b_liste() = default;
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "agents/farm/agentF.h"
+#include "agents/other/agentL.h"
+#include "agents/other/agentO.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "population/c_liste.h"
+#include "population/s_liste.h"
+
+b_liste::b_liste(int catchment, const NetworkLists& networks, const PopulationLists& populations)
+    : catchmentIndex(catchment),
+      banzahl_NW(static_cast<std::size_t>(getNwAnzahl() > 0 ? getNwAnzahl() : 0), 0),
+      networkLists(networks),
+      populationLists(populations) {}
+
+b_liste::~b_liste() { deleteAllAgents(); }
+
+// ----------------------------------------------------------------- types
+
+agentF* b_liste::asFarmHousehold(agent* a) const {
+    auto* f = dynamic_cast<agentF*>(a);
+    if (f == nullptr) {
+        setErrorMessage("Error: 'b_liste' dynamic_cast to agentF failed\n");
+        exitWithError();
+    }
+    return f;
+}
+
+agentL* b_liste::asLandowner(agent* a) const {
+    auto* l = dynamic_cast<agentL*>(a);
+    if (l == nullptr) {
+        setErrorMessage("Error: 'b_liste' dynamic_cast to agentL failed\n");
+        exitWithError();
+    }
+    return l;
+}
+
+agentO* b_liste::asOtherFarms(agent* a) const {
+    auto* o = dynamic_cast<agentO*>(a);
+    if (o == nullptr) {
+        setErrorMessage("Error: 'b_liste' dynamic_cast to agentO failed\n");
+        exitWithError();
+    }
+    return o;
+}
+
+int b_liste::mapIdOf(const agent* a, int catchment, int sector) const {
+    switch (a->getAgentType()) {
+        case 0: return a->getCatchmentID() == catchment && a->getSectorID() == sector ? 0 : -1;
+        case 1:
+        case 2: return a->getFarmsteadID();
+        default: return -1;
+    }
+}
+
+// ------------------------------------------------------- chain and index
+
+void b_liste::indexAgent(agent* a) {
+    auto group = sectorGroups.find(a->getSectorID());
+    if (group == sectorGroups.end())
+        group = sectorGroups.emplace(a->getSectorID(), SectorGroup{nextSectorRank++, 0}).first;
+    ++group->second.count;
+    const ChainKey key{group->second.rank, a->getAgentID(), -(++nextArrival)};
+    auto it = chain.emplace(key, a).first;
+    keyOf.emplace(a, key);
+    addTo(byAgentID, a->getAgentID(), key, a);
+    if (a->getAgentType() == 1) addTo(byFstID, a->getFarmsteadID(), key, a);
+    if (a->getAgentType() == 1 || a->getAgentType() == 2) addTo(byMapId, a->getFarmsteadID(), key, a);
+    if (a->getAgentType() == 0) addTo(landownersBySector, a->getSectorID(), key, a);
+
+    auto after = std::next(it);
+    a->setNext(after == chain.end() ? nullptr : after->second);
+    if (it == chain.begin())
+        Firstbetrieb = a;
+    else
+        std::prev(it)->second->setNext(a);
+}
+
+void b_liste::addTo(std::unordered_map<int, KeySet>& index, int id, const ChainKey& key, agent* a) {
+    KeySet& set = index[id];
+    auto pos = std::lower_bound(set.begin(), set.end(), key,
+                                [](const KeySet::value_type& e, const ChainKey& k) { return e.first < k; });
+    set.insert(pos, {key, a});
+}
+
+void b_liste::eraseFrom(std::unordered_map<int, KeySet>& index, int id, const ChainKey& key) {
+    auto found = index.find(id);
+    if (found == index.end()) return;
+    KeySet& set = found->second;
+    for (auto it = set.begin(); it != set.end(); ++it) {
+        if (it->first.sectorRank == key.sectorRank && it->first.agentID == key.agentID &&
+            it->first.arrival == key.arrival) {
+            set.erase(it);
+            break;
+        }
+    }
+    if (set.empty()) index.erase(found);
+}
+
+agent* b_liste::unlink(agent* a) {
+    const ChainKey key = keyOf.at(a);
+    auto it = chain.find(key);
+    agent* successor = a->getNext();
+    if (it == chain.begin())
+        Firstbetrieb = successor;
+    else
+        std::prev(it)->second->setNext(successor);
+    chain.erase(it);
+    keyOf.erase(a);
+    eraseFrom(byAgentID, a->getAgentID(), key);
+    if (a->getAgentType() == 1) eraseFrom(byFstID, a->getFarmsteadID(), key);
+    if (a->getAgentType() == 1 || a->getAgentType() == 2) eraseFrom(byMapId, a->getFarmsteadID(), key);
+    if (a->getAgentType() == 0) eraseFrom(landownersBySector, a->getSectorID(), key);
+    auto group = sectorGroups.find(a->getSectorID());
+    if (--group->second.count == 0) sectorGroups.erase(group);
+
+    --numberOfAgents;
+    if (a->getAgentType() == 1) {
+        const int network = static_cast<agentF*>(a)->getNetworkID();
+        if (network >= 0 && network < static_cast<int>(banzahl_NW.size())) --banzahl_NW[static_cast<std::size_t>(network)];
+    }
+    return a;
+}
+
+agent* b_liste::firstOf(const std::unordered_map<int, KeySet>& index, int key) const {
+    auto found = index.find(key);
+    if (found == index.end() || found->second.empty()) return nullptr;
+    return found->second.begin()->second;
+}
+
+agent* b_liste::firstWithID(int AgentID) const { return firstOf(byAgentID, AgentID); }
+
+// -------------------------------------------------------------- creation
+
+void b_liste::createAgentL(int catchment, int sector) {
+    auto landowner = std::make_unique<agentL>(lastAgentNumber + 1, catchment, sector);
+    ++lastAgentNumber;
+    addAgent(landowner.release());
+}
+
+void b_liste::createAgentO(int catchment, int sector, int mapId) {
+    auto other = std::make_unique<agentO>(lastAgentNumber + 1, catchment, sector, mapId, 0);
+    ++lastAgentNumber;
+    addAgent(other.release());
+}
+
+void b_liste::createAgentF(int catchment, int sector, int population, int clusterID, int network, int FstID,
+                           tevraPlotCell* farmsteadCell) {
+    const int AgentID = lastAgentNumber + 1;
+    if (network < 0 || network >= static_cast<int>(networkLists.size()) ||
+        !networkLists[static_cast<std::size_t>(network)]) {
+        setErrorMessage("Error: network[%d] of agentF[%d][%d] not found\n", network, AgentID, catchment);
+        exitWithError();
+    }
+    const int segment = networkLists[static_cast<std::size_t>(network)]->getLastSegmentId();
+    auto household = std::make_unique<agentF>(AgentID, catchment, sector, population, clusterID, network, FstID,
+                                              segment, -1, farmsteadCell);
+    ++lastAgentNumber;
+    addAgent(household.release());
+
+    cluster* origin = nullptr;
+    if (population >= 0 && population < static_cast<int>(populationLists.size()) &&
+        populationLists[static_cast<std::size_t>(population)])
+        origin = populationLists[static_cast<std::size_t>(population)]->getCluster(clusterID);
+    if (origin == nullptr) {
+        setErrorMessage("Error: cluster[%d][%d] of agentF[%d][%d]) not found\n ", population, clusterID, AgentID,
+                        catchment);
+        exitWithError();
+    }
+    origin->countGeneratedAgent();
+}
+
+void b_liste::deleteAgent(agent* a) { delete a; }
+
+void b_liste::addAgent(agent* x) {
+    std::unique_ptr<agent> owned(x);
+    agentF* household = x->getAgentType() == 1 ? asFarmHousehold(x) : nullptr;
+    indexAgent(owned.release());
+    ++numberOfAgents;
+    if (household != nullptr) {
+        const int network = household->getNetworkID();
+        if (network >= 0 && network < static_cast<int>(banzahl_NW.size())) ++banzahl_NW[static_cast<std::size_t>(network)];
+    }
+}
+
+// ---------------------------------------------------------------- finders
+
+agent* b_liste::getFirstAgentInSector(int sector) {
+    cursor = nullptr;
+    auto group = sectorGroups.find(sector);
+    if (group == sectorGroups.end()) return nullptr;
+    auto it = chain.lower_bound(ChainKey{group->second.rank, INT_MIN, LLONG_MIN});
+    cursor = it->second;
+    return cursor;
+}
+
+agent* b_liste::getAgentLOfSector(int sector) {
+    agent* landowner = firstOf(landownersBySector, sector);
+    if (landowner == nullptr) {
+        setErrorMessage("Error: AgentL in sector[%d][X] could not be found\n", sector);
+        exitWithError();
+    }
+    return landowner;
+}
+
+agent* b_liste::getAgentOOfSector(int sector) {
+    auto group = sectorGroups.find(sector);
+    if (group != sectorGroups.end()) {
+        for (auto it = chain.lower_bound(ChainKey{group->second.rank, INT_MIN, LLONG_MIN});
+             it != chain.end() && it->first.sectorRank == group->second.rank; ++it)
+            if (it->second->getAgentType() == 2) return it->second;
+    }
+    setErrorMessage("Error: AgentO in sector[%d][X] could not be found\n", sector);
+    exitWithError();
+}
+
+agent* b_liste::getNextAgentInSector(int sector) {
+    if (Firstbetrieb == nullptr || cursor == nullptr) return nullptr;
+    agent* following = cursor->getNext();
+    if (following == nullptr || following->getSectorID() != sector) return nullptr;
+    cursor = following;
+    return cursor;
+}
+
+agent* b_liste::getAgentByID(int AgentID) const { return firstWithID(AgentID); }
+
+agent* b_liste::takeAgentOutOfList(int AgentID) {
+    agent* a = firstWithID(AgentID);
+    if (a == nullptr) {
+        setErrorMessage("Error: Agent[%d] not taken out of list\n", AgentID);
+        exitWithError();
+    }
+    unlink(a);
+    cursor = nullptr;
+    a->setNext(nullptr);
+    return a;
+}
+
+void b_liste::deleteAgentFromList(int AgentID) {
+    agent* a = firstWithID(AgentID);
+    if (a == nullptr) {
+        setErrorMessage("Error: Agent[%d] not deleted from list\n", AgentID);
+        exitWithError();
+    }
+    cursor = unlink(a)->getNext();
+    deleteAgent(a);
+}
+
+void b_liste::getSectorAndCatchmentOfAgent(int AgentID, int& sector, int& catchment) const {
+    const agent* a = firstWithID(AgentID);
+    if (a == nullptr) {
+        setErrorMessage("Warning: In list[%d] there is no agent[%d]\n", catchmentIndex, AgentID);
+        logMessage();
+        sector = -1;
+        catchment = -1;
+        return;
+    }
+    sector = a->getSectorID();
+    catchment = a->getCatchmentID();
+}
+
+int b_liste::getColorOfAgent(int AgentID) const {
+    agent* a = firstWithID(AgentID);
+    int color = -1;
+    if (a != nullptr) {
+        switch (a->getAgentType()) {
+            case 0: color = asLandowner(a)->getMapColor(); break;
+            case 1: color = asFarmHousehold(a)->getColorInMaps(); break;
+            case 2: color = asOtherFarms(a)->getMapColor(); break;
+            default: break;
+        }
+    }
+    if (color == -1) {
+        setErrorMessage("Error: color of agent[%d] not found\n", AgentID);
+        exitWithError();
+    }
+    return color;
+}
+
+agentF* b_liste::getFarmHouseholdByFstID(int FstID) {
+    if (cursor != nullptr && cursor->getAgentType() == 1 && asFarmHousehold(cursor)->getFstID() == FstID) {
+        agentF* found = asFarmHousehold(cursor);
+        cursor = cursor->getNext();
+        return found;
+    }
+    cursor = nullptr;
+    agent* found = firstOf(byFstID, FstID);
+    if (found == nullptr) return nullptr;
+    cursor = found->getNext();
+    return asFarmHousehold(found);
+}
+
+void b_liste::inconsistentSearch(const char* which, int m, int c, int s, const agent* found) const {
+    setErrorMessage(
+        "%s in <b_liste::searchAgent>: inconsistent IDs ...\nSearching for agentMapID[%d], catchmID[%d], "
+        "sectorID[%d]\nFound 'agent' agentMapID[%d], catchmID[%d], sectorID[%d]\n",
+        which, m, c, s, mapIdOf(found, c, s), found->getCatchmentID(), found->getSectorID());
+    exitWithError();
+}
+
+agent* b_liste::searchAgent(int m, int c, int s) {
+    if (cursor != nullptr) {
+        if (mapIdOf(cursor, c, s) == m) {
+            if (cursor->getCatchmentID() != c || cursor->getSectorID() != s) inconsistentSearch("Error1", m, c, s, cursor);
+            agent* found = cursor;
+            cursor = cursor->getNext();
+            return found;
+        }
+        cursor = nullptr;
+    }
+    agent* found = nullptr;
+    if (m == -1) {
+        // Landowners of other sectors and agents of other types all carry
+        // map id -1: only a walk finds the first of them.
+        for (agent* a = Firstbetrieb; a != nullptr && found == nullptr; a = a->getNext())
+            if (mapIdOf(a, c, s) == m) found = a;
+    } else {
+        const KeySet::value_type* best = nullptr;
+        auto byMap = byMapId.find(m);
+        if (byMap != byMapId.end() && !byMap->second.empty()) best = &*byMap->second.begin();
+        if (m == 0) {
+            auto owners = landownersBySector.find(s);
+            if (owners != landownersBySector.end()) {
+                for (const auto& entry : owners->second) {
+                    if (entry.second->getCatchmentID() != c) continue;
+                    if (best == nullptr || entry.first < best->first) best = &entry;
+                    break;
+                }
+            }
+        }
+        if (best != nullptr) found = best->second;
+    }
+    if (found == nullptr) return nullptr;
+    if (found->getCatchmentID() != c || found->getSectorID() != s) inconsistentSearch("Error2", m, c, s, found);
+    cursor = found->getNext();
+    return found;
+}
+
+bool b_liste::assetCounts(const agent* a, int entry) const {
+    return getKumm() != 0 || a->getAssetAge(entry) >= 0;
+}
+
+ObjectShadowValue b_liste::searchUserOfObject(agent* start, int network, int objectCode) {
+    for (agent* a = start; a != nullptr; a = a->getNext()) {
+        if (a->getAgentType() != 1) continue;
+        agentF* household = asFarmHousehold(a);
+        if (household->getNetworkID() != network) continue;
+        const int n = household->getNumberOfAssets();
+        for (int i = 0; i < n; ++i) {
+            if (household->getAssetObjectID(i) == objectCode && assetCounts(household, i)) {
+                cursor = household;
+                return household->getShadowValueOfObject(objectCode);
+            }
+        }
+    }
+    cursor = nullptr;
+    return ObjectShadowValue{};
+}
+
+ObjectShadowValue b_liste::findFirstUserOfObject(int network, int objectCode) {
+    cursor = Firstbetrieb;
+    return searchUserOfObject(Firstbetrieb, network, objectCode);
+}
+
+ObjectShadowValue b_liste::findNextUserOfObject(int network, int objectCode) {
+    if (cursor == nullptr) return ObjectShadowValue{};
+    return searchUserOfObject(cursor->getNext(), network, objectCode);
+}
+
+ObjectShadowValue b_liste::searchUserOfInnovation(agent* start, int network, int innovation,
+                                                  const char* missingTable) {
+    ObjectShadowValue result;
+    for (agent* a = start; a != nullptr; a = a->getNext()) {
+        if (a->getAgentType() != 1) continue;
+        agentF* household = asFarmHousehold(a);
+        if (household->getNetworkID() != network) continue;
+        const std::vector<MatrixDouble>* table = nullptr;
+        if (network >= 0 && network < static_cast<int>(networkLists.size()) &&
+            networkLists[static_cast<std::size_t>(network)]) {
+            const std::vector<MatrixDouble>& ids = networkLists[static_cast<std::size_t>(network)]->getObjectIdsPerInnovation();
+            if (!ids.empty()) table = &ids;
+        }
+        if (table == nullptr) {
+            setErrorMessage("%s", missingTable);
+            exitWithError();
+        }
+        bool counted = false;
+        if (innovation >= 0 && innovation < static_cast<int>(table->size())) {
+            const int n = household->getNumberOfAssets();
+            const MatrixDouble& codes = (*table)[static_cast<std::size_t>(innovation)];
+            for (int r = 0; r < codes.rows(); ++r) {
+                const int code = static_cast<int>(codes.getValue(r, 0));
+                for (int i = 0; i < n; ++i) {
+                    if (household->getAssetObjectID(i) != code || !assetCounts(household, i)) continue;
+                    cursor = household;
+                    const ObjectShadowValue record = household->getShadowValueOfObject(code);
+                    if (!counted)
+                        result = record;
+                    else
+                        result.shadowValue += record.shadowValue;
+                    counted = true;
+                }
+            }
+        }
+        if (counted) return result;
+    }
+    cursor = nullptr;
+    return result;
+}
+
+ObjectShadowValue b_liste::findFirstUserOfInnovation(int network, int innovation) {
+    cursor = Firstbetrieb;
+    return searchUserOfInnovation(
+        Firstbetrieb, network, innovation,
+        "Error in <b_liste::findFirstUserOfInnovation>\nCannot retrieve pointer to 'objectIdsPerInnovation'\n");
+}
+
+ObjectShadowValue b_liste::findNextUserOfInnovation(int network, int innovation) {
+    if (cursor == nullptr) return ObjectShadowValue{};
+    return searchUserOfInnovation(
+        cursor->getNext(), network, innovation,
+        "Error in <b_liste::findNextUserOfInnovation>\nCannot retrieve pointer to 'objectIdsPerInnovation'");
+}
+
+// The agents' solution slices are not kept yet: nobody reports a value.
+int b_liste::aggregateLandUse(int, std::vector<double>&, int) {
+    cursor = Firstbetrieb;
+    return 0;
+}
+
+int b_liste::getNumberOfFarmHouseholdsInNetwork(int network) const {
+    if (network < 0 || network >= static_cast<int>(banzahl_NW.size())) return 0;
+    return banzahl_NW[static_cast<std::size_t>(network)];
+}
+
+agent* b_liste::getSecondAgent() const { return Firstbetrieb->getNext(); }
+
+void b_liste::deleteAllAgents() {
+    while (Firstbetrieb != nullptr) {
+        agent* first = Firstbetrieb;
+        if (getTestFlag(50)) std::printf(" De-allocating Firstbetrieb: %d\n", first->getAgentID());
+        Firstbetrieb = first->getNext();
+        if (getTestFlag(50))
+            std::printf("  .... Now Firstbetrieb: %d\n", Firstbetrieb != nullptr ? Firstbetrieb->getAgentID() : -1);
+        delete first;
+        --numberOfAgents;
+    }
+    chain.clear();
+    keyOf.clear();
+    sectorGroups.clear();
+    byAgentID.clear();
+    byFstID.clear();
+    byMapId.clear();
+    landownersBySector.clear();
+    if (numberOfAgents != 0) {
+        setErrorMessage("Warnung: Liste wurde nicht richtig geloescht\n");
+        logMessage();
+    }
+    cursor = nullptr;
+}
+
+// ----------------------------------------------- lists, forwarding, maps
+
+int b_liste::deleteAgentsOfSector(int sector) {
+    agent* first = getFirstAgentInSector(sector);
+    if (first == nullptr) return 0;
+    deleteAgentFromList(first->getAgentID());
+    while (cursor != nullptr && cursor->getSectorID() == sector) deleteAgentFromList(cursor->getAgentID());
+    return 0;
+}
+
+void b_liste::applyBlackAndWhiteLists() {
+    const int numBlack = getNumBlacklistAgentF();
+    const int numWhite = getNumWhitelistAgentF();
+    if (numBlack == 0 && numWhite == 0) return;
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (a->getAgentType() != 1) continue;
+        agentF* household = asFarmHousehold(a);
+        const int f = household->getFstID();
+        const bool black = numBlack >= 1 && isBlacklistedAgentF(f);
+        const bool white = numWhite >= 1 && isWhitelistedAgentF(f);
+        if (black && white) {
+            setErrorMessage("Error: agentF[%d] is both black- and whitelisted\n", f);
+            exitWithError();
+        }
+        if (black || (numWhite > 0 && !white)) household->setActive(0);
+    }
+}
+
+void b_liste::forwardToNetworkList(int network, int segment) {
+    networkLists.at(static_cast<std::size_t>(network))->countPlanningError(segment);
+}
+
+void b_liste::printAgentScreenOutput(agent* a) const {
+    if (a == nullptr) {
+        setErrorMessage("Warning: No agent found for screen print\n");
+        logMessage();
+        return;
+    }
+    std::printf("\n\n\n");
+    std::printf("-------------------------------------------------------------\n");
+    std::printf("XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\n");
+    std::printf("     START OUTPUT FOR AGENT :                       %d\n", a->getAgentID());
+    std::printf("-------------------------------------------------------------\n");
+    if (a->getAgentType() == 0) {
+        asLandowner(a)->printWaterRights();
+        std::printf(" This was landowner agent, not farm agent\n");
+    } else if (a->getAgentType() == 1) {
+        agentF* household = asFarmHousehold(a);
+        household->printWaterRights();
+        household->printPlotList();
+        if (settings().getSpatiallyAllocateOn()) {
+            std::printf("Spatial allocation of crops\n");
+            household->printPlotsBySoilType();
+            if (getWithIrrigation()) household->printWaterRightsOfPlots();
+        }
+    }
+    std::printf(" XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\n\n\n");
+}
+
+void b_liste::printList() const {
+    std::printf("List containing %d household agents:\n", numberOfAgents);
+    int inNetworks = 0;
+    for (std::size_t n = 0; n < banzahl_NW.size(); ++n) {
+        std::printf(" %d household agents in network[%d]\n", banzahl_NW[n], static_cast<int>(n));
+        inNetworks += banzahl_NW[n];
+    }
+    std::printf(" (plus %d 'virtual' agents)\n", numberOfAgents - inNetworks);
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) printAgentScreenOutput(a);
+    std::printf("Ende der Liste\n");
+}
+
+void b_liste::updateLandUseMap() {
+    const int subvr = getSubvrMdl();
+    const bool toParcels = subvr != 3 && subvr != 4;
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (a->getAgentType() == 1 && a->getActive() == 1) {
+            agentF* household = asFarmHousehold(a);
+            household->clearCropMixesAndParcels();
+            household->makeCropMixFromProductionSolution();
+            if (toParcels) {
+                household->assignCropActivitiesToParcels();
+                household->addIrrigationOfParcelsToSectors(22);
+            }
+        } else if (a->getAgentType() == 2) {
+            agentO* other = asOtherFarms(a);
+            other->clearCropMixesAndParcels();
+            other->allocateCropMix();
+            if (toParcels) {
+                other->assignCropsToParcels();
+                other->addIrrigationOfParcelsToSectors(22);
+            }
+        }
+    }
+}
+
+void b_liste::updateIrrigationMapByParcels(int content, int month) {
+    const bool trace = getTestFlag(28);
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (trace)
+            std::printf("    ... updating irrigation map spatially: AgentID: %d,  Sec: %d\n", a->getAgentID(),
+                        a->getSectorID());
+        if (a->getAgentType() != 1 || a->getActive() != 1) continue;
+        agentF* household = asFarmHousehold(a);
+        if (content == 47 && trace && month > 2 && household->getAgentID() % 10 == 0) {
+            household->printIrrigationData();
+            household->printPlotsBySoilType();
+            std::printf("BEFORE assign water to appropriate parcels \n");
+            pauseAtCheckpoint(3);
+        }
+        household->assignToCropMixClassTemp_ByContentType(content, month);
+        household->transferCropMixToParcels(content, month);
+    }
+}
+
+void b_liste::transferCropMixesToParcels(int a, int b) {
+    const int hydro = getHydroMdl();
+    if (hydro != 2 && hydro != 3) return;
+    for (agent* x = Firstbetrieb; x != nullptr; x = x->getNext()) {
+        if (x->getAgentType() != 1 || x->getActive() != 1) continue;
+        if (hydro == 2)
+            asFarmHousehold(x)->transferCropMixToParcelsB(b, a);
+        else
+            asFarmHousehold(x)->transferCropMixToParcelsC(b);
+    }
+}
+
+void b_liste::processReceivedDataInCropMixes(int a) {
+    for (agent* x = Firstbetrieb; x != nullptr; x = x->getNext())
+        if (x->getAgentType() == 1 && x->getActive() == 1) asFarmHousehold(x)->processReceivedDataInCropMixes(a);
+}
+
+void b_liste::setCropMixFlags(unsigned char flag) {
+    for (agent* x = Firstbetrieb; x != nullptr; x = x->getNext())
+        if (x->getAgentType() == 1 && x->getActive() == 1) asFarmHousehold(x)->setCropMixFlags(flag);
+}
+
+// ------------------------------------------ set-up checks of the herds
+
+int b_liste::saveLivestockImageOfAgent(int FstID) { return getFarmHouseholdByFstID(FstID) != nullptr ? 0 : 1; }
+
+int b_liste::clearLivestockOfAgent(int FstID) { return getFarmHouseholdByFstID(FstID) != nullptr ? 0 : 1; }
+
+int b_liste::restoreLivestockOfAgent(int FstID) {
+    if (getFarmHouseholdByFstID(FstID) == nullptr) return 1;
+    std::printf("agentF::restoreLivestockList not implemented yet\n");
+    return 0;
+}
+
+// ------------------------------------------------- steps of a period
 
 void b_liste::agentsEngageOnLandMarkets(int) {}
 void b_liste::agentsEngageOnParcelGroupMarkets(int) {}
@@ -9,7 +621,6 @@ void b_liste::agentsMakeMarketingPlans() {}
 void b_liste::agentsMakeConsumptionPlans() {}
 void b_liste::einkommen_periode() {}
 void b_liste::agentsArrangePaymentsOnLandMarkets() {}
-int b_liste::aggregateLandUse(int, std::vector<double>&, int) { return 0; }
 void b_liste::writePlotLists(FILE*) const {}
 void b_liste::writeAgentPanels(FILE*, FILE*) const {}
 void b_liste::writeRHSLHSShadowPrices(FILE*) const {}

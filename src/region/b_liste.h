@@ -1,13 +1,94 @@
-// The agent list of one catchment: creates and holds its agents and runs
-// every per-agent step.
+// The agent list of one catchment: creates and owns its agents, keeps them in
+// one chain grouped by sector (ascending AgentID within a sector), finds them
+// and runs every per-agent step. Beside the chain an index finds agents by
+// AgentID, farmstead ID, map id and sector without walking the chain.
 #pragma once
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
 #include <vector>
+
+#include "agents/farm/agentF.h"
+
+class agent;
+class agentL;
+class agentO;
+class tevraPlotCell;
+class s_liste;
+class c_liste;
 
 class b_liste {
 public:
-    b_liste();
+    using NetworkLists = std::vector<std::unique_ptr<s_liste>>;
+    using PopulationLists = std::vector<std::unique_ptr<c_liste>>;
+    // The list of catchment `catchmentIndex`, with the run's innovation
+    // networks and populations (the lists of the shared-object table).
+    b_liste(int catchmentIndex, const NetworkLists& networks, const PopulationLists& populations);
+    virtual ~b_liste();
+    b_liste(const b_liste&) = delete;
+    b_liste& operator=(const b_liste&) = delete;
 
+    // Chain, creation and finders.
+    virtual void createAgentL(int catchment, int sector);
+    virtual void createAgentF(int catchment, int sector, int population, int cluster, int network, int FstID,
+                              tevraPlotCell* farmsteadCell);
+    virtual void createAgentO(int catchment, int sector, int mapId);
+    virtual void deleteAgent(agent* a);
+    virtual void addAgent(agent* x);
+    virtual agent* getFirstAgentInSector(int sector);
+    virtual agent* getAgentLOfSector(int sector);
+    virtual agent* getAgentOOfSector(int sector);
+    virtual agent* getNextAgentInSector(int sector);
+    virtual agent* getAgentByID(int AgentID) const;
+    // Unlinks the agent without deleting it; the caller becomes its owner.
+    virtual agent* takeAgentOutOfList(int AgentID);
+    // Sector and catchment of the agent; both -1 (with a warning) when the
+    // list has no such agent.
+    virtual void getSectorAndCatchmentOfAgent(int AgentID, int& sector, int& catchment) const;
+    virtual int getColorOfAgent(int AgentID) const;
+    virtual agentF* getFarmHouseholdByFstID(int FstID);
+    virtual agent* searchAgent(int agentMapId, int catchment, int sector);
+    virtual ObjectShadowValue findFirstUserOfObject(int network, int objectCode);
+    virtual ObjectShadowValue findNextUserOfObject(int network, int objectCode);
+    virtual ObjectShadowValue findFirstUserOfInnovation(int network, int innovation);
+    virtual ObjectShadowValue findNextUserOfInnovation(int network, int innovation);
+    // Adds the agents' solution values from firstColumn on into quantities;
+    // returns the number of agents that reported a value.
+    virtual int aggregateLandUse(int mode, std::vector<double>& quantities, int firstColumn);
+    virtual int getCatchmentIndex() const { return catchmentIndex; }
+    virtual void setCatchmentIndex(int c) { catchmentIndex = c; }
+    virtual int getNumberOfFarmHouseholdsInNetwork(int network) const;
+    virtual int getNumberOfAgents() const { return numberOfAgents; }
+    virtual int getLastAgentNumber() const { return lastAgentNumber; }
+    virtual void deleteAgentFromList(int AgentID);
+    virtual agent* getFirstAgent() const { return Firstbetrieb; }
+    virtual agent* getSecondAgent() const;
+    virtual void deleteAllAgents();
+
+    // Lists, forwarding and map updates.
+    virtual int deleteAgentsOfSector(int sector);
+    virtual void applyBlackAndWhiteLists();
+    virtual void forwardToNetworkList(int network, int segment);
+    virtual void printAgentScreenOutput(agent* a) const;
+    virtual void printList() const;
+    virtual void updateLandUseMap();
+    virtual void updateIrrigationMapByParcels(int content, int month);
+    virtual void transferCropMixesToParcels(int a, int b);
+    virtual void processReceivedDataInCropMixes(int a);
+    virtual void setCropMixFlags(unsigned char flag);
+
+    // Steps of the set-up and of a period filled in by the agents' own
+    // subsystems; they do nothing yet.
+    virtual void lotteryInitialEndowments() {}
+    virtual void initializeHouseholdsFromClusters() {}
+    virtual int saveLivestockImageOfAgent(int FstID);
+    virtual int clearLivestockOfAgent(int FstID);
+    virtual int restoreLivestockOfAgent(int FstID);
+    virtual void agentsMakeNewExpectations() {}
+    virtual void agentsMakeNewPlanningDecisions() {}
+    virtual void betriebsaufgabe_periode() {}
     void agentsEngageOnLandMarkets(int afterPlanning);
     void agentsEngageOnParcelGroupMarkets(int mode);
     void agentsHarvestCropsAndLivestock();
@@ -15,10 +96,65 @@ public:
     void agentsMakeConsumptionPlans();
     void einkommen_periode();
     void agentsArrangePaymentsOnLandMarkets();
-    // Adds the agents' solution values from firstColumn on into quantities;
-    // returns the number of agents with a positive quantity.
-    int aggregateLandUse(int mode, std::vector<double>& quantities, int firstColumn);
     void writePlotLists(FILE* file) const;
     void writeAgentPanels(FILE* p, FILE* u) const;
     void writeRHSLHSShadowPrices(FILE* k) const;
+
+private:
+    // Position of an agent in the chain: sectors in the order their groups
+    // entered the chain, then AgentID; agents of equal sector and AgentID
+    // stand newest first.
+    struct ChainKey {
+        long long sectorRank;
+        int agentID;
+        long long arrival;  // decreasing with every insertion
+        bool operator<(const ChainKey& o) const {
+            if (sectorRank != o.sectorRank) return sectorRank < o.sectorRank;
+            if (agentID != o.agentID) return agentID < o.agentID;
+            return arrival < o.arrival;
+        }
+    };
+    struct SectorGroup {
+        long long rank;
+        int count;
+    };
+    // The agents of one id in chain order; nearly always a single one.
+    using KeySet = std::vector<std::pair<ChainKey, agent*>>;
+    static void addTo(std::unordered_map<int, KeySet>& index, int id, const ChainKey& key, agent* a);
+    static void eraseFrom(std::unordered_map<int, KeySet>& index, int id, const ChainKey& key);
+
+    agentF* asFarmHousehold(agent* a) const;
+    agentL* asLandowner(agent* a) const;
+    agentO* asOtherFarms(agent* a) const;
+    // Map id of an agent as the map-id search sees it.
+    int mapIdOf(const agent* a, int catchment, int sector) const;
+    void indexAgent(agent* a);
+    // Takes the agent out of chain and index; returns it.
+    agent* unlink(agent* a);
+    agent* firstWithID(int AgentID) const;
+    agent* firstOf(const std::unordered_map<int, KeySet>& index, int key) const;
+    [[noreturn]] void inconsistentSearch(const char* which, int m, int c, int s, const agent* found) const;
+    ObjectShadowValue searchUserOfObject(agent* start, int network, int objectCode);
+    ObjectShadowValue searchUserOfInnovation(agent* start, int network, int innovation, const char* missingTable);
+    bool assetCounts(const agent* a, int entry) const;
+
+    int catchmentIndex;
+    int numberOfAgents = 0;
+    int lastAgentNumber = -1;
+    std::vector<int> banzahl_NW;
+    agent* Firstbetrieb = nullptr;
+    agent* cursor = nullptr;
+    const NetworkLists& networkLists;
+    const PopulationLists& populationLists;
+
+    // The index beside the chain.
+    std::map<ChainKey, agent*> chain;
+    std::unordered_map<const agent*, ChainKey> keyOf;
+    std::unordered_map<int, SectorGroup> sectorGroups;
+    std::unordered_map<int, KeySet> byAgentID;
+    std::unordered_map<int, KeySet> byFstID;    // farm households
+    std::unordered_map<int, KeySet> byMapId;    // farm households and other-farms agents
+    std::unordered_map<int, KeySet> landownersBySector;
+    long long nextSectorRank = 0;
+    long long nextArrival = 0;
 };

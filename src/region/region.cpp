@@ -1,83 +1,304 @@
 #include "region/region.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
+#include <vector>
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "control/RandomNumbers.h"
 #include "control/ausgabe.h"
+#include "crops/CropGrowthHandler.h"
+#include "crops/cultivo.h"
+#include "households/lsfarm.h"
 #include "markets/AgentProducerOrganization.h"
+#include "markets/AgentUserAssociation.h"
+#include "base/LandMarketParameters.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
+#include "population/c_liste.h"
 #include "population/s_liste.h"
+#include "region/Eucap2003Info.h"
 #include "region/GlobalPointers.h"
 #include "region/b_liste.h"
+#include "region/classSectorReadInfoLine.h"
+#include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
+#include "water/scuenca.h"
+#include "water/sector.h"
 
 region* theRegion = nullptr;
 
 namespace {
 std::size_t countOf(int n) { return static_cast<std::size_t>(std::max(n, 0)); }
-constexpr int NUM_AGENT_TYPE_ROWS = 5;
+
+int readInt(std::FILE* file, const char* label) {
+    int value = -1;
+    checkScanResult(scanInt(file, value), label);
+    return value;
+}
+
+const std::string kDashes46(46, '-');
+
+std::string dataFileName(const char* format, int index) {
+    return formatText(format, getINDIR(), getSimulationName(), index);
+}
 }  // namespace
 
-region::region(const SettingsHandler& runSettings) : settings(runSettings) {}
+region::region() : region(globalPointers) {}
 
-region::~region() { globalPointers.clear(); }
+region::region(GlobalPointers& shared) : table(shared) {}
+
+region::~region() { destroyAll(); }
+
+// ---------------------------------------------------------------- set-up
 
 void region::initialize(TimeHandler& runCalendar) {
     calendar = &runCalendar;
     initGlobalPointers();
+    if (getTestFlag(12)) {
+        std::printf(" Initialized all global pointers\n");
+        pauseAtCheckpoint(12);
+    }
+    readFirstPartOfInputFiles();
+    if (getTestFlag(12)) {
+        std::printf("\n %s\n <-- Finished: Reading first part of input files\n %s\n", kDashes46.c_str(),
+                    kDashes46.c_str());
+        pauseAtCheckpoint(12);
+    }
+    readRegionFile();
+    if (getTestFlag(12)) {
+        const std::string dashes(61, '-');
+        std::printf("%s\n < Done reading second part of input files\n\n%s\n > Start creating and allocating "
+                    "agents now\n%s\n",
+                    dashes.c_str(), dashes.c_str(), dashes.c_str());
+        pauseAtCheckpoint(12);
+        std::printf("     Creating agents ...\n");
+    }
+    for (int i = 0; i < getProducerOrganization(); ++i) createProducerOrganizations(i, 0);
+    createAgentsAndWaterRights();
+    if (getTestFlag(12)) {
+        std::printf("<-- Created all agents for all sectors\n");
+        pauseAtCheckpoint(12);
+    }
+    checkAgentsAndWriteLookupTable();
+    if (getWithIrrigation() != 0) computeStartValuesForAgentWaterExpectations(runCalendar);
+    if (getInputLt2() == 1) {
+        for (std::size_t p = 0; p < table.populationLists.size(); ++p)
+            for (int k = 0; k < getCluAnzahl(); ++k)
+                if (cluster* c = table.populationLists[p]->getCluster(k)) c->readAssetsFromFile();
+    }
+    finishInitialization();
 }
 
 void region::initGlobalPointers() {
-    const SettingsHandler& s = settings;
-    globalPointers.clear();
-    for (std::size_t m = 0; m < countOf(s.getNumMarkets()); ++m)
-        globalPointers.markets.push_back(std::make_unique<markt>());
-    for (std::size_t c = 0; c < countOf(s.getNumSubcatch()); ++c)
-        globalPointers.betriebe.push_back(std::make_unique<b_liste>());
-    for (std::size_t n = 0; n < countOf(s.getNwAnzahl()); ++n)
-        globalPointers.networkLists.push_back(std::make_unique<s_liste>());
-    globalPointers.milpTemplates.resize(NUM_AGENT_TYPE_ROWS);
-    for (auto& row : globalPointers.milpTemplates) row.resize(countOf(s.getNumMarkets()));
+    const int numMarkets = getNumMarkets();
+    for (int i = 0; i < numMarkets; ++i) table.markets.push_back(std::make_unique<markt>(i));
+    table.permanentCrops = std::make_unique<cultivo>();
+    table.milpTemplates.resize(NUM_AGENT_TYPE_ROWS);
+    for (int j = 0; j < NUM_AGENT_TYPE_ROWS; ++j)
+        for (int k = 0; k < numMarkets; ++k)
+            table.milpTemplates[static_cast<std::size_t>(j)].push_back(std::make_unique<mpPrbl>(j, k));
+    table.livestockParameters = std::make_unique<lsfarm>();
+    if (getCropgMdl() == 0) {
+        if (getTestFlag(1)) std::printf("\nInfo: Crop growth without nutrient and water constraints\n");
+        cropGrowth.reset();
+    } else {
+        cropGrowth = std::make_unique<CropGrowthHandler>();
+    }
+    table.cropGrowthHandler = cropGrowth.get();
+    cropGrowthHandler = cropGrowth.get();
+    initCatchmentAndSectorPointers();
+    if (getTestFlag(34)) std::printf("  test34 --> Number of catchments: %d\n", getNumSubcatch());
+    for (int k = 0; k < getNumSubcatch(); ++k) {
+        table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists));
+        if (getTestFlag(10)) std::printf("Initialized agent list[ %d]>\n", k);
+    }
+    // Networks and populations size their tables from the first market and the
+    // farm-household template of market 0 when they read their files.
+    GlobalPointers& shared = table;
+    NetworkSetup networkSetup = NetworkSetup::fromSettings();
+    networkSetup.numRoundsOfFirstMarket = [&shared] {
+        return shared.markets.empty() || !shared.markets[0] ? 0 : shared.markets[0]->getNumRounds();
+    };
+    for (int l = 0; l < getNwAnzahl(); ++l) table.networkLists.push_back(std::make_unique<s_liste>(l, networkSetup));
+    PopulationSetup populationSetup = PopulationSetup::fromSettings();
+    populationSetup.numLabourSpans = [&shared] {
+        if (shared.milpTemplates.size() < 2 || shared.milpTemplates[1].empty() || !shared.milpTemplates[1][0]) return 0;
+        return shared.milpTemplates[1][0]->getLabSpans();
+    };
+    populationSetup.numNutrients = [&shared] {
+        return shared.markets.empty() || !shared.markets[0] ? 0 : shared.markets[0]->getNumNutrients();
+    };
+    for (int m = 0; m < getPopAnzahl(); ++m)
+        table.populationLists.push_back(std::make_unique<c_liste>(m, populationSetup));
+    table.producerOrganizations.resize(countOf(getProducerOrganization()));
+    table.userAssociations.resize(MAX_CATCHMENTS);
+    for (auto& row : table.userAssociations) row.resize(MAX_SECTOR_SLOTS);
+    if (getTestFlag(34)) std::printf("  test34 --> End: Region constructor. %d\n", getNumSubcatch());
 }
 
-int region::getCropGrowthHandlerCount() const { return 0; }
-
-int region::agentsMakeNewExpectations(TimeHandler&) { return 0; }
-void region::writeRentalMarketTransactions() {}
-void region::closeRentalMarketFiles() {}
-
-void region::exportUserAssociationOutputs(ausgabe& writer) {
-    if (getTestFlag(TestFlag::SuppressOutputs)) return;
-    writer.openLandMarketFile();
-    writer.closeLandMarketFile();
+void region::initCatchmentAndSectorPointers() {
+    if (getTestFlag(1))
+        std::printf("Initializing pointers to %d catchments and %d sectors\n", MAX_CATCHMENTS, MAX_SECTOR_SLOTS);
+    for (int i = 0; i < MAX_CATCHMENTS; ++i) table.catchments.push_back(std::make_unique<scuenca>(i));
+    table.sectors.resize(MAX_CATCHMENTS);
+    for (auto& row : table.sectors) row.resize(MAX_SECTOR_SLOTS);
 }
 
-void region::agentsMakeNewPlanningDecisions(TimeHandler&) {}
-void region::saveLandUseTable(int) {}
-void region::exportPeriodMaps(TimeHandler&) {}
-void region::updateLandUseMaps() {}
-void region::exportAggregatedLandUse(int, int, void*, void*) {}
-void region::saveMapByContent(TimeHandler&) {}
-void region::resetLastYearIrrigation(TimeHandler&) {}
-void region::allocateIrrigationSpatially(TimeHandler&) {}
-void region::writeWaterBySectorFiles(TimeHandler&, const char*) {}
-void region::exportMonthlyHydrologyMaps(TimeHandler&) {}
-void region::importYields(int, int, void*, void*, void*) {}
-void region::computeYieldsOnMap() {}
-void region::saveIpgDeficits() {}
+void region::createProducerOrganizations(int index, int value) {
+    table.producerOrganizations.at(static_cast<std::size_t>(index)) =
+        std::make_unique<AgentProducerOrganization>(index, value);
+    table.producerOrganizations[static_cast<std::size_t>(index)]->readInputFileProducerOrganization(
+        dataFileName("%s/input/dat/%sProducerOrganization%d.dat", index));
+}
 
-int region::countFarmAgents() const { return 0; }
+void region::createUserAssociations(int agentID, int catchment, int sectorIndex, int numLotteryValues) {
+    auto association = std::make_unique<AgentUserAssociation>(agentID, catchment, sectorIndex);
+    if (getWithIrrigation() != 0) association->setNumLotteryValues(numLotteryValues);
+    table.userAssociations.at(static_cast<std::size_t>(catchment)).at(static_cast<std::size_t>(sectorIndex)) =
+        std::move(association);
+}
 
-void region::agentsExitingDecision(int) {
-    const int before = countFarmAgents();
-    const int after = countFarmAgents();
-    if (after < 0.8 * before) {
-        setErrorMessage(
-            "Info from <region::agentsExitingDecision>\nBefore: number farm agents %d\nAfter:  "
-            "number farm agents %d\n",
-            before, after);
+// The sectors create their agents catchment by catchment; the water rights
+// are handed out by the user associations once they hold them.
+void region::createAgentsAndWaterRights() {
+    setNumVarsRead(0);
+    for (int c = 0; c < getNumSubcatch(); ++c) {
+        const int numSectors = table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors();
+        for (int s = 0; s < numSectors; ++s) {
+            sector* sec = table.getSector(c, s);
+            if (sec == nullptr) continue;
+            b_liste& agents = *table.betriebe[static_cast<std::size_t>(c)];
+            sec->createAgentsInSector(agents);
+            sec->initializeAgentsAfterCreation(agents);
+        }
+    }
+}
+
+void region::applySectorBlocks(const std::string& fileName, int c, bool projects) {
+    (void)fileExists(fileName);
+    FileHandle file(std::fopen(fileName.c_str(), "r"));
+    if (!file) {
+        setErrorMessage("Error when reading %s\n", fileName.c_str());
+        exitWithError();
+    }
+    if (projects) numInfrastructureProjects = readInt(file.get(), "numInfrastructureProjects");
+    int catchmentID = readInt(file.get(), "catchmID_");
+    int sectorID = readInt(file.get(), "sectorID_");
+    const int numSectors = table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors();
+    for (int k = 0; k < numSectors; ++k) {
+        if (table.getSector(c, k) == nullptr) continue;
+        if (catchmentID == -1 || sectorID == -1) break;
+        if (catchmentID != c || sectorID != k) continue;
+        AgentUserAssociation* association = table.getUserAssociation(c, k);
+        if (projects) {
+            if (getTestFlag(1))
+                std::printf(" Test1  --> :  Reading infrastructure projects from file: %s\n", fileName.c_str());
+            association->assignInfrastructureProjectsPerActualData(file.get(), catchmentID, sectorID,
+                                                                   getNumInfrastructureProjects());
+        } else {
+            if (getTestFlag(1))
+                std::printf(" Test1  --> :  Reading existing rental contracts from file: %s\n", fileName.c_str());
+            association->applyExistingRentalContracts(file.get(), catchmentID, sectorID);
+        }
+    }
+    // Blocks out of sector order, or for sectors the catchment does not
+    // have, are never reached by the walk.
+    if (catchmentID != -1 && sectorID != -1) {
+        setErrorMessage("Warning: the block of catchment[%d] sector[%d] in %s was not applied: %s\n", catchmentID,
+                        sectorID, fileName.c_str(),
+                        "blocks must follow in increasing sector order and name sectors of the catchment");
         logMessage();
     }
 }
+
+void region::finishInitialization() {
+    setNumVarsRead(0);
+    if (getTestFlag(68))
+        for (auto& list : table.betriebe)
+            if (list) list->lotteryInitialEndowments();
+    if (getExistingContracts() > 0) {
+        for (int c = 0; c < getNumSubcatch(); ++c)
+            applySectorBlocks(settings().getFullTevraFilename(5, 1126, c, -1, -1, -1, -1, -1), c, false);
+    }
+    for (auto& list : table.betriebe)
+        if (list) list->initializeHouseholdsFromClusters();
+    if (getTestFlag(68))
+        for (auto& population : table.populationLists) population->writeClusterLotteries();
+    if ((getPolicyMdl() & 2U) != 0) {
+        for (int c = 0; c < getNumSubcatch(); ++c)
+            applySectorBlocks(settings().getFullTevraFilename(5, 1125, c, -1, -1, -1, -1, -1), c, true);
+    }
+    if (getTestFlag(66)) {
+        std::printf("\nTest: agents save and restore image of livestock list\n");
+        for (int n = 0; n < 10000; ++n) {
+            if (!isMilpToSave(n)) continue;
+            bool found = false;
+            for (auto& list : table.betriebe) {
+                if (!list || list->saveLivestockImageOfAgent(n) != 0) continue;
+                list->clearLivestockOfAgent(n);
+                list->restoreLivestockOfAgent(n);
+                found = true;
+                break;
+            }
+            if (!found) {
+                setErrorMessage("Error when saving image: cannot find agent[%d]\n", n);
+                exitWithError();
+            }
+        }
+    }
+    if (getTestFlag(72) || getTestFlag(73)) {
+        if (settings().getSpatiallyAllocateOn() && calendar != nullptr) exportPeriodMaps(*calendar);
+        std::printf("Agent population and landscape initialized\n");
+        if (!getTestFlag(73)) {
+            std::fflush(nullptr);
+            std::exit(0);
+        }
+        std::printf("press 'x' to exit or any other key to continue\n");
+        std::fflush(stdout);
+        if (std::getchar() == 'x') {
+            std::fflush(nullptr);
+            std::exit(0);
+        }
+    }
+    for (auto& list : table.betriebe)
+        if (list) list->applyBlackAndWhiteLists();
+    setRandomState(getSeed());
+    (void)uniformRandom(getRandomState());
+    std::printf("\n       Initialization %3d -- MILP-Solver %d\n\n", getCurrentPeriod(), mpPrbl::numberOfLpsSolved);
+    if (getSpinUpActive() == 1) std::printf("\n       Spin-up rounds %3d \n\n", getNumberSpinUpRounds());
+}
+
+void region::destroyAll() {
+    auto clearList = [](auto& list) {
+        for (auto& entry : list) entry.reset();
+        list.clear();
+    };
+    auto clearTable = [](auto& rows) {
+        for (auto& row : rows)
+            for (auto& entry : row) entry.reset();
+        rows.clear();
+    };
+    clearList(table.markets);
+    table.permanentCrops.reset();
+    table.livestockParameters.reset();
+    clearTable(table.milpTemplates);
+    clearList(table.catchments);
+    clearTable(table.sectors);
+    clearList(table.producerOrganizations);
+    clearTable(table.userAssociations);
+    clearList(table.betriebe);
+    clearList(table.networkLists);
+    clearList(table.populationLists);
+    if (table.cropGrowthHandler != nullptr) {
+        if (cropGrowthHandler == cropGrowth.get()) cropGrowthHandler = nullptr;
+        cropGrowth.reset();
+        table.cropGrowthHandler = nullptr;
+    }
+    eucap2003.reset();
+    if (getTestFlag(50)) std::printf("DESTRUCTION OF REGION SUCCESSFULLY.\n");
+}
+
+int region::getCropGrowthHandlerCount() const { return 0; }

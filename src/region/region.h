@@ -1,30 +1,62 @@
-// The simulated study area: creates every shared object and all agents at
-// set-up and runs the region-wide steps of a period.
+// The simulated study area. Its set-up creates every shared world object of
+// the run in the shared-object table, reads the scenario's input files in a
+// fixed order, creates catchments, sectors, collective agents and agents, and
+// finishes with rental contracts, infrastructure projects and the generation
+// of the farm households. It then offers the period loop one operation per
+// region-wide step and destroys the shared objects at the end of the run.
 #pragma once
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
 
-class SettingsHandler;
+#include "utilities/MatrixDouble.h"
+#include "utilities/Raster2D.h"
+
 class TimeHandler;
 class ausgabe;
+class CropGrowthHandler;
+class Eucap2003Info;
+class classSectorReadInfoLine;
+struct GlobalPointers;
 
 class region {
 public:
-    // The region works with the run's settings; the calendar comes with
-    // initialize.
-    explicit region(const SettingsHandler& settings);
+    // The region fills and owns the objects of the given shared-object table
+    // (the run's one table by default).
+    region();
+    explicit region(GlobalPointers& table);
     ~region();
     region(const region&) = delete;
     region& operator=(const region&) = delete;
 
-    // Creates the shared objects; the region keeps the calendar it is given
-    // for its later steps.
+    void initGlobalPointers();
+    void destroyAll();
+    void initCatchmentAndSectorPointers();
+    // The whole set-up, given the run's calendar.
     void initialize(TimeHandler& calendar);
-    int getCropGrowthHandlerCount() const;
+    void initializeCatchmentNirtAndInflows() {}
+    void checkAgentsAndWriteLookupTable() {}
+    void readFirstPartOfInputFiles();
+    void readRegionFile();
+    void readCatchmentGisFiles();
+    int readRegionDatFileAndInitSectors(const std::string& fileName);
+    void readDatFileSoilToNRU(const std::string& fileName);
+    void initializeSectorFromAuxiliaryClass(const classSectorReadInfoLine& line);
+    void createUserAssociations(int agentID, int catchment, int sector, int numLotteryValues);
+    void createProducerOrganizations(int index, int value);
+    void createAgentsAndWaterRights();
+    void finishInitialization();
+    int getNumInfrastructureProjects() const { return numInfrastructureProjects; }
+    void computeStartValuesForAgentWaterExpectations(TimeHandler& /*calendar*/) {}
 
+    // Steps of a period.
     int agentsMakeNewExpectations(TimeHandler& calendar);
-    void writeRentalMarketTransactions();
-    void closeRentalMarketFiles();
-    void exportUserAssociationOutputs(ausgabe& writer);
     void agentsMakeNewPlanningDecisions(TimeHandler& calendar);
+    void agentsExitingDecision(int period);
+    void exportUserAssociationOutputs(ausgabe& writer);
+    void openRentalMarketFiles();
+    void closeRentalMarketFiles();
     void saveLandUseTable(int mode);
     void exportPeriodMaps(TimeHandler& calendar);
     void updateLandUseMaps();
@@ -36,17 +68,46 @@ public:
     void allocateIrrigationSpatially(TimeHandler& calendar);
     void writeWaterBySectorFiles(TimeHandler& calendar, const char* label);
     void exportMonthlyHydrologyMaps(TimeHandler& calendar);
-    void importYields(int mode, int coupling, void* first, void* second, void* third);
+    // Forwards the yields of the external crop model to the crop growth
+    // handler (count 0: read from the model's yield file).
+    void importYields(void* yields, int count, void* first, void* second, void* third);
     void computeYieldsOnMap();
     void saveIpgDeficits();
-    void agentsExitingDecision(int period);
+
+    void writeRegionFileHeader(std::FILE* out, int numSectors, int irrigation, int numInflows,
+                               int valuesPerInflow) const;
+
+    // Soil-to-NRU groups.
+    int getGroupForSoil(int soilType) const;
+    std::multimap<int, int>::const_iterator lowerBoundNruGroup(int group) const;
+    const std::multimap<int, int>& getNruGroups() const { return nruGroups; }
+    int countNrusOfGroup(int group) const;
+    int getTypeUserDefinedNruAssignment() const { return typeUserDefinedNRUassignment; }
+    int getNumSoilNruGroupLevels() const { return numSoilNRUGroupLevels; }
+    int getSoilNruGrouping(int soilType, int level) const;
+    Eucap2003Info* getEucap2003Info() const { return eucap2003.get(); }
+
+    CropGrowthHandler* getCropGrowthHandler() const { return cropGrowth.get(); }
+    int getCropGrowthHandlerCount() const;
 
 private:
-    void initGlobalPointers();
+    // Reads the blocks of one catchment's contracts or projects file and
+    // hands each to the user association of its sector.
+    void applySectorBlocks(const std::string& fileName, int catchment, bool projects);
 
-    const SettingsHandler& settings;
+    GlobalPointers& table;
     TimeHandler* calendar = nullptr;
-    int countFarmAgents() const;
+    Raster2D landUseMap;
+    Raster2D fertiliserRaster;
+    Raster2D irrigationMap;
+    std::unique_ptr<CropGrowthHandler> cropGrowth;
+    std::multimap<int, int> nruGroups;  // compatibility group -> NRU, NRUs of a group in file order
+    std::map<int, int> soilGroups;      // soil type -> compatibility group
+    int typeUserDefinedNRUassignment = 0;
+    int numSoilNRUGroupLevels = 0;
+    MatrixDouble SoilNRUGrouping;
+    int numInfrastructureProjects = 0;
+    std::unique_ptr<Eucap2003Info> eucap2003;
 };
 
 extern region* theRegion;

@@ -1,0 +1,120 @@
+// The catchment agent list at 100, 1,000 and 10,000 agents: creating the
+// agents sector by sector, finding each by AgentID, farmstead ID and map id
+// in shuffled order (so the cursor does not help), and deleting them all as
+// exits in shuffled order. The time per agent should stay flat.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "agents/farm/agentF.h"
+#include "population/c_liste.h"
+#include "population/s_liste.h"
+#include "region/GlobalPointers.h"
+#include "region/b_liste.h"
+
+namespace {
+
+constexpr int kAgentsPerSector = 100;
+
+// One network and one population with one cluster, as the list's farm
+// households need them.
+struct SharedObjects {
+    GlobalPointers table;
+    SharedObjects() {
+        const std::string cluster = (std::filesystem::temp_directory_path() / "tevra_bench_cluster.dat").string();
+        // A cluster file that announces no households.
+        if (std::FILE* f = std::fopen(cluster.c_str(), "w")) {
+            std::fputs("0\n", f);
+            std::fclose(f);
+        }
+        table.networkLists.push_back(std::make_unique<s_liste>(0));
+        table.populationLists.push_back(std::make_unique<c_liste>(0));
+        table.populationLists[0]->addCCluster(cluster);
+    }
+};
+
+// Fills the list: every sector a landowner, then its households.
+void fill(b_liste& list, int n) {
+    for (int created = 0, sector = 0; created < n; ++sector) {
+        list.createAgentL(0, sector);
+        ++created;
+        for (int k = 1; k < kAgentsPerSector && created < n; ++k, ++created)
+            list.createAgentF(0, sector, 0, 0, 0, sector * kAgentsPerSector + k, nullptr);
+    }
+}
+
+std::vector<int> shuffled(int n) {
+    std::vector<int> ids(static_cast<std::size_t>(n));
+    std::iota(ids.begin(), ids.end(), 0);
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(3));
+    return ids;
+}
+
+void BM_CreateAgents(benchmark::State& state) {
+    SharedObjects shared;
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        b_liste list(0, shared.table.networkLists, shared.table.populationLists);
+        fill(list, n);
+        benchmark::DoNotOptimize(list.getNumberOfAgents());
+        state.PauseTiming();
+        list.deleteAllAgents();
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_agent"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+
+void BM_FindAgents(benchmark::State& state) {
+    SharedObjects shared;
+    const int n = static_cast<int>(state.range(0));
+    b_liste list(0, shared.table.networkLists, shared.table.populationLists);
+    fill(list, n);
+    std::vector<agent*> agents;
+    for (agent* a = list.getFirstAgent(); a != nullptr; a = a->getNext()) agents.push_back(a);
+    const std::vector<int> order = shuffled(n);
+    for (auto _ : state) {
+        for (int i : order) {
+            const agent* a = agents[static_cast<std::size_t>(i)];
+            benchmark::DoNotOptimize(list.getAgentByID(a->getAgentID()));
+            if (a->getAgentType() == 1) {
+                benchmark::DoNotOptimize(list.getFarmHouseholdByFstID(a->getFarmsteadID()));
+                benchmark::DoNotOptimize(list.searchAgent(a->getFarmsteadID(), 0, a->getSectorID()));
+            }
+        }
+    }
+    state.counters["ns_per_agent"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+
+void BM_DeleteExits(benchmark::State& state) {
+    SharedObjects shared;
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<int> order = shuffled(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        b_liste list(0, shared.table.networkLists, shared.table.populationLists);
+        fill(list, n);
+        state.ResumeTiming();
+        for (int id : order) list.deleteAgentFromList(id);
+        benchmark::DoNotOptimize(list.getNumberOfAgents());
+    }
+    state.counters["ns_per_agent"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CreateAgents)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_FindAgents)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_DeleteExits)->Arg(100)->Arg(1000)->Arg(10000);

@@ -1,0 +1,23 @@
+// The other-farms agent of a sector: the farms outside the modelled farm
+// households, planning with its own MILP.
+#pragma once
+#include "region/agent.h"
+
+class agentO : public agent {
+public:
+    agentO(int AgentID, int catchment, int sector, int mapId, int unused);
+
+    int getFarmsteadID() const override { return mapId; }
+    int getMapId() const { return mapId; }
+    int getMapColor() const { return mapColor; }
+
+    // Crop mixes and parcels on the maps.
+    void clearCropMixesAndParcels() {}
+    void allocateCropMix() {}
+    void assignCropsToParcels() {}
+    void addIrrigationOfParcelsToSectors(int /*content*/) {}
+
+private:
+    int mapId;
+    int mapColor = 1;
+};

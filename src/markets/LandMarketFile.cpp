@@ -1,0 +1,3 @@
+#include "markets/LandMarketFile.h"
+
+void readLandMarketParameters() {}

@@ -1,0 +1,507 @@
+// The region's readers of the scenario: the first part of the input files,
+// the region file with its sector lines, the catchments' GIS files and the
+// soil-to-NRU groups.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "crops/CropGrowthHandler.h"
+#include "crops/cultivo.h"
+#include "households/lsfarm.h"
+#include "base/LandMarketParameters.h"
+#include "markets/LandMarketFile.h"
+#include "markets/markt.h"
+#include "milp/mpPrbl.h"
+#include "population/c_liste.h"
+#include "population/s_liste.h"
+#include "region/Eucap2003Info.h"
+#include "region/GlobalPointers.h"
+#include "region/classSectorReadInfoLine.h"
+#include "region/region.h"
+#include "utilities/FileHelpers.h"
+#include "water/scuenca.h"
+#include "water/sector.h"
+
+namespace {
+int readInt(std::FILE* file, const char* label) {
+    int value = -1;
+    checkScanResult(scanInt(file, value), label);
+    return value;
+}
+
+void listWorkingDirectory() {
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) std::printf("%s\n", name.c_str());
+}
+
+std::string inputFile(const char* stem, int a) {
+    return formatText("%s/input/dat/%s%s%d.dat", getINDIR(), getSimulationName(), stem, a);
+}
+std::string inputFile(const char* stem, int a, int b) {
+    return formatText("%s/input/dat/%s%s%d_%d.dat", getINDIR(), getSimulationName(), stem, a, b);
+}
+}  // namespace
+
+// ------------------------------------------------ first part of the input
+
+void region::readFirstPartOfInputFiles() {
+    const bool t34 = getTestFlag(34);
+    const bool exogenousLandUse = getTestFlag(69);
+    SettingsHandler& s = settings();
+    if (t34) std::printf("\n--------------------------------------------------------\n  test34 --> INPUT FILES ARE BEING READ \n\n");
+    if (getLandmMdl() > 0) readLandMarketParameters();
+
+    for (int i = 0; i < getNumMarkets(); ++i) {
+        const std::string name = s.getMarketFileOverride() == "None"
+                                     ? s.getFullTevraFilename(5, 1101, i, -1, -1, -1, -1, -1)
+                                     : s.getFullTevraFilename(18, 1101, -1, -1, -1, -1, -1, -1);
+        if (t34) std::printf("Reading market file: %s\n", name.c_str());
+        table.markets[static_cast<std::size_t>(i)]->readInputFromFile(name);
+    }
+
+    const std::string crops = s.getFullTevraFilename(4, 1102, -1, -1, -1, -1, -1, -1);
+    if (t34) std::printf("Reading permanent crop file: %s\n", crops.c_str());
+    table.permanentCrops->readInputFromFile(crops);
+
+    if (getCropgMdl() == 1) {
+        if (t34) std::printf("Reading crop growth file: \n");
+        if (cropGrowth) cropGrowth->readInputFiles();
+    }
+
+    auto readTemplate = [&](int row, int market, const std::string& name) {
+        if (t34) std::printf("  test34 --> Start reading: %s\n", name.c_str());
+        mpPrbl& milp = *table.milpTemplates[static_cast<std::size_t>(row)][static_cast<std::size_t>(market)];
+        milp.LP_readInputFromFile(name, row);
+        // A farm-household template hands its cost data to its market right away.
+        if (row == 1) milp.sendCostDataToMarketHandler(*table.markets[static_cast<std::size_t>(market)]);
+        if (t34) std::printf("  test34 <-- DONE reading LP from %s\n", name.c_str());
+    };
+    for (int j = 0; j < getNumMarkets(); ++j)
+        readTemplate(1, j, s.getFullTevraFilename(8, 1104, -1, -1, -1, 1, j, -1));
+    if (getLandmMdl() == 1) {
+        for (int k = 0; k < getNumMarkets(); ++k) {
+            const std::string name = s.getFullTevraFilename(8, 1104, -1, -1, -1, 2, k, -1);
+            if (k > 0) {
+                setErrorMessage("Error: multiple markets not yet implemented for other farm agents\n");
+                exitWithError();
+            }
+            readTemplate(2, 0, name);
+        }
+    }
+    if (getProducerOrganization() > 0) {
+        for (int l = 0; l < getNumMarkets(); ++l) {
+            const std::string name = s.getFullTevraFilename(8, 1104, -1, -1, -1, 3, l, -1);
+            if (l > 0) {
+                setErrorMessage("Error: multiple markets not yet implemented for producer organizations\n");
+                exitWithError();
+            }
+            readTemplate(3, 0, name);
+        }
+    }
+
+    if (getCropgMdl() != 1) {
+        if (t34) std::printf("Reading crop growth file: \n");
+        if (cropGrowth) cropGrowth->readInputFiles();
+    }
+    table.cropGrowthHandler = cropGrowth.get();
+    cropGrowthHandler = cropGrowth.get();
+
+    if (getLivstMdl() == 0) {
+        if (t34) std::printf("\nInfo: no livestock module defined\n");
+    } else if (getLivstMdl() == 1) {
+        const std::string name = formatText("%s/input/dat/%sLivest.dat", getINDIR(), getSimulationName());
+        if (t34) std::printf("\nInfo: Uganda-type livestock module defined\n    Filename: %s\n", name.c_str());
+        table.livestockParameters->readInputFromFile(name);
+        if (t34) std::printf("  test34 --> DONE reading Lifestock\n  \t      no reading: %s\n", name.c_str());
+    }
+
+    for (int m = 0; m < getNwAnzahl(); ++m) {
+        s_liste& network = *table.networkLists[static_cast<std::size_t>(m)];
+        network.readInputFromFile(inputFile(exogenousLandUse ? "ExLuNet" : "Network", m));
+        for (int seg = 0; seg < getSegAnzahl(); ++seg) {
+            const std::string name = inputFile(exogenousLandUse ? "ExLuSeg" : "Segment", m, seg);
+            if (!fileExists(name)) {
+                setErrorMessage("Error: Cannot find input file\n%s\n", name.c_str());
+                exitWithError();
+            }
+            network.addSegment(name);
+        }
+        if ((getPolicyMdl() & 1U) != 0) network.readPerennialBonus(inputFile("PerennialBonus", m));
+    }
+
+    if ((getPolicyMdl() & 4U) != 0) {
+        eucap2003 = std::make_unique<Eucap2003Info>(table);
+        eucap2003->readFromFile(formatText("%s/input/dat/%sEUCAP2003.dat", getINDIR(), getSimulationName()));
+    }
+
+    for (auto& network : table.networkLists) {
+        network->initInnovations();
+        network->initExitStatistics();
+    }
+    if (t34) std::printf("  test34 --> Networks initialized\nReading population files ... \n");
+
+    for (int p = 0; p < getPopAnzahl(); ++p) {
+        const std::string name = inputFile("Pop", p);
+        if (t34) std::printf(" test34 --> Opening file named <%s>\n", name.c_str());
+        table.populationLists[static_cast<std::size_t>(p)]->readInputFromFile(name);
+    }
+    for (int p = 0; p < getPopAnzahl(); ++p) {
+        for (int k = 0; k < getCluAnzahl(); ++k) {
+            const std::string name = inputFile(exogenousLandUse ? "ExLuConstr" : "Clu", p, k);
+            (void)fileExists(name);
+            table.populationLists[static_cast<std::size_t>(p)]->addCCluster(name);
+        }
+    }
+    if (t34) {
+        std::printf("  test34 --> Population data read\n Number of populations: %d\n", getPopAnzahl());
+        for (auto& population : table.populationLists)
+            for (int k = 0; k < getCluAnzahl(); ++k) population->printClusterList();
+    }
+}
+
+// ------------------------------------------------------------ region file
+
+void region::readRegionFile() {
+    SettingsHandler& s = settings();
+    if (getTypeNruAssign() == 2) readDatFileSoilToNRU(s.getFullTevraFilename(4, 1131, -1, -1, -1, -1, -1, -1));
+    const std::string name = getTestFlag(30) ? s.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
+                                             : s.getFullTevraFilename(4, 1114, -1, -1, -1, -1, -1, -1);
+    if (getTestFlag(25)) std::printf("Reading region file: %s\n", name.c_str());
+    readRegionDatFileAndInitSectors(name);
+    if (getWithIrrigation() != 0) {
+        if (getTestFlag(34))
+            std::printf(" ----------------------------\n ---> Initializing irrigation-related data at catchment "
+                        "level\n");
+        initializeCatchmentNirtAndInflows();
+        for (int c = 0; c < getNumSubcatch(); ++c) table.catchments[static_cast<std::size_t>(c)]->readIrrigationMethods();
+    }
+    if (getTestFlag(34)) pauseAtCheckpoint(34);
+    readCatchmentGisFiles();
+    if (getTestFlag(25)) {
+        for (int c = 0; c < getNumSubcatch(); ++c)
+            for (int k = 0; k < table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors(); ++k)
+                if (sector* sec = table.getSector(c, k)) sec->printLandscapeAll();
+        std::printf("These were all cells! \n HIT RETURN \n");
+        pauseAtCheckpoint(25);
+    }
+}
+
+void region::writeRegionFileHeader(std::FILE* out, int numSectors, int irrigation, int numInflows,
+                                   int valuesPerInflow) const {
+    std::fprintf(out, "%d\n", numSectors);
+    if (getWithIrrigation() != 0) std::fprintf(out, "%d\n%d\n%d\n", irrigation, numInflows, valuesPerInflow);
+}
+
+namespace {
+// The GIS IDs of the -B file (test flag 29); empty when the file is missing.
+std::vector<int> readSectorsToDeactivate() {
+    std::vector<int> ids;
+    const std::string name = getInactiveSectorsFile();
+    if (!fileExists(name)) return ids;
+    FileHandle file = openOrExit(name, "r");
+    int count = 0;
+    const int result = scanInt(file.get(), count);
+    if (result != 1) {
+        setErrorMessage("Error in <readRegionDatFileAndInitSectors>\nFailed[%d] when reading 'numSectorsToDeactivate'\n",
+                        result);
+        exitWithError();
+    }
+    if (count <= 0) return ids;
+    if (!fileCanHold(file.get(), count)) {
+        setErrorMessage("Error in <readRegionDatFileAndInitSectors>\nnumSectorsToDeactivate[%d] exceeds the file %s\n",
+                        count, name.c_str());
+        exitWithError();
+    }
+    MatrixDouble list(count, 1);
+    if (list.readValuesChecked(file.get(), count, 1) != 0) {
+        setErrorMessage("Error in <readRegionDatFileAndInitSectors>\nFailed when reading the %d GIS IDs of %s\n",
+                        count, name.c_str());
+        exitWithError();
+    }
+    if (getTestFlag(1))
+        list.writeToFile(formatText("%s/out/test/%s_SectorsToDeactivate.tst", getOUTDIR(), getSimulationName()));
+    for (int i = 0; i < count; ++i) ids.push_back(static_cast<int>(list.getValue(i, 0)));
+    return ids;
+}
+}  // namespace
+
+int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
+    std::vector<int> deactivate;
+    if (getTestFlag(29)) deactivate = readSectorsToDeactivate();
+
+    if (!fileExists(fileName)) {
+        std::printf("Region input file not found: %s\n\nCurrent directory: \n", fileName.c_str());
+        listWorkingDirectory();
+        setErrorMessage("Error when reading region input file\n");
+        exitWithError();
+    }
+    FileHandle file = openOrExit(fileName, "r");
+    std::FILE* in = file.get();
+    const bool irrigation = getWithIrrigation() != 0;
+    const bool t25 = getTestFlag(25);
+    const bool t34 = getTestFlag(34);
+
+    setNumVarsRead(0);
+    const int numSectors = readInt(in, "Number of Sectors in File");
+    int numInflows = 0;
+    int valuesPerInflow = -1;
+    if (irrigation) {
+        numInflows = readInt(in, "Number Inflows");
+        valuesPerInflow = readInt(in, "Values per Inflow");
+    }
+    // Every sector line holds at least six values, with irrigation every
+    // inflow at least one more: counts the file cannot hold are refused
+    // before anything is sized with them.
+    if (numSectors < 0 || !fileCanHold(in, 6LL * numSectors)) {
+        setErrorMessage("Error in %s\nNumber of Sectors in File[%d] out of range\n", fileName.c_str(), numSectors);
+        exitWithError();
+    }
+    if (numInflows < 0 || (numSectors > 0 && !fileCanHold(in, static_cast<long long>(numInflows) * numSectors))) {
+        setErrorMessage("Error in %s\nNumber Inflows[%d] out of range\n", fileName.c_str(), numInflows);
+        exitWithError();
+    }
+    setNumInflows(numInflows);
+    if (t34) {
+        std::printf("REGION FILE: FRONT MATTER in %s\n   NumSectors \t \t:  %d\n", fileName.c_str(), numSectors);
+        if (irrigation) std::printf("   numInflows \t \t:  %d\n   valuesPerInflow \t:  %d\n", numInflows, valuesPerInflow);
+    }
+
+    FileHandle echo;
+    if (getTestFlag(1)) {
+        const std::string echoName = settings().getFullTevraFilename(9, 1114, -1, -1, -1, -1, -1, -1);
+        echo.reset(std::fopen(echoName.c_str(), "w"));
+        if (!echo) {
+            setErrorMessage("Error when writing %s\n", echoName.c_str());
+            exitWithError();
+        }
+        writeRegionFileHeader(echo.get(), numSectors, getWithIrrigation(), numInflows, valuesPerInflow);
+    }
+
+    std::vector<int> allCatchmentIDs(static_cast<std::size_t>(numSectors), 0);
+    if (t25) std::printf("allocated allCatchmentIDs: %d\n", numSectors);
+    int counterSector = -1;
+    classSectorReadInfoLine line;
+    for (int i = 0; i < numSectors; ++i) {
+        if (!line.readLine(in, irrigation, numInflows, valuesPerInflow)) {
+            if (t25) std::printf("End of sector information file reached!\nEnd of sector, next in loop\n");
+            continue;
+        }
+        ++counterSector;
+        if (t25) std::printf("counterSector: %d\n", counterSector);
+        if (line.CatchmentID < 0 || line.CatchmentID >= getNumSubcatch()) {
+            setErrorMessage("Error in %s\nCatchment ID[%d] of sector line %d (%s) outside 0 to %d\n", fileName.c_str(),
+                            line.CatchmentID, counterSector, line.sectorName.c_str(), getNumSubcatch() - 1);
+            exitWithError();
+        }
+        allCatchmentIDs[static_cast<std::size_t>(counterSector)] = line.CatchmentID;
+        if (irrigation) {
+            line.positionInRegionFile = counterSector;
+            line.routingOrder = counterSector;
+            line.strahlerOrder = -1;
+        }
+        if (t25) std::printf(" Creating sector \n Activity: %d\n", line.active ? 1 : 0);
+        if (!deactivate.empty() && std::find(deactivate.begin(), deactivate.end(), line.GISID) != deactivate.end())
+            line.active = false;
+        if (line.active) {
+            if (t34) line.print();
+            if (echo) line.writeLine(echo.get());
+            initializeSectorFromAuxiliaryClass(line);
+            const int c = line.CatchmentID;
+            const int s = table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors() - 1;
+            if (t25) std::printf("Now initializing user association: \n   UserAssociation[%d ][ %d]\n", c, s);
+            createUserAssociations(-1, c, s, line.numLotteryValues);
+            if (t34) std::printf("   Created sector: [%d][%d].\n", c, s);
+        }
+        if (t25) std::printf("Deallocating Sector line\n");
+        line.clear();
+        if (t25) std::printf("  - Done.\n");
+    }
+    file.reset();
+    if (t25) std::printf("Closed file\n");
+    echo.reset();
+
+    std::vector<int> distinct(allCatchmentIDs);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    if (static_cast<int>(distinct.size()) != getNumSubcatch()) {
+        for (int id : allCatchmentIDs) std::printf("%d\n", id);
+        std::printf("\n");
+        for (int id : distinct) std::printf("%d\n", id);
+        setErrorMessage("Error: inconsistent number of catchments/sectors\n");
+        exitWithError();
+    }
+    if (t34 || t25) {
+        const std::string dashes(45, '-');
+        std::printf("   NUM_CATCHMENTS(): %d\n   Existing catchment IDS: ", getNumSubcatch());
+        for (int id : distinct) std::printf("%d ", id);
+        std::printf("\n  %s\n  Printing sectors as created:\n  %s\n", dashes.c_str(), dashes.c_str());
+        int total = 0;
+        for (int c = 0; c < getNumSubcatch(); ++c) {
+            const scuenca& catchment = *table.catchments[static_cast<std::size_t>(c)];
+            std::printf("      Catchment-Name: %s\n      Number Sectors: %d\n", catchment.getNumberAsString().c_str(),
+                        catchment.getNumberOfSectors());
+            for (int s = 0; s < catchment.getNumberOfSectors(); ++s) {
+                const bool exists = table.getSector(c, s) != nullptr;
+                std::printf("     ...  Checking sek[%d ][ %d]: %d\n", c, s, exists ? 1 : 0);
+                if (exists) std::printf("      Sector:  [%d ][ %d] exists.\n", c, s);
+            }
+            total += catchment.getNumberOfSectors();
+        }
+        std::printf("      Total number of Sectors in all catchments: %d\n", total);
+        if (total == 0) {
+            setErrorMessage("Error: catchment is empty\n");
+            exitWithError();
+        }
+    }
+    return 1;
+}
+
+void region::initializeSectorFromAuxiliaryClass(const classSectorReadInfoLine& line) {
+    CropWater* water = nullptr;
+    CropPrecipitation* precipitation = nullptr;
+    CropPotentialETr* evapotranspiration = nullptr;
+    CropFloodFactor* flood = nullptr;
+    if (getCropgMdl() == 2 && cropGrowth) {
+        water = cropGrowth->getCropWater();
+        precipitation = cropGrowth->getCropPrecipitation();
+        evapotranspiration = cropGrowth->getCropPotentialETr();
+        if (getSubvrMdl() == 2) flood = cropGrowth->getCropFloodFactor();
+    }
+    const bool t25 = getTestFlag(25);
+    const bool t34 = getTestFlag(34);
+    if (t25) {
+        std::printf(" Initializing sector with auxiliary class.\n Information received: \n");
+        line.print();
+        std::printf(" <----------------\n");
+    }
+    const int c = line.CatchmentID;
+    scuenca& catchment = *table.catchments.at(static_cast<std::size_t>(c));
+    if (t25)
+        std::printf(" Catchment: %d of total: %d\n Adding to number of sector in catchment. Before: %d\n", c,
+                    getNumSubcatch(), catchment.getNumberOfSectors());
+    catchment.addSector();
+    if (t25) std::printf("        now: %d\n", catchment.getNumberOfSectors());
+    const int s = catchment.getNumberOfSectors() - 1;
+    if (t34)
+        std::printf("    Sector: %d of  current total of %d\n       Type: %d\n", s, catchment.getNumberOfSectors(),
+                    line.hasSubsector ? 1 : 0);
+    std::unique_ptr<sector> created;
+    if (line.hasSubsector) {
+        created = std::make_unique<ssector>(line.sectorName, c, &catchment, s, water, precipitation, evapotranspiration,
+                                            flood, 0.0, 0.0, 0.0, 0.0);
+        setErrorMessage("Warning: SUBSECTOR TYPE NOT SUPPORTED ANY MORE. MIGHT CAUSE ERRORS.\n");
+        logMessage();
+        std::printf(" CHECK Region.dat-FILE!!!\n\nHIT RETURN\n");
+        waitForKey();
+    } else {
+        created = std::make_unique<sector>(line.sectorName, c, &catchment, s, water, precipitation, evapotranspiration,
+                                           flood);
+    }
+    sector& sec = *created;
+    table.sectors[static_cast<std::size_t>(c)][static_cast<std::size_t>(s)] = std::move(created);
+    if (t34) std::printf("Now filling sector: [%d][%d].\n", c, s);
+    sec.setSectorSeed(line.sectorSeed);
+    sec.setGisId(line.GISID);
+    if (getWithIrrigation() == 0) return;
+    if (line.ReUseCoefficient < 0.0) {
+        setErrorMessage(
+            "Error in <initializeSectorFromAuxiliaryClass>\nReceived negative re-use coeffcient for sector[%d][%d]\n"
+            "Check region input file\n",
+            c, s);
+        exitWithError();
+    }
+    if (line.WaterSystemEfficiency < 0.0) {
+        setErrorMessage(
+            "Error in <initializeSectorFromAuxiliaryClass>\nReceived negative water-system efficiency for "
+            "sector[%d][%d]\nCheck region input file\n",
+            c, s);
+        exitWithError();
+    }
+    sec.setReUseCoefficient(line.ReUseCoefficient);
+    sec.setWaterSystemEfficiency(line.WaterSystemEfficiency);
+    if (t25) std::printf("Setting canal efficiency : %f\n", line.canalEfficiency);
+    sec.setCanalEfficiency(line.canalEfficiency);
+    MatrixDouble capacities(line.canalCapacities);
+    if (capacities.length() == 0 && line.inflowShares.length() > 0)
+        capacities.resizeAndFill(line.inflowShares.rows(), line.inflowShares.cols(), 999999.9);
+    sec.setB_j(line.mergeB);
+    sec.setG_j(line.mergeG);
+    sec.setInflows(line.inflowShares, capacities);
+}
+
+void region::readCatchmentGisFiles() {
+    for (int c = 0; c < getNumSubcatch(); ++c) {
+        const std::string dashes(71, '-');
+        if (getTestFlag(12))
+            std::printf("\n%s\n     INITIALIZING SUBCATCHMENT FROM FILE: %d\n%s\n", dashes.c_str(), c, dashes.c_str());
+        const std::string name = settings().getFullTevraFilename(0, 9, c, -1, -1, -1, -1, -1);
+        scuenca& catchment = *table.catchments[static_cast<std::size_t>(c)];
+        catchment.readSectorKey(name);
+        catchment.readAndExtractSectorMapsFromCatchMaps();
+        if (getTestFlag(12) || getTestFlag(34)) std::printf("Completed reading gis files for catchment:%d\n", c);
+    }
+}
+
+// ------------------------------------------------------ soil-to-NRU groups
+
+void region::readDatFileSoilToNRU(const std::string& fileName) {
+    FileHandle file = openOrExit(fileName, "r");
+    std::FILE* in = file.get();
+    nruGroups.clear();
+    soilGroups.clear();
+    for (int n = 0; n < getNumberNru(); ++n) {
+        const int group = readInt(in, formatText("NRU Compatibility Group, line %d", n).c_str());
+        nruGroups.emplace(group, n);
+    }
+    for (int t = 0; t < getTypen(); ++t) {
+        const int group = readInt(in, formatText("Soil Compatibility Group, line %d", t).c_str());
+        soilGroups[t] = group;
+        if (nruGroups.count(group) == 0) {
+            setErrorMessage(
+                "Error in <region::readDatFileSoilToNRU>\nSoil type %d assigned to compatibility group %d\n, but no "
+                "NRU assigned to that group\n",
+                t, group);
+            exitWithError();
+        }
+    }
+    typeUserDefinedNRUassignment = readInt(in, "typeUserDefinedNRUassignment");
+    if (typeUserDefinedNRUassignment != 0) return;
+    numSoilNRUGroupLevels = readInt(in, "numSoilNRUGroupLevels");
+    if (numSoilNRUGroupLevels < 1 || getTypen() < 1 ||
+        !fileCanHold(in, static_cast<long long>(numSoilNRUGroupLevels) * getTypen())) {
+        setErrorMessage("Error in %s\nnumSoilNRUGroupLevels[%d] out of range for %d soil types\n", fileName.c_str(),
+                        numSoilNRUGroupLevels, getTypen());
+        exitWithError();
+    }
+    SoilNRUGrouping.allocate(getTypen(), numSoilNRUGroupLevels);
+    for (int t = 0; t < getTypen(); ++t)
+        for (int l = 0; l < numSoilNRUGroupLevels; ++l)
+            SoilNRUGrouping.setValue(t, l, readInt(in, formatText("SoilNRUGrouping, line %d, column %d", t, l).c_str()));
+}
+
+int region::getGroupForSoil(int soilType) const {
+    auto it = soilGroups.find(soilType);
+    if (it == soilGroups.end()) {
+        setErrorMessage("Error in <region::getGroupForSoil>\nNo valid compatibility group defined for soil type %d\n",
+                        soilType);
+        exitWithError();
+    }
+    return it->second;
+}
+
+std::multimap<int, int>::const_iterator region::lowerBoundNruGroup(int group) const {
+    return nruGroups.lower_bound(group);
+}
+
+int region::countNrusOfGroup(int group) const { return static_cast<int>(nruGroups.count(group)); }
+
+int region::getSoilNruGrouping(int soilType, int level) const {
+    return static_cast<int>(SoilNRUGrouping.getValue(soilType, level));
+}

@@ -1,0 +1,368 @@
+// The agent list of a catchment: chain order, AgentIDs, finders with their
+// cursor, removal, network counts, black- and whitelists and the listings.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "agents/farm/agentF.h"
+#include "agents/other/agentL.h"
+#include "agents/other/agentO.h"
+#include "base/SettingsHandler.h"
+#include "population/c_liste.h"
+#include "population/s_liste.h"
+#include "region/GlobalPointers.h"
+#include "region/RegionTestSupport.h"
+#include "region/b_liste.h"
+
+using regiontest::BasicData;
+using regiontest::fatalMessageOf;
+
+namespace {
+
+// A farm household with a few assets (object code, age) and a fixed shadow
+// value per object.
+class HouseholdWithAssets : public agentF {
+public:
+    HouseholdWithAssets(int id, int sector, int network, int fst, std::vector<std::pair<int, int>> assets)
+        : agentF(id, 0, sector, 0, 0, network, fst, 0, -1, nullptr), assets(std::move(assets)) {}
+    int getNumberOfAssets() const override { return static_cast<int>(assets.size()); }
+    int getAssetObjectID(int i) const override { return assets.at(static_cast<std::size_t>(i)).first; }
+    int getAssetAge(int i) const override { return assets.at(static_cast<std::size_t>(i)).second; }
+    ObjectShadowValue getShadowValueOfObject(int objectCode) const override {
+        return ObjectShadowValue{getFstID(), 1.0, 10.0 * objectCode, 0.0};
+    }
+
+private:
+    std::vector<std::pair<int, int>> assets;
+};
+
+class AgentListTest : public regiontest::RegionFixture {
+protected:
+    void SetUp() override {
+        RegionFixture::SetUp();
+        useBasicData(data);
+        makeTable();
+    }
+    void makeTable() {
+        for (int n = 0; n < 3; ++n) table.networkLists.push_back(std::make_unique<s_liste>(n));
+        table.populationLists.push_back(std::make_unique<c_liste>(0));
+        writeData("Clu0_0.dat", "0\n");
+        table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
+        list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists);
+    }
+    std::vector<int> chain() const {
+        std::vector<int> ids;
+        for (agent* a = list->getFirstAgent(); a != nullptr; a = a->getNext()) ids.push_back(a->getAgentID());
+        EXPECT_EQ(static_cast<int>(ids.size()), list->getNumberOfAgents());
+        return ids;
+    }
+    void household(int sector, int fst, int network = 0) { list->createAgentF(0, sector, 0, 0, network, fst, nullptr); }
+
+    BasicData data = [] {
+        BasicData d;
+        d.networks = 3;
+        return d;
+    }();
+    GlobalPointers table;
+    std::unique_ptr<b_liste> list;
+};
+
+TEST_F(AgentListTest, ChainGroupsBySectorAndNeverReusesAgentIDs) {
+    list->createAgentL(0, 0);  // 0
+    list->createAgentL(0, 1);  // 1
+    household(0, 10);         // 2
+    household(1, 11);         // 3
+    household(0, 12);         // 4
+    EXPECT_EQ(chain(), (std::vector<int>{0, 2, 4, 1, 3}));
+    list->deleteAgentFromList(3);
+    household(1, 13);  // 5: the number of the removed agent is not handed out again
+    EXPECT_EQ(chain(), (std::vector<int>{0, 2, 4, 1, 5}));
+    EXPECT_EQ(list->getLastAgentNumber(), 5);
+    EXPECT_EQ(table.populationLists[0]->getCluster(0)->getNumberAgentsGenerated(), 4);
+
+    // An agent taken out and added again returns to its place; a sector
+    // whose group emptied enters again at the end of the chain.
+    agent* moved = list->takeAgentOutOfList(2);
+    EXPECT_EQ(moved->getNext(), nullptr);
+    EXPECT_EQ(chain(), (std::vector<int>{0, 4, 1, 5}));
+    list->addAgent(moved);
+    EXPECT_EQ(chain(), (std::vector<int>{0, 2, 4, 1, 5}));
+    list->deleteAgentsOfSector(0);
+    EXPECT_EQ(chain(), (std::vector<int>{1, 5}));
+    list->createAgentL(0, 0);
+    EXPECT_EQ(chain(), (std::vector<int>{1, 5, 6}));
+}
+
+// Random creations, removals and moves: the chain always stands exactly as
+// the walk of the insertion rule puts it (skip other sectors, then the
+// sector's lower AgentIDs, insert before the agent reached).
+TEST_F(AgentListTest, ChainFollowsTheInsertionWalkUnderRandomChanges) {
+    std::vector<std::pair<int, int>> model;  // (sector, AgentID) in chain order
+    std::vector<agent*> outside;
+    auto insert = [&model](int sector, int id) {
+        std::size_t pos = 0;
+        while (pos < model.size() && model[pos].first != sector) ++pos;
+        while (pos < model.size() && model[pos].first == sector && model[pos].second < id) ++pos;
+        model.insert(model.begin() + static_cast<long>(pos), {sector, id});
+    };
+    std::mt19937 draw(7);
+    for (int step = 0; step < 400; ++step) {
+        const int op = static_cast<int>(draw() % 6);
+        if (op <= 2 || model.empty()) {
+            const int sector = static_cast<int>(draw() % 5);
+            insert(sector, list->getLastAgentNumber() + 1);
+            list->createAgentL(0, sector);
+        } else if (op == 3) {
+            const auto victim = model[draw() % model.size()];
+            list->deleteAgentFromList(victim.second);
+            model.erase(std::find(model.begin(), model.end(), victim));
+        } else if (op == 4) {
+            const auto victim = model[draw() % model.size()];
+            outside.push_back(list->takeAgentOutOfList(victim.second));
+            model.erase(std::find(model.begin(), model.end(), victim));
+        } else if (!outside.empty()) {
+            agent* back = outside.back();
+            outside.pop_back();
+            insert(back->getSectorID(), back->getAgentID());
+            list->addAgent(back);
+        }
+        std::vector<int> expected;
+        for (const auto& entry : model) expected.push_back(entry.second);
+        ASSERT_EQ(chain(), expected) << "after step " << step;
+    }
+    for (agent* a : outside) delete a;
+}
+
+TEST_F(AgentListTest, SectorWalkAndCollectiveAgentsOfASector) {
+    list->createAgentL(0, 0);
+    list->createAgentO(0, 0, 1);
+    household(0, 2);
+    list->createAgentL(0, 1);
+    EXPECT_EQ(list->getFirstAgentInSector(3), nullptr);
+    agent* a = list->getFirstAgentInSector(0);
+    std::vector<int> walked;
+    for (; a != nullptr; a = list->getNextAgentInSector(0)) walked.push_back(a->getAgentID());
+    EXPECT_EQ(walked, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(list->getAgentLOfSector(1)->getAgentID(), 3);
+    EXPECT_EQ(list->getAgentOOfSector(0)->getAgentID(), 1);
+    EXPECT_EQ(fatalMessageOf([&] { list->getAgentLOfSector(4); }), "Error: AgentL in sector[4][X] could not be found\n");
+    EXPECT_EQ(fatalMessageOf([&] { list->getAgentOOfSector(1); }), "Error: AgentO in sector[1][X] could not be found\n");
+    EXPECT_EQ(list->getSecondAgent()->getAgentID(), 1);
+}
+
+TEST_F(AgentListTest, FindersByAgentIDFarmsteadAndMapId) {
+    list->createAgentL(0, 0);       // 0
+    list->createAgentO(0, 0, 1);    // 1, map id 1
+    household(0, 7);               // 2
+    household(0, 8);               // 3
+    list->createAgentL(0, 1);       // 4
+    household(1, 9);               // 5
+    EXPECT_EQ(list->getAgentByID(5)->getSectorID(), 1);
+    EXPECT_EQ(list->getAgentByID(42), nullptr);
+
+    // A pass in chain order finds each household from the cursor.
+    EXPECT_EQ(list->getFarmHouseholdByFstID(7)->getAgentID(), 2);
+    EXPECT_EQ(list->getFarmHouseholdByFstID(8)->getAgentID(), 3);
+    EXPECT_EQ(list->getFarmHouseholdByFstID(9)->getAgentID(), 5);
+    EXPECT_EQ(list->getFarmHouseholdByFstID(7)->getAgentID(), 2);
+    EXPECT_EQ(list->getFarmHouseholdByFstID(1), nullptr);  // the other-farms agent is no household
+
+    // Map ids: the landowner is 0 in its own sector, the other-farms agent
+    // its map id, a household its farmstead.
+    EXPECT_EQ(list->searchAgent(0, 0, 1)->getAgentID(), 4);
+    EXPECT_EQ(list->searchAgent(9, 0, 1)->getAgentID(), 5);
+    EXPECT_EQ(list->searchAgent(1, 0, 0)->getAgentID(), 1);
+    EXPECT_EQ(list->searchAgent(7, 0, 0)->getAgentID(), 2);
+    EXPECT_EQ(list->searchAgent(8, 0, 0)->getAgentID(), 3);  // from the cursor
+    EXPECT_EQ(list->searchAgent(0, 0, 0)->getAgentID(), 0);
+    EXPECT_EQ(list->searchAgent(55, 0, 0), nullptr);
+
+    int sector = 0, catchment = 0;
+    list->getSectorAndCatchmentOfAgent(5, sector, catchment);
+    EXPECT_EQ(sector, 1);
+    EXPECT_EQ(catchment, 0);
+    list->getSectorAndCatchmentOfAgent(77, sector, catchment);
+    EXPECT_EQ(sector, -1);
+    EXPECT_EQ(catchment, -1);
+    EXPECT_NE(errorLog().find("Warning: In list[0] there is no agent[77]\n"), std::string::npos);
+
+    EXPECT_EQ(list->getColorOfAgent(0), 0);
+    EXPECT_EQ(list->getColorOfAgent(1), 1);
+    EXPECT_EQ(fatalMessageOf([&] { list->getColorOfAgent(77); }), "Error: color of agent[77] not found\n");
+}
+
+TEST_F(AgentListTest, SearchByMapIdStopsOnAgentsOfAnotherSector) {
+    household(0, 7);  // 0
+    household(1, 7);  // 1: the same farmstead number in another sector
+    const std::string error2 =
+        "Error2 in <b_liste::searchAgent>: inconsistent IDs ...\nSearching for agentMapID[7], catchmID[0], "
+        "sectorID[1]\nFound 'agent' agentMapID[7], catchmID[0], sectorID[0]\n";
+    EXPECT_EQ(fatalMessageOf([&] { list->searchAgent(7, 0, 1); }), error2);
+    // With the cursor on the household of sector 0 the check names Error1.
+    ASSERT_EQ(list->getFarmHouseholdByFstID(7)->getAgentID(), 0);
+    list->getFirstAgentInSector(0);
+    const std::string error1 =
+        "Error1 in <b_liste::searchAgent>: inconsistent IDs ...\nSearching for agentMapID[7], catchmID[0], "
+        "sectorID[1]\nFound 'agent' agentMapID[7], catchmID[0], sectorID[0]\n";
+    EXPECT_EQ(fatalMessageOf([&] { list->searchAgent(7, 0, 1); }), error1);
+}
+
+TEST_F(AgentListTest, RemovalKeepsTheNetworkCountsAndNamesUnknownAgents) {
+    list->createAgentL(0, 0);
+    household(0, 1, 2);
+    household(0, 2, 1);
+    household(0, 3, 2);
+    list->createAgentO(0, 0, 4);
+    EXPECT_EQ(list->getNumberOfFarmHouseholdsInNetwork(2), 2);
+    list->deleteAgentFromList(1);
+    EXPECT_EQ(list->getNumberOfFarmHouseholdsInNetwork(2), 1);
+    EXPECT_EQ(list->deleteAgentsOfSector(3), 0);
+    EXPECT_EQ(list->getNumberOfAgents(), 4);
+    EXPECT_EQ(list->deleteAgentsOfSector(0), 0);
+    EXPECT_EQ(list->getNumberOfAgents(), 0);
+    EXPECT_EQ(list->getFirstAgent(), nullptr);
+    EXPECT_EQ(list->getNumberOfFarmHouseholdsInNetwork(1), 0);
+    EXPECT_EQ(list->getNumberOfFarmHouseholdsInNetwork(2), 0);
+    EXPECT_EQ(fatalMessageOf([&] { list->deleteAgentFromList(1); }), "Error: Agent[1] not deleted from list\n");
+    EXPECT_EQ(fatalMessageOf([&] { list->takeAgentOutOfList(1); }), "Error: Agent[1] not taken out of list\n");
+}
+
+TEST_F(AgentListTest, UnknownClusterOrNetworkOfANewHouseholdStopsTheRun) {
+    EXPECT_EQ(fatalMessageOf([&] { list->createAgentF(0, 0, 0, 5, 0, 1, nullptr); }),
+              "Error: cluster[0][5] of agentF[0][0]) not found\n ");
+    EXPECT_EQ(fatalMessageOf([&] { list->createAgentF(0, 0, 3, 0, 0, 1, nullptr); }),
+              "Error: cluster[3][0] of agentF[1][0]) not found\n ");
+    EXPECT_EQ(fatalMessageOf([&] { list->createAgentF(0, 0, 0, 0, 9, 1, nullptr); }),
+              "Error: network[9] of agentF[2][0] not found\n");
+}
+
+TEST_F(AgentListTest, TypeCodeOfAnotherClassStopsTheRun) {
+    class Impostor : public agent {
+    public:
+        Impostor() : agent(0, 0, 0) { type = 1; }
+    };
+    EXPECT_EQ(fatalMessageOf([&] { list->addAgent(new Impostor); }),
+              "Error: 'b_liste' dynamic_cast to agentF failed\n");
+}
+
+TEST_F(AgentListTest, OwnersOfObjectsAndInnovations) {
+    // Agents 0..3: planned asset (age -1) of object 5, an owner of object 5
+    // in another network, an owner of 5, and an owner of 5 and 6.
+    list->addAgent(new HouseholdWithAssets(0, 0, 0, 100, {{5, -1}}));
+    list->addAgent(new HouseholdWithAssets(1, 0, 1, 101, {{5, 2}}));
+    list->addAgent(new HouseholdWithAssets(2, 0, 0, 102, {{5, 0}}));
+    list->addAgent(new HouseholdWithAssets(3, 0, 0, 103, {{6, 1}, {5, 4}}));
+    std::vector<int> owners;
+    for (ObjectShadowValue r = list->findFirstUserOfObject(0, 5); r.fstID != -1; r = list->findNextUserOfObject(0, 5))
+        owners.push_back(r.fstID);
+    EXPECT_EQ(owners, (std::vector<int>{102, 103}));
+    EXPECT_EQ(list->findNextUserOfObject(0, 5).fstID, -1);  // cursor ran off the chain
+
+    // Planned assets count when KUMM is set.
+    BasicData withKumm = data;
+    withKumm.kumm = 1;
+    useBasicData(withKumm);
+    EXPECT_EQ(list->findFirstUserOfObject(0, 5).fstID, 100);
+
+    // The network has no innovation table yet.
+    EXPECT_EQ(fatalMessageOf([&] { list->findFirstUserOfInnovation(0, 0); }),
+              "Error in <b_liste::findFirstUserOfInnovation>\nCannot retrieve pointer to 'objectIdsPerInnovation'\n");
+}
+
+struct ListCase {
+    const char* name;
+    std::vector<int> blacklist;
+    std::vector<int> whitelist;
+    std::vector<int> activeAfter;  // farmsteads 5, 7, 9 in this order
+};
+
+class BlackAndWhiteListTest : public AgentListTest, public ::testing::WithParamInterface<ListCase> {
+protected:
+    void SetUp() override {
+        RegionFixture::SetUp();
+        data.lists = true;
+        data.blacklist = GetParam().blacklist;
+        data.whitelist = GetParam().whitelist;
+        useBasicData(data);
+        makeTable();
+    }
+};
+
+TEST_P(BlackAndWhiteListTest, SetsListedHouseholdsInactive) {
+    list->createAgentL(0, 0);
+    household(0, 5);
+    household(0, 7);
+    household(0, 9);
+    list->applyBlackAndWhiteLists();
+    std::vector<int> active;
+    for (agent* a = list->getFirstAgent()->getNext(); a != nullptr; a = a->getNext()) active.push_back(a->getActive());
+    EXPECT_EQ(active, GetParam().activeAfter);
+    EXPECT_EQ(list->getFirstAgent()->getActive(), 1);  // the landowner is never listed
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, BlackAndWhiteListTest,
+                         ::testing::Values(ListCase{"none", {}, {}, {1, 1, 1}},
+                                           ListCase{"black", {7}, {}, {1, 0, 1}},
+                                           ListCase{"white", {}, {5, 9}, {1, 0, 1}},
+                                           ListCase{"whiteUnknown", {}, {11}, {0, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AgentListTest, ListingCountsAgentsOutsideTheNetworks) {
+    list->createAgentL(0, 0);
+    household(0, 1, 0);
+    household(0, 2, 1);
+    household(0, 3, 1);
+    household(0, 4, 0);
+    const std::string out = testsupport::capturedStdout([&] { list->printList(); });
+    EXPECT_EQ(out.rfind("List containing 5 household agents:\n 2 household agents in network[0]\n 2 household "
+                        "agents in network[1]\n 0 household agents in network[2]\n (plus 1 'virtual' agents)\n",
+                        0),
+              0U)
+        << out;
+    EXPECT_NE(out.find(" This was landowner agent, not farm agent\n"), std::string::npos);
+    EXPECT_NE(out.find("     START OUTPUT FOR AGENT :                       4\n"), std::string::npos);
+    EXPECT_EQ(out.substr(out.size() - 15), "Ende der Liste\n");
+    list->printAgentScreenOutput(nullptr);
+    EXPECT_NE(errorLog().find("Warning: No agent found for screen print\n"), std::string::npos);
+}
+
+TEST_F(AgentListTest, IrrigationMapTraceNamesEveryAgentUnderTestFlag28) {
+    list->createAgentL(0, 0);
+    household(0, 1);
+    list->createAgentL(0, 1);
+    s().setTestFlag(28);
+    s().setTestFlag(35);  // no pauses
+    const std::string out = testsupport::capturedStdout([&] { list->updateIrrigationMapByParcels(47, 1); });
+    EXPECT_EQ(out,
+              "    ... updating irrigation map spatially: AgentID: 0,  Sec: 0\n"
+              "    ... updating irrigation map spatially: AgentID: 1,  Sec: 0\n"
+              "    ... updating irrigation map spatially: AgentID: 2,  Sec: 1\n");
+    // From the third month on, every tenth household also shows its data first.
+    list->deleteAgentFromList(0);
+    list->deleteAgentFromList(1);
+    list->deleteAgentFromList(2);
+    for (int k = 0; k < 8; ++k) household(0, 10 + k);  // AgentIDs 3 to 10
+    const std::string later = testsupport::capturedStdout([&] { list->updateIrrigationMapByParcels(47, 3); });
+    EXPECT_NE(later.find("AgentID: 10,  Sec: 0\nBEFORE assign water to appropriate parcels \n"), std::string::npos)
+        << later;
+    EXPECT_EQ(later.find("BEFORE"), later.rfind("BEFORE"));
+}
+
+TEST_F(AgentListTest, DeletingAllAgentsTracesEachUnderTestFlag50) {
+    list->createAgentL(0, 0);
+    household(0, 1);
+    s().setTestFlag(50);
+    const std::string out = testsupport::capturedStdout([&] { list->deleteAllAgents(); });
+    EXPECT_EQ(out,
+              " De-allocating Firstbetrieb: 0\n  .... Now Firstbetrieb: 1\n De-allocating Firstbetrieb: 1\n  .... "
+              "Now Firstbetrieb: -1\n");
+    EXPECT_EQ(list->getNumberOfAgents(), 0);
+    EXPECT_EQ(list->getLastAgentNumber(), 1);
+    household(0, 2);
+    EXPECT_EQ(list->getFirstAgent()->getAgentID(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The region file: header, sector lines with and without the water values,
+// inactive and deactivated lines, the catchment checks, the water-rights
+// lottery type, the echo and the messages of every reader.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "base/SettingsHandler.h"
+#include "markets/AgentUserAssociation.h"
+#include "region/GlobalPointers.h"
+#include "region/RegionTestSupport.h"
+#include "region/region.h"
+#include "water/scuenca.h"
+#include "water/sector.h"
+
+using regiontest::BasicData;
+using regiontest::fatalMessageOf;
+using regiontest::readFile;
+using regiontest::writeFile;
+
+namespace {
+
+class RegionFileTest : public regiontest::RegionFixture {
+protected:
+    // Reads the region file into a fresh table.
+    void read(const BasicData& data, const std::string& regionText) {
+        useBasicData(data);
+        writeData("Region.dat", regionText);
+        writeSectorMaps(data.catchments);
+        theRegionUnderTest = std::make_unique<region>(table);
+        theRegionUnderTest->initGlobalPointers();
+        theRegionUnderTest->readRegionFile();
+    }
+    std::string fatalOf(const BasicData& data, const std::string& regionText) {
+        return fatalMessageOf([&] { read(data, regionText); });
+    }
+    // (catchment, sector, GIS ID) of every sector of the table.
+    std::vector<std::tuple<int, int, int>> sectors() const {
+        std::vector<std::tuple<int, int, int>> found;
+        for (int c = 0; c < MAX_CATCHMENTS; ++c)
+            for (int s = 0; s < table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors(); ++s) {
+                const sector* sec = table.getSector(c, s);
+                EXPECT_NE(sec, nullptr);
+                EXPECT_NE(table.getUserAssociation(c, s), nullptr);
+                if (sec != nullptr) found.emplace_back(c, s, sec->getGisId());
+            }
+        return found;
+    }
+
+    GlobalPointers table;
+    std::unique_ptr<region> theRegionUnderTest;
+};
+
+BasicData catchments(int n, int irrigation = 0) {
+    BasicData d;
+    d.catchments = n;
+    d.irrigation = irrigation;
+    return d;
+}
+
+TEST_F(RegionFileTest, ActiveLinesBecomeSectorsInFileOrderPerCatchment) {
+    read(catchments(2),
+         "4\n"
+         "north 1 0 1 40 5\n"
+         "south 1 0 0 30 0\n"
+         "gone 0 0 1 99 1\n"
+         "east 1 0 1 10 -8\n");
+    EXPECT_EQ(sectors(), (std::vector<std::tuple<int, int, int>>{{0, 0, 30}, {1, 0, 40}, {1, 1, 10}}));
+    EXPECT_EQ(table.getSector(1, 0)->getName(), "north");
+    EXPECT_EQ(table.getSector(1, 0)->getSectorSeed(), -5);
+    EXPECT_EQ(table.getSector(0, 0)->getSectorSeed(), -2502);
+    EXPECT_EQ(table.getSector(1, 1)->getSectorSeed(), -8);
+    EXPECT_EQ(getNumInflows(), 0);
+}
+
+TEST_F(RegionFileTest, WaterValuesCapacitiesAndSharesPerInflow) {
+    // valuesPerInflow 1: no capacities in the line, every one 99999.0.
+    read(catchments(1, 1),
+         "2\n2\n1\n"
+         "a 1 0 0 1 3  0.2 0.9 0.8 0.5 0.4  0.25 0.75  0\n"
+         "b 1 0 0 2 4  0.0 1.0 0.7 0.6 0.3  0.5 0.5  0\n");
+    const sector& a = *table.getSector(0, 0);
+    EXPECT_EQ(getNumInflows(), 2);
+    EXPECT_DOUBLE_EQ(a.getReUseCoefficient(), 0.2);
+    EXPECT_DOUBLE_EQ(a.getCanalEfficiency(), 0.9);
+    EXPECT_DOUBLE_EQ(a.getWaterSystemEfficiency(), 0.8);
+    EXPECT_DOUBLE_EQ(a.getB_j(), 0.5);
+    EXPECT_DOUBLE_EQ(a.getG_j(), 0.4);
+    EXPECT_DOUBLE_EQ(a.getInflowShareAt(1), 0.75);
+    EXPECT_DOUBLE_EQ(a.getMaxQuantInflowAt(0), 99999.0);
+    EXPECT_DOUBLE_EQ(a.getMaxQuantInflowAt(1), 99999.0);
+    EXPECT_EQ(getWaterRightsLotteryType(), 0);
+}
+
+TEST_F(RegionFileTest, CapacitiesAreReadWithTwoValuesPerInflow) {
+    read(catchments(1, 1), "1\n2\n2\na 1 0 0 1 3 0.2 0.9 0.8 0.5 0.4  100 200  0.25 0.75  4\n");
+    const sector& a = *table.getSector(0, 0);
+    EXPECT_DOUBLE_EQ(a.getMaxQuantInflowAt(0), 100.0);
+    EXPECT_DOUBLE_EQ(a.getMaxQuantInflowAt(1), 200.0);
+    EXPECT_DOUBLE_EQ(a.getInflowShareAt(0), 0.25);
+    EXPECT_EQ(table.getUserAssociation(0, 0)->getNumLotteryValues(), 4);
+    EXPECT_EQ(getWaterRightsLotteryType(), 1);
+}
+
+struct LotteryCase {
+    const char* name;
+    std::vector<int> values;
+    int type;
+};
+
+class LotteryTypeTest : public RegionFileTest, public ::testing::WithParamInterface<LotteryCase> {};
+
+TEST_P(LotteryTypeTest, FollowsTheLinesLotteryValues) {
+    std::string text = std::to_string(GetParam().values.size()) + "\n1\n1\n";
+    for (int v : GetParam().values) text += "s 1 0 0 1 1 0 1 1 1 1 1 " + std::to_string(v) + "\n";
+    read(catchments(1, 1), text);
+    EXPECT_EQ(getWaterRightsLotteryType(), GetParam().type);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, LotteryTypeTest,
+                         ::testing::Values(LotteryCase{"none", {0, 0}, 0}, LotteryCase{"all", {2, 3}, 1},
+                                           LotteryCase{"mixed", {0, 0, 3}, 2}, LotteryCase{"mixedFirst", {3, 0}, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    int catchments;
+    int irrigation;
+    const char* region;
+    const char* message;  // start of the fatal message
+};
+
+class RegionFileFailureTest : public RegionFileTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RegionFileFailureTest, StopsTheRunWithItsMessage) {
+    const FailureCase& c = GetParam();
+    const std::string message = fatalOf(catchments(c.catchments, c.irrigation), c.region);
+    EXPECT_EQ(message.substr(0, std::string(c.message).size()), c.message) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegionFileFailureTest,
+    ::testing::Values(
+        FailureCase{"onlyCatchmentZero", 2, 0, "2\na 1 0 0 1 1\nb 1 0 0 2 1\n",
+                    "Error: inconsistent number of catchments/sectors\n"},
+        FailureCase{"catchmentOutOfRange", 2, 0, "2\na 1 0 0 1 1\nb 0 0 2 2 1\n", "Error in "},
+        FailureCase{"negativeReuse", 1, 1, "1\n1\n1\na 1 0 0 1 1 -0.1 1 1 1 1 1 0\n",
+                    "Error in <initializeSectorFromAuxiliaryClass>\nReceived negative re-use coeffcient for "
+                    "sector[0][0]\nCheck region input file\n"},
+        FailureCase{"negativeEfficiency", 1, 1, "1\n1\n1\na 1 0 0 1 1 0.1 1 -1 1 1 1 0\n",
+                    "Error in <initializeSectorFromAuxiliaryClass>\nReceived negative water-system efficiency for "
+                    "sector[0][0]\nCheck region input file\n"},
+        FailureCase{"missingValue", 1, 1, "1\n1\n1\na 1 0 0 1 1 0.1 1 1 1\n",
+                    "\nError[-1] when scanning input file\nCheck input variable[13]\nError when reading: Merge G\n"},
+        FailureCase{"fewerLines", 1, 0, "3\na 1 0 0 1 1\nb 1 0 0 1 1 c 1\n",
+                    "\nError[-1] when scanning input file\nCheck input variable[15]\nError when reading: Has Subsector\n"},
+        FailureCase{"badActive", 1, 0, "1\na x 0 0 1 1\n",
+                    "\nError[0] when scanning input file\nCheck input variable[2]\nError when reading: Active\n"},
+        FailureCase{"hugeInflowCount", 1, 1, "1\n99999999\n1\na 1 0 0 1 1\n", "Error in "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RegionFileTest, NegativeReuseIsAcceptedWithoutIrrigation) {
+    read(catchments(1), "1\na 1 0 0 1 1\n");
+    EXPECT_DOUBLE_EQ(table.getSector(0, 0)->getReUseCoefficient(), 0.0);
+}
+
+TEST_F(RegionFileTest, MissingRegionFileListsTheWorkingDirectory) {
+    useBasicData(catchments(1));
+    region r(table);
+    r.initGlobalPointers();
+    std::string message;
+    const std::string out =
+        testsupport::capturedStdout([&] { message = fatalMessageOf([&] { r.readRegionFile(); }); });
+    EXPECT_EQ(message, "Error when reading region input file\n");
+    const std::string name = (datDir() / "s1Region.dat").string();
+    EXPECT_EQ(out.rfind("Warning: " + name + " not found\n\nRegion input file not found: " + name +
+                            "\n\nCurrent directory: \n",
+                        0),
+              0U)
+        << out;
+}
+
+TEST_F(RegionFileTest, MissingSectorMapStopsTheRun) {
+    useBasicData(catchments(1));
+    writeData("Region.dat", "1\na 1 0 0 1 1\n");
+    region r(table);
+    r.initGlobalPointers();
+    EXPECT_EQ(fatalMessageOf([&] { r.readRegionFile(); }),
+              "Error: file " + (gisDir() / "CatchMap00Sector.txt").string() + " not found\n");
+}
+
+TEST_F(RegionFileTest, EchoUnderTestFlag1HoldsTheHeaderAndTheActiveLines) {
+    s().setTestFlag(1);
+    testsupport::capturedStdout([&] {
+        read(catchments(1, 1), "2\n1\n2\na 1 0 0 7 3 0.2 0.9 0.8 0.5 0.4 100 0.25 2\nb 0 0 0 8 3 0 1 1 1 1 5 1 0\n");
+    });
+    EXPECT_EQ(readFile(dir / "run" / "out" / "test" / "s1Region.tst"),
+              "2\n1\n1\n2\n"
+              "a\t1\t0\t0\t7\t3\t0.200000\t0.800000\t0.900000\t0.500000\t0.400000\t100.000000\t0.250000\t2\t\n");
+}
+
+TEST_F(RegionFileTest, SectorsListedInTheDeactivationFileAreSkippedUnderTestFlag29) {
+    writeFile(dir / "off.txt", "2\n4\n7\n");
+    s().setInactiveSectorsFile((dir / "off.txt").string());
+    s().setTestFlag(29);
+    read(catchments(1), "3\na 1 0 0 4 1\nb 1 0 0 5 1\nc 1 0 0 7 1\n");
+    EXPECT_EQ(sectors(), (std::vector<std::tuple<int, int, int>>{{0, 0, 5}}));
+}
+
+TEST_F(RegionFileTest, UnreadableDeactivationFileStopsTheRun) {
+    s().setTestFlag(29);
+    s().setInactiveSectorsFile((dir / "off.txt").string());
+    writeFile(dir / "off.txt", "two\n");
+    EXPECT_EQ(fatalOf(catchments(1), "1\na 1 0 0 4 1\n"),
+              "Error in <readRegionDatFileAndInitSectors>\nFailed[0] when reading 'numSectorsToDeactivate'\n");
+    writeFile(dir / "off.txt", "2\n4\nseven\n");
+    EXPECT_EQ(fatalOf(catchments(1), "1\na 1 0 0 4 1\n"),
+              "Error in <readRegionDatFileAndInitSectors>\nFailed when reading the 2 GIS IDs of " +
+                  (dir / "off.txt").string() + "\n");
+}
+
+TEST_F(RegionFileTest, SubsectorLineWarnsAndWaitsForAKey) {
+    read(catchments(1), "1\na 1 1 0 4 1\n");
+    EXPECT_NE(dynamic_cast<ssector*>(table.getSector(0, 0)), nullptr);
+    EXPECT_NE(errorLog().find("Warning: SUBSECTOR TYPE NOT SUPPORTED ANY MORE. MIGHT CAUSE ERRORS.\n"),
+              std::string::npos);
+}
+
+TEST_F(RegionFileTest, ListingUnderTestFlag34AndAnEmptyRegion) {
+    s().setTestFlag(34);
+    s().setTestFlag(35);  // no pauses
+    const std::string out = testsupport::capturedStdout([&] { read(catchments(1), "1\nonly 1 0 0 4 1\n"); });
+    EXPECT_NE(out.find("      Catchment-Name: 0\n      Number Sectors: 1\n     ...  Checking sek[0 ][ 0]: 1\n      "
+                       "Sector:  [0 ][ 0] exists.\n      Total number of Sectors in all catchments: 1\n"),
+              std::string::npos)
+        << out;
+    table.clear();
+    std::string message;
+    testsupport::capturedStdout([&] { message = fatalOf(catchments(0), "0\n"); });
+    EXPECT_EQ(message, "Error: catchment is empty\n");
+}
+
+TEST_F(RegionFileTest, EmptyRegionWithoutListingHasNoSectors) {
+    read(catchments(0), "0\n");
+    EXPECT_TRUE(sectors().empty());
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+// The region's set-up: the shared-object table, the order of the set-up
+// steps, the first part of the input files, contracts and projects, the
+// random generator's seeding and the destruction.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "control/RandomNumbers.h"
+#include "base/SettingsHandler.h"
+#include "crops/CropGrowthHandler.h"
+#include "base/LandMarketParameters.h"
+#include "milp/mpPrbl.h"
+#include "population/c_liste.h"
+#include "population/s_liste.h"
+#include "region/GlobalPointers.h"
+#include "region/RegionTestSupport.h"
+#include "region/b_liste.h"
+#include "region/region.h"
+#include "utilities/TimeHandler.h"
+#include "water/scuenca.h"
+
+using regiontest::BasicData;
+using regiontest::fatalMessageOf;
+using regiontest::readFile;
+using regiontest::writeFile;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RegionSetUpTest : public regiontest::RegionFixture {
+protected:
+    // The least scenario of the data: a region file with one sector per
+    // catchment, the sector maps, networks, segments, populations, clusters
+    // and the farm-household MILP file of each market.
+    void writeScenario(const BasicData& data) {
+        useBasicData(data);
+        std::string regionText = std::to_string(data.catchments) + "\n";
+        for (int c = 0; c < data.catchments; ++c)
+            regionText += "sector" + std::to_string(c) + " 1 0 " + std::to_string(c) + " 1 1\n";
+        writeData("Region.dat", regionText);
+        writeSectorMaps(data.catchments);
+        for (int n = 0; n < data.networks; ++n) {
+            writeData("Network" + std::to_string(n) + ".dat", "0\n");
+            for (int g = 0; g < data.segments; ++g)
+                writeData("Segment" + std::to_string(n) + "_" + std::to_string(g) + ".dat", segmentText(data.typen));
+        }
+        for (int p = 0; p < data.populations; ++p) {
+            writeData("Pop" + std::to_string(p) + ".dat", "0\n1\n6\n16\n");
+            for (int k = 0; k < data.clusters; ++k)
+                writeData("Clu" + std::to_string(p) + "_" + std::to_string(k) + ".dat", "0\n");
+        }
+        for (int m = 0; m < data.markets; ++m) {
+            // A market of one round without commodities, payments, costs,
+            // penalties or future prices, with the basic consumption data.
+            writeData("Market" + std::to_string(m) + ".dat", "1 0\n0\n0\n0\n0\n0\n0 0 0\n");
+            writeData("MILP1" + std::to_string(m) + ".dat", readFile(testsupport::dataPath("milp/farm_off.dat")));
+        }
+    }
+    // A segment without innovations: threshold, opportunity wage, rates,
+    // transfers, no innovation rows, one shadow price per soil type.
+    static std::string segmentText(int soilTypes) {
+        std::string text = "0.1\n1.0\n0.08 0.1 0.03 0.4\n0 0 0\n0\n";
+        for (int s = 0; s < soilTypes; ++s) text += "0 ";
+        return text + "\n";
+    }
+    static BasicData small() {
+        BasicData d;
+        d.nru = 2;
+        return d;
+    }
+
+    GlobalPointers table;
+    TimeHandler calendar;
+};
+
+TEST_F(RegionSetUpTest, SharedObjectTableHasItsFixedShape) {
+    BasicData d = small();
+    d.catchments = 3;
+    d.markets = 2;
+    d.networks = 2;
+    d.populations = 2;
+    d.producerOrganizations = 2;
+    useBasicData(d);
+    s().setTestFlag(1);
+    region r(table);
+    const std::string out = testsupport::capturedStdout([&] { r.initGlobalPointers(); });
+    EXPECT_EQ(table.markets.size(), 2U);
+    ASSERT_EQ(table.milpTemplates.size(), 5U);
+    for (const auto& row : table.milpTemplates) EXPECT_EQ(row.size(), 2U);
+    EXPECT_EQ(table.catchments.size(), 10U);
+    EXPECT_EQ(table.sectors.size(), 10U);
+    EXPECT_EQ(table.sectors[9].size(), 750U);
+    EXPECT_EQ(table.userAssociations.size(), 10U);
+    EXPECT_EQ(table.userAssociations[0].size(), 750U);
+    EXPECT_EQ(table.betriebe.size(), 3U);
+    EXPECT_EQ(table.betriebe[2]->getCatchmentIndex(), 2);
+    EXPECT_EQ(table.networkLists.size(), 2U);
+    EXPECT_EQ(table.populationLists.size(), 2U);
+    ASSERT_EQ(table.producerOrganizations.size(), 2U);
+    EXPECT_EQ(table.producerOrganizations[0], nullptr);
+    EXPECT_NE(table.permanentCrops, nullptr);
+    EXPECT_NE(table.livestockParameters, nullptr);
+    EXPECT_EQ(table.cropGrowthHandler, nullptr);
+    EXPECT_EQ(r.getCropGrowthHandler(), nullptr);
+    EXPECT_NE(out.find("\nInfo: Crop growth without nutrient and water constraints\n"), std::string::npos);
+    EXPECT_NE(out.find("Initializing pointers to 10 catchments and 750 sectors\n"), std::string::npos);
+}
+
+TEST_F(RegionSetUpTest, CropGrowthHandlerIsSharedAndDestroyedWithTheRegion) {
+    BasicData d = small();
+    d.cropg = 2;
+    useBasicData(d);
+    {
+        region r(table);
+        r.initGlobalPointers();
+        EXPECT_NE(r.getCropGrowthHandler(), nullptr);
+        EXPECT_EQ(table.cropGrowthHandler, r.getCropGrowthHandler());
+        EXPECT_EQ(cropGrowthHandler, r.getCropGrowthHandler());
+        s().setTestFlag(50);
+        const std::string out = testsupport::capturedStdout([&] { r.destroyAll(); });
+        EXPECT_EQ(out, "DESTRUCTION OF REGION SUCCESSFULLY.\n");
+    }
+    EXPECT_EQ(cropGrowthHandler, nullptr);
+    EXPECT_EQ(table.cropGrowthHandler, nullptr);
+    EXPECT_TRUE(table.catchments.empty());
+    EXPECT_TRUE(table.betriebe.empty());
+}
+
+TEST_F(RegionSetUpTest, SetUpStepsRunInTheirOrder) {
+    BasicData d = small();
+    d.markets = 1;
+    d.segments = 1;
+    writeScenario(d);
+    s().setTestFlag(12);
+    s().setTestFlag(35);  // no pauses
+    s().setSeed(5);
+    region r(table);
+    const std::string out = testsupport::capturedStdout([&] { r.initialize(calendar); });
+    const std::vector<std::string> steps = {
+        " Initialized all global pointers\n",
+        "\n ----------------------------------------------\n <-- Finished: Reading first part of input files\n",
+        "\n" + std::string(71, '-') + "\n     INITIALIZING SUBCATCHMENT FROM FILE: 0\n",
+        "Completed reading gis files for catchment:0\n",
+        " < Done reading second part of input files\n\n",
+        " > Start creating and allocating agents now\n",
+        "     Creating agents ...\n",
+        "<-- Created all agents for all sectors\n",
+        "\n       Initialization   0 -- MILP-Solver 0\n\n"};
+    std::size_t at = 0;
+    for (const std::string& step : steps) {
+        const std::size_t found = out.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << out;
+        at = found + step.size();
+    }
+    EXPECT_NE(table.getSector(0, 0), nullptr);
+    EXPECT_EQ(table.milpTemplates[1][0]->getNumCols(), 8);
+
+    // The generator was seeded with the run's seed and drew one number.
+    const std::int64_t after = getRandomState();
+    setRandomState(getSeed());
+    (void)uniformRandom(getRandomState());
+    EXPECT_EQ(getRandomState(), after);
+}
+
+TEST_F(RegionSetUpTest, FirstPartReadsItsFilesInOrderUnderTheirSwitches) {
+    BasicData d = small();
+    d.markets = 2;
+    d.segments = 2;
+    writeScenario(d);
+    writeData("MILP11.dat", readFile(testsupport::dataPath("milp/farm_off.dat")));
+    s().setTestFlag(34);
+    s().setTestFlag(35);
+    region r(table);
+    r.initGlobalPointers();
+    const std::string out = testsupport::capturedStdout([&] { r.readFirstPartOfInputFiles(); });
+    const std::string dat = datDir().string() + "/";
+    const std::vector<std::string> steps = {
+        "Reading market file: " + dat + "s1Market0.dat\n", "Reading market file: " + dat + "s1Market1.dat\n",
+        "Reading permanent crop file: " + dat + "s1PCrops.dat\n",
+        "  test34 --> Start reading: " + dat + "s1MILP10.dat\n", "  test34 <-- DONE reading LP from " + dat + "s1MILP11.dat\n",
+        "\nInfo: no livestock module defined\n", "  test34 --> Networks initialized\n",
+        " test34 --> Opening file named <" + d.text().substr(0, 0) + dat + "s1Pop0.dat>\n",
+        "  test34 --> Population data read\n Number of populations: 1\nList containing 1 clusters:\n"
+        "Cluster[0] - Lotto:\n\nEnd of list\n"};
+    std::size_t at = 0;
+    for (const std::string& step : steps) {
+        const std::size_t found = out.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << out;
+        at = found + step.size();
+    }
+    EXPECT_EQ(table.networkLists[0]->getLastSegmentId(), 1);
+}
+
+TEST_F(RegionSetUpTest, MarketOverrideServesEveryMarket) {
+    BasicData d = small();
+    d.markets = 2;
+    writeScenario(d);
+    writeData("MILP11.dat", readFile(testsupport::dataPath("milp/farm_off.dat")));
+    fs::remove(datDir() / "s1Market1.dat");
+    s().setMarketFileOverride((datDir() / "s1Market0.dat").string());
+    region r(table);
+    r.initGlobalPointers();
+    r.readFirstPartOfInputFiles();  // market 1 reads the override instead of its own missing file
+    s().setMarketFileOverride("None");
+    EXPECT_EQ(fatalMessageOf([&] { r.readFirstPartOfInputFiles(); }),
+              "Error when opening " + (datDir() / "s1Market1.dat").string() + "\n");
+}
+
+struct FirstPartFailure {
+    const char* name;
+    int markets;
+    int landm;
+    int producerOrganizations;
+    int segments;
+    const char* missing;  // data file removed before reading, or ""
+    const char* message;  // the fatal message; @DAT@ stands for the data folder
+};
+
+class FirstPartFailureTest : public RegionSetUpTest, public ::testing::WithParamInterface<FirstPartFailure> {};
+
+TEST_P(FirstPartFailureTest, StopsTheRunWithItsMessage) {
+    const FirstPartFailure& c = GetParam();
+    BasicData d = small();
+    d.markets = c.markets;
+    d.landm = c.landm;
+    d.producerOrganizations = c.producerOrganizations;
+    d.segments = c.segments;
+    writeScenario(d);
+    writeData("MILP20.dat", readFile(testsupport::dataPath("milp/other_off.dat")));
+    writeData("MILP30.dat", readFile(testsupport::dataPath("milp/po.dat")));
+    if (std::string(c.missing).size() > 0) fs::remove(datDir() / c.missing);
+    region r(table);
+    r.initGlobalPointers();
+    std::string expected = c.message;
+    const std::string tag = "@DAT@";
+    if (auto pos = expected.find(tag); pos != std::string::npos) expected.replace(pos, tag.size(), datDir().string());
+    std::string message;
+    testsupport::capturedStdout([&] { message = fatalMessageOf([&] { r.readFirstPartOfInputFiles(); }); });
+    EXPECT_EQ(message, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstPartFailureTest,
+    ::testing::Values(
+        FirstPartFailure{"otherFarmsWithTwoMarkets", 2, 1, 0, 0, "",
+                         "Error: multiple markets not yet implemented for other farm agents\n"},
+        FirstPartFailure{"missingSegment", 1, 0, 0, 2, "s1Segment0_1.dat",
+                         "Error: Cannot find input file\n@DAT@/s1Segment0_1.dat\n"},
+        FirstPartFailure{"missingCluster", 1, 0, 0, 0, "s1Clu0_0.dat", "Error when opening @DAT@/s1Clu0_0.dat\n"},
+        FirstPartFailure{"missingNetwork", 1, 0, 0, 0, "s1Network0.dat", "Error when opening @DAT@/s1Network0.dat\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RegionSetUpTest, ExogenousLandUseStemsUnderTestFlag69) {
+    BasicData d = small();
+    d.segments = 1;
+    d.markets = 1;  // the network statistics take their length from the first market
+    writeScenario(d);
+    writeData("ExLuNet0.dat", "0\n");
+    writeData("ExLuSeg0_0.dat", segmentText(d.typen));
+    writeData("ExLuConstr0_0.dat", "0\n");
+    for (const char* name : {"s1Network0.dat", "s1Segment0_0.dat", "s1Clu0_0.dat"}) fs::remove(datDir() / name);
+    s().setTestFlag(69);
+    region r(table);
+    r.initGlobalPointers();
+    r.readFirstPartOfInputFiles();
+    EXPECT_EQ(table.networkLists[0]->getLastSegmentId(), 0);
+    EXPECT_NE(table.populationLists[0]->getCluster(0), nullptr);
+}
+
+// Contracts and projects: one file per catchment, blocks in increasing
+// sector order.
+class SectorBlocksTest : public RegionSetUpTest {
+protected:
+    void prepare(int catchments, int policy) {
+        BasicData d = small();
+        d.catchments = catchments;
+        d.policy = policy;
+        writeScenario(d);
+        std::string regionText = std::to_string(2 * catchments) + "\n";
+        for (int c = 0; c < catchments; ++c)
+            for (int k = 0; k < 2; ++k) regionText += "s 1 0 " + std::to_string(c) + " 1 1\n";
+        writeData("Region.dat", regionText);
+        r = std::make_unique<region>(table);
+        r->initGlobalPointers();
+        r->readRegionFile();
+    }
+    std::unique_ptr<region> r;
+};
+
+TEST_F(SectorBlocksTest, ContractBlocksAreAppliedInSectorOrderAndTheRestReported) {
+    landMarketParameters.EXISTING_CONTRACTS = 1;
+    prepare(3, 0);
+    writeData("ExistingRentalContracts0.dat", "-1 -1\n");
+    writeData("ExistingRentalContracts1.dat", "1 1\n");
+    writeData("ExistingRentalContracts2.dat", "2 5\n");
+    r->finishInitialization();
+    const std::string log = errorLog();
+    EXPECT_EQ(log.find("catchment[0]"), std::string::npos) << log;
+    EXPECT_EQ(log.find("catchment[1]"), std::string::npos) << log;
+    EXPECT_NE(log.find("Warning: the block of catchment[2] sector[5] in " +
+                       (datDir() / "s1ExistingRentalContracts2.dat").string() + " was not applied"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(SectorBlocksTest, ContractsAreNotReadWithoutTheParameter) {
+    prepare(1, 0);
+    r->finishInitialization();  // no contracts file exists: none is looked for
+    landMarketParameters.EXISTING_CONTRACTS = 1;
+    std::string message;
+    testsupport::capturedStdout([&] { message = fatalMessageOf([&] { r->finishInitialization(); }); });
+    EXPECT_EQ(message, "Error when reading " + (datDir() / "s1ExistingRentalContracts0.dat").string() + "\n");
+}
+
+TEST_F(SectorBlocksTest, EachProjectsFileSetsTheNumberOfProjects) {
+    prepare(2, 2);
+    writeData("InfrastructureProjects0.dat", "4\n0 0\n");
+    writeData("InfrastructureProjects1.dat", "7\n-1 -1\n");
+    r->finishInitialization();
+    EXPECT_EQ(r->getNumInfrastructureProjects(), 7);
+    writeData("InfrastructureProjects1.dat", "x\n");
+    EXPECT_EQ(fatalMessageOf([&] { r->finishInitialization(); }),
+              "\nError[0] when scanning input file\nCheck input variable[3]\nError when reading: "
+              "numInfrastructureProjects\n");
+}
+
+}  // namespace
