@@ -207,11 +207,11 @@ TEST_F(HerdTest, SellingUnitsTheHerdDoesNotHoldStopsTheRun) {
 TEST_F(HerdTest, OffspringAreDrawnPerUnitAndAgedWithTheHerd) {
     // Type 1 has 0, 1, 2 offspring at ages 0, 1, 2.
     resetRandomGenerator();
-    s().setRandomState(-57);
+    setRandomState(-57);
     std::vector<int> drawnTypes;
     for (int k = 0; k < 3; ++k) drawnTypes.push_back(static_cast<int>(uniformRandom(getRandomState()) * 100) > 50 ? 2 : 1);
     resetRandomGenerator();
-    s().setRandomState(-57);
+    setRandomState(-57);
 
     ls_list herd(7, 1, types);
     herd.addUnit(1, 2);
