@@ -40,10 +40,17 @@ MatrixDouble readTable(std::FILE* file, int rows, int cols, const char* label) {
 
 // --- management groups -------------------------------------------------------
 
+// The per-group arrays grow to the groups actually filled, so that a count
+// of groups the file cannot back ends at the file's end rather than in a
+// large allocation; a group not yet filled has no members.
 PermCropCultivationPractices::PermCropCultivationPractices(int numGroups)
-    : numManagementGroups(numGroups > 0 ? numGroups : 0),
-      objectIDsInGroup(static_cast<std::size_t>(numManagementGroups)),
-      lpColumnsInGroup(static_cast<std::size_t>(numManagementGroups)) {}
+    : numManagementGroups(numGroups > 0 ? numGroups : 0) {}
+
+void PermCropCultivationPractices::ensureGroup(int group) {
+    const auto needed = static_cast<std::size_t>(group) + 1;
+    if (objectIDsInGroup.size() < needed) objectIDsInGroup.resize(needed);
+    if (lpColumnsInGroup.size() < needed) lpColumnsInGroup.resize(needed);
+}
 
 void PermCropCultivationPractices::addObjectToGroup(int objectID, int group) {
     if (group < 0 || group >= numManagementGroups) {
@@ -53,6 +60,7 @@ void PermCropCultivationPractices::addObjectToGroup(int objectID, int group) {
             objectID, group, numManagementGroups);
         exitWithError();
     }
+    ensureGroup(group);
     objectIDsInGroup[static_cast<std::size_t>(group)].push_back(objectID);
     // An object in several groups belongs to the first of them.
     const auto [it, added] = groupOfObject.emplace(objectID, group);
@@ -104,6 +112,7 @@ void PermCropCultivationPractices::readFromFile(std::FILE* file) {
             setErrorMessage("Error: not enough memory for 'objectIDsInGroup'\n");
             exitWithError();
         }
+        ensureGroup(g);
         for (int k = 0; k < size; ++k) {
             int id = 0;
             checkScanResult(std::fscanf(file, "%d", &id), "objID");

@@ -49,6 +49,8 @@ public:
     void clear();
 
 private:
+    void ensureGroup(int group);
+
     int numManagementGroups;
     std::vector<std::vector<int>> objectIDsInGroup;
     std::vector<MatrixDouble> lpColumnsInGroup;

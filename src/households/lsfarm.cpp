@@ -105,10 +105,10 @@ void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
     const int C = getNumCashSpans();
     const int W = getNumLaborSpans();
     const int T = soilTypes;
-    const int P = 2 + lsProds + lsInPrd + (C > 0 ? C : 0) + (T > 0 ? T : 0) + (W > 0 ? W : 0);
-    // A lifespan the rest of the file cannot back ends at the file's end
-    // without the tables being sized with it.
-    const bool store = fileCanHold(in, static_cast<long long>(L) * P);
+    const long long P = 2LL + lsProds + lsInPrd + (C > 0 ? C : 0) + (T > 0 ? T : 0) + (W > 0 ? W : 0);
+    // Sizes the rest of the file cannot back end at the file's end without
+    // the tables being sized with them.
+    const bool store = fileCanHold(in, L) && fileCanHold(in, P) && fileCanHold(in, L * P);
     auto sized = [&](MatrixDouble& m, int rows) {
         if (rows > 0 && store) m.resizeAndFill(rows, L, -1.0);
     };

@@ -319,6 +319,8 @@ TEST_F(PerennialCropsTest, FaultyFilesStopTheRun) {
         {"missing column", "1 1 1 1\n5 100 1\n1 2 3 4 5\n1 5",
          scanError(-1, 14, "lp columns in management groups (PCrops)")},
         {"negative crop count", "-1 1 1 0\n", "Error: Not enough memory for array with -1 PCrops\n"},
+        {"more groups than the file holds", "1 1 1 29999999\n5 100 1\n1 2 3 4 5\n2 7\n",
+         scanError(-1, 14, "objID")},
         {"negative group size", "1 1 1 1\n5 100 1\n1 2 3 4 5\n-2\n",
          "Error: not enough memory for 'objectIDsInGroup'\n"},
         {"life span larger than the file", "1 1 1 0\n5 100 1000000\n1 2 3\n", scanError(-1, 10, "permanent crops")},

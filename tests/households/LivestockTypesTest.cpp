@@ -313,6 +313,8 @@ TEST_F(LivestockTypesTest, FaultyFilesStopTheRun) {
          scanError(0, 16, "lstckData.offspr")},
         {"missing block value", "0 0 1\n4 7 8 9\n4 50 0 1\n1 2 3\n4 5 1\n6 7 8\n9 10 11\n12 13",
          scanError(-1, 25, "d")},
+        {"product count larger than the file", "2147483647 0 1\n4 7 8 9\n4 50 0 1\n1 2 3\n",
+         scanError(-1, 14, "lstckData.LProws, lstckData.LPcols")},
         {"lifespan larger than the file", "0 0 1\n4 7 8 9\n4 50 0 100000000\n1 2 3\n",
          scanError(-1, 14, "lstckData.weight")},
     };
