@@ -11,6 +11,8 @@ public:
     // Reads the market's prices and commodities; failures stop the run.
     void readInputFromFile(const std::string& fileName);
 
+    // The number of commodities: the length of a farm's price expectations.
+    int getNumCommodities() const { return numCommod; }
     // 1 when the market forms its prices from the agents' quantities.
     int getEndogenousPrices() const { return endogenousPrices; }
     // Sizes the vector to the market's tradables (all 0) and gives the first
@@ -24,4 +26,5 @@ private:
     int endogenousPrices = 0;
     int firstTradableColumn = 0;
     int numTradables = 0;
+    int numCommod = 0;
 };

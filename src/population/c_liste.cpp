@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/ErrorChannel.h"
 #include "utilities/FileHelpers.h"
 
 void c_liste::readInputFromFile(const std::string& fileName) { openOrExit(fileName, "r"); }
@@ -20,4 +21,12 @@ cluster* c_liste::getCluster(int id) const {
     for (const auto& c : clusters)
         if (c->getClusterID() == id) return c.get();
     return nullptr;
+}
+
+double c_liste::getFixCostOfCluster(int clusterId, double, double) const {
+    if (getCluster(clusterId) == nullptr) {
+        setErrorMessage("Error: cluster[%d] not found in population[%d]\n", clusterId, populationID);
+        exitWithError();
+    }
+    return 0.0;
 }

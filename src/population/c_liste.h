@@ -31,6 +31,9 @@ public:
     // The cluster with that ID, or none.
     cluster* getCluster(int id) const;
     void writeClusterLotteries() const {}
+    // The fix cost of a cluster for a farm size and a second size value;
+    // an unknown cluster stops the run. No cost data are read yet: 0.
+    double getFixCostOfCluster(int clusterId, double size, double area) const;
 
 private:
     int populationID;
