@@ -137,7 +137,9 @@ double agentF::computeTransportCosts() const {
     const int first = getFirstLandRow();
     double idle = 0.0;
     double total = 0.0;
-    for (int k = 0; k < getNumberOfLandClasses(); ++k) {
+    // A template without land rows (-1) has no idle land.
+    const int classes = first >= 0 ? getNumberOfLandClasses() : 0;
+    for (int k = 0; k < classes; ++k) {
         const double rhs = getRHS(first + k);
         if (rhs == 0.0) continue;
         idle += rhs - getLHS(first + k);

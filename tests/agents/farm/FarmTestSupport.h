@@ -14,6 +14,7 @@
 
 #include "agents/farm/FarmServices.h"
 #include "agents/farm/agentF.h"
+#include "crops/CropGrowthHandler.h"
 #include "crops/cultivo.h"
 #include "households/lsfarm.h"
 #include "markets/AgentUserAssociation.h"
@@ -179,6 +180,8 @@ protected:
         associations[0].push_back(std::make_unique<TestAssociation>());
     }
 
+    void TearDown() override { cropGrowthHandler = nullptr; }
+
     FarmServices services() {
         FarmServices view;
         view.markets = &markets;
@@ -191,11 +194,16 @@ protected:
     }
     // The farm plan of tests/data/milp/farmPlan.milp as the template of
     // farm households in market `market`.
-    mpPrbl& addFarmTemplate(int market, const std::string& file = "milp/farmPlan.milp") {
+    // `kind` is the file layout: 3 for the small farm plan, 1 for a farm
+    // household's file.
+    mpPrbl& addFarmTemplate(int market, const std::string& file = "milp/farmPlan.milp", int kind = 3) {
+        // The MILP reader asks the crop growth handler for its soil model.
+        cropHandler.setCropSoil(std::make_unique<CropSoil>(2));
+        cropGrowthHandler = &cropHandler;
         templates.resize(2);
         templates[1].resize(static_cast<std::size_t>(market + 1));
-        auto t = std::make_unique<mpPrbl>(3, market);
-        t->LP_readInputFromFile(testsupport::dataPath(file), 3);
+        auto t = std::make_unique<mpPrbl>(kind, market);
+        t->LP_readInputFromFile(testsupport::dataPath(file), kind);
         t->resetToOrigMatrix();
         templates[1][static_cast<std::size_t>(market)] = std::move(t);
         return *templates[1][static_cast<std::size_t>(market)];
@@ -236,6 +244,7 @@ protected:
     }
 
     regiontest::BasicData data;
+    CropGrowthHandler cropHandler;
     std::vector<std::unique_ptr<markt>> markets;
     std::vector<std::vector<std::unique_ptr<mpPrbl>>> templates;
     std::unique_ptr<cultivo> perennials;
