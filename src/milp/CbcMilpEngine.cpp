@@ -81,7 +81,7 @@ std::unique_ptr<MilpEngine> createCbcEngine(SolverDriver& driver) {
 }  // namespace
 
 // Open row bounds get the library's own infinity, the largest finite double.
-const MilpEngineKind cbcEngineKind{
+constinit const MilpEngineKind cbcEngineKind{
     SOLVER_CBC,
     std::numeric_limits<double>::max(),
     "Error in <AgentMipProblem::loadModel>: Quadratic problems have not been implemented for CBC yet\n",

@@ -194,7 +194,7 @@ void mpPrbl::LP_writeInputIntoFile(const std::string& path, int kind) {
 // ---------------------------------------------------------------------------
 // the problem as handed to a solver
 
-void mpPrbl::writeSolverProblemToFile(const std::string& path, int withCaptions) {
+void mpPrbl::writeSolverProblemToFile(const std::string& path, bool withCaptions) {
     FileHandle out(openForWriting(path));
     FILE* f = out.get();
     MatrixDouble dense;

@@ -97,7 +97,7 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
     if (code != MilpStatus::Solved) {
         if (!getTestFlag(93)) {
             const std::string name = preLoadedDumpName(farmstead, "_FailedPreLoaded");
-            writeSolverProblemToFile(name, 1);
+            writeSolverProblemToFile(name, true);
             setErrorMessage("Error when solving MILP\nSaved pre-loaded model to %s\n", name.c_str());
             logMessage();
         }
@@ -127,7 +127,7 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
         setErrorMessage("Info: Agent[%d] has low objective value [%f]\nSaved pre-loaded model to %s\n",
                         farmstead, objective, name.c_str());
         logMessage();
-        writeSolverProblemToFile(name, 1);
+        writeSolverProblemToFile(name, true);
     }
     return objective;
 }

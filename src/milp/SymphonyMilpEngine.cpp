@@ -91,7 +91,7 @@ std::unique_ptr<MilpEngine> createSymphonyEngine(SolverDriver& driver) {
 }  // namespace
 
 // Open row bounds get 1e20, which SYMPHONY takes for infinity.
-const MilpEngineKind symphonyEngineKind{
+constinit const MilpEngineKind symphonyEngineKind{
     SOLVER_SYMPHONY,
     1e20,
     "Error in <AgentMipProblem::loadModel>: The SYMPHONY library does not support quadratic problems\n",

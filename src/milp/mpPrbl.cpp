@@ -555,7 +555,7 @@ void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, 
     if (!noDump && isMilpSavedForInspection(farmstead)) {
         closeUpdateLog();
         const std::string path = preLoadedDumpName(farmstead, "");
-        writeSolverProblemToFile(path, 1);
+        writeSolverProblemToFile(path, true);
         setErrorMessage(
             "          \t    Info: Debugging MILP of agent[%d][%d] with farmstead[%d]\n          \t"
             "    Saved pre-loaded problem to\n          \t    %s",

@@ -19,6 +19,7 @@
 
 #include "agents/assetInventoryEntry.h"
 #include "agents/farm/FarmServices.h"
+#include "landscape/PlotHolder.h"
 #include "landscape/p_liste.h"
 #include "population/investmentObject.h"
 #include "region/agent.h"
@@ -60,7 +61,7 @@ struct SegmentParameterPointers {
     const double* OppWage = nullptr;
 };
 
-class agentF : public agent {
+class agentF : public agent, public PlotHolder {
 public:
     using Catalogue = std::vector<investmentObject>;
 
@@ -144,7 +145,7 @@ public:
     virtual int getClusterID() const { return ClusterID; }
     virtual int getPopulationID() const { return PopulationID; }
     virtual int getFstID() const { return FarmsteadID; }
-    virtual int getColorInMaps() const { return ColorInMaps; }
+    int getColorInMaps() const override { return ColorInMaps; }
     virtual void setColorInMaps(int c) { ColorInMaps = c; }
     virtual void setLogitRandom(double x) { logitRandom = x; }
     virtual void setTimePreference(double x) { timePreference = x; }
@@ -174,6 +175,13 @@ public:
     virtual void updatePlotsPerType();
     virtual void printPlotList() const { parcelList.printAllPlots(); }
     p_liste& getParcelList() { return parcelList; }
+
+    // ---- What the landscape asks of a holder of plots ---------------------
+    void takeOwnedPlot(tevraPlotCell* plot) override { insertPlot(plot); }
+    void registerParcelGroup(parcelGroup* group) override { parcelList.registerParcelGroup(group); }
+    void unregisterParcelGroup(parcelGroup* group) override { parcelList.unregisterParcelGroup(group); }
+    assetInventoryEntry copyAssetEntryOf(int i) const override { return entryAt(i); }
+    void releaseAssetEntry(int i) override { deinventarizeAsset(i, 0, 0); }
 
     // ---- Symbolic objects ------------------------------------------------
     virtual int getSymbolicObjectFlag(int i) const { return symObj.at(static_cast<std::size_t>(i)).first; }

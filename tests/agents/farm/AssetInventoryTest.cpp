@@ -13,6 +13,7 @@
 #include "FarmTestSupport.h"
 #include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
+#include "landscape/tevraPlotCell.h"
 
 namespace farmtest {
 namespace {
@@ -78,13 +79,25 @@ TEST_F(AssetInventoryTest, RemovalQueuesTheReplacementOfOwnAssetsOnly) {
     EXPECT_EQ(f->copyAsset(sold).status, "o");
 }
 
-TEST_F(AssetInventoryTest, AnAttachedAssetLosesItsPlotOnRemoval) {
-    const int k = f->addAssetToInventory(" ", 3, 0, 8, 9, 50.0, 2.0, 0.5, 0.05, 1.0, 1, 0);
-    EXPECT_EQ((std::vector<int>{f->copyAsset(k).plotCol, f->copyAsset(k).plotRow}), (std::vector<int>{8, 9}));
+TEST_F(AssetInventoryTest, AnAttachedAssetIsDetachedOnRemovalOnlyWhenAsked) {
+    tevraPlotCell plot(8, 9, 0, 0);
+    plot.setSoilType(0);
+    f->insertPlot(&plot);
+    const int kept = f->addAssetToInventory(" ", 3, 0, 8, 9, 50.0, 2.0, 0.5, 0.05, 0.25, 1, 0);
+    const int detached = f->addAssetToInventory(" ", 3, 0, 8, 9, 50.0, 2.0, 0.5, 0.05, 0.125, 1, 0);
+    f->addAssetToInventory(" ", 3, 0, 8, 9, 50.0, 1.0, 0.5, 0.05, 0.5, 0, 0);  // not attached
+    EXPECT_EQ(plot.getNumberOfAssets(), 2);
+    EXPECT_DOUBLE_EQ(plot.getFreeCapacity(0), 1.0 - 0.5 - 0.25);  // capacity n x per unit
+    EXPECT_EQ((std::vector<int>{f->copyAsset(kept).plotCol, f->copyAsset(kept).plotRow}), (std::vector<int>{8, 9}));
+
     s().setTestFlag(44);
-    const std::string out = testsupport::capturedStdout([&] { f->deinventarizeAsset(k, 0, 0); });
+    const std::string out = testsupport::capturedStdout([&] { f->deinventarizeAsset(kept, 0, 0); });
     EXPECT_EQ(out.rfind("Deinventarizing asset with inventoryID 0\nAsset 0 of farm agent 7 [3]:\n", 0), 0u) << out;
-    EXPECT_EQ((std::vector<int>{f->copyAsset(k).plotCol, f->copyAsset(k).plotRow}), (std::vector<int>{-1, -1}));
+    EXPECT_EQ((std::vector<int>{f->copyAsset(kept).plotCol, f->copyAsset(kept).plotRow}), (std::vector<int>{-1, -1}));
+    EXPECT_EQ(plot.getNumberOfAssets(), 2);  // left on the plot
+    f->deinventarizeAsset(detached, 1, 0);
+    EXPECT_EQ(plot.getNumberOfAssets(), 1);
+    EXPECT_EQ(plot.getAttachedAssets()[0].ownerInventoryId, kept);
 }
 
 TEST_F(AssetInventoryTest, EntriesThatCannotBeInventarizedStopTheRun) {

@@ -210,7 +210,7 @@ TEST_F(FarmHouseholdTest, PrintoutListsIdentity) {
     EXPECT_EQ(testsupport::capturedStdout([&] { f->printAgent(); }),
               " ------------------------------------- \nAGENT fstID:      7\n   Sc_nr:      0    sec_nr: 0\n"
               "   fl_anzahl:  0\n   innov:      0\n   seg_nr:     0\n   erwart:     -1\n   popID:      0\n"
-              "   cluID:      0\n\n ------ household ------\n ------ areas ------\n");
+              "   cluID:      0\n\n ------ household ------\n ------ areas ------\nEnd of list\n");
 }
 
 TEST_F(FarmHouseholdTest, CatalogueAndOpportunityWageComeFromTheNetworkAndSegment) {
