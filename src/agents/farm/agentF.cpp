@@ -28,7 +28,8 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
       FarmsteadID(fstID),
       farmsteadX(farmsteadPosition.first),
       farmsteadY(farmsteadPosition.second),
-      parcelList(this) {
+      parcelList(this),
+      household(fstID, householdSetupOf(shared)) {
     type = 1;
     ColorInMaps = static_cast<int>(uniformRandom(getRandomState()) * 55) + 2;
 
@@ -90,6 +91,28 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
 }
 
 agentF::~agentF() = default;
+
+HouseholdSetup agentF::householdSetupOf(const FarmServices& shared) {
+    HouseholdSetup setup = HouseholdSetup::fromSettings();
+    setup.population = [shared](int p) -> const c_liste* { return shared.population(p); };
+    setup.numLabourSpans = [shared](int m) {
+        const mpPrbl* t = shared.farmTemplate(m);
+        return t != nullptr ? t->getLabSpans() : 0;
+    };
+    setup.numNutrients = [shared](int m) {
+        const markt* market = shared.market(m);
+        return market != nullptr ? market->getNumNutrients() : 0;
+    };
+    return setup;
+}
+
+void agentF::initializeHousehold() {
+    if (!household.hasMembers()) return;
+    household.matchPartners();
+    household.setHead(household.findCandidateForHead(PopulationID, SUCCESSION_INITIAL_HEAD));
+    household.initLabourMatrices(PopulationID, marketAccess);
+    household.updateAgeGroups(PopulationID, marketAccess);
+}
 
 // ---------------------------------------------------------- MILP template
 
@@ -276,6 +299,7 @@ void agentF::printAgent() const {
     std::printf("   cluID:      %d\n", ClusterID);
     std::printf("\n");
     std::printf(" ------ household ------\n");
+    household.printList();
     std::printf(" ------ areas ------\n");
     parcelList.printAllPlots();
 }

@@ -19,6 +19,7 @@
 
 #include "agents/assetInventoryEntry.h"
 #include "agents/farm/FarmServices.h"
+#include "households/hh_list.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/p_liste.h"
 #include "population/investmentObject.h"
@@ -183,6 +184,20 @@ public:
     assetInventoryEntry copyAssetEntryOf(int i) const override { return entryAt(i); }
     void releaseAssetEntry(int i) override { deinventarizeAsset(i, 0, 0); }
 
+    // ---- Household ---------------------------------------------------------
+    virtual void addHouseholdMember(int age, int sex, int head, int career) {
+        household.addMember(age, sex, head, career);
+    }
+    virtual void addHouseholdMemberWithMark(int age, int sex, int head, int career, int mark) {
+        household.addMemberWithMark(age, sex, head, career, mark);
+    }
+    virtual void initializeHouseholdHead(int sex) { household.initHead(PopulationID, sex, marketAccess); }
+    virtual void printHousehold() const { household.printList(); }
+    // With the full demography model: partners matched, the head chosen, the
+    // labour matrices sized and the age groups counted.
+    virtual void initializeHousehold();
+    const hh_list& getHousehold() const { return household; }
+
     // ---- Symbolic objects ------------------------------------------------
     virtual int getSymbolicObjectFlag(int i) const { return symObj.at(static_cast<std::size_t>(i)).first; }
     virtual void makeEntryForSymbolicObject(int objectID);
@@ -287,6 +302,7 @@ private:
     // Index of the record with the object id (-1 when none): the first of
     // the catalogue with that id.
     int indexOfObject(int objectID) const;
+    static HouseholdSetup householdSetupOf(const FarmServices& shared);
     const cultivo* perennialTable() const;
     bool isPerennial(int objectID) const;
     bool isLivestock(int objectID) const;
@@ -315,6 +331,7 @@ private:
     int farmsteadX;
     int farmsteadY;
     p_liste parcelList;
+    hh_list household;
     int NumberOfFamilyMembers = 0;
 
     // Asset inventory: entries by index; free entries kept in order so that

@@ -210,7 +210,20 @@ TEST_F(FarmHouseholdTest, PrintoutListsIdentity) {
     EXPECT_EQ(testsupport::capturedStdout([&] { f->printAgent(); }),
               " ------------------------------------- \nAGENT fstID:      7\n   Sc_nr:      0    sec_nr: 0\n"
               "   fl_anzahl:  0\n   innov:      0\n   seg_nr:     0\n   erwart:     -1\n   popID:      0\n"
-              "   cluID:      0\n\n ------ household ------\n ------ areas ------\nEnd of list\n");
+              "   cluID:      0\n\n ------ household ------\nList of household[7] with 0 members:\nEnd of list\n"
+              " ------ areas ------\nEnd of list\n");
+}
+
+TEST_F(FarmHouseholdTest, MembersReachTheHouseholdOfTheFarmstead) {
+    auto f = household();
+    f->initializeHousehold();  // without members: nothing happens
+    EXPECT_EQ(f->getHousehold().getHead(), nullptr);
+    f->addHouseholdMember(45, 1, 1, 0);
+    f->addHouseholdMember(12, 0, 0, 0);
+    f->addHouseholdMemberWithMark(40, 0, 0, 0, 1);
+    EXPECT_EQ(f->getHousehold().getNumMembers(), 3);
+    const std::string listing = testsupport::capturedStdout([&] { f->printHousehold(); });
+    EXPECT_EQ(listing.rfind("List of household[7] with 3 members:\n", 0), 0u) << listing;
 }
 
 TEST_F(FarmHouseholdTest, CatalogueAndOpportunityWageComeFromTheNetworkAndSegment) {
