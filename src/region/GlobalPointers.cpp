@@ -69,5 +69,6 @@ FarmServices GlobalPointers::farmServices() const {
     view.livestockParameters = &livestockParameters;
     view.populationLists = &populationLists;
     view.userAssociations = &userAssociations;
+    view.cropGrowthHandler = &cropGrowthHandler;
     return view;
 }

@@ -13,6 +13,7 @@ class cultivo;
 class lsfarm;
 class c_liste;
 class AgentUserAssociation;
+class CropGrowthHandler;
 
 struct FarmServices {
     const std::vector<std::unique_ptr<markt>>* markets = nullptr;
@@ -23,6 +24,7 @@ struct FarmServices {
     const std::vector<std::unique_ptr<c_liste>>* populationLists = nullptr;
     // By catchment and sector.
     const std::vector<std::vector<std::unique_ptr<AgentUserAssociation>>>* userAssociations = nullptr;
+    CropGrowthHandler* const* cropGrowthHandler = nullptr;
 
     markt* market(int m) const;
     mpPrbl* farmTemplate(int market) const;
@@ -30,4 +32,5 @@ struct FarmServices {
     lsfarm* livestockTypes() const { return livestockParameters != nullptr ? livestockParameters->get() : nullptr; }
     c_liste* population(int p) const;
     AgentUserAssociation* userAssociation(int catchment, int sector) const;
+    CropGrowthHandler* cropGrowth() const { return cropGrowthHandler != nullptr ? *cropGrowthHandler : nullptr; }
 };

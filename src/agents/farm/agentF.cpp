@@ -10,6 +10,7 @@
 #include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
+#include "crops/CropGrowthHandler.h"
 #include "landscape/tevraPlotCell.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
@@ -88,6 +89,27 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
     const int commodities = firstMarket != nullptr ? firstMarket->getNumCommodities() : 0;
     erw_preise.assign(static_cast<std::size_t>(commodities), 0.0);
     if (!erw_preise.empty()) erw_preise[0] = -1.0;
+
+    const int cropg = getCropgMdl();
+    if (cropg == 1) {
+        const CropGrowthHandler* crops = services.cropGrowth();
+        const CropSoil* soil = crops != nullptr ? crops->getCropSoil() : nullptr;
+        const int n = soil != nullptr ? soil->getNumberOfCropActivities() : 0;
+        const std::vector<std::pair<double, double>> unknown(static_cast<std::size_t>(std::max(getNumberNru(), 0)),
+                                                             {-1.0, -1.0});
+        expYlds.assign(static_cast<std::size_t>(n), unknown);
+        actYlds.assign(static_cast<std::size_t>(n), unknown);
+    }
+    if (cropg == 2 && getWithIrrigation() != 0) {
+        const auto months = static_cast<std::size_t>(std::max(getNumIrrigationMonths(), 0));
+        for (std::vector<double>* v : {&D_i, &D_sat, &N_i, &erw_Ext_i, &Ext_i, &WPa_i, &S_i, &L_i}) v->assign(months, 0.0);
+        erw_N_i.assign(months, -1.0);
+    }
+}
+
+void agentF::deleteYieldTables() {
+    expYlds.clear();
+    actYlds.clear();
 }
 
 agentF::~agentF() = default;

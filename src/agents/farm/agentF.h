@@ -268,6 +268,11 @@ public:
     std::size_t getColumnVectorLength() const { return umf.size(); }
     const std::vector<double>& getExpectedPrices() const { return erw_preise; }
 
+    // ---- Yield tables ------------------------------------------------------
+    virtual void deleteYieldTables();
+    const std::vector<std::vector<std::pair<double, double>>>& getExpectedYields() const { return expYlds; }
+    std::size_t getNumberOfIrrigationMonthsHeld() const { return N_i.size(); }
+
     // ---- Household printout ----------------------------------------------
     virtual void printAgent() const;
     virtual ObjectShadowValue getShadowValueOfObject(int objectCode) const;
@@ -383,8 +388,14 @@ private:
     double SavingOfHH = 0.0;
     double ExtraConsumption = 0.0;
 
-    // Actual net inflow per irrigation month (sized by the water step).
-    std::vector<double> N_i;
+    // Monthly irrigation arrays (irrigation months; with irrigation and the
+    // crop-water model): demand, demand met, expected and actual net inflow,
+    // expected and actual return-flow supply, water purchased, maximum
+    // supply, losses.
+    std::vector<double> D_i, D_sat, erw_N_i, N_i, erw_Ext_i, Ext_i, WPa_i, S_i, L_i;
+    // Expected and actual yields of the soil-nutrient model per crop activity
+    // and NRU: (crop yield, stover yield), -1 until known.
+    std::vector<std::vector<std::pair<double, double>>> expYlds, actYlds;
     std::vector<double> erw_preise;
     std::vector<double> varsRHS;
     std::vector<double> varsLHS;

@@ -214,6 +214,27 @@ TEST_F(FarmHouseholdTest, PrintoutListsIdentity) {
               " ------ areas ------\nEnd of list\n");
 }
 
+TEST_F(FarmHouseholdTest, YieldTablesAndMonthlyWaterArraysFollowTheCropModel) {
+    cropHandler.setCropSoil(std::make_unique<CropSoil>(4));
+    auto none = household();  // no crop model: no tables
+    EXPECT_TRUE(none->getExpectedYields().empty());
+    EXPECT_EQ(none->getNumberOfIrrigationMonthsHeld(), 0u);
+
+    s().setCropgMdl(1);  // a row of NUMBER_NRU unknown pairs per crop activity
+    auto soil = household();
+    ASSERT_EQ(soil->getExpectedYields().size(), 4u);
+    EXPECT_EQ(soil->getExpectedYields()[3],
+              (std::vector<std::pair<double, double>>(static_cast<std::size_t>(data.nru), {-1.0, -1.0})));
+    soil->deleteYieldTables();
+    EXPECT_TRUE(soil->getExpectedYields().empty());
+
+    s().setCropgMdl(2);
+    s().setWithIrrigation(1);
+    auto water = household();
+    EXPECT_EQ(water->getNumberOfIrrigationMonthsHeld(), static_cast<std::size_t>(getNumIrrigationMonths()));
+    EXPECT_TRUE(water->getExpectedYields().empty());
+}
+
 TEST_F(FarmHouseholdTest, MembersReachTheHouseholdOfTheFarmstead) {
     auto f = household();
     f->initializeHousehold();  // without members: nothing happens

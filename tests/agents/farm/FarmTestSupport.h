@@ -190,6 +190,7 @@ protected:
         view.livestockParameters = &livestock;
         view.populationLists = &populations;
         view.userAssociations = &associations;
+        view.cropGrowthHandler = &handler;
         return view;
     }
     // The farm plan of tests/data/milp/farmPlan.milp as the template of
@@ -245,6 +246,7 @@ protected:
 
     regiontest::BasicData data;
     CropGrowthHandler cropHandler;
+    CropGrowthHandler* handler = &cropHandler;
     std::vector<std::unique_ptr<markt>> markets;
     std::vector<std::vector<std::unique_ptr<mpPrbl>>> templates;
     std::unique_ptr<cultivo> perennials;
