@@ -33,7 +33,6 @@ double agentF::updateAssetInventory(double& interest, int full) {
         std::printf("Asset inventory before\n");
         printAssets(-1);
     }
-    const double r = depositRate();
     const bool accounting = full != 0 && getSpinUpActive() == 0;
     const int livst = getLivstMdl();
 
@@ -45,6 +44,7 @@ double agentF::updateAssetInventory(double& interest, int full) {
         const double s = e.self;
         const double i = e.i;
         if (e.PP != 0.0 && e.status != "r") {
+            const double r = depositRate();
             const double V = e.PP * e.n;
             const double creditRepayment = std::pow(1.0 + i, a) * (annuityFactor(L, i) - i);
             Depreciation += V * (s * std::pow(1.0 + r, a) * (annuityFactor(L, r) - r) + (1.0 - s) * creditRepayment);

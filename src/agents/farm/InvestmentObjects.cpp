@@ -257,7 +257,13 @@ int agentF::findOrAddRegistryRow(int objectID, int lpColumn) {
 }
 
 void agentF::addPermanentCropToRegistry(double units, double rate, int objectID, int age, int rowIndex) {
-    const cultivo& table = *perennialTable();
+    const cultivo* crops = perennialTable();
+    if (crops == nullptr) {
+        setErrorMessage("Error#0: Agent[%d] receives inconsistent pCrops data\nPermanent crop: objectID[%d] age[%d]\n",
+                        FarmsteadID, objectID, age);
+        exitWithError();
+    }
+    const cultivo& table = *crops;
     const int index = table.getIndexOfObjectId(objectID);
     std::vector<double>& row = dkult_reg.at(static_cast<std::size_t>(rowIndex));
     int failure = -1;
