@@ -165,3 +165,34 @@ TEST_F(DecisionDataTest, AStageHandsTheMarketsPenaltiesToTheTemplate) {
 
 }  // namespace
 }  // namespace farmtest
+
+namespace farmtest {
+namespace {
+
+TEST_F(DecisionDataTest, CashFlowRowsTakeFixedCostsMinimumConsumptionAndPayments) {
+    s().setSpeclMdl(5);
+    useExogenousMarket();
+    addFarmTemplate(0, "farm/farmCashFlow.dat", 1);
+    ASSERT_EQ(plan().getRowCashFlowCoefficients(), 2);
+    auto f = household();
+    f->setPeriodRentPayments(12.0);
+    const double fixCosts = f->computeFixCosts() + f->computeTransportCosts() + 12.0;
+
+    // Fixed costs and minimum consumption (the market's 20) share row 1.
+    f->updateRHSCashFlowRows();
+    EXPECT_NEAR(f->getRHS(1), fixCosts + 20.0, 1e-9);
+    f->clearRHSCashFlowRows();
+    EXPECT_EQ(f->getRHS(1), 0.0);
+
+    // Payment types 1, 2, 3 of the three columns: the objective coefficient
+    // for types 1 and 2, nothing for type 3; a listed pair comes last.
+    const double before = plan().getValueInMatrix(2, 2);
+    f->copyCashFlowCoefficients({flowEntry(0, 4.0)});
+    EXPECT_EQ(plan().getValueInMatrix(2, 0), -4.0);
+    ASSERT_NE(plan().getObjCoefficient(1), 0.0);
+    EXPECT_EQ(plan().getValueInMatrix(2, 1), plan().getObjCoefficient(1));
+    EXPECT_EQ(plan().getValueInMatrix(2, 2), before);
+}
+
+}  // namespace
+}  // namespace farmtest
