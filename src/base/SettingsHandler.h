@@ -306,6 +306,8 @@ public:
     int getTypen() const { return switchValues.TYPEN; }
     int getNumberNru() const { return switchValues.NUMBER_NRU; }
     int getTypeNruAssign() const { return switchValues.TYPE_NRU_ASSIGN; }
+    void setTypeNruAssign(int v) { switchValues.TYPE_NRU_ASSIGN = v; }
+    void setDistCosts(double v) { switchValues.DIST_COSTS = v; }
     int getNumUserDefinedLandscapeParameters() const {
         return switchValues.NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS;
     }
