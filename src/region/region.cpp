@@ -113,7 +113,7 @@ void region::initGlobalPointers() {
     initCatchmentAndSectorPointers();
     if (getTestFlag(34)) std::printf("  test34 --> Number of catchments: %d\n", getNumSubcatch());
     for (int k = 0; k < getNumSubcatch(); ++k) {
-        table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists));
+        table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists, table.farmServices()));
         if (getTestFlag(10)) std::printf("Initialized agent list[ %d]>\n", k);
     }
     // Networks and populations size their tables from the first market and the
