@@ -23,7 +23,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
-#include "crops/CropGrowthHandler.h"
+#include "milp/TspcCropActivities.h"
 #include "milp/CbcEngine.h"
 #include "milp/MilpSwitches.h"
 #include "milp/SymphonyEngine.h"
@@ -115,12 +115,10 @@ void cbcOptions(const std::string& f) {
 
 // The MILP file: its layout depends on the agent kind and the model switches.
 void readMilp(const std::string& f, int kind, bool switches) {
-    CropGrowthHandler crops;
-    crops.setCropSoil(std::make_unique<CropSoil>(2));
-    cropGrowthHandler = &crops;
+    setTspcCropActivityCount(2);
     setMilpSwitches(switches);
     struct Release {
-        ~Release() { cropGrowthHandler = nullptr; }
+        ~Release() { setTspcCropActivityCount(-1); }
     } release;
     mpPrbl(kind, 0).LP_readInputFromFile(f, kind);
 }

@@ -72,6 +72,14 @@ protected:
         // One sector in the one catchment, with its sector map.
         writeFile(dir / "in" / "input" / "dat" / "s1Region.dat", "1\nsector0 1 0 0 1 7\n");
         writeFile(dir / "in" / "input" / "gis" / "CatchMap00Sector.txt", "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -1\n1\n");
+        if (data.cropg == 2) {
+            // The crop-water model without activities, and one year of
+            // climate data for the catchment (six irrigation months).
+            writeFile(dir / "in" / "input" / "dat" / "s1CropWat.dat", "0 1 6 1\n");
+            writeFile(dir / "in" / "input" / "dat" / "s1CropSimilarity.dat", "0\n");
+            for (const char* series : {"s1ActualPrecipitation0.dat", "s1PotentialEvapotranspiration0.dat"})
+                writeFile(dir / "in" / "input" / "dat" / series, "0 0 1\n2020 1 2 3 4 5 6\n-9999 1 2 3 4 5 6\n");
+        }
     }
 
     std::vector<std::string> arguments(const std::vector<std::string>& extra) const {
