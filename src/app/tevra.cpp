@@ -278,11 +278,18 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
     if (s.getSpinUpActive() == 1 && s.getNumberSpinUpRounds() == 0) s.setSpinUpActive(0);
     if (globalTimeHandler.getCurrentModelPeriod() == totalPeriods) return 1;
 
+    // Each template takes the costs and future prices of its own market.
+    auto marketOf = [](const mpPrbl& tpl) -> markt* {
+        const auto m = static_cast<std::size_t>(tpl.getMarketIndex());
+        return m < globalPointers.markets.size() ? globalPointers.markets[m].get() : nullptr;
+    };
     for (auto& tpl : globalPointers.milpTemplates.at(1))
-        if (tpl) tpl->updateOrigMatrix();
+        if (tpl)
+            if (markt* market = marketOf(*tpl)) tpl->updateOrigMatrix(*market);
     if (s.getProducerOrganization() > 0 && !globalPointers.milpTemplates.at(3).empty() &&
         globalPointers.milpTemplates[3][0])
-        globalPointers.milpTemplates[3][0]->updateOrigMatrix();
+        if (markt* market = marketOf(*globalPointers.milpTemplates[3][0]))
+            globalPointers.milpTemplates[3][0]->updateOrigMatrix(*market);
 
     const int numAgents = theRegionMember.agentsMakeNewExpectations(globalTimeHandler);
     if (master() && getTestFlag(12))
@@ -456,7 +463,7 @@ void tevra::handleMarkets() {
             market.formEndogenousPrices(withQuantity, quantities);
         }
         const auto& row = globalPointers.milpTemplates.at(1);
-        if (m < row.size() && row[m]) row[m]->updateWithActualPrices();
+        if (m < row.size() && row[m]) row[m]->updateWithActualPrices(market);
     }
     if (s.getProducerOrganization() > 0) {
         forEachAgentList([](b_liste& list) { list.agentsMakeMarketingPlans(); });

@@ -157,19 +157,14 @@ void CropSoil::readInputFromFile(const std::string& fileName) {
     for (auto& e : eros) readDouble(in, e.e2, "erosPars.e2");
 
     initPro.assign(types, sProc(NumMiFer));
-    for (auto& s : initPro) {
-        readDouble(in, s.SON1, "initPro->SON1");
-        readDouble(in, s.RTN1, "initPro->RTN1");
-        readDouble(in, s.PCO1, "initPro->PCO1");
-        readDouble(in, s.CER1, "initPro->CER1");
-        readDouble(in, s.KIC1, "initPro->KIC1");
-        readDouble(in, s.NER1, "initPro->NER1");
-        readDouble(in, s.RTS1, "initPro->RTS1");
-        readDouble(in, s.KGC1, "initPro->KGC1");
-        readDouble(in, s.YST1, "initPro->YST1");
-        readDouble(in, s.SOC1, "initPro->SOC1");
-        readDouble(in, s.APH1, "initPro->APH1");
-        for (double& f : s.FER1) readDouble(in, f, "initPro->FER1");
+    {
+        const char* labels[] = {"initPro->SON1", "initPro->RTN1", "initPro->PCO1", "initPro->CER1",
+                                "initPro->KIC1", "initPro->NER1", "initPro->RTS1", "initPro->KGC1",
+                                "initPro->YST1", "initPro->SOC1", "initPro->APH1"};
+        for (auto& s : initPro) {
+            for (std::size_t k = 0; k < s.state.size(); ++k) readDouble(in, s.state[k], labels[k]);
+            for (double& f : s.values) readDouble(in, f, "initPro->FER1");
+        }
     }
     initLuh.assign(types, {});
     {
@@ -247,9 +242,8 @@ void CropSoil::writeToFile(const std::string& fileName) const {
     rows(eros, &erosPars::e1, &erosPars::e2);
     std::fprintf(out, "\n\nInitial soil process variables\n");
     for (const sProc& s : initPro) {
-        for (double v : {s.SON1, s.RTN1, s.PCO1, s.CER1, s.KIC1, s.NER1, s.RTS1, s.KGC1, s.YST1, s.SOC1, s.APH1})
-            std::fprintf(out, "%f\t", v);
-        for (double v : s.FER1) std::fprintf(out, "%f\t", v);
+        for (double v : s.state) std::fprintf(out, "%f\t", v);
+        for (double v : s.values) std::fprintf(out, "%f\t", v);
         std::fprintf(out, "\n");
     }
     std::fprintf(out, "\n\nInitial land use histories\n");

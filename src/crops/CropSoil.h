@@ -11,9 +11,16 @@
 #include <vector>
 
 #include "crops/CropWater.h"  // FarmTemplateSource
-#include "crops/SoilRecords.h"
+#include "landscape/crpMixClass.h"
+#include "landscape/tevraPlotCell.h"
 
 class SettingsHandler;
+
+// Positions of the soil process values in `sProc::state`; `sProc::values`
+// holds FER1, one value per mineral fertilizer.
+namespace soilstate {
+enum : std::size_t { SON1, RTN1, PCO1, CER1, KIC1, NER1, RTS1, KGC1, YST1, SOC1, APH1 };
+}
 
 struct gnrlPars {
     double dc = 0, bd = 0, rf = 0, ef = 0, so = 0;

@@ -29,29 +29,35 @@ double bounded(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
 void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sectorId, int farmsteadId,
                                            crpMixNRU& nru, sProc& next, soilC& contents) const {
     const bool dynamics = settings.getDynamicsOffSoilProcesses() == 0;
-    const sProc& prev = nru.nruSoilState;
-    const auto& h = nru.nruHistory;
+    if (nru.soilProcess == nullptr) {
+        setErrorMessage("Error in <CropSoil::computeYieldAndSoilDynamics>\nNRU[%d] without the soil state of its plots\n",
+                        nru.nru);
+        exitWithError();
+    }
+    const sProc& prev = *nru.soilProcess;
+    const auto& h = nru.history;
     const double hSTN = h[0], hSTN2 = h[1], hSTN3 = h[2], RES1 = h[3], RES2 = h[4], RES3 = h[5], MAN1 = h[6],
                  MAN2 = h[7], MAN3 = h[8];
-    const int m = nru.nruSoilType;
+    const int m = nru.soilType;
     const gnrlPars& g = gnrl.at(static_cast<std::size_t>(m));
     const oferPars& manure = ofer.at(0);
-    const double C = nru.nruManure;
+    const double C = nru.manurePerHectare;
 
     // 1. Outputs start empty. The manure value handed back is this season's
     // manure weighted by the entries' shares of the land-year, like the
     // stover-nitrogen and residue-share accumulators.
-    next = sProc(NumMiFer);
-    contents = soilC{};
+    next.state.fill(0.0);
+    next.values.assign(static_cast<std::size_t>(NumMiFer), 0.0);
+    contents.N = contents.P = contents.K = contents.A = contents.C = 0.0;
     contents.SL = -1.0;
-    nru.nruStoverN = 0.0;
-    nru.nruResidueShare = 0.0;
-    nru.nruManure = 0.0;
+    nru.modelTotal1 = 0.0;
+    nru.modelTotal2 = 0.0;
+    nru.manurePerHectare = 0.0;
 
     // 2. Effects of last season's mineral fertilizers.
     double KRES = 0.0, ACI = 0.0, LIM = 0.0;
     for (int k = 0; k < NumMiFer; ++k) {
-        const double f = k < static_cast<int>(prev.FER1.size()) ? prev.FER1[static_cast<std::size_t>(k)] : 0.0;
+        const double f = k < static_cast<int>(prev.values.size()) ? prev.values[static_cast<std::size_t>(k)] : 0.0;
         if (f == 0.0) continue;
         const mferPars& p = mfer[static_cast<std::size_t>(k)];
         KRES += p.mf_k / 100.0 * f;
@@ -62,7 +68,7 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
     }
 
     // 3. Pools of the NRU.
-    double SON = 0.35 * prev.RTN1 + std::exp(-g.dc) * prev.SON1 + RES1 / 100.0 * (hSTN * 0.15) - prev.NER1;
+    double SON = 0.35 * prev.state[soilstate::RTN1] + std::exp(-g.dc) * prev.state[soilstate::SON1] + RES1 / 100.0 * (hSTN * 0.15) - prev.state[soilstate::NER1];
     clampNegative(SON, "SON");
     if (g.bd == 0.0) stopWith("Error: division by zero for bd(%f)\n", g.bd);
     const double SM = 1000.0 * g.bd * 10000.0 * 0.2;
@@ -76,29 +82,29 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
     clampNegative(RNM, "RNM");
     double ATN = 0.14 * std::pow(g.rf, 0.5);
     clampNegative(ATN, "ATN");
-    double KGC = manure.of_c / 100.0 * C * 0.3 + 0.5 * prev.RTS1 * 0.3 + (1.0 - g.dc) * prev.KGC1 +
-                 RES1 / 100.0 * prev.YST1 * 0.5 * 0.11 - prev.CER1;
+    double KGC = manure.of_c / 100.0 * C * 0.3 + 0.5 * prev.state[soilstate::RTS1] * 0.3 + (1.0 - g.dc) * prev.state[soilstate::KGC1] +
+                 RES1 / 100.0 * prev.state[soilstate::YST1] * 0.5 * 0.11 - prev.state[soilstate::CER1];
     clampNegative(KGC, "KGC");
     double SOC = 100.0 * KGC / SM;
     clampNegative(SOC, "SOC");
-    double KIS = 10.0 * prev.KIC1 * 100.0 / 1000000.0;
+    double KIS = 10.0 * prev.state[soilstate::KIC1] * 100.0 / 1000000.0;
     clampNegative(KIS, "KIS");
     double ORP = SOC / 100.0 * SM / 100.0;
     clampNegative(ORP, "ORP");
-    double B = nru.nruStoverDemand;
+    double B = nru.stoverAmount;
 
     const mpPrbl* tpl = farmTemplate ? farmTemplate() : nullptr;
 
     // 4. The crop activities of the NRU in record order.
-    for (int j = 0; j < nru.nruEntries; ++j) {
+    for (int j = 0; j < nru.count; ++j) {
         const auto J = static_cast<std::size_t>(j);
-        const int c = nru.nruCrop.at(J);
+        const int c = nru.cropInputCode.at(J);
         const yldFuncs& y = yld.at(static_cast<std::size_t>(c));
         const cropPars& cp = crop.at(static_cast<std::size_t>(c));
         const erosPars& e = eros.at(static_cast<std::size_t>(c));
-        const double Z = nru.nruArea.at(J);
-        const double L = nru.nruLabour.at(J);
-        const std::vector<double>& F = nru.nruFertilizer.at(J);
+        const double Z = nru.area.at(J);
+        const double L = nru.labour.at(J);
+        const std::vector<double>& F = nru.fertiliser.at(J);
 
         double FN = 0.0, FP = 0.0, FK = 0.0, ACIJ = 0.0;
         for (int k = 0; k < NumMiFer; ++k) {
@@ -112,9 +118,9 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
         }
         double NAV = 0.5 * ATN + 0.5 * MIN + FN + 0.5 * RNM;
         clampNegative(NAV, "NAV");
-        double APH = 0.27 * LIM + prev.APH1 - 0.018 - 0.00091 * ACI;
+        double APH = 0.27 * LIM + prev.state[soilstate::APH1] - 0.018 - 0.00091 * ACI;
         clampNegative(APH, "APH");
-        double PAV = manure.of_p / 100.0 * (0.5 * C + 0.3 * MAN1) + SM * SOC / 100.0 / 100.0 * g.dc + FP + prev.PCO1;
+        double PAV = manure.of_p / 100.0 * (0.5 * C + 0.3 * MAN1) + SM * SOC / 100.0 / 100.0 * g.dc + FP + prev.state[soilstate::PCO1];
         clampNegative(PAV, "PAV");
         double KAV = manure.of_k / 100.0 * 0.5 * MANW + SM * KIS / 100.0 * 0.5 + FK;
         clampNegative(KAV, "KAV");
@@ -129,14 +135,14 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
 
         const double YLD = y.ypc * fL * fN * fP * fK * fC * fA * y.fg;
         if (YLD < 0.0) stopWith("Info: negative 'YLD'(%f)\n", YLD);
-        nru.nruGrainYield.at(J) = YLD;
+        nru.yield.at(J) = YLD;
 
         if (cp.h1 == 100.0) stopWith("Error: division by zero for h1(%f)\n", cp.h1);
         double YST = cp.h1 == 0.0 ? y.fs : (100.0 - cp.h1) * (YLD / cp.h1) + y.fs;
         clampNegative(YST, "YST");
         double YSM = YST * cp.me;
         clampNegative(YSM, "YSM");
-        nru.nruStoverYield.at(J) = YSM;
+        nru.stoverYield.at(J) = YSM;
 
         // The farm's stover demand is met from the entries in record order.
         const double R = Z * YSM;
@@ -172,7 +178,7 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
 
         double ERF = 1.0 + e.e1 - e.e2 * YLD;
         clampNegative(ERF, "ERF");
-        double ERO = 1000.0 * g.rf * nru.nruSlopeErodibility * nru.nruSlopeLength * ERF;
+        double ERO = 1000.0 * g.rf * nru.avgSe * nru.avgSl * ERF;
         clampNegative(ERO, "ERO");
         double MER = ERO / (1000.0 * g.bd * 10000.0);
         clampNegative(MER, "MER");
@@ -196,7 +202,7 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
         clampNegative(PRM, "PRM");
         double PCO = (1.0 - g.so) * PRM;
         clampNegative(PCO, "PCO");
-        double KIC = prev.KIC1;
+        double KIC = prev.state[soilstate::KIC1];
         clampNegative(KIC, "KIC");
 
         double bN = 0.0, bP = 0.0, bK = 0.0, bA = 0.0, bC = 0.0;
@@ -204,16 +210,16 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
             bN = manure.of_n / 100.0 * MANW - NER - GRN - (1.0 - RES / 100.0) * STN + FN + ATN;
             bP = manure.of_p / 100.0 * C + FP - PER - GRP - (1.0 - RES / 100.0) * STP;
             bK = C * manure.of_k / 100.0 + FK - GRK - (1.0 - RES / 100.0) * STK - KER;
-            bA = APH - prev.APH1;
-            bC = (SOC - prev.SOC1) * SM / 100.0;
+            bA = APH - prev.state[soilstate::APH1];
+            bC = (SOC - prev.state[soilstate::SOC1]) * SM / 100.0;
         }
 
-        const int activity = nru.nruActivity.at(J);
+        const int activity = nru.activityIndex.at(J);
         if (tpl == nullptr) {
             setErrorMessage("Error in <CropSoil::computeYieldAndSoilDynamics>\nNo MILP template of farm households\n");
             exitWithError();
         }
-        const int t = tpl->getTspcTypCr(activity, nru.nruIndex);
+        const int t = tpl->getTspcTypCr(activity, nru.nru);
         int n = 0;
         if (t == 0 || t == 3)
             n = NumSeasn;
@@ -223,46 +229,46 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
             setErrorMessage("Error: crop type %d not defined\nCheck TSPC info in MILP input file\n", t);
             exitWithError();
         }
-        if (nru.tSize == 0.0 || NumSeasn == 0) {
-            setErrorMessage("Error: division by zero for 'tSize' (%f) or 'numSeasn'(%d)\n", nru.tSize, NumSeasn);
+        if (nru.hectares == 0.0 || NumSeasn == 0) {
+            setErrorMessage("Error: division by zero for 'tSize' (%f) or 'numSeasn'(%d)\n", nru.hectares, NumSeasn);
             exitWithError();
         }
         // The entry's share of the NRU's land-year.
-        const double w = n * Z / nru.tSize / NumSeasn;
+        const double w = n * Z / nru.hectares / NumSeasn;
 
         if (dynamics) {
-            next.RTN1 += RTN * w;
-            next.PCO1 += PCO * w;
-            next.CER1 += CER * w;
-            next.KIC1 += KIC * w;
-            next.NER1 += NER * w;
-            next.RTS1 += RTS * w;
-            next.KGC1 += KGC * w;
-            next.YST1 += YST * w;
-            next.SOC1 += SOC * w;
-            next.APH1 += APH * w;
+            next.state[soilstate::RTN1] += RTN * w;
+            next.state[soilstate::PCO1] += PCO * w;
+            next.state[soilstate::CER1] += CER * w;
+            next.state[soilstate::KIC1] += KIC * w;
+            next.state[soilstate::NER1] += NER * w;
+            next.state[soilstate::RTS1] += RTS * w;
+            next.state[soilstate::KGC1] += KGC * w;
+            next.state[soilstate::YST1] += YST * w;
+            next.state[soilstate::SOC1] += SOC * w;
+            next.state[soilstate::APH1] += APH * w;
             for (int k = 0; k < NumMiFer; ++k)
-                next.FER1[static_cast<std::size_t>(k)] += F.at(static_cast<std::size_t>(k)) * w;
+                next.values[static_cast<std::size_t>(k)] += F.at(static_cast<std::size_t>(k)) * w;
             contents.N += bN * w;
             contents.P += bP * w;
             contents.K += bK * w;
             contents.A += bA * w;
             contents.C += bC * w;
-            nru.nruStoverN += STN * w;
-            nru.nruResidueShare += RES * w;
-            nru.nruManure += C * w;
+            nru.modelTotal1 += STN * w;
+            nru.modelTotal2 += RES * w;
+            nru.manurePerHectare += C * w;
         }
 
         // Diagnostic row of the entry.
-        writeYieldRowKeys(agentId, catchmentId, sectorId, farmsteadId, nru.nruIndex, c, m, activity);
+        writeYieldRowKeys(agentId, catchmentId, sectorId, farmsteadId, nru.nru, c, m, activity);
         auto put = [this](std::initializer_list<double> values) {
             for (double v : values) writeYieldRowValue(v);
         };
-        put({nru.nruSlopeErodibility, nru.nruSlopeLength, hSTN, hSTN2, hSTN3, RES1, RES2, RES3, MAN1, MAN2, MAN3});
-        put({prev.SON1, prev.RTN1, prev.PCO1, prev.CER1, prev.KIC1, prev.NER1, prev.RTS1, prev.KGC1, prev.YST1,
-             prev.SOC1, prev.APH1});
+        put({nru.avgSe, nru.avgSl, hSTN, hSTN2, hSTN3, RES1, RES2, RES3, MAN1, MAN2, MAN3});
+        put({prev.state[soilstate::SON1], prev.state[soilstate::RTN1], prev.state[soilstate::PCO1], prev.state[soilstate::CER1], prev.state[soilstate::KIC1], prev.state[soilstate::NER1], prev.state[soilstate::RTS1], prev.state[soilstate::KGC1], prev.state[soilstate::YST1],
+             prev.state[soilstate::SOC1], prev.state[soilstate::APH1]});
         for (int k = 0; k < NumMiFer; ++k)
-            writeYieldRowValue(k < static_cast<int>(prev.FER1.size()) ? prev.FER1[static_cast<std::size_t>(k)] : 0.0);
+            writeYieldRowValue(k < static_cast<int>(prev.values.size()) ? prev.values[static_cast<std::size_t>(k)] : 0.0);
         put({KRES, ACI, LIM, L});
         for (int k = 0; k < NumMiFer; ++k) writeYieldRowValue(F.at(static_cast<std::size_t>(k)));
         put({FN, FP, FK, ACIJ, C});
@@ -270,10 +276,10 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
         put({YLD, YST, YSM, CRP, RES, STN, STP, STK, GRN, GRP, GRK, ERF, ERO, MER});
         put({RTN, NER, PER, KER, CER, RTS, PRM, PCO, KIC, bN, bP, bK, bA, bC, w});
         put({y.ypc, y.m1, L, y.m2, y.n1, y.n2, y.p1, y.p2, y.k1, y.k2, y.c1, y.c2, y.c3, y.a1, y.a2, y.fg});
-        put({fL, fN, fP, fK, fC, fA, B, Z, nru.tSize, static_cast<double>(n)});
+        put({fL, fN, fP, fK, fC, fA, B, Z, nru.hectares, static_cast<double>(n)});
         endYieldRow();
     }
 
     // 5. The soil organic nitrogen of the next season.
-    if (dynamics) next.SON1 = SON;
+    if (dynamics) next.state[soilstate::SON1] = SON;
 }

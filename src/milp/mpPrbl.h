@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "milp/MilpEngine.h"
+#include "milp/MilpMarketLink.h"
 #include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
 #include "milp/WorkingMatrix.h"
@@ -262,9 +263,13 @@ public:
     void releaseTemplateData();
 
     // ---- period update of the original from prices and costs ----
-    // Not built yet: stand-ins for the period loop, which already calls them.
-    void updateOrigMatrix() {}
-    void updateWithActualPrices() {}
+    // Hands the template's base cost amounts to its market (once, after reading).
+    void sendCostDataToMarketHandler(MilpMarketLink& market);
+    // Start of a period: changing coefficients, production costs and future
+    // prices of the next round go into the original.
+    void updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& followers = {});
+    // After price formation: the consumption module's price positions.
+    void updateWithActualPrices(MilpMarketLink& market);
 
     // ---- preparation and load ----
     static void setDefaultSolver(int solver);

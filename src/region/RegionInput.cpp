@@ -77,8 +77,10 @@ void region::readFirstPartOfInputFiles() {
 
     auto readTemplate = [&](int row, int market, const std::string& name) {
         if (t34) std::printf("  test34 --> Start reading: %s\n", name.c_str());
-        table.milpTemplates[static_cast<std::size_t>(row)][static_cast<std::size_t>(market)]->LP_readInputFromFile(
-            name, row);
+        mpPrbl& milp = *table.milpTemplates[static_cast<std::size_t>(row)][static_cast<std::size_t>(market)];
+        milp.LP_readInputFromFile(name, row);
+        // A farm-household template hands its cost data to its market right away.
+        if (row == 1) milp.sendCostDataToMarketHandler(*table.markets[static_cast<std::size_t>(market)]);
         if (t34) std::printf("  test34 <-- DONE reading LP from %s\n", name.c_str());
     };
     for (int j = 0; j < getNumMarkets(); ++j)

@@ -1,28 +1,125 @@
-// A catchment: its sectors, sector map, inflows and routing.
+// A hydrological sub-catchment of the region: registers its irrigation
+// sectors, holds the catchment-wide water tables (inflows, routing and
+// return-flow matrices, yearly irrigation accounting), reads the catchment
+// grids and cuts them into the sectors' maps.
 #pragma once
+
 #include <string>
+#include <vector>
+
+#include "utilities/MatrixDouble.h"
+#include "utilities/Raster2D.h"
+#include "water/DynamicRiverFlows.h"
+
+class sector;
+class TimeHandler;
 
 class scuenca {
 public:
+    // A catchment holds at most this many sectors (indices 0..748).
+    static constexpr int MAX_SECTORS = 749;
+
     explicit scuenca(int catchmentNumber);
-    virtual ~scuenca() = default;
+    ~scuenca();
     scuenca(const scuenca&) = delete;
     scuenca& operator=(const scuenca&) = delete;
 
-    // Registers one more sector; the 750th stops the run.
-    virtual void addSector();
-    virtual int getNumberOfSectors() const { return numberOfActualSectors; }
-    virtual std::string getNumberAsString() const;
-    virtual void readIrrigationMethods() {}
-    // Reads the catchment's sector key map; a missing file stops the run.
-    virtual void readSectorKey(const std::string& fileName);
-    virtual void readAndExtractSectorMapsFromCatchMaps() {}
-    virtual void useStaticInflows() {}
-    virtual void setInflowsOfYearFromRiverFlows(int /*year*/, double /*a*/, const std::string& /*kind*/) {}
+    // ---- Sectors ------------------------------------------------------------
+    // Registers one more sector; the caller gives the new sector the index
+    // getNumberOfSectors() - 1.
+    void addSector();
+    // Called by a sector when it is built or destroyed: the catchment's view
+    // of its sector at that sector's number.
+    void attachSector(sector& s);
+    void detachSector(const sector& s);
+    // The sector of an index, null when none exists there.
+    sector* getSector(int index) const;
+    // Sizes and zeroes the catchment matrices once all sectors are registered.
+    void initializeEmptyCatchment();
+
+    // ---- Inflows --------------------------------------------------------------
+    void setStaticInflowTable(const MatrixDouble& table);
+    // Installs a table (id, twelve monthly quantities per row) as N, scaled
+    // by the inflow irrigation factor; the sectors take its ids.
+    void setInflows(const MatrixDouble& table);
+    void useStaticInflows();
+    void setInflowsOfYearFromRiverFlows(int year, double a, const std::string& kind);
+    bool setInflowOfMonth(int month, int inflowId, double value);
+    void setMonthInflowsFromRiverFlows(const TimeHandler& calendar);
+    void setMonthInflowsFromTable(const TimeHandler& calendar, const MatrixDouble& table);
+    void copyInflowIds(MatrixDouble& target) const;
+    double get_monatl_N(int inflowId, int month) const;
+    void loadDynamicRiverFlows(const std::string& fileName);
+    double getRiverFlow(int riverId, int year, int month, bool northernHemisphere) const;
+    // Forwarded to the series only while it is loaded.
+    void writeDynamicRiverFlows(const std::string& fileName) const;
+    void setRiverFlowOfMonth(int riverId, int year, int month, int flow);
+    void setRiverFlowsOfYear(int riverId, int year, const MatrixDouble& flows);
     bool getDynamicFlowsFlag() const { return dynamicFlowsLoaded; }
+    const MatrixDouble& getInflowTable() const { return N; }
+    const MatrixDouble& getStaticInflowTable() const { return staticInflows; }
+    DynamicRiverFlows& getRiverFlows() { return riverFlows; }
+
+    // ---- Yearly irrigation accounting ------------------------------------------
+    void addIrrigation(int month, int sectorIndex, double amount);
+    double getSectorIrrigationOfMonth(int month, int sectorIndex) const;
+    double getCatchmentIrrigationOfMonth(int month) const;
+    void resetYearlyIrrigation();
+    double getTotalOverSectors() const;
+
+    // ---- Accessors ----------------------------------------------------------------
+    std::string getNumberAsString() const { return std::to_string(sc_nummer); }
+    int getCatchmentNumber() const { return sc_nummer; }
+    int getCatchmentId() const { return sc_nummer; }
+    int getCatchmentIndex() const { return sc_nummer; }
+    int getNumberOfSectors() const { return numberOfActualSectors; }
+    const MatrixDouble& getSurfaceRouting() const { return d_jk; }
+    const MatrixDouble& getSubsurfaceRouting() const { return e_jk; }
+    const MatrixDouble& getSurfaceReturnFlows() const { return Derr; }
+    const MatrixDouble& getLateralReturnFlows() const { return Esc; }
+
+    // ---- Catchment grids and sector maps --------------------------------------------
+    void readSectorKey(const std::string& fileName);
+    const Raster2D& getSectorKey() const { return gisKey; }
+    // Reads the catchment grids and gives every sector its cut of each.
+    void readAndExtractSectorMapsFromCatchMaps();
+    // Puts a catchment-wide grid into every sector's plot cells as a content.
+    void writeSectorMaps(const Raster2D& catchmentGrid, int content, bool direct);
+    void writeSectorMapOfContent(const Raster2D& catchmentGrid, int content);
+    // A catchment-wide grid of one content (month k, or -1) from the sectors.
+    void readGridDimensions(int content, Raster2D& fullGrid, int month, bool flag);
+    void buildFullMapOfContent(int content, Raster2D& fullGrid);
+    void computeContentStatisticsBySector(MatrixDouble& result, int content);
+
+    // The catchment's irrigation-method table; its reader comes with the
+    // irrigation-method code, until then the region's call reads nothing.
+    void readIrrigationMethods() {}
+
+    void cleanUp() {}
 
 private:
+    // Positions (row, column, value) of the key cells of each sector, from
+    // one pass over the key grid: entry i for sector index i.
+    std::vector<MatrixDouble> locateSectors() const;
+    void reportMissingSector(int index) const;
+    // Stops when a catchment grid differs from the key grid in size, corner
+    // or cell size, naming both files.
+    void checkAgainstKey(const Raster2D& grid, const std::string& fileName) const;
+    void readCatchmentGrid(Raster2D& grid, int content, int parameter) const;
+
+    Raster2D gisKey;
+    std::string gisKeyFile;
     int sc_nummer;
     int numberOfActualSectors = 0;
+    MatrixDouble d_jk;
+    MatrixDouble e_jk;
+    MatrixDouble irrigationBySectorAndMonth;
+    MatrixDouble irrigationByMonth;
+    MatrixDouble N;
+    MatrixDouble staticInflows;
+    MatrixDouble Derr;
+    MatrixDouble Esc;
     bool dynamicFlowsLoaded = false;
+    DynamicRiverFlows riverFlows;
+    std::vector<sector*> sectors;  // not owned; index = sector number
 };

@@ -1,21 +1,155 @@
 #include "water/sector.h"
 
-#include <cstdlib>
+#include <iostream>
 
-sector::sector(const std::string& name, int catchment, scuenca* parent, int number, CropWater*,
-               CropPrecipitation*, CropPotentialETr*, CropFloodFactor*)
-    : secName(name), catchmentID(catchment), parentCatchment(parent), sectorNumber(number) {}
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "water/scuenca.h"
 
-void sector::setSectorSeed(int seed) { sectorSeed = seed == 0 ? -2502 : -std::abs(seed); }
+using std::cout;
+using std::endl;
 
-void sector::setInflows(const MatrixDouble& shares, const MatrixDouble& capacities) {
-    totalSectorShares.clear();
-    maxQuantInflow.clear();
-    for (int i = 0; i < shares.length(); ++i) totalSectorShares.push_back(shares.getValue(i));
-    for (int i = 0; i < capacities.length(); ++i) maxQuantInflow.push_back(capacities.getValue(i));
+namespace {
+// Number of crop-water activities (rows of the climate and demand matrices).
+// The crop-water model does not exist in this build yet, so a sector has no
+// activity rows; the matrices stay empty until the model provides its count.
+int cropWaterActivities(const CropWater*) { return 0; }
+
+void sizeAndZero(MatrixDouble& m, int rows, int cols) {
+    if (rows > 0 && cols > 0) m.resizeAndFill(rows, cols, 0.0);
+}
+}  // namespace
+
+sector::sector(const std::string& name, int catchmentID, scuenca* parentCatchment, int sectorNumber,
+               CropWater* cropWater, CropPrecipitation* cropPrecipitation, CropPotentialETr* cropPotentialETr,
+               CropFloodFactor* cropFloodFactor, const WaterSettings& s)
+    : settings(s),
+      secName(name),
+      catchmentID(catchmentID),
+      sectorNumber(sectorNumber),
+      parentCatchment(parentCatchment),
+      landscape(catchmentID, sectorNumber),
+      plotsPerType(static_cast<std::size_t>(s.typen > 0 ? s.typen : 0), 0),
+      cropWater(cropWater),
+      cropPrecipitation(cropPrecipitation),
+      cropPotentialETr(cropPotentialETr),
+      cropFloodFactor(cropFloodFactor) {
+    const int months = s.irrigationMonths;
+    const int activities = cropWaterActivities(cropWater);
+    if (s.withIrrigation != 0 && s.numInflows > 0) {
+        const auto n = static_cast<std::size_t>(s.numInflows);
+        zuflussID.assign(n, -1);
+        totalSectorShares.assign(n, -1.0);
+        maxQuantInflow.assign(n, 0.0);
+    }
+    if (s.withIrrigation != 0) {
+        sizeAndZero(irrigationWaterDemands, activities, months);
+        methoden_j.resizeAndFill(1, 10, 0.0);
+        areaShareOfMethods.resizeAndFill(1, 10, 0.0);
+        sizeAndZero(monthlyDeliveredRights, 1, months);
+        if (getTestFlag(31)) cout << "Setting U_j to zero:" << endl;
+    }
+    if (s.cropgMdl == 2) {
+        sizeAndZero(effectivePrecipitation, activities, months);
+        sizeAndZero(potentialEvapotranspiration, activities, months);
+        if (s.subvrMdl == 2) sizeAndZero(floodFactor, months, 1);
+    }
+    couplingValues.resizeAndFill(22, 1, 0.0);
+    if (parentCatchment != nullptr) parentCatchment->attachSector(*this);
 }
 
-ssector::ssector(const std::string& name, int catchment, scuenca* parent, int number, CropWater* w,
-                 CropPrecipitation* p, CropPotentialETr* e, CropFloodFactor* f, double v1, double v2, double v3,
-                 double v4)
-    : sector(name, catchment, parent, number, w, p, e, f), subsystemValues{v1, v2, v3, v4} {}
+sector::~sector() {
+    releaseLandscape();
+    if (parentCatchment != nullptr) parentCatchment->detachSector(*this);
+}
+
+void sector::setSectorSeed(int s) {
+    if (s > 0)
+        sectorSeed = -s;
+    else if (s == 0)
+        sectorSeed = -2502;
+    else
+        sectorSeed = s;
+}
+
+// ---- Inflow shares -------------------------------------------------------------------
+
+void sector::setInflows(const MatrixDouble& shares, const MatrixDouble& capacities) {
+    numInflows = settings.numInflows;
+    const auto n = static_cast<std::size_t>(numInflows > 0 ? numInflows : 0);
+    zuflussID.resize(n, -1);
+    totalSectorShares.resize(n, -1.0);
+    maxQuantInflow.resize(n, 0.0);
+    for (int i = 0; i < numInflows; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        totalSectorShares[k] = shares.getValue(i);
+        maxQuantInflow[k] = capacities.getValue(i);
+        zuflussID[k] = i;
+    }
+    if (getTestFlag(31)) {
+        cout << "INFLOWS INTO SECTOR [ " << sectorNumber << "]" << endl;
+        cout << "Sector\tInflowIndex\tInflowID\tSectorShare" << endl;
+        for (int j = 0; j < numInflows; ++j)
+            cout << sectorNumber << "\t" << j << "\t" << zuflussID[static_cast<std::size_t>(j)] << "\t"
+                 << totalSectorShares[static_cast<std::size_t>(j)] << endl;
+    }
+}
+
+void sector::setInflowIds(const MatrixDouble& inflowTable) {
+    if (inflowTable.rows() != settings.numInflows) {
+        setErrorMessage("Error: Sector[%d][%d] receives inconsistent info\nnumInflowsInSector[%d] -- "
+                        "numInflowsInMatrix[%d]\n",
+                        catchmentID, sectorNumber, settings.numInflows, inflowTable.rows());
+        exitWithError();
+    }
+    zuflussID.resize(static_cast<std::size_t>(inflowTable.rows()), -1);
+    for (int i = 0; i < inflowTable.rows(); ++i)
+        zuflussID[static_cast<std::size_t>(i)] = static_cast<int>(inflowTable.getValue(i, 0));
+}
+
+void sector::countInflows() {
+    int n = 0;
+    const int limit = std::min(settings.numInflows, static_cast<int>(totalSectorShares.size()));
+    for (int i = 0; i < limit; ++i)
+        if (totalSectorShares[static_cast<std::size_t>(i)] != -1.0) ++n;
+    numInflows = n;
+}
+
+// ---- Listing ----------------------------------------------------------------------------
+
+void sector::printSectorInfo() const {
+    cout << "Sector Info \n" << endl;
+    cout << "   Name: " << secName << endl;
+    cout << "   Number of inflows: " << numInflows << endl;
+    cout << "   U_j: " << U_j << endl;
+    cout << "   w_eff: " << w_eff << endl;
+    cout << "   Sector number: " << sectorNumber << endl;
+    cout << "   GIS id: " << GISID << endl;
+    cout << "   Effective precipitation:" << endl;
+    effectivePrecipitation.printAll();
+    cout << "   Potential evapotranspiration:" << endl;
+    potentialEvapotranspiration.printAll();
+    cout << "   Irrigation water demands:" << endl;
+    irrigationWaterDemands.printAll();
+    cout << "   methoden_j:" << endl;
+    methoden_j.printAll();
+    cout << "   b_j x B_j: " << b_j * B_j << endl;
+    cout << "   g_j x G_j: " << g_j * G_j << endl;
+    cout << "   U_j: " << U_j << endl;
+    for (int i = 0; i < numInflows; ++i)
+        cout << "   Inflow[" << i << "]: id " << zuflussID[static_cast<std::size_t>(i)] << "  share "
+             << totalSectorShares[static_cast<std::size_t>(i)] << endl;
+}
+
+// ---- ssector ------------------------------------------------------------------------------
+
+ssector::ssector(const std::string& name, int catchmentID, scuenca* parentCatchment, int sectorNumber,
+                 CropWater* cropWater, CropPrecipitation* cropPrecipitation, CropPotentialETr* cropPotentialETr,
+                 CropFloodFactor* cropFloodFactor, double s1, double s2, double s3, double s4,
+                 const WaterSettings& settings)
+    : sector(name, catchmentID, parentCatchment, sectorNumber, cropWater, cropPrecipitation, cropPotentialETr,
+             cropFloodFactor, settings),
+      s1(s1),
+      s2(s2),
+      s3(s3),
+      s4(s4) {}

@@ -1,11 +1,22 @@
-// One irrigation sector of a catchment: its landscape, agents, inflow shares
-// and hydraulic parameters.
+// An irrigation sector of a catchment: a block of plot cells with its own
+// landscape, its share of the catchment's inflows, the hydraulic parameters of
+// its canals and the matrices and running totals that the monthly water
+// distribution fills. Agents, plots, markets, user associations and the
+// catchment ask the sector for its ids, seed, grid offsets, areas, inflow
+// shares and cell contents.
 #pragma once
+
+#include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "landscape/ldscape.h"
 #include "utilities/MatrixDouble.h"
+#include "water/WaterSettings.h"
 
+class Raster2D;
+class b_liste;
 class scuenca;
 class CropWater;
 class CropPrecipitation;
@@ -14,64 +25,251 @@ class CropFloodFactor;
 
 class sector {
 public:
+    // Builds the record; the model pointers may be null. The sector attaches
+    // itself to its catchment under its sector number (and detaches when
+    // destroyed), so the catchment reaches its sectors without a global table.
     sector(const std::string& name, int catchmentID, scuenca* parentCatchment, int sectorNumber,
            CropWater* cropWater, CropPrecipitation* cropPrecipitation, CropPotentialETr* cropPotentialETr,
-           CropFloodFactor* cropFloodFactor);
-    virtual ~sector() = default;
+           CropFloodFactor* cropFloodFactor, const WaterSettings& settings = WaterSettings::fromRun());
+    virtual ~sector();
     sector(const sector&) = delete;
     sector& operator=(const sector&) = delete;
 
-    virtual void setInflows(const MatrixDouble& shares, const MatrixDouble& capacities);
-    virtual void setSectorSeed(int seed);
-    virtual int getSectorSeed() const { return sectorSeed; }
-    virtual int getSectorNumber() const { return sectorNumber; }
-    virtual int getCatchmentID() const { return catchmentID; }
-    virtual int getGisId() const { return GISID; }
-    virtual int getNumberOfAgents() const { return numberOfAgents; }
-    virtual void setGisId(int id) { GISID = id; }
-    virtual void createAgentsInSector() {}
-    virtual void initializeAgentsAfterCreation() {}
-    virtual double getReUseCoefficient() const { return U_j; }
-    virtual double getWaterSystemEfficiency() const { return w_eff; }
-    virtual const std::string& getName() const { return secName; }
-    virtual double getCanalEfficiency() const { return canalEfficiency; }
-    virtual void setCanalEfficiency(double x) { canalEfficiency = x; }
-    virtual void setB_j(double x) { b_j = x; }
-    virtual void setG_j(double x) { g_j = x; }
-    virtual void printLandscapeAll() const {}
-    virtual void setReUseCoefficient(double x) { U_j = x; }
-    virtual void setWaterSystemEfficiency(double x) { w_eff = x; }
+    // ---- Identity and simple values ---------------------------------------
+    void setNumberOfAgents(int n) { numberOfAgents = n; }
+    int getNumberOfAgents() const { return numberOfAgents; }
+    void setHectares(double x) { hectares = x; }
+    double getHectares() const { return hectares; }
+    void setNonIrrigatedHectares(double x) { nonIrrigatedHectares = x; }
+    double getNonIrrigatedHectares() const { return nonIrrigatedHectares; }
+    // Stored negative: -s for s > 0, -2502 for 0, s itself when negative.
+    void setSectorSeed(int s);
+    int getSectorSeed() const { return sectorSeed; }
+    int getSectorNumber() const { return sectorNumber; }
+    int getCatchmentID() const { return catchmentID; }
+    int getGisId() const { return GISID; }
+    int getId() const { return GISID; }
+    void setGisId(int id) { GISID = id; }
+    void setId(int id) { GISID = id; }
+    std::string getName() const { return secName; }
+    void setSpareIndex(int n) { spareIndex = n; }
+    scuenca* getParentCatchment() const { return parentCatchment; }
+    // The catchment is going away before the sector: forget it.
+    void detachFromCatchment() { parentCatchment = nullptr; }
 
-    int getNumberOfInflows() const { return static_cast<int>(totalSectorShares.size()); }
-    double getInflowShareAt(int i) const { return totalSectorShares.at(static_cast<std::size_t>(i)); }
-    double getMaxQuantInflowAt(int i) const { return maxQuantInflow.at(static_cast<std::size_t>(i)); }
+    // ---- Water parameters and monthly values --------------------------------
+    double getReUseCoefficient() const { return U_j; }
+    void setReUseCoefficient(double x) { U_j = x; }
+    double getWaterSystemEfficiency() const { return w_eff; }
+    void setWaterSystemEfficiency(double x) { w_eff = x; }
+    double getCanalEfficiency() const { return canalEfficiency; }
+    void setCanalEfficiency(double x) { canalEfficiency = x; }
+    void setB_j(double x) { b_j = x; }
+    void setG_j(double x) { g_j = x; }
     double getB_j() const { return b_j; }
     double getG_j() const { return g_j; }
+    double getExt_j() const { return Ext_j; }
+    void setExt_j(double x) { Ext_j = x; }
+    double getEta_j() const { return eta_j; }
+    void setEta_j(double x) { eta_j = x; }
+    double getSectorLosses() const { return sectorLosses; }
+    void setDerr_j(double x) { Derr_j = x; }
+    void setEsc_j(double x) { Esc_j = x; }
+    double getSatisfiedDemand() const { return D_sat_j; }
+    double getDemandTotal() const { return demandTotal; }
+    MatrixDouble& getIrrigationWaterDemands() { return irrigationWaterDemands; }
+    MatrixDouble& getEffectivePrecipitationMatrix() { return effectivePrecipitation; }
+    MatrixDouble& getPotentialETrMatrix() { return potentialEvapotranspiration; }
+    MatrixDouble& getFloodFactorMatrix() { return floodFactor; }
+    double getMonthlyDeliveredRights(int month) const { return monthlyDeliveredRights.getValue(0, month); }
+
+    // ---- Inflow shares --------------------------------------------------------
+    // Shares and canal capacities per inflow index (vectors of at least the
+    // region file's number of inflows); the ids become the indices.
+    void setInflows(const MatrixDouble& shares, const MatrixDouble& capacities);
+    // The inflow ids from column 0 of the catchment's inflow table, one row
+    // per inflow of the region file.
+    void setInflowIds(const MatrixDouble& inflowTable);
+    // numInflows = the indices among the region file's inflows whose share is not -1.
+    void countInflows();
+    int getNumberOfInflows() const { return numInflows; }
+    // No bounds check beyond the container's: index 0..numInflows-1.
+    int getInflowIdAt(int i) const { return zuflussID[static_cast<std::size_t>(i)]; }
+    double getInflowShareAt(int i) const { return totalSectorShares[static_cast<std::size_t>(i)]; }
+    double getMaxQuantInflowAt(int i) const { return maxQuantInflow[static_cast<std::size_t>(i)]; }
+
+    // ---- Grid position --------------------------------------------------------
+    double getXllCorner() const { return xllCorner; }
+    double getYllCorner() const { return yllCorner; }
+    void setXllCorner(double x);
+    void setYllCorner(double y);
+    void setRowOffset(int row) { rowOffset = row; }
+    void setColumnOffset(int column) { columnOffset = column; }
+    int getRowOffset() const { return rowOffset; }
+    int getColumnOffset() const { return columnOffset; }
+    int toLocalColumn(int c) const { return c - columnOffset; }
+    int toLocalRow(int r) const { return r - rowOffset; }
+    int toGlobalColumn(int c) const { return c + columnOffset; }
+    int toGlobalRow(int r) const { return r + rowOffset; }
+
+    // ---- Landscape set-up ------------------------------------------------------
+    // The grid gets the raster's size and keeps cells only where it has data.
+    void createGridFromSectorMap(int content, const Raster2D& sectorMap);
+    void loadContentFromMap(int content, const Raster2D& raster, int index);
+    void setAreasFromPropertyMap(const Raster2D& raster);
+    void incrementCountAt(int type) { ++plotsPerType[static_cast<std::size_t>(type)]; }
+    int getCountAt(int type) const { return plotsPerType[static_cast<std::size_t>(type)]; }
+    const ldscape& getLandscape() const { return landscape; }
+    ldscape& getLandscape() { return landscape; }
+    // Deletes the grid, forgets the model pointers and, with HYDRO_MDL 2,
+    // releases the coupling values.
+    void releaseLandscape();
+
+    // ---- Forwarding to the landscape ------------------------------------------
+    int getLandscapeRows() const { return landscape.getRows(); }
+    int getLandscapeCols() const { return landscape.getCols(); }
+    double getLandscapeValue(int row, int column, int content) const;
+    double getMonthlyValueInCell(int row, int column, int month, int content) const;
+    double getSlopeLengthInCell(int row, int column) const;
+    double getSlopeErodibilityInCell(int row, int column) const;
+    double getUserDefinedValueInCell(int row, int column, int index) const;
+    void setValueInCell(int row, int column, int content, double value);
+    void setMonthlyValueInCell(int row, int column, int month, int content, double value);
+    void readContentIntoMatrix(MatrixDouble& matrix, int content) const;
+    void readMonthlyContentIntoMatrix(MatrixDouble& matrix, int month, int content) const;
+    void setSoilNutrientsOfCell(int row, int column, const std::array<double, 5>& nutrients);
+    std::vector<int> getCellsWithinRadius(int row, int column, int radius, int content) const;
+    void printLandscapeGrid() const { landscape.printGrid(); }
+    void printLandscapeAll() const { landscape.printOnScreenAll(); }
+    void printParcelGroupsOfCell(int row, int column) const { landscape.printParcelGroupsOfCell(row, column); }
+    void setPropertyOfCell(int row, int column, int id);
+    void setUserMapIdOfCell(int row, int column, int id);
+    void setMapColorOfCell(int row, int column, int colour);
+    void setUserMapIdColorAndDistanceOfCell(int row, int column, int id, int colour, double distance);
+
+    // ---- Coupling values and rasters -------------------------------------------
+    double getCouplingValue(int content) const;
+    void setCouplingValueFromRaster(int content, const Raster2D& raster);
+    void setCouplingValue(int content, double value);
+    double getLandscapeOrCouplingValue(int row, int column, int content) const;
+    double getMonthlyLandscapeOrCouplingValue(int row, int column, int month, int content) const;
+    void setValueFromRaster(int content, const Raster2D& raster);
+    void setContentFromRaster(int content, const Raster2D& raster);
+    void fillRasterWithContent(int content, Raster2D& raster, bool landscapeValuesOnly) const;
+    void fillRasterWithContent(int content, Raster2D& raster) const { fillRasterWithContent(content, raster, false); }
+    void fillRasterWithMonthlyContent(int content, Raster2D& raster, int month) const;
+    void exportContentToRaster(int content, Raster2D& raster) const;
+    void exportContentToRaster(int content, Raster2D& raster, int) const { exportContentToRaster(content, raster); }
+
+    // ---- Agents ------------------------------------------------------------------
+    // The forms without a list use the agent list of the sector's catchment in
+    // the run's shared-object table.
+    // The landowner, the other-farms agent (LANDM_MDL 1) and one farm
+    // household per farmstead of the register, in this order.
+    void createAgentsInSector();
+    void createAgentsInSector(b_liste& list);
+    // Second set-up step of the sector's agents, after all exist.
+    void initializeAgentsAfterCreation();
+    void initializeAgentsAfterCreation(b_liste& list);
+    // Content 6 of every owned cell = the map colour of its owner (each owner
+    // looked up once).
+    void setMapColorsFromAgents();
+    void setMapColorsFromAgents(b_liste& list);
+    void deleteAgentsOfSector();
+    void deleteAgentsOfSector(b_liste& list);
+
+    // ---- Maps and listings --------------------------------------------------------
+    // Writes the cells' colours (content 6) into "<OUTDIR>/out/<stub><period+1><suffix>.map".
+    void writeMaps(const std::string& suffix) const;
+    void printSectorInfo() const;
 
 private:
+    int placeholderEntries() const { return settings.landmMdl == 1 ? 2 : 1; }
+    int couplingIndex(int content) const;
+
+    WaterSettings settings;
+
+    // Identity and place
     std::string secName;
     int catchmentID;
-    scuenca* parentCatchment;
     int sectorNumber;
     int GISID = 0;
     int sectorSeed = 0;
+    scuenca* parentCatchment;  // not owned
+    double xllCorner = 0.0;
+    double yllCorner = 0.0;
+    int columnOffset = 0;
+    int rowOffset = 0;
+    ldscape landscape;
+    int spareIndex = -1;
+
+    // Land
+    double hectares = 0.0;
+    double nonIrrigatedHectares = 0.0;
     int numberOfAgents = 0;
+    std::vector<int> plotsPerType;
+
+    // Water rights and inflows (empty unless irrigation is on with inflows)
+    int numInflows = 0;
+    std::vector<int> zuflussID;
+    std::vector<double> totalSectorShares;
+    std::vector<double> maxQuantInflow;
     double canalEfficiency = 1.0;
     double w_eff = 0.0;
     double U_j = 0.0;
     double b_j = 1.0;
     double g_j = 1.0;
-    std::vector<double> totalSectorShares;
-    std::vector<double> maxQuantInflow;
+
+    // Models (not owned) and climate matrices
+    CropWater* cropWater;
+    CropPrecipitation* cropPrecipitation;
+    CropPotentialETr* cropPotentialETr;
+    CropFloodFactor* cropFloodFactor;
+    MatrixDouble irrigationWaterDemands;
+    MatrixDouble effectivePrecipitation;
+    MatrixDouble potentialEvapotranspiration;
+    MatrixDouble floodFactor;
+
+    // Irrigation methods and monthly water
+    MatrixDouble methoden_j;
+    MatrixDouble areaShareOfMethods;
+    MatrixDouble monthlyDeliveredRights;
+    double Ext_j = 0.0;
+    double B_j = 0.0;
+    double G_j = 0.0;
+    double L_j = 0.0;
+    double eta_j = 0.0;
+    double sectorLosses = 0.0;
+    double lossRatio = 1.0;
+    double D_sat_j = 0.0;
+    double Derr_j = 0.0;
+    double Esc_j = 0.0;
+    double Ueb_j = 0.0;
+    double canalTermTotal = 0.0;
+    double supplyTotal = 0.0;
+    double demandTotal = 0.0;
+    // One value per coupling content: content c at c - 25 (26..46), and
+    // content 23, which has no place of its own there, at index 0.
+    MatrixDouble couplingValues;
 };
 
-// A sector with four further subsystem values.
+// A sector with four subsystem values (a sector type the region still
+// accepts from the region file).
 class ssector : public sector {
 public:
     ssector(const std::string& name, int catchmentID, scuenca* parentCatchment, int sectorNumber,
             CropWater* cropWater, CropPrecipitation* cropPrecipitation, CropPotentialETr* cropPotentialETr,
-            CropFloodFactor* cropFloodFactor, double v1, double v2, double v3, double v4);
+            CropFloodFactor* cropFloodFactor, double s1, double s2, double s3, double s4,
+            const WaterSettings& settings = WaterSettings::fromRun());
+
+    double getS1() const { return s1; }
+    double getS2() const { return s2; }
+    double getS3() const { return s3; }
+    double getS4() const { return s4; }
 
 private:
-    double subsystemValues[4];
+    double s1;
+    double s2;
+    double s3;
+    double s4;
 };

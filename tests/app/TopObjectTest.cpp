@@ -71,7 +71,13 @@ protected:
         writeFile(dir / "in" / "input" / "dat" / "s1TimeHandler.dat", kTimeFile);
         // One sector in the one catchment, with its sector map.
         writeFile(dir / "in" / "input" / "dat" / "s1Region.dat", "1\nsector0 1 0 0 1 7\n");
-        writeFile(dir / "in" / "input" / "gis" / "CatchMap00Sector.txt", "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -1\n1\n");
+        // Its catchment grids: one plot cell of 1 ha, no farmstead.
+        const std::string header = "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 100\nNODATA_value -1\n";
+        const fs::path gis = dir / "in" / "input" / "gis";
+        writeFile(gis / "CatchMap00Sector.txt", header + "1\n");
+        for (const char* content : {"Farm", "Clu", "Netw", "Pop"})
+            writeFile(gis / ("CatchMap00" + std::string(content) + ".txt"), header + "-1\n");
+        for (const char* content : {"Prop", "Soil"}) writeFile(gis / ("CatchMap00" + std::string(content) + ".txt"), header + "0\n");
         if (data.cropg == 2) {
             // The crop-water model without activities, and one year of
             // climate data for the catchment (six irrigation months).

@@ -47,29 +47,32 @@ protected:
     }
     // An NRU of soil type 0 and 4 ha with the initial state of its soil
     // type, and one entry per (activity, area, labour, fertilizer).
-    crpMixNRU nru(std::initializer_list<std::array<double, 4>> entries) const {
-        crpMixNRU n;
-        n.nruIndex = 0;
-        n.nruSoilType = 0;
-        n.tSize = 4.0;
-        n.nruSlopeLength = 1.0;
-        n.nruSlopeErodibility = 0.001;
-        n.nruSoilState = model->getInitPro(0);
-        const auto& luh = model->getInitLuh(0);
-        std::copy(luh.begin(), luh.end(), n.nruHistory.begin());
+    // An NRU of soil type 0 and 4 ha whose plots are in the given state
+    // (the initial state of the soil type unless said otherwise), and one
+    // entry per (activity, area, labour, fertilizer).
+    crpMixNRU nru(std::initializer_list<std::array<double, 4>> entries, sProc* state = nullptr) {
+        crpMixNRU n(static_cast<int>(entries.size()), 1);
+        n.nru = 0;
+        n.soilType = 0;
+        n.hectares = 4.0;
+        n.avgSl = 1.0;
+        n.avgSe = 0.001;
+        initial = model->getInitPro(0);
+        n.soilProcess = state != nullptr ? state : &initial;
+        n.history = model->getInitLuh(0);
+        std::size_t j = 0;
         for (const auto& e : entries) {
-            n.nruActivity.push_back(static_cast<int>(e[0]));
-            n.nruCrop.push_back(0);
-            n.nruArea.push_back(e[1]);
-            n.nruLabour.push_back(e[2]);
-            n.nruFertilizer.push_back({e[3]});
-            n.nruGrainYield.push_back(0.0);
-            n.nruStoverYield.push_back(0.0);
+            n.activityIndex[j] = static_cast<int>(e[0]);
+            n.cropInputCode[j] = 0;
+            n.area[j] = e[1];
+            n.labour[j] = e[2];
+            n.fertiliser[j] = {e[3]};
+            ++j;
         }
-        n.nruEntries = static_cast<int>(entries.size());
         return n;
     }
 
+    sProc initial;
     std::unique_ptr<CropSoil> model;
     FileHandle rows{nullptr};
 };
@@ -83,7 +86,7 @@ TEST_F(CropSoilTest, ReadsTheSoilFile) {
     EXPECT_EQ(m.getNumberOfSeasons(), 2);
     EXPECT_DOUBLE_EQ(m.getGeneralParameters(1).bd, 1.2);  // rows: parameter by parameter
     EXPECT_DOUBLE_EQ(m.getGeneralParameters(1).rf, 400.0);
-    EXPECT_DOUBLE_EQ(m.getInitPro(1).KGC1, 20000.0);
+    EXPECT_DOUBLE_EQ(m.getInitPro(1).state[soilstate::KGC1], 20000.0);
     EXPECT_DOUBLE_EQ(m.getInitLuh(0)[3], 100.0);
     EXPECT_DOUBLE_EQ(m.getYieldExpectation(1, 1)[1], 5000.0);
     EXPECT_EQ(m.getCraInpInt2(1, 0), 8);
@@ -138,22 +141,22 @@ TEST_F(CropSoilTest, SeasonOfOneEntryWorkedByHand) {
     model->computeYieldAndSoilDynamics(11, 0, 1, 5, n, next, contents);
     // SON = 0.35 x 10 + 1000 + 20 x 0.15 = 1006.5; labour factor 0.5, the
     // other factors 1: YLD = 2500, YST = 50 x 2500 / 50 + 100 = 2600.
-    EXPECT_DOUBLE_EQ(n.nruGrainYield[0], 2500.0);
-    EXPECT_DOUBLE_EQ(n.nruStoverYield[0], 2600.0);
+    EXPECT_DOUBLE_EQ(n.yield[0], 2500.0);
+    EXPECT_DOUBLE_EQ(n.stoverYield[0], 2600.0);
     // w = 1 x 2 / 4 / 2 = 0.25 of each entry value goes into the next state.
     const double w = 0.25;
-    EXPECT_DOUBLE_EQ(next.SON1, 1006.5);
-    EXPECT_DOUBLE_EQ(next.RTN1, 25.5 * w);    // (2500 + 2600) / 2 / 1000 x 10
-    EXPECT_DOUBLE_EQ(next.PCO1, 17.5 * w);    // 0.5 x (25 - 10 + 20)
-    EXPECT_DOUBLE_EQ(next.CER1, 1.0 * w);     // 100 x 1 x 1 / 100
-    EXPECT_DOUBLE_EQ(next.KIC1, 100.0 * w);
-    EXPECT_NEAR(next.NER1, 0.050325 * w, 1e-15);
-    EXPECT_DOUBLE_EQ(next.RTS1, 2550.0 * w);
-    EXPECT_DOUBLE_EQ(next.KGC1, 20000.0 * w);
-    EXPECT_DOUBLE_EQ(next.YST1, 2600.0 * w);
-    EXPECT_DOUBLE_EQ(next.SOC1, 1.0 * w);
-    EXPECT_DOUBLE_EQ(next.APH1, 5.982 * w);
-    EXPECT_DOUBLE_EQ(next.FER1[0], 100.0 * w);
+    EXPECT_DOUBLE_EQ(next.state[soilstate::SON1], 1006.5);
+    EXPECT_DOUBLE_EQ(next.state[soilstate::RTN1], 25.5 * w);    // (2500 + 2600) / 2 / 1000 x 10
+    EXPECT_DOUBLE_EQ(next.state[soilstate::PCO1], 17.5 * w);    // 0.5 x (25 - 10 + 20)
+    EXPECT_DOUBLE_EQ(next.state[soilstate::CER1], 1.0 * w);     // 100 x 1 x 1 / 100
+    EXPECT_DOUBLE_EQ(next.state[soilstate::KIC1], 100.0 * w);
+    EXPECT_NEAR(next.state[soilstate::NER1], 0.050325 * w, 1e-15);
+    EXPECT_DOUBLE_EQ(next.state[soilstate::RTS1], 2550.0 * w);
+    EXPECT_DOUBLE_EQ(next.state[soilstate::KGC1], 20000.0 * w);
+    EXPECT_DOUBLE_EQ(next.state[soilstate::YST1], 2600.0 * w);
+    EXPECT_DOUBLE_EQ(next.state[soilstate::SOC1], 1.0 * w);
+    EXPECT_DOUBLE_EQ(next.state[soilstate::APH1], 5.982 * w);
+    EXPECT_DOUBLE_EQ(next.values[0], 100.0 * w);
     // Balances: N = -0.050325 - 50 + 50 + 1.4, P = 20 - 0.01 - 10,
     // K = 10 - 12.5 - 0.1, A = 5.982 - 6, carbon 0.
     EXPECT_NEAR(contents.N, 1.349675 * w, 1e-12);
@@ -162,24 +165,23 @@ TEST_F(CropSoilTest, SeasonOfOneEntryWorkedByHand) {
     EXPECT_NEAR(contents.A, -0.018 * w, 1e-12);
     EXPECT_DOUBLE_EQ(contents.C, 0.0);
     EXPECT_DOUBLE_EQ(contents.SL, -1.0);
-    EXPECT_DOUBLE_EQ(n.nruStoverN, 26.0 * w);
-    EXPECT_DOUBLE_EQ(n.nruResidueShare, 100.0 * w);
+    EXPECT_DOUBLE_EQ(n.modelTotal1, 26.0 * w);
+    EXPECT_DOUBLE_EQ(n.modelTotal2, 100.0 * w);
     rows.reset();
     const std::string row = readFile(dir / "out" / "test" / "yields.out");
     EXPECT_EQ(row.substr(0, 17), "11\t0\t1\t5\t0\t0\t0\t0\t");
     EXPECT_EQ(std::count(row.begin(), row.end(), '\n'), 1);
 
     // The next season starts from that state and the pushed history.
-    crpMixNRU second = nru({{{0, 2.0, 1.0, 100.0}}});
-    second.nruSoilState = next;
-    second.nruHistory = {6.5, 20, 0, 25, 100, 0, 0, 0, 0};
+    crpMixNRU second = nru({{{0, 2.0, 1.0, 100.0}}}, &next);
+    second.history = {6.5, 20, 0, 25, 100, 0, 0, 0, 0};
     sProc after(1);
     model->computeYieldAndSoilDynamics(11, 0, 1, 5, second, after, contents);
     // SON = 0.35 x 6.375 + 1006.5 + 0.25 x 6.5 x 0.15 - 0.01258125
-    EXPECT_NEAR(after.SON1, 1008.96241875, 1e-9);
+    EXPECT_NEAR(after.state[soilstate::SON1], 1008.96241875, 1e-9);
     // KGC = 0.5 x 637.5 x 0.3 + 5000 + 0.25 x 650 x 0.055 - 0.25
-    EXPECT_DOUBLE_EQ(after.KGC1, 5104.3125 * w);
-    EXPECT_DOUBLE_EQ(second.nruGrainYield[0], 2500.0);
+    EXPECT_DOUBLE_EQ(after.state[soilstate::KGC1], 5104.3125 * w);
+    EXPECT_DOUBLE_EQ(second.yield[0], 2500.0);
 }
 
 TEST_F(CropSoilTest, StoverDemandLabourAndManure) {
@@ -187,19 +189,19 @@ TEST_F(CropSoilTest, StoverDemandLabourAndManure) {
     // 3000 of stover demand: the first entry (2600 on 1 ha) gives all its
     // stover, the second the remaining 400 of its 2600.
     crpMixNRU n = nru({{{0, 1.0, 1.0, 0.0}}, {{1, 1.0, 0.0, 0.0}}});
-    n.nruStoverDemand = 3000.0;
-    n.nruManure = 10.0;
+    n.stoverAmount = 3000.0;
+    n.manurePerHectare = 10.0;
     sProc next(1);
     soilC contents;
     model->computeYieldAndSoilDynamics(1, 0, 0, 0, n, next, contents);
     // Zero labour: labour factor 1, YLD = 5000, YST = 5100.
-    EXPECT_DOUBLE_EQ(n.nruGrainYield[1], 5000.0);
-    EXPECT_DOUBLE_EQ(n.nruStoverYield[1], 5100.0);
+    EXPECT_DOUBLE_EQ(n.yield[1], 5000.0);
+    EXPECT_DOUBLE_EQ(n.stoverYield[1], 5100.0);
     // Residue shares 0 and (5100 - 400) / 5100, each weighted 1 x 1 / 4 / 2.
-    EXPECT_NEAR(n.nruResidueShare, (0.0 + 4700.0 / 5100.0 * 100.0) / 8.0, 1e-12);
-    EXPECT_DOUBLE_EQ(n.nruStoverDemand, 3000.0);  // the record keeps its value
+    EXPECT_NEAR(n.modelTotal2, (0.0 + 4700.0 / 5100.0 * 100.0) / 8.0, 1e-12);
+    EXPECT_DOUBLE_EQ(n.stoverAmount, 3000.0);  // the record keeps its value
     // This season's manure handed on: 10 weighted by the entries' shares.
-    EXPECT_DOUBLE_EQ(n.nruManure, 10.0 * (1.0 / 8 + 1.0 / 8));
+    EXPECT_DOUBLE_EQ(n.manurePerHectare, 10.0 * (1.0 / 8 + 1.0 / 8));
 
     // With soil dynamics off the yields are the same and nothing else moves.
     BasicData d;
@@ -210,9 +212,9 @@ TEST_F(CropSoilTest, StoverDemandLabourAndManure) {
     sProc untouched(1);
     soilC none;
     model->computeYieldAndSoilDynamics(1, 0, 0, 0, off, untouched, none);
-    EXPECT_DOUBLE_EQ(off.nruGrainYield[0], 2500.0);
-    EXPECT_DOUBLE_EQ(untouched.SON1, 0.0);
-    EXPECT_DOUBLE_EQ(untouched.RTN1, 0.0);
+    EXPECT_DOUBLE_EQ(off.yield[0], 2500.0);
+    EXPECT_DOUBLE_EQ(untouched.state[soilstate::SON1], 0.0);
+    EXPECT_DOUBLE_EQ(untouched.state[soilstate::RTN1], 0.0);
     EXPECT_DOUBLE_EQ(none.N, 0.0);
     EXPECT_DOUBLE_EQ(none.SL, -1.0);
 }
@@ -246,7 +248,7 @@ TEST_F(CropSoilTest, FatalAndLoggedConditions) {
     sProc next(1);
     soilC contents;
     model->computeYieldAndSoilDynamics(1, 0, 0, 0, n, next, contents);
-    EXPECT_DOUBLE_EQ(n.nruStoverYield[0], 0.0);
+    EXPECT_DOUBLE_EQ(n.stoverYield[0], 0.0);
     EXPECT_NE(errorLog().find("Info: negative 'YST'(-200.000000)"), std::string::npos) << errorLog();
 }
 

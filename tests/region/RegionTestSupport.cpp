@@ -50,9 +50,25 @@ void RegionFixture::writeData(const std::string& name, const std::string& text) 
 }
 
 void RegionFixture::writeSectorMaps(int n) const {
-    for (int c = 0; c < n; ++c)
-        writeFile(gisDir() / ("CatchMap0" + std::to_string(c) + "Sector.txt"),
-                  "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\nNODATA_value -1\n1\n");
+    // One row of 100 plot cells (1 ha each) whose sector key holds the GIS
+    // IDs 0 to 99, so that any sector line of the tests finds its cell; no
+    // farmsteads, every cell owned by the landowner on soil type 0.
+    const std::string header = "ncols 100\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 100\nNODATA_value -1\n";
+    std::string ids;
+    std::string none;
+    std::string zeros;
+    for (int k = 0; k < 100; ++k) {
+        ids += std::to_string(k) + " ";
+        none += "-1 ";
+        zeros += "0 ";
+    }
+    for (int c = 0; c < n; ++c) {
+        const std::string stem = "CatchMap0" + std::to_string(c);
+        writeFile(gisDir() / (stem + "Sector.txt"), header + ids + "\n");
+        for (const char* content : {"Farm", "Clu", "Netw", "Pop"})
+            writeFile(gisDir() / (stem + content + ".txt"), header + none + "\n");
+        for (const char* content : {"Prop", "Soil"}) writeFile(gisDir() / (stem + content + ".txt"), header + zeros + "\n");
+    }
 }
 
 std::string RegionFixture::errorLog() const {

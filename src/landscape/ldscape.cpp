@@ -1,0 +1,265 @@
+#include "landscape/ldscape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "base/ErrorChannel.h"
+#include "base/RunNames.h"
+#include "base/SettingsHandler.h"
+#include "landscape/SectorLinks.h"
+#include "landscape/parcelGroup.h"
+#include "region/agent.h"
+#include "utilities/FileHelpers.h"
+#include "utilities/Raster2D.h"
+#include "utilities/TimeHandler.h"
+
+using std::cout;
+using std::endl;
+
+ldscape::ldscape(int catchmentIdx, int sectorIdx) : catchmentIdx(catchmentIdx), sectorIdx(sectorIdx) {}
+
+ldscape::~ldscape() {
+    if (getTestFlag(50)) {
+        cout << "SPATIAL_ON: " << getSpatialOn() << endl;
+        cout << "Deallocating landscape" << endl;
+    }
+    deleteGrid();
+    parcelGroups.clear();
+}
+
+void ldscape::setSectorLinks(SectorLinks* l) {
+    links = l;
+    for (auto& cell : grid)
+        if (cell) cell->setSectorLinks(l);
+}
+
+SectorLinks& ldscape::getSectorLinks() const { return links ? *links : noSectorLinks(); }
+
+void ldscape::allocateGrid(int nRows, int nCols) {
+    deleteGrid();
+    tevraPlotCell::Options options = tevraPlotCell::optionsFromSettings();
+    options.links = links;
+    rows = nRows;
+    cols = nCols;
+    grid.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            grid[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(c)] =
+                std::make_unique<tevraPlotCell>(c, r, catchmentIdx, sectorIdx, options);
+    allocated = 1;
+}
+
+void ldscape::deleteGrid() {
+    grid.clear();
+    grid.shrink_to_fit();
+    allocated = 0;
+}
+
+void ldscape::deleteCell(int row, int col) {
+    if (grid.empty()) return;
+    grid[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col)].reset();
+}
+
+tevraPlotCell& ldscape::existingCell(int row, int col, int content) const {
+    tevraPlotCell* cell = cellAt(row, col);
+    if (cell == nullptr) {
+        setErrorMessage("Error in <ldscape::setValueInCell>\nAssigning content: %s\nCell (%d - %d) not initialized!\n",
+                        getContentName(content).c_str(), row, col);
+        exitWithError();
+    }
+    return *cell;
+}
+
+void ldscape::setValueInCell(int row, int col, int content, int index, double value) {
+    tevraPlotCell& cell = existingCell(row, col, content);
+    if (content == 102)
+        cell.setUserDefinedContent(index, value);
+    else
+        cell.setByContent(content, value);
+}
+
+double ldscape::getValueInCell(int row, int col, int content) const {
+    const tevraPlotCell* cell = cellAt(row, col);
+    return cell == nullptr ? -1.0 : cell->getByContent(content);
+}
+
+double ldscape::getValueInCellChecked(int row, int col, int content, int quiet) const {
+    const tevraPlotCell* cell = cellAt(row, col);
+    if (cell != nullptr) return cell->getByContent(content);
+    if (quiet != 1) {
+        cout << "Error when accessing grid. Cell not initialized!" << endl;
+        setErrorMessage("Warning: landscape[%d][%d]: cell (%d - %d) not initialized\n", catchmentIdx, sectorIdx, row,
+                        col);
+        logMessage();
+        waitForKey();
+    }
+    return -1.0;
+}
+
+double ldscape::getUserDefinedValueInCell(int row, int col, int index) const {
+    const tevraPlotCell* cell = cellAt(row, col);
+    if (cell == nullptr) {
+        setErrorMessage("Error in <ldscape::getUserDefinedValueInCell>\nRetrieving user defined content with "
+                        "index: %d\nCell (%d - %d) not initialized!\n",
+                        index, row, col);
+        exitWithError();
+    }
+    return cell->getUserDefinedContent(index);
+}
+
+void ldscape::setMonthlyValueInCell(int row, int col, int content, int month, double value) {
+    if (tevraPlotCell* cell = cellAt(row, col)) cell->setByContent_monthly(content, month, value);
+}
+
+double ldscape::getMonthlyValueInCell(int row, int col, int content, int month) const {
+    const tevraPlotCell* cell = cellAt(row, col);
+    return cell == nullptr ? -1.0 : cell->getByContent_monthly(content, month);
+}
+
+void ldscape::fillMatrixWithContent(MatrixDouble& matrix, int content) const {
+    for (int i = 0; i < matrix.rows(); ++i)
+        matrix.setValue(i, 2,
+                        getValueInCell(static_cast<int>(matrix.getValue(i, 0)),
+                                       static_cast<int>(matrix.getValue(i, 1)), content));
+}
+
+void ldscape::fillMatrixWithMonthlyContent(MatrixDouble& matrix, int content, int month) const {
+    for (int i = 0; i < matrix.rows(); ++i)
+        matrix.setValue(i, 2,
+                        getMonthlyValueInCell(static_cast<int>(matrix.getValue(i, 0)),
+                                              static_cast<int>(matrix.getValue(i, 1)), content, month));
+}
+
+void ldscape::setSoilNutrientsOfCell(int row, int col, const std::array<double, 5>& nutrients) {
+    existingCell(row, col, 11).setSoilNutrients(nutrients);
+}
+
+void ldscape::setSoilPropertiesOfCell(int row, int col, const soilC& record) {
+    tevraPlotCell& cell = existingCell(row, col, 11);
+    cell.setN(record.N);
+    cell.setP(record.P);
+    cell.setK(record.K);
+    cell.setA(record.A);
+    cell.setC(record.C);
+    cell.setSL(record.SL);
+    cell.setSe(record.Se);
+}
+
+std::vector<int> ldscape::getCellsWithinRadius(int row, int col, int radius, int content) const {
+    std::vector<int> found;
+    const int r0 = std::max(0, row - radius);
+    const int r1 = std::min(rows - 1, row + radius);
+    const int c0 = std::max(0, col - radius);
+    const int c1 = std::min(cols - 1, col + radius);
+    for (int i = r0; i <= r1; ++i)
+        for (int j = c0; j <= c1; ++j) {
+            const float d = std::sqrt(static_cast<float>((i - row) * (i - row) + (j - col) * (j - col)));
+            if (d > static_cast<float>(radius)) continue;
+            const int v = static_cast<int>(getValueInCell(i, j, content));
+            if (v > 0 && std::find(found.begin(), found.end(), v) == found.end()) found.push_back(v);
+        }
+    return found;
+}
+
+void ldscape::exportContentToRaster(int content, Raster2D& raster) const {
+    if (raster.getRows() < 1 || raster.getCols() < 1)
+        raster.initHeader(rows, cols, -1, xll, yll, getPlotSize());
+    raster.setContentId(content);
+    if (getTestFlag(50)) raster.printHeader();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (const tevraPlotCell* cell = cellAt(r, c)) raster.setValue(r, c, cell->getByContent(content));
+}
+
+void ldscape::writeContentToFile(FILE* file, int content) const {
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const tevraPlotCell* cell = cellAt(r, c);
+            std::fprintf(file, "\n%d", cell == nullptr ? -1 : static_cast<int>(cell->getByContent(content)));
+        }
+    std::fprintf(file, "\n");
+}
+
+namespace {
+void printSizeBlock(int rows, int cols) {
+    if (!getTestFlag(34)) return;
+    cout << " Size of landscape: \n" << endl;
+    cout << "     Rows: " << rows << endl;
+    cout << "     Cols: " << cols << endl;
+}
+}  // namespace
+
+void ldscape::printOnScreenAll() const {
+    if (getTestFlag(50)) cout << " test50 --> START FUNCITON: <void ldscape::printOnScreenAll(void)>" << endl;
+    printSizeBlock(rows, cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const tevraPlotCell* cell = cellAt(r, c);
+            if (cell == nullptr || cell->getFarmsteadId() == -1) continue;
+            cout << "--------------------------" << endl;
+            cout << "grid[r: " << r << "][c: " << c << "]" << endl;
+            cell->printOnScreen();
+            cout << "--------------------------" << endl;
+        }
+    if (getTestFlag(50)) cout << " test50 --> DONE: <void ldscape::printOnScreenAll(void)>" << endl;
+}
+
+void ldscape::printGrid() const {
+    printSizeBlock(rows, cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const tevraPlotCell* cell = cellAt(r, c);
+            if (cell == nullptr || cell->getByContent(22) <= 0) continue;
+            cout << "--------------------------" << endl;
+            cout << "grid[r: " << r << "][c: " << c << "]" << endl;
+            cell->printOnScreen();
+        }
+}
+
+void ldscape::printParcelGroupsOfCell(int row, int col) const {
+    const tevraPlotCell* cell = cellAt(row, col);
+    if (cell == nullptr) {
+        std::printf("Cell %d, %d not initialized\n", row, col);
+        return;
+    }
+    cell->printOnScreen();
+    std::fflush(stdout);
+    if (const parcelGroup* group = cell->getParcelGroup())
+        std::printf("Address of parcel group %d of cell %d, %d: %p\n", group->getId(), row, col,
+                    static_cast<const void*>(group));
+    else
+        std::printf("Address of parcel group of cell %d, %d: %p\n", row, col, static_cast<void*>(nullptr));
+    std::fflush(stdout);
+}
+
+const std::pair<int, int>& ldscape::farmsteadEntry(int number) const {
+    if (number < 0 || number >= static_cast<int>(farmsteadCells.size())) {
+        setErrorMessage("Error in <sector::createAgentsInSector>\nCannot find data for agentID[%d] in grid\n", number);
+        exitWithError();
+    }
+    return farmsteadCells[static_cast<std::size_t>(number)];
+}
+
+int ldscape::getFarmIdOfAgentCell(int number) const {
+    if (number == 0) return 0;
+    const auto& [col, row] = farmsteadEntry(number);
+    if (row < 0 || col < 0) return -1;
+    return static_cast<int>(getValueInCell(row, col, 0));
+}
+
+int ldscape::getValueOfAgentCell(int number, int content) const {
+    if (number == 0) return -1;
+    const auto& [col, row] = farmsteadEntry(number);
+    const int v = (row < 0 || col < 0) ? -1 : static_cast<int>(getValueInCell(row, col, content));
+    if (v == -1) {
+        setErrorMessage("Error in <sector::createAgentsInSector>\nCannot find data for agentID[%d] in grid\n", number);
+        exitWithError();
+    }
+    return v;
+}
+
+std::pair<int, int> ldscape::getCellOfAgent(int number) const {
+    const auto& [col, row] = farmsteadEntry(number);
+    return {row, col};
+}

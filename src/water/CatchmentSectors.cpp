@@ -1,0 +1,378 @@
+// The catchment's work with its sectors: their registration, the inflow ids
+// they take from each inflow table, their demand totals, the sector key, the
+// cutting of every catchment grid into the sectors' maps, catchment grids
+// sent into the sectors' cells and catchment-wide grids assembled from the
+// sectors.
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <unordered_map>
+
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "utilities/FileHelpers.h"
+#include "water/scuenca.h"
+#include "water/sector.h"
+
+using std::cout;
+using std::endl;
+
+namespace {
+// A copy that also takes an empty table (the matrix copy refuses one).
+void copyTable(MatrixDouble& target, const MatrixDouble& table) {
+    if (table.rows() == 0 || table.cols() == 0)
+        target.clear();
+    else
+        target = table;
+}
+
+// Cells of a (row, column, value) position list as the grid-cut helpers expect.
+MatrixDouble toPositionMatrix(const std::vector<int>& cells, int gisId) {
+    const int n = static_cast<int>(cells.size() / 2);
+    MatrixDouble positions;
+    if (n == 0) return positions;
+    positions.resizeAndFill(n, 3, 0.0);
+    for (int k = 0; k < n; ++k) {
+        positions.setValue(k, 0, cells[2 * static_cast<std::size_t>(k)]);
+        positions.setValue(k, 1, cells[2 * static_cast<std::size_t>(k) + 1]);
+        positions.setValue(k, 2, gisId);
+    }
+    return positions;
+}
+
+int smallestInColumn(const MatrixDouble& positions, int col) {
+    int smallest = static_cast<int>(positions.getValue(0, col));
+    for (int k = 1; k < positions.rows(); ++k) smallest = std::min(smallest, static_cast<int>(positions.getValue(k, col)));
+    return smallest;
+}
+
+// The catchment grids read for the cut, with the content and parameter
+// index each is handed over with.
+struct CatchmentGrid {
+    int content;
+    int index;
+    Raster2D grid;
+};
+}  // namespace
+
+// ---- Sectors -------------------------------------------------------------------------
+
+scuenca::~scuenca() {
+    cleanUp();
+    // Sectors that outlive their catchment must not reach back into it.
+    for (sector* s : sectors)
+        if (s != nullptr) s->detachFromCatchment();
+}
+
+void scuenca::attachSector(sector& s) {
+    const auto index = static_cast<std::size_t>(s.getSectorNumber());
+    if (sectors.size() <= index) sectors.resize(index + 1, nullptr);
+    sectors[index] = &s;
+}
+
+void scuenca::detachSector(const sector& s) {
+    const auto index = static_cast<std::size_t>(s.getSectorNumber());
+    if (index < sectors.size() && sectors[index] == &s) sectors[index] = nullptr;
+}
+
+void scuenca::setInflows(const MatrixDouble& table) {
+    copyTable(N, table);
+    const double f = getIrrigFactor(1);
+    for (int r = 0; r < N.rows(); ++r)
+        for (int c = 1; c < N.cols(); ++c) N.setValue(r, c, N.getValue(r, c) * f);
+    for (int i = 0; i < numberOfActualSectors; ++i)
+        if (sector* s = getSector(i)) s->setInflowIds(table);
+}
+
+double scuenca::getTotalOverSectors() const {
+    double total = 0.0;
+    for (int i = 0; i < numberOfActualSectors; ++i)
+        if (const sector* s = getSector(i)) total += s->getDemandTotal();
+    return total;
+}
+
+// ---- Sector key -----------------------------------------------------------------------
+
+void scuenca::readSectorKey(const std::string& fileName) {
+    if (getTestFlag(34)) {
+        cout << endl;
+        cout << " ------------------------------------------" << endl;
+        cout << "      -> Initializing sector key from file: " << fileName << endl;
+        cout << endl;
+    }
+    if (!fileExists(fileName)) {
+        setErrorMessage("Error: file %s not found\n", fileName.c_str());
+        exitWithError();
+    }
+    gisKey.initializeFromFile(fileName);
+    gisKeyFile = fileName;
+    const double edge = getPlotEdgeLength();
+    if (std::fabs(gisKey.getCellsize() - edge) > 0.0001) {
+        setErrorMessage("Error: cell size %f of the sector key %s does not match the plot size %f ha of the basic "
+                        "data (cell edge %f)\n",
+                        gisKey.getCellsize(), fileName.c_str(), getPlotSize(), edge);
+        exitWithError();
+    }
+    if (getTestFlag(34)) {
+        cout << "     <-  DONE. Header: " << endl;
+        gisKey.printHeader();
+    }
+}
+
+void scuenca::checkAgainstKey(const Raster2D& grid, const std::string& fileName) const {
+    if (grid.getCols() == gisKey.getCols() && grid.getRows() == gisKey.getRows() &&
+        grid.getXllCorner() == gisKey.getXllCorner() && grid.getYllCorner() == gisKey.getYllCorner() &&
+        grid.getCellsize() == gisKey.getCellsize())
+        return;
+    setErrorMessage("Error: catchment grid %s does not match the sector key %s\n"
+                    "columns %d / %d, rows %d / %d, corner (%f, %f) / (%f, %f), cell size %f / %f\n",
+                    fileName.c_str(), gisKeyFile.c_str(), grid.getCols(), gisKey.getCols(), grid.getRows(),
+                    gisKey.getRows(), grid.getXllCorner(), grid.getYllCorner(), gisKey.getXllCorner(),
+                    gisKey.getYllCorner(), grid.getCellsize(), gisKey.getCellsize());
+    exitWithError();
+}
+
+void scuenca::readCatchmentGrid(Raster2D& grid, int content, int parameter) const {
+    if (parameter < 0)
+        grid.readMapByContent(content, sc_nummer);
+    else
+        grid.readMapByContent(content, sc_nummer, parameter);
+    checkAgainstKey(grid, grid.getContentString());
+}
+
+std::vector<MatrixDouble> scuenca::locateSectors() const {
+    const auto n = static_cast<std::size_t>(numberOfActualSectors);
+    // GIS id -> the sector indices listed under it (normally one).
+    std::unordered_map<int, std::vector<int>> byGisId;
+    for (std::size_t i = 0; i < n; ++i)
+        if (const sector* s = getSector(static_cast<int>(i))) byGisId[s->getGisId()].push_back(static_cast<int>(i));
+    std::vector<std::vector<int>> cells(n);
+    for (int r = 0; r < gisKey.getRows(); ++r)
+        for (int c = 0; c < gisKey.getCols(); ++c) {
+            const auto found = byGisId.find(static_cast<int>(std::trunc(gisKey.getValue(r, c))));
+            if (found == byGisId.end()) continue;
+            std::vector<int>& list = cells[static_cast<std::size_t>(found->second.front())];
+            list.push_back(r);
+            list.push_back(c);
+        }
+    std::vector<MatrixDouble> positions(n);
+    for (const auto& [gisId, indices] : byGisId)
+        for (int i : indices)
+            positions[static_cast<std::size_t>(i)] =
+                toPositionMatrix(cells[static_cast<std::size_t>(indices.front())], gisId);
+    return positions;
+}
+
+void scuenca::reportMissingSector(int index) const {
+    cout << "     Sector does not exist: [" << sc_nummer << "][" << index << "]" << endl;
+    if (getTestFlag(25)) {
+        cout << "     HIT RETURN" << endl;
+        waitForKey();
+    }
+}
+
+// ---- Reading and cutting ------------------------------------------------------------------
+
+void scuenca::readAndExtractSectorMapsFromCatchMaps() {
+    const int c = sc_nummer;
+    const int n = numberOfActualSectors;
+    const bool trace = getTestFlag(34) || getTestFlag(50);
+    if (trace) cout << " START FUNCTION: <void scuenca::readAndExtractSectorMapsFromCatchMaps()>" << endl;
+    if (getTestFlag(25)) cout << "Catchment Name: " << getNumberAsString() << " ... ID: " << c << endl;
+
+    // The grids in the order they are read; handed over in another order below.
+    std::vector<std::unique_ptr<CatchmentGrid>> grids;
+    auto read = [&](int content, int index) -> const CatchmentGrid& {
+        grids.push_back(std::make_unique<CatchmentGrid>(CatchmentGrid{content, index, Raster2D()}));
+        readCatchmentGrid(grids.back()->grid, content, index < 0 ? -1 : index);
+        return *grids.back();
+    };
+    const CatchmentGrid& farm = read(0, -1);
+    const CatchmentGrid& cluster = read(3, -1);
+    const CatchmentGrid& network = read(4, -1);
+    const CatchmentGrid& population = read(5, -1);
+    const CatchmentGrid& property = read(1, -1);
+    const CatchmentGrid& soil = read(2, -1);
+    if (trace) cout << " DONE soilMap" << endl;
+    std::vector<const CatchmentGrid*> nutrients;
+    if (getCropgMdl() == 1) {
+        if (trace) cout << "Starting reading files for crop model TSPC ...." << endl << endl;
+        for (int content = 11; content <= 17; ++content) nutrients.push_back(&read(content, -1));
+    }
+    std::vector<const CatchmentGrid*> userDefined;
+    for (int p = 0; p < getNumUserDefinedLandscapeParameters(); ++p) userDefined.push_back(&read(102, p));
+
+    if (trace) {
+        cout << " <---  Finished reading all files for sub catchments." << endl;
+        cout << endl;
+        cout << "  ---> Now extracting sectors! " << endl;
+    }
+    if (getTestFlag(12) || getTestFlag(25)) {
+        cout << endl;
+        cout << "     Locating sectors in Catchment GIS map ..." << endl;
+        cout << "     CatchmentName: " << getNumberAsString() << endl;
+        cout << "     Number of sectors in Catchment: " << n << endl;
+    }
+    if (getTestFlag(25)) {
+        cout << "     HIT RETURN ! " << endl;
+        pauseAtCheckpoint(25);
+    }
+
+    const std::vector<MatrixDouble> positions = locateSectors();
+    for (int i = 0; i < n; ++i) {
+        sector* s = getSector(i);
+        if (s == nullptr) {
+            reportMissingSector(i);
+            continue;
+        }
+        if (getTestFlag(25)) cout << "Sector DOES exist: [" << c << "][" << i << "]" << endl;
+        if (getTestFlag(12)) cout << i << "...  " << std::flush;
+        const MatrixDouble& posMat = positions[static_cast<std::size_t>(i)];
+        if (posMat.rows() == 0) {
+            cout << "Error when looking for value: " << s->getGisId() << endl;
+            cout << " Value does not exist in matrix." << endl;
+        }
+        Raster2D sectorKey;
+        if (getTestFlag(41)) {
+            cout << "test41 --> Testing: Shrink GIS for sc_nummer: " << c << endl;
+            cout << "gisSectorKey (target): " << endl;
+            sectorKey.printHeader();
+            cout << "Parcels in sector key: " << sectorKey.countNonEmpty() << endl;
+            cout << "secKey (key): ";
+            posMat.printSize();
+            cout << "gisKey (key): " << endl;
+            gisKey.printHeader();
+            cout << "Parcels in gisKey: " << gisKey.countNonEmpty() << endl;
+        }
+        gisKey.shrink(sectorKey, posMat);
+        if (getTestFlag(41)) {
+            cout << "Size of sector key: ";
+            posMat.printSize();
+            // One file per sector, beside the run's other test files.
+            const std::string dir = std::string(getRunOutputDirectory()) + "/test";
+            std::filesystem::create_directories(dir);
+            posMat.writeToFile(dir + "/SECTORKEY_posmat_" + std::to_string(c) + "_" + std::to_string(i) + ".tsv");
+            const double firstValue = posMat.getValue(0, 2);
+            cout << " -----------------------" << endl;
+            cout << "AFTER SHRINK" << endl;
+            cout << "  gisKey of catchment [" << c << "]  : ----------------" << endl;
+            gisKey.printHeader();
+            cout << "Sector cells in  gisKey[ " << c << " ] with val = " << firstValue << " : " << endl;
+            cout << " counting ...   " << gisKey.countEqual(firstValue) << endl;
+            cout << "Parcels in sector key: " << sectorKey.countNonEmpty() << endl;
+            cout << " gisSectorKey  : ----------------" << endl;
+            sectorKey.printHeader();
+            cout << "Parcels in gisKey: " << gisKey.countNonEmpty() << endl;
+        }
+        s->setYllCorner(sectorKey.getYllCorner());
+        s->setXllCorner(sectorKey.getXllCorner());
+        s->setRowOffset(smallestInColumn(posMat, 0));
+        s->setColumnOffset(smallestInColumn(posMat, 1));
+        s->createGridFromSectorMap(9, sectorKey);
+
+        Raster2D cut;
+        auto handOver = [&](const CatchmentGrid& g, int asContent) {
+            g.grid.shrink(cut, posMat);
+            s->loadContentFromMap(asContent, cut, g.index);
+        };
+        handOver(farm, 0);
+        if (getTestFlag(39)) pauseAtCheckpoint(39);
+        handOver(soil, 2);
+        handOver(property, 1);
+        if (getTestFlag(39)) {
+            const char* line = " ------------------------------------- -------------------------------------";
+            cout << line << endl;
+            cout << " PROPERTY-ID GISSTRUCT <gisSectorCont>" << endl;
+            cout << line << endl;
+            cut.printWithPrecision();
+            pauseAtCheckpoint(39);
+        }
+        s->loadContentFromMap(8, cut, -1);
+        handOver(cluster, 3);
+        handOver(network, 4);
+        handOver(population, 5);
+        for (const CatchmentGrid* g : nutrients) handOver(*g, g->content);
+        for (const CatchmentGrid* g : userDefined) handOver(*g, 102);
+    }
+    if (getTestFlag(12) || getTestFlag(34)) {
+        const char* line = " -------------------------------------------------";
+        cout << endl;
+        cout << line << endl;
+        cout << " NOW FINISHED READING IN ALL MAPS AT CATCHMENT LEVEL" << endl;
+        cout << line << endl;
+    }
+}
+
+// ---- Catchment grids into the sectors' cells ------------------------------------------------
+
+void scuenca::writeSectorMaps(const Raster2D& catchmentGrid, int content, bool direct) {
+    checkAgainstKey(catchmentGrid, catchmentGrid.getContentString());
+    const std::vector<MatrixDouble> positions = locateSectors();
+    Raster2D cut;
+    for (int i = 0; i < numberOfActualSectors; ++i) {
+        sector* s = getSector(i);
+        if (s == nullptr) {
+            reportMissingSector(i);
+            continue;
+        }
+        catchmentGrid.shrink(cut, positions[static_cast<std::size_t>(i)]);
+        if (direct)
+            s->setContentFromRaster(content, cut);
+        else
+            s->setValueFromRaster(content, cut);
+    }
+}
+
+void scuenca::writeSectorMapOfContent(const Raster2D& catchmentGrid, int content) {
+    const bool exchange = content == 23 || (content >= 26 && content <= 34);
+    writeSectorMaps(catchmentGrid, content, !exchange);
+}
+
+// ---- Catchment-wide grids from the sectors ------------------------------------------------------
+
+void scuenca::readGridDimensions(int content, Raster2D& fullGrid, int month, bool flag) {
+    const std::string name = fullTevraFilename(0, 2, sc_nummer, -1, -1, -1, -1, -1);
+    if (getTestFlag(34)) {
+        cout << endl;
+        cout << "    READING INFORMATION ON FULL TEVRA GRID DIMENSIONS FROM: <" << name << ") SECTOR MAP!" << endl;
+        cout << "   TAKE CARE THAT FILE EXISTS." << endl;
+    }
+    if (!fileExists(name)) {
+        setErrorMessage("Error; file does not exist %s\n", name.c_str());
+        exitWithError();
+    }
+    fullGrid.readHeader(name);
+    Raster2D part;
+    for (int i = 0; i < numberOfActualSectors; ++i) {
+        const sector* s = getSector(i);
+        if (s == nullptr) continue;
+        if (month == -1)
+            s->fillRasterWithContent(content, part, flag);
+        else
+            s->fillRasterWithMonthlyContent(content, part, month);
+        part.joinTotal(fullGrid);
+    }
+}
+
+void scuenca::buildFullMapOfContent(int content, Raster2D& fullGrid) { readGridDimensions(content, fullGrid, -1, false); }
+
+void scuenca::computeContentStatisticsBySector(MatrixDouble& result, int content) {
+    result.resizeAndFill(numberOfActualSectors, 5, -1.0);
+    Raster2D part;
+    MatrixDouble counts;
+    for (int i = 0; i < numberOfActualSectors; ++i) {
+        const sector* s = getSector(i);
+        if (s == nullptr) continue;
+        s->fillRasterWithContent(content, part, false);
+        part.countDataValues(counts);
+        const int distinct = counts.rows();
+        if (distinct == 0) continue;
+        const double total = counts.sumCol(1);
+        result.setValue(i, 0, distinct);
+        result.setValue(i, 1, total);
+        result.setValue(i, 2, total / distinct);
+        result.setValue(i, 3, counts.standardDeviation(1, total / distinct));
+        result.setValue(i, 4, counts.gini(1));
+    }
+}

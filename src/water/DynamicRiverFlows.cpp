@@ -1,0 +1,174 @@
+#include "water/DynamicRiverFlows.h"
+
+#include <iostream>
+
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "utilities/FileHelpers.h"
+#include "utilities/MemoryLimit.h"
+
+namespace {
+int readInt(std::FILE* file, const char* label) {
+    int value = 0;
+    checkScanResult(scanInt(file, value), label);
+    return value;
+}
+}  // namespace
+
+void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
+    fileExists(fileName);
+    FileHandle file = openOrExit(fileName, "r");
+    setNumVarsRead(0);
+    const bool trace = getTestFlag(34);
+    if (trace) std::cout << "  ---> Loading River Flows (DYNAMIC) from : " << fileName << std::endl;
+    const int earliest = readInt(file.get(), "Earliest year");
+    const int years = readInt(file.get(), "Number of years");
+    const int rivers = readInt(file.get(), "Number of rivers");
+    const int northern = readInt(file.get(), "Norhtern hemisphere");
+    if (trace) {
+        std::cout << "  ... Earliest year   : " << earliest << std::endl;
+        std::cout << "  ... Number of years: " << years << std::endl;
+        std::cout << "  ... Number of rivers: " << rivers << std::endl;
+        std::cout << "  ... Norhtern hemisphere : " << northern << std::endl;
+    }
+    allocateSeries(earliest, years, rivers, northern != 0);
+    MatrixDouble flows(1, 12);
+    const long long records = static_cast<long long>(rivers) * years;
+    for (long long k = 0; k < records; ++k) {
+        const int riverId = readInt(file.get(), "riverID");
+        const int year = readInt(file.get(), "yearID");
+        flows.readValues(file.get(), "yearly river flows");
+        if (trace) {
+            std::cout << "Reading river/year [ " << riverId << " / " << year << "] ... " << std::endl;
+            flows.printAll();
+        }
+        setRiver_fullYear(riverId, year, flows);
+    }
+    if (trace) std::cout << "  <--- Loading River Flows (DYNAMIC) " << std::endl;
+}
+
+void DynamicRiverFlows::writeRiverFlows(const std::string& fileName) const {
+    FILE* file = std::fopen(fileName.c_str(), "w");
+    if (file == nullptr) {
+        setErrorMessage("Error when writing %s\n", fileName.c_str());
+        exitWithError();
+    }
+    std::fprintf(file, "  ... Earliest year   : %d \n", earliestYear);
+    std::fprintf(file, "  ... Number of Years: %d \n", numberOfYears);
+    std::fprintf(file, "  ... Number of rivers: %d \n", numberOfRivers);
+    std::fprintf(file, "  ... Number of Months: %d \n", 12);
+    std::fprintf(file, "  ... Northern hemisphere : %d \n\n", northernHemisphere ? 1 : 0);
+    std::fprintf(file, "\n\n  RIVER-IDs\n");
+    riverIDs.write(file);
+    for (int i = 0; i < numberOfYears; ++i) {
+        std::fprintf(file, "\n\n  YEAR : %d/%d \n", i, static_cast<int>(yearList.getValue(0, i)));
+        yearGrids[static_cast<std::size_t>(i)].write(file);
+    }
+    std::fclose(file);
+}
+
+void DynamicRiverFlows::allocateSeries(int earliest, int years, int rivers, bool northern) {
+    // The whole series, before any of it is allocated: the header alone must
+    // not make the process take more memory than it can have. (A count below
+    // 1 stops in the matrix allocation below.)
+    if (years > 0 && rivers > 0) {
+        const auto cells = static_cast<std::size_t>(years) * (static_cast<std::size_t>(rivers) * 12 + 1) +
+                           static_cast<std::size_t>(rivers);
+        if (!fitsInAvailableMemory(cells, sizeof(double))) {
+            setErrorMessage("Error: not enough memory for grid\n");
+            exitWithError();
+        }
+    }
+    earliestYear = earliest;
+    numberOfYears = years;
+    numberOfRivers = rivers;
+    northernHemisphere = northern;
+    yearList.resizeAndFill(1, years, 0.0);
+    for (int i = 0; i < years; ++i) yearList.setValue(0, i, static_cast<double>(earliest) + i);
+    riverIDs.resizeAndFill(1, rivers, -1.0);
+    yearGrids.clear();
+    yearGrids.resize(static_cast<std::size_t>(years));
+    for (MatrixDouble& grid : yearGrids) grid.resizeAndFill(rivers, 12, 0.0);
+}
+
+void DynamicRiverFlows::clearSeries() {
+    yearGrids.clear();
+    numberOfYears = 0;
+    numberOfRivers = 0;
+    northernHemisphere = true;
+}
+
+int DynamicRiverFlows::yearIndex(int year) const {
+    for (int i = 0; i < numberOfYears; ++i)
+        if (yearList.getValue(0, i) == static_cast<double>(year)) return i;
+    return -1;
+}
+
+int DynamicRiverFlows::riverIndex(int riverId) const {
+    for (int i = 0; i < numberOfRivers; ++i)
+        if (static_cast<int>(riverIDs.getValue(0, i)) == riverId) return i;
+    return -1;
+}
+
+int DynamicRiverFlows::riverIndexOrNew(int riverId) {
+    const int known = riverIndex(riverId);
+    if (known >= 0) return known;
+    const int free = riverIndex(-1);
+    riverIDs.setValue(0, free, riverId);  // no free index left stops in the matrix check
+    return free;
+}
+
+void DynamicRiverFlows::setRiver_fullYear(int riverId, int year, const MatrixDouble& flows) {
+    const int y = yearIndex(year);
+    if (y < 0) {
+        std::cout << " ERROR in function < setRiver_fullYear > : " << std::endl;
+        std::cout << "  ... Cannot find year: " << year << std::endl;
+        return;
+    }
+    const int r = riverIndexOrNew(riverId);
+    for (int m = 0; m < 12; ++m) yearGrids[static_cast<std::size_t>(y)].setValue(r, m, flows.getValue(m));
+}
+
+void DynamicRiverFlows::setRiver_oneMonth(int riverId, int year, int month, int flow) {
+    const int shifted = (!northernHemisphere && month > 5) ? year - 1 : year;
+    const int y = yearIndex(shifted);
+    if (y < 0) {
+        std::cout << " ERROR in function <setRiver_oneMonth>: " << std::endl;
+        std::cout << "  ... Cannot find year: " << shifted << std::endl;
+        return;
+    }
+    const int r = riverIndexOrNew(riverId);
+    yearGrids[static_cast<std::size_t>(y)].setValue(r, month, static_cast<double>(flow));
+}
+
+void DynamicRiverFlows::getRiver_fullYear(int year, MatrixDouble& grid, MatrixDouble& riverIds) const {
+    const int y = yearIndex(year);
+    if (y < 0) {
+        setErrorMessage("Error in <DynamicRiverFlows::getRiver_fullYear>\nCannot find year\nPassed: year: %d\nFound: "
+                        "year: %d\n",
+                        year, -1);
+        exitWithError();
+    }
+    grid = yearGrids[static_cast<std::size_t>(y)];
+    riverIds = riverIDs;
+}
+
+double DynamicRiverFlows::getFlowForRiverAndYearAndMonth(int riverId, int year, int month, bool northern) const {
+    if (northern != northernHemisphere) {
+        setErrorMessage("Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nInconsistent data with regards "
+                        "to hemisphere\nBase data is northern hemisphare (true ~ 1) %d\nRequest for northern "
+                        "hemisphare  (true ~ 1) %d\n",
+                        northernHemisphere ? 1 : 0, northern ? 1 : 0);
+        exitWithError();
+    }
+    const int shifted = (!northernHemisphere && month > 5) ? year - 1 : year;
+    const int y = yearIndex(shifted);
+    const int r = riverIndex(riverId);
+    if (y < 0 || r < 0) {
+        setErrorMessage("Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nCannot find year or "
+                        "river-ID\nPassed: river/year: %d\nFound: river/year: %d\n",
+                        riverId, y);
+        exitWithError();
+    }
+    return yearGrids[static_cast<std::size_t>(y)].getValue(r, month);
+}

@@ -1,0 +1,49 @@
+// The monthly flows of a catchment's rivers over a run of calendar years.
+// Held by every catchment; empty unless the catchment's series is loaded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "utilities/MatrixDouble.h"
+
+class DynamicRiverFlows {
+public:
+    DynamicRiverFlows() = default;
+
+    // Reads the catchment's series file: earliest year, number of years,
+    // number of rivers, hemisphere flag, then per river and year a record of
+    // river id, year and twelve flows.
+    void loadRiverFlows(const std::string& fileName);
+    // Writes the series as a listing (not readable by loadRiverFlows).
+    void writeRiverFlows(const std::string& fileName) const;
+
+    // Header values, the year list, free river ids (-1) and one grid of
+    // numberOfRivers x 12 flows per year.
+    void allocateSeries(int earliestYear, int numberOfYears, int numberOfRivers, bool northernHemisphere);
+    // The twelve flows of a river in a year (the year itself, no shift).
+    void setRiver_fullYear(int riverId, int year, const MatrixDouble& flows);
+    // One flow; a southern series keeps months 6 to 11 in the year before.
+    void setRiver_oneMonth(int riverId, int year, int month, int flow);
+    // Copies the grid of the year and the river-id list.
+    void getRiver_fullYear(int year, MatrixDouble& grid, MatrixDouble& riverIds) const;
+    double getFlowForRiverAndYearAndMonth(int riverId, int year, int month, bool northernHemisphere) const;
+    void clearSeries();
+
+    int getNumberOfRivers() const { return numberOfRivers; }
+    int getNumberOfYears() const { return numberOfYears; }
+    bool isNorthernHemisphere() const { return northernHemisphere; }
+
+private:
+    int yearIndex(int year) const;
+    int riverIndex(int riverId) const;
+    int riverIndexOrNew(int riverId);
+
+    int earliestYear = 0;
+    int numberOfYears = 0;
+    int numberOfRivers = 0;
+    bool northernHemisphere = true;
+    MatrixDouble yearList;
+    MatrixDouble riverIDs;
+    std::vector<MatrixDouble> yearGrids;
+};

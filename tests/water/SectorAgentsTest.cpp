@@ -1,0 +1,139 @@
+// The sector's agents: created from the farmstead register through the
+// catchment's agent list, checked after creation, and the cells coloured by
+// their owners with one look-up per owner.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "region/RegionTestSupport.h"
+#include "WaterTestSupport.h"
+#include "agents/farm/agentF.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "population/c_liste.h"
+#include "population/s_liste.h"
+#include "region/GlobalPointers.h"
+#include "region/b_liste.h"
+#include "water/sector.h"
+
+using regiontest::fatalMessageOf;
+using water_test::irrigatedSettings;
+using water_test::makeRaster;
+using water_test::N;
+
+namespace {
+
+// An agent list that counts its map-id searches.
+class CountingList : public b_liste {
+public:
+    using b_liste::b_liste;
+    agent* searchAgent(int m, int c, int s) override {
+        ++searches;
+        return b_liste::searchAgent(m, c, s);
+    }
+    int searches = 0;
+};
+
+class SectorAgentsTest : public regiontest::RegionFixture {
+protected:
+    void SetUp() override {
+        RegionFixture::SetUp();
+        useBasicData(regiontest::BasicData{});
+        table.networkLists.push_back(std::make_unique<s_liste>(0));
+        table.populationLists.push_back(std::make_unique<c_liste>(0));
+        writeData("Clu0_0.dat", "0\n");
+        table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
+        freshList();
+    }
+
+    void freshList() { list = std::make_unique<CountingList>(0, table.networkLists, table.populationLists); }
+
+    // A 2 x 3 sector with farmsteads 12, 14 and 15 and a cell without data.
+    std::unique_ptr<sector> makeSector(int landMarket) {
+        WaterSettings settings = irrigatedSettings();
+        settings.landmMdl = landMarket;
+        auto sec = std::make_unique<sector>("S", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, settings);
+        sec->createGridFromSectorMap(9, makeRaster({{1, 1, 1}, {1, 1, N}}));
+        sec->loadContentFromMap(0, makeRaster({{N, 12, N}, {14, 15, N}}), -1);
+        for (int content : {3, 4, 5}) sec->loadContentFromMap(content, makeRaster({{0, 0, 0}, {0, 0, N}}), -1);
+        return sec;
+    }
+
+    std::vector<agent*> chain() const {
+        std::vector<agent*> agents;
+        for (agent* a = list->getFirstAgent(); a != nullptr; a = a->getNext()) agents.push_back(a);
+        return agents;
+    }
+
+    GlobalPointers table;
+    std::unique_ptr<CountingList> list;
+};
+
+}  // namespace
+
+TEST_F(SectorAgentsTest, AgentsAreCreatedFromTheFarmsteadRegister) {
+    for (int landMarket : {0, 1}) {
+        SCOPED_TRACE(landMarket);
+        freshList();
+        auto sec = makeSector(landMarket);
+        sec->createAgentsInSector(*list);
+        const std::vector<agent*> agents = chain();
+        const std::size_t households = 3;
+        ASSERT_EQ(agents.size(), households + (landMarket == 1 ? 2 : 1));
+        EXPECT_EQ(agents[0]->getAgentType(), 0);
+        if (landMarket == 1) {
+            EXPECT_EQ(agents[1]->getAgentType(), 2);
+            EXPECT_EQ(agents[1]->getFarmsteadID(), -1);  // the register's placeholder entry
+        }
+        const int expectedFst[] = {12, 14, 15};
+        const std::pair<int, int> cells[] = {{0, 1}, {1, 0}, {1, 1}};
+        for (std::size_t k = 0; k < households; ++k) {
+            auto* household = dynamic_cast<agentF*>(agents[agents.size() - households + k]);
+            ASSERT_NE(household, nullptr);
+            EXPECT_EQ(household->getFstID(), expectedFst[k]);
+            EXPECT_EQ(household->getNetworkID(), 0);
+            EXPECT_EQ(household->getFarmsteadCell(), sec->getLandscape().getCell(cells[k].first, cells[k].second));
+        }
+        sec->initializeAgentsAfterCreation(*list);
+    }
+}
+
+TEST_F(SectorAgentsTest, AgentsOfTheSectorAreRemovedOthersStay) {
+    auto first = makeSector(0);
+    first->createAgentsInSector(*list);
+    list->createAgentL(0, 1);
+    first->deleteAgentsOfSector(*list);
+    const std::vector<agent*> left = chain();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->getSectorID(), 1);
+}
+
+TEST_F(SectorAgentsTest, FormsWithoutAListUseTheRunsTable) {
+    auto sec = makeSector(0);
+    EXPECT_EQ(fatalMessageOf([&] { sec->createAgentsInSector(); }), "Error: catchment[0] has no agent list\n");
+}
+
+TEST_F(SectorAgentsTest, FarmsteadWithoutPopulationStopsTheCreation) {
+    auto sec = makeSector(0);
+    sec->loadContentFromMap(5, makeRaster({{0, N, 0}, {0, 0, N}}), -1);
+    EXPECT_EQ(fatalMessageOf([&] { sec->createAgentsInSector(*list); }),
+              "Error in <sector::createAgentsInSector>\nCannot find data for agentID[1] in grid\n");
+}
+
+TEST_F(SectorAgentsTest, CellsTakeTheColourOfTheirOwnerLookedUpOnce) {
+    auto sec = makeSector(0);
+    sec->createAgentsInSector(*list);
+    // Owners: the landowner (0), households 12 and 15, and a map id without agent.
+    sec->loadContentFromMap(1, makeRaster({{0, 12, 7}, {12, 15, N}}), -1);
+    sec->setMapColorsFromAgents(*list);
+    EXPECT_EQ(list->searches, 4);
+    EXPECT_EQ(sec->getLandscapeValue(0, 0, 6), 0.0);   // landowner
+    EXPECT_EQ(sec->getLandscapeValue(0, 1, 6), 1.0);   // farm household
+    EXPECT_EQ(sec->getLandscapeValue(1, 0, 6), 1.0);
+    EXPECT_EQ(sec->getLandscapeValue(0, 2, 6), -1.0);  // no agent: skipped
+    EXPECT_NE(errorLog().find("Info: Cell without agent in sector[0][0]\nCould not find 'agent' with agentMapID[7]\n"),
+              std::string::npos)
+        << errorLog();
+}
