@@ -67,6 +67,16 @@ void CropGrowthHandler::readCropSimilarities() {
     cropSimilarities.resize(numberOfSimilarityActivities, levelsOfSimilarity);
     cropSimilarities.readValues(in.get(), "crop similarities");
     in.reset();
+    // Identifiers are used as integers.
+    for (int a = 0; a < numberOfSimilarityActivities; ++a)
+        for (int l = 0; l < levelsOfSimilarity; ++l) {
+            const double id = cropSimilarities.getValue(a, l);
+            if (!(id > -2147483649.0 && id < 2147483648.0)) {
+                setErrorMessage("Error when reading %s\nCluster identifier [%g] of activity[%d] at level[%d] is no integer\n",
+                                name.c_str(), id, a, l);
+                exitWithError();
+            }
+        }
     if (settings.getTestFlag(1))
         writeCropSimilarities(settings.getOUTDIR() + "/out/test/CropSimilarity" +
                               std::to_string(calendar.getCurrentModelPeriod()) + ".tst");

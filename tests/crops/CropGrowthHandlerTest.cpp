@@ -136,6 +136,7 @@ TEST_F(CropGrowthHandlerTest, SimilarityFileChecks) {
         {"negative level count", "-1\n", "Matrix dimensions inconsistent"},
         {"missing value", "2\n0 0\n0 0\n1 0\n", "Error when reading: crop similarities"},
         {"level count not a number", "x\n", "Error when reading: levelsOfSimilarity"},
+        {"identifier beyond the integers", "1\n0 1e300 0 0\n", "Cluster identifier [1e+300] of activity[1] at level[0]"},
     };
     for (const auto& c : cases) {
         // The matrix reports its dimensions on standard output.
