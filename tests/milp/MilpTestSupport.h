@@ -16,11 +16,11 @@
 
 #include "TestSupport.h"
 #include "base/ErrorChannel.h"
+#include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
+#include "milp/MilpSolve.h"
 #include "milp/MilpSwitches.h"
 #include "milp/TspcCropActivities.h"
-#include "base/LandMarketParameters.h"
-#include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
 #include "utilities/MatrixDouble.h"
