@@ -354,8 +354,11 @@ void ClimateSeries::readHeader(std::FILE* file, int catchment) {
     }
     if (numberOfCatchments == 0) {
         dataPerSector = perSector;
-        if (yearCount < 1) {
-            setErrorMessage("Error in <%s::readFromFile>\nNumber of years [%d] in %s must be 1 or more\n",
+        // Years the file cannot hold (one value a byte at least) are refused
+        // before the tables are allocated.
+        if (yearCount < 1 ||
+            !fileCanHold(file, static_cast<long long>(yearCount) * (calendar.getTotalIrrigationMonths() + 1))) {
+            setErrorMessage("Error in <%s::readFromFile>\nNumber of years [%d] in %s must be 1 or more and fit the file\n",
                             texts.className, yearCount, currentFile.c_str());
             exitWithError();
         }

@@ -98,8 +98,11 @@ void CropSoil::readInputFromFile(const std::string& fileName) {
     // Counts that no table can have, or more values than the file holds,
     // are refused before anything is allocated.
     const long long activityCells = static_cast<long long>(NumCropA) * (NumTypes > 0 ? NumTypes : 0);
+    // Values the counts ask for, at least one byte each.
+    const double valuesNeeded = 5.0 * NumTypes + 5.0 * NumMiFer + 4.0 * NumOrFer + 28.0 * NumCrops +
+                                (20.0 + NumMiFer) * NumTypes + static_cast<double>(activityCells) * (5.0 + NumMiFer);
     if (NumTypes < 1 || NumCrops < 1 || NumCropA < 0 || NumMiFer < 0 || NumOrFer < 1 || NumSeasn < 0 ||
-        !fileCanHold(in, activityCells * (5 + NumMiFer))) {
+        valuesNeeded > 1e15 || !fileCanHold(in, static_cast<long long>(valuesNeeded))) {
         setErrorMessage(
             "Error: inconsistent CropSoil input %s\nCounts: soil types %d, crops %d, crop activities %d, mineral "
             "fertilizers %d, organic fertilizers %d, seasons %d\n",

@@ -110,6 +110,7 @@ TEST_F(ClimateSeriesTest, ReaderChecks) {
         {"short row", "0 0 2\n2000 1 2 3\n", 0,
          "Check input variable[7]\nError when reading: valDouble\nBecause it reaches EOF."},
         {"no years", "0 0 0\n", 0, "Number of years [0]"},
+        {"more years than the file holds", "0 0 2000000000\n2000 1\n", 0, "Number of years [2000000000]"},
     };
     s().setTestFlag(1);
     for (const auto& c : cases) {

@@ -128,7 +128,9 @@ TEST_F(CropSoilTest, RefusesInconsistentFiles) {
     EXPECT_EQ(read(soilFile("5000 0.5 1 0 0 0 0 0 0 1 0 0 0 0 1 100", "2 50 20 4 5 10 1 10 0 1", "0", false))
                   .getNumberOfCropActivities(),
               2);
-    EXPECT_NE(fatalMessageOf([&] { read("1 2 1 1 2\n"); }).find("inconsistent CropSoil input"), std::string::npos);
+    // Counts the rest of the file cannot hold are refused before allocating.
+    for (const char* counts : {"1 2 1 1 2\n", "2000000000 2 1 1 2\n0 0\n", "1 2 1 2000000000 2\n0\n"})
+        EXPECT_NE(fatalMessageOf([&] { read(counts); }).find("inconsistent CropSoil input"), std::string::npos) << counts;
 }
 
 TEST_F(CropSoilTest, SeasonOfOneEntryWorkedByHand) {
