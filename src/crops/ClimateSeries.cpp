@@ -354,10 +354,10 @@ void ClimateSeries::readHeader(std::FILE* file, int catchment) {
     }
     if (numberOfCatchments == 0) {
         dataPerSector = perSector;
-        // Years the file cannot hold (one value a byte at least) are refused
-        // before the tables are allocated.
+        // More years than the file has bytes are refused before the tables
+        // are allocated; a file that ends early fails at its scan.
         if (yearCount < 1 ||
-            !fileCanHold(file, static_cast<long long>(yearCount) * (calendar.getTotalIrrigationMonths() + 1))) {
+            !fileCanHold(file, static_cast<long long>(yearCount))) {
             setErrorMessage("Error in <%s::readFromFile>\nNumber of years [%d] in %s must be 1 or more and fit the file\n",
                             texts.className, yearCount, currentFile.c_str());
             exitWithError();

@@ -98,9 +98,10 @@ void CropSoil::readInputFromFile(const std::string& fileName) {
     // Counts that no table can have, or more values than the file holds,
     // are refused before anything is allocated.
     const long long activityCells = static_cast<long long>(NumCropA) * (NumTypes > 0 ? NumTypes : 0);
-    // Values the counts ask for, at least one byte each.
-    const double valuesNeeded = 5.0 * NumTypes + 5.0 * NumMiFer + 4.0 * NumOrFer + 28.0 * NumCrops +
-                                (20.0 + NumMiFer) * NumTypes + static_cast<double>(activityCells) * (5.0 + NumMiFer);
+    // Every soil type, fertilizer, crop and activity record needs at least
+    // one byte of the file; a file that ends early fails at its scan.
+    const double valuesNeeded = static_cast<double>(NumTypes) + NumMiFer + NumOrFer + NumCrops +
+                                static_cast<double>(activityCells) * (1.0 + NumMiFer);
     if (NumTypes < 1 || NumCrops < 1 || NumCropA < 0 || NumMiFer < 0 || NumOrFer < 1 || NumSeasn < 0 ||
         valuesNeeded > 1e15 || !fileCanHold(in, static_cast<long long>(valuesNeeded))) {
         setErrorMessage(
