@@ -45,6 +45,11 @@ CropGrowthHandler::~CropGrowthHandler() {
     if (cropSoilModule) setTspcCropActivityCount(-1);
 }
 
+void CropGrowthHandler::setCropSoil(std::unique_ptr<CropSoil> model) {
+    cropSoilModule = std::move(model);
+    setTspcCropActivityCount(cropSoilModule ? cropSoilModule->getNumberOfCropActivities() : -1);
+}
+
 void CropGrowthHandler::checkScanResult(int scanResult, const char* name) const { ::checkScanResult(scanResult, name); }
 
 void CropGrowthHandler::readInputFiles() {

@@ -40,6 +40,9 @@ public:
     void setFarmTemplateSource(FarmTemplateSource source) { farmTemplate = std::move(source); }
 
     CropSoil* getCropSoil() const { return cropSoilModule.get(); }
+    // Puts a soil-nutrient model in place (announcing its number of crop
+    // activities to the MILP reader), as reading the soil file does.
+    void setCropSoil(std::unique_ptr<CropSoil> model);
     CropWater* getCropWater() const { return cropWaterModule.get(); }
     CropMorva* getCropMorva() const { return cropMorvaModule.get(); }
     CropPrecipitation* getCropPrecipitation() const { return cropPrecipitationModule.get(); }

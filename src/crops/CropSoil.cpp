@@ -12,6 +12,8 @@
 CropSoil::CropSoil(const SettingsHandler& s, FarmTemplateSource source, YieldFileSource file)
     : settings(s), farmTemplate(std::move(source)), yieldFile(std::move(file)) {}
 
+CropSoil::CropSoil(int numberOfCropActivities) : settings(::settings()), NumCropA(numberOfCropActivities) {}
+
 void CropSoil::stop(const char* message) {
     setErrorMessage("%s", message);
     exitWithError();
