@@ -65,7 +65,7 @@ public:
         : permcMdl(permanentCropsSwitch), waehrung(currencyFactor) {}
     cultivo(const cultivo&) = delete;
     cultivo& operator=(const cultivo&) = delete;
-    ~cultivo() { clear(); }
+    virtual ~cultivo() { clear(); }
 
     // Reads the perennial crops; with PERMC_MDL 0 nothing is read.
     void readInputFromFile(const std::string& fileName);
@@ -78,10 +78,10 @@ public:
 
     int getSwitchingObjects(int objectID, std::vector<int>& objects) const;
     int getLpColumnForSwitchingObjects(int from, int to) const;
-    int getIndexOfObjectId(int objectID) const;
-    bool hasObjectId(int objectID) const { return getIndexOfObjectId(objectID) != -1; }
-    int getNumberOfLaborConstraints() const { return numLaborConstraints; }
-    int getNumberOfMachineryConstraints() const { return numMachineryConstraints; }
+    virtual int getIndexOfObjectId(int objectID) const;
+    virtual bool hasObjectId(int objectID) const { return getIndexOfObjectId(objectID) != -1; }
+    virtual int getNumberOfLaborConstraints() const { return numLaborConstraints; }
+    virtual int getNumberOfMachineryConstraints() const { return numMachineryConstraints; }
     int getNumberOfCrops() const { return numberCrops; }
 
     // Annuities over the remaining life from age a at rate r; -1.0 when they
@@ -98,8 +98,8 @@ public:
     double getCosts(int i, int a) const;
     double getFirstCost(int i, int a) const { return valueAt(i, 1, a); }
     double getSecondCost(int i, int a) const { return valueAt(i, 2, a); }
-    double getLaborDemandInLevel(int i, int a, int level) const;
-    double getMachineryDemandInLevel(int i, int a, int level) const;
+    virtual double getLaborDemandInLevel(int i, int a, int level) const;
+    virtual double getMachineryDemandInLevel(int i, int a, int level) const;
     double getMaxYieldLevel(int i) const;
     // Largest yearly deficit over the leading loss-making years of a new
     // plantation at price p and yield y.
@@ -107,6 +107,31 @@ public:
 
     void printTable() const;
     void clear();
+
+    // The same questions under the names the farm households' investment
+    // objects ask them (test doubles of the households override these).
+    virtual int getManagementGroupLpColumn(int objectID, std::vector<int>& list) const {
+        return getSwitchingObjects(objectID, list);
+    }
+    virtual int getManagementGroupOfObject(int objectID, int alternative) const {
+        return getLpColumnForSwitchingObjects(objectID, alternative);
+    }
+    virtual double getAgeValue0(int i, int a) const { return getYieldLevel(i, a); }
+    virtual double getAgeValue1(int i, int a) const { return getFirstCost(i, a); }
+    virtual double getAgeValue2(int i, int a) const { return getSecondCost(i, a); }
+    virtual double getAgeValueSum(int i, int a) const { return getCosts(i, a); }
+    virtual double getRemainingValue(double r, int i, int a) const { return getAnnuityOfYieldLevel(r, i, a); }
+    virtual double getValueOverRemainingLife13(double r, int i, int a) const { return getAnnuityOfFirstCost(r, i, a); }
+    virtual double getValueOverRemainingLife14(double r, int i, int a) const {
+        return getAnnuityOfSecondCost(r, i, a);
+    }
+    virtual double getTotalValue12(double r, int i, int a) const { return getAnnuityOfCosts(r, i, a); }
+    virtual double getValueOverRemainingLife15(double r, int i, int a, int level) const {
+        return getAnnuityOfLaborDemand(r, i, a, level);
+    }
+    virtual double getMachineryValueOverRemainingLife(double r, int i, int a, int level) const {
+        return getAnnuityOfMachineryDemand(r, i, a, level);
+    }
 
 private:
     const PermanentCrop* cropAt(int i) const;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/SettingsHandler.h"
 #include "utilities/MatrixDouble.h"
 
 // Where a type sits in the household's MILP: row row0 - 1 holds the whole
@@ -48,9 +49,11 @@ public:
     // MILP template, which is read after the table is created, so they are
     // asked when needed; the number of soil types is the run's.
     lsfarm(std::function<int()> cashSpans, std::function<int()> laborSpans, int soilTypes);
+    // An empty table without spans and with the run's soil types (test doubles).
+    lsfarm() : lsfarm(nullptr, nullptr, getTypen()) {}
     lsfarm(const lsfarm&) = delete;
     lsfarm& operator=(const lsfarm&) = delete;
-    ~lsfarm() { releaseData(); }
+    virtual ~lsfarm() { releaseData(); }
 
     // Reads the Livest file.
     void readInputFromFile(const std::string& fileName);
@@ -59,8 +62,8 @@ public:
 
     int getNumLsProds() const { return lsProds; }
     int getNumLsInPrd() const { return lsInPrd; }
-    int getNumTypes() const { return numTypes; }
-    int getLsIdOfType(int i) const { return lstckData[static_cast<std::size_t>(i)].lsID; }
+    virtual int getNumTypes() const { return numTypes; }
+    virtual int getLsIdOfType(int i) const { return lstckData[static_cast<std::size_t>(i)].lsID; }
     int getNumCashSpans() const { return cashSpans ? cashSpans() : 0; }
     int getNumLaborSpans() const { return laborSpans ? laborSpans() : 0; }
     int getNumSoilTypes() const { return soilTypes; }
@@ -70,9 +73,9 @@ public:
     int getCol0(int lsID) const;
     int getColP(int lsID) const;
 
-    int hasType(int lsID) const { return findType(lsID) != nullptr ? 1 : 0; }
-    double getPurchasePrice(int lsID) const;
-    int getPurchaseAge(int lsID) const;
+    virtual bool hasType(int lsID) const { return findType(lsID) != nullptr; }
+    virtual double getPurchasePrice(int lsID) const;
+    virtual int getPurchaseAge(int lsID) const;
     int getLifespan(int lsID) const;
     // 1 when a unit of that age is to be culled (age at or beyond the lifespan).
     int reachedLifespan(int lsID, int age) const;

@@ -122,13 +122,18 @@ void region::initGlobalPointers() {
         cropGrowth.reset();
     } else {
         cropGrowth = std::make_unique<CropGrowthHandler>();
+        // The crop models read the farm-household template of the first market.
+        cropGrowth->setFarmTemplateSource([this]() -> const mpPrbl* {
+            const auto& farmTemplates = table.milpTemplates[1];
+            return farmTemplates.empty() ? nullptr : farmTemplates[0].get();
+        });
     }
     table.cropGrowthHandler = cropGrowth.get();
     cropGrowthHandler = cropGrowth.get();
     initCatchmentAndSectorPointers();
     if (getTestFlag(34)) std::printf("  test34 --> Number of catchments: %d\n", getNumSubcatch());
     for (int k = 0; k < getNumSubcatch(); ++k) {
-        table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists));
+        table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists, table.farmServices()));
         if (getTestFlag(10)) std::printf("Initialized agent list[ %d]>\n", k);
     }
     // Networks and populations size their tables from the first market and the

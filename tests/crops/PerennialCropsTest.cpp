@@ -362,3 +362,26 @@ TEST_F(PerennialCropsTest, EchoThatCannotBeWrittenStopsTheRun) {
     const std::string path = (dir / "no folder" / "echo.tst").string();
     EXPECT_EQ(fatalMessageOf([&] { crops.writeToFile(path); }), "Error when writing " + path + "\n");
 }
+
+TEST_F(PerennialCropsTest, FarmHouseholdNamesAnswerAsTheTable) {
+    cultivo crops(1, 1.0);
+    crops.readInputFromFile(fixture());
+    std::vector<int> alternatives;
+    EXPECT_EQ(crops.getManagementGroupLpColumn(103, alternatives), 1);
+    EXPECT_EQ(alternatives, (std::vector<int>{101}));
+    EXPECT_EQ(crops.getManagementGroupOfObject(103, 101), 58);
+    for (int a = -1; a <= 4; ++a) {
+        EXPECT_EQ(crops.getAgeValue0(0, a), crops.getYieldLevel(0, a)) << a;
+        EXPECT_EQ(crops.getAgeValue1(0, a), crops.getFirstCost(0, a)) << a;
+        EXPECT_EQ(crops.getAgeValue2(0, a), crops.getSecondCost(0, a)) << a;
+        EXPECT_EQ(crops.getAgeValueSum(0, a), crops.getCosts(0, a)) << a;
+        EXPECT_EQ(crops.getRemainingValue(0.05, 0, a), crops.getAnnuityOfYieldLevel(0.05, 0, a)) << a;
+        EXPECT_EQ(crops.getValueOverRemainingLife13(0.05, 0, a), crops.getAnnuityOfFirstCost(0.05, 0, a)) << a;
+        EXPECT_EQ(crops.getValueOverRemainingLife14(0.05, 0, a), crops.getAnnuityOfSecondCost(0.05, 0, a)) << a;
+        EXPECT_EQ(crops.getTotalValue12(0.05, 0, a), crops.getAnnuityOfCosts(0.05, 0, a)) << a;
+        EXPECT_EQ(crops.getValueOverRemainingLife15(0.05, 0, a, 1), crops.getAnnuityOfLaborDemand(0.05, 0, a, 1)) << a;
+        EXPECT_EQ(crops.getMachineryValueOverRemainingLife(0.05, 0, a, 0),
+                  crops.getAnnuityOfMachineryDemand(0.05, 0, a, 0))
+            << a;
+    }
+}
