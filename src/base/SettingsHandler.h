@@ -80,6 +80,7 @@ public:
     int getPopAnzahl() const { return POP_ANZAHL; }
     int getCluAnzahl() const { return CLU_ANZAHL; }
     int getMaxloop() const { return MAXLOOP; }
+    void setMaxloop(int v) { MAXLOOP = v; }
     double getShareDemandMet() const { return SHARE_DEMAND_MET; }
     void setShareDemandMet(double v) { SHARE_DEMAND_MET = v; }
     int getNoDataValue() const { return sectorNoDataValue; }
@@ -126,6 +127,7 @@ public:
     int getPermcMdl() const { return PERMC_MDL; }
     int getLandmMdl() const { return LANDM_MDL; }
     int getInputLt2() const { return INPUT_LT2; }
+    void setInputLt2(int v) { INPUT_LT2 = v; }
     int getSpeclMdl() const { return SPECL_MDL; }
     int getYieldMdl() const { return YIELD_MDL; }
     int getSubvrMdl() const { return SUBVR_MDL; }

@@ -50,7 +50,7 @@ protected:
         for (int p = 0; p < data.populations; ++p) {
             writeData("Pop" + std::to_string(p) + ".dat", "0\n1\n6\n16\n");
             for (int k = 0; k < data.clusters; ++k)
-                writeData("Clu" + std::to_string(p) + "_" + std::to_string(k) + ".dat", "0\n");
+                writeData("Clu" + std::to_string(p) + "_" + std::to_string(k) + ".dat", "0\n0 0\n0 0\n0\n");
         }
         for (int m = 0; m < data.markets; ++m) {
             // A market of one round without commodities, payments, costs,
@@ -260,7 +260,7 @@ TEST_F(RegionSetUpTest, ExogenousLandUseStemsUnderTestFlag69) {
     writeScenario(d);
     writeData("ExLuNet0.dat", "0\n");
     writeData("ExLuSeg0_0.dat", segmentText(d.typen));
-    writeData("ExLuConstr0_0.dat", "0\n");
+    writeData("ExLuConstr0_0.dat", "0\n0 0\n0 0\n0\n");
     for (const char* name : {"s1Network0.dat", "s1Segment0_0.dat", "s1Clu0_0.dat"}) fs::remove(datDir() / name);
     s().setTestFlag(69);
     region r(table);

@@ -10,7 +10,8 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
       networkID(network),
       FstID(fstID),
       segmentID(segment),
-      farmsteadCell(cell) {
+      farmsteadCell(cell),
+      hhMembers(std::make_unique<hh_list>(fstID, HouseholdSetup::fromSettings())) {
     type = 1;
 }
 

@@ -3,7 +3,9 @@
 // forward to it; its decision model, state and accounts grow here.
 #pragma once
 #include <cstdio>
+#include <memory>
 
+#include "households/hh_list.h"
 #include "region/agent.h"
 
 class tevraPlotCell;
@@ -31,6 +33,14 @@ public:
     int getFstID() const { return FstID; }
     int getColorInMaps() const { return colorInMaps; }
     tevraPlotCell* getFarmsteadCell() const { return farmsteadCell; }
+    int getNumberOfPlots() const { return numberOfPlots; }
+    void setNumberOfPlots(int n) { numberOfPlots = n; }
+
+    // The household's members, drawn from its survey cluster.
+    hh_list& getHouseholdMembers() { return *hhMembers; }
+    const hh_list& getHouseholdMembers() const { return *hhMembers; }
+    void setNumberOfHHmembersAssigned(int n) { numberOfHHmembersAssigned = n; }
+    int getNumberOfHHmembersAssigned() const { return numberOfHHmembersAssigned; }
 
     // The household's asset registry (empty so far).
     int getNumberOfAssets() const override { return 0; }
@@ -65,4 +75,7 @@ private:
     int segmentID;
     int colorInMaps = 1;
     tevraPlotCell* farmsteadCell;
+    int numberOfPlots = 0;
+    int numberOfHHmembersAssigned = 0;
+    std::unique_ptr<hh_list> hhMembers;
 };
