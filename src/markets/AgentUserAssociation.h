@@ -18,6 +18,13 @@ public:
     void assignInfrastructureProjectsPerActualData(std::FILE* file, int& catchment, int& sector,
                                                    int numberOfProjects);
 
+    // Water rights of the sector's agents: the sector's block of the open
+    // actual-rights file (leaving the next block's catchment and sector, -1
+    // at the end, in the two integers), or the lottery of the open random
+    // rights file; rows of the assignment test file when it is open.
+    void assignWaterRightsPerActualData(std::FILE* file, std::FILE* testFile, int& catchment, int& sector);
+    void assignWaterRightsPerRandomData(std::FILE* file, std::FILE* testFile);
+
     void writeLandMarketStatistics() {}
     void writeWaterMarketStatistics() {}
     void clearRentalMarket() {}

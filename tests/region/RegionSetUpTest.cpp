@@ -286,6 +286,7 @@ protected:
         r = std::make_unique<region>(table);
         r->initGlobalPointers();
         r->readRegionFile();
+        r->createAgentsAndWaterRights();
     }
     std::unique_ptr<region> r;
 };

@@ -35,12 +35,19 @@ public:
     tevraPlotCell* getFarmsteadCell() const { return farmsteadCell; }
     int getNumberOfPlots() const { return numberOfPlots; }
     void setNumberOfPlots(int n) { numberOfPlots = n; }
+    // Plots of a soil type, and the expected net inflow of an irrigation
+    // month (0 until the household holds land and water).
+    int getNumberOfPlotsOfType(int /*type*/) const { return 0; }
+    double getNetInflow(int /*month*/) const { return 0.0; }
+    void setSegmentID(int id) { segmentID = id; }
 
     // The household's members, drawn from its survey cluster.
     hh_list& getHouseholdMembers() { return *hhMembers; }
     const hh_list& getHouseholdMembers() const { return *hhMembers; }
     void setNumberOfHHmembersAssigned(int n) { numberOfHHmembersAssigned = n; }
     int getNumberOfHHmembersAssigned() const { return numberOfHHmembersAssigned; }
+    // One row per household member.
+    void writeHouseholdMembers(std::FILE* out) const { hhMembers->writeListOfHHmembersToStream(out); }
 
     // The household's asset registry (empty so far).
     int getNumberOfAssets() const override { return 0; }
