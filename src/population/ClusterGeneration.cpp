@@ -113,12 +113,11 @@ void ccluster::assignFamMembers(agentF& household, const c_liste& population, in
         if (!lotteries || acceptable(counts, getSpeclMdl())) break;
     }
 
-    hh_list& members = household.getHouseholdMembers();
     for (const DrawnMember& m : drawn) {
         if (fullDemography)
-            members.addMemberWithMark(m.age, m.group->sex, 0, m.group->career, m.group->married);
+            household.addHouseholdMemberWithMark(m.age, m.group->sex, 0, m.group->career, m.group->married);
         else
-            members.addMember(m.age, m.group->sex, 0, m.group->career);
+            household.addHouseholdMember(m.age, m.group->sex, 0, m.group->career);
     }
     const int total = static_cast<int>(drawn.size());
     household.setNumberOfHHmembersAssigned(total);

@@ -8,6 +8,7 @@
 #include "control/RandomNumbers.h"
 #include "population/c_liste.h"
 #include "population/cluster.h"
+#include "region/RegionTestSupport.h"
 
 using poptest::fixture;
 using testsupport::fatalMessageOf;
@@ -33,6 +34,9 @@ class ClusterLotteryTest : public poptest::PopulationTestBase {
 protected:
     void SetUp() override {
         PopulationTestBase::SetUp();
+        // One network, population and cluster, as the households name them.
+        write("input/dat/ptBData.dat", regiontest::BasicData{}.text());
+        settings().readBasicData();
         settings().setMaxloop(10);
         pop.readInputFromFile(fixture("basic_pop.dat"));
     }
@@ -40,7 +44,7 @@ protected:
         pop.addCCluster(write("clu.dat", text));
         return static_cast<ccluster&>(*pop.getCluster(pop.getLastClusterId()));
     }
-    agentF household(int agentID, int fst) { return agentF(agentID, 0, 1, 0, 0, 0, fst, 0, -1, nullptr); }
+    agentF household(int agentID, int fst) { return agentF(agentID, 0, 1, 0, 0, 0, fst, 0, -1, {0, 0}); }
 
     c_liste pop{0, poptest::basicSetup()};
 };
@@ -193,7 +197,7 @@ TEST_F(ClusterLotteryTest, MembersFollowTheGroupsAndAreRecorded) {
         const int n1 = static_cast<int>(d.getValue(row, 9));
         EXPECT_TRUE(n0 >= 0 && n0 <= 2);
         EXPECT_TRUE(n1 >= 1 && n1 <= 2);
-        const hh_list& members = h.getHouseholdMembers();
+        const hh_list& members = h.getHousehold();
         EXPECT_EQ(members.getNumMembers(), n0 + n1);
         EXPECT_EQ(h.getNumberOfHHmembersAssigned(), n0 + n1);
         EXPECT_EQ(members.countMembersBySexAndAge(0, 0, 3), n0);
@@ -212,7 +216,7 @@ TEST_F(ClusterLotteryTest, ImplausibleDrawsAreRepeatedUpToTheLimit) {
         EXPECT_EQ(fatalMessageOf([&] { c.assignFamMembers(h, pop, 17); }),
                   "Error Agent[0][1] in Cluster[0][0]: MAXLOOP[" + std::to_string(limit) +
                       "] reached in assignFamMembers()\n");
-        EXPECT_EQ(h.getHouseholdMembers().getNumMembers(), 0);
+        EXPECT_EQ(h.getHousehold().getNumMembers(), 0);
     }
 }
 

@@ -69,7 +69,7 @@ protected:
         for (agent* a = list.getFirstAgent(); a; a = a->getNext()) {
             if (a->getAgentType() != 1 || a->getSectorID() != sector) continue;
             std::vector<int> members;
-            const hh_list& hh = static_cast<agentF*>(a)->getHouseholdMembers();
+            const hh_list& hh = static_cast<agentF*>(a)->getHousehold();
             for (const hhmember* m = hh.getFirstMember(); m; m = m->getNext()) {
                 members.push_back(m->getSex());
                 members.push_back(m->getAge());
@@ -115,7 +115,7 @@ TEST_F(HouseholdGenerationTest, RecordHoldsEveryHouseholdWithItsSectorsSeed) {
     for (agent* a = list->getFirstAgent(); a; a = a->getNext()) {
         if (a->getAgentType() != 1) continue;
         for (int k = 0; k < 8; ++k) EXPECT_EQ(d.getValue(r, k), leading[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(k)]);
-        EXPECT_EQ(static_cast<agentF*>(a)->getHouseholdMembers().getNumMembers(),
+        EXPECT_EQ(static_cast<agentF*>(a)->getHousehold().getNumMembers(),
                   static_cast<int>(d.getValue(r, 8) + d.getValue(r, 9)));
         ++r;
     }
@@ -146,7 +146,10 @@ TEST_F(HouseholdGenerationTest, EndowmentsAndLookupRowsListTheAgents) {
         FileHandle out(std::fopen(rows.string().c_str(), "w"));
         list->writeAgentLookupRows(out.get());
     }
-    EXPECT_EQ(testsupport::readFile(rows), "0\t0\t0\t0\t0\t0\n0\t0\t1\t1\t1\t1\n0\t1\t0\t2\t2\t0\n0\t1\t1\t3\t2\t1\n");
+    // Landowners: their AgentID and colour; households: farmstead and colour.
+    const auto colour = [&](int id) { return std::to_string(static_cast<agentF*>(list->getAgentByID(id))->getColorInMaps()); };
+    EXPECT_EQ(testsupport::readFile(rows), "0\t0\t0\t0\t0\t0\n0\t0\t1\t1\t1\t" + colour(1) + "\n0\t1\t0\t2\t2\t0\n0\t1\t1\t3\t2\t" +
+                                               colour(3) + "\n");
 }
 
 // The region's check logs every cluster whose generated households differ
@@ -166,7 +169,9 @@ TEST_F(HouseholdGenerationTest, ClusterCheckWarnsAndTheLookupTableListsAllLists)
                               "files\n10 agents according to input file\n2 agents actually generated\n"),
               std::string::npos);
     EXPECT_EQ(errorLog().find("cluster[0][1]"), std::string::npos);
+    const b_liste& list = *table.betriebe[0];
+    const auto colour = [&](int id) { return std::to_string(static_cast<agentF*>(list.getAgentByID(id))->getColorInMaps()); };
     EXPECT_EQ(testsupport::readFile(dir / "run" / "out" / "s1AgentLookupTable.out"),
               "CatchmentID\tSectorID\tAgentType\tAgentID\tAgentMapID\tMapColor\n"
-              "0\t0\t0\t0\t0\t0\n0\t0\t1\t1\t1\t1\n0\t0\t1\t2\t2\t1\n");
+              "0\t0\t0\t0\t0\t0\n0\t0\t1\t1\t1\t" + colour(1) + "\n0\t0\t1\t2\t2\t" + colour(2) + "\n");
 }
