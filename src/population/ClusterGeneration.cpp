@@ -10,6 +10,7 @@
 #include "control/RandomNumbers.h"
 #include "population/c_liste.h"
 #include "population/cluster.h"
+#include "population/s_liste.h"
 
 namespace {
 // One member of a draw, kept aside until the draw is accepted so that a
@@ -122,4 +123,69 @@ void ccluster::assignFamMembers(agentF& household, const c_liste& population, in
     const int total = static_cast<int>(drawn.size());
     household.setNumberOfHHmembersAssigned(total);
     if (getTestFlag(1)) std::printf("Lottery starts -- %d family members assigned\n", total);
+}
+
+double ccluster::reservedValue(const agentF& household, int typeCode, const char* missingMessage) {
+    const int row = getLotteryRowOfType(typeCode);
+    if (row < 0) {
+        setErrorMessage(missingMessage, household.getFstID(), popId, cluId);
+        exitWithError();
+    }
+    const int column = distribLeadingColumns + numberSexAgeGroups + row;
+    double value = 0.0;
+    if (getInputLt2() != 1) {
+        value = drawFromLottery(assetLottery, row, lotteryLeadingColumns, MAX_LOTTERY_STAGES);
+    } else {
+        value = assetMatrix.getValue(getAssetRowOfFarmstead(household.getFstID()), column);
+    }
+    const int distribRow = distribHeaderRows + lastRow;
+    checkDistribRow(household.getAgentID(), household.getSectorID(), distribRow);
+    distrib.setValue(distribRow, column, value);
+    return value;
+}
+
+void ccluster::assignCharacteristicsToAgent(agentF& household, const s_liste& network, const FirstMarketFacts& market) {
+    const int head = static_cast<int>(
+        reservedValue(household, -1, "Info: agent[%d]: no 'HH head' found in input file of cluster[%d][%d]\n"));
+    if (getDemographyMdl() != 0) {
+        household.initializeHousehold();
+    } else {
+        household.initializeHouseholdHead(head);
+    }
+
+    const int innovativeness = static_cast<int>(reservedValue(
+        household, -2, "Error for agent[%d]: no 'innovativeness' found in input file of cluster[%d][%d]\n"));
+    if (household.getSegmentID() > innovativeness) {
+        household.setSegmentID(innovativeness);
+        household.setSegment(network.getSegment(innovativeness));
+    }
+
+    const int expectations = static_cast<int>(reservedValue(
+        household, -3, "Error for agent[%d]: no 'expectations' found in input file of cluster[%d][%d]\n"));
+    if (expectations < 0 || expectations > 5) {
+        setErrorMessage("Error Agent[%d]: ill-defined form of expectations[%d]\nCheck cluster input file\n",
+                        household.getFstID(), expectations);
+        exitWithError();
+    }
+    household.setTypeOfExpectations(expectations);
+
+    if (market.logit)
+        household.setLogitRandom(reservedValue(
+            household, -6, "Error for agent[%d]: no 'logitRandom' found in input file of cluster[%d][%d]\n"));
+    if (market.numTimePenalties >= 1)
+        household.setTimePreference(reservedValue(
+            household, -7, "Error for agent[%d]: no 'timePreference' found in input file of cluster[%d][%d]\n"));
+    const int numMarkets = getNumMarkets();
+    if (numMarkets >= 2) {
+        const int access = static_cast<int>(reservedValue(
+            household, -8, "Error for agent[%d]: no 'marketAccess' found in input file of cluster[%d][%d]\n"));
+        if (access >= numMarkets) {
+            setErrorMessage(
+                "Error: agent[%d] received 'invalid' marketAccess[%d],\nAccording to BasicData, only %d markets were "
+                "implemented\nCheck input file of cluster[%d][%d]\n",
+                household.getFstID(), access, numMarkets, popId, cluId);
+            exitWithError();
+        }
+        household.setMarketAccess(access);
+    }
 }

@@ -23,6 +23,14 @@ struct ClusterCareers {
     std::function<int(int career)> sex;
 };
 class segment;
+class s_liste;
+
+// What the first market tells the characteristics of a new household: whether
+// it uses the logit consumption module and how many time penalties it has.
+struct FirstMarketFacts {
+    bool logit = false;
+    int numTimePenalties = 0;
+};
 
 // One sex-age group of household members.
 struct sexAgeGroup {
@@ -129,4 +137,14 @@ public:
     // Draws (or copies from the actual data) the household's members and
     // opens its row of `distrib`. The population gives the adult age.
     void assignFamMembers(agentF& household, const c_liste& population, int sectorSeed);
+    // Sets the household head, segment, type of expectations, logit random
+    // term, time preference and market access from the reserved rows of the
+    // asset lottery (or the actual data), recording every value.
+    void assignCharacteristicsToAgent(agentF& household, const s_liste& network, const FirstMarketFacts& market);
+
+private:
+    // The value of the reserved row of the given type code for the household
+    // (drawn or copied, recorded in its row of `distrib`); a missing row stops
+    // the run with the message (FstID, population ID, cluster ID).
+    double reservedValue(const agentF& household, int typeCode, const char* missingMessage);
 };

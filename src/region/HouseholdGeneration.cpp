@@ -15,7 +15,9 @@
 #include "control/RandomNumbers.h"
 #include "population/c_liste.h"
 #include "population/cluster.h"
+#include "markets/markt.h"
 #include "population/s_liste.h"
+#include "population/segment.h"
 #include "region/b_liste.h"
 #include "utilities/TimeHandler.h"
 
@@ -57,6 +59,11 @@ void b_liste::initializeHouseholdsFromClusters() {
         setErrorMessage("Error when assigning assets to agents\nNo active sectors, no agents created\n");
         exitWithError();
     }
+    FirstMarketFacts market;
+    if (const markt* first = farmServices.market(0)) {
+        market.logit = first->getLogit() != 0;
+        market.numTimePenalties = first->getNumTimePenalties();
+    }
     int currentCatchment = Firstbetrieb->getCatchmentID();
     int currentSector = Firstbetrieb->getSectorID();
     reseedFromSector(currentCatchment, currentSector);
@@ -79,14 +86,42 @@ void b_liste::initializeHouseholdsFromClusters() {
             setErrorMessage("Error in 'b_liste': dynamic_cast failed\n");
             exitWithError();
         }
-        origin->assignFamMembers(*household, *pop, factsOf(currentCatchment, currentSector).seed);
         const s_liste* networkList = network >= 0 && network < static_cast<int>(networkLists.size())
                                          ? networkLists[static_cast<std::size_t>(network)].get()
                                          : nullptr;
-        if (networkList == nullptr || networkList->getSegment(household->getSegmentID()) == nullptr) {
+        origin->assignFamMembers(*household, *pop, factsOf(currentCatchment, currentSector).seed);
+        // The household's segment object, looked up by its segment ID as the
+        // asset generation does first.
+        segment* own = networkList ? networkList->getSegment(household->getSegmentID()) : nullptr;
+        if (own == nullptr) {
+            setErrorMessage("Error for agent[%d]: Cannot retrieve pointer to segment[%d]\n", household->getFstID(),
+                            household->getSegmentID());
+            exitWithError();
+        }
+        household->setSegment(own);
+        origin->assignCharacteristicsToAgent(*household, *networkList, market);
+        const segment* held = household->getSegment();
+        if (held == nullptr || held->getSegmentId() != household->getSegmentID()) {
+            setErrorMessage("Error: segID[%d] of agent inconsistent with segID[%d] of pointer\n",
+                            household->getSegmentID(), held ? held->getSegmentId() : -1);
+            exitWithError();
+        }
+        const segment* found = networkList->getSegment(household->getSegmentID());
+        if (found == nullptr) {
             setErrorMessage("Error: Segment[%d] not part of network[%d]\n", household->getSegmentID(), network);
             exitWithError();
         }
+        household->setPtrToInvestmentObjects(&networkList->getInvestmentObjects());
+        SegmentParameterPointers values;
+        values.rateLC = found->getAddressOfRateLC();
+        values.rateSC = found->getAddressOfRateSC();
+        values.rateSD = found->getAddressOfRateSD();
+        values.shareEC = found->getAddressOfShareEC();
+        values.incomeTransfer = found->getAddressOfIncomeTransfer();
+        values.sunkCosts = found->getAddressOfSunkCosts();
+        values.migrationPull = found->getAddressOfMigrationPull();
+        values.OppWage = found->getAddressOfOpportunityWage();
+        household->setSegmentParameters(values);
         if (households) household->writeHouseholdMembers(households.get());
         if (initialization) household->writeHouseholdMembers(initialization.get());
     }

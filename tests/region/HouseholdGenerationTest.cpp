@@ -22,8 +22,11 @@ using regiontest::fatalMessageOf;
 
 namespace {
 // Two sex-age groups of the careers 10 and 20 of the basic population
-// (lifespan 3): up to two members each.
-const char* kCluster = "10\n2 3\n10 0 0 3   30 0  70 1  100 2\n20 1 1 3   50 1  100 2  -1 -1\n0 0\n0\n";
+// (lifespan 3): up to two members each; the head's sex, innovativeness 0 and
+// expectations of type 1 or 2.
+const char* kCluster =
+    "10\n2 3\n10 0 0 3   30 0  70 1  100 2\n20 1 1 3   50 1  100 2  -1 -1\n"
+    "3 2\n1 -1 0   50 0  100 1\n2 -2 0   100 0  -1 -1\n3 -3 0   60 1  100 2\n0\n";
 
 class HouseholdGenerationTest : public regiontest::RegionFixture {
 protected:
@@ -52,7 +55,7 @@ protected:
     // A list with a landowner and `perSector[s]` farm households in each
     // sector s; sector s has the seed 17 + 6 s.
     std::unique_ptr<b_liste> makeList(const std::vector<int>& perSector, int clusterID = 0) {
-        auto list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists);
+        auto list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices());
         list->setSectorFacts([](int, int s) { return SectorFacts{17 + 6 * s, 0.5, 0.8}; });
         int fst = 1;
         for (std::size_t s = 0; s < perSector.size(); ++s) {
@@ -123,7 +126,7 @@ TEST_F(HouseholdGenerationTest, RecordHoldsEveryHouseholdWithItsSectorsSeed) {
 }
 
 TEST_F(HouseholdGenerationTest, FaultyListsStopTheGeneration) {
-    auto empty = std::make_unique<b_liste>(0, table.networkLists, table.populationLists);
+    auto empty = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices());
     EXPECT_EQ(fatalMessageOf([&] { empty->initializeHouseholdsFromClusters(); }),
               "Error when assigning assets to agents\nNo active sectors, no agents created\n");
     // A household whose cluster the population no longer holds.
@@ -174,4 +177,53 @@ TEST_F(HouseholdGenerationTest, ClusterCheckWarnsAndTheLookupTableListsAllLists)
     EXPECT_EQ(testsupport::readFile(dir / "run" / "out" / "s1AgentLookupTable.out"),
               "CatchmentID\tSectorID\tAgentType\tAgentID\tAgentMapID\tMapColor\n"
               "0\t0\t0\t0\t0\t0\n0\t0\t1\t1\t1\t" + colour(1) + "\n0\t0\t1\t2\t2\t" + colour(2) + "\n");
+}
+
+// The reserved rows give the head's sex and the type of expectations, each
+// recorded in the household's row; faulty or missing rows stop the run.
+TEST_F(HouseholdGenerationTest, CharacteristicsComeFromTheReservedRows) {
+    auto list = makeList({3});
+    list->initializeHouseholdsFromClusters();
+    const MatrixDouble& d = table.populationLists[0]->getCluster(0)->getDistrib();
+    int row = 1;
+    for (agent* a = list->getFirstAgent(); a; a = a->getNext()) {
+        if (a->getAgentType() != 1) continue;
+        const auto* f = static_cast<agentF*>(a);
+        // Columns: 8 leading, 2 groups, then the rows -1, -2, -3.
+        const int headSex = static_cast<int>(d.getValue(row, 10));
+        EXPECT_EQ(d.getValue(row, 11), 0.0);
+        EXPECT_EQ(f->getTypeOfExpectations(), static_cast<int>(d.getValue(row, 12)));
+        const hhmember* head = nullptr;
+        bool hasSex = false;
+        for (const hhmember* m = f->getHousehold().getFirstMember(); m; m = m->getNext()) {
+            hasSex |= m->getSex() == headSex;
+            if (m->isHead() == 1) head = m;
+        }
+        ASSERT_NE(head, nullptr);
+        if (hasSex) EXPECT_EQ(head->getSex(), headSex);
+        ++row;
+    }
+
+    struct Case {
+        const char* rows;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"2 1\n1 -1 0 100 0\n3 -3 0 100 1\n",
+         "Error for agent[1]: no 'innovativeness' found in input file of cluster[0][0]\n"},
+        {"2 1\n2 -2 0 100 0\n3 -3 0 100 1\n", "Info: agent[1]: no 'HH head' found in input file of cluster[0][0]\n"},
+        {"3 1\n1 -1 0 100 0\n2 -2 0 100 0\n3 -3 0 100 6\n",
+         "Error Agent[1]: ill-defined form of expectations[6]\nCheck cluster input file\n"},
+    };
+    for (const Case& c : cases) {
+        PopulationSetup pop;
+        pop.numLabourSpans = [] { return 1; };
+        pop.numNutrients = [] { return 1; };
+        table.populationLists[0] = std::make_unique<c_liste>(0, pop);
+        table.populationLists[0]->readInputFromFile(testsupport::dataPath("population/basic_pop.dat"));
+        writeData("Clu0_0.dat", std::string("1\n1 1\n10 0 1 3  100 1\n") + c.rows + "0\n");
+        table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
+        auto one = makeList({1});
+        EXPECT_EQ(fatalMessageOf([&] { one->initializeHouseholdsFromClusters(); }), c.message) << c.rows;
+    }
 }
