@@ -75,8 +75,8 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
 
     checkScan(std::fscanf(f, "%d", &numberAgentsInCluster), "numberAgentsInCluster");
     int groupStages = 0;
-    const int scanned = std::fscanf(f, "%d %d", &numberSexAgeGroups, &groupStages);
-    checkScan(scanned == 1 ? 0 : scanned, "numberSexAgeGroups, numberLotterySegments");
+    checkScan(std::fscanf(f, "%d", &numberSexAgeGroups), "numberSexAgeGroups, numberLotterySegments");
+    checkScan(std::fscanf(f, "%d", &groupStages), "numberSexAgeGroups, numberLotterySegments");
     if (groupStages > MAX_LOTTERY_STAGES) tooManyStages(groupStages, fileName);
     numberSexAgeGroups = std::max(numberSexAgeGroups, 0);
     groupStages = std::max(groupStages, 0);
@@ -126,8 +126,8 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
 
     int numberObjects = 0;
     int objectStages = 0;
-    const int scannedObjects = std::fscanf(f, "%d %d", &numberObjects, &objectStages);
-    checkScan(scannedObjects == 1 ? 0 : scannedObjects, "numberObjectsInLottery, numberStagesInLottery");
+    checkScan(std::fscanf(f, "%d", &numberObjects), "numberObjectsInLottery, numberStagesInLottery");
+    checkScan(std::fscanf(f, "%d", &objectStages), "numberObjectsInLottery, numberStagesInLottery");
     if (objectStages > MAX_LOTTERY_STAGES) tooManyStages(objectStages, fileName);
     numberObjects = std::max(numberObjects, 0);
     objectStages = std::max(objectStages, 0);
