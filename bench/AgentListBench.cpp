@@ -29,7 +29,11 @@ struct SharedObjects {
     GlobalPointers table;
     SharedObjects() {
         const std::string cluster = (std::filesystem::temp_directory_path() / "tevra_bench_cluster.dat").string();
-        if (std::FILE* f = std::fopen(cluster.c_str(), "w")) std::fclose(f);
+        // A cluster file that announces no households.
+        if (std::FILE* f = std::fopen(cluster.c_str(), "w")) {
+            std::fputs("0\n", f);
+            std::fclose(f);
+        }
         table.networkLists.push_back(std::make_unique<s_liste>(0));
         table.populationLists.push_back(std::make_unique<c_liste>(0));
         table.populationLists[0]->addCCluster(cluster);

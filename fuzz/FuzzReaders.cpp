@@ -30,6 +30,8 @@
 #include "milp/SymphonyEngine.h"
 #include "milp/SymphonyOptionsFile.h"
 #include "milp/mpPrbl.h"
+#include "population/c_liste.h"
+#include "population/s_liste.h"
 #include "region/Eucap2003Info.h"
 #include "region/GlobalPointers.h"
 #include "region/region.h"
@@ -135,6 +137,64 @@ void milpFarmSwitches(const std::string& f) { readMilp(f, 1, true); }
 void milpOther(const std::string& f) { readMilp(f, 2, true); }
 void milpProducerOrganisation(const std::string& f) { readMilp(f, 3, false); }
 
+// Populations: the basic model, and the full model with every optional block.
+void readPopulation(const std::string& f, bool full) {
+    PopulationSetup setup;
+    setup.fullDemography = full;
+    setup.userDefinedCharacteristics = full;
+    setup.speclMdl = full ? 5 : 0;
+    setup.numLabourSpans = [] { return 2; };
+    setup.numNutrients = [] { return 1; };
+    c_liste(0, setup).readInputFromFile(f);
+}
+void populationBasic(const std::string& f) { readPopulation(f, false); }
+void populationFull(const std::string& f) { readPopulation(f, true); }
+void clusterChain(const std::string& f) { c_liste(0, PopulationSetup{}).addCCluster(f); }
+
+// Networks: two soil types with investment bounds, special model 5; the
+// segment and bonus readers work on a fixed catalogue with two innovations.
+NetworkSetup fuzzNetworkSetup(int assetsWithLand) {
+    NetworkSetup setup;
+    setup.speclMdl = 5;
+    setup.permcMdl = 1;
+    setup.typen = 2;
+    setup.assetsWithLand = assetsWithLand;
+    setup.numRoundsOfFirstMarket = [] { return 3; };
+    return setup;
+}
+std::unique_ptr<s_liste> fixedNetwork(int assetsWithLand) {
+    const std::string path = workDir() + "/network.txt";
+    {
+        std::ofstream out(path, std::ios::trunc);
+        out << "3\n";
+        const int innovations[] = {-1, 3, 7};
+        for (int k = 0; k < 3; ++k) {
+            out << 100 + k << " " << innovations[k] << " 1 0\n10.0 5 0 1.0\n" << k + 1
+                << " 2 3 0.0\n0 0.5 0.05\n2030 0.02 1 15 0.3 0.9 -1 0 0 0.1 0.01 -1 -1\nobject\n";
+        }
+    }
+    auto network = std::make_unique<s_liste>(0, fuzzNetworkSetup(assetsWithLand));
+    network->readInputFromFile(path);
+    return network;
+}
+void network(const std::string& f) {
+    s_liste net(0, fuzzNetworkSetup(0));
+    net.readInputFromFile(f);
+    net.initInnovations();
+}
+void networkSegment(const std::string& f) { fixedNetwork(0)->addSegment(f); }
+void perennialBonus(const std::string& f) {
+    auto net = fixedNetwork(0);
+    const std::string segmentPath = workDir() + "/segment.txt";
+    {
+        std::ofstream out(segmentPath, std::ios::trunc);
+        out << "0.3\n12.5\n0.08 0.1 0.03 0.4\n100 50 0.2\n2\n3 5 0\n7 2 1\n5 10 6 20\n";
+    }
+    net->addSegment(segmentPath);
+    net->addSegment(segmentPath);
+    net->readPerennialBonus(f);
+}
+void attachedToLand(const std::string&) { fixedNetwork(1); }
 // The market file: its layout depends on the consumption model; the advanced
 // form also echoes what it read (test flag 1), after the last value or before
 // a failed one stops the read.
@@ -196,6 +256,13 @@ const Target kTargets[] = {
     {"milp_farm_switches", milpFarmSwitches, nullptr},
     {"milp_other", milpOther, nullptr},
     {"milp_producer_organisation", milpProducerOrganisation, nullptr},
+    {"population_basic", populationBasic, nullptr},
+    {"population_full", populationFull, nullptr},
+    {"cluster_chain", clusterChain, nullptr},
+    {"network", network, nullptr},
+    {"network_segment", networkSegment, nullptr},
+    {"perennial_bonus", perennialBonus, nullptr},
+    {"attached_to_land", attachedToLand, "InvestmentsAttachedToLand.dat"},
     {"market", marketBasic, nullptr},
     {"market_advanced", marketAdvanced, nullptr},
     {"soil_to_nru", soilToNru, nullptr},

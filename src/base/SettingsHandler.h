@@ -143,6 +143,8 @@ public:
     int getTypen() const { return TYPEN; }
     int getNumberNru() const { return NUMBER_NRU; }
     int getTypeNruAssign() const { return TYPE_NRU_ASSIGN; }
+    void setTypeNruAssign(int v) { TYPE_NRU_ASSIGN = v; }
+    void setDistCosts(double v) { DIST_COSTS = v; }
     int getNumUserDefinedLandscapeParameters() const { return NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS; }
 
     // --- dynamics block ---

@@ -5,8 +5,14 @@
 #include <iostream>
 
 #include "base/ErrorChannel.h"
+#include "base/RunNames.h"
 #include "base/SettingsHandler.h"
+#include "landscape/SectorLinks.h"
+#include "landscape/parcelGroup.h"
+#include "region/agent.h"
+#include "utilities/FileHelpers.h"
 #include "utilities/Raster2D.h"
+#include "utilities/TimeHandler.h"
 
 using std::cout;
 using std::endl;
@@ -18,13 +24,22 @@ ldscape::~ldscape() {
         cout << "SPATIAL_ON: " << getSpatialOn() << endl;
         cout << "Deallocating landscape" << endl;
     }
+    deleteGrid();
+    parcelGroups.clear();
 }
+
+void ldscape::setSectorLinks(SectorLinks* l) {
+    links = l;
+    for (auto& cell : grid)
+        if (cell) cell->setSectorLinks(l);
+}
+
+SectorLinks& ldscape::getSectorLinks() const { return links ? *links : noSectorLinks(); }
 
 void ldscape::allocateGrid(int nRows, int nCols) {
     deleteGrid();
-    tevraPlotCell::Options options;
-    options.withSoilRecord = getCropgMdl() == 1;
-    options.numUserDefined = getNumUserDefinedLandscapeParameters();
+    tevraPlotCell::Options options = tevraPlotCell::optionsFromSettings();
+    options.links = links;
     rows = nRows;
     cols = nCols;
     grid.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
@@ -42,6 +57,7 @@ void ldscape::deleteGrid() {
 }
 
 void ldscape::deleteCell(int row, int col) {
+    if (grid.empty()) return;
     grid[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col)].reset();
 }
 
@@ -73,6 +89,9 @@ double ldscape::getValueInCellChecked(int row, int col, int content, int quiet) 
     if (cell != nullptr) return cell->getByContent(content);
     if (quiet != 1) {
         cout << "Error when accessing grid. Cell not initialized!" << endl;
+        setErrorMessage("Warning: landscape[%d][%d]: cell (%d - %d) not initialized\n", catchmentIdx, sectorIdx, row,
+                        col);
+        logMessage();
         waitForKey();
     }
     return -1.0;
@@ -114,6 +133,17 @@ void ldscape::fillMatrixWithMonthlyContent(MatrixDouble& matrix, int content, in
 
 void ldscape::setSoilNutrientsOfCell(int row, int col, const std::array<double, 5>& nutrients) {
     existingCell(row, col, 11).setSoilNutrients(nutrients);
+}
+
+void ldscape::setSoilPropertiesOfCell(int row, int col, const soilC& record) {
+    tevraPlotCell& cell = existingCell(row, col, 11);
+    cell.setN(record.N);
+    cell.setP(record.P);
+    cell.setK(record.K);
+    cell.setA(record.A);
+    cell.setC(record.C);
+    cell.setSL(record.SL);
+    cell.setSe(record.Se);
 }
 
 std::vector<int> ldscape::getCellsWithinRadius(int row, int col, int radius, int content) const {
@@ -169,7 +199,7 @@ void ldscape::printOnScreenAll() const {
             if (cell == nullptr || cell->getFarmsteadId() == -1) continue;
             cout << "--------------------------" << endl;
             cout << "grid[r: " << r << "][c: " << c << "]" << endl;
-            cell->printDetails();
+            cell->printOnScreen();
             cout << "--------------------------" << endl;
         }
     if (getTestFlag(50)) cout << " test50 --> DONE: <void ldscape::printOnScreenAll(void)>" << endl;
@@ -183,7 +213,7 @@ void ldscape::printGrid() const {
             if (cell == nullptr || cell->getByContent(22) <= 0) continue;
             cout << "--------------------------" << endl;
             cout << "grid[r: " << r << "][c: " << c << "]" << endl;
-            cell->printDetails();
+            cell->printOnScreen();
         }
 }
 
@@ -193,9 +223,14 @@ void ldscape::printParcelGroupsOfCell(int row, int col) const {
         std::printf("Cell %d, %d not initialized\n", row, col);
         return;
     }
-    cell->printDetails();
+    cell->printOnScreen();
     std::fflush(stdout);
-    std::printf("Address of parcel group of cell %d, %d: %p\n", row, col, static_cast<void*>(nullptr));
+    if (const parcelGroup* group = cell->getParcelGroup())
+        std::printf("Address of parcel group %d of cell %d, %d: %p\n", group->getId(), row, col,
+                    static_cast<const void*>(group));
+    else
+        std::printf("Address of parcel group of cell %d, %d: %p\n", row, col, static_cast<void*>(nullptr));
+    std::fflush(stdout);
 }
 
 const std::pair<int, int>& ldscape::farmsteadEntry(int number) const {

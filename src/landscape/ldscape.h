@@ -1,7 +1,7 @@
 // The grid of plot cells of one irrigation sector, with the register of its
-// farmstead cells. This is the least form the sectors need today (grid,
-// content access by position, farmstead register, exports); parcel groups
-// and the parcel-group operations grow here with the landscape's own code.
+// farmstead cells and the parcel groups formed on it. The sector owns the
+// landscape and gives it its links (map positions, plot counts, agents of
+// the catchment, user association).
 #pragma once
 
 #include <array>
@@ -14,11 +14,14 @@
 #include "utilities/MatrixDouble.h"
 
 class Raster2D;
+class agent;
+class parcelGroup;
+class SectorLinks;
 
 class ldscape {
 public:
     ldscape(int catchmentIdx, int sectorIdx);
-    ~ldscape();
+    virtual ~ldscape();
     ldscape(const ldscape&) = delete;
     ldscape& operator=(const ldscape&) = delete;
 
@@ -41,6 +44,13 @@ public:
     void setXll(double x) { xll = x; }
     void setYll(double y) { yll = y; }
 
+    // The sector's services; without links map positions are not shifted,
+    // plots are not counted and no agent is found.
+    void setSectorLinks(SectorLinks* links);
+    SectorLinks& getSectorLinks() const;
+    int getCatchmentIdx() const { return catchmentIdx; }
+    int getSectorIdx() const { return sectorIdx; }
+
     // ---- Contents by position ----------------------------------------------
     // Content 102 writes user-defined value number index; a missing cell
     // stops the run.
@@ -55,6 +65,11 @@ public:
     void fillMatrixWithContent(MatrixDouble& matrix, int content) const;
     void fillMatrixWithMonthlyContent(MatrixDouble& matrix, int content, int month) const;
     void setSoilNutrientsOfCell(int row, int col, const std::array<double, 5>& nutrients);
+    // N, P, K, A, C, SL and Se of the record.
+    void setSoilPropertiesOfCell(int row, int col, const soilC& record);
+    soilC* getSoilPropertiesOfCell(int row, int col) const { return cellAt(row, col)->getSoilProperties(); }
+    int getCellMarker(int row, int col) const { return cellAt(row, col)->getMarker(); }
+    void setCellMarker(int row, int col, int value) { cellAt(row, col)->setMarker(value); }
     // Distinct positive values of a content within a Euclidean radius.
     std::vector<int> getCellsWithinRadius(int row, int col, int radius, int content) const;
 
@@ -64,6 +79,23 @@ public:
     void printOnScreenAll() const;
     void printGrid() const;
     void printParcelGroupsOfCell(int row, int col) const;
+    void printCell(int row, int col) const { cellAt(row, col)->printOnScreen(); }
+
+    // ---- Parcel groups -------------------------------------------------------
+    void addParcelGroup(std::unique_ptr<parcelGroup> group);
+    // The group at that position of the list must be empty.
+    void deleteEmptyParcelGroup(int position);
+    void addCellToParcelGroup(int row, int col, parcelGroup* group, agent& a);
+    parcelGroup* newParcelGroup(int row, int col, agent& a);
+    parcelGroup* getParcelGroupOfCell(int row, int col) const;
+    // Splits every group by user and removes the groups left empty.
+    void updateParcelGroupsForExistingRentals();
+    // Founds and grows the groups of every owned cell, once after all agents
+    // of the sector exist.
+    void createParcelGroupsOfAgents();
+    void growParcelGroup(int row, int col, agent& a, bool checkSoil);
+    int getNumberOfParcelGroups() const { return static_cast<int>(parcelGroups.size()); }
+    parcelGroup* getParcelGroup(int position) const { return parcelGroups[static_cast<std::size_t>(position)].get(); }
 
     // ---- Farmstead register (entry number = farmstead number) ---------------
     void reserveFarmsteadCells(int n) { farmsteadCells.reserve(static_cast<std::size_t>(n)); }
@@ -85,6 +117,8 @@ private:
             .get();
     }
     tevraPlotCell& existingCell(int row, int col, int content) const;
+    void checkSoilTypeOfOwnedCell(const tevraPlotCell& cell) const;
+    void writeParcelGroupTable(const char* stage) const;
     const std::pair<int, int>& farmsteadEntry(int number) const;
 
     int rows = -1;
@@ -95,5 +129,7 @@ private:
     int catchmentIdx;
     int sectorIdx;
     std::vector<std::pair<int, int>> farmsteadCells;  // (column, row)
+    std::vector<std::unique_ptr<parcelGroup>> parcelGroups;  // in order of creation
     std::vector<std::unique_ptr<tevraPlotCell>> grid;  // row-major; null where a cell was deleted
+    SectorLinks* links = nullptr;
 };

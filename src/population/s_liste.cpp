@@ -1,21 +1,445 @@
 #include "population/s_liste.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "markets/FinancialHelpers.h"
+#include "base/LandMarketParameters.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/TimeHandler.h"
 
-void s_liste::readInputFromFile(const std::string& fileName) { openOrExit(fileName, "r"); }
-
-void s_liste::addSegment(const std::string& fileName) {
-    openOrExit(fileName, "r");
-    ++numSegments;
+NetworkSetup NetworkSetup::fromSettings() {
+    NetworkSetup s;
+    s.speclMdl = getSpeclMdl();
+    s.permcMdl = getPermcMdl();
+    s.typen = getTypen();
+    s.cropgMdl = getCropgMdl();
+    s.consMdl = getConsMdl();
+    s.overlap = getOverlap();
+    s.assetsWithLand = getAssetsWithLand();
+    return s;
 }
 
-void s_liste::readPerennialBonus(const std::string& fileName) { openOrExit(fileName, "r"); }
+s_liste::s_liste(int networkIdIn) : s_liste(networkIdIn, NetworkSetup::fromSettings()) {}
+
+s_liste::s_liste(int networkIdIn, NetworkSetup setupIn)
+    : networkId(networkIdIn), catalogue(networkIdIn, std::move(setupIn)) {}
+
+s_liste::~s_liste() { deleteSegments(); }
+
+namespace {
+std::string networkEchoName(int networkId) {
+    return std::string(getOUTDIR()) + "/out/test/Network" + std::to_string(networkId) + ".tst";
+}
+
+FileHandle openForWriting(const std::string& path) {
+    FileHandle out(std::fopen(path.c_str(), "w"));
+    if (!out) {
+        setErrorMessage("Error when writing %s\n", path.c_str());
+        exitWithError();
+    }
+    return out;
+}
+}  // namespace
+
+// A failed scan first writes the catalogue read so far under test flag 1.
+void s_liste::scan(int result, const char* label) const {
+    if (result <= 0 && getTestFlag(1)) {
+        const std::string echo = networkEchoName(networkId);
+        std::printf(" Test1  --> :  Writing network to file: %s\n", echo.c_str());
+        writeToFile(echo);
+    }
+    checkScanResult(result, label);
+}
+
+void s_liste::readObject(std::FILE* in, investmentObject& o) {
+    scan(std::fscanf(in, "%d %d %d %d", &o.objectID, &o.innovationID, &o.type, &o.divisible),
+         "investmentObject: objectID - innovationID - type - divisible");
+    scan(std::fscanf(in, "%lf %d %d %lf ", &o.purPrice, &o.lifeSpan, &o.soil, &o.minimumSize),
+         "investmentObject: purPrice - lifeSpan - soil - minimumSize");
+    scan(std::fscanf(in, "%d %d %d %lf ", &o.LpActivity, &o.LpCapacity, &o.LpYieldRow, &o.RhsValue),
+         "investmentObject: LpActivity - LpCapacity - LpYieldRow - RhsValue");
+    scan(std::fscanf(in, "%d %lf %lf", &o.innovativeness, &o.shareEC, &o.rateDC),
+         "investmentObject: innovativeness - shareEC - rateDC");
+    if (catalogue.setup.speclMdl == 5) {
+        scan(std::fscanf(in, "%d", &o.availableUntil), "availableUntil");
+        scan(std::fscanf(in, "%lf", &o.avgInflationRatePast), "avgInflationRatePast");
+        scan(std::fscanf(in, "%d", &o.minAgeAtSimulationStart), "minAgeAtSimulationStart");
+        scan(std::fscanf(in, "%d", &o.maxAgeAtSimulationStart), "maxAgeAtSimulationStart");
+        scan(std::fscanf(in, "%lf", &o.shareResaleValue), "shareResaleValue");
+        scan(std::fscanf(in, "%lf", &o.shareBookValueConsidered), "shareBookValueConsidered");
+        scan(std::fscanf(in, "%d", &o.firstDisinvestActivity), "firstDisinvestActivity");
+        if (o.firstDisinvestActivity >= 0) hasDisinvest = true;
+        scan(std::fscanf(in, "%d", &o.numDisinvestActivities), "numDisinvestActivities");
+        scan(std::fscanf(in, "%d", &o.disinvestCompletely), "disinvestCompletely");
+        scan(std::fscanf(in, "%lf", &o.resaleTopup), "resaleTopup");
+        scan(std::fscanf(in, "%lf", &o.reducedResaleTopupPerYearOfAge), "reducedResaleTopupPerYearOfAge");
+        scan(std::fscanf(in, "%d", &o.zombieObject), "zombieObject");
+        scan(std::fscanf(in, "%d", &o.zombieObjectWhenDisinvest), "zombieObjectWhenDisinvest");
+    }
+    // One separator, then the rest of the line is the name, whatever its
+    // length, so that the next object starts on the next line.
+    std::fgetc(in);
+    readWholeLine(in, o.name);
+}
+
+void s_liste::readInputFromFile(const std::string& path) {
+    setNumVarsRead(0);
+    if (getTestFlag(1)) std::printf(" Test1  --> :  Reading network from file: %s\n", path.c_str());
+    fileExists(path, true);
+    FileHandle in = openOrExit(path, "r");
+
+    int numObjects = 0;
+    scan(std::fscanf(in.get(), "%d", &numObjects), "numInvestmentObjects");
+    if (numObjects < 0) {
+        setErrorMessage("Error: Not enough memory for 'investmentObjectsInNetwork'\n");
+        exitWithError();
+    }
+    catalogue.objects.clear();
+    hasDisinvest = false;
+    for (int k = 0; k < numObjects; ++k) {
+        catalogue.objects.emplace_back();
+        investmentObject& o = catalogue.objects.back();
+        readObject(in.get(), o);
+        if (getTestFlag(34)) {
+            std::printf("Object name: %s\n", o.name.c_str());
+            std::printf(
+                "ObjID[%d] InnID[%d] typ[%d] div[%d] pp[%f] nn[%d] soil[%d] min[%f] col[%d] row[%d] yrow[%d] rhs[%f] "
+                "seg[%d] sEC[%f] rDC[%f] until[%d]\n\n",
+                o.objectID, o.innovationID, o.type, o.divisible, o.purPrice, o.lifeSpan, o.soil, o.minimumSize,
+                o.LpActivity, o.LpCapacity, o.LpYieldRow, o.RhsValue, o.innovativeness, o.shareEC, o.rateDC,
+                o.availableUntil);
+        }
+        if (o.lifeSpan < 1) {
+            setErrorMessage("Error Segment[%s]: Object[%d] with inconsistent life time\n", path.c_str(), o.objectID);
+            exitWithError();
+        }
+    }
+    in.reset();
+    catalogue.index();
+
+    if (getTestFlag(1)) {
+        const std::string echo = networkEchoName(networkId);
+        std::printf(" Test1  --> :  Writing network to file: %s\n", echo.c_str());
+        writeToFile(echo);
+    }
+    if (catalogue.setup.assetsWithLand == 1) readInvestmentsAttachedToLand();
+}
+
+void s_liste::writeToFile(const std::string& path) const {
+    FileHandle out = openForWriting(path);
+    std::FILE* f = out.get();
+    std::fprintf(f, "numInvestmentObjects\t");
+    std::fprintf(f, "%d\n\n", getNumInvestmentObjects());
+    std::fprintf(
+        f, "ObjID\t InnID\t typ\t div\t pp\t nn\t soil\t min\t col\t row\t yrow\t rhs\t seg\t sEC\t rDC\t name\n");
+    for (const investmentObject& o : catalogue.objects) {
+        std::fprintf(f, "%d\t%d\t%d\t%d\t", o.objectID, o.innovationID, o.type, o.divisible);
+        std::fprintf(f, "%f\t%d\t%d\t%f\t", o.purPrice, o.lifeSpan, o.soil, o.minimumSize);
+        std::fprintf(f, "%d\t%d\t%d\t%f\t", o.LpActivity, o.LpCapacity, o.LpYieldRow, o.RhsValue);
+        std::fprintf(f, "%d\t%f\t%f\t", o.innovativeness, o.shareEC, o.rateDC);
+        if (catalogue.setup.speclMdl == 5) {
+            std::fprintf(f, "%d\t", o.availableUntil);
+            std::fprintf(f, "%.4f\t", o.avgInflationRatePast);
+        }
+        std::fprintf(f, "%s\n", o.name.c_str());
+    }
+}
+
+void s_liste::readInvestmentsAttachedToLand() {
+    const std::string name = fullTevraFilename(4, 1133, -1, -1, -1, -1, -1, -1);
+    setNumVarsRead(0);
+    if (getTestFlag(1)) {
+        std::printf(
+            " Test1  --> :  Reading information on investment objects that can be attached to land from file: %s\n",
+            name.c_str());
+    }
+    FileHandle in = openOrExit(name, "r");
+    int numLayers = 0;
+    checkScanResult(std::fscanf(in.get(), "%d", &numLayers), "Number of plot capacity layers");
+    if (catalogue.setup.setNumPlotCapacityLayers) catalogue.setup.setNumPlotCapacityLayers(numLayers);
+    int numRows = 0;
+    checkScanResult(std::fscanf(in.get(), "%d", &numRows), "Number of assets attached to land");
+    char label[160];
+    for (int r = 0; r < numRows; ++r) {
+        int objectID = 0;
+        std::snprintf(label, sizeof label, "InvestmentsAttachedToLand: ObjectID in row %d", r);
+        checkScanResult(std::fscanf(in.get(), "%d", &objectID), label);
+        // The object is named by its ID: an ID the catalogue does not hold
+        // stops the run.
+        const int index = findObjectIndex(objectID);
+        if (index < 0) {
+            setErrorMessage(
+                "Error when reading InvestmentsAttachedToLand: ObjectID %d in row %d not found in network %d!\n",
+                objectID, r, networkId);
+            exitWithError();
+        }
+        investmentObject& o = catalogue.objects[static_cast<std::size_t>(index)];
+        std::snprintf(label, sizeof label, "plotCapacitySlot of objectID %d, row %d", objectID, r);
+        checkScanResult(std::fscanf(in.get(), "%d", &o.plotCapacitySlot), label);
+        std::snprintf(label, sizeof label, "plotCapacityUsed of objectID %d, row %d", objectID, r);
+        checkScanResult(std::fscanf(in.get(), "%lf", &o.plotCapacityUsed), label);
+        std::snprintf(label, sizeof label, "canBeAttachedToRentedPlot of objectID %d, row %d", objectID, r);
+        checkScanResult(std::fscanf(in.get(), "%d", &o.canBeAttachedToRentedPlot), label);
+        std::snprintf(label, sizeof label, "compensationIfPlotReturnedToOwner of objectID %d, row %d", objectID, r);
+        checkScanResult(std::fscanf(in.get(), "%lf", &o.compensationIfPlotReturnedToOwner), label);
+    }
+    in.reset();
+    if (getTestFlag(1)) {
+        std::printf(
+            " Test1  --> :  Finished reading information on investment objects that can be attached to land from "
+            "file: %s\n",
+            name.c_str());
+    }
+}
+
+void s_liste::readPerennialBonus(const std::string& path) {
+    setNumVarsRead(0);
+    if (getTestFlag(1)) std::printf(" Test1  --> :  Reading: %s\n", path.c_str());
+    FileHandle in = openOrExit(path, "r");
+    checkScanResult(std::fscanf(in.get(), "%d", &bonusAge), "PerennialBonus, bonus age");
+    checkScanResult(std::fscanf(in.get(), "%d", &bonusDuration), "PerennialBonus, bonus duration");
+    char label[128];
+    for (int id = 0; id < numSegments; ++id) {
+        std::snprintf(label, sizeof label, "PerennialBonus, income transfer, segment[%d][%d]", networkId, id);
+        double transfer = 0.0;
+        checkScanResult(std::fscanf(in.get(), "%lf", &transfer), label);
+        if (segment* s = getSegment(id)) s->setIncomeTransfer(transfer);
+    }
+}
+
+void s_liste::initInnovations() {
+    if (!catalogue.objects.empty()) {
+        int minimum = catalogue.objects.front().innovationID;
+        int maximum = minimum;
+        for (const investmentObject& o : catalogue.objects) {
+            minimum = std::min(minimum, o.innovationID);
+            maximum = std::max(maximum, o.innovationID);
+        }
+        if (minimum < -1) {
+            setErrorMessage(
+                "Error in network[%d]: inconsistent innovation ID\nFound minimum value of %d; value cannot be smaller "
+                "than -1\nCheck network input file\n",
+                networkId, minimum);
+            exitWithError();
+        }
+        if (maximum > 10000) {
+            setErrorMessage(
+                "Warning for network[%d]: inconvenient innovation ID\nFound maximum value of %d; this will require "
+                "much time for searching\nCheck network input file\n",
+                networkId, maximum);
+            logMessage();
+        }
+        int largestSoFar = catalogue.objects.front().innovationID;
+        for (const investmentObject& o : catalogue.objects) {
+            if (o.innovationID < largestSoFar) {
+                setErrorMessage(
+                    "Error: investment objects of network[%d] in wrong order\nObjects must be sorted with ascending "
+                    "innovation ID\nCheck network input file\n",
+                    networkId);
+                exitWithError();
+            }
+            largestSoFar = o.innovationID;
+        }
+    }
+    // The catalogue is sorted by innovation ID, so every change of ID among
+    // the objects of an innovation starts the next innovation index.
+    int numInnovations = 0;
+    int previous = -1;
+    for (const investmentObject& o : catalogue.objects) {
+        if (o.innovationID >= 0 && o.innovationID != previous) ++numInnovations;
+        if (o.innovationID >= 0) previous = o.innovationID;
+    }
+    const int rounds = catalogue.setup.numRoundsOfFirstMarket ? catalogue.setup.numRoundsOfFirstMarket() : 0;
+    if (getTestFlag(1)) std::printf("Network[%d]: NumInnov[%d] SimRuns[%d]\n", networkId, numInnovations, rounds);
+    if (rounds < 1) {
+        setErrorMessage("Error: Number of simulation runs is %d\nCheck market price input file\n", rounds);
+        exitWithError();
+    }
+    for (MatrixDouble* table : {&users, &area, &totalGM, &valueAdd}) {
+        table->allocate(rounds + 1, numInnovations + 1);
+        table->fill(0.0);
+        table->setValue(0, 0, networkId);
+    }
+    catalogue.objectIdsPerInnovation.clear();
+    if (numInnovations == 0) {
+        if (getTestFlag(1)) std::printf("Info: No innovations found in network[%d]\n", networkId);
+        return;
+    }
+    catalogue.objectIdsPerInnovation.reserve(static_cast<std::size_t>(numInnovations));
+    previous = -1;
+    for (const investmentObject& o : catalogue.objects) {
+        if (o.innovationID == -1) continue;
+        if (catalogue.objectIdsPerInnovation.empty() || o.innovationID != previous) {
+            catalogue.objectIdsPerInnovation.emplace_back();
+            const int j = static_cast<int>(catalogue.objectIdsPerInnovation.size()) - 1;
+            for (MatrixDouble* table : {&users, &area, &totalGM, &valueAdd}) table->setValue(0, j + 1, o.innovationID);
+            catalogue.objectIdsPerInnovation.back().resizeVector(1);
+        } else {
+            catalogue.objectIdsPerInnovation.back().addRows(1);
+        }
+        MatrixDouble& ids = catalogue.objectIdsPerInnovation.back();
+        ids.setValue(ids.rows() - 1, 0, o.objectID);
+        previous = o.innovationID;
+    }
+}
+
+double s_liste::getAnnuityOfObject(int index, double size, double rate) const {
+    const investmentObject& o = catalogue.objects.at(static_cast<std::size_t>(index));
+    if (size > 0.0 && o.purPrice > 0.0) return annuityFactor(o.lifeSpan, rate) * o.purPrice * size;
+    return 0.0;
+}
 
 int s_liste::getIndexOfInvestmentObject(int objectID) const {
-    setErrorMessage("Error network[%d] in <getIndexOfInvestmentObject>\nCannot find index of investment object[%d]\n",
-                    networkID, objectID);
+    const int index = findObjectIndex(objectID);
+    if (index < 0) {
+        setErrorMessage(
+            "Error network[%d] in <getIndexOfInvestmentObject>\nCannot find index of investment object[%d]\n",
+            networkId, objectID);
+        exitWithError();
+    }
+    return index;
+}
+
+int s_liste::getInnovationIdOfObject(int objectID) const {
+    const int index = catalogue.findLastObjectIndex(objectID);
+    if (index < 0) {
+        setErrorMessage("Error: innovationID not found for object[%d] in network[%d]\n", objectID, networkId);
+        exitWithError();
+    }
+    return catalogue.objects[static_cast<std::size_t>(index)].innovationID;
+}
+
+int s_liste::setObjectIndicesInMatrix(MatrixDouble& matrix) const {
+    int counted = 0;
+    for (int r = 0; r < matrix.rows(); ++r) {
+        if (matrix.getValue(r, 2) != -1.0) {
+            ++counted;
+            continue;
+        }
+        const int objectID = findObjectIdOfLpActivity(static_cast<int>(matrix.getValue(r, 0)));
+        if (objectID != -1) {
+            matrix.setValue(r, 2, objectID);
+            ++counted;
+        }
+    }
+    return counted;
+}
+
+// ---------------------------------------------------------------------------
+// Segments
+// ---------------------------------------------------------------------------
+
+void s_liste::addSegment(const std::string& path) {
+    auto s = std::make_unique<segment>(getLastSegmentId() + 1, networkId, path, catalogue);
+    s->readInputFromFile();
+    insertSegment(std::move(s));
+    lastSegmentId += 1;
+}
+
+void s_liste::insertSegment(std::unique_ptr<segment> s) {
+    if (!s) return;
+    if (!firstSegment) {
+        firstSegment = std::move(s);
+        numSegments += 1;
+        return;
+    }
+    segment* passed = nullptr;
+    segment* current = firstSegment.get();
+    int steps = 0;
+    while (current && s->getNetworkThreshold() >= current->getNetworkThreshold() && steps < numSegments) {
+        passed = current;
+        current = current->getNextSegment();
+        ++steps;
+    }
+    if (!passed) {
+        s->setNextSegment(std::move(firstSegment));
+        firstSegment = std::move(s);
+    } else {
+        s->setNextSegment(passed->takeNextSegment());
+        passed->setNextSegment(std::move(s));
+    }
+    numSegments += 1;
+}
+
+segment* s_liste::getSegment(int segmentId) const {
+    for (segment* s = firstSegment.get(); s; s = s->getNextSegment()) {
+        if (s->getSegmentId() == segmentId) return s;
+    }
+    return nullptr;
+}
+
+namespace {
+[[noreturn]] void segmentNotFound(int segmentId, int networkId) {
+    setErrorMessage("Error1: Segment[%d] not found in network[%d]\n", segmentId, networkId);
     exitWithError();
+}
+}  // namespace
+
+double s_liste::getInvestmentBoundOfSegment(int segmentId, int soil) const {
+    const segment* s = getSegment(segmentId);
+    if (!s) segmentNotFound(segmentId, networkId);
+    return s->getInvestmentBound(soil);
+}
+
+double s_liste::getInvShadowPriceOfSegment(int segmentId, int soil) const {
+    const segment* s = getSegment(segmentId);
+    if (!s) segmentNotFound(segmentId, networkId);
+    return s->getInvShadowPrice(soil);
+}
+
+void s_liste::updateAvailablePermanentCrops() {
+    for (segment* s = firstSegment.get(); s; s = s->getNextSegment()) s->updateAvailablePermanentCrops();
+}
+
+void s_liste::printSegment(const segment* s) const {
+    if (!s) {
+        setErrorMessage("Warning: network segment not found\n");
+        logMessage();
+        return;
+    }
+    s->print();
+}
+
+void s_liste::printSegments() const {
+    std::printf("List containing %d network segments:\n", numSegments);
+    for (const segment* s = firstSegment.get(); s; s = s->getNextSegment()) printSegment(s);
+    std::printf("End of list\n");
+}
+
+void s_liste::deleteSegments() {
+    while (firstSegment) {
+        std::unique_ptr<segment> s = std::move(firstSegment);
+        firstSegment = s->takeNextSegment();
+        numSegments -= 1;
+    }
+    if (numSegments != 0) {
+        setErrorMessage("Warning: List not fully deleted\n");
+        logMessage();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Statistics and diffusion
+// ---------------------------------------------------------------------------
+
+void s_liste::initExitStatistics() {
+    const int rounds = catalogue.setup.numRoundsOfFirstMarket ? catalogue.setup.numRoundsOfFirstMarket() : 0;
+    // A network without segments has no households to count.
+    for (MatrixDouble* table : {&planningErrors, &voluntaryExits, &forcedExits}) {
+        if (numSegments < 1) {
+            table->clear();
+            continue;
+        }
+        table->allocate(numSegments, rounds + 1);
+        table->fill(0.0);
+    }
+}
+
+void s_liste::countPlanningError(int segmentId) {
+    planningErrors.addValue(segmentId, getCurrentPeriod() + 1, 1.0);
 }
 
 void s_liste::updateAccessibilityOfInnovations() {}
@@ -23,3 +447,34 @@ void s_liste::writeInnovationTable(FILE*) const {}
 void s_liste::writeSegmentTable(FILE*) const {}
 void s_liste::writeNetworkStatistics(FILE*) const {}
 void s_liste::writeExitStatistics(FILE*) const {}
+
+// ---------------------------------------------------------------------------
+// Catalogue indices
+// ---------------------------------------------------------------------------
+
+void NetworkCatalogue::index() {
+    firstIndexOfObject.clear();
+    lastIndexOfObject.clear();
+    objectOfLpActivity.clear();
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        const investmentObject& o = objects[k];
+        firstIndexOfObject.emplace(o.objectID, static_cast<int>(k));
+        lastIndexOfObject[o.objectID] = static_cast<int>(k);
+        objectOfLpActivity.emplace(o.LpActivity, o.objectID);
+    }
+}
+
+int NetworkCatalogue::findObjectIndex(int objectID) const {
+    const auto it = firstIndexOfObject.find(objectID);
+    return it == firstIndexOfObject.end() ? -1 : it->second;
+}
+
+int NetworkCatalogue::findLastObjectIndex(int objectID) const {
+    const auto it = lastIndexOfObject.find(objectID);
+    return it == lastIndexOfObject.end() ? -1 : it->second;
+}
+
+int NetworkCatalogue::findObjectIdOfLpActivity(int lpColumn) const {
+    const auto it = objectOfLpActivity.find(lpColumn);
+    return it == objectOfLpActivity.end() ? -1 : it->second;
+}

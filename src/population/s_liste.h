@@ -1,41 +1,93 @@
-// An innovation network: investment objects, segments and the yearly
-// diffusion of innovations.
+// An innovation network: the catalogue of investment objects its farm
+// households share, the grouping of the objects by innovation, the chain of
+// segments sorted by threshold, and the yearly diffusion of innovations.
 #pragma once
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "population/NetworkCatalogue.h"
+#include "population/investmentObject.h"
+#include "population/segment.h"
+#include "utilities/MatrixDouble.h"
+
 class s_liste {
 public:
-    s_liste() = default;
-    explicit s_liste(int network) : networkID(network) {}
+    explicit s_liste(int networkId);
+    s_liste(int networkId, NetworkSetup setup);
+    ~s_liste();
+    s_liste(const s_liste&) = delete;
+    s_liste& operator=(const s_liste&) = delete;
 
-    // Reads the network's investment objects; a file that cannot be opened
-    // stops the run.
-    void readInputFromFile(const std::string& fileName);
-    // Creates a segment and reads its file.
-    void addSegment(const std::string& fileName);
-    void readPerennialBonus(const std::string& fileName);
-    void initInnovations() {}
-    void initExitStatistics() {}
-    // The id of the network's last segment (-1 without segments).
-    int getLastSegmentId() const { return numSegments - 1; }
-    void countPlanningError(int /*segment*/) {}
-    // One vector of object codes per innovation; null when the network has none.
-    const std::vector<std::vector<int>>* getObjectIdsPerInnovation() const { return nullptr; }
+    const NetworkSetup& getSetup() const { return catalogue.setup; }
+    int getNetworkId() const { return networkId; }
+
+    // ---- catalogue ----
+    void readInputFromFile(const std::string& path);
+    void writeToFile(const std::string& path) const;
+    void readInvestmentsAttachedToLand();
+    void readPerennialBonus(const std::string& path);
+    void initInnovations();
+    double getAnnuityOfObject(int index, double size, double rate) const;
     int getIndexOfInvestmentObject(int objectID) const;
+    int getInnovationIdOfObject(int objectID) const;
+    int setObjectIndicesInMatrix(MatrixDouble& matrix) const;
+    int getNumInvestmentObjects() const { return static_cast<int>(catalogue.objects.size()); }
+    const std::vector<investmentObject>& getInvestmentObjects() const { return catalogue.objects; }
+    // One column vector of object IDs per innovation index; empty when the
+    // network has no innovation.
+    const std::vector<MatrixDouble>& getObjectIdsPerInnovation() const { return catalogue.objectIdsPerInnovation; }
+    int getNumInnovations() const { return static_cast<int>(catalogue.objectIdsPerInnovation.size()); }
+    int hasDisinvestActivities() const { return hasDisinvest ? 1 : 0; }
+    int getPerennialBonusAge() const { return bonusAge; }
+    int getPerennialBonusDuration() const { return bonusDuration; }
+    // Catalogue position of the first object with that ID, -1 when none.
+    int findObjectIndex(int objectID) const { return catalogue.findObjectIndex(objectID); }
+    // objectID of the first object whose LpActivity is the column, -1 when none.
+    int findObjectIdOfLpActivity(int lpColumn) const { return catalogue.findObjectIdOfLpActivity(lpColumn); }
 
+    // ---- segments ----
+    void addSegment(const std::string& path);
+    void insertSegment(std::unique_ptr<segment> s);
+    void deleteSegment(std::unique_ptr<segment> s) const { s.reset(); }
+    int getNumSegments() const { return numSegments; }
+    int getLastSegmentId() const { return lastSegmentId; }
+    segment* getSegment(int segmentId) const;
+    segment* getFirstSegment() const { return firstSegment.get(); }
+    double getInvestmentBoundOfSegment(int segmentId, int soil) const;
+    double getInvShadowPriceOfSegment(int segmentId, int soil) const;
+    void updateAvailablePermanentCrops();
+    void printSegment(const segment* s) const;
+    void printSegments() const;
+    void deleteSegments();
+
+    // ---- statistics and diffusion ----
+    void initExitStatistics();
+    void countPlanningError(int segmentId);
     void updateAccessibilityOfInnovations();
     void writeInnovationTable(FILE* file) const;
     void writeSegmentTable(FILE* file) const;
     void writeNetworkStatistics(FILE* file) const;
     void writeExitStatistics(FILE* file) const;
-    int getPerennialBonusAge() const { return perennialBonusAge; }
-    int getPerennialBonusDuration() const { return perennialBonusDuration; }
 
 private:
-    int networkID = 0;
+    void scan(int result, const char* label) const;
+    void readObject(std::FILE* in, investmentObject& o);
+
+    int networkId;
+    NetworkCatalogue catalogue;
     int numSegments = 0;
-    int perennialBonusAge = 0;
-    int perennialBonusDuration = 0;
+    int lastSegmentId = -1;
+    MatrixDouble users;
+    MatrixDouble area;
+    MatrixDouble totalGM;
+    MatrixDouble valueAdd;
+    MatrixDouble forcedExits;
+    MatrixDouble voluntaryExits;
+    MatrixDouble planningErrors;
+    std::unique_ptr<segment> firstSegment;
+    bool hasDisinvest = false;
+    int bonusAge = 0;
+    int bonusDuration = 0;
 };

@@ -379,10 +379,12 @@ ObjectShadowValue b_liste::searchUserOfInnovation(agent* start, int network, int
         if (a->getAgentType() != 1) continue;
         agentF* household = asFarmHousehold(a);
         if (household->getNetworkID() != network) continue;
-        const std::vector<std::vector<int>>* table = nullptr;
+        const std::vector<MatrixDouble>* table = nullptr;
         if (network >= 0 && network < static_cast<int>(networkLists.size()) &&
-            networkLists[static_cast<std::size_t>(network)])
-            table = networkLists[static_cast<std::size_t>(network)]->getObjectIdsPerInnovation();
+            networkLists[static_cast<std::size_t>(network)]) {
+            const std::vector<MatrixDouble>& ids = networkLists[static_cast<std::size_t>(network)]->getObjectIdsPerInnovation();
+            if (!ids.empty()) table = &ids;
+        }
         if (table == nullptr) {
             setErrorMessage("%s", missingTable);
             exitWithError();
@@ -390,7 +392,9 @@ ObjectShadowValue b_liste::searchUserOfInnovation(agent* start, int network, int
         bool counted = false;
         if (innovation >= 0 && innovation < static_cast<int>(table->size())) {
             const int n = household->getNumberOfAssets();
-            for (int code : (*table)[static_cast<std::size_t>(innovation)]) {
+            const MatrixDouble& codes = (*table)[static_cast<std::size_t>(innovation)];
+            for (int r = 0; r < codes.rows(); ++r) {
+                const int code = static_cast<int>(codes.getValue(r, 0));
                 for (int i = 0; i < n; ++i) {
                     if (household->getAssetObjectID(i) != code || !assetCounts(household, i)) continue;
                     cursor = household;

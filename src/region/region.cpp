@@ -115,8 +115,24 @@ void region::initGlobalPointers() {
         table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists));
         if (getTestFlag(10)) std::printf("Initialized agent list[ %d]>\n", k);
     }
-    for (int l = 0; l < getNwAnzahl(); ++l) table.networkLists.push_back(std::make_unique<s_liste>(l));
-    for (int m = 0; m < getPopAnzahl(); ++m) table.populationLists.push_back(std::make_unique<c_liste>(m));
+    // Networks and populations size their tables from the first market and the
+    // farm-household template of market 0 when they read their files.
+    GlobalPointers& shared = table;
+    NetworkSetup networkSetup = NetworkSetup::fromSettings();
+    networkSetup.numRoundsOfFirstMarket = [&shared] {
+        return shared.markets.empty() || !shared.markets[0] ? 0 : shared.markets[0]->getNumRounds();
+    };
+    for (int l = 0; l < getNwAnzahl(); ++l) table.networkLists.push_back(std::make_unique<s_liste>(l, networkSetup));
+    PopulationSetup populationSetup = PopulationSetup::fromSettings();
+    populationSetup.numLabourSpans = [&shared] {
+        if (shared.milpTemplates.size() < 2 || shared.milpTemplates[1].empty() || !shared.milpTemplates[1][0]) return 0;
+        return shared.milpTemplates[1][0]->getLabSpans();
+    };
+    populationSetup.numNutrients = [&shared] {
+        return shared.markets.empty() || !shared.markets[0] ? 0 : shared.markets[0]->getNumNutrients();
+    };
+    for (int m = 0; m < getPopAnzahl(); ++m)
+        table.populationLists.push_back(std::make_unique<c_liste>(m, populationSetup));
     table.producerOrganizations.resize(countOf(getProducerOrganization()));
     table.userAssociations.resize(MAX_CATCHMENTS);
     for (auto& row : table.userAssociations) row.resize(MAX_SECTOR_SLOTS);

@@ -45,10 +45,10 @@ protected:
         for (int n = 0; n < data.networks; ++n) {
             writeData("Network" + std::to_string(n) + ".dat", "0\n");
             for (int g = 0; g < data.segments; ++g)
-                writeData("Segment" + std::to_string(n) + "_" + std::to_string(g) + ".dat", "0\n");
+                writeData("Segment" + std::to_string(n) + "_" + std::to_string(g) + ".dat", segmentText(data.typen));
         }
         for (int p = 0; p < data.populations; ++p) {
-            writeData("Pop" + std::to_string(p) + ".dat", "0\n");
+            writeData("Pop" + std::to_string(p) + ".dat", "0\n1\n6\n16\n");
             for (int k = 0; k < data.clusters; ++k)
                 writeData("Clu" + std::to_string(p) + "_" + std::to_string(k) + ".dat", "0\n");
         }
@@ -58,6 +58,13 @@ protected:
             writeData("Market" + std::to_string(m) + ".dat", "1 0\n0\n0\n0\n0\n0\n0 0 0\n");
             writeData("MILP1" + std::to_string(m) + ".dat", readFile(testsupport::dataPath("milp/farm_off.dat")));
         }
+    }
+    // A segment without innovations: threshold, opportunity wage, rates,
+    // transfers, no innovation rows, one shadow price per soil type.
+    static std::string segmentText(int soilTypes) {
+        std::string text = "0.1\n1.0\n0.08 0.1 0.03 0.4\n0 0 0\n0\n";
+        for (int s = 0; s < soilTypes; ++s) text += "0 ";
+        return text + "\n";
     }
     static BasicData small() {
         BasicData d;
@@ -176,7 +183,8 @@ TEST_F(RegionSetUpTest, FirstPartReadsItsFilesInOrderUnderTheirSwitches) {
         "  test34 --> Start reading: " + dat + "s1MILP10.dat\n", "  test34 <-- DONE reading LP from " + dat + "s1MILP11.dat\n",
         "\nInfo: no livestock module defined\n", "  test34 --> Networks initialized\n",
         " test34 --> Opening file named <" + d.text().substr(0, 0) + dat + "s1Pop0.dat>\n",
-        "  test34 --> Population data read\n Number of populations: 1\nList containing 1 clusters:\nEnd of list\n"};
+        "  test34 --> Population data read\n Number of populations: 1\nList containing 1 clusters:\n"
+        "Cluster[0] - Lotto:\n\nEnd of list\n"};
     std::size_t at = 0;
     for (const std::string& step : steps) {
         const std::size_t found = out.find(step, at);
@@ -248,9 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RegionSetUpTest, ExogenousLandUseStemsUnderTestFlag69) {
     BasicData d = small();
     d.segments = 1;
+    d.markets = 1;  // the network statistics take their length from the first market
     writeScenario(d);
     writeData("ExLuNet0.dat", "0\n");
-    writeData("ExLuSeg0_0.dat", "0\n");
+    writeData("ExLuSeg0_0.dat", segmentText(d.typen));
     writeData("ExLuConstr0_0.dat", "0\n");
     for (const char* name : {"s1Network0.dat", "s1Segment0_0.dat", "s1Clu0_0.dat"}) fs::remove(datDir() / name);
     s().setTestFlag(69);

@@ -1,3 +1,395 @@
 #include "agents/other/agentL.h"
 
-agentL::agentL(int AgentID, int catchment, int sector) : agent(AgentID, catchment, sector) { type = 0; }
+#include <climits>
+#include <cstdio>
+#include <iostream>
+
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "landscape/SectorLinks.h"
+#include "utilities/TimeHandler.h"
+
+agentL::agentL(int AgentID, int catchment, int sector, const TimeHandler& calendar, SectorLinks* links)
+    : agent(AgentID, catchment, sector),
+      parzellen(static_cast<std::size_t>(getTypen() > 0 ? getTypen() : 0), 0),
+      parcelList(this),
+      sectorLinks(links) {
+    type = 0;
+    if (getWithIrrigation()) {
+        irrigationMonths = calendar.getNumIrrigationMonths();
+        const auto months = static_cast<std::size_t>(irrigationMonths > 0 ? irrigationMonths : 0);
+        for (auto* v : {&erw_N_i, &N_i, &erw_Ext_i, &Ext_i, &WPa_i}) v->assign(months, 0.0);
+        if (months > 0) {
+            erw_N_i[0] = -1.0;
+            erw_Ext_i[0] = -1.0;
+        }
+    }
+}
+
+agentL::~agentL() = default;
+
+SectorLinks& agentL::links() const { return sectorLinks ? *sectorLinks : noSectorLinks(); }
+
+// ---- Plots --------------------------------------------------------------------
+
+void agentL::addPlot(tevraPlotCell* plot) {
+    parcelList.addOwnedPlot(plot);
+    ++numberOfPlots;
+    ++parzellen[static_cast<std::size_t>(plot->getSoilType())];
+}
+
+int agentL::checkNumberOfPlots() const {
+    if (getTestFlag(1)) {
+        std::printf("\nAgent[%d][%d] with %d plots\n", getAgentID(), getCatchmentID(), numberOfPlots);
+        std::fflush(stdout);
+        parcelList.printAllPlots();
+    }
+    return parcelList.getNumberOfPlots() == numberOfPlots ? 0 : 1;
+}
+
+void agentL::receivePlotAsNewOwnerAndUser(tevraPlotCell* plot, const PlotWaterRights* plotWaterRights,
+                                          std::vector<double>* monthlyWater) {
+    receivePlot(plot, plotWaterRights, monthlyWater, true);
+}
+
+void agentL::receivePlotAsNewUser(tevraPlotCell* plot, const PlotWaterRights* plotWaterRights) {
+    receivePlot(plot, plotWaterRights, nullptr, false);
+}
+
+void agentL::receivePlot(tevraPlotCell* plot, const PlotWaterRights* plotWaterRights,
+                         std::vector<double>* monthlyWater, bool asOwner) {
+    if (asOwner)
+        parcelList.addOwnedPlot(plot);
+    else
+        parcelList.addPlotAsUser(plot);
+    ++numberOfPlots;
+    ++parzellen[static_cast<std::size_t>(plot->getSoilType())];
+    if (plot->getNumberOfAssets() > 0) takeOverAttachedAssets(plot);
+    if (plotWaterRights == nullptr) return;
+    for (const auto& [inflowID, share] : *plotWaterRights) {
+        if (share == -1.0) continue;
+        addWaterRight(inflowID, share);
+        if (asOwner && monthlyWater != nullptr)
+            for (std::size_t m = 0; m < monthlyWater->size(); ++m)
+                (*monthlyWater)[m] += links().getDeliveredQuantityFromSource(inflowID, static_cast<int>(m), share);
+    }
+}
+
+void agentL::takeOverAttachedAssets(tevraPlotCell* plot) {
+    const int me = getAgentID();
+    for (const AttachedAsset& asset : plot->copyAssetListFrom()) {
+        const int ownerID = asset.ownerAgentId;
+        const int k = asset.ownerInventoryId;
+        int newIndex = k;
+        if (ownerID == me) {
+            if (entry(k).status != "o") entry(k).status = " ";
+            if (getTestFlag(42))
+                std::printf("Asset returned with plot %d, %d to owner %d\n", plot->getCol(), plot->getRow(),
+                            getFarmsteadID());
+        } else {
+            agent* previous = links().getAgentByID(ownerID);
+            auto* holder = dynamic_cast<PlotHolder*>(previous);
+            if (previous != nullptr && holder == nullptr && previous->getAgentType() == 1) {
+                setErrorMessage("Dynamic_cast to agentF failed in receivePlotRentedIn\n");
+                exitWithError();
+            }
+            if (previous == nullptr) {
+                setErrorMessage(
+                    "Error: landowner agent[%d][%d] receives plot %d, %d with asset of type %d whose owner agent[%d] "
+                    "is not in the catchment's agent list\n",
+                    me, getCatchmentID(), plot->getCol(), plot->getRow(), asset.objectId, ownerID);
+                exitWithError();
+            }
+            if (holder == nullptr) {
+                setErrorMessage(
+                    "Error: landowner agent[%d][%d] receives plot %d, %d with asset of type %d whose owner agent[%d] "
+                    "keeps no asset inventory\n",
+                    me, getCatchmentID(), plot->getCol(), plot->getRow(), asset.objectId, ownerID);
+                exitWithError();
+            }
+            const assetInventoryEntry copy = holder->copyAssetEntryOf(k);
+            holder->releaseAssetEntry(k);
+            newIndex = inventarizeAsset(" ", copy.objectID, copy.Age, copy.plotCol, copy.plotRow, copy.PP, copy.n,
+                                        copy.self, copy.i);
+            if (newIndex < 0) {
+                // A refused booking would leave -1 in the plot's asset record.
+                setErrorMessage(
+                    "Error: landowner agent[%d][%d] cannot book asset of type %d (inventory entry %d of agent[%d]) "
+                    "received with plot %d, %d\n",
+                    me, getCatchmentID(), copy.objectID, k, ownerID, plot->getCol(), plot->getRow());
+                exitWithError();
+            }
+            if (getTestFlag(42) || getTestFlag(44))
+                std::printf("Asset of type %d received with plot %d, %d by agent %d from agent %d\n", copy.objectID,
+                            plot->getCol(), plot->getRow(), getFarmsteadID(), previous->getFarmsteadID());
+            if (previous->getAgentType() == 1) {
+                int lifeSpan = 0;
+                double shareResaleValue = 0.0;
+                double compensationShare = 0.0;
+                if (holder->getReturnTermsOfObject(copy.objectID, lifeSpan, shareResaleValue, compensationShare)) {
+                    // The factor falls to 0 once the asset has reached its
+                    // lifespan and stays 0 for older assets (never negative).
+                    const int spans = lifeSpan > 0 ? copy.Age / lifeSpan : 0;
+                    const double factor = spans >= 1 ? 0.0 : 1.0;
+                    const double compensation = factor * copy.PP * copy.n * shareResaleValue * compensationShare;
+                    links().transferPaymentToAgent(ownerID, previous->getCatchmentID(), compensation, 1);
+                }
+            }
+        }
+        plot->setAssetUser(ownerID, k, me, newIndex);
+        plot->setAssetOwner(ownerID, k, me, newIndex);
+    }
+    std::fflush(stdout);
+}
+
+void agentL::releaseRentedAssets(tevraPlotCell* plot) {
+    for (const auto& [agentId, index] : plot->getAttachedAssetUsers())
+        if (agentId == getAgentID() && entry(index).status == "r") deinventarizeAsset(index, 0);
+}
+
+// ---- Water ------------------------------------------------------------------------
+
+void agentL::addWaterRight(int inflowID, double amount) {
+    const int rows = waterRights.getRows();
+    if (rows == 0) {
+        waterRights.resizeAndFill(1, 2, 0.0);
+        waterRights.setValue(0, 0, inflowID);
+        waterRights.setValue(0, 1, amount);
+        return;
+    }
+    for (int r = 0; r < rows; ++r) {
+        if (static_cast<int>(waterRights.getValue(r, 0)) == inflowID) {
+            waterRights.setValue(r, 1, waterRights.getValue(r, 1) + amount);
+            return;
+        }
+    }
+    for (int r = 0; r < rows - 1; ++r) {
+        if (waterRights.getValue(r, 0) == -1.0) {
+            waterRights.setValue(r, 0, inflowID);
+            waterRights.setValue(r, 1, amount);
+            return;
+        }
+    }
+    waterRights.addRow();
+    waterRights.setValue(rows, 0, inflowID);
+    waterRights.setValue(rows, 1, amount);
+}
+
+void agentL::copyWaterRightsPerPlot(PlotWaterRights& record) const {
+    for (auto& e : record) e = {-1, -1.0};
+    for (int r = 0; r < waterRights.getRows() && r < static_cast<int>(record.size()); ++r) {
+        const double share = waterRights.getValue(r, 1);
+        if (share == -1.0) continue;
+        record[static_cast<std::size_t>(r)] = {static_cast<int>(waterRights.getValue(r, 0)),
+                                               share / static_cast<double>(numberOfPlots)};
+    }
+}
+
+void agentL::removeWaterRightsOfPlot(const PlotWaterRights& record) {
+    for (const auto& [inflowID, share] : record)
+        if (share != -1.0) addWaterRight(inflowID, -share);
+}
+
+void agentL::printWaterRights() const {
+    std::printf("Section[%d][%d] AgentL[%d]\nwater rights: ", getCatchmentID(), getSectorID(), getAgentID());
+    for (int r = 0; r < waterRights.getRows(); ++r) {
+        for (int c = 0; c < waterRights.getCols(); ++c) std::printf("%f ", waterRights.getValue(r, c));
+        std::printf("\n");
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+double agentL::receiveNetInflows(int month, int addToSector) {
+    auto& net = N_i[static_cast<std::size_t>(month)];
+    net = 0.0;
+    for (int r = 0; r < waterRights.getRows(); ++r) {
+        const int inflowID = static_cast<int>(waterRights.getValue(r, 0));
+        if (inflowID == -1) continue;
+        const double d = links().getDeliveredQuantityFromSource(inflowID, month, waterRights.getValue(r, 1));
+        if (d == -1.0) {
+            printWaterRights();
+            setErrorMessage("Error: Agent[%d] of sector[%d][%d] does not receive N_i\n", getAgentID(), getCatchmentID(),
+                            getSectorID());
+            exitWithError();
+        }
+        net += d;
+    }
+    if (addToSector != 0) links().addMonthlyDeliveredRights(month, net);
+    net *= links().getWaterSystemEfficiency();
+    return net;
+}
+
+double agentL::computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int /*month*/) {
+    links().addSatisfiedDemand(0.0);
+    return 0.0;
+}
+
+void agentL::makeWaterSupplyExpectation() {
+    if (irrigationMonths <= 0) return;
+    if (erw_N_i[0] == -1.0 || erw_Ext_i[0] == -1.0) {
+        const double r = links().getReUseCoefficient();
+        const double w = links().getWaterSystemEfficiency();
+        for (int m = 0; m < irrigationMonths; ++m) {
+            receiveNetInflows(m, 0);
+            const auto i = static_cast<std::size_t>(m);
+            erw_N_i[i] = N_i[i] * w;
+            erw_Ext_i[i] = (r - 1.0) * w * erw_N_i[i];
+        }
+        return;
+    }
+    for (int m = 0; m < irrigationMonths; ++m) {
+        receiveNetInflows(m, 0);
+        const auto i = static_cast<std::size_t>(m);
+        erw_N_i[i] = N_i[i];
+        erw_Ext_i[i] = Ext_i[i];
+        WPa_i[i] = 0.0;
+    }
+}
+
+// ---- Asset registry -------------------------------------------------------------------
+
+assetInventoryEntry& agentL::entry(int i) {
+    return const_cast<assetInventoryEntry&>(static_cast<const agentL*>(this)->entry(i));
+}
+
+const assetInventoryEntry& agentL::entry(int i) const {
+    if (i < 0 || i >= static_cast<int>(binv.size())) {
+        setErrorMessage("Error Agent[%d][%d]: Access overrun in 'binv'\n", getAgentID(), getCatchmentID());
+        exitWithError();
+    }
+    return binv[static_cast<std::size_t>(i)];
+}
+
+void* agentL::getAsset(int i) const { return const_cast<assetInventoryEntry*>(&entry(i)); }
+
+void agentL::setAssetStatus(int i, const std::string& status) { entry(i).status = status.substr(0, 4); }
+
+int agentL::inventarizeAsset(const std::string& status, int objectID, int Age, int plotCol, int plotRow, double PP,
+                             double n, double self, double i) {
+    if (objectID == -1 || !(n > 0.0) || self < 0.0 || self > 1.0) {
+        setErrorMessage("Warnung: Nicht inventarisierbares Investitionsobjekt\nCode: %d  Anzahl: %f\n", objectID, n);
+        logMessage();
+        return -1;
+    }
+    std::size_t index = 0;
+    while (index < binv.size() && binv[index].objectID != -1) ++index;
+    if (index == binv.size()) {
+        if (binv.size() >= static_cast<std::size_t>(INT_MAX)) {
+            setErrorMessage("Error: binvest got too big\n");
+            exitWithError();
+        }
+        binv.emplace_back();
+    }
+    assetInventoryEntry& e = binv[index];
+    e.status = status.substr(0, 4);
+    e.objectID = objectID;
+    e.Age = Age;
+    e.plotCol = plotCol;
+    e.plotRow = plotRow;
+    e.PP = PP;
+    e.n = n;
+    e.self = self;
+    e.i = i;
+    ++numberOfInventarizedAssets;
+    const int result = static_cast<int>(index);
+    if (getTestFlag(44) && plotCol >= 0) {
+        std::printf("Inventarizing attached asset with inventoryID %d\n", result);
+        printEntry(result);
+    }
+    return result;
+}
+
+void agentL::deinventarizeAsset(int index, int detachFromPlot) {
+    if (index < 0 || index >= static_cast<int>(binv.size())) {
+        setErrorMessage("Error: Land owner agent has no object[%d] in inventory\n", index);
+        exitWithError();
+    }
+    assetInventoryEntry& e = binv[static_cast<std::size_t>(index)];
+    const int col = e.plotCol;
+    const int row = e.plotRow;
+    e.status = "-";
+    e.objectID = -1;
+    e.n = 0.0;
+    e.PP = 0.0;
+    e.Age = -1;
+    e.self = 0.0;
+    e.i = 0.0;
+    if (col >= 0) {
+        if (getTestFlag(44)) {
+            std::printf("Deinventarizing asset with inventoryID %d\n", index);
+            printEntry(index);
+        }
+        if (detachFromPlot != 0) parcelList.detachAssetFromPlot(index, col, row);
+        e.plotCol = -1;
+        e.plotRow = -1;
+    }
+    --numberOfInventarizedAssets;
+}
+
+void agentL::printEntry(int index) const {
+    const assetInventoryEntry& e = binv[static_cast<std::size_t>(index)];
+    std::printf("%s No[%3d] ID[%3d] Age[%2d] n[%8.2f] self[%.4f] i[%.4f] PP[%8.2f] plot[%d, %d]\n", e.status.c_str(),
+                index, e.objectID, e.Age, e.n, e.self, e.i, e.PP, e.plotCol, e.plotRow);
+    std::fflush(stdout);
+}
+
+void agentL::printAssets(int index) const {
+    if (index == -1) {
+        std::printf("Assets of agent[%d][%d]:\n", getAgentID(), getCatchmentID());
+        for (int k = 0; k < static_cast<int>(binv.size()); ++k) printEntry(k);
+        std::printf("End of inventory\n");
+    } else {
+        entry(index);
+        std::printf("Asset %d of agent[%d][%d]:\n", index, getAgentID(), getCatchmentID());
+        printEntry(index);
+    }
+    std::fflush(stdout);
+}
+
+void agentL::printAssetsWithFarmstead(std::FILE* file) const {
+    std::fprintf(file, "Assets of landowner agent[%d][%d] with farmstead[%d]:\n", getAgentID(), getCatchmentID(),
+                 getFarmsteadID());
+    for (std::size_t k = 0; k < binv.size(); ++k) {
+        const assetInventoryEntry& e = binv[k];
+        std::fprintf(file, "%s No[%3d] ID[%3d] Age[%2d] n[%8.2f] self[%.4f] i[%.4f] PP[%8.2f]\n", e.status.c_str(),
+                     static_cast<int>(k), e.objectID, e.Age, e.n, e.self, e.i, e.PP);
+    }
+    std::fprintf(file, "End of inventory\n");
+}
+
+int agentL::getLifespanOfInvestmentObject(int objectID) const {
+    const int span = lifespanOf ? lifespanOf(objectID) : -1;
+    if (span < 0) {
+        setErrorMessage("Error: Agent[%d] cannot find lifespan for investment object[%d]\n", getAgentID(), objectID);
+        exitWithError();
+    }
+    return span;
+}
+
+void agentL::ageAssets() {
+    if (getSpinUpActive()) return;
+    for (int k = 0; k < static_cast<int>(binv.size()); ++k) {
+        assetInventoryEntry& e = binv[static_cast<std::size_t>(k)];
+        if (e.Age < 0) continue;
+        if (!getDynamicsOffAssets()) ++e.Age;
+        if (getLifespanOfInvestmentObject(e.objectID) == e.Age) deinventarizeAsset(k, 1);
+    }
+}
+
+// ---- Outputs ----------------------------------------------------------------------------
+
+void agentL::writeAgentIdColumns(std::FILE* file) const {
+    const int values[11] = {getAgentID(), getCatchmentID(), getSectorID(), -1, -1, -1, -1, -1, -1, colorInMaps,
+                            numberOfPlots};
+    for (int v : values) std::fprintf(file, "%10d\t", v);
+}
+
+void agentL::writeAgtWaterData(int month, std::FILE* wAg, const TimeHandler& calendar) const {
+    if (wAg == nullptr) return;
+    std::fprintf(wAg, "%10d\t%10d\t%10d\t", 21, calendar.getCurrentModelPeriod(), month);
+    writeAgentIdColumns(wAg);
+    const auto m = static_cast<std::size_t>(month);
+    std::fprintf(wAg, "%f\t%f\t%f\t%f\t%f\t%f\t%f", -1.0, -1.0, erw_N_i[m], N_i[m], erw_Ext_i[m], Ext_i[m], WPa_i[m]);
+    std::fprintf(wAg, "\n");
+}

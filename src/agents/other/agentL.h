@@ -1,16 +1,146 @@
-// The landowner of a sector: holds the plots and water rights that no farm
-// household owns.
+// The landowner of an irrigation sector: owns the plots that no farm
+// household owns, with their water rights and attached assets, offers them
+// for rent and takes plots back with their assets. It does not farm.
 #pragma once
-#include "region/agent.h"
 
-class agentL : public agent {
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "agents/assetInventoryEntry.h"
+#include "landscape/PlotHolder.h"
+#include "landscape/SectorLinks.h"
+#include "landscape/p_liste.h"
+#include "region/agent.h"
+#include "utilities/MatrixDouble.h"
+#include "utilities/TimeHandler.h"
+
+
+class agentL : public agent, public PlotHolder {
 public:
-    agentL(int AgentID, int catchment, int sector);
+    // The calendar gives the number of irrigation months; the links reach the
+    // sector, the catchment's agents and the user association.
+    agentL(int AgentID, int catchment, int sector, const TimeHandler& calendar = globalTimeHandler,
+           SectorLinks* links = nullptr);
+    // The sector's links once the sector exists (the agent list creates the
+    // landowner before it hands it to the sector).
+    void setSectorLinks(SectorLinks* links) { sectorLinks = links; }
+    ~agentL() override;
 
     int getFarmsteadID() const override { return 0; }
-    int getMapColor() const { return mapColor; }
-    void printWaterRights() const {}
+
+    // ---- Asset registry --------------------------------------------------------
+    int getNumberOfAssets() const override { return static_cast<int>(binv.size()); }
+    int getNumberOfInventarizedAssets() const override { return numberOfInventarizedAssets; }
+    void* getAsset(int i) const override;
+    void setAssetStatus(int i, const std::string& status) override;
+    int getAssetObjectID(int i) const override { return entry(i).objectID; }
+    double getAssetPricePaid(int i) const override { return entry(i).PP; }
+    void setAssetPricePaid(int i, double value) override { entry(i).PP = value; }
+    double getAssetUnits(int i) const override { return entry(i).n; }
+    int getAssetAge(int i) const override { return entry(i).Age; }
+    void setAssetAge(int i, int assetAge) override { entry(i).Age = assetAge; }
+    double getAssetSelfFinanceShare(int i) const override { return entry(i).self; }
+    void setAssetSelfFinanceShare(int i, double value) override { entry(i).self = value; }
+    double getAssetInterestRate(int i) const override { return entry(i).i; }
+    void setAssetInterestRate(int i, double value) override { entry(i).i = value; }
+    void copyAssetEntry(int i) override { copiedEntry = entry(i); }
+    using agent::deinventarizeAsset;
+    using agent::inventarizeAsset;
+    using agent::printAssets;
+    // The entry kept by the last copyAssetEntry.
+    const assetInventoryEntry& getCopiedAssetEntry() const { return copiedEntry; }
+    const std::string& getAssetName(int i) const { return entry(i).status; }
+    void setAssetName(int i, const std::string& status) { setAssetStatus(i, status); }
+    assetInventoryEntry copyAsset(int i) const { return entry(i); }
+    // Books an entry; the inventory index, or -1 (with a warning) when the
+    // object cannot be booked.
+    int inventarizeAsset(const std::string& status, int objectID, int Age, int plotCol, int plotRow, double PP,
+                         double n, double self, double i);
+    void deinventarizeAsset(int index, int detachFromPlot);
+    void printAssets(int index) const;
+    void printAssetsWithFarmstead(std::FILE* file) const override;
+    void ageAssets();
+    int getLifespanOfInvestmentObject(int objectID) const;
+    // Lifespans of the investment objects of the first innovation network.
+    void setLifespanLookup(std::function<int(int objectID)> lookup) { lifespanOf = std::move(lookup); }
+
+    // ---- Plots ------------------------------------------------------------------
+    int getColorInMaps() const override { return colorInMaps; }
+    // The agent list's name for the colour in maps.
+    int getMapColor() const { return colorInMaps; }
+    void setColorInMaps(int c) { colorInMaps = c; }
+    int getNumberOfPlots() const { return numberOfPlots; }
+    void setNumberOfPlots(int n) { numberOfPlots = n; }
+    int checkNumberOfPlots() const;
+    int getNumberOfPlotsOfType(int type) const { return parzellen[static_cast<std::size_t>(type)]; }
+    void setNumberOfPlotsOfType(int type, int n) { parzellen[static_cast<std::size_t>(type)] = n; }
+    void addPlot(tevraPlotCell* plot);
+    void printPlots() const { parcelList.printAllPlots(); }
+    p_liste& getParcelList() { return parcelList; }
+    const p_liste& getParcelList() const { return parcelList; }
+
+    // Plots coming to the landowner with their attached assets and water
+    // rights; the monthly water of the rights is added into monthlyWater.
+    void receivePlotAsNewOwnerAndUser(tevraPlotCell* plot, const PlotWaterRights* plotWaterRights,
+                                      std::vector<double>* monthlyWater);
+    void receivePlotAsNewUser(tevraPlotCell* plot, const PlotWaterRights* plotWaterRights);
+    void releaseRentedAssets(tevraPlotCell* plot);
+
+    // ---- Payments and water --------------------------------------------------------
+    double getPaymentsReceived() const { return paymentsReceived; }
+    void setPaymentsReceived(double x) { paymentsReceived = x; }
+    double getNetInflow(int month) const { return N_i[static_cast<std::size_t>(month)]; }
+    double getWaterPurchased(int month) const { return WPa_i[static_cast<std::size_t>(month)]; }
+    void setWaterPurchased(int month, double x) { WPa_i[static_cast<std::size_t>(month)] = x; }
+    double getExpectedNetInflow(int month) const { return erw_N_i[static_cast<std::size_t>(month)]; }
+    double getExpectedSupply(int month) const { return erw_Ext_i[static_cast<std::size_t>(month)]; }
+    void addWaterRight(int inflowID, double amount);
+    void copyWaterRightsPerPlot(PlotWaterRights& record) const;
+    void removeWaterRightsOfPlot(const PlotWaterRights& record);
+    void printWaterRights() const;
+    const MatrixDouble& getWaterRights() const { return waterRights; }
+    double receiveNetInflows(int month, int addToSector);
+    double computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int month);
+    void makeWaterSupplyExpectation();
+
+    // ---- Parcel groups ------------------------------------------------------------
+    void unregisterParcelGroup(parcelGroup* group) override { parcelList.unregisterParcelGroup(group); }
+    void registerParcelGroup(parcelGroup* group) override { parcelList.registerParcelGroup(group); }
+
+    // ---- Outputs ---------------------------------------------------------------------
+    void writeAgentIdColumns(std::FILE* file) const;
+    // One line of the agents' water file of the output writer (wAg), for
+    // the calendar's current period; nothing when the file is not open.
+    void writeAgtWaterData(int month, std::FILE* wAg, const TimeHandler& calendar = globalTimeHandler) const;
+
+    // ---- What the landscape asks of a plot holder ------------------------------------------
+    void takeOwnedPlot(tevraPlotCell* plot) override { addPlot(plot); }
+    assetInventoryEntry copyAssetEntryOf(int i) const override { return entry(i); }
+    void releaseAssetEntry(int i) override { deinventarizeAsset(i, 0); }
 
 private:
-    int mapColor = 0;
+    assetInventoryEntry& entry(int i);
+    const assetInventoryEntry& entry(int i) const;
+    void receivePlot(tevraPlotCell* plot, const PlotWaterRights* plotWaterRights, std::vector<double>* monthlyWater,
+                     bool asOwner);
+    void takeOverAttachedAssets(tevraPlotCell* plot);
+    void printEntry(int index) const;
+    SectorLinks& links() const;
+
+    int colorInMaps = 0;
+    int numberOfPlots = 0;
+    std::vector<int> parzellen;
+    p_liste parcelList;
+    MatrixDouble waterRights;
+    std::vector<double> erw_N_i, N_i, erw_Ext_i, Ext_i, WPa_i;
+    double paymentsReceived = 0.0;
+    std::vector<assetInventoryEntry> binv;
+    int numberOfInventarizedAssets = 0;
+    assetInventoryEntry copiedEntry;
+    int irrigationMonths = 0;
+    SectorLinks* sectorLinks;
+    std::function<int(int)> lifespanOf;
 };

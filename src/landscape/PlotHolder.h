@@ -1,0 +1,38 @@
+// What the landscape asks of an agent that holds plots (landowner, farm
+// household, other-farms agent): its map colour and distances, taking an
+// owned plot into its parcel list, its registry of parcel groups, and the
+// inventory entries of assets attached to its plots. Every agent class that
+// holds a parcel list derives from it beside the agent base class; the plot
+// cells and parcel groups reach the agent through it, so that the landscape
+// does not depend on the agent classes above it.
+#pragma once
+#include "agents/assetInventoryEntry.h"
+
+class tevraPlotCell;
+class parcelGroup;
+
+class PlotHolder {
+public:
+    virtual ~PlotHolder() = default;
+
+    virtual int getColorInMaps() const = 0;
+    // Distance in cells from the agent's farmstead to (x, y); -1 for agents
+    // without a farmstead.
+    virtual double getDistanceToFarmstead(int /*x*/, int /*y*/) const { return -1.0; }
+    // Inserts an owned plot into the agent's parcel list and counts it.
+    virtual void takeOwnedPlot(tevraPlotCell* plot) = 0;
+    virtual void registerParcelGroup(parcelGroup* group) = 0;
+    virtual void unregisterParcelGroup(parcelGroup* group) = 0;
+
+    // Inventory entry i (a copy); releases entry i without detaching the
+    // asset from its plot.
+    virtual assetInventoryEntry copyAssetEntryOf(int i) const = 0;
+    virtual void releaseAssetEntry(int i) = 0;
+    // Terms under which an asset returned with a plot is compensated:
+    // lifespan, share of resale value and compensation share of the object.
+    // False when the agent is not compensated.
+    virtual bool getReturnTermsOfObject(int /*objectID*/, int& /*lifeSpan*/, double& /*shareResaleValue*/,
+                                        double& /*compensation*/) const {
+        return false;
+    }
+};

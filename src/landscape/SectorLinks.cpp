@@ -1,0 +1,6 @@
+#include "landscape/SectorLinks.h"
+
+SectorLinks& noSectorLinks() {
+    static SectorLinks none;
+    return none;
+}

@@ -1,0 +1,75 @@
+// What the landscape, its plots, its parcel groups and the parcel lists ask
+// of the world around them: the sector that owns the landscape (map
+// positions, plot counts, water), the catchment's agent list (agents by id
+// and by map id) and the sector's user association (land prices, rents,
+// payments). The sector gives its landscape one such object; the sector,
+// agent list and association sit above the landscape, so the landscape
+// reaches them only through this interface. Every operation has a neutral
+// answer so that a landscape without a sector (tests, tools) still works.
+#pragma once
+#include <utility>
+#include <vector>
+
+class agent;
+class tevraPlotCell;
+
+// Water rights of one plot: per inflow of the sector (inflow ID, share);
+// share -1 means none.
+using PlotWaterRights = std::vector<std::pair<int, double>>;
+
+class SectorLinks {
+public:
+    virtual ~SectorLinks() = default;
+
+    // ---- Sector ------------------------------------------------------------
+    // Catchment-map column and row of a landscape position.
+    virtual int toGlobalColumn(int column) const { return column; }
+    virtual int toGlobalRow(int row) const { return row; }
+    // One more plot of the soil type counted for the sector.
+    virtual void incrementCountAt(int /*soilType*/) {}
+    virtual double getUserDefinedValueInCell(int /*row*/, int /*column*/, int /*key*/) const { return -1.0; }
+    virtual double getValueInCell(int /*row*/, int /*column*/, int /*content*/) const { return -1.0; }
+    virtual int getNumberOfInflows() const { return 0; }
+    // Volume a right of that share receives from the source in that month;
+    // -1 when the sector does not receive the source.
+    virtual double getDeliveredQuantityFromSource(int /*inflowID*/, int /*month*/, double /*share*/) { return -1.0; }
+    virtual double getWaterSystemEfficiency() const { return 1.0; }
+    virtual double getReUseCoefficient() const { return 1.0; }
+    virtual void addMonthlyDeliveredRights(int /*month*/, double /*volume*/) {}
+    virtual void addSatisfiedDemand(double /*volume*/) {}
+
+    // ---- Catchment agent list ----------------------------------------------
+    virtual agent* getAgentByID(int /*AgentID*/) { return nullptr; }
+    // The agent of this catchment whose map id is agentMapID.
+    virtual agent* searchAgent(int /*agentMapID*/, int /*catchmentIdx*/, int /*sectorIdx*/) { return nullptr; }
+
+    // ---- User association of the sector -----------------------------------
+    // Land purchase price of a plot of the soil type at the interest rate.
+    virtual double getLandPurchasePrice(int /*soilType*/, double /*rate*/) { return 0.0; }
+    // Expected rent per hectare of a plot of the soil type.
+    virtual double getExpectedRent(int /*soilType*/) { return 0.0; }
+    // Payment kind 0 rent, 1 compensation for assets.
+    virtual void transferPaymentToAgent(int /*AgentID*/, int /*catchmentIdx*/, double /*amount*/, int /*kind*/) {}
+    // A plot handed to the sector's landowner (buyer none) or other-farms
+    // agent; the purchase price paid for it.
+    virtual double priceOfPlotForLandowner(tevraPlotCell* /*plot*/, const PlotWaterRights& /*rights*/,
+                                           agent* /*buyer*/, double /*rate*/) {
+        return 0.0;
+    }
+    virtual double priceOfPlotForOtherFarms(tevraPlotCell* /*plot*/, const PlotWaterRights& /*rights*/,
+                                            double /*rate*/) {
+        return 0.0;
+    }
+
+    // ---- Region: soil-to-NRU compatibility groups ---------------------------
+    virtual int getTypeUserDefinedNRUassignment() const { return 0; }
+    virtual int getGroupForSoil(int /*soilType*/) const { return 0; }
+    virtual int getNumberOfNRUsInGroup(int /*group*/) const { return 0; }
+    // The k-th NRU of the group, in ascending NRU order.
+    virtual int getNRUOfGroup(int /*group*/, int /*k*/) const { return -1; }
+    virtual int getNumSoilNRUGroupLevels() const { return 0; }
+    virtual int getSoilNRUGrouping(int /*soilType*/, int /*level*/) const { return 0; }
+};
+
+// The links of a landscape that was given none.
+SectorLinks& noSectorLinks();

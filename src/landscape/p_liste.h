@@ -1,0 +1,179 @@
+// The parcel list of an agent: the chain of the plot cells it owns or uses,
+// ordered by soil type and, within a soil type, by falling distance to the
+// farmstead (the farmstead is the last plot of its soil type). It counts
+// plots by soil type and status, forwards asset attachments to single plots,
+// keeps the agent's natural resource units (NRUs) and its registry of
+// parcel groups, and prints the plots. The plots belong to the landscape;
+// the list links them through the plots' own next/previous pointers and
+// keeps an index beside the chain so that inserting, finding and taking out
+// a plot never walks the chain.
+#pragma once
+
+#include <cstdio>
+#include <iosfwd>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "landscape/SectorLinks.h"
+#include "landscape/parcelGroup.h"
+#include "landscape/tevraPlotCell.h"
+
+class agent;
+
+class p_liste {
+public:
+    explicit p_liste(agent* owner);
+    virtual ~p_liste();
+    p_liste(const p_liste&) = delete;
+    p_liste& operator=(const p_liste&) = delete;
+
+    void init();
+    void destroy();
+
+    // ---- Adding and removing plots ----------------------------------------
+    void addOwnedPlot(tevraPlotCell* plot);
+    void addRentedPlot(tevraPlotCell* plot);
+    void addPlotAsUser(tevraPlotCell* plot);
+    void insertPlot(tevraPlotCell* plot);
+    tevraPlotCell* takeOutPlot(tevraPlotCell* plot);
+
+    // ---- Queries ------------------------------------------------------------
+    int getNumberOfPlots() const { return numPlots; }
+    int getNumberOfRentedOutPlots() const { return numRentedOutPlots; }
+    void decrementRentedOutPlots() { --numRentedOutPlots; }
+    tevraPlotCell* getFirstPlot() const { return firstPlot; }
+    tevraPlotCell* getLastPlot() const { return lastPlot; }
+    int checkSoilTypeOfFarmstead() const;
+    int countRentedPlots() const;
+    int countRentedPlotsOfSoilType(int t) const;
+    int countPermanentCropPlotsOfSoilType(int t) const;
+    int countPlotsOfSoilType(int t, int withRented) const;
+    int getFarmsteadCol();
+    int getFarmsteadRow();
+    tevraPlotCell* findPlot(int row, int col) const;
+    tevraPlotCell* getFirstPlotOfSoilType(int t);
+    tevraPlotCell* getNextPlotOfSoilType(int t);
+    tevraPlotCell* getLastPlotOfSoilType(int t);
+    tevraPlotCell* getPreviousPlotOfSoilType(int t);
+    tevraPlotCell* getFirstFreePlotOfSoilType(int t);
+    double getDistanceCostOfFirstFreePlot(int t);
+    double getTotalDistanceCost();
+    double getAreaOfSoilType(int key, int minYears) const;
+    double getPlotValueFromSector(const tevraPlotCell* plot, int key) const;
+
+    // ---- Handing plots to the landowner or the other-farms agent ----------------
+    // Each takes the plot out of the chain and returns the purchase price
+    // that the sector's user association pays; -1 when no plot qualifies.
+    double returnPlotToLandowner(tevraPlotCell* plot, const PlotWaterRights& rights, double x);
+    double returnFreePlotOfSoilTypeToLandowner(int t, const PlotWaterRights& rights, double x);
+    double returnPermanentCropPlotOfSoilTypeToLandowner(int t, const PlotWaterRights& rights, double x);
+    double sellFarmstead(const PlotWaterRights& rights, double x);
+    double transferPlotToAssociation(tevraPlotCell* plot, const PlotWaterRights& rights, double x);
+    double transferFreePlotOfSoilType(int t, const PlotWaterRights& rights, double x);
+    double transferPlotOfSoilType(int t, const PlotWaterRights& rights, double x);
+    double transferFarmstead(const PlotWaterRights& rights, double x);
+
+    // ---- Parcel groups the agent owns or uses --------------------------------
+    void registerParcelGroup(parcelGroup* group);
+    void unregisterParcelGroup(parcelGroup* group);
+    bool isParcelGroupRegistered(const parcelGroup* group) const;
+    int getNumberOfParcelGroups() const { return static_cast<int>(parcelGroupList.size()); }
+
+    // ---- Assets on plots -----------------------------------------------------
+    double getFreeCapacityOfLayer(int layer, int withRented) const;
+    // (remaining demand, the plot with free capacity nearest to the farmstead)
+    std::pair<double, tevraPlotCell*> getRemainingAssetDemand(double demand, int layer, double divisor,
+                                                              int withRented) const;
+    int attachAssetToPlot(int agentId, int inventoryId, int col, int row, int objectId, double capacity, int layer);
+    void detachAssetFromPlot(int inventoryId, int col, int row);
+    void setAssetUserOnPlot(int col, int row, int a, int b, int c);
+    void setAssetOwnerOnPlot(int col, int row, int a, int b, int c);
+
+    // ---- Natural resource units -----------------------------------------------
+    void allocateMainTypeInNRU();
+    void initMainTypeInNRU();
+    void allocateNumPlotsInNRU();
+    void initNumPlotsInNRU();
+    void allocateAvgSlNRU();
+    void allocateAvgSeNRU();
+    void determineMainTypeInNRU();
+    int getMainTypeInNRU(int n) const { return MainTypeInNRU[static_cast<std::size_t>(n)]; }
+    int getNumPlotsInNRU(int n) const;
+    int getLastNRUOfSoilType(int t) const;
+    int getFirstFreeNRU() const;
+    double getAvgSlNRU(int n) const { return avgSlNRU[static_cast<std::size_t>(n)]; }
+    double getAvgSeNRU(int n) const { return avgSeNRU[static_cast<std::size_t>(n)]; }
+    double calcAggregatedUserDefinedLandscapeParameterForNRU(int key, int code, int n) const;
+    void buildSoilTypeIndex();
+    int getNumPlotsOfSoilTypeInNRU(int t, int n) const { return numPlotsAt(t, n); }
+    std::multimap<int, int>::const_iterator lookupNRUSoilPairLow(int n) const { return soilTypesInNRU.lower_bound(n); }
+    std::multimap<int, int>::const_iterator lookupNRUSoilPairHigh(int n) const { return soilTypesInNRU.upper_bound(n); }
+    int countSoilTypesInNRU(int n) const { return static_cast<int>(soilTypesInNRU.count(n)); }
+    void initializeNRUs(const std::vector<int>& plotsPerType);
+    void setSoilTypesAsNRUs(const std::vector<int>& plotsPerType, int t, int count, tevraPlotCell* plot);
+    void mergeSoilTypes(int& numTypes, std::vector<int>& nPlToTyp, std::vector<int>& typToTyp);
+    void assignPlotsToNRUsFromTable(int clear);
+    void assignPlotsToNRUs(const std::vector<int>& plotsPerType);
+    void assignPlotsToNRUsBySoilToNRU(const std::vector<int>& plotsPerType);
+    void calcSlopeDataPerNRU();
+    tevraPlotCell* getFirstPlotOfNRU(int n);
+    tevraPlotCell* getNextPlotOfNRU(int n);
+    sProc* getSoilProcessOfNRU(int n);
+    std::array<double, 9> getHistoryOfNRU(int n);
+    // Plots filed by NRU (or by soil type after buildSoilTypeIndex).
+    const std::multimap<int, tevraPlotCell*>& getCellsInNRU() const { return cellsInNRU; }
+
+    // ---- Print-outs -------------------------------------------------------------
+    void printPlot(const tevraPlotCell* plot) const;
+    void printAllPlots() const;
+    void writePlotTable(std::FILE* file, const int identity[11]) const;
+    void writePlotsToStream(std::ostream& out) const;
+    void writePlotsToFile(std::FILE* file) const;
+    void writePlotsToStreamReverse(std::ostream& out) const;
+
+private:
+    // Position of a plot in the chain's order: soil type ascending, then
+    // distance descending.
+    using OrderKey = std::pair<int, double>;
+    static OrderKey orderKeyOf(const tevraPlotCell* plot) { return {plot->getSoilType(), -plot->getDistance()}; }
+    static long long positionKey(int row, int col) {
+        return (static_cast<long long>(row) << 32) | static_cast<unsigned int>(col);
+    }
+    int agentID() const;
+    int catchmentID() const;
+    int farmsteadID() const;
+    int& numPlotsAt(int t, int n) { return NumPlotsInNRU[static_cast<std::size_t>(t)][static_cast<std::size_t>(n)]; }
+    int numPlotsAt(int t, int n) const {
+        return NumPlotsInNRU[static_cast<std::size_t>(t)][static_cast<std::size_t>(n)];
+    }
+    [[noreturn]] void failWithNruTable() const;
+    [[noreturn]] void failWithNextPlot(const char* message) const;
+    SectorLinks& links() const { return firstPlot ? firstPlot->getSectorLinks() : noSectorLinks(); }
+    tevraPlotCell* farmsteadPlot(const char* message);
+
+    struct ByDescendingId {
+        bool operator()(const parcelGroup* a, const parcelGroup* b) const { return a->getId() > b->getId(); }
+    };
+
+    agent* owningAgent;
+    int numPlots = 0;
+    int numRentedOutPlots = 0;
+    std::vector<int> MainTypeInNRU;
+    std::vector<std::vector<int>> NumPlotsInNRU;
+    std::vector<double> avgSlNRU;
+    std::vector<double> avgSeNRU;
+    std::multimap<int, tevraPlotCell*> cellsInNRU;
+    std::multimap<int, int> soilTypesInNRU;
+    tevraPlotCell* firstPlot = nullptr;
+    tevraPlotCell* lastPlot = nullptr;
+    tevraPlotCell* cursor = nullptr;
+    std::set<parcelGroup*, ByDescendingId> parcelGroupList;
+
+    // Index beside the chain: the first plot of each order key and the plots
+    // by map position (each plot keeps the key it was inserted with).
+    std::map<OrderKey, tevraPlotCell*> firstOfKey;
+    std::unordered_map<long long, tevraPlotCell*> plotAt;
+};

@@ -1,0 +1,489 @@
+// Natural resource units of a parcel list: the agent's plots grouped into
+// NUMBER_NRU units by table, one per soil type, or automatically.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "landscape/SectorLinks.h"
+#include "landscape/p_liste.h"
+#include "utilities/FileHelpers.h"
+
+void p_liste::allocateMainTypeInNRU() { MainTypeInNRU.assign(static_cast<std::size_t>(std::max(getNumberNru(), 0)), -1); }
+void p_liste::initMainTypeInNRU() { std::fill(MainTypeInNRU.begin(), MainTypeInNRU.end(), -1); }
+
+void p_liste::allocateNumPlotsInNRU() {
+    NumPlotsInNRU.assign(static_cast<std::size_t>(std::max(getTypen(), 0)),
+                         std::vector<int>(static_cast<std::size_t>(std::max(getNumberNru(), 0)), -1));
+}
+
+void p_liste::initNumPlotsInNRU() {
+    for (auto& row : NumPlotsInNRU) std::fill(row.begin(), row.end(), -1);
+}
+
+void p_liste::allocateAvgSlNRU() { avgSlNRU.assign(static_cast<std::size_t>(std::max(getNumberNru(), 0)), -1.0); }
+void p_liste::allocateAvgSeNRU() { avgSeNRU.assign(static_cast<std::size_t>(std::max(getNumberNru(), 0)), -1.0); }
+
+void p_liste::determineMainTypeInNRU() {
+    const int nru = getNumberNru();
+    const int types = getTypen();
+    for (int n = 0; n < nru; ++n) {
+        int best = -1;
+        int bestCount = -1;
+        for (int t = 0; t < types; ++t) {
+            const int k = numPlotsAt(t, n);
+            if (k == -1) continue;
+            if (k > bestCount) {
+                bestCount = k;
+                best = t;
+            }
+        }
+        MainTypeInNRU[static_cast<std::size_t>(n)] = best;
+    }
+}
+
+int p_liste::getNumPlotsInNRU(int n) const {
+    int sum = 0;
+    bool any = false;
+    for (int t = 0; t < getTypen(); ++t) {
+        const int k = numPlotsAt(t, n);
+        if (k >= 0) any = true;
+        if (k > 0) sum += k;
+    }
+    return any ? sum : -1;
+}
+
+int p_liste::getLastNRUOfSoilType(int t) const {
+    for (int n = getNumberNru() - 1; n >= 0; --n)
+        if (numPlotsAt(t, n) >= 0) return n;
+    return -1;
+}
+
+int p_liste::getFirstFreeNRU() const {
+    for (int n = 0; n < getNumberNru(); ++n)
+        if (getNumPlotsInNRU(n) == -1) return n;
+    return -1;
+}
+
+void p_liste::buildSoilTypeIndex() {
+    cellsInNRU.clear();
+    for (tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot()) cellsInNRU.emplace(p->getSoilType(), p);
+}
+
+double p_liste::calcAggregatedUserDefinedLandscapeParameterForNRU(int key, int code, int n) const {
+    if (cellsInNRU.empty()) {
+        setErrorMessage(
+            "Error in p_liste::calcAggregatedUserDefinedLandscapeParameterForNRU for agent [%d][%d]: cellsInNRU is "
+            "uninitialized.",
+            agentID(), catchmentID());
+        exitWithError();
+    }
+    if (code > 6) {
+        setErrorMessage(
+            "Error in p_liste::calcAggregatedUserDefinedLandscapeParameterForNRU\nUnknown code [%d] for aggregation "
+            "function!\n",
+            code);
+        exitWithError();
+    }
+    std::vector<double> values;
+    const auto range = cellsInNRU.equal_range(n);
+    for (auto it = range.first; it != range.second; ++it) values.push_back(getPlotValueFromSector(it->second, key));
+    if (values.empty()) return 0.0;
+    double sum = 0.0;
+    for (double v : values) sum += v;
+    const std::size_t count = values.size();
+    if (code == 0) return sum / static_cast<double>(count);
+    if (code == 1) return sum;
+    std::stable_sort(values.begin(), values.end());
+    if (code == 3) return values.front();
+    if (code == 4) return values.back();
+    const std::size_t mid = count / 2;
+    if (count % 2 == 1) return values[mid];
+    if (code == 2) return (values[mid - 1] + values[mid]) / 2.0;
+    if (code == 5) return values[mid - 1];
+    return values[mid];
+}
+
+void p_liste::initializeNRUs(const std::vector<int>& plotsPerType) {
+    allocateMainTypeInNRU();
+    allocateNumPlotsInNRU();
+    allocateAvgSlNRU();
+    allocateAvgSeNRU();
+    switch (getTypeNruAssign()) {
+        case 1:
+            if (getTypen() != getNumberNru()) {
+                setErrorMessage(
+                    "Error: Number of soil types does not match number of NRUs\nCheck entry for 'static assignment' "
+                    "in BasicData\n");
+                exitWithError();
+            }
+            for (int t = 0; t < getTypen(); ++t) {
+                numPlotsAt(t, t) = plotsPerType[static_cast<std::size_t>(t)];
+                MainTypeInNRU[static_cast<std::size_t>(t)] = t;
+            }
+            assignPlotsToNRUsFromTable(0);
+            break;
+        case 0:
+            assignPlotsToNRUs(plotsPerType);
+            determineMainTypeInNRU();
+            assignPlotsToNRUsFromTable(0);
+            break;
+        default:
+            assignPlotsToNRUsBySoilToNRU(plotsPerType);
+            determineMainTypeInNRU();
+            assignPlotsToNRUsFromTable(0);
+            break;
+    }
+}
+
+void p_liste::setSoilTypesAsNRUs(const std::vector<int>& plotsPerType, int t, int count, tevraPlotCell* plot) {
+    switch (getTypeNruAssign()) {
+        case 1:
+            if (getTypen() != getNumberNru()) {
+                setErrorMessage(
+                    "Error: Number of soil types does not match number of NRUs\nCheck entry for 'static assignment' "
+                    "in BasicData\n");
+                exitWithError();
+            }
+            if (t >= 0 && t < getTypen() && count >= 0) {
+                numPlotsAt(t, t) = count;
+            } else {
+                for (int s = 0; s < getTypen(); ++s) numPlotsAt(s, s) = plotsPerType[static_cast<std::size_t>(s)];
+            }
+            break;
+        case 0:
+            initNumPlotsInNRU();
+            assignPlotsToNRUs(plotsPerType);
+            determineMainTypeInNRU();
+            assignPlotsToNRUsFromTable(1);
+            break;
+        default:
+            if (t >= 0 && t < getTypen() && getLastNRUOfSoilType(t) >= 0 && count >= 1) {
+                const int n = getLastNRUOfSoilType(t);
+                numPlotsAt(t, n) = count;
+                determineMainTypeInNRU();
+                if (plot != nullptr) {
+                    plot->setNRU(n);
+                    if (getNumUserDefinedLandscapeParameters() >= 1) cellsInNRU.emplace(n, plot);
+                } else {
+                    assignPlotsToNRUsFromTable(1);
+                }
+            } else {
+                initNumPlotsInNRU();
+                assignPlotsToNRUsBySoilToNRU(plotsPerType);
+                determineMainTypeInNRU();
+                assignPlotsToNRUsFromTable(1);
+            }
+            break;
+    }
+}
+
+void p_liste::assignPlotsToNRUsBySoilToNRU(const std::vector<int>& plotsPerType) {
+    const SectorLinks& region = links();
+    if (region.getTypeUserDefinedNRUassignment() != 0) return;
+    std::map<int, std::vector<int>> typesOfGroup;
+    for (int t = 0; t < getTypen(); ++t)
+        if (plotsPerType[static_cast<std::size_t>(t)] > 0) typesOfGroup[region.getGroupForSoil(t)].push_back(t);
+    for (const auto& [group, types] : typesOfGroup) {
+        const int nrus = region.getNumberOfNRUsInGroup(group);
+        const int count = static_cast<int>(types.size());
+        auto give = [&](int type, int nru) {
+            numPlotsAt(type, nru) = plotsPerType[static_cast<std::size_t>(type)];
+        };
+        if (count <= nrus) {
+            for (int k = 0; k < count; ++k) give(types[static_cast<std::size_t>(k)], region.getNRUOfGroup(group, k));
+            continue;
+        }
+        if (nrus == 1) {
+            for (int type : types) give(type, region.getNRUOfGroup(group, 0));
+            continue;
+        }
+        // The first grouping level that gives at most as many sub-groups as
+        // the group has NRUs; without one, all types form sub-group 1.
+        std::map<int, int> subGroupOfType;
+        bool found = false;
+        for (int level = 0; level < region.getNumSoilNRUGroupLevels() && !found; ++level) {
+            std::set<int> distinct;
+            for (int type : types) {
+                distinct.insert(region.getSoilNRUGrouping(type, level));
+                if (static_cast<int>(distinct.size()) > nrus) break;
+            }
+            if (static_cast<int>(distinct.size()) <= nrus) {
+                found = true;
+                for (int type : types) subGroupOfType[type] = region.getSoilNRUGrouping(type, level);
+            }
+        }
+        if (!found)
+            for (int type : types) subGroupOfType[type] = 1;
+        std::map<int, int> nruOfSubGroup;
+        for (const auto& entry : subGroupOfType) nruOfSubGroup.emplace(entry.second, 0);
+        int k = 0;
+        for (auto& entry : nruOfSubGroup) entry.second = region.getNRUOfGroup(group, k++);
+        for (int type : types) give(type, nruOfSubGroup[subGroupOfType[type]]);
+    }
+}
+
+void p_liste::assignPlotsToNRUsFromTable(int clear) {
+    cellsInNRU.clear();
+    soilTypesInNRU.clear();
+    if (clear != 0)
+        for (tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot()) p->setNRU(-1);
+    const bool fileCells = getNumUserDefinedLandscapeParameters() >= 1;
+    for (int t = 0; t < getTypen(); ++t) {
+        // One walk over the plots of the type serves all its NRUs: plots given
+        // or skipped for one NRU are never candidates for the next.
+        tevraPlotCell* walk = getFirstPlotOfSoilType(t);
+        for (int n = 0; n < getNumberNru(); ++n) {
+            const int wanted = numPlotsAt(t, n);
+            if (wanted <= 0) continue;
+            if (getTypeNruAssign() == 2) soilTypesInNRU.emplace(n, t);
+            int given = 0;
+            while (walk != nullptr && given < wanted) {
+                if (walk->getNRU() == -1) {
+                    walk->setNRU(n);
+                    if (fileCells) cellsInNRU.emplace(n, walk);
+                    ++given;
+                }
+                tevraPlotCell* next = walk->getNextPlot();
+                walk = (next != nullptr && next->getSoilType() == t) ? next : nullptr;
+            }
+            if (given < wanted) {
+                setErrorMessage("Error Agent[%d][%d]: only %d plots of %d assigned to NRU[%d, %d]\n", agentID(),
+                                catchmentID(), given, wanted, t, n);
+                exitWithError();
+            }
+        }
+    }
+}
+
+void p_liste::failWithNruTable() const {
+    std::string text = errorMessageBuffer;
+    for (const auto& row : NumPlotsInNRU) {
+        for (int k : row) text += formatText("%d\t", k);
+        text += "\n";
+    }
+    setErrorMessage("%s", text.c_str());
+    exitWithError();
+}
+
+void p_liste::assignPlotsToNRUs(const std::vector<int>& plotsPerType) {
+    const int types = getTypen();
+    const int nrus = getNumberNru();
+    if (numPlots < nrus) {
+        int i = 0;
+        for (int t = 0; t < types; ++t)
+            for (int k = 0; k < plotsPerType[static_cast<std::size_t>(t)]; ++k) numPlotsAt(t, i++) = 1;
+        if (i != numPlots) {
+            setErrorMessage("Error: 'assignPlotsToNRUs() failed in case1\nnumPlots[%d] assPlots[%d]\n", numPlots, i);
+            exitWithError();
+        }
+        return;
+    }
+    std::vector<int> nPlToTyp(plotsPerType.begin(), plotsPerType.begin() + types);
+    int numTypes = 0;
+    for (int t = 0; t < types; ++t)
+        if (plotsPerType[static_cast<std::size_t>(t)] > 0) ++numTypes;
+    std::vector<int> typToTyp(static_cast<std::size_t>(types));
+    for (int t = 0; t < types; ++t) typToTyp[static_cast<std::size_t>(t)] = t;
+    if (numPlots > nrus && numTypes > nrus) mergeSoilTypes(numTypes, nPlToTyp, typToTyp);
+
+    int assigned = 0;
+    for (int t = 0; t < types; ++t) {
+        const int count = plotsPerType[static_cast<std::size_t>(t)];
+        if (count <= 0) continue;
+        const int r = typToTyp[static_cast<std::size_t>(t)];
+        int n = getLastNRUOfSoilType(r);
+        if (n == -1) {
+            n = getFirstFreeNRU();
+            if (n == -1) {
+                setErrorMessage("Error: could not find free NRU in case3\n");
+                failWithNruTable();
+            }
+            numPlotsAt(t, n) = 0;
+            if (r != t && numPlotsAt(r, n) == -1) numPlotsAt(r, n) = 0;
+        }
+        if (numPlotsAt(t, n) == -1) numPlotsAt(t, n) = 0;
+        numPlotsAt(t, n) += count;
+        assigned += count;
+    }
+    if (assigned != numPlots) {
+        setErrorMessage("Error1: 'assignPlotsToNRUs() failed in case3/4\n   numPlots[%d] assPlots[%d]\n", numPlots,
+                        assigned);
+        failWithNruTable();
+    }
+    int sum = 0;
+    for (int n = 0; n < nrus; ++n)
+        if (getNumPlotsInNRU(n) > 0) sum += getNumPlotsInNRU(n);
+    if (sum != numPlots) {
+        setErrorMessage("Error2: 'assignPlotsToNRUs() failed in case3/4\n   numPlots[%d] sumPlots[%d]\n", numPlots, sum);
+        failWithNruTable();
+    }
+    if (numTypes == nrus) {
+        const int freeNru = getFirstFreeNRU();
+        if (freeNru != -1) {
+            setErrorMessage("Error: 'assignPlotsToNRUs() failed in case3\n numTypes[%d] freeNRU[%d]\n", numTypes,
+                            freeNru);
+            failWithNruTable();
+        }
+        return;
+    }
+    for (int step = 0; step < nrus - numTypes; ++step) {
+        const int f = getFirstFreeNRU();
+        if (f == -1) {
+            setErrorMessage("Error: 'assignPlotsToNRUs() failed in case4\n numTypes[%d] freeNRU[%d]\n", numTypes, f);
+            failWithNruTable();
+        }
+        int maxValue = -1;
+        int maxType = -1;
+        int maxNru = -1;
+        for (int t = 0; t < types; ++t)
+            for (int n = 0; n < nrus; ++n)
+                if (numPlotsAt(t, n) > maxValue) {
+                    maxValue = numPlotsAt(t, n);
+                    maxType = t;
+                    maxNru = n;
+                }
+        if (maxValue < 1) {
+            setErrorMessage("Error: 'assignPlotsToNRUs() failed in case4\n max number of plots in MatrixDouble is %d\n",
+                            maxValue);
+            exitWithError();
+        }
+        const int half = maxValue / 2;
+        numPlotsAt(maxType, maxNru) -= half;
+        numPlotsAt(maxType, f) = half;
+    }
+}
+
+void p_liste::mergeSoilTypes(int& numTypes, std::vector<int>& nPlToTyp, std::vector<int>& typToTyp) {
+    const int types = getTypen();
+    std::vector<int> failMax(static_cast<std::size_t>(types), 0);
+    int distance = 1;
+    int failures = 0;
+    long long loops = 0;
+    const long long loopLimit = static_cast<long long>(numPlots) * types;
+    while (numTypes > getNumberNru()) {
+        ++loops;
+        int m = -1;
+        for (int t = 0; t < types; ++t)
+            if (failMax[static_cast<std::size_t>(t)] == 0 &&
+                (m == -1 || nPlToTyp[static_cast<std::size_t>(t)] > nPlToTyp[static_cast<std::size_t>(m)]))
+                m = t;
+        const int lower = m - distance;
+        const int upper = m + distance;
+        const int lowerPlots = lower >= 0 ? nPlToTyp[static_cast<std::size_t>(lower)] : -1;
+        const int upperPlots = upper < types ? nPlToTyp[static_cast<std::size_t>(upper)] : -1;
+        int c = -1;
+        if (lowerPlots > 0 && upperPlots > 0)
+            c = upperPlots < lowerPlots ? upper : lower;
+        else if (lowerPlots > 0)
+            c = lower;
+        else if (upperPlots > 0)
+            c = upper;
+        if (c != -1) {
+            if (getTestFlag(1)) {
+                setErrorMessage("Info: %d parcels[%d] merge into %d parcels[%d]\n", nPlToTyp[static_cast<std::size_t>(c)],
+                                c, nPlToTyp[static_cast<std::size_t>(m)], m);
+                std::printf("%s", errorMessageBuffer);
+            }
+            --numTypes;
+            nPlToTyp[static_cast<std::size_t>(m)] += nPlToTyp[static_cast<std::size_t>(c)];
+            nPlToTyp[static_cast<std::size_t>(c)] = 0;
+            for (int& rep : typToTyp)
+                if (rep == c) rep = m;
+            std::fill(failMax.begin(), failMax.end(), 0);
+            distance = 1;
+            failures = 0;
+        } else {
+            failMax[static_cast<std::size_t>(m)] = 1;
+            ++failures;
+            if (failures >= numTypes) {
+                ++distance;
+                std::fill(failMax.begin(), failMax.end(), 0);
+                failures = 0;
+            }
+            if (distance >= types) {
+                setErrorMessage("Error: neighborhood[%d] >= soil types[%d]\n", distance, types);
+                exitWithError();
+            }
+            if (loops > loopLimit) {
+                setErrorMessage("Error: Merging stopped after %lld loops\n", loops);
+                exitWithError();
+            }
+        }
+    }
+}
+
+void p_liste::calcSlopeDataPerNRU() {
+    if (getCropgMdl() != 1) return;
+    for (int n = 0; n < getNumberNru(); ++n) {
+        const int count = getNumPlotsInNRU(n);
+        if (count <= 0) continue;
+        double sumSl = 0.0;
+        double sumSe = 0.0;
+        bool found = false;
+        for (const tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot()) {
+            if (p->getNRU() != n) continue;
+            found = true;
+            SectorLinks& l = p->getSectorLinks();
+            const double sl = l.getValueInCell(p->getRow(), p->getCol(), 16);
+            const double se = l.getValueInCell(p->getRow(), p->getCol(), 17);
+            if (sl < 0.0) {
+                setErrorMessage("Error agent[%d][%d]: plot (%d-%d) negative slope length\n", agentID(), catchmentID(),
+                                p->getRow(), p->getCol());
+                exitWithError();
+            }
+            if (se < 0.0) {
+                setErrorMessage("Error agent[%d][%d]: plot (%d-%d) negative slope erod.\n", agentID(), catchmentID(),
+                                p->getRow(), p->getCol());
+                exitWithError();
+            }
+            sumSl += sl;
+            sumSe += se;
+        }
+        if (!found) {
+            printAllPlots();
+            setErrorMessage("Error in plot list[%d][%d]: no plot in NRU[%d]\n", agentID(), catchmentID(), n);
+            exitWithError();
+        }
+        avgSlNRU[static_cast<std::size_t>(n)] = sumSl / count;
+        avgSeNRU[static_cast<std::size_t>(n)] = sumSe / count;
+    }
+}
+
+tevraPlotCell* p_liste::getFirstPlotOfNRU(int n) {
+    cursor = firstPlot;
+    for (tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot())
+        if (p->getNRU() == n) {
+            cursor = p;
+            return p;
+        }
+    return nullptr;
+}
+
+tevraPlotCell* p_liste::getNextPlotOfNRU(int n) {
+    if (cursor == nullptr) return nullptr;
+    tevraPlotCell* next = cursor->getNextPlot();
+    if (next == nullptr || next->getNRU() != n) return nullptr;
+    cursor = next;
+    return next;
+}
+
+sProc* p_liste::getSoilProcessOfNRU(int n) {
+    const tevraPlotCell* p = getFirstPlotOfNRU(n);
+    if (p == nullptr) {
+        setErrorMessage("Error Agent[%d][%d]: no plot found in NRU[%d]\n", agentID(), catchmentID(), n);
+        exitWithError();
+    }
+    return p->getSoilProcess();
+}
+
+std::array<double, 9> p_liste::getHistoryOfNRU(int n) {
+    const tevraPlotCell* p = getFirstPlotOfNRU(n);
+    if (p == nullptr) {
+        setErrorMessage("Error Agent[%d][%d]: no plot found in NRU[%d]\n", agentID(), catchmentID(), n);
+        exitWithError();
+    }
+    return p->getHistory();
+}

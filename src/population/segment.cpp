@@ -1,0 +1,516 @@
+#include "population/segment.h"
+
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "markets/FinancialHelpers.h"
+#include "utilities/FileHelpers.h"
+#include "utilities/NumericHelpers.h"
+#include "utilities/TimeHandler.h"
+
+segment::segment(int segmentIdIn, int networkIdIn, std::string fileNameIn, const NetworkCatalogue& networkIn)
+    : segmentId(segmentIdIn), networkId(networkIdIn), network(networkIn), fileName(std::move(fileNameIn)) {}
+
+// The rest of the chain is released one segment at a time, without recursion.
+segment::~segment() {
+    std::unique_ptr<segment> rest = std::move(next);
+    while (rest) rest = rest->takeNextSegment();
+}
+
+namespace {
+FileHandle openForWriting(const std::string& path) {
+    FileHandle out(std::fopen(path.c_str(), "w"));
+    if (!out) {
+        setErrorMessage("Error when writing %s\n", path.c_str());
+        exitWithError();
+    }
+    return out;
+}
+
+double r5(double x) { return round1(5, x); }
+
+// Debug file names carry the network and segment IDs with a separator, so
+// that network 1 segment 11 and network 11 segment 1 differ.
+std::string testFileName(const std::string& stem, int networkId, int segmentId) {
+    return std::string(getOUTDIR()) + "/out/test/" + stem + std::to_string(networkId) + "_" +
+           std::to_string(segmentId) + ".tst";
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Look-ups on the network's catalogue
+// ---------------------------------------------------------------------------
+
+const investmentObject* segment::findObject(int objectID) const {
+    const int index = network.findObjectIndex(objectID);
+    return index < 0 ? nullptr : &network.objects[static_cast<std::size_t>(index)];
+}
+
+void segment::objectNotFound(const char* format, int objectID) const {
+    setErrorMessage(format, objectID, networkId);
+    exitWithError();
+}
+
+int segment::getRowOfObject(int objectID) const {
+    const int index = network.findObjectIndex(objectID);
+    if (index < 0)
+        objectNotFound("Error: no valid row for object[%d]  in 'investmentObjectsInNetwork'[%d]\n", objectID);
+    return index;
+}
+
+int segment::getLifespanOfObject(int objectID) const {
+    const investmentObject* o = findObject(objectID);
+    if (!o || o->lifeSpan == -1) {
+        objectNotFound("Error: no valid lifespan for object[%d]\n in 'investmentObjectsInNetwork'[%d]\n", objectID);
+    }
+    return o->lifeSpan;
+}
+
+int segment::getObjectIdOfLpActivity(int lpColumn) const { return network.findObjectIdOfLpActivity(lpColumn); }
+
+int segment::getObjectIdOfOutput(double value) const {
+    for (const investmentObject& o : network.objects) {
+        if (o.RhsValue == value && o.objectID != -1) return o.objectID;
+        if (o.RhsValue == value) break;
+    }
+    setErrorMessage("Error: no valid object for output[%f]\n in 'investmentObjectsInNetwork'[%d]\n", value, networkId);
+    exitWithError();
+}
+
+int segment::getObjectIdOfPurchasePrice(double price) const {
+    for (const investmentObject& o : network.objects) {
+        if (o.purPrice == price && o.objectID != -1) return o.objectID;
+        if (o.purPrice == price) break;
+    }
+    setErrorMessage("Error: no valid object for purchase price[%f]\n in 'investmentObjectsInNetwork'[%d]\n", price,
+                    networkId);
+    exitWithError();
+}
+
+int segment::getObjectIdOfType(int type) const {
+    for (const investmentObject& o : network.objects) {
+        if (o.type == type && o.objectID != -1) return o.objectID;
+        if (o.type == type) break;
+    }
+    objectNotFound("Error: no valid objectID for object type[%d]\n in 'investmentObjectsInNetwork'[%d]\n", type);
+}
+
+double segment::getPurPriceOfObject(int objectID) const {
+    const investmentObject* o = findObject(objectID);
+    if (!o || o->purPrice == -1.0) {
+        objectNotFound("Error: 'purPrice' of object [%d] not found\nin 'investmentObjectsInNetwork'[%d]\n", objectID);
+    }
+    return o->purPrice;
+}
+
+double segment::getShareECOfObject(int objectID) const {
+    const investmentObject* o = findObject(objectID);
+    if (!o || o->shareEC == -1.0) {
+        objectNotFound("Error: 'self-f' of object [%d] not found\nin 'investmentObjectsInNetwork'[%d]\n", objectID);
+    }
+    return o->shareEC;
+}
+
+// Nothing in the system calls it; like the purchase-price look-up it gives the
+// object's purchase price.
+double segment::getILCOfObject(int objectID) const {
+    const investmentObject* o = findObject(objectID);
+    if (!o || o->purPrice == -1.0) {
+        objectNotFound("Error: 'i_LC' of object [%d] not found\nin 'investmentObjectsInNetwork'[%d]\n", objectID);
+    }
+    return o->purPrice;
+}
+
+int segment::getLpRowOfObject(int objectID) const {
+    const investmentObject* o = findObject(objectID);
+    if (!o || o->LpCapacity == -1) {
+        objectNotFound("Error: 'LpRow' of object [%d] not found\nin 'investmentObjectsInNetwork'[%d]\n", objectID);
+    }
+    return o->LpCapacity;
+}
+
+const investmentObject& segment::getObject(int objectID) const {
+    const investmentObject* o = findObject(objectID);
+    if (!o) objectNotFound("Error: 'name' of object [%d] not found\nin 'investmentObjectsInNetwork'[%d]\n", objectID);
+    return *o;
+}
+
+namespace {
+double soilEntry(const std::vector<double>& values, int soil, const char* name, int networkId, int segmentId) {
+    if (soil < 0 || soil >= static_cast<int>(values.size())) {
+        setErrorMessage("Error: soil type[%d] has no entry in '%s' of segment[%d][%d]\n", soil, name, networkId,
+                        segmentId);
+        exitWithError();
+    }
+    return values[static_cast<std::size_t>(soil)];
+}
+}  // namespace
+
+double segment::getInvestmentBound(int soil) const {
+    return soilEntry(investmentBounds, soil, "investmentBounds", networkId, segmentId);
+}
+
+double segment::getInvShadowPrice(int soil) const {
+    return soilEntry(invShadowPrices, soil, "invShadowPrices", networkId, segmentId);
+}
+
+// ---------------------------------------------------------------------------
+// Innovations
+// ---------------------------------------------------------------------------
+
+const innovationInSegment& segment::getInnovationRow(int index) const {
+    return innovationsInSegment.at(static_cast<std::size_t>(index));
+}
+
+int segment::getIndexOfInnovation(int innovationID) const {
+    for (std::size_t k = 0; k < innovationsInSegment.size(); ++k) {
+        if (innovationsInSegment[k].innovationID == innovationID) return static_cast<int>(k);
+    }
+    setErrorMessage("Error: innovation[%d] not found\nin 'innovationsInSegment'[%d][%d]\n", innovationID, networkId,
+                    segmentId);
+    exitWithError();
+}
+
+int segment::isInnovationAccessible(int innovationID) const {
+    return innovationsInSegment[static_cast<std::size_t>(getIndexOfInnovation(innovationID))].accessible;
+}
+
+void segment::makeInnovationAccessible(int period, int index, int mode, double exposure) {
+    if (index < 0 || index >= getNumberOfInnovations()) {
+        setErrorMessage("Error for innovation with index[%d]\nThere are %d innovations listed for segment[%d][%d]\n",
+                        index, getNumberOfInnovations(), networkId, segmentId);
+        exitWithError();
+    }
+    innovationInSegment& row = innovationsInSegment[static_cast<std::size_t>(index)];
+    row.exposure = exposure;
+    if (row.accessible == 1) return;
+    const bool reached = exposure >= networkThreshold;
+    const bool fromX = period >= row.available;
+    bool open = false;
+    switch (mode) {
+        case 0: open = reached; break;
+        case 1: open = fromX || reached; break;
+        case 2: open = fromX && reached; break;
+        case 3: open = fromX; break;
+        default:
+            setErrorMessage(
+                "Error in 'PopulationNetworkSegment\nNon-valid mode of innovation communication[%d]\nCheck basic data "
+                "input file\n",
+                mode);
+            exitWithError();
+    }
+    if (!open) return;
+    row.accessible = 1;
+    updateAccessToPermanentCrop(index);
+    if (getTestFlag(1)) {
+        std::printf("Innovation with ID[%d] now accessible in segment[%d][%d] \n", row.innovationID, networkId,
+                    segmentId);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Segment file
+// ---------------------------------------------------------------------------
+
+void segment::scan(int result, const char* label) const {
+    if (result <= 0 && getTestFlag(1)) {
+        const std::string echo = testFileName("Segm", networkId, segmentId);
+        std::printf(" Test1  --> :  Writing segment to file: %s\n", echo.c_str());
+        writeToFile(echo);
+    }
+    checkScanResult(result, label);
+}
+
+// The rows are addressed by innovation index (ascending innovation ID of the
+// catalogue): a row that names another innovation than its index would be
+// applied to the wrong innovation.
+void segment::checkInnovationRows() const {
+    std::vector<int> expected;
+    for (const investmentObject& o : network.objects) {
+        if (o.innovationID >= 0 && (expected.empty() || expected.back() != o.innovationID)) {
+            expected.push_back(o.innovationID);
+        }
+    }
+    const std::size_t n = std::min(expected.size(), innovationsInSegment.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        if (innovationsInSegment[k].innovationID != expected[k]) {
+            setErrorMessage(
+                "Error in segment file '%s'\nInnovation row[%d] lists innovation[%d] where innovation[%d] of "
+                "network[%d] is expected\nRows must follow the network's innovations in ascending order of "
+                "innovation ID\n",
+                fileName.c_str(), static_cast<int>(k), innovationsInSegment[k].innovationID, expected[k], networkId);
+            exitWithError();
+        }
+    }
+}
+
+void segment::readInputFromFile() {
+    const NetworkSetup& setup = network.setup;
+    setNumVarsRead(0);
+    if (getTestFlag(1)) std::printf(" Test1  --> :  Reading segment from file: %s\n", fileName.c_str());
+    fileExists(fileName, true);
+    FileHandle in = openOrExit(fileName, "r");
+    std::FILE* f = in.get();
+
+    scan(std::fscanf(f, "%lf", &networkThreshold), "networkThreshold");
+    networkThreshold *= setup.overlap;
+    scan(std::fscanf(f, "%lf", &opportunityWage), "opportunity wage");
+    scan(std::fscanf(f, "%lf %lf %lf %lf", &rateLC, &rateSC, &rateSD, &shareEC), "rateLC, rateSC, rateSD, shareEC");
+    if (rateLC == 0.0) {
+        rateLC = rateSD + 0.02;
+        setErrorMessage("Warning: Credit interest rate of zero was corrected and set to %f\n", rateLC);
+        logMessage();
+    }
+    scan(std::fscanf(f, "%lf %lf %lf", &incomeTransfer, &sunkCosts, &migrationPull),
+         "incomeTransfer, sunkCosts, migrationPull");
+    int numberOfInnovations = 0;
+    scan(std::fscanf(f, "%d", &numberOfInnovations), "numberOfInnovations");
+    if (numberOfInnovations < 0) {
+        setErrorMessage("Error: Not enough memory for 'innovationsInSegment'\n");
+        exitWithError();
+    }
+    innovationsInSegment.clear();
+    for (int k = 0; k < numberOfInnovations; ++k) {
+        innovationInSegment row;
+        scan(std::fscanf(f, "%d %d %d", &row.innovationID, &row.available, &row.accessible),
+             "innovationsInSegment: innovationID - available - accessible");
+        row.exposure = -1.0;
+        innovationsInSegment.push_back(row);
+    }
+
+    investmentBounds.clear();
+    invShadowPrices.assign(static_cast<std::size_t>(std::max(setup.typen, 0)), 0.0);
+    if (setup.permcMdl == 1) investmentBounds.assign(invShadowPrices.size(), 0.0);
+    for (int s = 0; s < setup.typen; ++s) {
+        const auto i = static_cast<std::size_t>(s);
+        if (setup.permcMdl == 1) scan(std::fscanf(f, "%lf", &investmentBounds[i]), "investmentBounds");
+        scan(std::fscanf(f, "%lf", &invShadowPrices[i]), "invShadowPrices");
+    }
+    in.reset();
+
+    if (getTestFlag(1)) {
+        const std::string echo = testFileName("Segm", networkId, segmentId);
+        std::printf(" Test1  --> :  Writing segment to file: %s\n", echo.c_str());
+        writeToFile(echo);
+    }
+    checkInnovationRows();
+    initAvailablePermanentCrops();
+}
+
+void segment::writeToFile(const std::string& path) const {
+    const NetworkSetup& setup = network.setup;
+    FileHandle out = openForWriting(path);
+    std::FILE* f = out.get();
+    std::fprintf(f, "Threshold\t%f\n", networkThreshold);
+    std::fprintf(f, "OppWage\t%f\n", opportunityWage);
+    std::fprintf(f, "rLC[%f] rSC[%f] rSD[%f] sEC[%f]\n", rateLC, rateSC, rateSD, shareEC);
+    std::fprintf(f, "\n\nNumber of innovations\t%d\n\n", getNumberOfInnovations());
+    for (const innovationInSegment& row : innovationsInSegment) {
+        std::fprintf(f, "%d\t%d\t%d\n", row.innovationID, row.available, row.accessible);
+    }
+    if (setup.permcMdl == 0) std::fprintf(f, "\nProxy shadow prices in different soil types\n");
+    if (setup.permcMdl == 1) std::fprintf(f, "\nUpper bounds and proxy shadow prices in different soil types\n");
+    for (std::size_t s = 0; s < invShadowPrices.size(); ++s) {
+        if (setup.permcMdl == 1 && s < investmentBounds.size()) std::fprintf(f, "%f\t", investmentBounds[s]);
+        std::fprintf(f, "%f\n", invShadowPrices[s]);
+    }
+}
+
+void segment::print() const {
+    std::printf("Segment[%d][%d] with threshold[%f]:\n", networkId, segmentId, networkThreshold);
+    std::printf("PP\t life\t avl\t acc\n");
+    for (const innovationInSegment& row : innovationsInSegment) {
+        std::printf("%d\t%d\t%d\t%f\n", row.innovationID, row.available, row.accessible, row.exposure);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Registry of available permanent crops
+// ---------------------------------------------------------------------------
+
+double segment::calculationRate() const { return (1.0 - shareEC) * rateLC + shareEC * rateSD; }
+
+double segment::checkedFigure(double value, int objectID, int registryIndex, int record, int variant) const {
+    if (value != -1.0) return value;
+    if (variant == 3) {
+        setErrorMessage(
+            "Error for object[%d] in 'registryOfAvailablePermanentCrops'\nValue[%d][%d] in\tsegment[%d][%d] "
+            "inconsistent\nCheck function <updateProductionCostsOfAvailablePermanentCrops>\n",
+            objectID, registryIndex, record, networkId, segmentId);
+    } else {
+        setErrorMessage(
+            "Error#%d for object[%d] in 'registryOfAvailablePermanentCrops'\nInconsistent index[%d] record[%d] in "
+            "segment[%d][%d] \nCheck input data of permanent crops\n",
+            variant, objectID, registryIndex, record, networkId, segmentId);
+    }
+    exitWithError();
+}
+
+namespace {
+// The average-capital factor; at a rate of 0 its limit (n + 1) / (2 n), the
+// average share still owed under straight repayment.
+double averageCapital(int n, double rate) {
+    if (rate == 0.0) return (n + 1.0) / (2.0 * n);
+    return averageCapitalFactor(n, rate);
+}
+}  // namespace
+
+// investmentCosts, cashDemandYear0, cashDemandAverage and (in the build and
+// the start-of-period update) yearlyCostWithLand of one entry.
+void segment::computeCostFigures(AvailablePermanentCrops& e, const investmentObject& o, int k, int j, double rate,
+                                 int variant) {
+    const NetworkSetup& setup = network.setup;
+    const PermanentCropSource& crops = *setup.permanentCrops();
+    const double P = o.purPrice;
+    const double share = o.shareEC;
+    const double d = o.rateDC;
+    const int n = o.lifeSpan;
+    const double C = checkedFigure(crops.getTotalValue12(k, 0, rate), o.objectID, j, 3, variant);
+    e.investmentCosts = r5(C + annuityFactor(n, d) * (1.0 - share) * P + share * P / n);
+    e.cashDemandYear0 = r5(share * P);
+    const double C1 = checkedFigure(crops.getValueOverRemainingLife13(k, 0, rate), o.objectID, j, 5, variant);
+    e.cashDemandAverage = r5(averageCapital(n, d) * share * P + C1);
+    if (variant == 3) return;
+    if (setup.cropgMdl == 2) {
+        double yieldPotential = 0.0;
+        double price = 0.0;
+        crops.getYieldPotentialAndPrice(o.LpActivity, yieldPotential, price);
+        e.yearlyCostWithLand = r5(annuityFactor(n, d) * (1.0 - share) * P +
+                                  crops.findBreakEvenAge(k, yieldPotential, price) + getInvShadowPrice(o.soil));
+    } else {
+        e.yearlyCostWithLand = 0.0;
+    }
+}
+
+void segment::initAvailablePermanentCrops() {
+    const NetworkSetup& setup = network.setup;
+    const PermanentCropSource* crops = setup.permanentCrops ? setup.permanentCrops() : nullptr;
+    registryOfAvailablePermanentCrops.clear();
+    numAvailablePermanentCrops = 0;
+    if (!crops) return;
+    for (const investmentObject& o : network.objects) {
+        if (crops->hasObjectId(o.objectID)) ++numAvailablePermanentCrops;
+    }
+    if (setup.permcMdl == 0 || numAvailablePermanentCrops == 0) return;
+
+    const double rate = calculationRate();
+    registryOfAvailablePermanentCrops.resize(static_cast<std::size_t>(numAvailablePermanentCrops));
+    int j = 0;
+    for (const investmentObject& o : network.objects) {
+        if (!crops->hasObjectId(o.objectID)) continue;
+        AvailablePermanentCrops& e = registryOfAvailablePermanentCrops[static_cast<std::size_t>(j)];
+        const int k = crops->getIndexOfObjectId(o.objectID);
+        e.purchasePrice = o.purPrice;
+        e.accessible = o.innovationID == -1 ? 1 : isInnovationAccessible(o.innovationID);
+        e.availableUntil = o.availableUntil;
+        e.annuityYields = r5(checkedFigure(crops->getRemainingValue(k, 0, rate), o.objectID, j, 2, 1));
+        computeCostFigures(e, o, k, j, rate, 1);
+        e.lpColumnInvestment = o.LpActivity - 1;
+        e.lpYieldRow = o.LpYieldRow;
+        e.soilSuitability = o.soil;
+        e.minimumArea = o.minimumSize;
+        e.objectID = o.objectID;
+        const int labour = crops->getNumberOfLaborConstraints();
+        if (labour > 0) {
+            e.laborDemands.resizeVector(labour);
+            for (int l = 0; l < labour; ++l) {
+                e.laborDemands.setValue(l, 0, r5(crops->getValueOverRemainingLife15(k, 0, l, rate)));
+            }
+        }
+        const int machinery = crops->getNumberOfMachineryConstraints();
+        if (machinery > 0) {
+            e.machineryDemands.resizeVector(machinery);
+            for (int m = 0; m < machinery; ++m) {
+                e.machineryDemands.setValue(m, 0, r5(crops->getMachineryValueOverRemainingLife(k, 0, m, rate)));
+            }
+        }
+        if (setup.consMdl == 1) {
+            e.cashDemandEndOfYear =
+                r5(checkedFigure(crops->getValueOverRemainingLife14(k, 0, rate), o.objectID, j, 6, 1));
+        }
+        ++j;
+    }
+    if (getTestFlag(1)) writeRegistryToFile(testFileName("AvailablePermanentCropsInSegment", networkId, segmentId));
+}
+
+void segment::updateAvailablePermanentCrops() {
+    const NetworkSetup& setup = network.setup;
+    if (setup.permcMdl == 0 || registryOfAvailablePermanentCrops.empty()) return;
+    const PermanentCropSource& crops = *setup.permanentCrops();
+    const double rate = calculationRate();
+    int j = 0;
+    for (const investmentObject& o : network.objects) {
+        if (!crops.hasObjectId(o.objectID)) continue;
+        AvailablePermanentCrops& e = registryOfAvailablePermanentCrops[static_cast<std::size_t>(j)];
+        const int k = crops.getIndexOfObjectId(o.objectID);
+        computeCostFigures(e, o, k, j, rate, 2);
+        if (setup.consMdl == 1) {
+            e.cashDemandEndOfYear =
+                r5(checkedFigure(crops.getValueOverRemainingLife13(k, 0, rate), o.objectID, j, 6, 2));
+        }
+        ++j;
+    }
+    if (getTestFlag(1)) {
+        writeRegistryToFile(testFileName(std::to_string(getCurrentPeriod()) + "UpdatedPermanentCropsInSegment",
+                                         networkId, segmentId));
+    }
+}
+
+void segment::updateProductionCostsOfAvailablePermanentCrops() {
+    const NetworkSetup& setup = network.setup;
+    if (registryOfAvailablePermanentCrops.empty()) return;
+    const PermanentCropSource& crops = *setup.permanentCrops();
+    const double rate = calculationRate();
+    int j = 0;
+    for (const investmentObject& o : network.objects) {
+        if (!crops.hasObjectId(o.objectID)) continue;
+        AvailablePermanentCrops& e = registryOfAvailablePermanentCrops[static_cast<std::size_t>(j)];
+        const int k = crops.getIndexOfObjectId(o.objectID);
+        computeCostFigures(e, o, k, j, rate, 3);
+        if (setup.consMdl == 1) e.cashDemandEndOfYear = r5(crops.getValueOverRemainingLife14(k, 0, rate));
+        ++j;
+    }
+}
+
+void segment::updateAccessToPermanentCrop(int index) {
+    const std::vector<MatrixDouble>& perInnovation = network.objectIdsPerInnovation;
+    if (perInnovation.empty()) {
+        setErrorMessage(
+            "Error in <segment::updateAccessToPermanentCrop>\nCannot retrieve pointer to 'objectIdsPerInnovation'\n");
+        exitWithError();
+    }
+    // A row beyond the network's innovations has no objects.
+    if (index < 0 || index >= static_cast<int>(perInnovation.size())) return;
+    const MatrixDouble& ids = perInnovation[static_cast<std::size_t>(index)];
+    for (int r = 0; r < ids.rows(); ++r) {
+        const int objectID = static_cast<int>(ids.getValue(r, 0));
+        for (AvailablePermanentCrops& e : registryOfAvailablePermanentCrops) {
+            if (e.objectID == objectID) {
+                e.accessible = 1;
+                break;
+            }
+        }
+    }
+}
+
+int segment::writeRegistry(std::FILE* f) const {
+    std::fprintf(f,
+                 "purchasePrice\taccessible\tannuityYields\tinvestmentCosts\tcashDemandYear0\tcashDemandAverage\t"
+                 "cashDemandEndOfYear\tlpColumnInvestment\tlpYieldRow\tsoilSuitability\tminimumArea\tobjectID\tlabor "
+                 "and machinery demands\n");
+    for (const AvailablePermanentCrops& e : registryOfAvailablePermanentCrops) {
+        std::fprintf(f, "%f\t%d\t", e.purchasePrice, e.accessible);
+        std::fprintf(f, "%f\t%f\t%f\t%f\t%f\t", e.annuityYields, e.investmentCosts, e.cashDemandYear0,
+                     e.cashDemandAverage, e.cashDemandEndOfYear);
+        std::fprintf(f, "%d\t%d\t%d\t", e.lpColumnInvestment, e.lpYieldRow, e.soilSuitability);
+        std::fprintf(f, "%f\t%d\t", e.minimumArea, e.objectID);
+        for (int l = 0; l < e.laborDemands.rows(); ++l) std::fprintf(f, "%f\t", e.laborDemands.getValue(l, 0));
+        for (int m = 0; m < e.machineryDemands.rows(); ++m) std::fprintf(f, "%f\t", e.machineryDemands.getValue(m, 0));
+        std::fprintf(f, "\n");
+    }
+    return numAvailablePermanentCrops;
+}
+
+void segment::writeRegistryToFile(const std::string& path) const {
+    FileHandle out = openForWriting(path);
+    writeRegistry(out.get());
+}

@@ -1,0 +1,152 @@
+// A segment: one group of farm households inside an innovation network, with
+// its diffusion threshold, interest rates, transfers, the accessibility of
+// the network's innovations, per-soil investment bounds and proxy shadow
+// prices, and its registry of available permanent crops.
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "population/NetworkCatalogue.h"
+#include "population/investmentObject.h"
+#include "utilities/MatrixDouble.h"
+
+// One row of a segment's innovation list.
+struct innovationInSegment {
+    int innovationID = 0;
+    int available = 0;   // the period X from which the rules of the modes change
+    int accessible = 0;  // once 1, stays 1
+    double exposure = -1.0;
+};
+
+// The planning figures of one perennial crop for the households of a segment.
+struct AvailablePermanentCrops {
+    double purchasePrice = 0.0;
+    int accessible = 0;
+    double annuityYields = 0.0;
+    double investmentCosts = 0.0;
+    double cashDemandYear0 = 0.0;
+    double cashDemandAverage = 0.0;
+    int lpColumnInvestment = -1;
+    int lpYieldRow = -1;
+    int soilSuitability = -1;
+    double minimumArea = 0.0;
+    int objectID = -1;
+    double yearlyCostWithLand = 0.0;
+    int availableUntil = 0;
+    double cashDemandEndOfYear = 0.0;
+    MatrixDouble laborDemands;
+    MatrixDouble machineryDemands;
+};
+
+class segment {
+public:
+    // The network gives the segment its catalogue and settings.
+    segment(int segmentId, int networkId, std::string fileName, const NetworkCatalogue& catalogue);
+    ~segment();
+    segment(const segment&) = delete;
+    segment& operator=(const segment&) = delete;
+
+    // The next segment of the network's chain (owned by this one).
+    segment* getNextSegment() const { return next.get(); }
+    void setNextSegment(std::unique_ptr<segment> s) { next = std::move(s); }
+    std::unique_ptr<segment> takeNextSegment() { return std::move(next); }
+
+    double getNetworkThreshold() const { return networkThreshold; }
+    int getSegmentId() const { return segmentId; }
+    int getNetworkId() const { return networkId; }
+    const std::string& getFileName() const { return fileName; }
+
+    // ---- look-ups on the network's catalogue ----
+    int getRowOfObject(int objectID) const;
+    int getLifespanOfObject(int objectID) const;
+    int getObjectIdOfLpActivity(int lpColumn) const;
+    int getObjectIdOfOutput(double value) const;
+    int getObjectIdOfPurchasePrice(double price) const;
+    int getObjectIdOfType(int type) const;
+    double getPurPriceOfObject(int objectID) const;
+    double getShareECOfObject(int objectID) const;
+    double getILCOfObject(int objectID) const;
+    int getLpRowOfObject(int objectID) const;
+    const investmentObject& getObject(int objectID) const;
+
+    double getInvestmentBound(int soil) const;
+    double getInvShadowPrice(int soil) const;
+
+    // ---- innovations ----
+    int getNumberOfInnovations() const { return static_cast<int>(innovationsInSegment.size()); }
+    const innovationInSegment& getInnovationRow(int index) const;
+    int getIndexOfInnovation(int innovationID) const;
+    int isInnovationAccessible(int innovationID) const;
+    void makeInnovationAccessible(int period, int index, int mode, double exposure);
+
+    // ---- file ----
+    void readInputFromFile();
+    void writeToFile(const std::string& path) const;
+    void print() const;
+
+    // ---- registry of available permanent crops ----
+    int getNumAvailablePermanentCrops() const { return numAvailablePermanentCrops; }
+    // The registry, or nullptr when it does not exist.
+    const AvailablePermanentCrops* getRegistryOfAvailablePermanentCrops() const {
+        return registryOfAvailablePermanentCrops.empty() ? nullptr : registryOfAvailablePermanentCrops.data();
+    }
+    void initAvailablePermanentCrops();
+    void updateAvailablePermanentCrops();
+    void updateProductionCostsOfAvailablePermanentCrops();
+    void updateAccessToPermanentCrop(int index);
+    void writeRegistryToFile(const std::string& path) const;
+    int writeRegistry(std::FILE* file) const;
+
+    // ---- values the segment's households read ----
+    double getRateLC() const { return rateLC; }
+    double getRateSC() const { return rateSC; }
+    double getRateSD() const { return rateSD; }
+    double getShareEC() const { return shareEC; }
+    double getIncomeTransfer() const { return incomeTransfer; }
+    void setIncomeTransfer(double value) { incomeTransfer = value; }
+    double getSunkCosts() const { return sunkCosts; }
+    double getMigrationPull() const { return migrationPull; }
+    double getOpportunityWage() const { return opportunityWage; }
+    // The addresses a household keeps so that it always reads the current values.
+    const double* getAddressOfRateLC() const { return &rateLC; }
+    const double* getAddressOfRateSC() const { return &rateSC; }
+    const double* getAddressOfRateSD() const { return &rateSD; }
+    const double* getAddressOfShareEC() const { return &shareEC; }
+    const double* getAddressOfIncomeTransfer() const { return &incomeTransfer; }
+    const double* getAddressOfSunkCosts() const { return &sunkCosts; }
+    const double* getAddressOfMigrationPull() const { return &migrationPull; }
+    const double* getAddressOfOpportunityWage() const { return &opportunityWage; }
+
+private:
+    void scan(int result, const char* label) const;
+    const investmentObject* findObject(int objectID) const;
+    [[noreturn]] void objectNotFound(const char* format, int objectID) const;
+    double calculationRate() const;
+    // One figure of the perennial crops; -1 stops the run naming the record.
+    double checkedFigure(double value, int objectID, int registryIndex, int record, int variant) const;
+    void computeCostFigures(AvailablePermanentCrops& entry, const investmentObject& o, int k, int j, double rate,
+                            int variant);
+    void checkInnovationRows() const;
+
+    int segmentId;
+    int networkId;
+    const NetworkCatalogue& network;
+    double networkThreshold = 0.0;
+    std::vector<double> investmentBounds;
+    std::vector<double> invShadowPrices;
+    std::vector<innovationInSegment> innovationsInSegment;
+    std::vector<AvailablePermanentCrops> registryOfAvailablePermanentCrops;
+    int numAvailablePermanentCrops = 0;
+    std::string fileName;
+    std::unique_ptr<segment> next;
+    double rateLC = 0.0;
+    double rateSC = 0.0;
+    double rateSD = 0.0;
+    double shareEC = 0.0;
+    double incomeTransfer = 0.0;
+    double sunkCosts = 0.0;
+    double migrationPull = 0.0;
+    double opportunityWage = 0.0;
+};

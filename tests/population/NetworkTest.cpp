@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <vector>
+#include <string>
+
+#include "PopulationTestSupport.h"
+#include "population/s_liste.h"
+
+using poptest::fixture;
+using testsupport::fatalMessageOf;
+
+namespace {
+NetworkSetup networkSetup(int speclMdl = 0) {
+    NetworkSetup s;
+    s.speclMdl = speclMdl;
+    s.typen = 2;
+    s.numRoundsOfFirstMarket = [] { return 4; };
+    return s;
+}
+
+class NetworkTest : public poptest::PopulationTestBase {
+protected:
+    // A network file of objects given as (objectID, innovationID, lifeSpan).
+    std::string networkFile(const std::string& name, const std::vector<std::array<int, 3>>& objects) {
+        std::string text = std::to_string(objects.size()) + "\n";
+        for (const auto& o : objects) {
+            text += std::to_string(o[0]) + " " + std::to_string(o[1]) + " 1 0\n10.0 " + std::to_string(o[2]) +
+                    " 0 1.0\n1 2 3 0.0\n0 0.5 0.05\nobject\n";
+        }
+        return write(name, text);
+    }
+};
+}  // namespace
+
+TEST_F(NetworkTest, CatalogueIsReadWithWholeNamesAndDefaults) {
+    s_liste net(0, networkSetup());
+    net.readInputFromFile(fixture("network0.dat"));
+    ASSERT_EQ(net.getNumInvestmentObjects(), 5);
+    const auto& objects = net.getInvestmentObjects();
+    // A name longer than 19 characters is kept whole and leaves nothing behind
+    // for the next object.
+    EXPECT_EQ(objects[0].name, "Tractor with a very long name indeed");
+    EXPECT_EQ(objects[1].name, "Barn");
+    EXPECT_EQ(objects[1].objectID, 101);
+    EXPECT_EQ(objects[1].divisible, 1);
+    EXPECT_DOUBLE_EQ(objects[1].purPrice, 500.0);
+    EXPECT_EQ(objects[1].lifeSpan, 4);
+    EXPECT_EQ(objects[1].soil, 1);
+    EXPECT_DOUBLE_EQ(objects[1].minimumSize, 0.5);
+    EXPECT_EQ(objects[1].LpActivity, 8);
+    EXPECT_EQ(objects[1].LpCapacity, 9);
+    EXPECT_EQ(objects[1].LpYieldRow, 10);
+    EXPECT_DOUBLE_EQ(objects[1].RhsValue, 2.5);
+    EXPECT_EQ(objects[1].innovativeness, 1);
+    EXPECT_DOUBLE_EQ(objects[1].shareEC, 1.0);
+    EXPECT_EQ(objects[4].name, "Drip kit");
+    EXPECT_EQ(objects[4].innovationID, 7);
+    // Without special model 5 the extra fields keep their defaults.
+    EXPECT_EQ(objects[2].availableUntil, 1000);
+    EXPECT_DOUBLE_EQ(objects[2].shareBookValueConsidered, 1.0);
+    EXPECT_EQ(objects[2].firstDisinvestActivity, -1);
+    EXPECT_EQ(objects[2].plotCapacitySlot, -1);
+    EXPECT_EQ(net.hasDisinvestActivities(), 0);
+
+    EXPECT_EQ(net.getIndexOfInvestmentObject(103), 3);
+    EXPECT_EQ(net.getInnovationIdOfObject(104), 7);
+    EXPECT_EQ(fatalMessageOf([&] { net.getIndexOfInvestmentObject(99); }),
+              "Error network[0] in <getIndexOfInvestmentObject>\nCannot find index of investment object[99]\n");
+    EXPECT_EQ(fatalMessageOf([&] { net.getInnovationIdOfObject(99); }),
+              "Error: innovationID not found for object[99] in network[0]\n");
+}
+
+TEST_F(NetworkTest, SpecialModelFiveReadsDisinvestmentFields) {
+    s_liste net(1, networkSetup(5));
+    net.readInputFromFile(fixture("network_specl5.dat"));
+    const investmentObject& o = net.getInvestmentObjects().at(0);
+    EXPECT_EQ(o.availableUntil, 2030);
+    EXPECT_DOUBLE_EQ(o.avgInflationRatePast, 0.02);
+    EXPECT_EQ(o.maxAgeAtSimulationStart, 15);
+    EXPECT_EQ(o.firstDisinvestActivity, 4);
+    EXPECT_EQ(o.numDisinvestActivities, 2);
+    EXPECT_DOUBLE_EQ(o.reducedResaleTopupPerYearOfAge, 0.01);
+    EXPECT_EQ(o.zombieObjectWhenDisinvest, 202);
+    EXPECT_EQ(o.name, "Harvester");
+    EXPECT_EQ(net.hasDisinvestActivities(), 1);
+}
+
+TEST_F(NetworkTest, EchoFileUnderTestFlagOne) {
+    settings().setTestFlag(1);
+    s_liste net(3, networkSetup());
+    testsupport::capturedStdout([&] { net.readInputFromFile(fixture("network0.dat")); });
+    const std::string echo = testsupport::readFile(dir / "out" / "test" / "Network3.tst");
+    EXPECT_EQ(echo.rfind("numInvestmentObjects\t5\n\nObjID\t InnID\t typ\t div\t pp\t nn\t soil\t min\t col\t row\t "
+                         "yrow\t rhs\t seg\t sEC\t rDC\t name\n100\t-1\t1\t0\t1000.000000\t10\t0\t1.000000\t5\t6\t7\t"
+                         "0.000000\t0\t0.500000\t0.050000\tTractor with a very long name indeed\n",
+                         0),
+              0u);
+}
+
+TEST_F(NetworkTest, InnovationsGroupObjectsInCatalogueOrder) {
+    s_liste net(2, networkSetup());
+    net.readInputFromFile(fixture("network0.dat"));
+    net.initInnovations();
+    // Innovation IDs -1, -1, 3, 3, 7: index 0 holds both 3-objects, index 1 the 7-object.
+    ASSERT_EQ(net.getNumInnovations(), 2);
+    const auto& ids = net.getObjectIdsPerInnovation();
+    ASSERT_EQ(ids[0].rows(), 2);
+    EXPECT_DOUBLE_EQ(ids[0].getValue(0, 0), 102);
+    EXPECT_DOUBLE_EQ(ids[0].getValue(1, 0), 103);
+    ASSERT_EQ(ids[1].rows(), 1);
+    EXPECT_DOUBLE_EQ(ids[1].getValue(0, 0), 104);
+
+    s_liste empty(4, networkSetup());
+    empty.readInputFromFile(write("empty.dat", "0\n"));
+    empty.initInnovations();
+    EXPECT_EQ(empty.getNumInnovations(), 0);
+    EXPECT_EQ(empty.getNumInvestmentObjects(), 0);
+}
+
+TEST_F(NetworkTest, InnovationIdsAreChecked) {
+    struct Case {
+        std::vector<std::array<int, 3>> objects;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{{1, -1, 5}, {2, 2, 5}, {3, 1, 5}},
+         "Error: investment objects of network[0] in wrong order\nObjects must be sorted with ascending innovation "
+         "ID\nCheck network input file\n"},
+        {{{1, -2, 5}},
+         "Error in network[0]: inconsistent innovation ID\nFound minimum value of -2; value cannot be smaller than "
+         "-1\nCheck network input file\n"},
+    };
+    for (const Case& c : cases) {
+        s_liste net(0, networkSetup());
+        net.readInputFromFile(networkFile("ids.dat", c.objects));
+        EXPECT_EQ(fatalMessageOf([&] { net.initInnovations(); }), c.message);
+    }
+    s_liste large(0, networkSetup());
+    large.readInputFromFile(networkFile("large.dat", {{1, 10001, 5}}));
+    testsupport::capturedStdout([&] { large.initInnovations(); });
+    EXPECT_NE(errorLog().find("Warning for network[0]: inconvenient innovation ID\nFound maximum value of 10001"),
+              std::string::npos);
+    EXPECT_EQ(large.getNumInnovations(), 1);
+
+    NetworkSetup noRounds = networkSetup();
+    noRounds.numRoundsOfFirstMarket = [] { return 0; };
+    s_liste net(0, noRounds);
+    net.readInputFromFile(networkFile("ok.dat", {{1, -1, 5}}));
+    EXPECT_EQ(fatalMessageOf([&] { net.initInnovations(); }),
+              "Error: Number of simulation runs is 0\nCheck market price input file\n");
+}
+
+TEST_F(NetworkTest, ObjectWithoutLifetimeOrValuesStopsTheRead) {
+    s_liste net(0, networkSetup());
+    const std::string path = networkFile("life.dat", {{1, -1, 5}, {2, -1, 0}});
+    EXPECT_EQ(fatalMessageOf([&] { net.readInputFromFile(path); }),
+              "Error Segment[" + path + "]: Object[2] with inconsistent life time\n");
+
+    s_liste cut(0, networkSetup());
+    const std::string shortPath = write("short.dat", "1\n7 -1 1 0\n10.0 5 0 1.0\n");
+    EXPECT_EQ(fatalMessageOf([&] { cut.readInputFromFile(shortPath); }),
+              "\nError[-1] when scanning input file\nCheck input variable[9]\nError when reading: investmentObject: "
+              "LpActivity - LpCapacity - LpYieldRow - RhsValue\nBecause it reaches EOF.\n");
+}
+
+TEST_F(NetworkTest, AnnuityAndMatrixObjectIndices) {
+    s_liste net(0, networkSetup());
+    net.readInputFromFile(fixture("network0.dat"));
+    // Object 101 (position 1): price 500, lifespan 4.
+    EXPECT_DOUBLE_EQ(net.getAnnuityOfObject(1, 2.0, 0.0), 500.0 * 2.0 / 4);
+    EXPECT_DOUBLE_EQ(net.getAnnuityOfObject(1, 0.0, 0.05), 0.0);
+
+    // Rows: MILP column in column 0, object ID (or -1) in column 2.
+    MatrixDouble costs(4, 3);
+    const double rows[4][3] = {{8, 0, -1}, {99, 0, -1}, {12, 0, -1}, {5, 0, 77}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) costs.setValue(r, c, rows[r][c]);
+    EXPECT_EQ(net.setObjectIndicesInMatrix(costs), 3);
+    EXPECT_DOUBLE_EQ(costs.getValue(0, 2), 101);
+    EXPECT_DOUBLE_EQ(costs.getValue(1, 2), -1);
+    EXPECT_DOUBLE_EQ(costs.getValue(2, 2), 103);
+    EXPECT_DOUBLE_EQ(costs.getValue(3, 2), 77);
+}
+
+TEST_F(NetworkTest, AttachedToLandObjectsAreFoundByTheirId) {
+    int layers = -1;
+    NetworkSetup setup = networkSetup();
+    setup.assetsWithLand = 1;
+    setup.setNumPlotCapacityLayers = [&layers](int n) { layers = n; };
+    const std::filesystem::path attached = dir / "input" / "dat" / "ptInvestmentsAttachedToLand.dat";
+    std::filesystem::copy_file(fixture("attached.dat"), attached);
+    s_liste net(0, setup);
+    net.readInputFromFile(fixture("network0.dat"));
+    EXPECT_EQ(layers, 3);
+    // Object 104 sits at position 4, which equals neither its ID nor a row.
+    const investmentObject& drip = net.getInvestmentObjects()[4];
+    EXPECT_EQ(drip.plotCapacitySlot, 1);
+    EXPECT_DOUBLE_EQ(drip.plotCapacityUsed, 0.25);
+    EXPECT_EQ(drip.canBeAttachedToRentedPlot, 1);
+    EXPECT_DOUBLE_EQ(drip.compensationIfPlotReturnedToOwner, 0.5);
+    EXPECT_DOUBLE_EQ(net.getInvestmentObjects()[1].compensationIfPlotReturnedToOwner, 3.0);
+    EXPECT_EQ(net.getInvestmentObjects()[1].plotCapacitySlot, 2);
+
+    testsupport::writeFile(attached, "3\n1\n5 1 0.25 1 0.5\n");
+    s_liste unknown(2, setup);
+    EXPECT_EQ(fatalMessageOf([&] { unknown.readInputFromFile(fixture("network0.dat")); }),
+              "Error when reading InvestmentsAttachedToLand: ObjectID 5 in row 0 not found in network 2!\n");
+}

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "PopulationTestSupport.h"
+#include "population/c_liste.h"
+
+using poptest::fixture;
+using testsupport::fatalMessageOf;
+
+namespace {
+class PopulationLabourTest : public poptest::PopulationTestBase {
+protected:
+    void SetUp() override {
+        PopulationTestBase::SetUp();
+        basic.readInputFromFile(fixture("basic_pop.dat"));
+        full.readInputFromFile(fixture("full_pop.dat"));
+    }
+    static MatrixDouble zeros(int rows, int cols) {
+        MatrixDouble m(rows, cols);
+        m.fill(0.0);
+        return m;
+    }
+
+    c_liste basic{0, poptest::basicSetup()};
+    c_liste full{1, poptest::fullSetup()};
+};
+}  // namespace
+
+// Career 10 of the basic fixture: capacities 2, 4, 6 in one span and one
+// group, dying probabilities 0.1, 0.2, 1.0, nutrient needs 1, 2, 3.
+TEST_F(PopulationLabourTest, ExpectedFormsAverageSurvivalWeightedValuesOverTheRemainingLife) {
+    struct Case {
+        int age;
+        double labour, nutrient;
+    };
+    // Age 0: plain averages. Age 1: (4 x 0.9 + 6 x 0.8) / 2 and (2 x 0.9 +
+    // 3 x 0.8) / 2; each year weighs by the survival of the year before it.
+    // Age 2: only the current year, weighted by 0.8.
+    for (const Case c : {Case{0, 4.0, 2.0}, Case{1, 4.2, 2.1}, Case{2, 4.8, 2.4}}) {
+        MatrixDouble labour = zeros(1, 1);
+        basic.addExpLabCap(labour, 10, c.age, 0.0);
+        EXPECT_NEAR(labour.getValue(0, 0), c.labour, 1e-12) << "age " << c.age;
+        MatrixDouble nutrients = zeros(1, 1);
+        basic.addExpNtrReq(nutrients, 10, c.age, 0.0);
+        EXPECT_NEAR(nutrients.getValue(0, 0), c.nutrient, 1e-12) << "age " << c.age;
+    }
+    // At the lifespan nothing remains: the present value refuses the stream.
+    MatrixDouble labour = zeros(1, 1);
+    const std::string message = fatalMessageOf([&] { basic.addExpLabCap(labour, 10, 3, 0.0); });
+    EXPECT_EQ(message.rfind("Error: invalid data for NPV-routine\ni: 0.000000\nstream:\n", 0), 0u) << message;
+}
+
+TEST_F(PopulationLabourTest, ActualFormsAddToExistingCells) {
+    MatrixDouble labour(1, 1);
+    labour.fill(1.0);
+    basic.addActLabCap(labour, 10, 1);
+    EXPECT_DOUBLE_EQ(labour.getValue(0, 0), 5.0);
+    MatrixDouble nutrients(1, 1);
+    nutrients.fill(0.5);
+    basic.addActNtrReq(nutrients, 10, 2);
+    EXPECT_DOUBLE_EQ(nutrients.getValue(0, 0), 3.5);
+    EXPECT_DOUBLE_EQ(basic.getTotalLabCap(10, 2), 6.0);
+    EXPECT_DOUBLE_EQ(full.getTotalLabCap(1, 2), 4.0);
+    // An age outside the career's tables stops the run in the bounds check.
+    EXPECT_THROW(testsupport::capturedStdout([&] { basic.addActLabCap(labour, 10, 3); }), FatalError);
+}
+
+// Career 1 of the full fixture: groups 0 0 1 1 2, span 0 capacities 1 to 5,
+// span 1 capacities 0 0 1 1 1; nobody dies before age 4.
+TEST_F(PopulationLabourTest, ChangingLabourGroupsSpreadTheExpectedCapacity) {
+    MatrixDouble labour = zeros(2, 3);
+    full.addExpLabCap(labour, 1, 0, 0.0);
+    const double expected[2][3] = {{3.0 / 5, 7.0 / 5, 5.0 / 5}, {0.0, 2.0 / 5, 1.0 / 5}};
+    for (int j = 0; j < 2; ++j) {
+        for (int g = 0; g < 3; ++g) EXPECT_NEAR(labour.getValue(j, g), expected[j][g], 1e-12) << j << "," << g;
+    }
+    MatrixDouble actual = zeros(2, 3);
+    full.addActLabCap(actual, 1, 3);
+    EXPECT_DOUBLE_EQ(actual.getValue(0, 1), 4.0);
+    EXPECT_DOUBLE_EQ(actual.getValue(1, 1), 1.0);
+    EXPECT_DOUBLE_EQ(actual.getValue(0, 0) + actual.getValue(0, 2), 0.0);
+}
+
+TEST_F(PopulationLabourTest, PositiveRateDiscountsLaterYears) {
+    // Career 1 at age 3: year 0 in group 1 (capacity 4), year 1 in group 2
+    // (capacity 5); the current year enters as the stream's second value.
+    MatrixDouble labour = zeros(2, 3);
+    full.addExpLabCap(labour, 1, 3, 0.05);
+    const double q = 1.05;
+    const double annuity = q * q * 0.05 / (q * q - 1.0);
+    EXPECT_NEAR(labour.getValue(0, 1), 4.0 / q * annuity, 1e-12);
+    EXPECT_NEAR(labour.getValue(0, 2), 5.0 / (q * q) * annuity, 1e-12);
+    EXPECT_DOUBLE_EQ(labour.getValue(0, 0), 0.0);
+}
