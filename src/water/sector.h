@@ -13,6 +13,7 @@
 
 #include "landscape/ldscape.h"
 #include "utilities/MatrixDouble.h"
+#include "water/IrrigationMethod.h"
 #include "water/WaterSettings.h"
 
 class Raster2D;
@@ -98,6 +99,17 @@ public:
     double getInflowShareAt(int i) const { return totalSectorShares[static_cast<std::size_t>(i)]; }
     double getMaxQuantInflowAt(int i) const { return maxQuantInflow[static_cast<std::size_t>(i)]; }
 
+    // ---- Irrigation methods ----------------------------------------------------
+    // Takes the catchment's table with this sector's canal factor (by the
+    // canal model type: 0 the canal efficiency, 1 and 2 one, 3 and 4 halfway
+    // between the efficiency and one) and the canal beta share.
+    void assignIrrigationMethods(const IrrigationMethod& methods);
+    const IrrigationMethodSector& getIrrigationMethods() const { return irrigationMethods; }
+    // Plant availability of method i.
+    double getIrrigationMethodValue(int i) const { return irrigationMethods.getPlantAvailability(i); }
+    // Heading and the sector's method tables, into a new file or appended.
+    void writeIrrigationMethods(const std::string& fileName, bool newFile) const;
+
     // ---- Grid position --------------------------------------------------------
     double getXllCorner() const { return xllCorner; }
     double getYllCorner() const { return yllCorner; }
@@ -182,6 +194,8 @@ public:
     // Writes the cells' colours (content 6) into "<OUTDIR>/out/<stub><period+1><suffix>.map".
     void writeMaps(const std::string& suffix) const;
     void printSectorInfo() const;
+    // Hectares irrigated by each method in the month.
+    void printIrrigatedAreaByMethod() const;
 
 private:
     int placeholderEntries() const { return settings.landmMdl == 1 ? 2 : 1; }
@@ -231,6 +245,7 @@ private:
     MatrixDouble floodFactor;
 
     // Irrigation methods and monthly water
+    IrrigationMethodSector irrigationMethods;
     MatrixDouble methoden_j;
     MatrixDouble areaShareOfMethods;
     MatrixDouble monthlyDeliveredRights;
