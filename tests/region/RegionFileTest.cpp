@@ -29,6 +29,7 @@ protected:
         useBasicData(data);
         writeData("Region.dat", regionText);
         writeSectorMaps(data.catchments);
+        if (data.irrigation != 0) writeIrrigationInputs(data.catchments);
         theRegionUnderTest = std::make_unique<region>(table);
         theRegionUnderTest->initGlobalPointers();
         theRegionUnderTest->readRegionFile();

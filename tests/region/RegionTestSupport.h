@@ -54,6 +54,9 @@ protected:
     void writeData(const std::string& name, const std::string& text) const;
     // The sector map of every catchment below n.
     void writeSectorMaps(int n) const;
+    // The irrigation inputs of every catchment below n that the region file
+    // does not give: one irrigation method per catchment.
+    void writeIrrigationInputs(int n) const;
     // The text of the run's error log (empty when none was written).
     std::string errorLog() const;
 };
