@@ -94,6 +94,10 @@ struct Template {
     Template() {
         dir = std::filesystem::temp_directory_path() / ("tevra_milp_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "out" / "test");
+        // The benchmark's own settings, registered as the run's; made before
+        // the template, so they outlive it.
+        static SettingsHandler benchSettings;
+        theSettings = &benchSettings;
         settings().setOUTDIR(dir.string());
         SettingsHandler& s = settings();
         s.setSpeclMdl(0);

@@ -28,13 +28,6 @@ LAYERS = {
     "app": 5,          # top object, command line, main
 }
 
-# Module loops still being taken apart, each as the set of its modules; an
-# entry goes when its loop does. The solve dispatch of the MILP template and
-# the template itself are being separated with the solver interface.
-KNOWN_LOOPS = [
-    {"milp/mpPrbl", "milp/MilpSolve"},
-]
-
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
@@ -98,8 +91,7 @@ def main():
         for nxt in graph.get(node, []):
             if state.get(nxt) == 1:
                 loop = stack[stack.index(nxt):] + [nxt]
-                if set(loop) not in KNOWN_LOOPS:
-                    problems.append("include loop: " + " -> ".join(loop))
+                problems.append("include loop: " + " -> ".join(loop))
             elif nxt not in state:
                 visit(nxt)
         stack.pop()

@@ -4,7 +4,8 @@
 # corpus in fuzz/corpus/<target>/. New inputs found on the way go to a scratch
 # corpus under /dev/shm; the saved corpus is left unchanged. Crash, leak and
 # timeout reproducers land in build-fuzz/findings/<target>/.
-# With FUZZ_TARGETS="a b" only those targets run.
+# With FUZZ_TARGETS="a b" only those targets run; with FUZZ_TOTAL_SECONDS=n
+# the n seconds are shared out among the targets (at least 1 second each).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SECONDS_PER_TARGET="${1:-5}"
@@ -17,6 +18,10 @@ cmake --build "$BUILD" -j "${FUZZ_JOBS:-6}" --target tevra_fuzz >/dev/null
 HARNESS="$BUILD/fuzz/tevra_fuzz"
 
 targets="${FUZZ_TARGETS:-$(TEVRA_FUZZ_TARGET=list "$HARNESS")}"
+if [ -n "${FUZZ_TOTAL_SECONDS:-}" ]; then
+  count=$(wc -w <<<"$targets")
+  SECONDS_PER_TARGET=$(( FUZZ_TOTAL_SECONDS / count > 0 ? FUZZ_TOTAL_SECONDS / count : 1 ))
+fi
 failed=()
 for t in $targets; do
   corpus="$ROOT/fuzz/corpus/$t"

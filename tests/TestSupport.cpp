@@ -17,6 +17,7 @@
 #include "milp/MilpEngine.h"
 #include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
+#include "milp/TspcCropActivities.h"
 #include "milp/mpPrbl.h"
 #include "region/GlobalPointers.h"
 #include "region/region.h"
@@ -83,11 +84,28 @@ Outcome runCaptured(const std::function<void()>& body) {
     return outcome;
 }
 
+namespace {
+// The settings that units see while a test registers none: one explicit
+// stand-in owned here, fresh again after every reset.
+SettingsHandler& standInSettings() {
+    static SettingsHandler standIn;
+    return standIn;
+}
+// Installed before any test runs, so that tests without the run-wide fixtures
+// (and the child processes of death tests) see it too.
+[[maybe_unused]] const bool standInInstalled = [] {
+    setStandInSettings(&standInSettings());
+    return true;
+}();
+}  // namespace
+
 void resetRunWideState() {
     // The shared objects go first: their templates may still call the
     // solver driver's release hook.
     globalPointers.clear();
     theSettings = nullptr;
+    standInSettings() = SettingsHandler{};
+    setStandInSettings(&standInSettings());
     theTopObject = nullptr;
     setTopObjectEnder(nullptr);
     setFatalExitHandler(nullptr);
@@ -113,6 +131,7 @@ void resetRunWideState() {
     mpPrbl::rowBlockSizes[2] = -1;
 
     cropGrowthHandler = nullptr;
+    setTspcCropActivityCount(-1);
     landMarketParameters = LandMarketParameters{};
 }
 

@@ -53,7 +53,8 @@ std::string fatalMessageOf(F&& statement) {
 }
 
 // Puts every run-wide object back to its state at program start: no
-// settings object installed (the free accessors fall back), fresh calendar,
+// settings object registered (the free accessors use the test support's
+// stand-in, fresh again), fresh calendar,
 // generator, solver driver, engine registry, solve counters and shared-object
 // table, no top object, output writer or fatal exit handler.
 void resetRunWideState();

@@ -59,7 +59,7 @@ void ausgabe::printEndOfPeriod() {
         std::printf("\n       Spin-up rounds %3d -- MILP-Solver %d\n\n",
                     settings().getNumberSpinUpRounds(), counters.numberOfLpsSolved);
     }
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         const std::string dashes(56, '-');
         std::printf("\n\n%s\n\n", dashes.c_str());
         std::printf("\t  END OF PERIOD %3d", globalTimeHandler.getCurrentModelPeriod());
@@ -71,7 +71,7 @@ void ausgabe::writeFinalOutput() {
     const std::string name = finalFileName();
     FileHandle f = openOrFail(name);
     const MilpSolveCounters& counters = milpSolveCounters;
-    if (getTestFlag(82)) {
+    if (getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(f.get(), "File:\t%s\n", name.c_str());
         const std::time_t now = std::time(nullptr);
         std::fprintf(f.get(), "\n%s\n", std::ctime(&now));
@@ -101,7 +101,7 @@ void ausgabe::writeFinalOutput() {
         network->writeNetworkStatistics(f.get());
         std::fprintf(f.get(), "\n\n");
     }
-    if (getTestFlag(82)) {
+    if (getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(f.get(),
                      "Ausserdem Daten zu Planungsfehlern und Betriebsaufgaben, und zwar zeilenweise "
                      "fuer jedes Segment ueber alle Perioden.\n In der ersten Spalte steht "

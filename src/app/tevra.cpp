@@ -50,8 +50,7 @@ tevra::tevra(int argc, char** argv) {
     // pointer: the fatal exit ends the registered object, whose end of run
     // must still find its own settings (directories, scenario stub).
     if (theTopObject != nullptr) {
-        std::printf("Error: Double initialization of tevra object!\n");
-        exitProgram();
+        fail(Stop::Listed, "Error: Double initialization of tevra object!\n");
     }
     theSettings = &settingsMember;
     setTopObjectEnder(&endTopObjectAfterFatalError);
@@ -89,46 +88,40 @@ void tevra::handleArguments(int argc, char** argv) {
     printBanner();
     if (argc < 2) {
         settingsMember.printUsage();
-        exitProgram();
+        fail(Stop::Listed);
     }
     bool seenN = false;
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
         if (word[0] != '-') {
             reportBadArgumentWord(word);
-            exitProgram();
+            fail(Stop::Listed);
         }
         const char letter = word[1];
         const char* value = letter != '\0' ? word + 2 : word + 1;
         switch (letter) {
             case '?':
                 settingsMember.printUsage();
-                std::fflush(nullptr);
-                std::exit(0);
+                endRunSuccessfully();
             case 'A':
                 if (value[0] == '?') {
                     settingsMember.printSpatialExportList();
-                    std::fflush(nullptr);
-                    std::exit(0);
+                    endRunSuccessfully();
                 }
                 break;
             case 'T':
                 if (value[0] == '?') {
                     settingsMember.printTestFlagHelp();
-                    std::fflush(nullptr);
-                    std::exit(0);
+                    endRunSuccessfully();
                 }
                 break;
             case 'v':
-                std::fflush(nullptr);
-                std::exit(0);
+                endRunSuccessfully();
             case 'F':
-                setErrorMessage("Error: Options -F..\nThis executable has not been compiled with ODB support.\n");
-                exitWithError();
+                fail("Error: Options -F..\nThis executable has not been compiled with ODB support.\n");
             case 'N':
                 if (seenN) {
-                    setErrorMessage("Error: Options -F.. and -N.. are mutually exclusive.\n");
-                    exitWithError();
+                    fail("Error: Options -F.. and -N.. are mutually exclusive.\n");
                 }
                 seenN = true;
                 break;
@@ -137,8 +130,7 @@ void tevra::handleArguments(int argc, char** argv) {
         }
     }
     if (!seenN) {
-        setErrorMessage("Error: Option -N.. was not specified.\n");
-        exitWithError();
+        fail("Error: Option -N.. was not specified.\n");
     }
     settingsMember.parseCommandLine(argc, argv, 0);
     theSettings = &settingsMember;
@@ -160,11 +152,10 @@ void tevra::initialize() {
     // Without map exchange through files a coupled run would need the
     // library-based coupling, which this build does not have.
     if (hydro == 3 && !settingsMember.getExchangeMapsByFile()) {
-        setErrorMessage(
+        fail(
             "Error: Hydrology model switch 3 (coupling to external hydrology) needs the exchange of "
             "maps through files\n(sub-variant switch 3 or 4, or test flag 13 or 16).\nThe "
             "library-based coupling is not supported by this executable.\n");
-        exitWithError();
     }
     theRegion = &theRegionMember;
     theRegionMember.initialize(globalTimeHandler);
@@ -175,7 +166,7 @@ void tevra::initialize() {
 void tevra::initLearningAndSolvers() {
     settingsMember.initLambdas(settingsMember.getLambda());
     if (fileExists(settingsMember.getLearningFile(), false)) settingsMember.readLearningFile();
-    if (getTestFlag(34) || getTestFlag(12)) {
+    if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::TraceRun)) {
         std::printf(" Status of Learning parameter <Lambda>: \n");
         std::printf("%s", settingsMember.printLearningParameters().c_str());
         std::printf(" --------------------------\n");
@@ -193,33 +184,36 @@ void tevra::initCouplingRaster() {
 void tevra::setUpCanalModel() {
     if (settingsMember.getCropgMdl() == 2) settingsMember.setDefaultIrrigationFactors();
     const std::string file = settingsMember.getCanalModelFile();
-    if (getTestFlag(34)) std::printf("\n  ---> Checking canal model:\n       Filename <%s>\n", file.c_str());
+    if (getTestFlag(TestFlag::TraceInputReading))
+        std::printf("\n  ---> Checking canal model:\n       Filename <%s>\n", file.c_str());
     if (fileExists(file, false)) {
         settingsMember.readCanalModelFile(file);
-        if (getTestFlag(34)) {
+        if (getTestFlag(TestFlag::TraceInputReading)) {
             std::printf("%s", settingsMember.printCanalModel().c_str());
             std::printf("  <--- Read canal model: %s\n", file.c_str());
         }
     } else {
         settingsMember.setDefaultCanalModel();
-        if (getTestFlag(34)) std::printf("  <--- Default canal model used!\n");
+        if (getTestFlag(TestFlag::TraceInputReading)) std::printf("  <--- Default canal model used!\n");
     }
 }
 
 void tevra::setCouplingFlags() {
     const int subvr = settingsMember.getSubvrMdl();
     settingsMember.clearExchangeMapsByFile();
-    if (subvr == 3 || subvr == 4 || getTestFlag(16) || getTestFlag(13)) settingsMember.setExchangeMapsByFile(true);
+    if (subvr == 3 || subvr == 4 || getTestFlag(TestFlag::YieldsFromLookUpTable) ||
+        getTestFlag(TestFlag::ExchangeMapsByFile))
+        settingsMember.setExchangeMapsByFile(true);
     if (subvr != 3 && subvr != 4) {
         settingsMember.setSpatialOn(1);
         settingsMember.setSpatiallyAllocateOn(1);
-        setSpatialExportFlag(22);
+        setSpatialExportFlag(SpatialExport::CropActivity);
         settingsMember.setCouplingOn(1);
     }
 }
 
 void tevra::resetNumberOfPeriods(int n) const {
-    if (getTestFlag(34) || getTestFlag(12)) {
+    if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::TraceRun)) {
         std::printf("\n\n --> END initialization; starting loop from 0, until %d\n", n);
         globalTimeHandler.printStatus();
         pauseAtCheckpoint(34);
@@ -269,7 +263,7 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
     // calendar, but the water step then moves its month on, which would make
     // the next period's time step count a year too many.)
     if (s.getSpinUpActive() == 1) globalTimeHandler.reset();
-    if (master() && getTestFlag(12)) {
+    if (master() && getTestFlag(TestFlag::TraceRun)) {
         const std::string dashes(44, '-');
         std::printf(" %s\n             Starting period:         %d\n %s\n", dashes.c_str(),
                     globalTimeHandler.getCurrentModelPeriod(), dashes.c_str());
@@ -292,14 +286,14 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
             globalPointers.milpTemplates[3][0]->updateOrigMatrix(*market);
 
     const int numAgents = theRegionMember.agentsMakeNewExpectations(globalTimeHandler);
-    if (master() && getTestFlag(12))
+    if (master() && getTestFlag(TestFlag::TraceRun))
         std::printf(" ... Number of agents at end of period < %d >: < %d > \n",
                     globalTimeHandler.getCurrentModelPeriod(), numAgents);
     if (numAgents == 0 && master()) {
         setErrorMessage("\nInfo: All agents exited\n");
         logMessage();
     }
-    if (regular && master() && (getTestFlag(22) || getTestFlag(42)))
+    if (regular && master() && (getTestFlag(TestFlag::WriteLandMarketTransactions) || getTestFlag(TestFlag::RentalMarketOnScreen)))
         theRegionMember.openRentalMarketFiles();
 
     const int landm = s.getLandmMdl();
@@ -312,12 +306,14 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
                     list.agentsEngageOnParcelGroupMarkets(0);
             });
         }
-        if (master() && !getTestFlag(36)) theRegionMember.exportUserAssociationOutputs(outputWriter);
+        if (master() && !getTestFlag(TestFlag::SuppressOutputs))
+            theRegionMember.exportUserAssociationOutputs(outputWriter);
     }
 
     theRegionMember.agentsMakeNewPlanningDecisions(globalTimeHandler);
-    if (getTestFlag(69)) {
-        if (getTestFlag(12)) std::printf("... Exporting output for all user associations after planning\n");
+    if (getTestFlag(TestFlag::ExogenousLandUse)) {
+        if (getTestFlag(TestFlag::TraceRun))
+            std::printf("... Exporting output for all user associations after planning\n");
         theRegionMember.saveLandUseTable(1);
     }
     if (landm == 2 && s.getSpinUpActive() == 0) {
@@ -337,7 +333,8 @@ int tevra::secondHalfSteps(int period, bool regular, const CouplingArgs& couplin
     SettingsHandler& s = settingsMember;
     if (s.getCropgMdl() == 3) {
         const int subvr = s.getSubvrMdl();
-        const bool import = getTestFlag(16) || subvr == 4 || (regular && subvr == 3);
+        const bool import =
+            getTestFlag(TestFlag::YieldsFromLookUpTable) || subvr == 4 || (regular && subvr == 3);
         if (import)
             theRegionMember.importYields(nullptr, coupling.value, coupling.first, coupling.second, coupling.third);
         else
@@ -356,15 +353,20 @@ int tevra::secondHalfSteps(int period, bool regular, const CouplingArgs& couplin
     if (paysRent && s.getSpinUpActive() == 0)
         forEachAgentList([](b_liste& list) { list.agentsArrangePaymentsOnLandMarkets(); });
 
-    if (master() && (getTestFlag(6) || getTestFlag(12) || getTestFlag(34) || getTestFlag(35)))
+    if (master() && (getTestFlag(TestFlag::WriteAgentWaterData) || getTestFlag(TestFlag::TraceRun) ||
+                     getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::ProgressDots)))
         theRegionMember.saveIpgDeficits();
     if (master()) outputWriter.openExitFiles();
     theRegionMember.agentsExitingDecision(period);
     if (master()) {
         outputWriter.closeExitFiles();
-        if (!getTestFlag(36)) outputWriter.printEndOfPeriod();
-        if (regular && (getTestFlag(22) || getTestFlag(42))) theRegionMember.closeRentalMarketFiles();
-        if (getTestFlag(12) || getTestFlag(34) || getTestFlag(3)) printEndOfPeriod(period);
+        if (!getTestFlag(TestFlag::SuppressOutputs)) outputWriter.printEndOfPeriod();
+        if (regular && (getTestFlag(TestFlag::WriteLandMarketTransactions) ||
+                        getTestFlag(TestFlag::RentalMarketOnScreen)))
+            theRegionMember.closeRentalMarketFiles();
+        if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading) ||
+            getTestFlag(TestFlag::WaitAtYearEnd))
+            printEndOfPeriod(period);
     }
     if (period == s.getNumYears()) {
         if (master()) {
@@ -376,7 +378,7 @@ int tevra::secondHalfSteps(int period, bool regular, const CouplingArgs& couplin
     return 0;
 }
 
-void tevra::advanceTime(int* period, TimeHandler& /*calendar*/) {
+void tevra::advanceTime(int* period, TimeHandler& calendar) {
     SettingsHandler& s = settingsMember;
     const int delay = s.getDelayOffInvestment();
     if (delay == 1) {
@@ -387,24 +389,24 @@ void tevra::advanceTime(int* period, TimeHandler& /*calendar*/) {
     }
     if (s.getSpinUpActive() == 0) {
         ++*period;
-        globalTimeHandler.nextPeriod();
-        if (getTestFlag(1))
+        calendar.nextPeriod();
+        if (getTestFlag(TestFlag::WriteInputsBack))
             std::printf("\n-------------- begin next period [%d] --------------\n",
-                        globalTimeHandler.getCurrentModelPeriod());
+                        calendar.getCurrentModelPeriod());
     }
     if (s.getNumberSpinUpRounds() > 0) {
         s.setNumberSpinUpRounds(s.getNumberSpinUpRounds() - 1);
-        globalTimeHandler.reset();
-        if (getTestFlag(1))
+        calendar.reset();
+        if (getTestFlag(TestFlag::WriteInputsBack))
             std::printf("\n-------------- next spin-up round [%d] --------------\n",
-                        globalTimeHandler.getCurrentModelPeriod());
+                        calendar.getCurrentModelPeriod());
     }
 }
 
 void tevra::initNetworkMatrices() {
-    if (getTestFlag(12)) std::printf(" ... Initialize network matrices\n");
+    if (getTestFlag(TestFlag::TraceRun)) std::printf(" ... Initialize network matrices\n");
     for (const auto& network : globalPointers.networkLists) network->updateAccessibilityOfInnovations();
-    if (master() && !getTestFlag(36)) outputWriter.writeInnovationTables();
+    if (master() && !getTestFlag(TestFlag::SuppressOutputs)) outputWriter.writeInnovationTables();
 }
 
 void tevra::allocateCropsSpatially(int coupling, void* first, void* second) {
@@ -414,7 +416,7 @@ void tevra::allocateCropsSpatially(int coupling, void* first, void* second) {
         theRegionMember.updateLandUseMaps();
         if (subvr == 4) theRegionMember.exportAggregatedLandUse(0, coupling, first, second);
     } else if (s.getCropgMdl() != 0 && s.getSpatiallyAllocateOn()) {
-        if (getTestFlag(12)) std::printf(" ... agents allocate crop activities spatially;\n");
+        if (getTestFlag(TestFlag::TraceRun)) std::printf(" ... agents allocate crop activities spatially;\n");
         theRegionMember.updateLandUseMaps();
         theRegionMember.saveMapByContent(globalTimeHandler);
     }
@@ -425,12 +427,14 @@ void tevra::handleWater() {
     const int months = globalTimeHandler.getNumIrrigationMonths();
     const int hydro = s.getHydroMdl();
     const int cropg = s.getCropgMdl();
-    if (master() && !getTestFlag(36)) outputWriter.openWaterFiles();
+    if (master() && !getTestFlag(TestFlag::SuppressOutputs)) outputWriter.openWaterFiles();
     if (hydro == 1) {
         theRegionMember.resetLastYearIrrigation(globalTimeHandler);
         for (int m = 0; m < months; ++m) {
             theRegionMember.allocateIrrigationSpatially(globalTimeHandler);
-            if (getTestFlag(35) || getTestFlag(1) || getTestFlag(12) || getTestFlag(69) || getTestFlag(34))
+            if (getTestFlag(TestFlag::ProgressDots) || getTestFlag(TestFlag::WriteInputsBack) ||
+                getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::ExogenousLandUse) ||
+                getTestFlag(TestFlag::TraceInputReading))
                 theRegionMember.writeWaterBySectorFiles(globalTimeHandler, "Nirt");
             if (s.getSpatiallyAllocateOn() && master()) theRegionMember.exportMonthlyHydrologyMaps(globalTimeHandler);
             if (m < months - 1) globalTimeHandler.advanceMonth();
@@ -445,8 +449,8 @@ void tevra::handleWater() {
     }
     if (hydro != 1 && cropg != 2)
         for (int m = 0; m < months - 1; ++m) globalTimeHandler.advanceMonth();
-    if (master() && !getTestFlag(36)) outputWriter.closeWaterFiles();
-    if (master() && getTestFlag(12)) std::printf(" ... finished water handling\n\n");
+    if (master() && !getTestFlag(TestFlag::SuppressOutputs)) outputWriter.closeWaterFiles();
+    if (master() && getTestFlag(TestFlag::TraceRun)) std::printf(" ... finished water handling\n\n");
 }
 
 void tevra::handleMarkets() {
@@ -479,19 +483,15 @@ void tevra::handleMarkets() {
 void tevra::printEndOfPeriod(int period) {
     const std::string dashes = "       " + std::string(51, '-');
     std::printf("%s\n       End of period: %d\n%s\n\n", dashes.c_str(), period, dashes.c_str());
-    if (getTestFlag(3)) {
+    if (getTestFlag(TestFlag::WaitAtYearEnd)) {
         std::printf("press 'x' to exit or any other key to continue\n");
-        std::fflush(stdout);
-        if (std::getchar() == 'x') {
-            std::fflush(nullptr);
-            std::exit(0);
-        }
+        if (waitForKey() == 'x') endRunSuccessfully();
     }
 }
 
 void tevra::endExperiment() {
     if (master()) {
-        if (!getTestFlag(36)) outputWriter.writeFinalOutput();
+        if (!getTestFlag(TestFlag::SuppressOutputs)) outputWriter.writeFinalOutput();
         setErrorMessage(aborted ? "\nSimulation experiment[%s %s] aborted\n"
                                 : "\nSimulation experiment[%s %s] completed\n",
                         settingsMember.getSimulationName().c_str(), settingsMember.getINDIR().c_str());

@@ -67,6 +67,9 @@ private:
     int secondHalfSteps(int period, bool regular, const CouplingArgs& coupling);
 
     SettingsHandler settingsMember;
+    // Unregisters the settings when the top object has gone (after every
+    // member declared below, which may still read them while it ends).
+    SettingsRegistration settingsRegistration{settingsMember};
     ausgabe outputWriter;
     region theRegionMember;
     Raster2D couplingRaster;

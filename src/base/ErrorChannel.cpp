@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
+#include "base/FileHandle.h"
+#include "base/FormatText.h"
 #include "base/RunNames.h"
 
 char errorMessageBuffer[ERROR_MESSAGE_BUFFER_SIZE] = {};
@@ -26,10 +30,44 @@ std::string errorLogPath() {
     return std::string(getOUTDIR()) + "/" + getSimulationName() + ".err";
 }
 
+// The error log stays open for the run; each entry is flushed, so nothing is
+// lost if the process dies. The first entry (again after errorLogFirstWrite
+// is set back to 1) starts a new file. Before each entry one status call
+// checks that the open file is still the one under the current name (output
+// directory and scenario name may change, the file may be removed or
+// replaced from outside); if not, the entry goes to the file of that name,
+// appended as before.
+FileHandle errorLog;
+std::string errorLogOpenPath;
+dev_t errorLogDevice = 0;
+ino_t errorLogInode = 0;
+
+bool isOpenErrorLog(const std::string& path) {
+    if (!errorLog || path != errorLogOpenPath) return false;
+    struct stat onDisk {};
+    return ::stat(path.c_str(), &onDisk) == 0 && onDisk.st_dev == errorLogDevice &&
+           onDisk.st_ino == errorLogInode;
+}
+
+// The open log for the current path, or nullptr when it cannot be opened.
+FILE* openErrorLog() {
+    const std::string path = errorLogPath();
+    if (errorLogFirstWrite == 1 || !isOpenErrorLog(path)) {
+        errorLog.reset();
+        errorLog.reset(std::fopen(path.c_str(), errorLogFirstWrite == 1 ? "w" : "a"));
+        errorLogOpenPath = path;
+        struct stat opened {};
+        if (errorLog && ::fstat(::fileno(errorLog.get()), &opened) == 0) {
+            errorLogDevice = opened.st_dev;
+            errorLogInode = opened.st_ino;
+        }
+    }
+    return errorLog.get();
+}
+
 // Writes one entry; returns false when the log cannot be opened.
 bool writeEntry(const char* message, bool fatal) {
-    const std::string path = errorLogPath();
-    FILE* f = std::fopen(path.c_str(), errorLogFirstWrite == 1 ? "w" : "a");
+    FILE* f = openErrorLog();
     if (f == nullptr) return false;
     if (errorLogFirstWrite == 1) {
         std::fprintf(f, "%s\n", kDashes50);
@@ -41,10 +79,60 @@ bool writeEntry(const char* message, bool fatal) {
     std::fprintf(f, "Period:%d\n", errorLogPeriodSource != nullptr ? errorLogPeriodSource() : 0);
     std::fprintf(f, "\n%s\n", message);
     if (fatal) std::fprintf(f, "Exit program\n\n%s\n", kDashes50);
-    std::fclose(f);
+    std::fflush(f);
     return true;
 }
+
+// Ends the process through the fatal-exit handler, without the listing.
+[[noreturn]] void endAtOnce() {
+    std::fflush(nullptr);
+    if (fatalExitHandler != nullptr) fatalExitHandler();
+    std::exit(1);
+}
 }  // namespace
+
+void fail(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(errorMessageBuffer, sizeof errorMessageBuffer, format, args);
+    va_end(args);
+    exitWithError();
+}
+
+void fail(Stop how) {
+    switch (how) {
+        case Stop::Logged:
+            exitWithError();
+        case Stop::Listed:
+            exitProgram();
+        case Stop::KeyThenListed:
+            waitForKey();
+            exitProgram();
+        case Stop::KeyThenAtOnce:
+            waitForKey();
+            endAtOnce();
+        case Stop::AtOnce:
+        case Stop::StderrAtOnce:
+            endAtOnce();
+    }
+    endAtOnce();
+}
+
+void fail(Stop how, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = formatTextV(format, args);
+    va_end(args);
+    std::snprintf(errorMessageBuffer, sizeof errorMessageBuffer, "%s", text.c_str());
+    if (how == Stop::Logged) exitWithError();
+    if (how == Stop::StderrAtOnce) {
+        std::fflush(stdout);
+        std::fputs(text.c_str(), stderr);
+    } else {
+        std::fputs(text.c_str(), stdout);
+    }
+    fail(how);
+}
 
 void setErrorMessage(const char* format, ...) {
     va_list args;
@@ -65,9 +153,14 @@ FatalExitHandler setFatalExitHandler(FatalExitHandler handler) {
 
 void throwFatalError() { throw FatalError(errorMessageBuffer); }
 
-void waitForKey() {
+int waitForKey() {
     std::fflush(stdout);
-    (void)std::getchar();
+    return std::getchar();
+}
+
+void endRunSuccessfully() {
+    std::fflush(nullptr);
+    std::exit(0);
 }
 
 void writeErrorFile(const char* message) { writeEntry(message, true); }

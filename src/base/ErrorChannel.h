@@ -1,6 +1,9 @@
-// The one channel for warnings and fatal errors: callers format their message
-// into errorMessageBuffer, then call logMessage (run goes on) or
-// exitWithError (run ends with status 1).
+// The one channel for warnings and fatal errors. A fatal error is one call of
+// fail(format, ...): the message goes to standard error and the error log,
+// and the run ends with status 1 after the exit listing. Messages that the
+// run shows on screen only keep their channel through fail(Stop, ...).
+// Warnings are formatted into errorMessageBuffer (setErrorMessage) and
+// logged with logMessage; the run goes on.
 #pragma once
 #include <cstddef>
 #include <stdexcept>
@@ -16,9 +19,35 @@ extern tevra* theTopObject;
 // Bounded formatting into errorMessageBuffer (cut to 799 characters).
 void setErrorMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// How a fatal message is shown and how the run ends after it. Every way ends
+// through the fatal-exit handler (see setFatalExitHandler) with status 1.
+enum class Stop {
+    Logged,         // standard error and the error log, then the exit listing
+    Listed,         // standard output, then the exit listing
+    KeyThenListed,  // standard output, a key wait, then the exit listing
+    AtOnce,         // standard output, then the end without the exit listing
+    KeyThenAtOnce,  // standard output, a key wait, then the end without the listing
+    StderrAtOnce,   // standard error, then the end without the listing
+};
+
+// Ends the run with the formatted message (Stop::Logged).
+[[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Ends the run with the formatted message shown as `how` says. The message is
+// printed as formatted (no line end added) and is also left in
+// errorMessageBuffer (cut to its size) for the fatal-exit handler.
+[[noreturn]] void fail(Stop how, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Ends the run as `how` says after what the caller has shown already (a
+// message followed by a dump of the data it concerns).
+[[noreturn]] void fail(Stop how);
+
+// The message already in errorMessageBuffer to standard error and the error
+// log, then the exit listing.
 [[noreturn]] void exitWithError();
 void writeErrorFile(const char* message);
 void logMessage();
+// The exit listing (names and directories of the run), the end of the
+// registered top object, then the end of the run.
 [[noreturn]] void exitProgram();
 // Check after one formatted read: counts the values read, and a failed or
 // premature read ends the run naming the value and its position. Readers
@@ -27,9 +56,14 @@ void checkScanResult(int result, const char* name);
 int getNumVarsRead();
 void setNumVarsRead(int count);
 
-// Waits for one character on standard input; end of input counts as "go on",
-// so a closed or empty input never blocks. Every key wait uses it.
-void waitForKey();
+// Waits for one character on standard input and returns it (EOF at the end
+// of input, which counts as "go on", so a closed or empty input never
+// blocks). Every key wait uses it.
+int waitForKey();
+
+// Ends the process with status 0 after flushing every output: the early,
+// regular ends (help and version texts, a stop the user asked for).
+[[noreturn]] void endRunSuccessfully();
 
 // The final step of every fatal path. By default it ends the process with
 // status 1. Tests may install a handler that throws (for example

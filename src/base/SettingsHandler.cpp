@@ -89,7 +89,7 @@ void OslModeSettings::print() const {
 
 SettingsHandler::SettingsHandler() = default;
 
-double SettingsHandler::getPlotEdgeLength() const { return std::sqrt(PLOTSIZE * 10000.0); }
+double SettingsHandler::getPlotEdgeLength() const { return std::sqrt(switchValues.PLOTSIZE * 10000.0); }
 
 namespace {
 // Whether id is among the first `count` entries of the list (count clamped to
@@ -103,144 +103,137 @@ bool containsWithin(const std::vector<int>& list, int count, int id) {
 
 bool SettingsHandler::isMilpToSave(int id) const {
     // The list holds the ids negated.
-    return DBG_INFOS > 0 && id != INT_MIN && containsWithin(SAVE_MILP, NUM_MILPS, -id);
+    return diag.DBG_INFOS > 0 && id != INT_MIN && containsWithin(diag.SAVE_MILP, diag.NUM_MILPS, -id);
 }
 
 bool SettingsHandler::isMilpInSaveList(int id) const {
-    return DBG_INFOS > 0 && containsWithin(SAVE_MILP, NUM_MILPS, id);
+    return diag.DBG_INFOS > 0 && containsWithin(diag.SAVE_MILP, diag.NUM_MILPS, id);
 }
 
 bool SettingsHandler::isBlacklistedAgentF(int id) const {
-    return containsWithin(BLACKLIST_AGENTF, NUM_BLACKLIST_AGENTF, id);
+    return containsWithin(switchValues.BLACKLIST_AGENTF, switchValues.NUM_BLACKLIST_AGENTF, id);
 }
 
 bool SettingsHandler::isWhitelistedAgentF(int id) const {
-    return containsWithin(WHITELIST_AGENTF, NUM_WHITELIST_AGENTF, id);
+    return containsWithin(switchValues.WHITELIST_AGENTF, switchValues.NUM_WHITELIST_AGENTF, id);
 }
 
 OslModeSettings& SettingsHandler::getOslModeSettings(int mode) {
     if (mode < 0 || mode >= NUM_OSL_MODES) {
-        setErrorMessage("\nError: Requested settings for undefined OSL mode %d\n", mode);
-        exitWithError();
+        fail("\nError: Requested settings for undefined OSL mode %d\n", mode);
     }
-    return oslModes[static_cast<std::size_t>(mode)];
+    return milpNumbers.oslModes[static_cast<std::size_t>(mode)];
 }
 
 namespace {
 [[noreturn]] void refuseUndefinedOslModeChange(int mode) {
-    setErrorMessage("\nError: Requested to change settings for undefined OSL mode %d\n", mode);
-    exitWithError();
+    fail("\nError: Requested to change settings for undefined OSL mode %d\n", mode);
 }
 }  // namespace
 
 void SettingsHandler::setOslModeLimit1(int mode, int value) {
     if (mode < 0 || mode >= NUM_OSL_MODES) refuseUndefinedOslModeChange(mode);
-    OslModeSettings& m = oslModes[static_cast<std::size_t>(mode)];
+    OslModeSettings& m = milpNumbers.oslModes[static_cast<std::size_t>(mode)];
     m.limit1 = value;
     m.changed = true;
 }
 
 void SettingsHandler::setOslModeLimit2(int mode, int value) {
     if (mode < 0 || mode >= NUM_OSL_MODES) refuseUndefinedOslModeChange(mode);
-    OslModeSettings& m = oslModes[static_cast<std::size_t>(mode)];
+    OslModeSettings& m = milpNumbers.oslModes[static_cast<std::size_t>(mode)];
     m.limit2 = value;
     m.changed = true;
 }
 
 bool SettingsHandler::isOslModeChanged(int mode) const {
     if (mode < 0 || mode >= NUM_OSL_MODES) refuseUndefinedOslModeChange(mode);
-    return oslModes[static_cast<std::size_t>(mode)].changed;
+    return milpNumbers.oslModes[static_cast<std::size_t>(mode)].changed;
 }
 
 void SettingsHandler::setInputDirectory(const std::string& d) {
-    inputDirectory = d;
-    tempDirectory = d + "/" + "temp";
-    inputDataDirectory = d + "/input";
+    dirNames.inputDirectory = d;
+    dirNames.tempDirectory = d + "/" + "temp";
+    dirNames.inputDataDirectory = d + "/input";
 }
 
 void SettingsHandler::setOutputDirectory(const std::string& d) {
-    outputDirectory = d;
-    runOutputDirectory = d + "/out";
+    dirNames.outputDirectory = d;
+    dirNames.runOutputDirectory = d + "/out";
 }
 
 namespace {
 [[noreturn]] void refuseTestFlag(const char* routine, int n) {
-    setErrorMessage("Error in <%s()>\nTest flag %d does not exist; test flags run from 0 to %d\n",
-                    routine, n, SettingsHandler::NUM_TEST_FLAGS - 1);
-    exitWithError();
+    fail("Error in <%s()>\nTest flag %d does not exist; test flags run from 0 to %d\n", routine, n,
+         SettingsHandler::NUM_TEST_FLAGS - 1);
 }
 }  // namespace
 
 bool SettingsHandler::getTestFlag(int n) const {
     if (n < 0 || n >= NUM_TEST_FLAGS) refuseTestFlag("getTestFlag", n);
-    return testFlags[static_cast<std::size_t>(n)] != 0;
+    return diag.testFlags[static_cast<std::size_t>(n)] != 0;
 }
 
 void SettingsHandler::setTestFlag(int n) {
     if (n < 0 || n >= NUM_TEST_FLAGS) refuseTestFlag("setTestFlag", n);
-    testFlags[static_cast<std::size_t>(n)] = 1;
+    diag.testFlags[static_cast<std::size_t>(n)] = 1;
 }
 
 void SettingsHandler::unsetTestFlag(int n) {
     if (n < 0 || n >= NUM_TEST_FLAGS) refuseTestFlag("unsetTestFlag", n);
-    testFlags[static_cast<std::size_t>(n)] = 0;
+    diag.testFlags[static_cast<std::size_t>(n)] = 0;
 }
 
 bool SettingsHandler::getSpatialExportFlag(int n) const {
     if (n < 0 || n >= NUM_SPATIAL_EXPORT_FLAGS) {
-        setErrorMessage(
+        fail(
             "Error in <getSpatialExportFlag()>\nExport flag %d does not exist; export flags run "
             "from 0 to %d\n",
             n, NUM_SPATIAL_EXPORT_FLAGS - 1);
-        exitWithError();
     }
-    return spatialExportFlags[static_cast<std::size_t>(n)] != 0;
+    return diag.spatialExportFlags[static_cast<std::size_t>(n)] != 0;
 }
 
 void SettingsHandler::SpatialExport_setTrue(int n) {
     if (n >= NUM_SPATIAL_EXPORT_FLAGS) {
-        setErrorMessage("Error in <SpatialExport_setTrue()>\nCannot set test flags higher then %d\n",
-                        NUM_SPATIAL_EXPORT_FLAGS);
-        exitWithError();
+        fail("Error in <SpatialExport_setTrue()>\nCannot set test flags higher then %d\n",
+             NUM_SPATIAL_EXPORT_FLAGS);
     }
     if (n < 0) {
-        setErrorMessage("Error in <SpatialExport_setTrue()>\nCannot set export flag %d below 0\n", n);
-        exitWithError();
+        fail("Error in <SpatialExport_setTrue()>\nCannot set export flag %d below 0\n", n);
     }
-    spatialExportFlags[static_cast<std::size_t>(n)] = 1;
+    diag.spatialExportFlags[static_cast<std::size_t>(n)] = 1;
 }
 
 void SettingsHandler::SpatialExport_setFalse(int n) {
     if (n < 0 || n >= NUM_SPATIAL_EXPORT_FLAGS) {
-        setErrorMessage(
+        fail(
             "Error in <SpatialExport_setFalse()>\nCannot clear export flag %d; export flags run "
             "from 0 to %d\n",
             n, NUM_SPATIAL_EXPORT_FLAGS - 1);
-        exitWithError();
     }
-    spatialExportFlags[static_cast<std::size_t>(n)] = 0;
+    diag.spatialExportFlags[static_cast<std::size_t>(n)] = 0;
 }
 
 void SettingsHandler::printActiveSpatialExportFlags() const {
     std::printf(" -------------------\n");
     std::printf("   Printing all active export flags to screen: \n");
     for (int i = 0; i < NUM_SPATIAL_EXPORT_FLAGS; ++i) {
-        if (spatialExportFlags[static_cast<std::size_t>(i)] != 0) {
+        if (diag.spatialExportFlags[static_cast<std::size_t>(i)] != 0) {
             std::printf("     Spatial Export Flag: %d\t true\n", i);
         }
     }
 }
 
 void SettingsHandler::pauseAtCheckpoint(int checkpoint) const {
-    if (getTestFlag(35)) return;
-    if (getTestFlag(99)) {
+    if (getTestFlag(TestFlag::ProgressDots)) return;
+    if (getTestFlag(TestFlag::WaitForUser)) {
         std::printf("HIT RETURN TO CONTINUE          (-T%d)\n", checkpoint);
         waitForKey();
     }
 }
 
 std::string SettingsHandler::getTestFilename(const std::string& stem, int n) const {
-    std::string name = inputDirectory + "/" + "out" + "/test" + "/" + simulationName + stem;
+    std::string name = dirNames.inputDirectory + "/" + "out" + "/test" + "/" + dirNames.simulationName + stem;
     if (n != -1) name += std::to_string(n);
     return name + ".tst";
 }
@@ -248,9 +241,21 @@ std::string SettingsHandler::getTestFilename(const std::string& stem, int n) con
 // ---------------------------------------------------------------------------
 // The one instance and the free accessors
 
+namespace {
+SettingsHandler* standInSettings = nullptr;
+}  // namespace
+
+SettingsHandler* setStandInSettings(SettingsHandler* standIn) {
+    SettingsHandler* previous = standInSettings;
+    standInSettings = standIn;
+    return previous;
+}
+
 SettingsHandler& settings() {
-    static SettingsHandler fallback;
-    return theSettings != nullptr ? *theSettings : fallback;
+    if (theSettings != nullptr) return *theSettings;
+    if (standInSettings != nullptr) return *standInSettings;
+    // Without settings there are no names for the exit listing or the log.
+    fail(Stop::StderrAtOnce, "Error: the run's settings are used before any are registered\n");
 }
 
 int getRoleInCoupling() { return settings().getRoleInCoupling(); }
@@ -334,8 +339,6 @@ int getSaveCouplingMaps() { return settings().getSaveCouplingMaps(); }
 bool getExportNonZeroOnly() { return settings().getExportNonZeroOnly(); }
 int getNumYears() { return settings().getNumYears(); }
 int getSeed() { return settings().getSeed(); }
-std::int64_t getRandomState() { return settings().getRandomState(); }
-void setRandomState(std::int64_t s) { settings().setRandomState(s); }
 int getResetLastYear() { return settings().getResetLastYear(); }
 
 const char* getSimulationName() { return settings().getSimulationName().c_str(); }
@@ -376,7 +379,6 @@ double getCanalDistributionLambda() { return settings().getCanalDistributionLamb
 double getSurplusWaterFactor() { return settings().getSurplusWaterFactor(); }
 
 bool getTestFlag(int n) { return settings().getTestFlag(n); }
-bool testFlag(int n) { return settings().getTestFlag(n); }
 void setTestFlag(int n) { settings().setTestFlag(n); }
 void unsetTestFlag(int n) { settings().unsetTestFlag(n); }
 

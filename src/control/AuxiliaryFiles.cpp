@@ -29,42 +29,38 @@ constexpr std::size_t kNumLearningParameters = 5;
 
 }  // namespace
 
-void SettingsHandler::initLambdas(double value) { learningParameters.assign(kNumLearningParameters, value); }
+void SettingsHandler::initLambdas(double value) { learning.values.assign(kNumLearningParameters, value); }
 
 double SettingsHandler::getLearningParameter(int index) const {
-    if (index < 0 || index >= static_cast<int>(learningParameters.size())) {
-        setErrorMessage("Error in <getLearningParameter>\nLearning parameter[%d] not defined\n",
-                        index);
-        exitWithError();
+    if (index < 0 || index >= static_cast<int>(learning.values.size())) {
+        fail("Error in <getLearningParameter>\nLearning parameter[%d] not defined\n", index);
     }
-    return learningParameters[static_cast<std::size_t>(index)];
+    return learning.values[static_cast<std::size_t>(index)];
 }
 
 void SettingsHandler::setLearningParameter(int index, double value) {
-    if (index < 0 || index >= static_cast<int>(learningParameters.size())) {
-        setErrorMessage("Error in <setLearningParameter>\nLearning parameter[%d] not defined\n",
-                        index);
-        exitWithError();
+    if (index < 0 || index >= static_cast<int>(learning.values.size())) {
+        fail("Error in <setLearningParameter>\nLearning parameter[%d] not defined\n", index);
     }
-    learningParameters[static_cast<std::size_t>(index)] = value;
+    learning.values[static_cast<std::size_t>(index)] = value;
 }
 
 void SettingsHandler::readLearningFile() {
-    if (getTestFlag(34) || getTestFlag(12)) {
+    if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::TraceRun)) {
         std::printf("Start reading file that parameterizes adaptive expectations : %s\n\n",
-                    learningFile.c_str());
+                    dirNames.learningFile.c_str());
     }
     setNumVarsRead(0);
-    const FileHandle f = openOrExit(learningFile, "r");
-    learningParameters.resize(kNumLearningParameters);
+    const FileHandle f = openOrExit(dirNames.learningFile, "r");
+    learning.values.resize(kNumLearningParameters);
     std::string word;
     for (int i = 0; i < 5; ++i) {
-        checkScanResult(scanWord(f.get(), word), "tmp");
+        word = scanCheckedWord(f.get(), "tmp");
         double value = 0.0;
-        checkScanResult(std::fscanf(f.get(), "%lf", &value), "val");
-        learningParameters[static_cast<std::size_t>(i)] = value;
+        value = scanCheckedDouble(f.get(), "val");
+        learning.values[static_cast<std::size_t>(i)] = value;
     }
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         writeLearningParameters(getOUTDIR() + "/out/test/" + getSimulationName() + "Lambda.tst");
     }
 }
@@ -74,8 +70,8 @@ std::string SettingsHandler::printLearningParameters() const {
                                         "lambdaMarketPrices", "lambdaYieldCropWat",
                                         "lambdaYieldTspc"};
     std::ostringstream out;
-    for (std::size_t i = 0; i < learningParameters.size(); ++i) {
-        out << " " << names[i] << "\t: " << learningParameters[i] << "\n";
+    for (std::size_t i = 0; i < learning.values.size(); ++i) {
+        out << " " << names[i] << "\t: " << learning.values[i] << "\n";
     }
     return out.str();
 }
@@ -87,21 +83,20 @@ void SettingsHandler::writeLearningParameters(const std::string& fn) const {
 
 void SettingsHandler::setCANAL_MODEL(int type) {
     if (type < 0 || type > 4) {
-        setErrorMessage("Error in <setCANAL_MODEL>\nCanalModelType[%d] too high\n", type);
-        exitWithError();
+        fail("Error in <setCANAL_MODEL>\nCanalModelType[%d] too high\n", type);
     }
-    canalModelType = type;
+    switchValues.canalModelType = type;
 }
 
 void SettingsHandler::setDefaultCanalModel() {
-    canalModelType = 0;
-    canalBetaShare = 0.0;
-    canalLossFactor = 1.0;
-    canalDistributionLambda = 1.0;
+    switchValues.canalModelType = 0;
+    switchValues.canalBetaShare = 0.0;
+    switchValues.canalLossFactor = 1.0;
+    switchValues.canalDistributionLambda = 1.0;
 }
 
 void SettingsHandler::readCanalModelFile(const std::string& fn) {
-    const bool trace = getTestFlag(12) || getTestFlag(34);
+    const bool trace = getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading);
     if (trace) std::printf("  ---> Start reading canal parameters %s\n", fn.c_str());
     if (!fileExists(fn, true)) exitOnUnopenedFile(fn);
     const FileHandle f = openOrExit(fn, "r");
@@ -109,16 +104,17 @@ void SettingsHandler::readCanalModelFile(const std::string& fn) {
     std::string word;
     int type = 0;
     checkScanResult(readWordAndNumber(f.get(), word, "%d", &type), "tmp, val_int");
-    if (getTestFlag(34)) std::printf("   ... %s \t\t%d\n", word.c_str(), type);
+    if (getTestFlag(TestFlag::TraceInputReading)) std::printf("   ... %s \t\t%d\n", word.c_str(), type);
     setCANAL_MODEL(type);
 
-    double* const targets[] = {&canalBetaShare, &canalLossFactor, &canalDistributionLambda};
+    double* const targets[] = {&switchValues.canalBetaShare, &switchValues.canalLossFactor,
+                               &switchValues.canalDistributionLambda};
     const char* const separators[] = {" \t", " \t", " \t\t"};
     for (int i = 0; i < 3; ++i) {
         double value = 0.0;
         checkScanResult(readWordAndNumber(f.get(), word, "%lf", &value), "tmp, val");
         *targets[i] = value;
-        if (getTestFlag(34)) {
+        if (getTestFlag(TestFlag::TraceInputReading)) {
             std::ostringstream echo;
             echo << "   ... " << word << separators[i] << value << "\n";
             std::fputs(echo.str().c_str(), stdout);
@@ -130,10 +126,10 @@ void SettingsHandler::readCanalModelFile(const std::string& fn) {
 std::string SettingsHandler::printCanalModel() const {
     std::ostringstream out;
     out << "  >> Reading canal model from file.\n " << "\n";
-    out << " .... Canal Model Type:  " << canalModelType << "\n";
-    out << " .... Canal beta share:  " << canalBetaShare << "\n";
-    out << " .... Canal loss factor:  " << canalLossFactor << "\n";
-    out << " .... Canal distribution Lambda:  " << canalDistributionLambda << "\n";
+    out << " .... Canal Model Type:  " << switchValues.canalModelType << "\n";
+    out << " .... Canal beta share:  " << switchValues.canalBetaShare << "\n";
+    out << " .... Canal loss factor:  " << switchValues.canalLossFactor << "\n";
+    out << " .... Canal distribution Lambda:  " << switchValues.canalDistributionLambda << "\n";
     return out.str();
 }
 
@@ -145,16 +141,16 @@ void SettingsHandler::readDynamicsFile(const std::string& fn) {
 void SettingsHandler::readDynamicsSwitches(FILE* f) {
     // Unchecked by design: from the first value that cannot be read on, the
     // remaining switches keep their values.
-    int* const switches[] = {&DYNAMICS_OFF_EQUITY,     &DYNAMICS_OFF_HOUSEHOLDS,
-                             &DYNAMICS_OFF_LIVESTOCK,  &DYNAMICS_OFF_ASSETS,
-                             &DYNAMICS_OFF_INVESTMENT, &DELAY_OFF_INVESTMENT,
-                             &DYNAMICS_OFF_SOIL_PROCESSES, &DYNAMICS_OFF_INFLOWS};
+    int* const switches[] = {&switchValues.DYNAMICS_OFF_EQUITY,         &switchValues.DYNAMICS_OFF_HOUSEHOLDS,
+                             &switchValues.DYNAMICS_OFF_LIVESTOCK,      &switchValues.DYNAMICS_OFF_ASSETS,
+                             &switchValues.DYNAMICS_OFF_INVESTMENT,     &switchValues.DELAY_OFF_INVESTMENT,
+                             &switchValues.DYNAMICS_OFF_SOIL_PROCESSES, &switchValues.DYNAMICS_OFF_INFLOWS};
     for (int* s : switches) {
         int value = 0;
         if (scanInt(f, value) != 1) break;
         *s = value;
     }
-    if (getTestFlag(34)) std::fputs(printDynamicsSwitches().c_str(), stdout);
+    if (getTestFlag(TestFlag::TraceInputReading)) std::fputs(printDynamicsSwitches().c_str(), stdout);
 }
 
 std::string SettingsHandler::printDynamicsSwitches() const {
@@ -164,20 +160,22 @@ std::string SettingsHandler::printDynamicsSwitches() const {
         "     dynamics_off_investment \t %d\n     delay_off_investment \t %d\n"
         "     dynamics_off_soil_processes %d\n     DYNAMIC_OFF_INFLOWS \t %d\n\n"
         " ------------------------------\n",
-        DYNAMICS_OFF_EQUITY, DYNAMICS_OFF_HOUSEHOLDS, DYNAMICS_OFF_LIVESTOCK, DYNAMICS_OFF_ASSETS,
-        DYNAMICS_OFF_INVESTMENT, DELAY_OFF_INVESTMENT, DYNAMICS_OFF_SOIL_PROCESSES,
-        DYNAMICS_OFF_INFLOWS);
+        switchValues.DYNAMICS_OFF_EQUITY, switchValues.DYNAMICS_OFF_HOUSEHOLDS,
+        switchValues.DYNAMICS_OFF_LIVESTOCK, switchValues.DYNAMICS_OFF_ASSETS,
+        switchValues.DYNAMICS_OFF_INVESTMENT, switchValues.DELAY_OFF_INVESTMENT,
+        switchValues.DYNAMICS_OFF_SOIL_PROCESSES, switchValues.DYNAMICS_OFF_INFLOWS);
 }
 
 void SettingsHandler::writeDynamicsSwitches(const std::string& fn) const {
     {
         const FileHandle f = openOrExit(fn, "w");
-        std::fprintf(f.get(), "%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n", DYNAMICS_OFF_EQUITY,
-                     DYNAMICS_OFF_HOUSEHOLDS, DYNAMICS_OFF_LIVESTOCK, DYNAMICS_OFF_ASSETS,
-                     DYNAMICS_OFF_INVESTMENT, DELAY_OFF_INVESTMENT, DYNAMICS_OFF_SOIL_PROCESSES,
-                     DYNAMICS_OFF_INFLOWS);
+        std::fprintf(f.get(), "%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n", switchValues.DYNAMICS_OFF_EQUITY,
+                     switchValues.DYNAMICS_OFF_HOUSEHOLDS, switchValues.DYNAMICS_OFF_LIVESTOCK,
+                     switchValues.DYNAMICS_OFF_ASSETS, switchValues.DYNAMICS_OFF_INVESTMENT,
+                     switchValues.DELAY_OFF_INVESTMENT, switchValues.DYNAMICS_OFF_SOIL_PROCESSES,
+                     switchValues.DYNAMICS_OFF_INFLOWS);
     }
-    if (getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
         std::printf("<<<<< Wrote dynamic switches to file: \n\t%s\n", fn.c_str());
         std::fputs(printDynamicsSwitches().c_str(), stdout);
         std::printf(" ----------------------- \n");
@@ -186,9 +184,9 @@ void SettingsHandler::writeDynamicsSwitches(const std::string& fn) const {
 
 void SettingsHandler::setRoleInCoupling(int couplingType) {
     if (couplingType == 1) {
-        roleInCoupling = 0;
+        switchValues.roleInCoupling = 0;
     } else if (couplingType == 2) {
-        roleInCoupling = 1;
+        switchValues.roleInCoupling = 1;
     }
 }
 

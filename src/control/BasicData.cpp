@@ -38,11 +38,10 @@ void printWorkingDirectory() {
 // Counts that later code uses to index arrays of fixed size.
 void checkCount(const char* key, int value, int limit, const char* meaning) {
     if (value < 0 || value > limit) {
-        setErrorMessage(
+        fail(
             "Error in basic data file\n%s[%d] out of range: the number of %s must lie between 0 and "
             "%d\n",
             key, value, meaning, limit);
-        exitWithError();
     }
 }
 
@@ -50,21 +49,9 @@ class BasicDataScanner {
 public:
     explicit BasicDataScanner(std::FILE* file) : file_(file) {}
 
-    int readInt(const char* label) {
-        int value = -1;
-        checkScanResult(scanInt(file_, value), label);
-        return value;
-    }
-    unsigned int readUnsigned(const char* label) {
-        unsigned int value = 0;
-        checkScanResult(std::fscanf(file_, "%u", &value), label);
-        return value;
-    }
-    double readDouble(const char* label) {
-        double value = -1.0;
-        checkScanResult(std::fscanf(file_, "%lf", &value), label);
-        return value;
-    }
+    int readInt(const char* label) { return scanCheckedInt(file_, label); }
+    unsigned int readUnsigned(const char* label) { return scanCheckedUnsigned(file_, label); }
+    double readDouble(const char* label) { return scanCheckedDouble(file_, label); }
     void readList(std::vector<int>& list, int count, const char* label) {
         for (int i = 0; i < count; ++i) list.push_back(readInt(label));
     }
@@ -78,8 +65,10 @@ private:
 void SettingsHandler::readBasicData() {
     const std::string path = getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1);
     setNumVarsRead(0);
-    if (getTestFlag(1)) std::printf(" Test1  --> :  Reading basic data from file: %s\n", path.c_str());
-    if (getTestFlag(12) || getTestFlag(34)) std::printf("  ---> Start reading basicData %s\n", path.c_str());
+    if (getTestFlag(TestFlag::WriteInputsBack))
+        std::printf(" Test1  --> :  Reading basic data from file: %s\n", path.c_str());
+    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading))
+        std::printf("  ---> Start reading basicData %s\n", path.c_str());
 
     if (!fileExists(path, true)) {
         std::printf("   --> Content: \n");
@@ -96,42 +85,42 @@ void SettingsHandler::readBasicData() {
     FileHandle file = openOrExit(path, "r");
     BasicDataScanner in(file.get());
 
-    NUM_SUBCATCH = in.readInt("NUM_SUBCATCH");
-    checkCount("NUM_SUBCATCH", NUM_SUBCATCH, MAX_CATCHMENTS, "catchments");
-    NUM_SECTORS = in.readInt("NUM_SECTORS");
-    checkCount("NUM_SECTORS", NUM_SECTORS, MAX_SECTORS_PER_CATCHMENT, "sectors per catchment");
-    NW_ANZAHL = in.readInt("NW_ANZAHL");
-    SEG_ANZAHL = in.readInt("SEG_ANZAHL");
-    POP_ANZAHL = in.readInt("POP_ANZAHL");
-    CLU_ANZAHL = in.readInt("CLU_ANZAHL");
-    MAXLOOP = in.readInt("MAXLOOP");
-    SHARE_DEMAND_MET = in.readDouble("SHARE_DEMAND_MET");
-    PRODUCER_ORGANIZATION = in.readInt("PRODUCER_ORGANIZATION");
-    NUM_MARKETS = in.readInt("NUM_MARKETS");
-    CONS_MDL = in.readInt("CONS_MDL");
+    switchValues.NUM_SUBCATCH = in.readInt("NUM_SUBCATCH");
+    checkCount("NUM_SUBCATCH", switchValues.NUM_SUBCATCH, MAX_CATCHMENTS, "catchments");
+    switchValues.NUM_SECTORS = in.readInt("NUM_SECTORS");
+    checkCount("NUM_SECTORS", switchValues.NUM_SECTORS, MAX_SECTORS_PER_CATCHMENT, "sectors per catchment");
+    switchValues.NW_ANZAHL = in.readInt("NW_ANZAHL");
+    switchValues.SEG_ANZAHL = in.readInt("SEG_ANZAHL");
+    switchValues.POP_ANZAHL = in.readInt("POP_ANZAHL");
+    switchValues.CLU_ANZAHL = in.readInt("CLU_ANZAHL");
+    switchValues.MAXLOOP = in.readInt("MAXLOOP");
+    switchValues.SHARE_DEMAND_MET = in.readDouble("SHARE_DEMAND_MET");
+    switchValues.PRODUCER_ORGANIZATION = in.readInt("PRODUCER_ORGANIZATION");
+    switchValues.NUM_MARKETS = in.readInt("NUM_MARKETS");
+    switchValues.CONS_MDL = in.readInt("CONS_MDL");
     setCropgMdl(in.readInt("tmpInt"));
     setHydroMdl(in.readInt("HYDRO_MDL"));
-    LIVST_MDL = in.readInt("LIVST_MDL");
-    PERMC_MDL = in.readInt("PERMC_MDL");
-    LANDM_MDL = in.readInt("LANDM_MDL");
-    INPUT_LT2 = in.readInt("INPUT_LT2");
-    SPECL_MDL = in.readInt("SPECL_MDL");
-    YIELD_MDL = in.readInt("YIELD_MDL");
-    SUBVR_MDL = in.readInt("SUBVR_MDL");
-    SPOLICY_MDL = in.readUnsigned("POLICY_MDL");
-    WITH_IRRIGATION = in.readInt("IRRIGATION");
+    switchValues.LIVST_MDL = in.readInt("LIVST_MDL");
+    switchValues.PERMC_MDL = in.readInt("PERMC_MDL");
+    switchValues.LANDM_MDL = in.readInt("LANDM_MDL");
+    switchValues.INPUT_LT2 = in.readInt("INPUT_LT2");
+    switchValues.SPECL_MDL = in.readInt("SPECL_MDL");
+    switchValues.YIELD_MDL = in.readInt("YIELD_MDL");
+    switchValues.SUBVR_MDL = in.readInt("SUBVR_MDL");
+    switchValues.SPOLICY_MDL = in.readUnsigned("POLICY_MDL");
+    switchValues.WITH_IRRIGATION = in.readInt("IRRIGATION");
 
-    if (SPECL_MDL == 5 || SPECL_MDL == 6) {
+    if (switchValues.SPECL_MDL == 5 || switchValues.SPECL_MDL == 6) {
         const int demographyFormat = in.readInt("DEMOGRAPHY_FORMAT");
-        demographyMdl = demographyFormat & 1;
-        demographyFormat2 = demographyFormat & 2;
-        EXO_YIELDEXP = in.readInt("EXO_YIELDEXP");
+        switchValues.demographyMdl = demographyFormat & 1;
+        switchValues.demographyFormat2 = demographyFormat & 2;
+        switchValues.EXO_YIELDEXP = in.readInt("EXO_YIELDEXP");
     }
 
     // The advanced consumption model plans with actual yields.
-    if (CONS_MDL == 1 && YIELD_MDL == 0) {
-        YIELD_MDL = 1;
-        if (getTestFlag(1) && isMasterProcess()) {
+    if (switchValues.CONS_MDL == 1 && switchValues.YIELD_MDL == 0) {
+        switchValues.YIELD_MDL = 1;
+        if (getTestFlag(TestFlag::WriteInputsBack) && isMasterProcess()) {
             setErrorMessage(
                 "Info: Found advanced consumption model with inconsistent yield switch\nSolving LP "
                 "with actual yields must be switched on; changed value accordingly\n");
@@ -139,101 +128,103 @@ void SettingsHandler::readBasicData() {
         }
     }
 
-    if (getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
         std::printf(" ---------------------------------------------\n");
         std::printf("     MODEL SWITCHES    \n\n");
-        std::printf("     cons_mdl        : %d\n", CONS_MDL);
-        std::printf("     cropg_mdl       : %d\n", CROPG_MDL);
-        std::printf("     hydro_mdl       : %d\n", HYDRO_MDL);
-        std::printf("     livst_mdl       : %d\n", LIVST_MDL);
-        std::printf("     permc_mdl       : %d\n", PERMC_MDL);
-        std::printf("     input_lt2       : %d\n", INPUT_LT2);
-        std::printf("     specl_mdl       : %d\n", SPECL_MDL);
-        std::printf("     yield_mdl       : %d\n", YIELD_MDL);
-        std::printf("     subvr_mdl       : %d\n", SUBVR_MDL);
-        std::printf("     policy_mdl      : %u\n", SPOLICY_MDL);
-        std::printf("     irrigation      : %d\n", WITH_IRRIGATION);
-        std::printf("     demography_mdl      : %d\n", demographyMdl);
-        std::printf("     exo_yieldexp      \t: %d\n", EXO_YIELDEXP);
+        std::printf("     cons_mdl        : %d\n", switchValues.CONS_MDL);
+        std::printf("     cropg_mdl       : %d\n", switchValues.CROPG_MDL);
+        std::printf("     hydro_mdl       : %d\n", switchValues.HYDRO_MDL);
+        std::printf("     livst_mdl       : %d\n", switchValues.LIVST_MDL);
+        std::printf("     permc_mdl       : %d\n", switchValues.PERMC_MDL);
+        std::printf("     input_lt2       : %d\n", switchValues.INPUT_LT2);
+        std::printf("     specl_mdl       : %d\n", switchValues.SPECL_MDL);
+        std::printf("     yield_mdl       : %d\n", switchValues.YIELD_MDL);
+        std::printf("     subvr_mdl       : %d\n", switchValues.SUBVR_MDL);
+        std::printf("     policy_mdl      : %u\n", switchValues.SPOLICY_MDL);
+        std::printf("     irrigation      : %d\n", switchValues.WITH_IRRIGATION);
+        std::printf("     demography_mdl      : %d\n", switchValues.demographyMdl);
+        std::printf("     exo_yieldexp      \t: %d\n", switchValues.EXO_YIELDEXP);
         std::printf(" ---------------------------------------------\n\n");
         pauseAtCheckpoint(34);
     }
 
-    PLOTSIZE = in.readDouble("PLOTSIZE");
-    DIST_COSTS = in.readDouble("DIST_COSTS");
-    TYPEN = in.readInt("TYPEN");
-    NUMBER_NRU = in.readInt("NUMBER_NRU");
-    TYPE_NRU_ASSIGN = in.readInt("TYPE_NRU_ASSIGN");
-    if (SPECL_MDL == 5) {
-        NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS = in.readInt("NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS");
+    switchValues.PLOTSIZE = in.readDouble("PLOTSIZE");
+    switchValues.DIST_COSTS = in.readDouble("DIST_COSTS");
+    switchValues.TYPEN = in.readInt("TYPEN");
+    switchValues.NUMBER_NRU = in.readInt("NUMBER_NRU");
+    switchValues.TYPE_NRU_ASSIGN = in.readInt("TYPE_NRU_ASSIGN");
+    if (switchValues.SPECL_MDL == 5) {
+        switchValues.NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS =
+            in.readInt("NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS");
     }
-    if (getTestFlag(34)) {
-        std::printf("     plotsize        : %g\n", PLOTSIZE);
-        std::printf("     distance costs  : %g\n", DIST_COSTS);
-        std::printf("     soil types      : %d\n", TYPEN);
-        std::printf("     NR units        : %d\n", NUMBER_NRU);
-        std::printf("     type NRU assign : %d\n", TYPE_NRU_ASSIGN);
+    if (getTestFlag(TestFlag::TraceInputReading)) {
+        std::printf("     plotsize        : %g\n", switchValues.PLOTSIZE);
+        std::printf("     distance costs  : %g\n", switchValues.DIST_COSTS);
+        std::printf("     soil types      : %d\n", switchValues.TYPEN);
+        std::printf("     NR units        : %d\n", switchValues.NUMBER_NRU);
+        std::printf("     type NRU assign : %d\n", switchValues.TYPE_NRU_ASSIGN);
         std::printf("\n");
     }
 
-    MAXINVEST = in.readInt("MAXINVEST");
-    HOECHSTALTER = in.readInt("HOECHSTALTER");
-    MINDESTALTER = in.readInt("MINDESTALTER");
-    KOMM = in.readInt("KOMM");
-    KUMM = in.readInt("KUMM");
-    LAMBDA = in.readDouble("LAMBDA");
-    MARGE = in.readDouble("MARGE");
-    MINUMFANG = in.readDouble("MINUMFANG");
-    OVERLAP = in.readDouble("OVERLAP");
-    RESERVE = in.readDouble("RESERVE");
-    SYM_ANZAHL = in.readInt("SYM_ANZAHL");
-    WAEHRUNG = in.readDouble("WAEHRUNG");
-    DBG_INFOS = in.readInt("DBG_INFOS");
+    switchValues.MAXINVEST = in.readInt("MAXINVEST");
+    switchValues.HOECHSTALTER = in.readInt("HOECHSTALTER");
+    switchValues.MINDESTALTER = in.readInt("MINDESTALTER");
+    switchValues.KOMM = in.readInt("KOMM");
+    switchValues.KUMM = in.readInt("KUMM");
+    switchValues.LAMBDA = in.readDouble("LAMBDA");
+    switchValues.MARGE = in.readDouble("MARGE");
+    switchValues.MINUMFANG = in.readDouble("MINUMFANG");
+    switchValues.OVERLAP = in.readDouble("OVERLAP");
+    switchValues.RESERVE = in.readDouble("RESERVE");
+    switchValues.SYM_ANZAHL = in.readInt("SYM_ANZAHL");
+    switchValues.WAEHRUNG = in.readDouble("WAEHRUNG");
+    diag.DBG_INFOS = in.readInt("DBG_INFOS");
 
-    if (DBG_INFOS > 0) {
-        NUMBER_SPIN_UP_ROUNDS = in.readInt("NUMBER_SPIN_UP_ROUNDS");
-        if (NUMBER_SPIN_UP_ROUNDS > 0) spinUpActive = 1;
-        DYNAMICS_OFF_EQUITY = in.readInt("DYNAMICS_OFF_EQUITY");
-        DYNAMICS_OFF_HOUSEHOLDS = in.readInt("DYNAMICS_OFF_HOUSEHOLDS");
-        DYNAMICS_OFF_LIVESTOCK = in.readInt("DYNAMICS_OFF_LIVESTOCK");
-        DYNAMICS_OFF_ASSETS = in.readInt("DYNAMICS_OFF_ASSETS");
-        DYNAMICS_OFF_INVESTMENT = in.readInt("DYNAMICS_OFF_INVESTMENT");
-        DELAY_OFF_INVESTMENT = in.readInt("DELAY_OFF_INVESTMENT");
-        DYNAMICS_OFF_SOIL_PROCESSES = in.readInt("DYNAMICS_OFF_SOIL_PROCESSES");
-        DYNAMICS_OFF_INFLOWS = in.readInt("DYNAMIC_OFF_INFLOWS");
-        MIN_OBJV = in.readDouble("MIN_OBJV");
-        NUM_MILPS = in.readInt("NUM_MILPS");
-        if (NUM_MILPS == -1) saveAllMilps = true;
-        if (NUM_MILPS > 0) in.readList(SAVE_MILP, NUM_MILPS, "SAVE_MILP");
+    if (diag.DBG_INFOS > 0) {
+        switchValues.NUMBER_SPIN_UP_ROUNDS = in.readInt("NUMBER_SPIN_UP_ROUNDS");
+        if (switchValues.NUMBER_SPIN_UP_ROUNDS > 0) switchValues.spinUpActive = 1;
+        switchValues.DYNAMICS_OFF_EQUITY = in.readInt("DYNAMICS_OFF_EQUITY");
+        switchValues.DYNAMICS_OFF_HOUSEHOLDS = in.readInt("DYNAMICS_OFF_HOUSEHOLDS");
+        switchValues.DYNAMICS_OFF_LIVESTOCK = in.readInt("DYNAMICS_OFF_LIVESTOCK");
+        switchValues.DYNAMICS_OFF_ASSETS = in.readInt("DYNAMICS_OFF_ASSETS");
+        switchValues.DYNAMICS_OFF_INVESTMENT = in.readInt("DYNAMICS_OFF_INVESTMENT");
+        switchValues.DELAY_OFF_INVESTMENT = in.readInt("DELAY_OFF_INVESTMENT");
+        switchValues.DYNAMICS_OFF_SOIL_PROCESSES = in.readInt("DYNAMICS_OFF_SOIL_PROCESSES");
+        switchValues.DYNAMICS_OFF_INFLOWS = in.readInt("DYNAMIC_OFF_INFLOWS");
+        switchValues.MIN_OBJV = in.readDouble("MIN_OBJV");
+        diag.NUM_MILPS = in.readInt("NUM_MILPS");
+        if (diag.NUM_MILPS == -1) diag.saveAllMilps = true;
+        if (diag.NUM_MILPS > 0) in.readList(diag.SAVE_MILP, diag.NUM_MILPS, "SAVE_MILP");
     }
 
-    if (agentListsEnabled != 0) {
-        NUM_BLACKLIST_AGENTF = in.readInt("NUM_BLACKLIST_AGENTF");
-        if (NUM_BLACKLIST_AGENTF > 0) in.readList(BLACKLIST_AGENTF, NUM_BLACKLIST_AGENTF, "BLACKLIST_AGENTF");
-        NUM_WHITELIST_AGENTF = in.readInt("NUM_WHITELIST_AGENTF");
-        if (NUM_WHITELIST_AGENTF > 0 && NUM_BLACKLIST_AGENTF > 0) {
-            setErrorMessage(
+    if (switchValues.agentListsEnabled != 0) {
+        switchValues.NUM_BLACKLIST_AGENTF = in.readInt("NUM_BLACKLIST_AGENTF");
+        if (switchValues.NUM_BLACKLIST_AGENTF > 0)
+            in.readList(switchValues.BLACKLIST_AGENTF, switchValues.NUM_BLACKLIST_AGENTF, "BLACKLIST_AGENTF");
+        switchValues.NUM_WHITELIST_AGENTF = in.readInt("NUM_WHITELIST_AGENTF");
+        if (switchValues.NUM_WHITELIST_AGENTF > 0 && switchValues.NUM_BLACKLIST_AGENTF > 0) {
+            fail(
                 "Error: Cannot have both blacklist and whitelist of farm agents\nCheck basic data "
                 "input file\n");
-            exitWithError();
         }
-        if (NUM_WHITELIST_AGENTF > 0) in.readList(WHITELIST_AGENTF, NUM_WHITELIST_AGENTF, "WHITELIST_AGENTF");
+        if (switchValues.NUM_WHITELIST_AGENTF > 0)
+            in.readList(switchValues.WHITELIST_AGENTF, switchValues.NUM_WHITELIST_AGENTF, "WHITELIST_AGENTF");
     }
 
-    OSL_TUNE = in.readInt("OSL_TUNE");
-    if (OSL_TUNE > 0) {
-        MAX_TIME = in.readDouble("MAX_TIME");
-        MAX_ITER = in.readInt("MAX_ITER");
-        MAX_NODE = in.readInt("MAX_NODE");
-        SLV_SEQUENCE = in.readInt("SLV_SEQUENCE");
-        if (getTestFlag(34)) {
-            std::printf("     OSL-TUNING      : %d\n", OSL_TUNE);
-            std::printf("     MAXTIME         : %g\n", MAX_TIME);
-            std::printf("     max_iter        : %d\n", MAX_ITER);
-            std::printf("     max_node        : %d\n", MAX_NODE);
-            std::printf("     solve_sequence          : %d\n", SLV_SEQUENCE);
+    milpNumbers.OSL_TUNE = in.readInt("OSL_TUNE");
+    if (milpNumbers.OSL_TUNE > 0) {
+        milpNumbers.MAX_TIME = in.readDouble("MAX_TIME");
+        milpNumbers.MAX_ITER = in.readInt("MAX_ITER");
+        milpNumbers.MAX_NODE = in.readInt("MAX_NODE");
+        milpNumbers.SLV_SEQUENCE = in.readInt("SLV_SEQUENCE");
+        if (getTestFlag(TestFlag::TraceInputReading)) {
+            std::printf("     OSL-TUNING      : %d\n", milpNumbers.OSL_TUNE);
+            std::printf("     MAXTIME         : %g\n", milpNumbers.MAX_TIME);
+            std::printf("     max_iter        : %d\n", milpNumbers.MAX_ITER);
+            std::printf("     max_node        : %d\n", milpNumbers.MAX_NODE);
+            std::printf("     solve_sequence          : %d\n", milpNumbers.SLV_SEQUENCE);
         }
-        if (SLV_SEQUENCE == 4) {
+        if (milpNumbers.SLV_SEQUENCE == 4) {
             OslModeSettings& m = getOslModeSettings(4);
             m.maxAttempts = in.readInt("M4_ATTEMPTS");
             m.intThreshold = in.readInt("M4_ITHRESH");
@@ -255,8 +246,8 @@ void SettingsHandler::readBasicData() {
             m.acceptRelDiff = in.readDouble("M4_I_ACCEPT_RELDIFF");
             m.continueOnFail = in.readInt("M4_CONT_ONFAIL");
             m.mode3OnFail = in.readInt("M4_MODE3_ONFAIL");
-            if (in.readInt("M4_LOG") == 1) m.openSolvingLog(simulationName);
-            if (getTestFlag(34)) {
+            if (in.readInt("M4_LOG") == 1) m.openSolvingLog(dirNames.simulationName);
+            if (getTestFlag(TestFlag::TraceInputReading)) {
                 std::printf("Settings for mode 4:\n");
                 m.print();
             }
@@ -264,12 +255,12 @@ void SettingsHandler::readBasicData() {
     }
     file.reset();
 
-    if (getTestFlag(12) || getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading)) {
         std::printf("\n  Finalized reading basic data! \n");
         pauseAtCheckpoint(12);
     }
-    if (getTestFlag(1)) {
-        const std::string echoPath = outputDirectory + "/out/test/Bdata.tst";
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
+        const std::string echoPath = dirNames.outputDirectory + "/out/test/Bdata.tst";
         std::printf("Writing basic data to file: %s\n", echoPath.c_str());
         writeBasicData(echoPath);
     }
@@ -278,8 +269,7 @@ void SettingsHandler::readBasicData() {
 void SettingsHandler::writeBasicData(const std::string& path) const {
     FileHandle file(std::fopen(path.c_str(), "w"));
     if (!file) {
-        setErrorMessage("Error when writing %s\n", path.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", path.c_str());
     }
     std::FILE* f = file.get();
     const std::time_t now = std::time(nullptr);
@@ -295,83 +285,83 @@ void SettingsHandler::writeBasicData(const std::string& path) const {
         for (int i = 0; i < n; ++i) std::fprintf(f, "\n%s[%d]\t%d", key, i, list[static_cast<std::size_t>(i)]);
     };
 
-    writeInt("NUM_SUBCATCH", NUM_SUBCATCH);
-    writeInt("NUM_SECTORS", NUM_SECTORS);
-    writeInt("NW_ANZAHL", NW_ANZAHL);
-    writeInt("SEG_ANZAHL", SEG_ANZAHL);
-    writeInt("POP_ANZAHL", POP_ANZAHL);
-    writeInt("CLU_ANZAHL", CLU_ANZAHL);
-    writeInt("MAXLOOP", MAXLOOP);
-    writeReal("SHARE_DEMAND_MET", SHARE_DEMAND_MET);
-    writeInt("PRODUCER_ORGANIZATION", PRODUCER_ORGANIZATION);
-    writeInt("NUM_MARKETS", NUM_MARKETS);
+    writeInt("NUM_SUBCATCH", switchValues.NUM_SUBCATCH);
+    writeInt("NUM_SECTORS", switchValues.NUM_SECTORS);
+    writeInt("NW_ANZAHL", switchValues.NW_ANZAHL);
+    writeInt("SEG_ANZAHL", switchValues.SEG_ANZAHL);
+    writeInt("POP_ANZAHL", switchValues.POP_ANZAHL);
+    writeInt("CLU_ANZAHL", switchValues.CLU_ANZAHL);
+    writeInt("MAXLOOP", switchValues.MAXLOOP);
+    writeReal("SHARE_DEMAND_MET", switchValues.SHARE_DEMAND_MET);
+    writeInt("PRODUCER_ORGANIZATION", switchValues.PRODUCER_ORGANIZATION);
+    writeInt("NUM_MARKETS", switchValues.NUM_MARKETS);
     std::fputs(kSeparator, f);
 
-    writeInt("CONS_MDL", CONS_MDL);
-    writeInt("CROPG_MDL", CROPG_MDL);
-    writeInt("HYDRO_MDL", HYDRO_MDL);
-    writeInt("LIVST_MDL", LIVST_MDL);
-    writeInt("PERMC_MDL", PERMC_MDL);
-    writeInt("LANDM_MDL", LANDM_MDL);
-    writeInt("INPUT_LT2", INPUT_LT2);
-    writeInt("SPECL_MDL", SPECL_MDL);
-    writeInt("YIELD_MDL", YIELD_MDL);
-    writeInt("SUBVR_MDL", SUBVR_MDL);
-    writeInt("SPOLICY_MDL", static_cast<int>(SPOLICY_MDL));
-    writeInt("WITH_IRRIGATION", WITH_IRRIGATION);
+    writeInt("CONS_MDL", switchValues.CONS_MDL);
+    writeInt("CROPG_MDL", switchValues.CROPG_MDL);
+    writeInt("HYDRO_MDL", switchValues.HYDRO_MDL);
+    writeInt("LIVST_MDL", switchValues.LIVST_MDL);
+    writeInt("PERMC_MDL", switchValues.PERMC_MDL);
+    writeInt("LANDM_MDL", switchValues.LANDM_MDL);
+    writeInt("INPUT_LT2", switchValues.INPUT_LT2);
+    writeInt("SPECL_MDL", switchValues.SPECL_MDL);
+    writeInt("YIELD_MDL", switchValues.YIELD_MDL);
+    writeInt("SUBVR_MDL", switchValues.SUBVR_MDL);
+    writeInt("SPOLICY_MDL", static_cast<int>(switchValues.SPOLICY_MDL));
+    writeInt("WITH_IRRIGATION", switchValues.WITH_IRRIGATION);
     std::fputs(kSeparator, f);
 
-    writeReal("PLOTSIZE", PLOTSIZE);
-    writeReal("DIST_COSTS", DIST_COSTS);
-    writeInt("TYPEN", TYPEN);
-    writeInt("NUMBER_NRU", NUMBER_NRU);
-    writeInt("TYPE_NRU_ASSIGN", TYPE_NRU_ASSIGN);
+    writeReal("PLOTSIZE", switchValues.PLOTSIZE);
+    writeReal("DIST_COSTS", switchValues.DIST_COSTS);
+    writeInt("TYPEN", switchValues.TYPEN);
+    writeInt("NUMBER_NRU", switchValues.NUMBER_NRU);
+    writeInt("TYPE_NRU_ASSIGN", switchValues.TYPE_NRU_ASSIGN);
     std::fputs(kSeparator, f);
 
-    writeInt("MAXINVEST", MAXINVEST);
-    writeInt("HOECHSTALTER", HOECHSTALTER);
-    writeInt("MINDESTALTER", MINDESTALTER);
-    writeInt("KOMM", KOMM);
-    writeInt("KUMM", KUMM);
-    writeReal("MARGE", MARGE);
-    writeReal("LAMBDA", LAMBDA);
-    writeReal("MINUMFANG", MINUMFANG);
-    writeReal("OVERLAP", OVERLAP);
-    writeReal("RESERVE", RESERVE);
-    writeInt("SYM_ANZAHL", SYM_ANZAHL);
-    writeReal("WAEHRUNG", WAEHRUNG);
+    writeInt("MAXINVEST", switchValues.MAXINVEST);
+    writeInt("HOECHSTALTER", switchValues.HOECHSTALTER);
+    writeInt("MINDESTALTER", switchValues.MINDESTALTER);
+    writeInt("KOMM", switchValues.KOMM);
+    writeInt("KUMM", switchValues.KUMM);
+    writeReal("MARGE", switchValues.MARGE);
+    writeReal("LAMBDA", switchValues.LAMBDA);
+    writeReal("MINUMFANG", switchValues.MINUMFANG);
+    writeReal("OVERLAP", switchValues.OVERLAP);
+    writeReal("RESERVE", switchValues.RESERVE);
+    writeInt("SYM_ANZAHL", switchValues.SYM_ANZAHL);
+    writeReal("WAEHRUNG", switchValues.WAEHRUNG);
     std::fputs(kSeparator, f);
 
-    writeInt("DBG_INFOS", DBG_INFOS);
-    if (DBG_INFOS > 0) {
-        writeInt("NUMBER_SPIN_UP_ROUNDS", NUMBER_SPIN_UP_ROUNDS);
-        writeInt("DYNAMICS_OFF_EQUITY", DYNAMICS_OFF_EQUITY);
-        writeInt("DYNAMICS_OFF_HOUSEHOLDS", DYNAMICS_OFF_HOUSEHOLDS);
-        writeInt("DYNAMICS_OFF_LIVESTOCK", DYNAMICS_OFF_LIVESTOCK);
-        writeInt("DYNAMICS_OFF_ASSETS", DYNAMICS_OFF_ASSETS);
-        writeInt("DYNAMICS_OFF_INVESTMENT", DYNAMICS_OFF_INVESTMENT);
-        writeInt("DELAY_OFF_INVESTMENT", DELAY_OFF_INVESTMENT);
-        writeInt("DYNAMICS_OFF_SOIL_PROCESSES", DYNAMICS_OFF_SOIL_PROCESSES);
-        writeInt("DYNAMICS_OFF_INFLOWS", DYNAMICS_OFF_INFLOWS);
-        writeReal("MIN_OBJV", MIN_OBJV);
-        writeInt("NUM_MILPS", NUM_MILPS);
-        writeList("SAVE_MILP", SAVE_MILP, NUM_MILPS);
+    writeInt("DBG_INFOS", diag.DBG_INFOS);
+    if (diag.DBG_INFOS > 0) {
+        writeInt("NUMBER_SPIN_UP_ROUNDS", switchValues.NUMBER_SPIN_UP_ROUNDS);
+        writeInt("DYNAMICS_OFF_EQUITY", switchValues.DYNAMICS_OFF_EQUITY);
+        writeInt("DYNAMICS_OFF_HOUSEHOLDS", switchValues.DYNAMICS_OFF_HOUSEHOLDS);
+        writeInt("DYNAMICS_OFF_LIVESTOCK", switchValues.DYNAMICS_OFF_LIVESTOCK);
+        writeInt("DYNAMICS_OFF_ASSETS", switchValues.DYNAMICS_OFF_ASSETS);
+        writeInt("DYNAMICS_OFF_INVESTMENT", switchValues.DYNAMICS_OFF_INVESTMENT);
+        writeInt("DELAY_OFF_INVESTMENT", switchValues.DELAY_OFF_INVESTMENT);
+        writeInt("DYNAMICS_OFF_SOIL_PROCESSES", switchValues.DYNAMICS_OFF_SOIL_PROCESSES);
+        writeInt("DYNAMICS_OFF_INFLOWS", switchValues.DYNAMICS_OFF_INFLOWS);
+        writeReal("MIN_OBJV", switchValues.MIN_OBJV);
+        writeInt("NUM_MILPS", diag.NUM_MILPS);
+        writeList("SAVE_MILP", diag.SAVE_MILP, diag.NUM_MILPS);
     }
-    if (agentListsEnabled != 0) {
-        writeInt("NUM_BLACKLIST_AGENTF", NUM_BLACKLIST_AGENTF);
-        writeList("BLACKLIST_AGENTF", BLACKLIST_AGENTF, NUM_BLACKLIST_AGENTF);
-        writeInt("NUM_WHITELIST_AGENTF", NUM_WHITELIST_AGENTF);
-        writeList("WHITELIST_AGENTF", WHITELIST_AGENTF, NUM_WHITELIST_AGENTF);
+    if (switchValues.agentListsEnabled != 0) {
+        writeInt("NUM_BLACKLIST_AGENTF", switchValues.NUM_BLACKLIST_AGENTF);
+        writeList("BLACKLIST_AGENTF", switchValues.BLACKLIST_AGENTF, switchValues.NUM_BLACKLIST_AGENTF);
+        writeInt("NUM_WHITELIST_AGENTF", switchValues.NUM_WHITELIST_AGENTF);
+        writeList("WHITELIST_AGENTF", switchValues.WHITELIST_AGENTF, switchValues.NUM_WHITELIST_AGENTF);
     }
 
-    std::fprintf(f, "\n\nOSL_TUNE\t%d", OSL_TUNE);
-    if (OSL_TUNE > 0) {
-        std::fprintf(f, "\nMAX_TIME\t%f", MAX_TIME);
-        std::fprintf(f, "\nMAX_ITER\t%d ", MAX_ITER);
-        std::fprintf(f, "\nMAX_NODE\t%d ", MAX_NODE);
-        std::fprintf(f, "\nSLV_SEQUENCE\t%d ", SLV_SEQUENCE);
-        if (SLV_SEQUENCE == 4) {
-            const OslModeSettings& m = oslModes[4];
+    std::fprintf(f, "\n\nOSL_TUNE\t%d", milpNumbers.OSL_TUNE);
+    if (milpNumbers.OSL_TUNE > 0) {
+        std::fprintf(f, "\nMAX_TIME\t%f", milpNumbers.MAX_TIME);
+        std::fprintf(f, "\nMAX_ITER\t%d ", milpNumbers.MAX_ITER);
+        std::fprintf(f, "\nMAX_NODE\t%d ", milpNumbers.MAX_NODE);
+        std::fprintf(f, "\nSLV_SEQUENCE\t%d ", milpNumbers.SLV_SEQUENCE);
+        if (milpNumbers.SLV_SEQUENCE == 4) {
+            const OslModeSettings& m = milpNumbers.oslModes[4];
             writeInt("M4_ATTEMPTS", m.maxAttempts);
             writeInt("M4_ITHRESH", m.intThreshold);
             writeInt("M4_NTHRESH", m.nodeThreshold);

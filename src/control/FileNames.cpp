@@ -173,8 +173,9 @@ std::string paddedIndex(int value) {
 }  // namespace
 
 std::string SettingsHandler::getContentName(int contentId) const {
-    if (contentId == 2) return soilContentName;
-    if (contentId == 1124) return getTestFlag(69) ? "ExLuWaterRights" : "ActualWaterRights";
+    if (contentId == 2) return dirNames.soilContentName;
+    if (contentId == 1124)
+        return getTestFlag(TestFlag::ExogenousLandUse) ? "ExLuWaterRights" : "ActualWaterRights";
     const int layer = gisLayerNamingContent(contentId);
     if (layer >= 0) return getGisLayerName(layer);
     if (const char* name = fixedMapContentName(contentId)) return name;
@@ -201,11 +202,11 @@ int SettingsHandler::getGisLayerTypeOfContent(int contentId) {
 }
 
 std::string SettingsHandler::getTdtConfigFilename(int, int) const {
-    return xmlDirectory + "/" + "TdtConfigTevra.xml";
+    return dirNames.xmlDirectory + "/" + "TdtConfigTevra.xml";
 }
 
 std::string SettingsHandler::getCouplingConfigFilename(int role) const {
-    const std::string dir = xmlDirectory + "/";
+    const std::string dir = dirNames.xmlDirectory + "/";
     switch (role) {
         case 0: return dir + "controller_conf.xml";
         case 1: return dir + "dataManager_conf.xml";
@@ -235,16 +236,13 @@ void SettingsHandler::printIrrigationMethods() {
 std::string SettingsHandler::getFullTevraFilename(int fileType, int content, int i1, int i2, int i3,
                                                   int i4, int i5, int i6) const {
     if (i1 > 99) {
-        setErrorMessage("Error in <string getFilename>\ncatchmentID[%d] too high\n", i1);
-        exitWithError();
+        fail("Error in <string getFilename>\ncatchmentID[%d] too high\n", i1);
     }
     if (i2 > 99) {
-        setErrorMessage("Error in <string getFilename>\nyear[%d] too high\n", i2);
-        exitWithError();
+        fail("Error in <string getFilename>\nyear[%d] too high\n", i2);
     }
     if (i3 > 99) {
-        setErrorMessage("Error in <string getFilename>\nmonth[%d] too high\n", i3);
-        exitWithError();
+        fail("Error in <string getFilename>\nmonth[%d] too high\n", i3);
     }
     const std::string s1 = plainIndex(i1);
     const std::string s2 = paddedIndex(i2);
@@ -253,27 +251,25 @@ std::string SettingsHandler::getFullTevraFilename(int fileType, int content, int
     const std::string s5 = plainIndex(i5);
 
     if (fileType > 100) {
-        setErrorMessage("Error in <getFullTevraFilename>\nFileTypeEnum not defined\n");
-        exitWithError();
+        fail("Error in <getFullTevraFilename>\nFileTypeEnum not defined\n");
     }
     if (fileType < 0 || fileType > 18) {
-        setErrorMessage("Cannot find output filename for content type[%d]\n", fileType);
-        exitWithError();
+        fail("Cannot find output filename for content type[%d]\n", fileType);
     }
 
-    const std::string gisDir = inputDirectory + "/" + "input" + "/" + gisFolder + "/";
-    const std::string datDir = inputDirectory + "/" + "input" + "/" + "dat" + "/";
-    const std::string outDir = outputDirectory + "/" + "out" + "/";
-    const std::string testDir = outputDirectory + "/" + "out" + "/test" + "/";
-    const std::string& sim = simulationName;
-    const std::string& base = catchmentMapName;
+    const std::string gisDir = dirNames.inputDirectory + "/" + "input" + "/" + dirNames.gisFolder + "/";
+    const std::string datDir = dirNames.inputDirectory + "/" + "input" + "/" + "dat" + "/";
+    const std::string outDir = dirNames.outputDirectory + "/" + "out" + "/";
+    const std::string testDir = dirNames.outputDirectory + "/" + "out" + "/test" + "/";
+    const std::string& sim = dirNames.simulationName;
+    const std::string& base = dirNames.catchmentMapName;
     const std::string c = (fileType >= 16) ? std::string() : getContentName(content);
 
     std::string path;
     switch (fileType) {
         case 0: {
             path = gisDir + base + s1 + c + ".txt";
-            if (getTestFlag(69)) {
+            if (getTestFlag(TestFlag::ExogenousLandUse)) {
                 const std::string alternative = gisDir + "ExLuMap0" + s1 + c + ".txt";
                 if (fileExists(alternative, false)) path = alternative;
             }
@@ -294,12 +290,18 @@ std::string SettingsHandler::getFullTevraFilename(int fileType, int content, int
         case 13: path = datDir + sim + c + "_coupl.dat"; break;
         case 14: path = outDir + sim + c + s1 + "_" + s2 + "_" + s3 + ".out"; break;
         case 15: path = gisDir + base + s1 + c + formatText("%02d", i6) + ".txt"; break;
-        case 16: path = precipitationFileOverride; break;
-        case 17: path = evapotranspirationFileOverride; break;
-        case 18: path = marketFileOverride; break;
+        case 16:
+            path = dirNames.precipitationFileOverride;
+            break;
+        case 17:
+            path = dirNames.evapotranspirationFileOverride;
+            break;
+        case 18:
+            path = dirNames.marketFileOverride;
+            break;
         default: break;
     }
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("    Function <getFullTevraFilename>: Returning %s\n", path.c_str());
     }
     return path;

@@ -22,16 +22,16 @@ constexpr int kNumConversions = 14;
 // Stops the run when a factor type lies outside 0-6; `routine` names the caller.
 void checkFactorType(int type, const char* routine) {
     if (type < 0 || type >= SettingsHandler::NUM_IRRIGATION_FACTOR_TYPES) {
-        setErrorMessage("Error in <%s()>\nRequested irrigation factor out of range\n"
-                        "Maximum allowed type %d\n",
-                        routine, SettingsHandler::NUM_IRRIGATION_FACTOR_TYPES);
-        exitWithError();
+        fail(
+            "Error in <%s()>\nRequested irrigation factor out of range\n"
+            "Maximum allowed type %d\n",
+            routine, SettingsHandler::NUM_IRRIGATION_FACTOR_TYPES);
     }
 }
 
 // The request trace of the slot readers (test flag 50, or a type above 6).
 void traceSlotRequest(int type) {
-    if (getTestFlag(50) || type > 6) {
+    if (getTestFlag(TestFlag::VerboseDebugging) || type > 6) {
         std::printf("Requested irrigation factor of type: %d\n", type);
     }
 }
@@ -84,17 +84,17 @@ std::string SettingsHandler::getIrrigationFactorDescription(int type) const {
 
 void SettingsHandler::setIRRIGFACTOR(int conversionId, int type) {
     const double factor = getConversionFactor(conversionId);
-    if (getTestFlag(51) || type > 6) {
+    if (getTestFlag(TestFlag::CanalRoutingDetails) || type > 6) {
         std::printf("Requested irrigation factor of type: %d\n", type);
         std::printf("       irrigfactor: %g\n", factor);
         std::printf("       conversionID: %d\n", conversionId);
     }
     if (type < 0 || type >= NUM_IRRIGATION_FACTOR_TYPES) {
-        setErrorMessage("Error in <setIRRIGFACTOR()>\nRequested irrigation factor out of range\n"
-                        "Maximum allowed type %d\n",
-                        NUM_IRRIGATION_FACTOR_TYPES);
         printIrrigationFactorHelp();
-        exitWithError();
+        fail(
+            "Error in <setIRRIGFACTOR()>\nRequested irrigation factor out of range\n"
+            "Maximum allowed type %d\n",
+            NUM_IRRIGATION_FACTOR_TYPES);
     }
     if (conversionId == -1) {
         printIrrigationFactorHelp();
@@ -102,12 +102,12 @@ void SettingsHandler::setIRRIGFACTOR(int conversionId, int type) {
         printIrrigationFactors();
     }
     const auto slot = static_cast<std::size_t>(type);
-    irrigationConversionIds[slot] = conversionId;
-    irrigationFactors[slot] = factor;
-    if (getTestFlag(51)) {
+    irrigation.conversionIds[slot] = conversionId;
+    irrigation.factors[slot] = factor;
+    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
         std::printf(" Setting Inflow Units ... TYPE: %d\n", type);
-        std::printf("             irrigfactor: %g\n", irrigationFactors[slot]);
-        std::printf("          conversionID: %d\n", irrigationConversionIds[slot]);
+        std::printf("             irrigfactor: %g\n", irrigation.factors[slot]);
+        std::printf("          conversionID: %d\n", irrigation.conversionIds[slot]);
         std::printf("          string: %s\n\n", getConversionDescription(conversionId).c_str());
     }
 }
@@ -115,13 +115,13 @@ void SettingsHandler::setIRRIGFACTOR(int conversionId, int type) {
 double SettingsHandler::IRRIGFACTOR(int type) const {
     traceSlotRequest(type);
     checkFactorType(type, "IRRIGFACTOR");
-    return irrigationFactors[static_cast<std::size_t>(type)];
+    return irrigation.factors[static_cast<std::size_t>(type)];
 }
 
 int SettingsHandler::getIrrigationConversionID_fromConversionType(int type) const {
     traceSlotRequest(type);
     checkFactorType(type, "getIrrigationConversionID_fromConversionType");
-    return irrigationConversionIds[static_cast<std::size_t>(type)];
+    return irrigation.conversionIds[static_cast<std::size_t>(type)];
 }
 
 void SettingsHandler::setDefaultIrrigationFactors() {
@@ -160,7 +160,7 @@ void SettingsHandler::printIrrigationFactors() const {
     std::printf("    Type   Comment    ConversionID   Factor    Unit\n");
     std::printf("   ----------------------------------------\n");
     for (int type = 0; type < NUM_IRRIGATION_FACTOR_TYPES; ++type) {
-        const int id = irrigationConversionIds[static_cast<std::size_t>(type)];
+        const int id = irrigation.conversionIds[static_cast<std::size_t>(type)];
         std::printf("%5d\t%40s \t%3d\t%10.5f\t%s\n", type, kFactorTypeDescriptions[type], id,
                     getConversionFactor(id), getConversionDescription(id).c_str());
     }
@@ -168,7 +168,7 @@ void SettingsHandler::printIrrigationFactors() const {
 }
 
 int SettingsHandler::readIrrigationFactors(const std::string& fn) {
-    const bool trace = getTestFlag(34) != 0;
+    const bool trace = getTestFlag(TestFlag::TraceInputReading) != 0;
     if (trace) printIrrigationFactorHelp();
     int numEntries = -1;
     if (!fileExists(fn, false)) {
@@ -178,33 +178,31 @@ int SettingsHandler::readIrrigationFactors(const std::string& fn) {
         setNumVarsRead(0);
         const FileHandle f(std::fopen(fn.c_str(), "r"));
         if (!f) {
-            std::printf("-----------------------------\n");
-            std::printf(" Start Fkt <void readIrrigationFactors(string fn)> \n");
-            std::printf("Error when opening file: %s\n", fn.c_str());
-            std::fflush(stdout);
-            std::exit(1);
+            fail(Stop::AtOnce,
+                 "-----------------------------\n Start Fkt <void readIrrigationFactors(string fn)> \n"
+                 "Error when opening file: %s\n",
+                 fn.c_str());
         }
         if (trace) {
             std::printf(" ----------------------------------------- \n");
             std::printf("   START READING IRRIGATION FACTORS FROM FILE:%s\n", fn.c_str());
             std::printf(" ----------------------------------------- \n");
         }
-        checkScanResult(scanInt(f.get(), numEntries), "Number of Entries");
+        numEntries = scanCheckedInt(f.get(), "Number of Entries");
         for (int i = 0; i < numEntries; ++i) {
             int type = 0;
             int conversionId = 0;
-            checkScanResult(scanInt(f.get(), type), "Entry Type");
-            checkScanResult(scanInt(f.get(), conversionId), "Entry Unit");
+            type = scanCheckedInt(f.get(), "Entry Type");
+            conversionId = scanCheckedInt(f.get(), "Entry Unit");
             setIRRIGFACTOR(conversionId, type);
             if (trace) {
                 const auto slot = static_cast<std::size_t>(type);
-                const int storedId = irrigationConversionIds[slot];
+                const int storedId = irrigation.conversionIds[slot];
                 std::printf("  Setting irrigation factor of type : %d  ( %s)\n", type,
                             kFactorTypeDescriptions[type]);
                 std::printf("                       ConversionID : %d  ( %s )\n", storedId,
                             getConversionDescription(storedId).c_str());
-                std::printf("        Factor on crop water demand : %g\n\n",
-                            irrigationFactors[slot]);
+                std::printf("        Factor on crop water demand : %g\n\n", irrigation.factors[slot]);
             }
         }
     }

@@ -19,6 +19,9 @@ constexpr double kLargestResult = 0.99999988;
 // Shuffle table and the last table value drawn; zero until the first draw.
 std::int64_t shuffleTable[kTableSize] = {};
 std::int64_t lastTableValue = 0;
+// The generator's state: the last value drawn, or a seed (0 or below) that
+// the next draw starts the table from.
+std::int64_t randomState = -1;
 
 // One step of the minimal standard generator (Schrage's method, no overflow).
 std::int64_t nextState(std::int64_t x) {
@@ -33,8 +36,7 @@ void appendToRandomNumberLog(std::int64_t x, double u) {
                              settings().getSimulationName() + "_RandomNumbers.tst";
     FILE* f = std::fopen(path.c_str(), "a");
     if (f == nullptr) {
-        setErrorMessage("Error when writing %s\n", path.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", path.c_str());
     }
     std::fprintf(f, "%d\t%f\n", static_cast<int>(x), u);
     std::fclose(f);
@@ -43,18 +45,23 @@ void appendToRandomNumberLog(std::int64_t x, double u) {
 
 void SettingsHandler::setSeed(int s) {
     if (s > 0) {
-        seed = -s;
+        switchValues.seed = -s;
     } else if (s == 0) {
-        seed = -2502;
+        switchValues.seed = -2502;
     } else {
-        seed = s;
+        switchValues.seed = s;
     }
 }
 
 void resetRandomGenerator() {
     for (std::int64_t& entry : shuffleTable) entry = 0;
     lastTableValue = 0;
+    randomState = -1;
 }
+
+std::int64_t getRandomState() { return randomState; }
+
+void setRandomState(std::int64_t state) { randomState = state; }
 
 double uniformRandom(std::int64_t state) {
     std::int64_t x = state;
@@ -72,13 +79,13 @@ double uniformRandom(std::int64_t state) {
     shuffleTable[j] = x;
     double u = static_cast<double>(lastTableValue) * kScale;
     if (u > kLargestResult) u = kLargestResult;
-    settings().setRandomState(x);
-    if (settings().getTestFlag(8)) appendToRandomNumberLog(x, u);
+    randomState = x;
+    if (settings().getTestFlag(TestFlag::WriteRandomNumbers)) appendToRandomNumberLog(x, u);
     return u;
 }
 
 double drawLottery(int n, const double upper[], const double values[]) {
-    const double r = 100.0 * uniformRandom(settings().getRandomState());
+    const double r = 100.0 * uniformRandom(randomState);
     if (n <= 0) return 0.0;
     double lower = 0.0;
     double up = upper[0];

@@ -1,12 +1,17 @@
 // The program's only source of random numbers: the minimal standard
 // generator of Park and Miller with a Bays-Durham shuffle of 32 entries.
-// Its state lives in the settings, so a run is reproducible from its seeds;
-// every caller draws with uniformRandom(getRandomState()).
+// It keeps its own state, so a run is reproducible from its seeds; every
+// caller draws with uniformRandom(getRandomState()).
 #pragma once
 #include <cstdint>
 
+// The generator's state: the last value drawn, or a seed (0 or below) that
+// the next draw initialises the shuffle table from. -1 at program start.
+std::int64_t getRandomState();
+void setRandomState(std::int64_t state);
+
 // One draw in (0, 0.99999988]. A state of 0 or below (re)initialises the
-// shuffle table from it; the new state is stored in the settings.
+// shuffle table from it; the new state is kept as the generator's state.
 double uniformRandom(std::int64_t state);
 
 // One draw mapped to a class: class i covers [upper[i-1], upper[i]) of the
@@ -14,6 +19,7 @@ double uniformRandom(std::int64_t state);
 // the last bound logs a warning and gives 0; n <= 0 gives 0.
 double drawLottery(int n, const double upper[], const double values[]);
 
-// Returns the shuffle table to its state at program start (all zero), so that
-// the next draw initialises it whatever the state. Lets tests start afresh.
+// Returns the generator to its state at program start (shuffle table all
+// zero, state -1), so that the next draw initialises the table whatever the
+// state. Lets tests start afresh.
 void resetRandomGenerator();

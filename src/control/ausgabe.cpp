@@ -42,15 +42,15 @@ int ausgabe::currentFileNumber() {
 FileHandle ausgabe::openOrFail(const std::string& name, const char* message) {
     FileHandle f(std::fopen(name.c_str(), "w"));
     if (!f) {
-        setErrorMessage(message, name.c_str());
-        exitWithError();
+        fail(message, name.c_str());
     }
     return f;
 }
 
 void ausgabe::openWaterFiles() {
     w = openOrFail(periodFileName("w", currentFileNumber()));
-    if (getTestFlag(2) || getTestFlag(50)) wAg = openOrFail(periodFileName("wAg", currentFileNumber()));
+    if (getTestFlag(TestFlag::WaterDetails) || getTestFlag(TestFlag::VerboseDebugging))
+        wAg = openOrFail(periodFileName("wAg", currentFileNumber()));
 }
 
 void ausgabe::closeWaterFiles() {
@@ -123,9 +123,7 @@ void expectKeyword(FILE* file, const char* keyword, const char* fileName, const 
     char word[191] = {};
     const int result = std::fscanf(file, "%190s", word);
     if (result != 1 || std::string(word) != keyword) {
-        setErrorMessage("Error when reading %s:\n Expected %s, but read %s\n %s\n", fileName, keyword,
-                        word, hint);
-        exitWithError();
+        fail("Error when reading %s:\n Expected %s, but read %s\n %s\n", fileName, keyword, word, hint);
     }
 }
 

@@ -5,7 +5,6 @@
 #include <CoinError.hpp>
 #include <CoinPackedMatrix.hpp>
 #include <OsiClpSolverInterface.hpp>
-
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -29,7 +28,6 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // ---------------------------------------------------------------------------
 // Solving attempts
 
-
 void addCbcSolvingAttempt(const std::string& commandLine) {
     addCbcSolvingAttempt(cbcSolvingAttempts(), commandLine);
 }
@@ -38,10 +36,9 @@ void addCbcSolvingAttempt(std::vector<CbcSolvingAttempt>& attempts, const std::s
     if (commandLine.empty()) return;
     if (commandLine.find("-branch") == std::string::npos &&
         commandLine.find("-solv") == std::string::npos) {
-        setErrorMessage(
+        fail(
             "Error in <addCbcSolvingAttempt>: command line does not contain any solving command "
             "(needs either -solve or -branch)\nDon't forget the minuses!\n");
-        exitWithError();
     }
     try {
         CbcSolvingAttempt attempt;
@@ -62,8 +59,7 @@ void addCbcSolvingAttempt(std::vector<CbcSolvingAttempt>& attempts, const std::s
         attempt.cbcArgumentArray.emplace_back("-quit");
         attempts.push_back(std::move(attempt));
     } catch (const std::bad_alloc&) {
-        setErrorMessage("Error: Failed to allocate memory for cbcArgumentArray\n");
-        exitWithError();
+        fail("Error: Failed to allocate memory for cbcArgumentArray\n");
     }
 }
 
@@ -81,8 +77,7 @@ void readCbcOptionsFile(const std::string& fileName) {
     releaseCbcSolvingAttempts();
     std::ifstream file(fileName);
     if (!file) {
-        setErrorMessage("Error: Could not open specified cbc options file: '%s'\n", fileName.c_str());
-        exitWithError();
+        fail("Error: Could not open specified cbc options file: '%s'\n", fileName.c_str());
     }
     std::string current;
     std::string line;
@@ -105,7 +100,6 @@ void readCbcOptionsFile(const std::string& fileName) {
     }
     if (!current.empty()) addCbcSolvingAttempt(current);
 }
-
 
 // ---------------------------------------------------------------------------
 // Engine
@@ -153,12 +147,10 @@ void CbcEngine::restartInterpreter() {
 
 MilpStatus CbcEngine::solve(int period, int loadCount) {
     if (cbcModel == nullptr) {
-        setErrorMessage("Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized\n");
-        exitWithError();
+        fail("Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized\n");
     }
     if (!cbcModelLoaded) {
-        setErrorMessage("Error in <AgentMipProblem::solveModelCbc>: No model loaded\n");
-        exitWithError();
+        fail("Error in <AgentMipProblem::solveModelCbc>: No model loaded\n");
     }
     restartInterpreter();
 
@@ -193,7 +185,7 @@ MilpStatus CbcEngine::solve(int period, int loadCount) {
         }
 
         const bool another = i + 1 < attempts.size();
-        if (getTestFlag(84)) {
+        if (getTestFlag(TestFlag::StopOnSolveFailure)) {
             std::printf("          \tCbc failed \n");
             if (another) std::printf("          \tCbc will try again\n");
         }

@@ -52,13 +52,11 @@ public:
         return engine.solve(getCurrentPeriod(), mpPrbl::getMilpLoadCount());
     }
 
-    double optSolution(mpPrbl& problem, double tolerance, int /*agentId*/, int /*catchmentId*/,
-                       int farmstead, bool readPrimal, bool readDuals, double* columnValues,
-                       double* rowActivities, double* duals) override {
+    double optSolution(mpPrbl& problem, double tolerance, int /*agentId*/, int /*catchmentId*/, int farmstead,
+                       bool readPrimal, bool readDuals, double* columnValues, double* rowActivities,
+                       double* duals) override {
         if (!engine.hasModel() || !engine.isLoaded() || problem.getUsedSolver() != SOLVER_CBC) {
-            setErrorMessage(
-                "Error in optSolutionCbc: 'no Cbc context initialized or no model loaded or solved\n");
-            exitWithError();
+            fail("Error in optSolutionCbc: 'no Cbc context initialized or no model loaded or solved\n");
         }
         const double objective =
             engine.readSolution(tolerance, readPrimal, readDuals, columnValues, rowActivities, duals);

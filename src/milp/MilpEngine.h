@@ -18,11 +18,11 @@ class SolverDriver;
 // Outcome of an engine's solve, the codes the solve dispatch acts on.
 enum class MilpStatus : int {
     Unknown = -1,
-    Solved = 0,            // optimal, or SYMPHONY's target gap reached
+    Solved = 0,  // optimal, or SYMPHONY's target gap reached
     PrimalInfeasible = 1,
-    DualInfeasible = 2,    // unbounded
-    Stopped = 3,           // a time, node, iteration, solution or objective limit
-    Numerical = 4,         // numerical difficulties (SYMPHONY only)
+    DualInfeasible = 2,  // unbounded
+    Stopped = 3,         // a time, node, iteration, solution or objective limit
+    Numerical = 4,       // numerical difficulties (SYMPHONY only)
 };
 
 class MilpEngine {
@@ -33,8 +33,7 @@ public:
     // matrix (mpPrbl::getWorkingMatrix, column-ordered), the column bounds and
     // objective (getColLower, getColUpper, getObjective), the row bounds
     // (getRowLower, getRowUpper) and the integer columns of the integer sets.
-    virtual void loadModel(mpPrbl& problem, int agentId, int catchmentId, int farmstead,
-                           bool maximise) = 0;
+    virtual void loadModel(mpPrbl& problem, int agentId, int catchmentId, int farmstead, bool maximise) = 0;
     virtual bool isModelLoaded() const = 0;
     // Releases the loaded model; the engine object itself stays.
     virtual void releaseModel() = 0;
@@ -46,9 +45,9 @@ public:
     // activities of the first nnrows rows and negated duals (readDuals) into
     // the caller's arrays, writes the result files of a saved MILP and
     // returns the objective in the problem's own sense.
-    virtual double optSolution(mpPrbl& problem, double tolerance, int agentId, int catchmentId,
-                               int farmstead, bool readPrimal, bool readDuals, double* columnValues,
-                               double* rowActivities, double* duals) = 0;
+    virtual double optSolution(mpPrbl& problem, double tolerance, int agentId, int catchmentId, int farmstead,
+                               bool readPrimal, bool readDuals, double* columnValues, double* rowActivities,
+                               double* duals) = 0;
 
     // Objective of the loaded and solved problem in the problem's own sense.
     virtual double getObjValue() const = 0;

@@ -19,7 +19,7 @@ void readCheckedValues(FILE* file, MatrixDouble& m, const char* label) {
     for (int r = 0; r < m.rows(); ++r)
         for (int c = 0; c < m.cols(); ++c) {
             double v = 0.0;
-            checkScanResult(std::fscanf(file, "%lf", &v), label);
+            v = scanCheckedDouble(file, label);
             m.setValue(r, c, v);
         }
 }
@@ -28,8 +28,7 @@ void readCheckedValues(FILE* file, MatrixDouble& m, const char* label) {
 void writeMatrixDump(const MatrixDouble& m, const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "w");
     if (f == nullptr) {
-        setErrorMessage("Error when writing %s\n", path.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", path.c_str());
     }
     m.write(f);
     std::fprintf(f, "\n");
@@ -39,8 +38,7 @@ void writeMatrixDump(const MatrixDouble& m, const std::string& path) {
 [[noreturn]] void inconsistent(const std::string& detail) {
     std::string m = "Error in <LP_readInputFromFile>: Found inconsistent value in input file\n";
     m += detail;
-    setErrorMessage("%s", m.c_str());
-    exitWithError();
+    fail("%s", m.c_str());
 }
 
 // Stops the run when the rest of the file cannot hold the values that a size
@@ -49,11 +47,10 @@ void writeMatrixDump(const MatrixDouble& m, const std::string& path) {
 void checkFileHolds(FILE* file, const std::string& fileName, long long values,
                     const std::string& what) {
     if (fileCanHold(file, values)) return;
-    setErrorMessage(
+    fail(
         "Error: %s: at least %lld more values expected, more than the rest of %s can hold\nCheck "
         "MILP input file\n",
         what.c_str(), values, fileName.c_str());
-    exitWithError();
 }
 
 // An index of entry k that must name a row or column below limit or be -1
@@ -70,10 +67,8 @@ void mpPrbl::checkMilpScan(int scanResult, const char* label) const {
         return;
     }
     if (scanResult == 0 || scanResult == -1) {
-        setErrorMessage("\nError[%d] when reading %s\nCheck input variable[%d]\nError when reading: %s\n%s",
-                        scanResult, fileName.c_str(), getNumVarsRead(), label,
-                        scanResult == -1 ? "Because it reaches EOF.\n" : "");
-        exitWithError();
+        fail("\nError[%d] when reading %s\nCheck input variable[%d]\nError when reading: %s\n%s", scanResult,
+             fileName.c_str(), getNumVarsRead(), label, scanResult == -1 ? "Because it reaches EOF.\n" : "");
     }
 }
 
@@ -116,16 +111,15 @@ void mpPrbl::readSectionsOfKind(int kind) {
             // A first soil row so large that the water rows would pass the
             // int range cannot be a row of the problem.
             if (static_cast<long long>(rowSoil) + getTypen() > std::numeric_limits<int>::max()) {
-                setErrorMessage(
+                fail(
                     "Error: index of first soil constraint[%d] outside the MILP of %d rows\nCheck "
                     "MILP input file\n",
                     rowSoil, nrows);
-                exitWithError();
             }
             rowWater = rowSoil + getTypen();
         }
     }
-    if (testFlag(34))
+    if (getTestFlag(TestFlag::TraceInputReading))
         std::printf("  test34 --> \t capLab: %d  capLiq: %d  rowSoil: %d  rowWater: %d\n", capLab,
                     capLiq, rowSoil, rowWater);
     if (kind != 1) return;
@@ -138,8 +132,7 @@ void mpPrbl::readSectionsOfKind(int kind) {
     if (getConsMdl() == 1) {
         actCsh = readInt("remaining cash activity for consumption model");
         if (actCsh < 0 || actCsh >= nncols) {
-            setErrorMessage("Error: remaining cash activity[%d]\nCheck MILP input file\n", actCsh);
-            exitWithError();
+            fail("Error: remaining cash activity[%d]\nCheck MILP input file\n", actCsh);
         }
     }
     struct RangeItem {
@@ -167,11 +160,10 @@ void mpPrbl::readSectionsOfKind(int kind) {
         if (item.range->numA >= 1 &&
             (item.range->col0 < 0 ||
              static_cast<long long>(item.range->col0) + item.range->numA > ncols)) {
-            setErrorMessage(
+            fail(
                 "Error: %d activities from column[%d] ('%s') lie outside the MILP of %d "
                 "columns\nCheck MILP input file\n",
                 item.range->numA, item.range->col0, item.firstLabel, ncols);
-            exitWithError();
         }
     }
     labSpans = readInt("number of labor spans, number of cash spans");
@@ -181,23 +173,19 @@ void mpPrbl::readSectionsOfKind(int kind) {
         actFemaY = readInt("actFemaY");
         actFemaN = readInt("actFemaN");
         if (actFemaY < 0 || actFemaN < 0 || actFemaY >= ncols || actFemaN >= ncols) {
-            setErrorMessage(
-                "Error: inconsistent 'actFemaY'[%d] or 'actFemaN'[%d]\nCheck MILP input file\n",
-                actFemaY, actFemaN);
-            exitWithError();
+            fail("Error: inconsistent 'actFemaY'[%d] or 'actFemaN'[%d]\nCheck MILP input file\n", actFemaY,
+                 actFemaN);
         }
         actMaleY = readInt("actMaleY");
         actMaleN = readInt("actMaleN");
         if (actMaleY < 0 || actMaleN < 0 || actMaleY >= ncols || actMaleN >= ncols) {
-            setErrorMessage(
-                "Error: inconsistent 'actMaleY'[%d] or 'actMaleN'[%d]\nCheck MILP input file\n",
-                actMaleY, actMaleN);
-            exitWithError();
+            fail("Error: inconsistent 'actMaleY'[%d] or 'actMaleN'[%d]\nCheck MILP input file\n", actMaleY,
+                 actMaleN);
         }
     } else {
         actFemaY = actFemaN = actMaleY = actMaleN = -1;
     }
-    if (testFlag(34)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
         std::printf("  test34 --> \t rowCash: %d  PCropLab: %d  PCrHMch: %d  actCsh: %d\n", rowCash,
                     PCropLab, PCrHMch, actCsh);
         for (const RangeItem& item : ranges)
@@ -210,10 +198,10 @@ void mpPrbl::readSectionsOfKind(int kind) {
 
 void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     setNumVarsRead(0);
-    if (testFlag(1)) std::printf(" Test1  --> :  Reading MILP from file: %s\n", name.c_str());
+    if (getTestFlag(TestFlag::WriteInputsBack))
+        std::printf(" Test1  --> :  Reading MILP from file: %s\n", name.c_str());
     if (!fileExists(name, false)) {
-        setErrorMessage("Error: file does not exist %s\n", name.c_str());
-        exitWithError();
+        fail("Error: file does not exist %s\n", name.c_str());
     }
     fileName = name;
     file = std::fopen(name.c_str(), "r");
@@ -226,7 +214,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     nnrows = readInt("Number of nonzero rows");
     nncols = readInt("Number of nonzero columns");
     pfill = readDouble("Percentage of matrix");
-    if (testFlag(34)) std::printf(" READING DIMENSIONS OF MATRIX.\n");
+    if (getTestFlag(TestFlag::TraceInputReading)) std::printf(" READING DIMENSIONS OF MATRIX.\n");
     rowBlockSizes[0] = nrows;
     rowBlockSizes[1] = -1;
     rowBlockSizes[2] = -1;
@@ -250,11 +238,10 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     // The agent-specific rows and columns are the first of the problem; the
     // solution read-back copies that many row values out of the solver.
     if (nnrows < 0 || nnrows > nrows || nncols < 0 || nncols > ncols) {
-        setErrorMessage(
+        fail(
             "Error: Number of nonzero rows[%d] or Number of nonzero columns[%d] outside the MILP "
             "of %d rows and %d columns\nCheck MILP input file\n",
             nnrows, nncols, nrows, ncols);
-        exitWithError();
     }
 
     // E. tableau blocks, assembled into the dense tmpLP
@@ -267,8 +254,8 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     tmpLP.resizeAndFill(nrows, ncols, -1.0);
     tableau.init(numBlocks, transposed);
     tableau.readTableau(file, objRow, tmpLP, nrows, ncols, fileName);
-    if (testFlag(34)) {
-        if (testFlag(99)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
+        if (getTestFlag(TestFlag::WaitForUser)) {
             tableau.print();
             std::printf("This was tabMILP\n");
         }
@@ -301,11 +288,9 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
 
     // F. agent-independent right-hand sides
     anzahlK = readInt("Number of agent-independent RHS values");
-    if (testFlag(34)) std::printf("  test34 --> \t anzahlK: %d\n", anzahlK);
+    if (getTestFlag(TestFlag::TraceInputReading)) std::printf("  test34 --> \t anzahlK: %d\n", anzahlK);
     if (anzahlK < 0) {
-        setErrorMessage("Error: Number of agent-independent RHS values[%d] below 0\nCheck MILP input file\n",
-                        anzahlK);
-        exitWithError();
+        fail("Error: Number of agent-independent RHS values[%d] below 0\nCheck MILP input file\n", anzahlK);
     }
     if (anzahlK > 0) {
         checkFileHolds(file, fileName, 2LL * anzahlK,
@@ -319,11 +304,10 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
                 checkScanResult(0, "fixed, agent independent constraints(MILP)");
             const int r = static_cast<int>(row);
             if (r < 0 || r >= nrows) {
-                setErrorMessage(
+                fail(
                     "Error: agent-independent RHS value[%d] in row[%d] outside the MILP of %d "
                     "rows\nCheck MILP input file\n",
                     k, r, nrows);
-                exitWithError();
             }
             origRhs[static_cast<std::size_t>(r)] = fixedRhs.getValue(k, 1);
         }
@@ -350,9 +334,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     if (kind == 1) {
         numFine = readInt("numFine");
         if (numFine < 0) {
-            setErrorMessage("Error: Number of fine-tune parameters[%d] below 0\nCheck MILP input file\n",
-                            numFine);
-            exitWithError();
+            fail("Error: Number of fine-tune parameters[%d] below 0\nCheck MILP input file\n", numFine);
         }
         for (int k = 0; k < numFine; ++k) {
             FineTuneParameter p;
@@ -360,20 +342,18 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
             p.column = readInt("cLP");
             p.value = readDouble("coV");
             if (p.row < 0 || p.row >= nrows) {
-                setErrorMessage(
+                fail(
                     "Error: Fine-tune parameter[%d] in cnstr[%d]\nConstraint number %d either "
                     "smaller than zero or larger than number LP rows (cols if transposed)\nCheck "
                     "MILP input file\n",
                     k, p.row, p.row);
-                exitWithError();
             }
             if (p.column < 0 || p.column >= ncols) {
-                setErrorMessage(
+                fail(
                     "Error: Fine-tune parameter[%d] in activ[%d]\nActivity number %d either "
                     "smaller than zero or larger than number of nonzero columns\nCheck MILP input "
                     "file\n",
                     k, p.column, p.column);
-                exitWithError();
             }
             p.previousValue = getValueInMatrix(p.row, p.column);
             fineTune.push_back(p);
@@ -382,11 +362,10 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     if ((kind == 1 || kind == 2) && getCropgMdl() == 1) {
         const int cropActivities = getTspcCropActivityCount();
         if (cropActivities < 0) {
-            setErrorMessage(
+            fail(
                 "Error in <LP_readInputFromFile>: the soil-nutrient crop model has not been read, "
                 "so the TSPC table of %s cannot be read\n",
                 fileName.c_str());
-            exitWithError();
         }
         numTspcActivities = cropActivities;
         numTspcNrus = getNumberNru();
@@ -401,23 +380,20 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
                 t.roYLD = readInt("actTSPC.roYLD");
                 t.roYSM = readInt("actTSPC.roYSM");
                 if (t.colLP < 0 || t.colLP >= nncols) {
-                    setErrorMessage("Error: inconsistent MILP input\n'colLP' [%d] 'NNCOL' [%d]\n",
-                                    t.colLP, nncols);
-                    exitWithError();
+                    fail("Error: inconsistent MILP input\n'colLP' [%d] 'NNCOL' [%d]\n", t.colLP, nncols);
                 }
             }
         }
         for (int n = 0; n < numTspcNrus; ++n) {
             const int v = readInt("actResi.colStv");
             if (v < 0 || v >= nncols) {
-                setErrorMessage("Error: inconsistent stover MILP input\n'colLP' [%d] 'NNCOL' [%d]\n",
-                                v, nncols);
-                exitWithError();
+                fail("Error: inconsistent stover MILP input\n'colLP' [%d] 'NNCOL' [%d]\n", v, nncols);
             }
             colStv.push_back(v);
         }
         colManu = readInt("colManu");
-        if (testFlag(34)) writeTspcTable(std::string(getOUTDIR()) + "/out/test/InfoTSPC.tst");
+        if (getTestFlag(TestFlag::TraceInputReading))
+            writeTspcTable(std::string(getOUTDIR()) + "/out/test/InfoTSPC.tst");
     }
 
     // H. rows and columns
@@ -425,7 +401,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
         const std::string label = formatText("equation type and range for row %d", r);
         etyp_p[static_cast<std::size_t>(r)] = readInt(label.c_str());
         rng_p[static_cast<std::size_t>(r)] = readDouble(label.c_str());
-        if (testFlag(34))
+        if (getTestFlag(TestFlag::TraceInputReading))
             std::printf("Pos %d:    etyp_p[%d]: %d  rng_p[%d]: %f\n", r, r,
                         etyp_p[static_cast<std::size_t>(r)], r, rng_p[static_cast<std::size_t>(r)]);
     }
@@ -434,7 +410,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
         const int t = readInt(formatText("variable type of column %d", c).c_str());
         vtyp_p[static_cast<std::size_t>(c)] = t;
         if (t == 2 || t == 3) ++numQuadraticVariables;
-        if (testFlag(34)) std::printf("vtyp_p[ %d ]: %d\n", c, t);
+        if (getTestFlag(TestFlag::TraceInputReading)) std::printf("vtyp_p[ %d ]: %d\n", c, t);
     }
     for (int c = 0; c < ncols; ++c) {
         const double v = readDouble(formatText("lower bound for column %d", c).c_str());
@@ -451,11 +427,10 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     numIntegerSets = readInt("Number of integer sets");
     numSos = readInt("Number of special ordered sets (SOS)");
     if (numIntegerSets < 0 || numSos < 0) {
-        setErrorMessage(
+        fail(
             "Error: Number of integer sets[%d] or of special ordered sets[%d] below 0\nCheck MILP "
             "input file\n",
             numIntegerSets, numSos);
-        exitWithError();
     }
     // Each set record holds at least its count, type and priority.
     checkFileHolds(file, fileName, 3LL * numIntegerSets,
@@ -473,12 +448,11 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
             for (int k = 0; k < sets[i].getCount(); ++k) {
                 const int c = sets[i].getColumns()[k];
                 if (c < 0 || c >= ncols) {
-                    setErrorMessage(
+                    fail(
                         "Error: %s[%d] holds column[%d] outside the MILP of %d columns\nCheck MILP "
                         "input file\n",
-                        kindOfSet == 0 ? "integer set" : "special ordered set", static_cast<int>(i),
-                        c, ncols);
-                    exitWithError();
+                        kindOfSet == 0 ? "integer set" : "special ordered set", static_cast<int>(i), c,
+                        ncols);
                 }
             }
         }
@@ -509,7 +483,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     numberOfLpsSolved = 0;
     numberOfForcedSolutions = 0;
     numberOfCriticalFailures = 0;
-    if (testFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf(" Test1  --> :  Writing MILP to file: \n");
         LP_writeInputIntoFile(std::string(getOUTDIR()) + "/out/test/MILP" + std::to_string(kind) + ".tst",
                               kind);
@@ -532,11 +506,10 @@ void mpPrbl::readTail(int kind) {
             shadowPriceSecond = readInt("numberShadowPrices");
             if (shadowPriceFirst < 0 || shadowPriceFirst >= nrows || shadowPriceSecond < 0 ||
                 shadowPriceSecond >= nrows) {
-                setErrorMessage(
+                fail(
                     "Error: shadow-price rows[%d] and [%d] must lie in the MILP of %d rows\nCheck "
                     "MILP input file\n",
                     shadowPriceFirst, shadowPriceSecond, nrows);
-                exitWithError();
             }
         }
     }
@@ -559,20 +532,18 @@ void mpPrbl::readTail(int kind) {
         checkIndex(e.row, nrows,
                    "Coefficient[%d] with row index [%d] cannot be inserted into MILP\n", k);
         if (e.column == -1 && e.row < nnrows) {
-            setErrorMessage(
+            fail(
                 "Warning in <LP_readInputFromFile>: Found 'non-zero' value in input file\nRHS[%d] "
                 "with row index [%d] cannot be inserted into MILP\nCheck input file and especially "
                 "number of 'non-zero' rows",
                 k, e.row);
-            exitWithError();
         }
         if (e.row == -1 && e.column < nncols) {
-            setErrorMessage(
+            fail(
                 "Warning in <LP_readInputFromFile>: Found 'non-zero' value in input file\n"
                 "objValue[%d] with column index [%d] cannot be inserted into MILP in MILP\nCheck "
                 "input file and especially number of 'non-zero' rows",
                 k, e.column);
-            exitWithError();
         }
         previousPeriod = e.period;
         changingLpCoefficients.push_back(e);

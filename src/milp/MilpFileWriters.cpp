@@ -11,10 +11,7 @@
 #include "utilities/TimeHandler.h"
 
 namespace {
-[[noreturn]] void cannotWrite(const std::string& path) {
-    setErrorMessage("Error when writing %s\n", path.c_str());
-    exitWithError();
-}
+[[noreturn]] void cannotWrite(const std::string& path) { fail("Error when writing %s\n", path.c_str()); }
 }  // namespace
 
 FILE* mpPrbl::openForWriting(const std::string& path) const {
@@ -51,7 +48,7 @@ void mpPrbl::LP_writeInputIntoFile(const std::string& path, int kind) {
     std::fprintf(f, "Basic LP info\n");
     std::fprintf(f, "%d\t%d\t%d\t%d\t", nrows, ncols, nnrows, nncols);
     std::fprintf(f, "%f\n\n", pfill);
-    if ((rowBlockSizes[1] == -1 || rowBlockSizes[2] == -1) && testFlag(1))
+    if ((rowBlockSizes[1] == -1 || rowBlockSizes[2] == -1) && getTestFlag(TestFlag::WriteInputsBack))
         std::fprintf(f, "OSL information on equations and ranges expected\n");
     std::fprintf(f, "GE\t%d\tEE\t%d\n", rowBlockSizes[1], rowBlockSizes[2]);
 
@@ -303,7 +300,8 @@ void mpPrbl::writeMatrixCopy(const std::string& path, const CoinPackedMatrix& m,
                              const std::vector<double>& rhsValues) const {
     FileHandle out(openForWriting(path));
     FILE* f = out.get();
-    if (testFlag(82)) std::fprintf(f, "Note: objective function in row0, RHS in column0\n\n");
+    if (getTestFlag(TestFlag::OutputHeaderLines))
+        std::fprintf(f, "Note: objective function in row0, RHS in column0\n\n");
     MatrixDouble dense;
     denseCopy(m, dense);
     std::fprintf(f, "    ");

@@ -15,6 +15,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
 #include "utilities/NumericHelpers.h"
@@ -32,7 +33,9 @@ constexpr double kSpareRoom = 1.0;
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // Equal to the last bit (so 0.0 and -0.0, which round differently, differ).
-bool sameValue(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool sameValue(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 // Where a row bound refused rounding: the start of its message and the value.
 struct RoundingFailure {
@@ -89,9 +92,8 @@ bool rowBounds(int type, double range, double rhs, double infinity, int digits, 
 }
 
 [[noreturn]] void failRounding(const RoundingFailure& failure, int farmstead, int index) {
-    setErrorMessage("Error for agent[%d] in <copyModel>\n%s[%d] of %f is too large for round1\n", farmstead,
-                    failure.what, index, failure.value);
-    exitWithError();
+    fail("Error for agent[%d] in <copyModel>\n%s[%d] of %f is too large for round1\n", farmstead,
+         failure.what, index, failure.value);
 }
 
 // Visits every stored element of a column-ordered matrix, gaps skipped.
@@ -230,11 +232,12 @@ void mpPrbl::refreshPreparedOriginal(int digits) {
 void mpPrbl::layOutWorkingMatrix(int digits) {
     std::vector<CoinBigIndex> room(at(ncols));
     for (int c = 0; c < ncols; ++c) {
-        room[at(c)] = WorkingMatrix::roomFor(static_cast<int>(preparedStarts[at(c) + 1] - preparedStarts[at(c)]),
-                                             kSpareRoom);
+        room[at(c)] = WorkingMatrix::roomFor(
+            static_cast<int>(preparedStarts[at(c) + 1] - preparedStarts[at(c)]), kSpareRoom);
     }
-    matrix.layOut(nrows, ncols, room, kExtraGap,
-                  [&](int c, int* indices, double* elements) { return fillPreparedOriginalColumn(c, indices, elements); });
+    matrix.layOut(nrows, ncols, room, kExtraGap, [&](int c, int* indices, double* elements) {
+        return fillPreparedOriginalColumn(c, indices, elements);
+    });
     columnTouched.assign(at(ncols), 0);
     touchedColumns.clear();
     columnEdits.assign(at(ncols), {});
@@ -267,7 +270,8 @@ void mpPrbl::resetToOrigMatrix() {
                 laidOut = false;
                 break;
             }
-            matrix.setColumnLength(c, fillPreparedOriginalColumn(c, matrix.columnIndices(c), matrix.columnElements(c)));
+            matrix.setColumnLength(
+                c, fillPreparedOriginalColumn(c, matrix.columnIndices(c), matrix.columnElements(c)));
             columnTouched[at(c)] = 0;
             columnEdits[at(c)].clear();
         }
@@ -335,7 +339,6 @@ void mpPrbl::roundMatrixToStep() {
 // ---------------------------------------------------------------------------
 // preparation
 
-
 void mpPrbl::prepareRowBounds(int solver, double infinity, int digits, int farmstead) {
     PreparedRows& cache = preparedRows[at(solver)];
     if (cache.version != origVersion || cache.digits != digits) {
@@ -345,7 +348,8 @@ void mpPrbl::prepareRowBounds(int solver, double infinity, int digits, int farms
         for (int r = 0; r < nrows; ++r) {
             const std::size_t i = at(r);
             RoundingFailure failure;
-            cache.ok[i] = rowBounds(etyp_p[i], rng_p[i], origRhs[i], infinity, digits, cache.lo[i], cache.up[i], failure)
+            cache.ok[i] = rowBounds(etyp_p[i], rng_p[i], origRhs[i], infinity, digits, cache.lo[i],
+                                    cache.up[i], failure)
                               ? 1
                               : 0;
         }
@@ -375,7 +379,8 @@ void mpPrbl::prepareObjective(int digits, int farmstead) {
         }
         dobj[i] = obj[i];
         RoundingFailure failure;
-        if (!roundBound(dobj[i], "Objective function constraint", digits, failure)) failRounding(failure, farmstead, c);
+        if (!roundBound(dobj[i], "Objective function constraint", digits, failure))
+            failRounding(failure, farmstead, c);
     }
 }
 

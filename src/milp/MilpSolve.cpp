@@ -1,24 +1,18 @@
-// Solving a loaded template with the chosen engine, reading back, counting
-// and dumping failures, the forced solution, and the small operations around
-// a solve (objective value, release, MPS).
+// What the solve dispatch of the MILP template and the engines share: the
+// inspection switch, the names of the dumps, the refusal of solver codes
+// without an engine and the warning of an unwritten MPS file.
 #include "milp/MilpSolve.h"
 
-#include <array>
-#include <cstdio>
+#include <string>
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
-#include "milp/MilpEngine.h"
-#include "milp/SolverDriver.h"
-#include "milp/mpPrbl.h"
 #include "utilities/FileHelpers.h"
-#include "utilities/MatrixDouble.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
 
 constexpr int kProcessNumber = 0;
-constexpr double kReadBackTolerance = 1e-6;
 
 }  // namespace
 
@@ -31,200 +25,18 @@ std::string milpTestFileName(int farmstead, const std::string& problemName, cons
                       farmstead, problemName.c_str(), kProcessNumber, suffix);
 }
 
-void writeSavedMilpResults(mpPrbl& problem, int farmstead) {
-    if (!isMilpSavedForInspection(farmstead)) return;
-    const std::string& name = problem.getProblemName();
-    problem.writePrimsIntoFile(milpTestFileName(farmstead, name, ".pri"));
-    problem.writeDualsIntoFile(milpTestFileName(farmstead, name, ".dua"));
-    problem.writeObjIntoFile(milpTestFileName(farmstead, name, ".obj"));
-}
-
 void refuseMilpSolver(const char* operation, int solver) {
     if (solver == 0)
-        setErrorMessage(
-            "Error in <AgentMipProblem::%s>: The OSL library is not supported by this tevra build\n",
-            operation);
-    else if (solver == 3)
-        setErrorMessage(
-            "Error in <AgentMipProblem::%s>: The CPLEX library is not supported by this tevra "
-            "build\n",
-            operation);
-    else
-        setErrorMessage(
-            "Error in <AgentMipProblem::%s>: The chosen solver is not supported by this tevra "
-            "build\n",
-            operation);
-    exitWithError();
+        fail("Error in <AgentMipProblem::%s>: The OSL library is not supported by this tevra build\n",
+             operation);
+    if (solver == 3)
+        fail("Error in <AgentMipProblem::%s>: The CPLEX library is not supported by this tevra build\n",
+             operation);
+    fail("Error in <AgentMipProblem::%s>: The chosen solver is not supported by this tevra build\n",
+         operation);
 }
 
 void warnMpsNotWritten(const char* fileName) {
     setErrorMessage("Error when writing %s\n", fileName);
     logMessage();
-}
-
-double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstead, bool readSolution,
-                          bool readDuals, int* status, MilpSolutionRecord* solution,
-                          double* rowActivities, double* shadowPrices, const double* rhs,
-                          const MatrixDouble* forcedSolution, bool allowForced) {
-    double objective = 0.0;
-    double* columnValues = solution != nullptr ? solution->columnValues : nullptr;
-    const MilpEngineKind* kind = SolverDriver::engineKind(solver);
-    if (kind == nullptr) refuseMilpSolver("solveModel", solver);
-    MilpEngine* engine = getEngine(solver);
-    if (engine == nullptr) {
-        setErrorMessage("%s", kind->missingContext);
-        exitWithError();
-    }
-    const MilpStatus code = engine->solveModel(*this, agentId, catchmentId, farmstead);
-    usedSolver = solver;
-    if (code == MilpStatus::Solved) {
-        objective = engine->optSolution(*this, kReadBackTolerance, agentId, catchmentId, farmstead,
-                                        readSolution, readDuals, columnValues, rowActivities,
-                                        shadowPrices);
-        std::printf("%s solution for agent %d: %f\n", kind->solutionPrefix, farmstead, objective);
-    } else {
-        const char* line = kind->statusLines[static_cast<std::size_t>(static_cast<int>(code) + 1)];
-        if (line != nullptr) std::printf("%s\n", line);
-        if (!getTestFlag(94)) {
-            engine->writeFailedProblem(formatText("%s/out/test/%s_%d_%d%sMIP%d_FailedSymphony",
-                                                  getOUTDIR(), getSimulationName(), getCurrentPeriod(),
-                                                  farmstead, problemName.c_str(), kProcessNumber));
-        }
-    }
-
-    ++numberOfLpsSolved;
-
-    if (code != MilpStatus::Solved) {
-        if (!getTestFlag(93)) {
-            const std::string name = preLoadedDumpName(farmstead, "_FailedPreLoaded");
-            writeSolverProblemToFile(name, true);
-            setErrorMessage("Error when solving MILP\nSaved pre-loaded model to %s\n", name.c_str());
-            logMessage();
-        }
-        if (readSolution) ++numberOfCriticalFailures;
-        ++numberOfForcedSolutions;
-    }
-    // The output writer reports the run's counts from the driver's record.
-
-    if (code != MilpStatus::Solved) {
-        if (getTestFlag(84)) {
-            setErrorMessage("Aborting on first solver error as requested by the -T84 flag\n");
-            exitWithError();
-        }
-        if (allowForced) {
-            setErrorMessage("Period[%d]: setting Milp[%s] of agentF[%d] to forced solution (Process %d)\n",
-                            getCurrentPeriod(), problemName.c_str(), farmstead, kProcessNumber);
-            logMessage();
-            *status = 1;
-            objective = applyForcedSolution(agentId, catchmentId, readSolution, solution, rowActivities,
-                                            shadowPrices, rhs, forcedSolution);
-        } else {
-            *status = 2;
-            objective = 0.0;
-        }
-    } else if (objective < getMinObjv()) {
-        const std::string name = preLoadedDumpName(farmstead, "_LowTarget");
-        setErrorMessage("Info: Agent[%d] has low objective value [%f]\nSaved pre-loaded model to %s\n",
-                        farmstead, objective, name.c_str());
-        logMessage();
-        writeSolverProblemToFile(name, true);
-    }
-    return objective;
-}
-
-double mpPrbl::solveWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool readSolution,
-                                      bool readDuals, int* status, MilpSolutionRecord* solution,
-                                      double* rowActivities, double* shadowPrices, const double* rhs,
-                                      const MatrixDouble* forcedSolution, bool allowForced) {
-    return solveModel(getDefaultSolver(), agentId, catchmentId, farmstead, readSolution, readDuals, status,
-                      solution, rowActivities, shadowPrices, rhs, forcedSolution, allowForced);
-}
-
-double mpPrbl::applyForcedSolution(int /*agentId*/, int /*catchmentId*/, bool readSolution,
-                                   MilpSolutionRecord* solution, double* rowActivities,
-                                   double* /*shadowPrices*/, const double* rhs,
-                                   const MatrixDouble* forcedSolution) {
-    if (!readSolution) return 0.0;
-    for (int c = 0; c < ncols; ++c) solution->columnValues[c] = 0.0;
-    for (int r = 0; r < nnrows; ++r) rowActivities[r] = 0.0;
-    double objective = 0.0;
-    if (forcedSolution == nullptr) return objective;
-    for (int i = 0; i < forcedSolution->rows(); ++i) {
-        const int row = static_cast<int>(forcedSolution->getValue(i, 0));
-        const int column = static_cast<int>(forcedSolution->getValue(i, 1));
-        const double value = forcedSolution->getValue(i, 2);
-        // Column -1 marks an unused entry; indexes outside the agent's arrays
-        // would write past them and are passed over as well.
-        if (column < 0 || column >= ncols) continue;
-        solution->columnValues[column] = value;
-        objective += solution->objective[column] * value;
-        if (row >= 0 && row < nnrows) rowActivities[row] = rhs[row];  // the forced row counts as used
-    }
-    return objective;
-}
-
-double mpPrbl::getObjValue() {
-    if (usedSolver == 1) {
-        MilpEngine* engine = getEngine(1);
-        if (engine != nullptr && engine->isModelLoaded()) return engine->getObjValue();
-    }
-    if (usedSolver == 2) {
-        MilpEngine* engine = getEngine(2);
-        if (engine != nullptr && engine->isModelLoaded()) return engine->getObjValue();
-    }
-    std::fprintf(stderr, "Error in <AgentMipProblem::getObjValue>:No model loaded and solved\n");
-    return 0.0;
-}
-
-void mpPrbl::releaseSolverModel() {
-    for (int solver : {1, 2}) {
-        MilpEngine* engine = getEngine(solver);
-        if (engine != nullptr && engine->isModelLoaded()) engine->releaseModel();
-    }
-}
-
-void mpPrbl::saveMilpMPS(const char* fileName) {
-    bool saved = false;
-    for (int solver : {1, 2}) {
-        MilpEngine* engine = getEngine(solver);
-        if (engine != nullptr && engine->isModelLoaded()) {
-            engine->saveMps(fileName);
-            saved = true;
-        }
-    }
-    if (!saved) {
-        setErrorMessage("Error in <AgentMipProblem::saveMilpMPS>:No model loaded\n");
-        logMessage();
-    }
-}
-
-void mpPrbl::LP_readMilpMPS(int solver, const std::string& /*fileName*/) {
-    switch (solver) {
-        case 0:
-            setErrorMessage(
-                "Error in <AgentMipProblem::LP_readMilpMPS>: The OSL library is not supported by this tevra "
-                "build\n");
-            break;
-        case 1:
-            setErrorMessage("Error in <AgentMipProblem::LP_readMilpMPS>: Not yet supported for the SYMPHONY solver\n");
-            break;
-        case 2:
-            setErrorMessage("Error in <AgentMipProblem::LP_readMilpMPS>: Not yet supported for the CBC solver\n");
-            break;
-        case 3:
-            setErrorMessage(
-                "Error in <AgentMipProblem::LP_readMilpMPS>: The CPLEX library is not supported by this tevra "
-                "build\n");
-            break;
-        case 4:
-            setErrorMessage("Error in <AgentMipProblem::LP_readMilpMPS>: Invalid solver specified\n");
-            break;
-        default:
-            return;
-    }
-    exitWithError();
-}
-
-void mpPrbl::readMilpMPSWithDefaultSolver(const std::string& fileName) {
-    LP_readMilpMPS(getDefaultSolver(), fileName);
 }

@@ -19,8 +19,7 @@ struct SolutionReadBackMessages {
 namespace solution_readback_detail {
 inline const double* required(const double* values, const char* message) {
     if (values == nullptr) {
-        setErrorMessage("%s", message);
-        exitWithError();
+        fail("%s", message);
     }
     return values;
 }

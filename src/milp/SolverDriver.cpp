@@ -12,10 +12,10 @@ std::string cbcOptionsFileName;
 
 void setDefaultSolver(int solver) {
     if (solver != SOLVER_SYMPHONY && solver != SOLVER_CBC) {
-        setErrorMessage("Error in mpPrbl::setDefaultSolver\nSolver[%d] not defined for this "
-                        "executable\nCheck if you are correctly using 32bit or 64bit\n",
-                        solver);
-        exitWithError();
+        fail(
+            "Error in mpPrbl::setDefaultSolver\nSolver[%d] not defined for this "
+            "executable\nCheck if you are correctly using 32bit or 64bit\n",
+            solver);
     }
     defaultSolver = solver;
 }
@@ -45,7 +45,8 @@ std::unique_ptr<MilpEngine> SolverDriver::createEngine(int solver) {
 }
 
 void SolverDriver::setEngineFactory(int solver, MilpEngineFactory factory) {
-    if (solver == SOLVER_SYMPHONY || solver == SOLVER_CBC) factories_[static_cast<std::size_t>(solver)] = factory;
+    if (solver == SOLVER_SYMPHONY || solver == SOLVER_CBC)
+        factories_[static_cast<std::size_t>(solver)] = factory;
 }
 
 void SolverDriver::templateReleased() {

@@ -21,7 +21,6 @@ namespace {
 // Objective values of this size only come from "infinite" bounds.
 constexpr double INFINITE_OBJECTIVE_SCALE = 1e20;
 // With this test flag every solve writes its problem and prints its retries.
-constexpr int TEST_FLAG_SOLVER_DEBUG = 84;
 constexpr int MAX_ATTEMPTS = 4;
 
 int currentPeriod() { return globalTimeHandler.getCurrentModelPeriod(); }
@@ -37,14 +36,14 @@ struct FailureOutcome {
 };
 
 const FailureOutcome FAILURE_OUTCOMES[] = {
-    {[](const OsiSymSolverInterface& s) { return s.isProvenPrimalInfeasible(); },
-     "primal infeasibility", false, MilpStatus::PrimalInfeasible},
-    {[](const OsiSymSolverInterface& s) { return s.isAbandoned(); }, "numerical complexities",
-     false, MilpStatus::Numerical},
-    {[](const OsiSymSolverInterface& s) { return s.isTimeLimitReached(); }, "time limit reached",
+    {[](const OsiSymSolverInterface& s) { return s.isProvenPrimalInfeasible(); }, "primal infeasibility",
+     false, MilpStatus::PrimalInfeasible},
+    {[](const OsiSymSolverInterface& s) { return s.isAbandoned(); }, "numerical complexities", false,
+     MilpStatus::Numerical},
+    {[](const OsiSymSolverInterface& s) { return s.isTimeLimitReached(); }, "time limit reached", true,
+     MilpStatus::Stopped},
+    {[](const OsiSymSolverInterface& s) { return s.isIterationLimitReached(); }, "iteration limit reached",
      true, MilpStatus::Stopped},
-    {[](const OsiSymSolverInterface& s) { return s.isIterationLimitReached(); },
-     "iteration limit reached", true, MilpStatus::Stopped},
     {[](const OsiSymSolverInterface& s) { return s.isPrimalObjectiveLimitReached(); },
      "primal objective limit reached", true, MilpStatus::Stopped},
     {[](const OsiSymSolverInterface& s) { return s.isDualObjectiveLimitReached(); },
@@ -53,13 +52,11 @@ const FailureOutcome FAILURE_OUTCOMES[] = {
 };
 }  // namespace
 
-
 int whatIfSymphonyFailed(const SymphonySolvingSequence& sequence, int stage, bool limitReached) {
     if (stage < 0) return -1;
     if (limitReached) return sequence.stopReachedLimit ? -1 : SYMPHONY_STAGE_REACHED_LIMIT;
     if (stage > SYMPHONY_STAGE_REACHED_LIMIT) {
-        setErrorMessage("Error in <mpPrbl::whatIfSymphonyFailed>Invalid SYMPHONY solving stage! \n");
-        exitWithError();
+        fail("Error in <mpPrbl::whatIfSymphonyFailed>Invalid SYMPHONY solving stage! \n");
     }
     if (stage == SYMPHONY_STAGE_START) return sequence.stopFailed ? -1 : SYMPHONY_STAGE_FAILED;
     if (stage == SYMPHONY_STAGE_FAILED || stage == SYMPHONY_STAGE_REACHED_LIMIT) {
@@ -101,8 +98,7 @@ void SymphonyEngine::initSymphony() {
         interface_.reset();
     }
     if (interface_ == nullptr || interface_->getSymphonyEnvironment() == nullptr) {
-        setErrorMessage("Error in <AgentMipProblem::initSymphony>: Cannot create environment\n");
-        exitWithError();
+        fail("Error in <AgentMipProblem::initSymphony>: Cannot create environment\n");
     }
 }
 
@@ -115,9 +111,7 @@ void SymphonyEngine::loadModel(const CoinPackedMatrix& matrix, const double* col
                                const double* colUpper, const double* objective,
                                const double* rowLower, const double* rowUpper, bool maximise) {
     if (interface_ == nullptr) {
-        setErrorMessage(
-            "Error in <AgentMipProblem::loadModelSymphony>: Symphony context not initialized\n");
-        exitWithError();
+        fail("Error in <AgentMipProblem::loadModelSymphony>: Symphony context not initialized\n");
     }
     const double* handedObjective = objective;
     if (maximise) {
@@ -126,8 +120,7 @@ void SymphonyEngine::loadModel(const CoinPackedMatrix& matrix, const double* col
         try {
             negatedObjective_.resize(ncols);
         } catch (const std::bad_alloc&) {
-            setErrorMessage("Error in loadModelSymphony: could not allocate dobj_p2\n");
-            exitWithError();
+            fail("Error in loadModelSymphony: could not allocate dobj_p2\n");
         }
         for (std::size_t c = 0; c < ncols; ++c) negatedObjective_[c] = -objective[c];
         handedObjective = negatedObjective_.data();
@@ -175,7 +168,7 @@ void SymphonyEngine::warnOnInfiniteObjective() const {
 }
 
 MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySolvingSequence& sequence,
-                          const Reload& reload) {
+                                 const Reload& reload) {
     int stage = SYMPHONY_STAGE_START;
     int attempts = 0;
     for (;;) {
@@ -185,19 +178,16 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
         bool failedWithException = false;
 
         if (interface_ == nullptr) {
-            setErrorMessage(
-                "Error in <AgentMipProblem::solveModelSymphony>: Symphony context not initialized\n");
-            exitWithError();
+            fail("Error in <AgentMipProblem::solveModelSymphony>: Symphony context not initialized\n");
         }
         if (!modelLoaded_) {
-            setErrorMessage("Error in <AgentMipProblem::solveModelSymphony>: No model loaded\n");
-            exitWithError();
+            fail("Error in <AgentMipProblem::solveModelSymphony>: No model loaded\n");
         }
 
         // Refused parameters are passed over like unknown ones; the stage's
         // list may still override what is set here.
         interface_->setSymParam(OsiSymVerbosity, -2);
-        if (getTestFlag(TEST_FLAG_SOLVER_DEBUG)) {
+        if (getTestFlag(TestFlag::StopOnSolveFailure)) {
             setStringParameter("problem_name",
                                formatText("%s_%d_%d%sMIP_Symphony%d", getSimulationName(),
                                           currentPeriod(), info.farmstead, info.problemName.c_str(),
@@ -256,7 +246,7 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
         }
 
         // Retry in the next stage from a freshly loaded model.
-        if (getTestFlag(TEST_FLAG_SOLVER_DEBUG)) {
+        if (getTestFlag(TestFlag::StopOnSolveFailure)) {
             printSymphonyUserSettings(sequence, nextStage);
             std::printf("          \tSymphony failed in stage %d\n", nextStage);
             std::printf("          \tdue to %s\n", reason.c_str());
@@ -272,10 +262,9 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
 
 void SymphonyEngine::requireLoaded() const {
     if (interface_ == nullptr || !modelLoaded_) {
-        setErrorMessage(
+        fail(
             "Error in optSolutionSymphony: 'no SYMPHONY context initialized or no model loaded or "
             "solved\n");
-        exitWithError();
     }
 }
 

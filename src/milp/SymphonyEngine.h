@@ -100,7 +100,7 @@ public:
     // outcome (never DualInfeasible). `reload` is called after every failed
     // attempt that is retried (the model has been released by then).
     MilpStatus solve(const SymphonySolveInfo& info, const SymphonySolvingSequence& sequence,
-              const Reload& reload);
+                     const Reload& reload);
 
     // Copies the solution into the caller's arrays: column values (with
     // readPrimal; magnitudes below the tolerance become 0), row activities of
@@ -144,4 +144,3 @@ private:
     bool objectiveNegated_ = false;
     std::vector<double> negatedObjective_;  // reused from load to load
 };
-

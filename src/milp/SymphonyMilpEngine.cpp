@@ -3,7 +3,6 @@
 // template's arrays between attempts), reads back into the agent's arrays and
 // writes the result files of a saved MILP.
 #include <OsiSymSolverInterface.hpp>
-
 #include <memory>
 #include <span>
 
@@ -28,8 +27,7 @@ public:
     void loadModel(mpPrbl& problem, int /*agentId*/, int /*catchmentId*/, int /*farmstead*/,
                    bool maximise) override {
         engine.loadModel(problem.getWorkingMatrix(), problem.getColLower(), problem.getColUpper(),
-                         problem.getObjective(), problem.getRowLower(), problem.getRowUpper(),
-                         maximise);
+                         problem.getObjective(), problem.getRowLower(), problem.getRowUpper(), maximise);
         // The first column of every integer set is integer.
         for (int i = 0; i < problem.getNumIntegerSets(); ++i) {
             engine.markInteger(problem.getIntegerSet(i).getColumn(0));
@@ -47,23 +45,22 @@ public:
         });
     }
 
-    double optSolution(mpPrbl& problem, double tolerance, int /*agentId*/, int /*catchmentId*/,
-                       int farmstead, bool readPrimal, bool readDuals, double* columnValues,
-                       double* rowActivities, double* duals) override {
+    double optSolution(mpPrbl& problem, double tolerance, int /*agentId*/, int /*catchmentId*/, int farmstead,
+                       bool readPrimal, bool readDuals, double* columnValues, double* rowActivities,
+                       double* duals) override {
         if (!engine.isInitialized() || !engine.isModelLoaded() ||
             problem.getUsedSolver() != SOLVER_SYMPHONY) {
-            setErrorMessage(
+            fail(
                 "Error in optSolutionSymphony: 'no SYMPHONY context initialized or no model loaded "
                 "or solved\n");
-            exitWithError();
         }
         const auto ncols = static_cast<std::size_t>(problem.getNumCols());
         const auto nnrows = static_cast<std::size_t>(problem.getNumNonZeroRows());
-        const double objective = engine.readBack(
-            tolerance, readPrimal, readDuals,
-            readPrimal ? std::span<double>(columnValues, ncols) : std::span<double>(),
-            std::span<double>(rowActivities, nnrows),
-            readDuals ? std::span<double>(duals, nnrows) : std::span<double>());
+        const double objective =
+            engine.readBack(tolerance, readPrimal, readDuals,
+                            readPrimal ? std::span<double>(columnValues, ncols) : std::span<double>(),
+                            std::span<double>(rowActivities, nnrows),
+                            readDuals ? std::span<double>(duals, nnrows) : std::span<double>());
         writeSavedMilpResults(problem, farmstead);
         return objective;
     }

@@ -26,15 +26,9 @@ std::vector<std::string_view> splitFields(std::string_view line) {
     return fields;
 }
 
-[[noreturn]] void fail(const char* message) {
-    setErrorMessage("%s", message);
-    exitWithError();
-}
-
 [[noreturn]] void failWithField(const char* format, std::string_view field) {
     const std::string text(field);
-    setErrorMessage(format, text.c_str());
-    exitWithError();
+    fail(format, text.c_str());
 }
 
 void applyKeyword(std::string_view keyword, int& stage, SymphonySolvingSequence& sequence) {
@@ -120,9 +114,7 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
 
     std::ifstream in(fileName);
     if (!in) {
-        setErrorMessage("Error: Could not open specified symphony options file: %s\n",
-                        fileName.c_str());
-        exitWithError();
+        fail("Error: Could not open specified symphony options file: %s\n", fileName.c_str());
     }
 
     int stage = SYMPHONY_STAGE_START;
@@ -143,8 +135,7 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
         } else if (text.starts_with("double ")) {
             list.push_back(parseDoubleLine(text));
         } else {
-            setErrorMessage("Error in symphony options file: Invalid line:\n%s\n", line.c_str());
-            exitWithError();
+            fail("Error in symphony options file: Invalid line:\n%s\n", line.c_str());
         }
     }
 }

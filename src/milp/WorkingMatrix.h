@@ -6,7 +6,6 @@
 // original changes or a column outgrows its room.
 #pragma once
 #include <CoinPackedMatrix.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>

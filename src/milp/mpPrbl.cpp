@@ -6,6 +6,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
 #include "utilities/NumericHelpers.h"
 
@@ -37,24 +38,20 @@ mpPrbl::~mpPrbl() { releaseTemplateData(); }
 
 void mpPrbl::checkRow(int r, const char* operation) const {
     if (r < 0 || r >= nrows) {
-        setErrorMessage("Error in <mpPrbl::%s>: row index[%d] outside the MILP with %d rows\n",
-                        operation, r, nrows);
-        exitWithError();
+        fail("Error in <mpPrbl::%s>: row index[%d] outside the MILP with %d rows\n", operation, r, nrows);
     }
 }
 
 void mpPrbl::checkColumn(int c, const char* operation) const {
     if (c < 0 || c >= ncols) {
-        setErrorMessage(
-            "Error in <mpPrbl::%s>: column index[%d] outside the MILP with %d columns\n",
-            operation, c, ncols);
-        exitWithError();
+        fail("Error in <mpPrbl::%s>: column index[%d] outside the MILP with %d columns\n", operation, c,
+             ncols);
     }
 }
 
 bool mpPrbl::insideMatrix(int r, int c, const char* operation) const {
     if (r >= 0 && r < nrows && c >= 0 && c < ncols) return true;
-    if (testFlag(kFlagLogWritesOutsideMatrix)) {
+    if (getTestFlag(kFlagLogWritesOutsideMatrix)) {
         setErrorMessage(
             "Warning in <mpPrbl::%s>: element[%d][%d] outside the MILP of %d rows and %d columns "
             "is ignored\n",
@@ -71,31 +68,28 @@ double mpPrbl::round5(double x) { return round1(5, x); }
 
 int mpPrbl::getRowInvestmentSoilConstraint(int i) const {
     if (i < 0 || i >= static_cast<int>(investmentSoilRows.size())) {
-        setErrorMessage(
+        fail(
             "Error in <mpPrbl::getRowInvestmentSoilConstraint>: index[%d] outside the %d "
             "investment soil rows\n",
             i, static_cast<int>(investmentSoilRows.size()));
-        exitWithError();
     }
     return investmentSoilRows[at(i)];
 }
 
 int mpPrbl::getStoverColumn(int nru) const {
     if (nru < 0 || nru >= static_cast<int>(colStv.size())) {
-        setErrorMessage("Error in <mpPrbl::getStoverColumn>: NRU[%d] outside the %d stover columns\n",
-                        nru, static_cast<int>(colStv.size()));
-        exitWithError();
+        fail("Error in <mpPrbl::getStoverColumn>: NRU[%d] outside the %d stover columns\n", nru,
+             static_cast<int>(colStv.size()));
     }
     return colStv[at(nru)];
 }
 
 const TspcActivity& mpPrbl::tspc(int activity, int nru) const {
     if (activity < 0 || activity >= numTspcActivities || nru < 0 || nru >= numTspcNrus) {
-        setErrorMessage(
+        fail(
             "Error in <mpPrbl::getTspc>: crop activity[%d] or NRU[%d] outside the TSPC table of "
             "%d activities and %d NRUs\n",
             activity, nru, numTspcActivities, numTspcNrus);
-        exitWithError();
     }
     return actTSPC[at(activity * numTspcNrus + nru)];
 }
@@ -104,9 +98,8 @@ namespace {
 template <class T>
 const T& tableEntry(const std::vector<T>& table, int i, const char* name) {
     if (i < 0 || i >= static_cast<int>(table.size())) {
-        setErrorMessage("Error in <mpPrbl>: entry[%d] outside the table '%s' of %d entries\n", i,
-                        name, static_cast<int>(table.size()));
-        exitWithError();
+        fail("Error in <mpPrbl>: entry[%d] outside the table '%s' of %d entries\n", i, name,
+             static_cast<int>(table.size()));
     }
     return table[static_cast<std::size_t>(i)];
 }
@@ -150,8 +143,7 @@ int mpPrbl::getVariableType(int c) const {
 void mpPrbl::allocateProblemArrays() {
     // -1 is the size of a file that gave none.
     if (nrows == -1 || ncols == -1) {
-        setErrorMessage("Error: Inconsistent matrix size\n");
-        exitWithError();
+        fail("Error: Inconsistent matrix size\n");
     }
     // Any other size below 1 is refused by the matrix container with its
     // dimension message, before anything is sized with it.
@@ -359,9 +351,7 @@ void mpPrbl::setValueInOrigMatrix(int r, int c, double x) {
     else if (r == -3)
         setOrigUpperBound(c, x);
     else {
-        setErrorMessage("Error: invalid column %d or row %d given to <setValueInOrigMatrix>\n",
-                        c, r);
-        exitWithError();
+        fail("Error: invalid column %d or row %d given to <setValueInOrigMatrix>\n", c, r);
     }
 }
 
@@ -377,9 +367,7 @@ void mpPrbl::setValueInMatrix(int r, int c, double x) {
     else if (r == -3)
         setUpperBound(c, x);
     else {
-        setErrorMessage("Error: invalid column '%d' or row '%d' given to <setValueInMatrix>\n",
-                        c, r);
-        exitWithError();
+        fail("Error: invalid column '%d' or row '%d' given to <setValueInMatrix>\n", c, r);
     }
 }
 
@@ -406,10 +394,9 @@ void mpPrbl::fixLaborBinaries(double f, double m) {
         femaY = 1;
         maleN = 1;
     } else {
-        setErrorMessage(
+        fail(
             "Error: Fixing of labor binaries failed\nAgent with zero adult labor\nCheck adult labor "
             "info in MILP input file\n");
-        exitWithError();
     }
     const int columns[4] = {actFemaY, actFemaN, actMaleY, actMaleN};
     const double values[4] = {femaY, femaN, maleY, maleN};
@@ -462,11 +449,10 @@ void mpPrbl::setValuesInMatrix(int count, const int* rows, const int* columns,
 void mpPrbl::setRhsOfEqualityConstraint(int r, double x) {
     checkRow(r, "setRhsOfEqualityConstraint");
     if (etyp_p[at(r)] != 3 || rng_p[at(r)] != 0.0) {
-        setErrorMessage(
+        fail(
             "Error:  constraint[%d] cannot be set EE\nCheck type and range of equation in MILP "
             "input file\n",
             r);
-        exitWithError();
     }
     setRhsValue(r, x);
 }
@@ -534,10 +520,7 @@ MilpEngine& mpPrbl::engineFor(int solver) {
     if (!slot) {
         slot = driver.createEngine(solver);
         if (!slot) {
-            setErrorMessage(
-                "Error in <AgentMipProblem::loadModel>: No engine registered for solver[%d]\n",
-                solver);
-            exitWithError();
+            fail("Error in <AgentMipProblem::loadModel>: No engine registered for solver[%d]\n", solver);
         }
     }
     return *slot;
@@ -549,8 +532,8 @@ std::string mpPrbl::preLoadedDumpName(int farmstead, const char* suffix) const {
     return milpTestFileName(farmstead, problemName, stem.c_str());
 }
 
-void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, bool maximise,
-                       bool quadratic, bool noDump) {
+void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, bool maximise, bool quadratic,
+                       bool noDump) {
     ++milpLoadCount;
     if (!noDump && isMilpSavedForInspection(farmstead)) {
         closeUpdateLog();
@@ -565,8 +548,7 @@ void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, 
     const MilpEngineKind* kind = SolverDriver::engineKind(solver);
     if (kind == nullptr) refuseMilpSolver("loadModel", solver);
     if (quadratic) {
-        setErrorMessage("%s", kind->quadraticRefusal);
-        exitWithError();
+        fail("%s", kind->quadraticRefusal);
     }
     engineFor(solver).loadModel(*this, agentId, catchmentId, farmstead, maximise);
 }

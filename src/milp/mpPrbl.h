@@ -6,7 +6,6 @@
 // boundaries (prices, period-changing coefficients).
 #pragma once
 #include <CoinPackedMatrix.hpp>
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +16,7 @@
 
 #include "milp/MilpEngine.h"
 #include "milp/MilpMarketLink.h"
-#include "milp/MilpSolve.h"
+#include "milp/MilpSolutionRecord.h"
 #include "milp/SolverDriver.h"
 #include "milp/WorkingMatrix.h"
 #include "milp/sos.h"
@@ -277,8 +276,8 @@ public:
     void copyModel(int solver, int agentId, int catchmentId, int farmstead, const std::string& name);
     void copyModelWithDefaultSolver(int agentId, int catchmentId, int farmstead,
                                     const std::string& name);
-    void loadModel(int solver, int agentId, int catchmentId, int farmstead, bool maximise,
-                   bool quadratic, bool noDump);
+    void loadModel(int solver, int agentId, int catchmentId, int farmstead, bool maximise, bool quadratic,
+                   bool noDump);
     void loadModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool maximise,
                                     bool quadratic, bool noDump);
 
@@ -323,9 +322,8 @@ public:
                                   bool readDuals, int* status, MilpSolutionRecord* solution,
                                   double* rowActivities, double* shadowPrices, const double* rhs,
                                   const MatrixDouble* forcedSolution, bool allowForced);
-    double applyForcedSolution(int agentId, int catchmentId, bool readSolution,
-                               MilpSolutionRecord* solution, double* rowActivities,
-                               double* shadowPrices, const double* rhs,
+    double applyForcedSolution(int agentId, int catchmentId, bool readSolution, MilpSolutionRecord* solution,
+                               double* rowActivities, double* shadowPrices, const double* rhs,
                                const MatrixDouble* forcedSolution);
     void releaseSolverModel();
     double getObjValue();
@@ -567,3 +565,8 @@ private:
     static int templateCount;
     static int milpLoadCount;
 };
+
+// After an engine's read-back: when the farmstead's MILPs are saved for
+// inspection, writes the solution, row-price and objective files (".pri",
+// ".dua", ".obj") through the template's writers.
+void writeSavedMilpResults(mpPrbl& problem, int farmstead);

@@ -5,37 +5,34 @@
 
 namespace {
 [[noreturn]] void indexOutOfBounds(const char* operation) {
-    setErrorMessage("Error in <sos::%s>: Index out of bounds\n", operation);
-    exitWithError();
+    fail("Error in <sos::%s>: Index out of bounds\n", operation);
 }
 }  // namespace
 
 void sos::readFromFile(FILE* file) {
-    checkScanResult(scanInt(file, count), "numm");
-    checkScanResult(scanInt(file, type), "type");
-    checkScanResult(scanInt(file, prio), "prio");
+    count = scanCheckedInt(file, "numm");
+    type = scanCheckedInt(file, "type");
+    prio = scanCheckedInt(file, "prio");
     if (count < 0) {
-        setErrorMessage("Error in <sos::readFromFile>: negative number of columns[%d] in set\n"
-                        "Check MILP input file\n",
-                        count);
-        exitWithError();
+        fail(
+            "Error in <sos::readFromFile>: negative number of columns[%d] in set\n"
+            "Check MILP input file\n",
+            count);
     }
     // Columns, pseudo costs and reference-row values: three values per column.
     if (!fileCanHold(file, 3LL * count)) {
-        setErrorMessage("Error in <sos::readFromFile>: number of columns[%d] in set needs more "
-                        "values than the rest of the file can hold\nCheck MILP input file\n",
-                        count);
-        exitWithError();
+        fail(
+            "Error in <sos::readFromFile>: number of columns[%d] in set needs more "
+            "values than the rest of the file can hold\nCheck MILP input file\n",
+            count);
     }
     const auto n = static_cast<std::size_t>(count);
     col_p.assign(n, -1);
     dpco_p.assign(n, 0.0);
     rrow_p.assign(n, 0.0);
-    for (std::size_t i = 0; i < n; ++i) checkScanResult(scanInt(file, col_p[i]), "col_p");
-    for (std::size_t i = 0; i < n; ++i)
-        checkScanResult(std::fscanf(file, "%lf", &dpco_p[i]), "dpco_p");
-    for (std::size_t i = 0; i < n; ++i)
-        checkScanResult(std::fscanf(file, "%lf", &rrow_p[i]), "rrow_p");
+    for (std::size_t i = 0; i < n; ++i) col_p[i] = scanCheckedInt(file, "col_p");
+    for (std::size_t i = 0; i < n; ++i) dpco_p[i] = scanCheckedDouble(file, "dpco_p");
+    for (std::size_t i = 0; i < n; ++i) rrow_p[i] = scanCheckedDouble(file, "rrow_p");
 }
 
 void sos::writeToFile(FILE* file) const {

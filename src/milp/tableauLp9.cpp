@@ -2,6 +2,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "utilities/FileHelpers.h"
 
 namespace {
 // Reads caption words (test flag 98 files), each counted as one read value.
@@ -9,7 +10,7 @@ void skipCaptionTokens(FILE* file, int n) {
     char token[256];
     for (int k = 0; k < n; ++k) {
         checkScanResult(std::fscanf(file, "%255s", token), "tmp_txt");
-        if (testFlag(12)) std::printf("%d\t%s\n", k, token);
+        if (getTestFlag(TestFlag::TraceRun)) std::printf("%d\t%s\n", k, token);
     }
 }
 
@@ -17,7 +18,7 @@ void readReals(FILE* file, MatrixDouble& m) {
     for (int r = 0; r < m.rows(); ++r) {
         for (int c = 0; c < m.cols(); ++c) {
             double v = 0.0;
-            checkScanResult(std::fscanf(file, "%lf", &v), "tmp_txt");
+            v = scanCheckedDouble(file, "tmp_txt");
             m.setValue(r, c, v);
         }
     }
@@ -110,14 +111,13 @@ void tableauLp9::sizeBlockFromInfo(int i, int nrows, int ncols, const std::strin
                          : extent;
     const bool badStart = (i == 0 && start != 0) || start < 0;
     if (fixedStart != 0 || badStart || next <= start || next > extent) {
-        setErrorMessage(
+        fail(
             "Error in <tableauLp9::readTableau>: Matrix block[%d] of %s does not cover the "
             "problem\nBlock starts at row[%d] column[%d]; the next %s band starts at [%d]\n"
             "The %s bands must start at %s 0 and follow each other from %s 0 to %d without "
             "gaps or overlaps\nCheck MILP input file\n",
             i, fileName.c_str(), getBlockFirstRow(i), getBlockFirstColumn(i), what, next, what,
             rowBands ? "column" : "row", what, extent);
-        exitWithError();
     }
     if (rowBands)
         sizeBlock(i, ncols, next - start);
@@ -130,7 +130,7 @@ void tableauLp9::readTableau(FILE* file, MatrixDouble& objRow, MatrixDouble& den
     for (int r = 0; r < infoBlx.rows(); ++r)
         for (int c = 0; c < 2; ++c) {
             double v = 0.0;
-            checkScanResult(std::fscanf(file, "%lf", &v), "info for tableau blocks (MILP)");
+            v = scanCheckedDouble(file, "info for tableau blocks (MILP)");
             // The values are taken as ints; one beyond that range is refused
             // like an unreadable value.
             if (!(v > -2147483649.0 && v < 2147483648.0))
@@ -160,13 +160,14 @@ void tableauLp9::sizeBlock(int i, int rows, int cols) {
 }
 
 void tableauLp9::readBlockFromFile(int i, FILE* file, const std::string& fileName) {
-    if (testFlag(50)) std::printf("Reading block[%d] of %s\n", i, fileName.c_str());
+    if (getTestFlag(TestFlag::VerboseDebugging))
+        std::printf("Reading block[%d] of %s\n", i, fileName.c_str());
     tableauBlock& b = blocks.at(static_cast<size_t>(i));
-    if (testFlag(98)) skipCaptionTokens(file, 9);
+    if (getTestFlag(TestFlag::ReadMipIgnoringText)) skipCaptionTokens(file, 9);
     if (transposed == 0 || i == 0) readReals(file, b.objective);
-    if (testFlag(98)) skipCaptionTokens(file, 2);
+    if (getTestFlag(TestFlag::ReadMipIgnoringText)) skipCaptionTokens(file, 2);
     readReals(file, b.matrix);
-    if (testFlag(50)) std::printf("Done reading block[%d]\n", i);
+    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("Done reading block[%d]\n", i);
 }
 
 void tableauLp9::copyBlockObjectiveTo(int i, MatrixDouble& objRow, int firstColumn) const {

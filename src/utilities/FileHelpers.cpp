@@ -55,7 +55,7 @@ enum class ListStyle { Full, FilesOnly };
 // and -2 for an unknown entry type (the caller answers 0, list untouched).
 int collectEntries(ListStyle style, int type, const std::string& dir, const std::string& start,
                    std::vector<std::string>& names) {
-    const bool trace = getTestFlag(51) != 0;
+    const bool trace = getTestFlag(TestFlag::CanalRoutingDetails) != 0;
     const bool full = style == ListStyle::Full;
     const std::size_t n = start.size();
     // The file listing traces only the entries; it shows the start length
@@ -99,7 +99,7 @@ int collectEntries(ListStyle style, int type, const std::string& dir, const std:
         if (stat(path.c_str(), &st) != 0) {
             if (trace) std::cout << '\n';
             std::cout << "Something strange.... current filename: " << path << '\n' << '\n';
-            if (getTestFlag(35) == 0) {
+            if (getTestFlag(TestFlag::ProgressDots) == 0) {
                 std::cout << "HIT RETURN TO CONTINUE (file ignored)" << '\n';
                 waitForKey();
             }
@@ -129,10 +129,7 @@ int collectEntries(ListStyle style, int type, const std::string& dir, const std:
 
 }  // namespace
 
-void exitOnUnopenedFile(const std::string& path) {
-    setErrorMessage("Error when opening %s\n", path.c_str());
-    exitWithError();
-}
+void exitOnUnopenedFile(const std::string& path) { fail("Error when opening %s\n", path.c_str()); }
 
 FileHandle openOrExit(const std::string& path, const char* mode) {
     FileHandle file(std::fopen(path.c_str(), mode));
@@ -195,18 +192,6 @@ bool fileCanHold(std::FILE* file, long long values) {
     return left < 0 || values <= left;
 }
 
-std::string formatText(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
-    va_end(again);
-    return text;
-}
 
 std::string intToString(int value) {
     char text[16];
@@ -272,13 +257,13 @@ void makeDirectory(const std::string& path) {
                   << "   <-- Cannot create directory!" << '\n'
                   << " \t  File either exists, or permissions ar not correct!" << '\n'
                   << " \t  Attempting to set permissions to: 0700 " << '\n';
-        if (getTestFlag(34) != 0) {
+        if (getTestFlag(TestFlag::TraceInputReading) != 0) {
             std::cout.flush();
             pauseAtCheckpoint(34);
         }
         return;
     }
-    if (getTestFlag(50) != 0) {
+    if (getTestFlag(TestFlag::VerboseDebugging) != 0) {
         std::cout << " \t      ------------------------------" << '\n'
                   << "                CREATED Directory:" << '\n'
                   << " \t      fn: " << path << '\n'
@@ -319,7 +304,7 @@ int getListOfAllDirectoriesStartingWith(int type, const std::string& dir, const 
         out.clear();
         return 0;
     }
-    if (getTestFlag(51) != 0) {
+    if (getTestFlag(TestFlag::CanalRoutingDetails) != 0) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             std::cout << '\t' << i << '\t' << names[i] << '\n';
         }
@@ -371,4 +356,28 @@ bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn) {
     }
     if (dropCarriageReturn && !line.empty() && line.back() == '\r') line.pop_back();
     return true;
+}
+
+int scanCheckedInt(std::FILE* file, const char* name) {
+    int value = 0;
+    checkScanResult(scanInt(file, value), name);
+    return value;
+}
+
+unsigned int scanCheckedUnsigned(std::FILE* file, const char* name) {
+    unsigned int value = 0;
+    checkScanResult(std::fscanf(file, "%u", &value), name);
+    return value;
+}
+
+double scanCheckedDouble(std::FILE* file, const char* name) {
+    double value = 0.0;
+    checkScanResult(std::fscanf(file, "%lf", &value), name);
+    return value;
+}
+
+std::string scanCheckedWord(std::FILE* file, const char* name) {
+    std::string word;
+    checkScanResult(scanWord(file, word), name);
+    return word;
 }

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "base/FileHandle.h"
+#include "base/FormatText.h"
 
-// printf-style formatting into a string of whatever length the text needs.
-std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Reads one white-space separated word of any length. Returns 1 when a word
 // was read and EOF when the file ended before one, like a "%s" scan.
@@ -21,6 +20,15 @@ int scanWord(std::FILE* file, std::string& word);
 // digits) and returns 1, 0 or EOF like that scan. A number that does not fit
 // an int is not stored and counts as a failed read (0) instead of wrapping.
 int scanInt(std::FILE* file, int& value);
+
+// One value read from a text file with the scan check (checkScanResult):
+// the value is counted, and a missing or unreadable value ends the run
+// naming `name` and its position. Whole numbers read like scanInt, reals and
+// unsigned numbers like a "%lf" / "%u" scan, words like scanWord.
+int scanCheckedInt(std::FILE* file, const char* name);
+unsigned int scanCheckedUnsigned(std::FILE* file, const char* name);
+double scanCheckedDouble(std::FILE* file, const char* name);
+std::string scanCheckedWord(std::FILE* file, const char* name);
 
 // Bytes between the read position and the end of the file; -1 when the size
 // is not known (not a regular file).

@@ -61,11 +61,9 @@ const char* typeLetter(int code) {
 template <typename T>
 void copyIntoEmpty(T& target, const T& source) {
     if (!target.empty()) {
-        cout << "Error in <void classInputTable::copyStr(string** s)>:" << endl;
-        cout << "   non-empty string passed, should be NULL!" << endl;
-        waitForKey();
-        std::fflush(nullptr);
-        std::exit(1);
+        fail(Stop::KeyThenAtOnce,
+             "Error in <void classInputTable::copyStr(string** s)>:\n"
+             "   non-empty string passed, should be NULL!\n");
     }
     target = source;
 }
@@ -113,6 +111,7 @@ void classInputTable::reset() {
 void classInputTable::deallocate() {
     strings.clear();
     varNames.clear();
+    columnsByName.clear();
     values.deallocate();
     KEY.deallocate();
     resetCounts();
@@ -135,6 +134,7 @@ void classInputTable::copy(const classInputTable& other) {
     numDoubles = other.numDoubles;
     numInts = other.numInts;
     varNames = other.varNames;
+    columnsByName = other.columnsByName;
     strings = other.strings;
     values = other.values;
     KEY = other.KEY;
@@ -185,28 +185,27 @@ void classInputTable::allocate(int nRows, int nCols, const MatrixDouble& types,
             cout << "Error when allocating classInputData:" << endl;
             cout << "Maximum data type allowed: " << 5 << endl;
             printDataType();
-            exitProgram();
+            fail(Stop::Listed);
         }
-        if (getTestFlag(50)) cout << " ... setting key value: typeOfCol = " << code;
+        if (getTestFlag(TestFlag::VerboseDebugging)) cout << " ... setting key value: typeOfCol = " << code;
         keyColumn(c, code);
     }
-    if (getTestFlag(32)) {
+    if (getTestFlag(TestFlag::ExportSectorLandUse)) {
         cout << "Allocation vector: " << endl;
         types.printWithPrecision();
         cout << "KEY matrix: " << endl;
         KEY.printWithPrecision();
     }
     if (names.size() < static_cast<std::size_t>(nCols)) {
-        setErrorMessage("Error when allocating classInputData: %zu names given for %d columns\n",
-                        names.size(), nCols);
-        exitWithError();
+        fail("Error when allocating classInputData: %zu names given for %d columns\n", names.size(), nCols);
     }
     varNames.assign(static_cast<std::size_t>(nCols), std::string());
     for (int c = 0; c < nCols; ++c) {
         varNames[static_cast<std::size_t>(c)] = toUpperCase(names[static_cast<std::size_t>(c)]);
-        if (getTestFlag(32)) cout << varNames[static_cast<std::size_t>(c)] << "\t";
+        if (getTestFlag(TestFlag::ExportSectorLandUse)) cout << varNames[static_cast<std::size_t>(c)] << "\t";
     }
-    if (getTestFlag(32)) cout << endl;
+    indexColumnNames();
+    if (getTestFlag(TestFlag::ExportSectorLandUse)) cout << endl;
     strings.assign(static_cast<std::size_t>(nRows > 0 ? nRows : 0),
                    std::vector<std::string>(static_cast<std::size_t>(numStrings)));
     if (numDoubles + numInts > 0) values.resizeAndFill(nRows, numDoubles + numInts, 0.0);
@@ -217,10 +216,10 @@ void classInputTable::allocate(int nRows, int nCols, const MatrixDouble& types,
 void classInputTable::readInputFromStream(FILE* in) {
     reset();
     double first = 0.0;
-    checkScanResult(std::fscanf(in, "%lf", &first), "Header Line");
+    first = scanCheckedDouble(in, "Header Line");
     std::string line;
     readWholeLine(in, line, false);
-    if (getTestFlag(26)) cout << "line: " << line << endl;
+    if (getTestFlag(TestFlag::TraceTableLines)) cout << "line: " << line << endl;
 
     const int n = truncateToIntRange(first);
     if (first != static_cast<double>(n)) {
@@ -249,10 +248,11 @@ void classInputTable::readInputFromStream(FILE* in) {
         if (!readWholeLine(in, line, false)) break;
         if (n - j == 1) {
             namesLine = line;
-            if (getTestFlag(34)) cout << " NAMES header line: " << endl << "<" << line << ">" << endl;
+            if (getTestFlag(TestFlag::TraceInputReading))
+                cout << " NAMES header line: " << endl << "<" << line << ">" << endl;
         } else if (n - j == 0) {
             typesLine = line;
-        } else if (getTestFlag(34)) {
+        } else if (getTestFlag(TestFlag::TraceInputReading)) {
             cout << " Skipping header line: " << endl << "<-<" << line << ">->" << endl;
         }
     }
@@ -260,7 +260,8 @@ void classInputTable::readInputFromStream(FILE* in) {
     // TYPES line: one token per column, only its first letter counts.
     KEY.resizeAndFill(MAX_COLS, 2, 0.0);
     if (n >= 1) {
-        if (getTestFlag(34)) cout << " TYPES header line: " << endl << "<" << typesLine << ">" << endl;
+        if (getTestFlag(TestFlag::TraceInputReading))
+            cout << " TYPES header line: " << endl << "<" << typesLine << ">" << endl;
         std::istringstream types(typesLine);
         std::string token;
         while (types >> token) {
@@ -272,7 +273,7 @@ void classInputTable::readInputFromStream(FILE* in) {
                 // Row MAX_COLS lies outside the KEY matrix, whose access check
                 // then stops the run with its bounds report.
                 KEY.setValue(numCols, 0, 0.0);
-                exitProgram();
+                fail(Stop::Listed);
             }
             const char letter = token[0];
             if (letter == 'D' || letter == 'd') {
@@ -296,7 +297,7 @@ void classInputTable::readInputFromStream(FILE* in) {
             }
             ++numCols;
         }
-        if (getTestFlag(34)) {
+        if (getTestFlag(TestFlag::TraceInputReading)) {
             cout << "Counted Data Types: " << numCols << endl;
             cout << "         NumDoubles: " << numDoubles << endl;
             cout << "         numInts: " << numInts << endl;
@@ -314,6 +315,7 @@ void classInputTable::readInputFromStream(FILE* in) {
             varNames[static_cast<std::size_t>(k)] = last;
         }
     }
+    indexColumnNames();
 
     // Data lines.
     const int numValueCols = numDoubles + numInts;
@@ -329,7 +331,7 @@ void classInputTable::readInputFromStream(FILE* in) {
     }
     while (readWholeLine(in, line, false)) {
         const int r = static_cast<int>(numbers.size());
-        if (getTestFlag(34)) cout << "Reading line: " << line << endl << endl;
+        if (getTestFlag(TestFlag::TraceInputReading)) cout << "Reading line: " << line << endl << endl;
         std::istringstream cells(line);
         bool good = true;
         std::string token;
@@ -343,20 +345,20 @@ void classInputTable::readInputFromStream(FILE* in) {
                     break;
                 }
                 rowNumbers[ic] = v;
-                if (getTestFlag(50)) cout << "   setting d: " << v << endl;
+                if (getTestFlag(TestFlag::VerboseDebugging)) cout << "   setting d: " << v << endl;
             } else if (code == typeSTRING) {
                 if (!(cells >> token)) {
                     good = false;
                     break;
                 }
                 rowTexts[ic] = token;
-                if (getTestFlag(50)) cout << "   setting s: " << token << endl;
+                if (getTestFlag(TestFlag::VerboseDebugging)) cout << "   setting s: " << token << endl;
             } else {
                 cout << "   (nothing!) " << endl;
             }
         }
         if (!good) {
-            if (getTestFlag(34)) {
+            if (getTestFlag(TestFlag::TraceInputReading)) {
                 cout << "(bad line: <" << r << ">, skipped - ignore this warning if line is empty!)"
                      << endl;
                 cout << "Line: <" << line << ">" << endl;
@@ -370,7 +372,7 @@ void classInputTable::readInputFromStream(FILE* in) {
             // of MAX_ROWS rows for the row that does not fit.
             MatrixDouble limit(MAX_ROWS, 1);
             limit.setValue(r, 0, 0.0);
-            exitProgram();
+            fail(Stop::Listed);
         }
         numbers.push_back(rowNumbers);
         texts.push_back(rowTexts);
@@ -382,21 +384,21 @@ void classInputTable::readInputFromStream(FILE* in) {
     for (int r = 0; r < numRows; ++r)
         for (int c = 0; c < numValueCols; ++c)
             values.setValue(r, c, numbers[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
-    if (getTestFlag(34)) values.printWithPrecision();
+    if (getTestFlag(TestFlag::TraceInputReading)) values.printWithPrecision();
     rebuildKey();
 }
 
 void classInputTable::readInputFromFile(const std::string& tableName) {
-    if (getTestFlag(12)) cout << "Reading from file: InputTable < " << tableName << ">" << endl;
+    if (getTestFlag(TestFlag::TraceRun))
+        cout << "Reading from file: InputTable < " << tableName << ">" << endl;
     fileExists(tableName);
     setNumVarsRead(0);
     const FileHandle in(std::fopen(tableName.c_str(), "r"));
     if (!in) {
-        cout << "Error in <readInputFromFile(char* tableName) >: " << endl;
-        cout << " File <" << tableName << "> cannot be opened - it may not exist!" << endl;
-        cout << "HIT RETURN TO QUIT" << endl;
-        waitForKey();
-        exitProgram();
+        fail(Stop::KeyThenListed,
+             "Error in <readInputFromFile(char* tableName) >: \n"
+             " File <%s> cannot be opened - it may not exist!\nHIT RETURN TO QUIT\n",
+             tableName.c_str());
     }
     readInputFromStream(in.get());
 }
@@ -420,23 +422,37 @@ int classInputTable::countColumnsOfType(int code) const {
 
 // ---- Lookups ------------------------------------------------------------------------------
 
+void classInputTable::indexColumnNames() {
+    columnsByName.clear();
+    for (std::size_t c = 0; c < varNames.size(); ++c)
+        columnsByName[varNames[c]].push_back(static_cast<int>(c));
+}
+
 int classInputTable::findAbsColumnByName(const std::string& name) const {
-    const std::string upper = toUpperCase(name);
-    int found = -1;
     // Names are stored upper case (reader and allocate), so only the request
     // needs converting.
-    for (int c = 0; c < numCols; ++c) {
-        if (varNames[static_cast<std::size_t>(c)] != upper) continue;
-        found = c;
-        if (getTestFlag(50)) {
-            cout << "Function <findAbsColumnByName>: searching: " << name << " (capitalized: "
-                 << upper << " )" << endl;
-            cout << "                                found:     " << c << " -> "
-                 << varNames[static_cast<std::size_t>(c)] << endl;
+    const std::string upper = toUpperCase(name);
+    int found = -1;
+    if (const auto it = columnsByName.find(upper); it != columnsByName.end()) {
+        for (const int c : it->second) {
+            if (c >= numCols) break;  // the table's column count bounds the search
+            found = c;
+            if (getTestFlag(TestFlag::VerboseDebugging)) {
+                cout << "Function <findAbsColumnByName>: searching: " << name << " (capitalized: " << upper
+                     << " )" << endl;
+                cout << "                                found:     " << c << " -> "
+                     << varNames[static_cast<std::size_t>(c)] << endl;
+            }
         }
     }
-    if (found == -1 && getTestFlag(50)) cout << "Could not find variable name: " << name << endl;
+    if (found == -1 && getTestFlag(TestFlag::VerboseDebugging))
+        cout << "Could not find variable name: " << name << endl;
     return found;
+}
+
+int classInputTable::resolve(TableColumn& column, const char* caller) const {
+    if (column.index < 0) column.index = columnByName(column.name, caller);
+    return column.index;
 }
 
 int classInputTable::columnByName(const std::string& name, const char* caller) const {
@@ -447,7 +463,7 @@ int classInputTable::columnByName(const std::string& name, const char* caller) c
         // Column -1 lies outside the KEY matrix, whose access check then stops
         // the run with its bounds report.
         (void)KEY.getValue(c, 0);
-        exitProgram();
+        fail(Stop::Listed);
     }
     return c;
 }
@@ -458,7 +474,7 @@ int classInputTable::getVarType(const std::string& name) const {
 
 int classInputTable::getInternalColByVarname(const std::string& name) const {
     const int c = columnByName(name, "classInputTable::getInternalColByVarname");
-    if (getTestFlag(10)) {
+    if (getTestFlag(TestFlag::SpatialAllocationOnScreen)) {
         cout << "Function : <getInternalColByVarname> " << endl;
         cout << "    VarName (requested)  : " << name << endl;
         cout << "    VarName (capitalized): " << toUpperCase(name) << endl;
@@ -476,11 +492,8 @@ std::string classInputTable::getVariableName(int cAbs) const {
 
 void classInputTable::typeMismatch(int c, int code, const char* requested, bool fatal) const {
     if (!fatal) return;
-    cout << "   Column <" << varNames[static_cast<std::size_t>(c)] << "> of type "
-         << dataTypeName(code) << " holds no " << requested << " cells." << endl;
-    cout << "HIT RETURN TO QUIT" << endl;
-    waitForKey();
-    exitProgram();
+    fail(Stop::KeyThenListed, "   Column <%s> of type %s holds no %s cells.\nHIT RETURN TO QUIT\n",
+         varNames[static_cast<std::size_t>(c)].c_str(), dataTypeName(code).c_str(), requested);
 }
 
 int classInputTable::getIntValue(int r, int c) const {
@@ -533,18 +546,28 @@ std::string classInputTable::getStringValue(int r, const std::string& name) cons
     return getStringValue(r, columnByName(name, "classInputTable::getStringValue"));
 }
 
+int classInputTable::getIntValue(int r, TableColumn& column) const {
+    return getIntValue(r, resolve(column, "classInputTable::getIntValue"));
+}
+
+double classInputTable::getDoubleValue(int r, TableColumn& column) const {
+    return getDoubleValue(r, resolve(column, "classInputTable::getDoubleValue"));
+}
+
+std::string classInputTable::getStringValue(int r, TableColumn& column) const {
+    return getStringValue(r, resolve(column, "classInputTable::getStringValue"));
+}
+
 // ---- Column copies ------------------------------------------------------------------------
 
 int classInputTable::getValueColumn(int cAbs, MatrixDouble& target) const {
     checkRange(0, cAbs, "classInputTable::getValueColumn");
     const int code = getColType(cAbs);
     if (!isValueType(code, false)) {
-        cout << "ERROR: Expecting value content in table, found string content in column: " << cAbs
-             << endl;
-        cout << endl;
-        cout << "HIT RETURN TO QUIT" << endl;
-        waitForKey();
-        exitProgram();
+        fail(Stop::KeyThenListed,
+             "ERROR: Expecting value content in table, found string content in column: %d\n\n"
+             "HIT RETURN TO QUIT\n",
+             cAbs);
     }
     const int ic = getInternalCol(cAbs);
     target.resize(numRows, 1);
@@ -560,11 +583,8 @@ int classInputTable::getStringColumn(int cAbs, std::vector<std::string>& target)
     checkRange(0, cAbs, "classInputTable::getStringColumn");
     const int code = getColType(cAbs);
     if (code != typeSTRING) {
-        cout << "ERROR: Expecting string, found value content in column: " << cAbs << endl;
-        cout << endl;
-        cout << "HIT RETURN TO QUIT" << endl;
-        waitForKey();
-        exitProgram();
+        fail(Stop::KeyThenListed,
+             "ERROR: Expecting string, found value content in column: %d\n\nHIT RETURN TO QUIT\n", cAbs);
     }
     const auto ic = static_cast<std::size_t>(getInternalCol(cAbs));
     target.assign(static_cast<std::size_t>(numRows), std::string());
@@ -578,7 +598,7 @@ int classInputTable::getStringColumn(const std::string& name, std::vector<std::s
 }
 
 int classInputTable::getCol(int cAbs, MatrixDouble& target, int targetCol) const {
-    if (getTestFlag(1)) cout << "here" << endl;
+    if (getTestFlag(TestFlag::WriteInputsBack)) cout << "here" << endl;
     if (target.rows() != numRows || cAbs >= numCols || cAbs < 0) {
         cout << "Error in function: <classInputTable::getCol>" << endl;
         cout << "Attempt to copy full column into pre-existing matrix" << endl;
@@ -586,10 +606,7 @@ int classInputTable::getCol(int cAbs, MatrixDouble& target, int targetCol) const
         cout << endl;
         cout << "Size of matrix: ";
         target.printSize();
-        cout << "Size of InputDataTable: " << endl;
-        cout << " Rows: " << numRows << " ... cols: " << numCols << endl;
-        waitForKey();
-        exitProgram();
+        fail(Stop::KeyThenListed, "Size of InputDataTable: \n Rows: %d ... cols: %d\n", numRows, numCols);
     }
     const int code = getColType(cAbs);
     if (!isValueType(code)) {
@@ -605,13 +622,13 @@ void classInputTable::findColumnByName(int first, int last, MatrixDouble& key,
                                        MatrixDouble& target) const {
     std::vector<std::pair<int, int>> found;
     for (int number = first; number <= last; ++number) {
-        if (getTestFlag(50)) cout << " Column with names  < " << number << " >";
+        if (getTestFlag(TestFlag::VerboseDebugging)) cout << " Column with names  < " << number << " >";
         const int c = findAbsColumnByName(std::to_string(number));
         if (c < 0) {
             cout << "Did not find column named: " << number << endl;
             continue;
         }
-        if (getTestFlag(50)) {
+        if (getTestFlag(TestFlag::VerboseDebugging)) {
             cout << " has column  < " << c << " >" << endl;
             printColumn(c);
         }
@@ -771,28 +788,22 @@ void classInputTable::checkRange(int r, int cAbs, const std::string& label) cons
         cout << "   Requested:  " << r << endl;
         cout << "   Maximum Column: " << numRows << endl;
     }
-    cout << endl;
-    cout << "HIT RETURN TO QUIT " << endl;
-    waitForKey();
-    exitProgram();
+    fail(Stop::KeyThenListed, "\nHIT RETURN TO QUIT \n");
 }
 
 // ---- Setters ---------------------------------------------------------------------------------
 
 void classInputTable::setValue(int r, int cAbs, double value) {
-    if (getTestFlag(50)) cout << "    .... Checking dimensions" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging)) cout << "    .... Checking dimensions" << endl;
     checkRange(r, cAbs, "classInputTable::setValue");
-    if (getTestFlag(50)) cout << "    .... Requesting content of inputTable cell" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging))
+        cout << "    .... Requesting content of inputTable cell" << endl;
     const int ic = getInternalCol(cAbs);
     const int code = getColType(cAbs);
-    if (getTestFlag(50)) cout << "    .... Checking consistency;" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging)) cout << "    .... Checking consistency;" << endl;
     const std::string label = formatText(
         "classInputTable::setValue(int r  = %d, int cAbs = %d, double value = %f)", r, cAbs, value);
-    if (!isTypeConsistent(typeVALUE, code, label)) {
-        cout << "HIT RETURN TO QUIT" << endl;
-        waitForKey();
-        exitProgram();
-    }
+    if (!isTypeConsistent(typeVALUE, code, label)) fail(Stop::KeyThenListed, "HIT RETURN TO QUIT\n");
     if (code == typeINTEGER) {
         const double truncated = std::trunc(value);
         if (truncated != value) {
@@ -812,17 +823,15 @@ void classInputTable::setValue(int r, int cAbs, double value) {
 }
 
 void classInputTable::setString(int r, int cAbs, const std::string& str) {
-    if (getTestFlag(50)) cout << "    .... Checking dimensions" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging)) cout << "    .... Checking dimensions" << endl;
     checkRange(r, cAbs, "classInputTable::setString");
-    if (getTestFlag(50)) cout << "    .... Requesting content of inputTable cell" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging))
+        cout << "    .... Requesting content of inputTable cell" << endl;
     const int ic = getInternalCol(cAbs);
     const int code = getColType(cAbs);
-    if (getTestFlag(50)) cout << "    .... Checking consistentcy;" << endl;
-    if (!isTypeConsistent(typeSTRING, code, "classInputTable::setString(int r, int cAbs, string str)")) {
-        cout << "HIT RETURN TO QUIT" << endl;
-        waitForKey();
-        exitProgram();
-    }
+    if (getTestFlag(TestFlag::VerboseDebugging)) cout << "    .... Checking consistentcy;" << endl;
+    if (!isTypeConsistent(typeSTRING, code, "classInputTable::setString(int r, int cAbs, string str)"))
+        fail(Stop::KeyThenListed, "HIT RETURN TO QUIT\n");
     strings[static_cast<std::size_t>(r)][static_cast<std::size_t>(ic)] = str;
 }
 
@@ -871,11 +880,10 @@ void classInputTable::writeTable(std::ostream& out) const {
 }
 
 void classInputTable::cannotOpenForWriting(const std::string& name) const {
-    cout << "Error in <writeToFile(char* configFile) 1 >: " << endl;
-    cout << " File <" << name << "> cannot be opened - it may be in use!" << endl;
-    cout << "HIT RETURN TO QUIT" << endl;
-    waitForKey();
-    exitProgram();
+    fail(Stop::KeyThenListed,
+         "Error in <writeToFile(char* configFile) 1 >: \n"
+         " File <%s> cannot be opened - it may be in use!\nHIT RETURN TO QUIT\n",
+         name.c_str());
 }
 
 void classInputTable::writeToFile(const std::string& configFile) const {
@@ -961,6 +969,11 @@ void classInputTable::printSummary() const {
 
 void writeBackgroundIrrigationRows(const classInputTable& table, const MatrixDouble& rowList,
                                    std::ostream& out) {
+    // Each name is looked up once, when a row first needs it.
+    TableColumn method_("method"), id("ID"), name("name"), origin("origin"), phiStart("PhiStart"),
+        phiStop("PhiStop"), unit_("Unit"), startMonth("startMonth"), startDay("StartDay"),
+        startAmount("StartAmount"), endMonth("EndMonth"), endDay("EndDay"), endAmount("EndAmount"),
+        frequency("Frequency");
     for (int k = 0; k < rowList.rows(); ++k) {
         const int r = static_cast<int>(rowList.getValue(k, 0));
         if (r == -1) {
@@ -974,27 +987,32 @@ void writeBackgroundIrrigationRows(const classInputTable& table, const MatrixDou
             cout << " -------------------------_" << endl;
             continue;
         }
-        const int method = table.getIntValue(r, "method");
+        const int method = table.getIntValue(r, method_);
         if (method == 1) continue;
         if (method != 0 && method != 2) {
             cout << "Cannot understand irrigation table method: " << method << endl;
             waitForKey();
             continue;
         }
-        out << table.getIntValue(r, "ID") << "\t" << table.getStringValue(r, "name") << "\t"
-            << (method == 0 ? 1 : 2) << "\t" << table.getIntValue(r, "origin") << "\t"
-            << table.getDoubleValue(r, "PhiStart") << "\t" << table.getDoubleValue(r, "PhiStop");
+        out << table.getIntValue(r, id) << "\t" << table.getStringValue(r, name) << "\t"
+            << (method == 0 ? 1 : 2) << "\t" << table.getIntValue(r, origin) << "\t"
+            << table.getDoubleValue(r, phiStart) << "\t" << table.getDoubleValue(r, phiStop);
         if (method == 0) {
             out << "\t" << 0 << "\n";
             continue;
         }
-        const std::string unit = table.getStringValue(r, "Unit");
-        out << "\t" << " starting from " << "\t" << table.getIntValue(r, "startMonth") << "\t"
-            << table.getIntValue(r, "StartDay") << "\t" << " with " << "\t"
-            << table.getDoubleValue(r, "StartAmount") << "\t" << unit << "\t" << " to " << "\t"
-            << table.getIntValue(r, "EndMonth") << "\t" << table.getIntValue(r, "EndDay") << "\t"
-            << " with " << "\t" << table.getDoubleValue(r, "EndAmount") << "\t" << unit << "\t"
-            << " every " << "\t" << table.getIntValue(r, "Frequency") << "\n";
+        const std::string unit = table.getStringValue(r, unit_);
+        out << "\t"
+            << " starting from "
+            << "\t" << table.getIntValue(r, startMonth) << "\t" << table.getIntValue(r, startDay) << "\t"
+            << " with "
+            << "\t" << table.getDoubleValue(r, startAmount) << "\t" << unit << "\t"
+            << " to "
+            << "\t" << table.getIntValue(r, endMonth) << "\t" << table.getIntValue(r, endDay) << "\t"
+            << " with "
+            << "\t" << table.getDoubleValue(r, endAmount) << "\t" << unit << "\t"
+            << " every "
+            << "\t" << table.getIntValue(r, frequency) << "\n";
     }
 }
 

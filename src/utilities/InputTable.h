@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <iosfwd>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "utilities/MatrixDouble.h"
@@ -32,6 +34,19 @@ enum DataType {
 std::string dataTypeName(int code);
 void printDataType();
 std::string toUpperCase(const std::string& s);
+
+// A column named once for repeated access (a loop over the rows): the table
+// resolves the name to its index on the first use and takes the index after.
+// One TableColumn serves one table.
+class TableColumn {
+public:
+    explicit TableColumn(std::string columnName) : name(std::move(columnName)) {}
+
+private:
+    friend class classInputTable;
+    std::string name;
+    int index = -1;  // -1: not yet resolved
+};
 
 class classInputTable {
 public:
@@ -88,6 +103,11 @@ public:
     int getIntValue(int r, const std::string& name) const;
     double getDoubleValue(int r, const std::string& name) const;
     std::string getStringValue(int r, const std::string& name) const;
+    // The same through a column named once (see TableColumn): the name is
+    // looked up on the first use only, with the same stop when it is missing.
+    int getIntValue(int r, TableColumn& column) const;
+    double getDoubleValue(int r, TableColumn& column) const;
+    std::string getStringValue(int r, TableColumn& column) const;
 
     // ---- column copies -------------------------------------------------------------------
     int getValueColumn(int cAbs, MatrixDouble& target) const;
@@ -152,6 +172,12 @@ private:
     int numDoubles = 0;
     int numInts = 0;
     std::vector<std::string> varNames;
+    // Columns by upper-case name, in column order (a name may repeat; the
+    // last column of a name is the one found). Rebuilt with varNames.
+    std::unordered_map<std::string, std::vector<int>> columnsByName;
+    void indexColumnNames();
+    // The column of a TableColumn, looked up on its first use.
+    int resolve(TableColumn& column, const char* caller) const;
     std::vector<std::vector<std::string>> strings;
     MatrixDouble values;
     MatrixDouble KEY;

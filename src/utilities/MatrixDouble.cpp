@@ -12,8 +12,6 @@
 #include "utilities/MatrixDoubleSupport.h"
 #include "utilities/MemoryLimit.h"
 
-using matrix_detail::stopRun;
-
 namespace {
 const char* const kAccessRule = "-----------------------------------------------------";
 }
@@ -62,16 +60,16 @@ void MatrixDouble::storeShape(int r, int c) {
     const std::size_t cells = static_cast<std::size_t>(r) * static_cast<std::size_t>(c);
     if (!fitsInAvailableMemory(cells, sizeof(double))) {
         std::cout << "Error: Not enough memory\n" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     try {
         data.assign(static_cast<std::size_t>(r) * static_cast<std::size_t>(c), 0.0);
     } catch (const std::bad_alloc&) {
         std::cout << "Error: Not enough memory\n" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     } catch (const std::length_error&) {
         std::cout << "Error: Not enough memory\n" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     nRows = r;
     nCols = c;
@@ -80,7 +78,7 @@ void MatrixDouble::storeShape(int r, int c) {
 void MatrixDouble::allocate(int r, int c) {
     const int oldRows = nRows;
     const int oldCols = nCols;
-    const bool trace = getTestFlag(50) == 1;
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging) == 1;
     if (oldRows != 0 || oldCols != 0) {
         if (trace) {
             std::cout << " ---> Old Matrix dimensions before allocation: " << std::endl;
@@ -97,7 +95,7 @@ void MatrixDouble::allocate(int r, int c) {
         std::cout << " ----------------------_" << std::endl;
         std::cout << "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[" << r
                   << ", " << c << " ]\n";
-        stopRun(false);
+        fail(Stop::Listed);
     }
     storeShape(r, c);
     if (trace) {
@@ -131,7 +129,7 @@ void MatrixDouble::stopCellOutside(const char* firstPiece, int r, int c) const {
     std::cout << firstPiece << "Passing non-valid number of lines or columns\n"
               << "Matrix has dimensions[" << nRows << ", " << nCols << "],"
               << " Passed: [" << r << ", " << c << "]\n";
-    stopRun(true);
+    fail(Stop::KeyThenListed);
 }
 
 void MatrixDouble::stopNotVector(bool describeEmpty) const {
@@ -142,14 +140,14 @@ void MatrixDouble::stopNotVector(bool describeEmpty) const {
     else
         std::cout << " At least one should be <1>, or call <getValue> with two arguments";
     std::cout << std::endl;
-    stopRun(false);
+    fail(Stop::Listed);
 }
 
 void MatrixDouble::stopAmbiguousTarget() const {
     std::cout << "The target vector is ambiguous!" << std::endl;
     std::cout << " Dimensions: [" << nRows << ", " << nCols << "]." << std::endl;
     std::cout << " At least one should be <1>" << std::endl;
-    stopRun(false);
+    fail(Stop::Listed);
 }
 
 // ---- single-cell access ---------------------------------------------------------
@@ -162,7 +160,7 @@ double MatrixDouble::wert_holen(int z, int s) const {
         std::cout << "Error <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix not yet "
                      "initialized!\n\n";
         std::cout << " Passed: [" << z << ", " << s << "]\n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     if (!inside(z, s)) {
         std::cout << kAccessRule << std::endl;
@@ -172,7 +170,7 @@ double MatrixDouble::wert_holen(int z, int s) const {
         std::cout << "Matrix has dimensions[" << nRows << ", " << nCols << "],";
         std::cout << " Passed: [" << z << ", " << s
                   << "] (NOTE: C++-convention starts counting with ZERO here!)\n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     return cell(z, s);
 }
@@ -252,7 +250,7 @@ void MatrixDouble::wert_dividieren(int z, int s, double wert) {
             z, s);
     if (wert == 0.0) {
         std::cout << "Fehler: Division durch Null fuer Matrixelement\n" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     cell(z, s) /= wert;
 }

@@ -14,7 +14,6 @@
 #include "utilities/MatrixDouble.h"
 #include "utilities/MatrixDoubleSupport.h"
 
-using matrix_detail::stopRun;
 using matrix_detail::truncToInt;
 
 namespace {
@@ -42,7 +41,7 @@ void MatrixDouble::readValues(FILE* in, const std::string& label) {
     for (int r = 0; r < nRows; ++r)
         for (int c = 0; c < nCols; ++c) {
             double v = 0;
-            checkScanResult(std::fscanf(in, "%lf", &v), label.c_str());
+            v = scanCheckedDouble(in, label.c_str());
             setValue(r, c, v);
         }
 }
@@ -55,7 +54,7 @@ int MatrixDouble::readValuesChecked(FILE* in, int rowsToRead, int colsToRead) {
                   << "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\n"
                   << "Matrix hat die Dimension[" << nRows << ", " << nCols << "],"
                   << " Uebergabe[" << rowsToRead << ", " << colsToRead << "]\n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     for (int r = 0; r < rowsToRead; ++r)
         for (int c = 0; c < colsToRead; ++c)
@@ -66,7 +65,7 @@ int MatrixDouble::readValuesChecked(FILE* in, int rowsToRead, int colsToRead) {
 void MatrixDouble::readInputFromFile(const std::string& fn, int z, int s) {
     if (nRows != z || nCols != s) resize(z, s);
     fileExists(fn);
-    if (getTestFlag(50) == 1) {
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1) {
         std::cout << "       --> START FKT <void MatrixDouble::readInputFromFile(char* fn, int z, int s)>"
                   << std::endl;
         std::cout << "           fn: " << fn << std::endl;
@@ -103,7 +102,7 @@ void MatrixDouble::readInts(FILE* in) {
             const int result = scanInt(in, v);
             if (result == 0) {
                 std::cout << " ERROR WHEN READING INPUT" << std::endl;
-                stopRun(true);
+                fail(Stop::KeyThenListed);
             }
             // The end of the file before every cell is read is an error too.
             if (result == EOF) checkScanResult(EOF, "reading matrix int");
@@ -125,9 +124,10 @@ void MatrixDouble::readIntsFromFile(const std::string& fn) {
 void MatrixDouble::readWithSize(FILE* in) {
     int r = 0;
     int c = 0;
-    checkScanResult(scanInt(in, r), "Row");
-    checkScanResult(scanInt(in, c), "Column");
-    if (getTestFlag(50) == 1) std::cout << "Reading MatrixDouble with dimensions: " << r << ", " << c << std::endl;
+    r = scanCheckedInt(in, "Row");
+    c = scanCheckedInt(in, "Column");
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1)
+        std::cout << "Reading MatrixDouble with dimensions: " << r << ", " << c << std::endl;
     const long long cells = static_cast<long long>(r) * c;
     if (cells > 10000000LL) {
         std::cout << "Probably error when reading file!" << std::endl;
@@ -161,10 +161,10 @@ void MatrixDouble::readWithHeader(FILE* in) {
     int r = 0;
     int c = 0;
     int n = 0;
-    checkScanResult(scanInt(in, r), "Row");
-    checkScanResult(scanInt(in, c), "Column");
-    checkScanResult(scanInt(in, n), "Number of  Header");
-    const bool trace = getTestFlag(50) == 1;
+    r = scanCheckedInt(in, "Row");
+    c = scanCheckedInt(in, "Column");
+    n = scanCheckedInt(in, "Number of  Header");
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging) == 1;
     if (trace) std::cout << "test50 --> " << "r: " << r << "c: " << c << "  Header: " << n << std::endl;
     std::string line;
     // Line 0 is the rest of the line of the three integers.
@@ -192,12 +192,12 @@ void MatrixDouble::readSparse(FILE* in, int fill) {
     int n = 0;
     int r = 0;
     int c = 0;
-    checkScanResult(scanWord(in, word), "dummy");
-    checkScanResult(scanInt(in, n), "rSPARSE");
-    checkScanResult(scanWord(in, word), "dummy");
-    checkScanResult(scanInt(in, r), "Row");
-    checkScanResult(scanWord(in, word), "dummy");
-    checkScanResult(scanInt(in, c), "Column");
+    word = scanCheckedWord(in, "dummy");
+    n = scanCheckedInt(in, "rSPARSE");
+    word = scanCheckedWord(in, "dummy");
+    r = scanCheckedInt(in, "Row");
+    word = scanCheckedWord(in, "dummy");
+    c = scanCheckedInt(in, "Column");
     // The triplets are bounded by the file before the dense matrix is sized:
     // a file too short for its triplet count stops at its first missing value
     // without allocating for a declared size it may not even need.
@@ -222,16 +222,16 @@ void MatrixDouble::readFromTranslationMatrix(FILE* in) {
         std::cout << "Error in <MatrixDouble::readFromTranslationMatrix(int z, int s, ifstream& in)>: \n"
                      "Fehler beim oeffnen der Translation Matrix"
                   << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     std::string word;
     for (int r = 0; r < nRows; ++r) {
         for (int c = 0; c < nCols; ++c) {
             double v = 0;
-            checkScanResult(std::fscanf(in, "%lf", &v), "Value");
+            v = scanCheckedDouble(in, "Value");
             setValueAt(r, c, v);
         }
-        checkScanResult(scanWord(in, word), "Dummy");  // closing name, ignored
+        word = scanCheckedWord(in, "Dummy");  // closing name, ignored
     }
 }
 
@@ -283,8 +283,7 @@ void MatrixDouble::writeTableToFile(const std::string& fn) const {
     if (!out) {
         std::cout << "Error when writing " << fn << std::endl;
         waitForKey();
-        setErrorMessage("Error when writing %s\n", fn.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", fn.c_str());
     }
     write(out.get());
     std::fprintf(out.get(), "\n");
@@ -360,7 +359,7 @@ void MatrixDouble::writeToFile(const std::string& filen) const {
         matrix_detail::reportUnwritable(filen, "MatrixDouble::writeToFile");
         return;
     }
-    if (getTestFlag(50) == 1) {
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1) {
         std::cout << "            Wrote to file <MatrixDouble::writeToFile(char* filen)>: " << std::endl;
         std::cout << "            " << filen << std::endl;
     }
@@ -384,7 +383,7 @@ void MatrixDouble::writeToFile(const std::string& filen, int empty) const {
         matrix_detail::reportUnwritable(filen, "MatrixDouble::writeToFile");
         return;
     }
-    if (getTestFlag(50) == 1)
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1)
         std::cout << "Wrote to file <MatrixDouble::writeToFile(char* filen)>: " << filen << std::endl;
 }
 
@@ -466,7 +465,7 @@ void reportAppendFailure(const std::string& fn, const std::ofstream& out) {
 }  // namespace
 
 void MatrixDouble::appendRowToFile(int row, const std::string& fn) const {
-    if (getTestFlag(34) == 1 || getTestFlag(12) == 1) {
+    if (getTestFlag(TestFlag::TraceInputReading) == 1 || getTestFlag(TestFlag::TraceRun) == 1) {
         std::cout << " ---------------------------------_" << std::endl;
         std::cout << "        <MatrixDouble::appendRowToFile> " << std::endl;
         std::cout << "            Opening: " << fn << std::endl;

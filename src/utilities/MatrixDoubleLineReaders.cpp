@@ -17,7 +17,6 @@
 #include "utilities/MatrixDouble.h"
 #include "utilities/MatrixDoubleSupport.h"
 
-using matrix_detail::stopRun;
 using matrix_detail::truncToInt;
 
 namespace {
@@ -54,11 +53,11 @@ void MatrixDouble::readLine(FILE* in, int n) {
         std::printf(" Size of Matrix: [ %d, %d]\n", nRows, nCols);
         std::cout << "Requested: " << n << std::endl;
         std::cout << "HIT RETURN TO QUIT! " << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     for (int i = 0; i < n; ++i) {
         double v = 0;
-        checkScanResult(std::fscanf(in, "%lf", &v), "Value");
+        v = scanCheckedDouble(in, "Value");
         if (i == 0 && !created) addRow();
         setValue(nRows - 1, i, v);
         if (std::feof(in)) break;  // the file ended right after the value
@@ -69,7 +68,7 @@ void MatrixDouble::readLineAuto(FILE* in) {
     if (nCols == 0) {
         std::cout << " IF READING INTO UN-INITIALIZED MATRIX, NEED TO GIVE LENGTH!" << std::endl;
         std::cout << "HIT RETURN TO QUIT! " << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     readLine(in, nCols);
 }
@@ -159,9 +158,9 @@ void MatrixDouble::readTriplets(FILE* in, int) {
         int r = 0;
         int c = 0;
         double v = 0;
-        checkScanResult(scanInt(in, r), "Row");
-        checkScanResult(scanInt(in, c), "Column");
-        checkScanResult(std::fscanf(in, "%lf", &v), "Value");
+        r = scanCheckedInt(in, "Row");
+        c = scanCheckedInt(in, "Column");
+        v = scanCheckedDouble(in, "Value");
         std::cout << "Row: " << r << "Col: " << c << "Val: " << v << std::endl;
         setValue(r, c, v);
     }
@@ -191,12 +190,12 @@ void MatrixDouble::readWaSimStatistics(const std::string& fn, int nValues, int n
     while (!matrix_detail::onlyWhiteSpaceLeft(in.get())) {
         for (int c = 0; c < 4; ++c) {
             int v = 0;
-            checkScanResult(scanInt(in.get(), v), "Value");
+            v = scanCheckedInt(in.get(), "Value");
             records.setValue(k, c, v);
         }
         for (int c = 0; c < nValues; ++c) {
             double v = 0;
-            checkScanResult(std::fscanf(in.get(), "%lf", &v), "Value");
+            v = scanCheckedDouble(in.get(), "Value");
             records.setValue(k, 4 + c, v);
         }
         ++k;
@@ -224,11 +223,11 @@ int MatrixDouble::getWaSimAnalysisLine(const std::string& fn, int n) const {
 // ---- coupling stubs (TDT not compiled into this build) ------------------------------
 
 void MatrixDouble::sendViaTDT(const char* config) const {
-    const bool trace = getTestFlag(50) == 1;
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging) == 1;
     if (trace) std::cout << " (MatrixDouble::) Sending MatrixDouble; config-File: " << config << std::endl;
     if (!fileExists(config)) {
         std::cout << "HIT RETURN TO QUIT" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     if (trace) std::cout << "   <-- Canal closed after sending MatrixDouble! " << std::endl;
 }
@@ -236,22 +235,22 @@ void MatrixDouble::sendViaTDT(const char* config) const {
 void MatrixDouble::sendViaTDT(const std::string& config) const { sendViaTDT(config.c_str()); }
 
 void MatrixDouble::receiveViaTDT(const char* config) {
-    if (getTestFlag(50) == 1)
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1)
         std::cout << "  \t\t--> (MatrixDouble::) Receiving MatrixDouble; config-File: " << config << std::endl;
     if (!fileExists(config)) {
         std::cout << "HIT RETURN TO QUIT" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     resize(1, 1);
     setVectorValue(0, 0.0);
-    if (getTestFlag(34) == 1 && getTestFlag(50) == 1)
+    if (getTestFlag(TestFlag::TraceInputReading) == 1 && getTestFlag(TestFlag::VerboseDebugging) == 1)
         std::cout << " \t\t<-- Canal closed after receiving MatrixDouble! " << std::endl;
 }
 
 void MatrixDouble::receiveViaTDT(const std::string& config) { receiveViaTDT(config.c_str()); }
 
 std::string closeTdtCanal(const char*) {
-    if (getTestFlag(50) == 1) std::cout << "   Canal closed! " << std::endl;
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1) std::cout << "   Canal closed! " << std::endl;
     return "Utilities not compiled with DO_TDT";
 }
 
@@ -260,7 +259,7 @@ std::string closeTdtCanal(const std::string& config) { return closeTdtCanal(conf
 void sendActivityCountViaTDT(int count, int index) {
     MatrixDouble m(1, 1);
     m.setValue(0, 0, count);
-    if (getTestFlag(34) == 1) {
+    if (getTestFlag(TestFlag::TraceInputReading) == 1) {
         std::cout << "                          --> Sending number of irrigation activities " << std::endl;
         std::cout << "                              to Controller: " << m.getValue(0, 0) << std::endl;
     }

@@ -4,13 +4,13 @@
 #include <iostream>
 #include <string>
 
+#include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/MatrixDouble.h"
 #include "utilities/MatrixDoubleSupport.h"
 #include "utilities/NumericHelpers.h"
 
-using matrix_detail::stopRun;
 using matrix_detail::truncToInt;
 
 namespace {
@@ -69,7 +69,7 @@ void MatrixDouble::checkPrintRow(int row) const {
     if (row < 0 || row >= nRows) {
         printGermanDims(*this, "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\n");
         std::cout << " Uebergabe Zeile: [" << row << "]\n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
 }
 
@@ -83,7 +83,7 @@ void checkPrintColumns(const MatrixDouble& m, int first, int last) {
         std::cout << "   Dimensions of *THIS: " << std::endl;
         std::cout << "                            Rows:  " << m.rows() << std::endl;
         std::cout << "                            Cols:  " << m.cols() << std::endl;
-        stopRun(false);
+        fail(Stop::Listed);
     }
 }
 
@@ -96,7 +96,7 @@ void checkPrintRows(const MatrixDouble& m, int firstRow, int lastRow) {
         std::cout << "   Dimensions of *THIS: " << std::endl;
         std::cout << "                            Rows:  " << m.rows() << std::endl;
         std::cout << "                            Cols:  " << m.cols() << std::endl;
-        stopRun(false);
+        fail(Stop::Listed);
     }
 }
 }  // namespace
@@ -169,7 +169,7 @@ void MatrixDouble::printRowF(int row) const {
                      "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\n"
                   << "Matrix hat die Dimension[" << nRows << ", " << nCols << "],"
                   << " Uebergabe[" << row << "]\n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     for (int c = 0; c < nCols; ++c) std::printf("%f ", cell(row, c));
     std::printf("\n");
@@ -182,7 +182,7 @@ void checkPrintCol(const MatrixDouble& m, int col) {
     if (col < 0 || col >= m.cols()) {
         printGermanDims(m, "Uebergabe einer unzulaessigen Spaltenzahl\n");
         std::cout << " Uebergabe[" << col << "]\n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
 }
 
@@ -190,7 +190,7 @@ void checkSelectCol(const MatrixDouble& m, int col, const char* passed) {
     if (col < 0 || col >= m.cols()) {
         printGermanDims(m, "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\n");
         std::cout << passed << col << "]\n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
 }
 }  // namespace
@@ -213,7 +213,7 @@ void MatrixDouble::printCellF(int row, int col) const {
         std::cout << "Fehler3: Matrixdimension nicht korrekt\n"
                   << "Matrix hat die Dimension[" << nRows << ", " << nCols << "],"
                   << " Uebergabe[" << row << ", " << col << "]\n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     std::printf("%f ", cell(row, col));
 }
@@ -317,7 +317,7 @@ void MatrixDouble::fromString(const std::string& s) {
 }
 
 void MatrixDouble::testStringConversion() {
-    const bool trace = getTestFlag(10) == 1;
+    const bool trace = getTestFlag(TestFlag::SpatialAllocationOnScreen) == 1;
     for (int r = 0; r < nRows; ++r)
         for (int c = 0; c < nCols; ++c) {
             const double old = getValue(r, c);

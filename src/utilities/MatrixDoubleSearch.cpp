@@ -9,11 +9,11 @@
 #include <numeric>
 #include <utility>
 
+#include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "utilities/MatrixDouble.h"
 #include "utilities/MatrixDoubleSupport.h"
 
-using matrix_detail::stopRun;
 using matrix_detail::truncEquals;
 using matrix_detail::truncToInt;
 
@@ -33,7 +33,7 @@ bool ascending(double a, double b) { return !std::isnan(a) && (std::isnan(b) || 
               << "Matrix dimension not correct\n"
               << "Matrix has dimensions[" << m.rows() << ", " << m.cols() << "]," << " Passed " << what
               << " [" << index << "]\n";
-    stopRun(true);
+    fail(Stop::KeyThenListed);
 }
 
 void checkRow(const char* name, const MatrixDouble& m, int row) {
@@ -172,7 +172,7 @@ int MatrixDouble::findIndexInVector(double x) const {
     std::cout << " Dimensions: [" << nRows << ", " << nCols << "]." << std::endl;
     std::cout << " At least one should be <1>" << std::endl;
     std::cout << " HIT RETURN TO EXIT " << std::endl;
-    stopRun(true);
+    fail(Stop::KeyThenListed);
 }
 
 int MatrixDouble::findIndexInVector(int x) const { return findIndexInVector(static_cast<double>(x)); }
@@ -181,7 +181,7 @@ int MatrixDouble::findfirstMatchInCol(int col, double x) const {
     if (col < 0 || col >= nCols) {
         std::cout << "Error: <findfirstMatchInCol>" << std::endl;
         std::cout << "    The column does not exist!" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     for (int r = 0; r < nRows; ++r)
         if (cell(r, col) == x) return r;
@@ -194,7 +194,7 @@ int MatrixDouble::findfirstMatchInRow(int row, double x) const {
     if (row < 0 || row >= nRows) {
         std::cout << "Error: <findfirstMatchInRow>" << std::endl;
         std::cout << "    The row requested does not exist!" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     for (int c = 0; c < nCols; ++c)
         if (cell(row, c) == x) return c;
@@ -282,7 +282,7 @@ int MatrixDouble::findMaxNotTrue(int col, const MatrixDouble& ISTRUE) const {
         std::cout << " PASSING VECTOR OF UNEXPECTED FORMAT IN <Raster2D::findMaxNotTrue>," << std::endl;
         std::cout << " Dimensions of THIS: [" << nRows << ", " << nCols << "]." << std::endl;
         std::cout << " Dimensions of ISTRUE: [" << ISTRUE.rows() << ", " << ISTRUE.cols() << "]." << std::endl;
-        stopRun(false);
+        fail(Stop::Listed);
     }
     double best = kMaxStart;
     int index = 0;
@@ -357,7 +357,7 @@ void MatrixDouble::findMinMax(MatrixDouble& minmax, double nodata) const {
         minmax = std::move(box);
         return;
     }
-    const bool trace = getTestFlag(50) == 1;
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging) == 1;
     minmax.resize(2, 2);
     minmax.setCol(0, 99999);
     minmax.setCol(1, -99999);
@@ -395,7 +395,7 @@ double MatrixDouble::sumRow(int row) const {
         std::cout << "Error: Matrix dimension not correct\n"
                   << "Passing non-valid number of lines \n"
                   << "Matrix has dimensions[" << nRows << ", " << nCols << "]," << " Passed: [" << row << "]\n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     double sum = 0;
     for (int c = 0; c < nCols; ++c) sum += cell(row, c);
@@ -409,7 +409,7 @@ double MatrixDouble::sumCol(int col) const {
         std::cout << "Error: Matrix dimension not correct\n"
                   << "Passing non-valid number or columns\n"
                   << "Matrix has dimensions[" << nRows << ", " << nCols << "]," << " Passed: [" << col << "]\n";
-        stopRun(false);
+        fail(Stop::Listed);
     }
     double sum = 0;
     for (int r = 0; r < nRows; ++r) sum += cell(r, col);
@@ -423,7 +423,7 @@ double MatrixDouble::sumVector() const {
         std::cout << "ERROR: function <sumVector()> expects 1-dimensional Vector as key! " << std::endl;
         std::cout << "Size: " << std::endl;
         printSize();
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     double sum = 0;
     for (int i = 0; i < length(); ++i) sum += getValue(i);
@@ -563,7 +563,7 @@ void MatrixDouble::distinctValues(MatrixDouble& target) const {
 void MatrixDouble::unique(int col, MatrixDouble& target) const {
     if (col >= nCols) {
         std::cout << "ERROR IN UNIQUE - CANNOT ASSES col: " << col << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     MatrixDouble column;
     extractCol(col, column);
@@ -624,7 +624,7 @@ void MatrixDouble::sortByColDebug(int col, MatrixDouble& order) {
     MatrixDouble key;
     extractCol(col, key);
     key.sortByColInto(0, order);
-    if (getTestFlag(50) == 1) {
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1) {
         std::cout << std::endl << "CONTENT OF RELEVANT COLUMN:" << std::endl;
         printCol(col);
         std::cout << std::endl << "ORDER OF MATRIX: " << std::endl;

@@ -10,7 +10,6 @@
 #include "base/SettingsHandler.h"
 #include "utilities/MatrixDoubleSupport.h"
 
-using matrix_detail::stopRun;
 using matrix_detail::truncToInt;
 
 // ---- filling ---------------------------------------------------------------------
@@ -29,7 +28,7 @@ int clampToInt(long long v) {
 
 [[noreturn]] void stopInvalidRow() {
     std::cout << "ERROR: Invalid row passed when extracing a row! " << std::endl;
-    stopRun(true);
+    fail(Stop::KeyThenListed);
 }
 
 }  // namespace
@@ -45,7 +44,7 @@ void MatrixDouble::setCol(int col, double value) {
                   << " ... Matrix dimension not correct\n"
                   << " ... Matrix has dimensions[" << nRows << ", " << nCols << "],"
                   << " ... Passed column [" << col << "]\n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     for (int r = 0; r < nRows; ++r) cell(r, col) = value;
 }
@@ -64,7 +63,7 @@ void MatrixDouble::setRowFromVector(int row, const MatrixDouble& v) {
         std::cout << " Row to copy: " << row << std::endl << std::endl;
         std::cout << "Vector passed: " << std::endl;
         v.printMatrix();
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     for (int c = 0; c < nCols; ++c) cell(row, c) = v.getValue(c);
 }
@@ -78,7 +77,7 @@ void MatrixDouble::setColFromVector(int col, const MatrixDouble& v) {
         std::cout << " ... Col to copy: " << col << std::endl << std::endl;
         std::cout << "Vector passed: " << std::endl;
         v.printMatrix();
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     for (int r = 0; r < nRows; ++r) cell(r, col) = v.getValue(r);
 }
@@ -88,7 +87,7 @@ void MatrixDouble::setColFromVector(int col, const MatrixDouble& v) {
 void MatrixDouble::enlargeRows(int n) {
     if (n < 1) {
         std::cout << "Enlarging Matrix by " << n << " rows not valid (zero or negative)\n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     if (nRows == 0 && nCols == 0) {
         resize(n, 1);
@@ -100,7 +99,7 @@ void MatrixDouble::enlargeRows(int n) {
         data.resize(data.size() + static_cast<std::size_t>(n) * static_cast<std::size_t>(nCols), 0.0);
     } catch (const std::exception&) {
         std::cout << "Fehler: Nicht genug Speicher\n" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     nRows += n;
 }
@@ -108,7 +107,7 @@ void MatrixDouble::enlargeRows(int n) {
 void MatrixDouble::enlargeCols(int n) {
     if (n < 1) {
         std::cout << "Enlarging Matrix by " << n << " Columns not valid (zero or negative)\n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     if (nRows == 0 && nCols == 0) {
         resize(1, n);
@@ -121,7 +120,7 @@ void MatrixDouble::enlargeCols(int n) {
         grown.assign(static_cast<std::size_t>(nRows) * static_cast<std::size_t>(nCols + n), 0.0);
     } catch (const std::exception&) {
         std::cout << "Error: Not enough memory\n" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     const int newCols = nCols + n;
     for (int r = 0; r < nRows; ++r)
@@ -142,7 +141,8 @@ void MatrixDouble::expand(int z, int s, double value) {
     if (nRows < z + 1LL) enlargeRows(z + 1 - nRows);
     if (nCols < s + 1LL) {
         const int n = s + 1 - nCols;
-        if (getTestFlag(31) == 1) std::cout << "EXPANDING MATRIX BY: " << n << std::endl;
+        if (getTestFlag(TestFlag::CanalRoutingOnScreen) == 1)
+            std::cout << "EXPANDING MATRIX BY: " << n << std::endl;
         enlargeCols(n);
     }
     setValue(z, s, value);
@@ -152,11 +152,11 @@ void MatrixDouble::deleteRow(int r) {
     if (r < 0 || r >= nRows) {
         std::cout << "Error: When deleting row " << r << ", total number was already lower: " << nRows
                   << "\n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     if (nRows == 1) {
         std::cout << "Error: When deleting row " << r << ", cannot delete last row!" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     const auto first = data.begin() + static_cast<std::ptrdiff_t>(offset(r, 0));
     data.erase(first, first + nCols);
@@ -170,7 +170,7 @@ void MatrixDouble::cutRow(int r) {
     if (r < 0 || r >= nRows) {
         std::cout << "Error: Cannot cut row[" << r << " ] " << " in MatrixDouble [" << nRows << ", "
                   << nCols << " ] \n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     const auto first = data.begin() + static_cast<std::ptrdiff_t>(offset(r, 0));
     data.erase(first, first + nCols);
@@ -181,7 +181,7 @@ void MatrixDouble::cutCol(int c) {
     if (c < 0 || c >= nCols) {
         std::cout << "Error: Cannot cut column[" << c << "] " << " in MatrixDouble [" << nRows << ", "
                   << nCols << " ] \n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     std::size_t to = 0;
     for (int r = 0; r < nRows; ++r)
@@ -210,7 +210,7 @@ int MatrixDouble::insertRowByValue(int col, double value) {
                     static_cast<std::size_t>(nCols), 0.0);
     } catch (const std::exception&) {
         std::cout << "Fehler: Nicht genug Speicher\n" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     ++nRows;
     cell(pos, col) = value;
@@ -223,7 +223,7 @@ void MatrixDouble::stopAppendMismatch(const MatrixDouble& v, bool withExpecting)
     std::printf(" Size of Vector passed: [ %d, %d]\n", v.rows(), v.cols());
     if (withExpecting) std::printf(" Expecting: [ %d, %d]\n", 1, nCols);
     std::cout << "HIT RETURN" << std::endl;
-    stopRun(true);
+    fail(Stop::KeyThenListed);
 }
 
 void MatrixDouble::appendRow(const MatrixDouble& v) {
@@ -256,7 +256,7 @@ void MatrixDouble::appendCol(const MatrixDouble& v) {
 // ---- copying and assignment -------------------------------------------------------
 
 MatrixDouble& MatrixDouble::operator=(const MatrixDouble& m) {
-    if (getTestFlag(50) == 1) {
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1) {
         std::cout << "CALL TO OPERATOR MatrixDouble = MatrixDouble" << std::endl;
         std::cout << "Mat2Rows: " << m.rows() << std::endl;
         std::cout << "Mat2cols: " << m.cols() << std::endl;
@@ -331,7 +331,7 @@ void MatrixDouble::extractCol(int col, MatrixDouble& target) const {
     }
     if (col < 0 || col >= nCols) {
         std::cout << "ERROR: Invalid column passed when extracing a col! " << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     target.resize(nRows, 1);
     for (int r = 0; r < nRows; ++r) target.setValue(r, 0, cell(r, col));
@@ -363,15 +363,15 @@ void MatrixDouble::extractSubmatrixColKey(MatrixDouble& target, const MatrixDoub
         std::cout << "ERROR: function <extractSubmatrixColKey(MatrixDouble& target, MatrixDouble& colKey)> "
                      "expects 1-dimensional Vector as key! "
                   << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     if (colKey.length() != nCols) {
         std::cout << "ERROR: function <extractSubmatrixColKey(MatrixDouble& target, MatrixDouble& colKey)>"
                   << std::endl;
         std::cout << "  expects vector key length of THIS.cols()" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
-    const bool trace = getTestFlag(50) == 1;
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging) == 1;
     if (trace) {
         std::cout << "ColKey: " << std::endl;
         colKey.printMatrix();
@@ -422,13 +422,10 @@ int MatrixDouble::extractArea(MatrixDouble& target, int firstRow, int firstCol, 
         std::cout << "   -> First Row: " << firstCol << std::endl;
         std::cout << "   -> Last Row: " << static_cast<long long>(firstCol) + nColsArea - 1 << std::endl;
         std::cout << " --------------------------------------------------------" << std::endl;
-        std::cout << "HIT RETURN" << std::endl;
-        waitForKey();
-        std::fflush(nullptr);
-        std::exit(1);  // ends at once, without the exit listing
+        fail(Stop::KeyThenAtOnce, "HIT RETURN\n");  // ends at once, without the exit listing
     }
     target.resizeAndFill(nRowsArea, nColsArea, -1.0);
-    const bool trace = getTestFlag(15) == 1;
+    const bool trace = getTestFlag(TestFlag::HydrologyTranslationTable) == 1;
     for (int i = firstRow; i < firstRow + nRowsArea; ++i)
         for (int j = firstCol; j < firstCol + nColsArea; ++j) {
             const double v = getValue(i, j);
@@ -460,7 +457,7 @@ void MatrixDouble::mextract(const MatrixDouble& ACTIVE, MatrixDouble& target) co
     target.deallocate();
     if (ACTIVE.minDimension() > 1) {
         std::cout << "ERROR IN FUNCTION mextract: MatrixDouble ACTIVE should be (1,n)-vector" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     MatrixDouble row;
     for (int i = 0; i < ACTIVE.length(); ++i) {
@@ -475,13 +472,13 @@ namespace {
 [[noreturn]] void stopNegativeRow() {
     std::cout << "Error when copying MatrixDouble row: Original and target row must be non-negative!\n"
               << std::endl;
-    stopRun(true);
+    fail(Stop::KeyThenListed);
 }
 
 [[noreturn]] void stopRowOutOfRange(const char* which, const MatrixDouble& m, int index) {
     std::cout << "Error: Matrix dimension not correct\n" << which << "Matrix has dimensions[" << m.rows()
               << ", " << m.cols() << "]," << " Passed: [" << index << "]\n";
-    stopRun(true);
+    fail(Stop::KeyThenListed);
 }
 
 [[noreturn]] void stopTargetRowOutOfRange(const MatrixDouble& target, int to) {
@@ -489,7 +486,7 @@ namespace {
                  "Passed target row out of range\n"
               << "Target MatrixDouble has dimensions[" << target.rows() << ", " << target.cols() << "],"
               << " Passed: [" << to << "]\n";
-    stopRun(true);
+    fail(Stop::KeyThenListed);
 }
 }  // namespace
 
@@ -511,7 +508,7 @@ void MatrixDouble::copyRowTo(int from, MatrixDouble& target, int to) const {
                   << std::endl;
         std::cout << "\t\t Source: cols [" << nCols << "]," << std::endl;
         std::cout << "\t\t Target: cols [" << target.cols() << "],";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     if (to >= target.rows()) stopTargetRowOutOfRange(target, to);
     if (from < 0 || to < 0) stopNegativeRow();
@@ -527,7 +524,7 @@ void MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tR) const {
         std::cout << "Error: Matrix dimension not correct\nPassed original row out of range\n"
                   << "Matrix has dimensions[" << nRows << ", " << nCols << "]," << " Passed column: [" << oC
                   << "]\n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     if (nRows != mTarg.cols()) {
         std::cout << head << std::endl;
@@ -537,7 +534,7 @@ void MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tR) const {
                   << std::endl;
         std::cout << "\t\t Source: rows [" << nRows << "]," << std::endl;
         std::cout << "\t\t Target: cols [" << mTarg.cols() << "],";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     if (tR >= mTarg.rows()) {
         std::cout << head << std::endl;
@@ -569,7 +566,7 @@ void MatrixDouble::copyColTo(int oC, MatrixDouble& target, int tC) const {
                   << "Original Matrix has dimensions[" << nRows << ", " << nCols << "],"
                   << "Target Matrix has dimensions[" << target.rows() << ", " << target.cols() << "],"
                   << " Passed column: [" << oC << "][" << tC << "]\n";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     if (oC < 0 || tC < 0) {
         std::cout << " Transposed copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, "
@@ -577,7 +574,7 @@ void MatrixDouble::copyColTo(int oC, MatrixDouble& target, int tC) const {
                   << std::endl;
         std::cout << "Error  5 when copying MatrixDouble row: Original and target row must be non-negative!\n"
                   << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     for (int r = 0; r < nRows; ++r) target.setValue(r, tC, getValue(r, oC));
 }
@@ -611,7 +608,7 @@ void MatrixDouble::copyToLargerMatrix(int startCol, MatrixDouble& fullVector) co
                   << std::endl
                   << std::endl;
         std::cout << "ERROR: Need value for row in larger MatrixDouble!" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     copyToLargerMatrix(0, startCol, fullVector);
 }
@@ -655,7 +652,7 @@ enum class ElementwiseKind { Multiply, Add, Subtract, Divide };
                   << "First Matrix has dimensions[" << a.rows() << ", " << a.cols() << "],"
                   << "SecondMatrix has dimensions[" << b.rows() << ", " << b.cols() << "]" << std::endl;
     }
-    stopRun(true);
+    fail(Stop::KeyThenListed);
 }
 
 [[noreturn]] void stopInPlaceSize(const MatrixDouble& self, const MatrixDouble& m, bool withSizes) {
@@ -666,7 +663,7 @@ enum class ElementwiseKind { Multiply, Add, Subtract, Divide };
         std::cout << "New MatrixDouble size: " << std::endl;
         m.printSize();
     }
-    stopRun(true);
+    fail(Stop::KeyThenListed);
 }
 }  // namespace
 
@@ -711,7 +708,7 @@ void MatrixDouble::multiplyScalar(double x) {
     if (nRows == 0 || nCols == 0) {
         std::cout << "Error: Matrix dimension dont allow scalar multiplication\n"
                   << "Matrix has dimensions[" << nRows << ", " << nCols << "]";
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     if (x == 1.0) return;
     if (x == 0.0) {
@@ -754,7 +751,7 @@ void MatrixDouble::addColValues(int pCol, int thisCol, const MatrixDouble& matPa
     if (nRows != matPassed.rows()) {
         std::cout << head << std::endl;
         std::cout << " THIS  MatrixDouble and MatrixDouble passed must have same number of rows!" << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     if (pCol >= matPassed.cols()) {
         std::cout << head << std::endl;
@@ -762,7 +759,7 @@ void MatrixDouble::addColValues(int pCol, int thisCol, const MatrixDouble& matPa
                   << std::endl;
         std::cout << " Number of available columns:              '" << matPassed.cols() << "' (total notation)"
                   << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     if (thisCol >= nCols) {
         std::cout << head << std::endl;
@@ -770,13 +767,13 @@ void MatrixDouble::addColValues(int pCol, int thisCol, const MatrixDouble& matPa
                   << std::endl;
         std::cout << " Number of available columns:              '" << nCols << "' (total notation)"
                   << std::endl;
-        stopRun(true);
+        fail(Stop::KeyThenListed);
     }
     for (int i = 0; i < nRows; ++i) addValue(i, thisCol, matPassed.getValue(i, pCol));
 }
 
 void MatrixDouble::shiftPosMat(int dRow, int dCol) {
-    if (getTestFlag(50) == 1) {
+    if (getTestFlag(TestFlag::VerboseDebugging) == 1) {
         std::cout << "\t\tShifting posmat by: " << std::endl;
         std::cout << "        row: " << dRow << std::endl;
         std::cout << "        col: " << dCol << std::endl;

@@ -9,11 +9,6 @@
 
 namespace matrix_detail {
 
-void stopRun(bool wait) {
-    if (wait) waitForKey();
-    exitProgram();
-}
-
 bool onlyWhiteSpaceLeft(FILE* in) {
     int ch = std::fgetc(in);
     while (ch != EOF && std::isspace(ch)) ch = std::fgetc(in);
@@ -44,8 +39,7 @@ void checkValuesFitInFile(FILE* in, long long values, const char* label) {
 
 void stopUnreadable(const std::string& fn, const char* where) {
     waitForKey();
-    setErrorMessage("Error in <%s>: file <%s> cannot be opened\n", where, fn.c_str());
-    exitWithError();
+    fail("Error in <%s>: file <%s> cannot be opened\n", where, fn.c_str());
 }
 
 void reportUnwritable(const std::string& fn, const char* where) {

@@ -12,9 +12,6 @@
 
 namespace matrix_detail {
 
-// Ends the run through exitProgram, after a key press when wait is set.
-[[noreturn]] void stopRun(bool wait);
-
 // Truncation toward zero as a value test: equal to (int) cell within the int
 // range and defined for every double (NaN never equals anything).
 inline bool truncEquals(double cell, double x) { return std::trunc(cell) == x; }

@@ -24,7 +24,8 @@ std::size_t systemAvailable() {
     }
     const long pages = sysconf(_SC_AVPHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pageSize > 0) return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+    if (pages > 0 && pageSize > 0)
+        return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
     return kUnknown;
 }
 
@@ -54,7 +55,8 @@ std::size_t addressSpaceLeft() {
     std::ifstream statm("/proc/self/statm");
     unsigned long long pages = 0;
     const long pageSize = sysconf(_SC_PAGESIZE);
-    const unsigned long long used = (statm >> pages) && pageSize > 0 ? pages * static_cast<unsigned long long>(pageSize) : 0;
+    const unsigned long long used =
+        (statm >> pages) && pageSize > 0 ? pages * static_cast<unsigned long long>(pageSize) : 0;
     return limit.rlim_cur > used ? static_cast<std::size_t>(limit.rlim_cur - used) : 0;
 }
 

@@ -99,8 +99,7 @@ double roundToDecimals(int digits, double x) {
 
 double round1(int digits, double x) {
     if (x > 1e9) {
-        setErrorMessage("Error: floating point too large for 'round1'\nprec[%d] y[%f]\n", digits, x);
-        exitWithError();
+        fail("Error: floating point too large for 'round1'\nprec[%d] y[%f]\n", digits, x);
     }
     return roundToDecimals(digits, x);
 }
@@ -118,8 +117,7 @@ double round2(double step, double x) {
     // The truncation below is defined only for quotients inside the int range;
     // NaN fails the test as well.
     if (!(q <= 2147483647.0 && q > -2147483649.0)) {
-        setErrorMessage("Error: floating point too large for 'round2'\nnk[%f] x[%f]\n", step, x);
-        exitWithError();
+        fail("Error: floating point too large for 'round2'\nnk[%f] x[%f]\n", step, x);
     }
     return step * static_cast<int>(q);
 }

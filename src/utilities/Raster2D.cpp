@@ -2,6 +2,7 @@
 // ASCII grid.
 #include "utilities/Raster2D.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -13,8 +14,8 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
-#include "utilities/NumericHelpers.h"
 #include "utilities/MatrixDoubleSupport.h"
+#include "utilities/NumericHelpers.h"
 
 using std::cout;
 using std::endl;
@@ -93,7 +94,7 @@ void Raster2D::resize(int nRows, int nCols) {
 }
 
 void Raster2D::allocate() {
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         cout << "IN Raster2D.allocate(): " << endl;
         cout << "     Num Cols: " << cols << endl;
         cout << "     Num Rows: " << rows << endl;
@@ -102,7 +103,7 @@ void Raster2D::allocate() {
         values.deallocate();
         return;
     }
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         cout << "Raster2D.allocate(): Now allocating memory for MatrixDouble... "
              << "Rows: " << rows << "  Cols: " << cols << endl;
         printHeader();
@@ -134,7 +135,7 @@ void Raster2D::initHeader(int nRows, int nCols, int xCorner, int yCorner, double
 }
 
 void Raster2D::initFromGis(const Raster2D& other) {
-    if (getTestFlag(95)) {
+    if (getTestFlag(TestFlag::TraceRasterCopies)) {
         cout << "test95 --> THIS gis: " << endl;
         printHeader();
         cout << "test95 --> gis passed:" << endl;
@@ -144,7 +145,7 @@ void Raster2D::initFromGis(const Raster2D& other) {
     resizeAndFill(other.rows, other.cols, noDataValue);
     contentString = "initFromGis";
     copyHeaderFields(other);  // the mutable header copy: no label
-    if (getTestFlag(95)) {
+    if (getTestFlag(TestFlag::TraceRasterCopies)) {
         cout << "test95 --> THIS gis: " << endl;
         printHeader();
     }
@@ -158,7 +159,8 @@ void Raster2D::copyHeaderFields(const Raster2D& other) {
     cellsize = other.cellsize;
     noDataValue = other.noDataValue;
     contentId = other.contentId;
-    if (getTestFlag(95)) cout << "DONE: < void Raster2D::copyHeader(Raster2D& gis) >" << endl;
+    if (getTestFlag(TestFlag::TraceRasterCopies))
+        cout << "DONE: < void Raster2D::copyHeader(Raster2D& gis) >" << endl;
 }
 
 void Raster2D::copyHeader(Raster2D& other) { copyHeaderFields(other); }
@@ -170,7 +172,8 @@ void Raster2D::copyHeader(const Raster2D& other) {
     noDataValue = other.noDataValue;
     contentId = other.contentId;
     contentString = other.contentString;
-    if (getTestFlag(95)) cout << "DONE: < void Raster2D::copyHeader(CONST Raster2D& gis) >" << endl;
+    if (getTestFlag(TestFlag::TraceRasterCopies))
+        cout << "DONE: < void Raster2D::copyHeader(CONST Raster2D& gis) >" << endl;
 }
 
 void Raster2D::copyHeaderFromThis(Raster2D& target) const {
@@ -179,7 +182,7 @@ void Raster2D::copyHeaderFromThis(Raster2D& target) const {
     target.cellsize = cellsize;
     target.noDataValue = noDataValue;
     target.contentId = contentId;
-    if (getTestFlag(95))
+    if (getTestFlag(TestFlag::TraceRasterCopies))
         cout << "DONE: < void Raster2D::copyHeaderFromThis(Raster2D& gisTarg) >" << endl;
 }
 
@@ -196,8 +199,7 @@ void Raster2D::copyFrom(const Raster2D& other) {
 
 void Raster2D::setEmptyVal(double v) {
     if (cols == 0 && rows == 0) {
-        setErrorMessage("Matrix not assigned, cannot use setEmptyVal\n");
-        exitWithError();
+        fail("Matrix not assigned, cannot use setEmptyVal\n");
     }
     if (rows <= 0 || cols <= 0) return;  // reset state: no cells to fill
     for (int r = 0; r < rows; ++r)
@@ -214,12 +216,10 @@ void Raster2D::changeNoDataValue(int newValue) {
 
 double Raster2D::getValue(int row, int col) const {
     if (row >= rows || col >= cols) {
-        cout << "Raster2D - requesting data OUT OF RANGE: " << endl;
-        cout << "   Requested: Row " << row << " ,  col: " << col << endl;
-        cout << "   Maximum: Row " << rows << " ,  col: " << cols << endl;
-        cout.flush();
-        std::fflush(nullptr);
-        std::exit(1);
+        fail(Stop::AtOnce,
+             "Raster2D - requesting data OUT OF RANGE: \n   Requested: Row %d ,  col: %d\n"
+             "   Maximum: Row %d ,  col: %d\n",
+             row, col, rows, cols);
     }
     return values.getValue(row, col);
 }
@@ -228,7 +228,7 @@ double Raster2D::getValue(int row, int col) const {
 
 void Raster2D::initializeFromFile(const std::string& fileName) {
     fileExists(fileName);
-    if (getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
         cout << " -------------------" << endl;
         cout << "      Raster2D:: Initializing gis file: " << endl;
         cout << "    > " << fileName << endl;
@@ -237,17 +237,18 @@ void Raster2D::initializeFromFile(const std::string& fileName) {
     setNumVarsRead(0);
     initializeFromFile(openOrExit(fileName, "r").get());
     contentString = fileName;
-    if (getTestFlag(50)) cout << "   <-- DONE <void Raster2D::initializeFromFile(string fn)>" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging))
+        cout << "   <-- DONE <void Raster2D::initializeFromFile(string fn)>" << endl;
 }
 
 void Raster2D::initializeFromFile(FILE* file) {
-    if (getTestFlag(50))
+    if (getTestFlag(TestFlag::VerboseDebugging))
         cout << "   --> Start <void Raster2D::initializeFromFile(ifstream&  streamData)>" << endl;
     reset();
     readHeaderAllocate(file, CellsAfterHeader::Dense);
     checkPlotSize();
     readCellsFromFile(file);
-    if (getTestFlag(50))
+    if (getTestFlag(TestFlag::VerboseDebugging))
         cout << "    <-- DONE <void Raster2D::initializeFromFile(ifstream&  streamData)>" << endl;
 }
 
@@ -274,34 +275,59 @@ void Raster2D::readCellsFromFile(FILE* file) {
     }
 }
 
+namespace {
+
+// The six lines of an ESRI ASCII grid header, in file order.
+struct GridHeaderField {
+    const char* keyword;
+    const char* lowerKeyword;
+    const char* label;  // name of the value in the scan check
+    bool whole;         // the value must be a whole number
+};
+constexpr GridHeaderField kGridHeaderFields[6] = {
+    {"NCOLS", "ncols", "Number of Columns", true},     {"NROWS", "nrows", "Number of Rows", true},
+    {"XLLCORNER", "xllcorner", "X Coordinate", false}, {"YLLCORNER", "yllcorner", "Y Coordinate", false},
+    {"CELLSIZE", "cellsize", "Cell Size", false},      {"NODATA_VALUE", "nodata_value", "No Data", true},
+};
+
+// The one parser of the header: values in the order of kGridHeaderFields.
+// readLine(field, word, value) reads one line's keyword and value and answers
+// whether it could; a line that could not be read, whose keyword is wrong
+// (when checked) or whose whole number has a fraction goes to
+// reject(field, value), which does not return. Every value is read as a
+// number, so that a whole number written with a fraction ("-9999.0") is
+// consumed entirely and cannot shift the cells that follow.
+template <typename ReadLine, typename Reject>
+std::array<double, 6> parseGridHeader(ReadLine readLine, bool checkKeywords, Reject reject) {
+    std::array<double, 6> values{};
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const GridHeaderField& field = kGridHeaderFields[k];
+        std::string word;
+        const bool good = readLine(field, word, values[k]) &&
+                          (!checkKeywords || word == field.keyword || word == field.lowerKeyword) &&
+                          (!field.whole || isWholeInt(values[k]));
+        if (!good) reject(field, values[k]);
+    }
+    return values;
+}
+
+}  // namespace
+
 void Raster2D::readHeaderAllocate(FILE* file, CellsAfterHeader cells) {
     if (cols != 0 || rows != 0) clear();
-    struct HeaderField {
-        const char* keyword;
-        const char* label;
-        bool whole;
-    };
-    static const HeaderField fields[6] = {
-        {"NCOLS", "Number of Columns", true},  {"NROWS", "Number of Rows", true},
-        {"XLLCORNER", "X Coordinate", false},  {"YLLCORNER", "Y Coordinate", false},
-        {"CELLSIZE", "Cell Size", false},      {"NODATA_VALUE", "No Data", true},
-    };
-    double read[6] = {};
-    for (int k = 0; k < 6; ++k) {
-        std::string word;
-        checkScanResult(scanWord(file, word), "Dummy Line");
-        // Every value is scanned as a number, so that a whole number written
-        // with a fraction ("-9999.0") is consumed entirely and cannot shift
-        // the cells that follow.
-        const int result = std::fscanf(file, "%lf", &read[k]);
-        checkScanResult(result, fields[k].label);
-        if (fields[k].whole && !isWholeInt(read[k])) {
-            setErrorMessage(
-                "Error in grid header: the value of %s must be a whole number, got %.17g\n",
-                fields[k].keyword, read[k]);
-            exitWithError();
-        }
-    }
+    // Read errors end the run through the scan check; keywords are not
+    // checked on this path.
+    const std::array<double, 6> read = parseGridHeader(
+        [file](const GridHeaderField& field, std::string& word, double& value) {
+            word = scanCheckedWord(file, "Dummy Line");
+            value = scanCheckedDouble(file, field.label);
+            return true;
+        },
+        false,
+        [](const GridHeaderField& field, double value) {
+            fail("Error in grid header: the value of %s must be a whole number, got %.17g\n", field.keyword,
+                 value);
+        });
     const int newCols = static_cast<int>(read[0]);
     const int newRows = static_cast<int>(read[1]);
     xllCorner = read[2];
@@ -310,7 +336,7 @@ void Raster2D::readHeaderAllocate(FILE* file, CellsAfterHeader cells) {
     noDataValue = static_cast<int>(read[5]);
     cols = newCols;
     rows = newRows;
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         cout << std::string(60, '-') << endl;
         cout << "   <in readHeaderAllocate(...) > initializing Raster2D from gis-file. \n\t Only "
                 "considering header:"
@@ -336,7 +362,7 @@ void Raster2D::checkPlotSize() const {
     constexpr double tolerance = 0.0001;
     const double plotSize = getPlotSize();
     const double expected = std::sqrt(plotSize * 10000.0);
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         cout << "Expected cell size: " << expected << endl;
         cout << " PLOTSIZE: " << plotSize << endl;
     }
@@ -354,22 +380,15 @@ void Raster2D::checkPlotSize() const {
 
 void Raster2D::readHeaderAllocate(std::istream& in) {
     if (cols != 0 || rows != 0) clear();
-    static const char* const upper[6] = {"NCOLS",     "NROWS",    "XLLCORNER",
-                                         "YLLCORNER", "CELLSIZE", "NODATA_VALUE"};
-    static const char* const lower[6] = {"ncols",     "nrows",    "xllcorner",
-                                         "yllcorner", "cellsize", "nodata_value"};
-    static const bool whole[6] = {true, true, false, false, false, true};
-    double read[6] = {};
-    for (int k = 0; k < 6; ++k) {
-        std::string word;
-        in >> word >> read[k];
-        if (!in || (word != upper[k] && word != lower[k]) ||
-            (whole[k] && !isWholeInt(read[k]))) {
-            throw std::runtime_error(
-                std::string("Error in <Raster2D::readHeaderAllocate> when trying to read ") +
-                upper[k] + "\n");
-        }
-    }
+    const std::array<double, 6> read =
+        parseGridHeader([&in](const GridHeaderField&, std::string& word,
+                              double& value) { return static_cast<bool>(in >> word >> value); },
+                        true,
+                        [](const GridHeaderField& field, double) -> void {
+                            throw std::runtime_error(
+                                std::string("Error in <Raster2D::readHeaderAllocate> when trying to read ") +
+                                field.keyword + "\n");
+                        });
     xllCorner = read[2];
     yllCorner = read[3];
     cellsize = read[4];
@@ -420,8 +439,7 @@ void Raster2D::writeAscii(std::ostream& out) const {
 void Raster2D::writeToFile(const std::string& fileName) const {
     std::ofstream out(fileName, std::ios::out | std::ios::trunc);
     if (!out) {
-        setErrorMessage("Cannot open or find output file %s:\n", fileName.c_str());
-        exitWithError();
+        fail("Cannot open or find output file %s:\n", fileName.c_str());
     }
     writeAscii(out);
 }

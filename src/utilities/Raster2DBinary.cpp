@@ -39,8 +39,7 @@ float getFloatLE(const unsigned char* p) {
 
 void writeBytesOrFail(FILE* file, const std::vector<unsigned char>& buf, const std::string& name) {
     if (!buf.empty() && std::fwrite(buf.data(), 1, buf.size(), file) != buf.size()) {
-        setErrorMessage("Error when writing binary grid %s\n", name.c_str());
-        exitWithError();
+        fail("Error when writing binary grid %s\n", name.c_str());
     }
 }
 
@@ -48,9 +47,8 @@ void writeBytesOrFail(FILE* file, const std::vector<unsigned char>& buf, const s
 // must never leave cells unread.
 void readBytesOrFail(FILE* file, unsigned char* dst, std::size_t n, const std::string& name) {
     if (std::fread(dst, 1, n, file) != n) {
-        setErrorMessage("Error when reading binary grid %s: the file ends before its %s is complete\n",
-                        name.c_str(), "data");
-        exitWithError();
+        fail("Error when reading binary grid %s: the file ends before its %s is complete\n", name.c_str(),
+             "data");
     }
 }
 
@@ -60,27 +58,23 @@ void readBytesOrFail(FILE* file, unsigned char* dst, std::size_t n, const std::s
 void readBinaryHeaderWords(FILE* file, const std::string& name, float words[12], bool withCells) {
     unsigned char head[kBinaryHeaderBytes];
     if (std::fread(head, 1, sizeof head, file) != sizeof head) {
-        setErrorMessage(
-            "Error when reading binary grid %s: the file is shorter than the 48 bytes of its header\n",
-            name.c_str());
-        exitWithError();
+        fail("Error when reading binary grid %s: the file is shorter than the 48 bytes of its header\n",
+             name.c_str());
     }
     for (int k = 0; k < 12; ++k) words[k] = getFloatLE(head + 4 * k);
     const double nCols = words[0];
     const double nRows = words[1];
     if (!std::isfinite(nCols) || !std::isfinite(nRows) || nCols > 1e8 || nRows > 1e8 ||
         nCols < -1e8 || nRows < -1e8) {
-        setErrorMessage("Error when reading binary grid %s: invalid dimensions %g x %g in its header\n",
-                        name.c_str(), nRows, nCols);
-        exitWithError();
+        fail("Error when reading binary grid %s: invalid dimensions %g x %g in its header\n", name.c_str(),
+             nRows, nCols);
     }
     // The no-data word becomes the raster's whole-number no-data value; a word
     // that no int can hold (NaN, infinite, beyond the int range) is refused.
     const double noData = words[5];
     if (!(noData > -2147483649.0 && noData < 2147483648.0)) {
-        setErrorMessage("Error when reading binary grid %s: invalid no-data value %g in its header\n",
-                        name.c_str(), noData);
-        exitWithError();
+        fail("Error when reading binary grid %s: invalid no-data value %g in its header\n", name.c_str(),
+             noData);
     }
     if (!withCells) return;
     const long long cells = static_cast<long long>(std::max(0, static_cast<int>(nRows))) *
@@ -91,10 +85,8 @@ void readBinaryHeaderWords(FILE* file, const std::string& name, float words[12],
     const long long actual = std::ftell(file);
     std::fseek(file, here, SEEK_SET);
     if (actual < expected) {
-        setErrorMessage(
-            "Error when reading binary grid %s: the file holds %lld bytes, its header promises %lld\n",
-            name.c_str(), actual, expected);
-        exitWithError();
+        fail("Error when reading binary grid %s: the file holds %lld bytes, its header promises %lld\n",
+             name.c_str(), actual, expected);
     }
 }
 
@@ -144,11 +136,10 @@ void Raster2D::getStatistics(float& n, float& min, float& max, float& sum, float
 
 void Raster2D::saveBinaryGrid(const std::string& fileName) {
     if (noDataValue != -9999) setNoDataValue(-9999);
-    if (getTestFlag(21)) cout << "Saving Raster2D as binary grids" << endl;
+    if (getTestFlag(TestFlag::ExportIrrigationTable)) cout << "Saving Raster2D as binary grids" << endl;
     const FileHandle handle(std::fopen(fileName.c_str(), "wb"));
     if (!handle) {
-        setErrorMessage("Cannot open or find output file %s:\n", fileName.c_str());
-        exitWithError();
+        fail("Cannot open or find output file %s:\n", fileName.c_str());
     }
     FILE* file = handle.get();
     std::vector<unsigned char> buf;
@@ -160,19 +151,19 @@ void Raster2D::saveBinaryGrid(const std::string& fileName) {
     putFloatLE(buf, static_cast<float>(cellsize));
     putFloatLE(buf, static_cast<float>(noDataValue));
     for (int k = 0; k < 6; ++k) putFloatLE(buf, 0.0f);
-    if (getTestFlag(50)) std::printf("record size in bytes: %d\n", 4);
+    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("record size in bytes: %d\n", 4);
     writeBytesOrFail(file, buf, fileName);
 
     for (int r = 0; r < rows; ++r) {
         buf.clear();
-        if (getTestFlag(21))
+        if (getTestFlag(TestFlag::ExportIrrigationTable))
             cout << "numRows: " << rows << "   numCols: " << cols << "  ROW: " << r
                  << " ----------------------- " << endl;
         for (int c = 0; c < cols; ++c) {
             const float v = static_cast<float>(getValue(r, c));
             putFloatLE(buf, v);
             addToStatistics(v);
-            if (getTestFlag(21)) cout << " " << c;
+            if (getTestFlag(TestFlag::ExportIrrigationTable)) cout << " " << c;
         }
         writeBytesOrFail(file, buf, fileName);
     }
@@ -182,28 +173,24 @@ void Raster2D::saveBinaryGrid(const std::string& fileName) {
     buf.clear();
     for (float v : st) putFloatLE(buf, v);
     if (std::fseek(file, 24, SEEK_SET) != 0) {
-        setErrorMessage("Error when writing binary grid %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when writing binary grid %s\n", fileName.c_str());
     }
     writeBytesOrFail(file, buf, fileName);
     if (std::fflush(file) != 0) {
-        setErrorMessage("Error when writing binary grid %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when writing binary grid %s\n", fileName.c_str());
     }
 }
 
 FileHandle Raster2D::openBinaryGrid(const std::string& fileName, const char* missingMessage,
                                const char* unopenedMessage, bool withCells) {
     if (!fileExists(fileName)) {
-        setErrorMessage(missingMessage, fileName.c_str());
-        exitWithError();
+        fail(missingMessage, fileName.c_str());
     }
     FileHandle file(std::fopen(fileName.c_str(), "rb"));
     if (!file) {
-        setErrorMessage(unopenedMessage, fileName.c_str());
-        exitWithError();
+        fail(unopenedMessage, fileName.c_str());
     }
-    if (getTestFlag(50)) std::printf("record size in bytes: %d\n", 4);
+    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("record size in bytes: %d\n", 4);
     float words[12];
     readBinaryHeaderWords(file.get(), fileName, words, withCells);
     resize(static_cast<int>(words[1]), static_cast<int>(words[0]));
@@ -253,8 +240,7 @@ void Raster2D::writeSparse(std::ostream& out) const {
 void Raster2D::writeSparse(const std::string& fileName) const {
     std::ofstream out(fileName, std::ios::out | std::ios::trunc);
     if (!out) {
-        setErrorMessage("Cannot open or find output file %s:\n", fileName.c_str());
-        exitWithError();
+        fail("Cannot open or find output file %s:\n", fileName.c_str());
     }
     writeSparse(out);
 }
@@ -274,7 +260,7 @@ void Raster2D::readSparseFromFile(const std::string& fileName) {
 
 void Raster2D::readMapNamed(const std::string& name, int contentIdToRead, int catchment,
                             std::optional<int> userContentId) {
-    if (getTestFlag(50) || getTestFlag(34)) {
+    if (getTestFlag(TestFlag::VerboseDebugging) || getTestFlag(TestFlag::TraceInputReading)) {
         const std::string dashes(35, '-');
         cout << dashes << endl;
         cout << "READING FILE: " << name << endl;
@@ -285,7 +271,7 @@ void Raster2D::readMapNamed(const std::string& name, int contentIdToRead, int ca
         cout << "           InDir: " << getINDIR() << endl;
         cout << "       catchName: " << catchment << endl;
     }
-    if (getTestFlag(12))
+    if (getTestFlag(TestFlag::TraceRun))
         cout << "READING MAP WITH CONTENT <" << getContentName(contentIdToRead) << "> : " << name
              << endl;
     initializeFromFile(name);
@@ -415,7 +401,7 @@ double Raster2D::initMapFromFile(const Raster2D& coarse, const std::string& file
 // ---- Library-based coupling: not part of this build ---------------------------
 
 void Raster2D::sendViaTDT(const std::string& configFile) const {
-    if (getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
         cout << "configFile: " << configFile << endl;
         cout << "    (Raster2D::sendViaTDT) converting string to char.." << endl;
         cout << "  --> (Raster2D::) Sending raster file; config-File: " << configFile << endl;
@@ -428,9 +414,9 @@ void Raster2D::sendViaTDT(const std::string& configFile) const {
 }
 
 void Raster2D::receiveViaTDT(const std::string& configFile) const {
-    if (getTestFlag(34) || getTestFlag(50))
+    if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::VerboseDebugging))
         cout << "    (Raster2D::receiveViaTDT) converting string to char.." << endl;
-    if (getTestFlag(34))
+    if (getTestFlag(TestFlag::TraceInputReading))
         cout << "  --> (Raster2D::) Receiving raster file; config-File: " << configFile << endl;
     fileExists(configFile);
     cout << "      ---------------------------------------" << endl;
@@ -467,11 +453,10 @@ void Raster2D::readFertiliserFile() {
     // value such as 120.5 stops the read instead of shifting every later value.
     auto readWhole = [&](const char* label) {
         double v = 0.0;
-        checkScanResult(std::fscanf(file, "%lf", &v), label);
+        v = scanCheckedDouble(file, label);
         if (!isWholeInt(v)) {
-            setErrorMessage("Error in fertiliser table %s: %s must be a whole number, got %.17g\n",
-                            name.c_str(), label, v);
-            exitWithError();
+            fail("Error in fertiliser table %s: %s must be a whole number, got %.17g\n", name.c_str(), label,
+                 v);
         }
         return static_cast<int>(v);
     };
@@ -489,7 +474,7 @@ void Raster2D::readFertiliserFile() {
             if (columns[c].day) {
                 v = readWhole(columns[c].label);
             } else {
-                checkScanResult(std::fscanf(file, "%lf", &v), columns[c].label);
+                v = scanCheckedDouble(file, columns[c].label);
             }
             if (fits) values.setValue(i, c, v);
         }

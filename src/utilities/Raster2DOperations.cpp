@@ -13,12 +13,6 @@ using std::cout;
 using std::endl;
 
 namespace {
-[[noreturn]] void waitAndExit() {
-    waitForKey();
-    std::fflush(nullptr);
-    std::exit(1);
-}
-
 // Copies the data cells of a block of the source into target (a raster or a
 // matrix), moved to the target's origin; no-data cells are left as they are.
 template <typename Target>
@@ -30,7 +24,7 @@ void copyDataCells(const Raster2D& source, Target& target, int firstRow, int fir
             const double v = source.getValue(i, j);
             if (v == nd) continue;
             target.setValue(i - firstRow, j - firstCol, v);
-            if (getTestFlag(15))
+            if (getTestFlag(TestFlag::HydrologyTranslationTable))
                 cout << "setting: [" << i - firstRow << "] [" << j - firstCol << "] --> [" << v
                      << "]" << endl;
         }
@@ -180,11 +174,10 @@ double Raster2D::getMax() const {
 
 double Raster2D::getMax_row(int row) const {
     if (row > rows) {
-        setErrorMessage(
+        fail(
             "Error when accessing Raster2D row <Raster2D::getMax_row>:\nMatrix has only <%d> rows, "
             "accessing <%d>",
             rows, row);
-        exitWithError();
     }
     double best = -999999;
     for (int c = 0; c < cols; ++c) best = std::max(best, getValue(row, c));
@@ -193,11 +186,10 @@ double Raster2D::getMax_row(int row) const {
 
 double Raster2D::getMax_col(int col) const {
     if (col > cols) {
-        setErrorMessage(
+        fail(
             "Error when accessing Raster2D row <Raster2D::getMax_col>:\nMatrix has only <%d> cols, "
             "accessing <%d>",
             cols, col);
-        exitWithError();
     }
     double best = -999999;
     for (int r = 0; r < rows; ++r) best = std::max(best, getValue(r, col));
@@ -206,8 +198,7 @@ double Raster2D::getMax_col(int col) const {
 
 int Raster2D::findMaxNotTrue(int col, const MatrixDouble& flags) const {
     if (flags.length() != rows) {
-        setErrorMessage("Error in <Raster2D::findMaxNotTrue>\nInconsistent dimensions\n");
-        exitWithError();
+        fail("Error in <Raster2D::findMaxNotTrue>\nInconsistent dimensions\n");
     }
     double best = -999999;
     int result = 0;
@@ -259,7 +250,8 @@ bool Raster2D::isTight() const {
             const int r = column ? k : index;
             const int c = column ? index : k;
             if (getValue(r, c) != nd) {
-                if (getTestFlag(50)) cout << "isTight: CNT++ in [" << r << ", " << c << "]" << endl;
+                if (getTestFlag(TestFlag::VerboseDebugging))
+                    cout << "isTight: CNT++ in [" << r << ", " << c << "]" << endl;
                 return true;
             }
         }
@@ -272,7 +264,7 @@ bool Raster2D::isTight() const {
 // ---- Cutting, joining and copying ----------------------------------------------------
 
 void Raster2D::shrink(Raster2D& target, const MatrixDouble& positions) const {
-    if (getTestFlag(41)) {
+    if (getTestFlag(TestFlag::DebugMapShrinking)) {
         cout << " ---------------------------------------------" << endl;
         cout << " test41 --> FUNKTION <void Raster2D::shrink(... )>" << endl;
         cout << "      POSMAT: ";
@@ -312,7 +304,7 @@ void Raster2D::shrink(Raster2D& target, const MatrixDouble& positions) const {
     const double xll = xllCorner + cellsize * minCol;
     const double yll = yllCorner + cellsize * minRow;
     target.initHeader(nRows, nCols, noDataValue, xll, yll, cellsize);
-    if (getTestFlag(41)) {
+    if (getTestFlag(TestFlag::DebugMapShrinking)) {
         cout << "Allocating target GIS when shrinking; " << endl;
         cout << "   rows: " << nRows << "   cols: " << nCols << endl;
         cout << "   row shift: " << minRow << "   col shift: " << minCol << endl;
@@ -322,12 +314,12 @@ void Raster2D::shrink(Raster2D& target, const MatrixDouble& positions) const {
     for (int i = 0; i < positions.rows(); ++i) {
         const int r = static_cast<int>(positions.getValue(i, 0));
         const int c = static_cast<int>(positions.getValue(i, 1));
-        if (getTestFlag(50))
+        if (getTestFlag(TestFlag::VerboseDebugging))
             cout << "Setting value ... row: " << r - minRow << ", Col: " << c - minCol << " ("
                  << target.rows << " x " << target.cols << ")" << endl;
         target.setValue(r - minRow, c - minCol, getValue(r, c));
     }
-    if (getTestFlag(41)) {
+    if (getTestFlag(TestFlag::DebugMapShrinking)) {
         cout << " AFTER SETTING TARGET: " << endl;
         target.printWithPrecision();
         cout << "   DONE funktion <void Raster2D::shrink(Raster2D& target, MatrixDouble& posMat)>"
@@ -362,19 +354,18 @@ void Raster2D::extractRangeError(int firstRow, int firstCol, int nRows, int nCol
     cout << "   -> First Col: " << firstCol << endl;
     cout << "   -> Last Col: " << firstCol + nCols - 1 << endl;
     cout << " --------------------------------------------------------" << endl;
-    cout << "STRIKE RETURN TO QUIT" << endl;
-    waitAndExit();
+    fail(Stop::KeyThenAtOnce, "STRIKE RETURN TO QUIT\n");
 }
 
 void Raster2D::extractArea(Raster2D& target, int firstRow, int firstCol, int nRows,
                            int nCols) const {
-    if (getTestFlag(50)) cout << " Allocate" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging)) cout << " Allocate" << endl;
     if (blockOutOfRange(firstRow, firstCol, nRows, nCols))
         extractRangeError(firstRow, firstCol, nRows, nCols, &target, nullptr);
     target.initHeader(nRows, nCols, noDataValue, xllCorner + cellsize * firstCol,
                       yllCorner + cellsize * firstRow, cellsize);
     target.contentId = contentId;
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         cout << " Allocating empt" << endl;
         target.printHeader();
         cout << "Setting values: " << endl;
@@ -419,8 +410,7 @@ void Raster2D::extractTight(Raster2D& target) const {
 
 void Raster2D::joinTotal(Raster2D& full) const {
     if (cellsize != full.cellsize) {
-        setErrorMessage("Error in <Raster2D::joinTotal()>\nBoth rasters need to have same cell size\n");
-        exitWithError();
+        fail("Error in <Raster2D::joinTotal()>\nBoth rasters need to have same cell size\n");
     }
     const int rowOffset = static_cast<int>(std::floor((yllCorner - full.yllCorner) / cellsize));
     const int colOffset = static_cast<int>(std::floor((xllCorner - full.xllCorner) / cellsize));
@@ -435,8 +425,7 @@ void Raster2D::joinTotal(Raster2D& full) const {
         cout << "   -> Max Row: " << rows + rowOffset << endl;
         cout << endl;
         cout << "   -> Max Col: " << cols + colOffset << endl;
-        cout << "STRIKE RETURN TO QUIT" << endl;
-        waitAndExit();
+        fail(Stop::KeyThenAtOnce, "STRIKE RETURN TO QUIT\n");
     }
     const double nd = noDataValue;
     for (int i = 0; i < rows; ++i)
@@ -467,7 +456,7 @@ void Raster2D::getScaledOrigin(MatrixDouble& result) const {
 }
 
 void Raster2D::shiftToAbsolute(const Raster2D& c) {
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         cout << "Shifting relative coordinates to absolute coordinates" << endl;
         cout << " Original header of THIS: " << endl;
         printHeader();
@@ -478,7 +467,7 @@ void Raster2D::shiftToAbsolute(const Raster2D& c) {
     const double dX = cellsize * xllCorner;
     yllCorner = c.yllCorner + dY;
     xllCorner = c.xllCorner + dX;
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         cout << "Calculated relative shift dY / dX of THIS: " << endl;
         cout << "     dY: " << dY << endl;
         cout << "     dX: " << dX << endl;
@@ -535,7 +524,7 @@ void Raster2D::translateLuse(const Raster2D& landUse, const MatrixDouble& activi
         translateLuse(saved, activityTable, cropTable);
         return;
     }
-    if (getTestFlag(52)) {
+    if (getTestFlag(TestFlag::LandUseGridJoining)) {
         cout << "Function <Raster2D::translateLuse>" << endl;
         cout << "Crop table: " << endl;
         cropTable.printWithPrecision();
@@ -550,7 +539,7 @@ void Raster2D::translateLuse(const Raster2D& landUse, const MatrixDouble& activi
     }
     copyHeaderFields(landUse);
     resize(landUse.rows, landUse.cols);
-    if (getTestFlag(52)) printHeader();
+    if (getTestFlag(TestFlag::LandUseGridJoining)) printHeader();
     const double nd = noDataValue;
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) {
@@ -563,7 +552,7 @@ void Raster2D::translateLuse(const Raster2D& landUse, const MatrixDouble& activi
                     if (cropTable.getValue(l, 0) == crop) setValue(i, j, cropTable.getValue(l, 1));
             }
         }
-    if (getTestFlag(52)) {
+    if (getTestFlag(TestFlag::LandUseGridJoining)) {
         landUse.printWithPrecision();
         printWithPrecision();
         pauseAtCheckpoint(52);
@@ -607,9 +596,9 @@ void Raster2D::gisStructDiff(const Raster2D& gs1, const Raster2D& gs2, bool rela
     cellsize = first.cellsize;
     allocate();
     if (first.cols != second.cols || first.rows != second.rows) {
-        cout << "Error in <Raster2D::gisStruct_diff(Raster2D& GS1, Raster2D& GS2)>:\n Raster2D-"
-                "dimensionen nicht identisch\n";
-        waitAndExit();
+        fail(Stop::KeyThenAtOnce,
+             "Error in <Raster2D::gisStruct_diff(Raster2D& GS1, Raster2D& GS2)>:\n Raster2D-"
+             "dimensionen nicht identisch\n");
     }
     const double nd1 = first.noDataValue;
     const double nd2 = second.noDataValue;
@@ -699,7 +688,7 @@ bool Raster2D::isEqual(const Raster2D& other) const {
         cout << " COMPARING FILES: Sum of differences is: " << s << endl;
         result = false;
     }
-    if (getTestFlag(12))
+    if (getTestFlag(TestFlag::TraceRun))
         cout << (result ? "Both gisStructs seem to be equal" : "Test for equality failed!") << endl;
     return result;
 }
@@ -727,7 +716,7 @@ void Raster2D::rescale_C2f(const Raster2D& link, int rowShift, int colShift,
     }
     cout << "Start function: <rescale_C2f( ... ) >" << endl;
     const int colsG = static_cast<int>(std::ceil(link.cols / ratio));
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         const int rowsG = static_cast<int>(std::ceil(link.rows / ratio));
         cout << "   ratio: " << ratio << endl;
         cout << "   colsG: " << colsG << endl;
@@ -745,14 +734,14 @@ void Raster2D::rescale_C2f(const Raster2D& link, int rowShift, int colShift,
             if (pos == linkNoData) continue;
             const int R = static_cast<int>(std::floor(static_cast<double>(pos) / colsG));
             const int C = pos - R * colsG;
-            if (getTestFlag(50))
+            if (getTestFlag(TestFlag::VerboseDebugging))
                 cout << " [r, c]= [" << i << ", " << j << "]  -> POS = " << pos << "  dr: " << ratio
                      << "   [R, C]= [" << R << ", " << C << "] [shiftsC2G]= " << rowShift << ", "
                      << colShift << "].  [rr, cc]= [" << rowShift + R << ", " << colShift + C << "]"
                      << endl;
             target.setValue(i, j, getValue(rowShift + R, colShift + C));
         }
-    if (getTestFlag(50)) pauseAtCheckpoint(50);
+    if (getTestFlag(TestFlag::VerboseDebugging)) pauseAtCheckpoint(50);
 }
 
 int Raster2D::refine(const Raster2D& coarse, const MatrixDouble& key) {

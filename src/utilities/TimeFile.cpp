@@ -11,51 +11,36 @@
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 
-namespace {
-
-int readInt(std::FILE* file, const char* label) {
-    int value = 0;
-    checkScanResult(scanInt(file, value), label);
-    return value;
-}
-
-}  // namespace
-
 void TimeHandler::readTimeHandler(const std::string& filename) {
     name = filename;
     if (!fileExists(filename)) {
-        std::cout << " ---------------------------" << '\n'
-                  << " ERROR IN FUNCTION < TimeHandler::readTimeHandler>: " << '\n'
-                  << '\n'
-                  << " File <" << name << "> does not exist!" << '\n'
-                  << '\n'
-                  << "HIT RETURN TO QUIT" << '\n';
-        waitForKey();
-        exitProgram();
+        fail(Stop::KeyThenListed,
+             " ---------------------------\n ERROR IN FUNCTION < TimeHandler::readTimeHandler>: \n\n"
+             " File <%s> does not exist!\n\nHIT RETURN TO QUIT\n",
+             name.c_str());
     }
     FileHandle file(std::fopen(filename.c_str(), "r"));
     setNumVarsRead(0);
     if (!file) {
-        std::cout << "-----------------------------" << '\n'
-                  << " Start Fkt <vTimeHandler::readTimeHandler(string filename)> " << '\n'
-                  << "Error when opening file: " << name << '\n';
         // Ends the process at once, without the exit listing or the error log.
-        std::cout.flush();
-        std::exit(1);
+        fail(Stop::AtOnce,
+             "-----------------------------\n Start Fkt <vTimeHandler::readTimeHandler(string filename)> \n"
+             "Error when opening file: %s\n",
+             name.c_str());
     }
     currentModelPeriod = 0;
     currentModelMonth = 0;
-    startYear = readInt(file.get(), "Absolute Start Year");
-    startMonth = readInt(file.get(), "Absolute Start Month");
-    startDay = readInt(file.get(), "Absolute Start Day");
-    stopYear = readInt(file.get(), "Absolute Stop Year");
-    stopMonth = readInt(file.get(), "Absolute Stop Month");
-    stopDay = readInt(file.get(), "Absolute Stop Day");
-    numPeriods = readInt(file.get(), "Maximum Number of Periods Modeled");
-    irrigationStartMonth = readInt(file.get(), "Irrigation Start Month");
-    irrigationStopMonth = readInt(file.get(), "Irrigation Stop Month");
-    numIrrigationMonths = readInt(file.get(), "Maximum Number of Irrigation Months");
-    northernHemisphere = readInt(file.get(), "Is Northern Hemisphere") != 0;
+    startYear = scanCheckedInt(file.get(), "Absolute Start Year");
+    startMonth = scanCheckedInt(file.get(), "Absolute Start Month");
+    startDay = scanCheckedInt(file.get(), "Absolute Start Day");
+    stopYear = scanCheckedInt(file.get(), "Absolute Stop Year");
+    stopMonth = scanCheckedInt(file.get(), "Absolute Stop Month");
+    stopDay = scanCheckedInt(file.get(), "Absolute Stop Day");
+    numPeriods = scanCheckedInt(file.get(), "Maximum Number of Periods Modeled");
+    irrigationStartMonth = scanCheckedInt(file.get(), "Irrigation Start Month");
+    irrigationStopMonth = scanCheckedInt(file.get(), "Irrigation Stop Month");
+    numIrrigationMonths = scanCheckedInt(file.get(), "Maximum Number of Irrigation Months");
+    northernHemisphere = scanCheckedInt(file.get(), "Is Northern Hemisphere") != 0;
     file.reset();
 
     currentMonth = startMonth;
@@ -75,7 +60,7 @@ void TimeHandler::readTimeHandler(const std::string& filename) {
         std::cout << numPeriods << " > " << '\n'
                   << '\n'
                   << " HIT RETURN TO CONTINUE" << '\n';
-        if (getTestFlag(35) == 0) waitForKey();
+        if (getTestFlag(TestFlag::ProgressDots) == 0) waitForKey();
     }
 }
 

@@ -101,7 +101,7 @@ void TimeHandler::nextPeriod() {
     ++currentModelPeriod;
     // A period whose months did not pass December still owes its year.
     if (currentMonth > startMonth) {
-        if (getTestFlag(51) != 0) {
+        if (getTestFlag(TestFlag::CanalRoutingDetails) != 0) {
             std::cout << " Time handler <" << name << " >: Adding year in nextPeriod. month:"
                       << currentMonth << " ... start: " << startMonth << '\n';
         }
@@ -121,7 +121,7 @@ bool TimeHandler::nextmonth() {
     if (currentMonth > 12) {
         currentMonth -= 12;
         ++currentYear;
-        if (getTestFlag(51) != 0) std::cout << "Adding year in nextmonth" << '\n';
+        if (getTestFlag(TestFlag::CanalRoutingDetails) != 0) std::cout << "Adding year in nextmonth" << '\n';
         return true;
     }
     return false;
@@ -153,7 +153,7 @@ void TimeHandler::checkIrrigationMonths(bool verbose) {
               << "     Stopping in month: <" << irrigationStopMonth << ">" << '\n'
               << '\n'
               << "HIT RETURN TO CONTINUE!" << '\n';
-    if (getTestFlag(35) == 0) waitForKey();
+    if (getTestFlag(TestFlag::ProgressDots) == 0) waitForKey();
 }
 
 void TimeHandler::setNumIrrigationMonths(int n) {

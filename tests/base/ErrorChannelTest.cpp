@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -166,4 +167,90 @@ class ErrorChannelExit : public testsupport::FreshRunTest {};
 TEST_F(ErrorChannelExit, ProgramEndsWithStatus1WhenNoHandlerIsInstalled) {
     setFatalExitHandler(nullptr);
     EXPECT_EXIT(exitProgram(), ::testing::ExitedWithCode(1), "");
+}
+
+// Each way of stopping shows the message on its own channel, writes the log
+// only where it says so, prints the exit listing only where it says so, and
+// leaves the message for the fatal-exit handler.
+TEST_F(ErrorChannelInProcessTest, EachWayOfStoppingKeepsItsChannel) {
+    struct Case {
+        Stop how;
+        bool onStdout;
+        bool onStderr;
+        bool listing;
+        bool logged;
+    };
+    const Case cases[] = {
+        {Stop::Logged, false, true, true, true},
+        {Stop::Listed, true, false, true, false},
+        {Stop::AtOnce, true, false, false, false},
+        {Stop::StderrAtOnce, false, true, false, false},
+    };
+    s().setOutputDirectory(dir.string());
+    s().setSimulationName("ways");
+    for (const Case& c : cases) {
+        const int how = static_cast<int>(c.how);
+        std::filesystem::remove(dir / "ways.err");
+        errorLogFirstWrite = 1;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const std::string msg = controltest::fatalMessageOf([&] { fail(c.how, "Error: way %d\n", how); });
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string text = "Error: way " + std::to_string(how) + "\n";
+        EXPECT_EQ(msg, text) << how;
+        EXPECT_EQ(out.find(text) != std::string::npos, c.onStdout) << how << out;
+        EXPECT_EQ(err.find(text) != std::string::npos, c.onStderr) << how << err;
+        EXPECT_EQ(out.find("EXITING ...") != std::string::npos, c.listing) << how << out;
+        EXPECT_EQ(std::filesystem::exists(dir / "ways.err"), c.logged) << how;
+    }
+}
+
+// The key-waiting ways read one key (end of input: go on), then end with
+// status 1, with or without the listing; without a handler the process ends.
+TEST_F(ErrorChannelInProcessTest, KeyWaitingWaysEndTheProcess) {
+    s().setOutputDirectory(dir.string());
+    for (const Stop how : {Stop::KeyThenListed, Stop::KeyThenAtOnce}) {
+        const testsupport::Outcome outcome = testsupport::runCaptured([how] {
+            setFatalExitHandler(nullptr);
+            fail(how, "HIT RETURN TO QUIT\n");
+        });
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.output.rfind("HIT RETURN TO QUIT\n", 0), 0u) << outcome.output;
+        EXPECT_EQ(outcome.output.find("EXITING ...") != std::string::npos, how == Stop::KeyThenListed)
+            << outcome.output;
+    }
+}
+
+// The log stays open between entries, and every entry is on disk at once: a
+// process that dies right after logging loses nothing.
+TEST_F(ErrorChannelInProcessTest, LoggedEntrySurvivesASuddenEnd) {
+    s().setOutputDirectory(dir.string());
+    s().setSimulationName("sudden");
+    const testsupport::Outcome outcome = testsupport::runCaptured([] {
+        setErrorMessage("Warning: first");
+        logMessage();
+        setErrorMessage("Warning: second");
+        logMessage();
+        std::abort();
+    });
+    EXPECT_NE(outcome.status, 0);
+    const std::string log = readFile(dir / "sudden.err");
+    EXPECT_NE(log.find("Warning: first\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Warning: second\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Veldmark", 60), std::string::npos);  // one header
+}
+
+// A log removed from outside during the run is written again under its name,
+// appended without a second header, as when each entry opened the file.
+TEST_F(ErrorChannelInProcessTest, RemovedLogIsWrittenAgain) {
+    s().setOutputDirectory(dir.string());
+    s().setSimulationName("removed");
+    setErrorMessage("Warning: before");
+    logMessage();
+    std::filesystem::remove(dir / "removed.err");
+    setErrorMessage("Warning: after");
+    logMessage();
+    const std::string log = readFile(dir / "removed.err");
+    EXPECT_EQ(log, "Period:0\n\nWarning: after\n");
 }

@@ -8,6 +8,7 @@
 #include "control/ControlTestSupport.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "control/RandomNumbers.h"
 #include "utilities/TimeHandler.h"
 
 using controltest::fatalMessageOf;
@@ -171,6 +172,20 @@ TEST_F(SettingsDefaults, FreeAccessorsUseAFallbackBeforeTheTopObjectSetsThePoint
     settings().setSimulationName("_");
 }
 
+// Neither registered settings nor a stand-in: the use stops the run with a
+// message instead of making a second instance.
+TEST_F(SettingsDefaults, WithoutSettingsOrStandInTheRunStops) {
+    theSettings = nullptr;
+    SettingsHandler* const standIn = setStandInSettings(nullptr);
+    setFatalExitHandler(throwFatalError);
+    ::testing::internal::CaptureStderr();
+    const std::string message = testsupport::fatalMessageOf([] { (void)settings(); });
+    const std::string shown = ::testing::internal::GetCapturedStderr();
+    setStandInSettings(standIn);
+    EXPECT_EQ(message, "Error: the run's settings are used before any are registered\n");
+    EXPECT_EQ(shown, message);
+}
+
 TEST_F(SettingsHandlerTest, DirectorySettersDeriveTheDependentDirectories) {
     s().setInputDirectory("/data/x");
     s().setOutputDirectory("/data/y");
@@ -213,7 +228,7 @@ TEST_F(SettingsHandlerTest, TestFlagsSetClearAndRefuseNumbersOutsideTheirList) {
     setTestFlag(0);
     setTestFlag(99);
     EXPECT_TRUE(getTestFlag(0));
-    EXPECT_TRUE(testFlag(99));
+    EXPECT_TRUE(getTestFlag(99));
     EXPECT_FALSE(getTestFlag(50));
     unsetTestFlag(99);
     EXPECT_FALSE(getTestFlag(99));

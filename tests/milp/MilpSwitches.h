@@ -1,8 +1,8 @@
 // The model switches that change the layout of a MILP file, set all off or
 // all on; shared by the MILP tests and the MILP targets of the fuzz harness.
 #pragma once
-#include "base/SettingsHandler.h"
 #include "base/LandMarketParameters.h"
+#include "base/SettingsHandler.h"
 
 inline void setMilpSwitches(bool on) {
     SettingsHandler& s = settings();

@@ -364,8 +364,7 @@ TEST_F(SymphonyEngineTest, LimitsRetryInTheReachedLimitStage) {
         SymphonySolvingSequence seq = openSequence();
         seq.stages[0] = {noTime};
         std::string out;
-        EXPECT_EQ(solve(smallMilp(), infeasibleMilp(), seq, &out),
-                  MilpStatus::PrimalInfeasible);
+        EXPECT_EQ(solve(smallMilp(), infeasibleMilp(), seq, &out), MilpStatus::PrimalInfeasible);
         EXPECT_NE(out.find("Symphony failed in stage 3\n          \tdue to time limit reached\n"),
                   std::string::npos);
         EXPECT_NE(out.find("Symphony failed in stage 2\n          \tdue to primal infeasibility\n"),

@@ -81,6 +81,31 @@ TEST_F(InputTableTest, ColumnLookupIgnoresCaseAndTakesTheLastMatch) {
     EXPECT_NE(missing.output.find("No column named <nope>"), std::string::npos);
 }
 
+// A column named once finds the same cells as its name, on every row, after
+// a copy of the table and for a table whose column count was lowered; a
+// missing one stops like the name does.
+TEST_F(InputTableTest, ColumnNamedOnceServesEveryRow) {
+    classInputTable t;
+    t.readInputFromFile(data("mixed.dat"));
+    TableColumn id("id"), area("Area"), name("NAME");
+    for (int r = 0; r < t.getRows(); ++r) {
+        EXPECT_EQ(t.getIntValue(r, id), t.getIntValue(r, "ID")) << r;
+        EXPECT_DOUBLE_EQ(t.getDoubleValue(r, area), t.getDoubleValue(r, "area")) << r;
+        EXPECT_EQ(t.getStringValue(r, name), t.getStringValue(r, "name")) << r;
+    }
+    classInputTable copy;
+    copy.copy(t);
+    EXPECT_EQ(copy.findAbsColumnByName("area2"), 3);
+    copy.setCols(4);  // the later column named ID is outside the table now
+    EXPECT_EQ(copy.findAbsColumnByName("id"), 0);
+
+    TableColumn nope("nope");
+    const auto missing = runCaptured([&] { t.getIntValue(0, nope); });
+    const auto byName = runCaptured([&] { t.getIntValue(0, "nope"); });
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.output, byName.output);
+}
+
 TEST_F(InputTableTest, WholeTableRoundTripUnchanged) {
     classInputTable t;
     t.readInputFromFile(data("mixed.dat"));

@@ -1,7 +1,6 @@
 // Text file forms of MatrixDouble: writers against golden files, reading each
 // form back, the scan check, and the failures of named files.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -377,8 +376,8 @@ TEST_F(MatrixFiles, DenseSizeBeyondMemoryStopsBeforeAllocating) {
     for (const Case& c : cases) {
         const auto outcome = runCaptured(c.body);
         EXPECT_EQ(outcome.status, 1) << c.name;
-        EXPECT_EQ(outcome.output.rfind("Error: Not enough memory\n\nEXITING ...\n", 0), 0u)
-            << c.name << "\n" << outcome.output;
+        EXPECT_EQ(outcome.output.rfind("Error: Not enough memory\n\nEXITING ...\n", 0), 0u) << c.name << "\n"
+                                                                                            << outcome.output;
     }
     MatrixDouble fits;
     fits.resizeAndFill(3000, 3000, 2.0);  // 72 MB: above the size granted without asking
