@@ -35,7 +35,8 @@ public:
     void initCatchmentAndSectorPointers();
     // The whole set-up, given the run's calendar.
     void initialize(TimeHandler& calendar);
-    void initializeCatchmentNirtAndInflows() {}
+    // With irrigation: the catchments' water matrices, inflows and routing.
+    void initializeCatchmentNirtAndInflows();
     void checkAgentsAndWriteLookupTable() {}
     void readFirstPartOfInputFiles();
     void readRegionFile();
@@ -48,7 +49,9 @@ public:
     void createAgentsAndWaterRights();
     void finishInitialization();
     int getNumInfrastructureProjects() const { return numInfrastructureProjects; }
-    void computeStartValuesForAgentWaterExpectations(TimeHandler& /*calendar*/) {}
+    // The sectors' crop irrigation demands of every irrigation month from
+    // average climate, on a private copy of the calendar.
+    void computeStartValuesForAgentWaterExpectations(const TimeHandler& calendar);
 
     // Steps of a period.
     int agentsMakeNewExpectations(TimeHandler& calendar);

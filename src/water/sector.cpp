@@ -117,6 +117,37 @@ void sector::countInflows() {
     numInflows = n;
 }
 
+// ---- Climate values ---------------------------------------------------------------------
+
+namespace {
+void setColumn(MatrixDouble& matrix, int month, const MatrixDouble& values, const char* label) {
+    const bool trace = getTestFlag(51);
+    for (int i = 0; i < matrix.rows(); ++i) {
+        const double v = values.getValue(i);
+        matrix.setValue(i, month, v);
+        if (trace) cout << label << i << "][" << month << " ]: " << v << endl;
+    }
+}
+}  // namespace
+
+void sector::initializePotentialETrColumn(int month, const MatrixDouble& values) {
+    setColumn(potentialEvapotranspiration, month, values, " xxxx Set potential ETr in [");
+}
+
+void sector::initializeEffectivePrecipitationColumn(int month, const MatrixDouble& values) {
+    setColumn(effectivePrecipitation, month, values, " xxxx Set effective precipitation in [");
+}
+
+// The crop-water model and the climate series come with the crop models;
+// until a sector holds them it has no crop-water activities, so there is no
+// column to fill.
+void sector::initializePotentialEvapotranspiration(const TimeHandler&) {}
+void sector::initializeEffectivePrecipitation(const TimeHandler&) {}
+void sector::initializeFloodFactor(const TimeHandler&) {}
+void sector::initializePotentialEvapotranspirationFromAverage(const TimeHandler&) {}
+void sector::initializeEffectivePrecipitationFromAverage(const TimeHandler&) {}
+void sector::computeCropIrrigationDemandsOfMonth(const TimeHandler&) {}
+
 // ---- Irrigation methods -------------------------------------------------------------
 
 void sector::assignIrrigationMethods(const IrrigationMethod& methods) {

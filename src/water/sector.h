@@ -17,6 +17,7 @@
 #include "water/WaterSettings.h"
 
 class Raster2D;
+class TimeHandler;
 class b_liste;
 class scuenca;
 class CropWater;
@@ -83,6 +84,26 @@ public:
     MatrixDouble& getPotentialETrMatrix() { return potentialEvapotranspiration; }
     MatrixDouble& getFloodFactorMatrix() { return floodFactor; }
     double getMonthlyDeliveredRights(int month) const { return monthlyDeliveredRights.getValue(0, month); }
+
+    // ---- Climate values per crop-water activity and irrigation month ----------
+    // Columns of the month (the calendar's model month) from the climate
+    // series through the crop-water model: actual values, and averages for
+    // the start of the agents' water expectations. Without a crop-water model
+    // the sector has no activities and nothing is computed.
+    void initializePotentialEvapotranspiration(const TimeHandler& calendar);
+    void initializeEffectivePrecipitation(const TimeHandler& calendar);
+    void initializeFloodFactor(const TimeHandler& calendar);
+    void initializePotentialEvapotranspirationFromAverage(const TimeHandler& calendar);
+    void initializeEffectivePrecipitationFromAverage(const TimeHandler& calendar);
+    // The month's irrigation demand per activity from the two climate columns.
+    void computeCropIrrigationDemandsOfMonth(const TimeHandler& calendar);
+    // Entry i of values into row i of the month's column, for every activity.
+    void initializePotentialETrColumn(int month, const MatrixDouble& values);
+    void initializeEffectivePrecipitationColumn(int month, const MatrixDouble& values);
+    double getPotentialETrAt(int activity, int month) const { return potentialEvapotranspiration.getValue(activity, month); }
+    double getEffectivePrecipitationAt(int activity, int month) const {
+        return effectivePrecipitation.getValue(activity, month);
+    }
 
     // ---- Inflow shares --------------------------------------------------------
     // Shares and canal capacities per inflow index (vectors of at least the

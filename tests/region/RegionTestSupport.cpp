@@ -49,7 +49,14 @@ void RegionFixture::writeData(const std::string& name, const std::string& text) 
     writeFile(datDir() / ("s1" + name), text);
 }
 
-void RegionFixture::writeIrrigationInputs(int n) const {
+void RegionFixture::writeIrrigationInputs(int n, int numInflows) const {
+    std::string inflows = std::to_string(numInflows) + " 13\n";
+    for (int i = 0; i < numInflows; ++i) {
+        inflows += std::to_string(i);
+        for (int m = 0; m < 12; ++m) inflows += " " + std::to_string(10 * (i + 1) + m);
+        inflows += "\n";
+    }
+    writeData("NirtRiverFlows0.dat", inflows);
     for (int c = 0; c < n; ++c)
         writeData("NirtIrrigationMethods" + std::to_string(c) + ".dat", "1\nFlooding 0.1 0.5 0.2 0.1 0.1\n");
 }
