@@ -12,3 +12,10 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
         exitWithError();
     }
 }
+
+// The table holds no types until its reader fills it.
+int lsfarm::getNumTypes() const { return 0; }
+int lsfarm::getLsIdOfType(int) const { return -1; }
+bool lsfarm::hasType(int) const { return false; }
+int lsfarm::getPurchaseAge(int) const { return -1; }
+double lsfarm::getPurchasePrice(int) const { return -1.0; }

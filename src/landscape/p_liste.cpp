@@ -443,3 +443,5 @@ double p_liste::transferFarmstead(const PlotWaterRights& rights, double x) {
         failWithNextPlot("Error: Agent[%d][%d] transfers farmstead but has still plots \nDetails of next plot in list\n");
     return transferPlotToAssociation(firstPlot, rights, x);
 }
+
+int p_liste::blockPlotsForPermanentCrops(int, const std::string&, double, double) { return 0; }

@@ -13,6 +13,7 @@
 #include <iosfwd>
 #include <map>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -132,6 +133,12 @@ public:
     void writePlotTable(std::FILE* file, const int identity[11]) const;
     void writePlotsToStream(std::ostream& out) const;
     void writePlotsToFile(std::FILE* file) const;
+
+    // ---- Permanent crops ----------------------------------------------------
+    // Blocks plots of the soil type for existingHa + deltaHa hectares of
+    // permanent crops; 1 when more than 0.1 ha cannot be placed. The plots'
+    // permanent-crop bookkeeping is not kept yet: every area is placed.
+    int blockPlotsForPermanentCrops(int soilType, const std::string& name, double existingHa, double deltaHa);
     void writePlotsToStreamReverse(std::ostream& out) const;
 
 private:

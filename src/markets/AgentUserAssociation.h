@@ -74,6 +74,18 @@ public:
     void assignInfrastructureProjectsPerActualData(std::FILE* file, int& catchment, int& sector,
                                                    int numberOfProjects);
 
+    // For every registered infrastructure project of the year whose
+    // participants include the farmstead: its object, the participant's area
+    // and cost share, self-financed share 1 and interest rate 0. Returns the
+    // number of projects (none are registered yet).
+    virtual int getInfrastructureProjectsOfAgent(int FstID, int year, std::vector<int>& objectIDs,
+                                                 std::vector<double>& areas, std::vector<double>& costs,
+                                                 std::vector<double>& selfShares, std::vector<double>& rates) const;
+    // Appends the outcome of one project share to the catchment's project
+    // file in the output folder.
+    virtual void writeImplementationOfProjects(int FstID, int year, int objectID, int outcome, double area,
+                                               double cost) const;
+
     void writeLandMarketStatistics() {}
     void writeWaterMarketStatistics() {}
     void clearRentalMarket() {}

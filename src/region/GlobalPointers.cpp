@@ -60,3 +60,15 @@ AgentUserAssociation* GlobalPointers::getUserAssociation(int c, int s) const {
     if (s < 0 || s >= static_cast<int>(row.size())) return nullptr;
     return row[static_cast<std::size_t>(s)].get();
 }
+
+FarmServices GlobalPointers::farmServices() const {
+    FarmServices view;
+    view.markets = &markets;
+    view.milpTemplates = &milpTemplates;
+    view.permanentCrops = &permanentCrops;
+    view.livestockParameters = &livestockParameters;
+    view.populationLists = &populationLists;
+    view.userAssociations = &userAssociations;
+    view.cropGrowthHandler = &cropGrowthHandler;
+    return view;
+}

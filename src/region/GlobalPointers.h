@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "agents/farm/FarmServices.h"
+
 class markt;
 class cultivo;
 class scuenca;
@@ -50,6 +52,8 @@ struct GlobalPointers {
     // The sector (c, s), or null when the slot is empty or outside the table.
     sector* getSector(int c, int s) const;
     AgentUserAssociation* getUserAssociation(int c, int s) const;
+    // The view of this table that farm households read.
+    FarmServices farmServices() const;
 };
 
 // The run's one table. It is never destroyed itself: the region empties it

@@ -7,16 +7,19 @@
 #include "agents/farm/agentF.h"
 #include "agents/other/agentL.h"
 #include "agents/other/agentO.h"
+#include "landscape/tevraPlotCell.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 
-b_liste::b_liste(int catchment, const NetworkLists& networks, const PopulationLists& populations)
+b_liste::b_liste(int catchment, const NetworkLists& networks, const PopulationLists& populations,
+                 const FarmServices& services)
     : catchmentIndex(catchment),
       banzahl_NW(static_cast<std::size_t>(getNwAnzahl() > 0 ? getNwAnzahl() : 0), 0),
       networkLists(networks),
-      populationLists(populations) {}
+      populationLists(populations),
+      farmServices(services) {}
 
 b_liste::~b_liste() { deleteAllAgents(); }
 
@@ -158,8 +161,10 @@ void b_liste::createAgentF(int catchment, int sector, int population, int cluste
         exitWithError();
     }
     const int segment = networkLists[static_cast<std::size_t>(network)]->getLastSegmentId();
+    const std::pair<int, int> position =
+        farmsteadCell != nullptr ? std::make_pair(farmsteadCell->getCol(), farmsteadCell->getRow()) : std::make_pair(-1, -1);
     auto household = std::make_unique<agentF>(AgentID, catchment, sector, population, clusterID, network, FstID,
-                                              segment, -1, farmsteadCell);
+                                              segment, -1, position, farmServices);
     ++lastAgentNumber;
     addAgent(household.release());
 

@@ -25,7 +25,9 @@ public:
     using PopulationLists = std::vector<std::unique_ptr<c_liste>>;
     // The list of catchment `catchmentIndex`, with the run's innovation
     // networks and populations (the lists of the shared-object table).
-    b_liste(int catchmentIndex, const NetworkLists& networks, const PopulationLists& populations);
+    // The farm households it creates read the shared objects through `services`.
+    b_liste(int catchmentIndex, const NetworkLists& networks, const PopulationLists& populations,
+            const FarmServices& services = FarmServices{});
     virtual ~b_liste();
     b_liste(const b_liste&) = delete;
     b_liste& operator=(const b_liste&) = delete;
@@ -146,6 +148,7 @@ private:
     agent* cursor = nullptr;
     const NetworkLists& networkLists;
     const PopulationLists& populationLists;
+    FarmServices farmServices;
 
     // The index beside the chain.
     std::map<ChainKey, agent*> chain;

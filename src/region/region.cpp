@@ -15,6 +15,7 @@
 #include "markets/AgentProducerOrganization.h"
 #include "markets/AgentUserAssociation.h"
 #include "base/LandMarketParameters.h"
+#include "landscape/tevraPlotCell.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
@@ -112,7 +113,7 @@ void region::initGlobalPointers() {
     initCatchmentAndSectorPointers();
     if (getTestFlag(34)) std::printf("  test34 --> Number of catchments: %d\n", getNumSubcatch());
     for (int k = 0; k < getNumSubcatch(); ++k) {
-        table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists));
+        table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists, table.farmServices()));
         if (getTestFlag(10)) std::printf("Initialized agent list[ %d]>\n", k);
     }
     // Networks and populations size their tables from the first market and the
@@ -122,6 +123,7 @@ void region::initGlobalPointers() {
     networkSetup.numRoundsOfFirstMarket = [&shared] {
         return shared.markets.empty() || !shared.markets[0] ? 0 : shared.markets[0]->getNumRounds();
     };
+    networkSetup.setNumPlotCapacityLayers = [](int n) { setNumberOfPlotCapacityLayers(n); };
     for (int l = 0; l < getNwAnzahl(); ++l) table.networkLists.push_back(std::make_unique<s_liste>(l, networkSetup));
     PopulationSetup populationSetup = PopulationSetup::fromSettings();
     populationSetup.numLabourSpans = [&shared] {

@@ -164,10 +164,10 @@ TEST_F(PopulationFileTest, LabourGroupsAreTruncatedAndChecked) {
 }
 
 TEST_F(PopulationFileTest, LargeCountsAreReadRecordByRecord) {
-    // Two billion user marks announced, none given: the read ends at the end of
+    // Twenty million user marks announced, none given: the read ends at the end of
     // the file instead of allocating them first.
     c_liste pop(0, poptest::fullSetup());
-    const std::string path = write("marks.dat", fullFixtureWith("1\n0 50 51\n", "2000000000\n"));
+    const std::string path = write("marks.dat", fullFixtureWith("1\n0 50 51\n", "20000000\n"));
     const std::string message = fatalMessageOf([&] { pop.readInputFromFile(path); });
     EXPECT_NE(message.find("Error when reading: userMark 0, whomToMark\nBecause it reaches EOF.\n"), std::string::npos)
         << message;

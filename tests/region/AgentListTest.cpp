@@ -27,7 +27,7 @@ namespace {
 class HouseholdWithAssets : public agentF {
 public:
     HouseholdWithAssets(int id, int sector, int network, int fst, std::vector<std::pair<int, int>> assets)
-        : agentF(id, 0, sector, 0, 0, network, fst, 0, -1, nullptr), assets(std::move(assets)) {}
+        : agentF(id, 0, sector, 0, 0, network, fst, 0, -1, {-1, -1}), assets(std::move(assets)) {}
     int getNumberOfAssets() const override { return static_cast<int>(assets.size()); }
     int getAssetObjectID(int i) const override { return assets.at(static_cast<std::size_t>(i)).first; }
     int getAssetAge(int i) const override { return assets.at(static_cast<std::size_t>(i)).second; }
@@ -231,12 +231,16 @@ TEST_F(AgentListTest, RemovalKeepsTheNetworkCountsAndNamesUnknownAgents) {
 }
 
 TEST_F(AgentListTest, UnknownClusterOrNetworkOfANewHouseholdStopsTheRun) {
+    // Population and cluster outside the basic data's counts: the household's
+    // own checks stop its construction.
     EXPECT_EQ(fatalMessageOf([&] { list->createAgentF(0, 0, 0, 5, 0, 1, nullptr); }),
-              "Error: cluster[0][5] of agentF[0][0]) not found\n ");
+              "Error: Agent with FstID 1 in sector[0][0] with inconsistent cluster ID[5]\nCheck number of cluster in "
+              "'bdata' and GIS input\n");
     EXPECT_EQ(fatalMessageOf([&] { list->createAgentF(0, 0, 3, 0, 0, 1, nullptr); }),
-              "Error: cluster[3][0] of agentF[1][0]) not found\n ");
+              "Error: Agent with FstID 1 in sector[0][0] with inconsistent population ID[3]\nCheck number of "
+              "populations in 'bdata' and GIS input\n");
     EXPECT_EQ(fatalMessageOf([&] { list->createAgentF(0, 0, 0, 0, 9, 1, nullptr); }),
-              "Error: network[9] of agentF[2][0] not found\n");
+              "Error: network[9] of agentF[0][0] not found\n");
 }
 
 TEST_F(AgentListTest, TypeCodeOfAnotherClassStopsTheRun) {

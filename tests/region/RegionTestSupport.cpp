@@ -1,5 +1,7 @@
 #include "region/RegionTestSupport.h"
 
+#include <sstream>
+
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 
@@ -17,12 +19,18 @@ std::string listText(const std::vector<int>& list) {
 
 std::string BasicData::text() const {
     auto n = [](int v) { return std::to_string(v); };
+    auto d = [](double v) {
+        std::ostringstream text;
+        text << v;
+        return text.str();
+    };
     std::string t = n(catchments) + " 749 " + n(networks) + " " + n(segments) + " " + n(populations) + " " +
                     n(clusters) + " 10 0.8 " + n(producerOrganizations) + " " + n(markets) + "\n";
     t += "0 " + n(cropg) + " 0 " + n(livst) + " 0 " + n(landm) + " " + n(inputLt2) + " 0 0 " + n(subvr) + " " +
          n(policy) + " " + n(irrigation) + "\n";
-    t += "1.0 0.1 " + n(typen) + " " + n(nru) + " " + n(typeNruAssign) + "\n";
-    t += "10 65 18 1 " + n(kumm) + " 0.5 0.1 1.0 0.0 0.0 1 1.0\n";
+    t += "1.0 " + d(distCosts) + " " + n(typen) + " " + n(nru) + " " + n(typeNruAssign) + "\n";
+    t += n(maxinvest) + " 65 18 1 " + n(kumm) + " 0.5 0.1 " + d(minumfang) + " 0.0 0.0 " + n(symAnzahl) + " " +
+         d(waehrung) + "\n";
     t += "0\n";
     if (lists) t += listText(blacklist) + listText(whitelist);
     t += "0\n";

@@ -34,6 +34,11 @@ struct BasicData {
     int nru = 3;
     int typeNruAssign = 0;
     int kumm = 0;
+    double distCosts = 0.1;
+    int maxinvest = 10;
+    double minumfang = 1.0;
+    int symAnzahl = 1;
+    double waehrung = 1.0;
     std::vector<int> blacklist;  // with a list, the basic data carries both lists (-b)
     std::vector<int> whitelist;
     bool lists = false;

@@ -94,7 +94,11 @@ TEST_F(SectorAgentsTest, AgentsAreCreatedFromTheFarmsteadRegister) {
             ASSERT_NE(household, nullptr);
             EXPECT_EQ(household->getFstID(), expectedFst[k]);
             EXPECT_EQ(household->getNetworkID(), 0);
-            EXPECT_EQ(household->getFarmsteadCell(), sec->getLandscape().getCell(cells[k].first, cells[k].second));
+            // The household keeps its farmstead's position: column and row of the cell.
+            const tevraPlotCell* cell = sec->getLandscape().getCell(cells[k].first, cells[k].second);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(household->getFarmsteadX(), cell->getCol());
+            EXPECT_EQ(household->getFarmsteadY(), cell->getRow());
         }
         sec->initializeAgentsAfterCreation(*list);
     }
@@ -130,8 +134,9 @@ TEST_F(SectorAgentsTest, CellsTakeTheColourOfTheirOwnerLookedUpOnce) {
     sec->setMapColorsFromAgents(*list);
     EXPECT_EQ(list->searches, 4);
     EXPECT_EQ(sec->getLandscapeValue(0, 0, 6), 0.0);   // landowner
-    EXPECT_EQ(sec->getLandscapeValue(0, 1, 6), 1.0);   // farm household
-    EXPECT_EQ(sec->getLandscapeValue(1, 0, 6), 1.0);
+    const double colour12 = list->getFarmHouseholdByFstID(12)->getColorInMaps();  // drawn at its creation
+    EXPECT_EQ(sec->getLandscapeValue(0, 1, 6), colour12);  // farm household
+    EXPECT_EQ(sec->getLandscapeValue(1, 0, 6), colour12);
     EXPECT_EQ(sec->getLandscapeValue(0, 2, 6), -1.0);  // no agent: skipped
     EXPECT_NE(errorLog().find("Info: Cell without agent in sector[0][0]\nCould not find 'agent' with agentMapID[7]\n"),
               std::string::npos)

@@ -1,31 +1,333 @@
+// Identity, construction, plots, symbolic objects and the printout of the
+// farm household.
 #include "agents/farm/agentF.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 #include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
+#include "base/SettingsHandler.h"
+#include "control/RandomNumbers.h"
+#include "crops/CropGrowthHandler.h"
+#include "landscape/tevraPlotCell.h"
+#include "markets/markt.h"
+#include "milp/mpPrbl.h"
+#include "utilities/TimeHandler.h"
 
 agentF::agentF(int AgentID, int catchment, int sector, int population, int cluster, int network, int fstID,
-               int segment, int /*unused*/, tevraPlotCell* cell)
+               int segmentID, int typeOfExpectations, std::pair<int, int> farmsteadPosition,
+               const FarmServices& shared)
     : agent(AgentID, catchment, sector),
-      populationID(population),
-      clusterID(cluster),
-      networkID(network),
-      FstID(fstID),
-      segmentID(segment),
-      farmsteadCell(cell) {
+      services(shared),
+      SegmentID(segmentID),
+      NetworkID(network),
+      TypeOfExpectations(typeOfExpectations),
+      PopulationID(population),
+      ClusterID(cluster),
+      FarmsteadID(fstID),
+      farmsteadX(farmsteadPosition.first),
+      farmsteadY(farmsteadPosition.second),
+      parcelList(this),
+      household(fstID, householdSetupOf(shared)) {
     type = 1;
+    ColorInMaps = static_cast<int>(uniformRandom(getRandomState()) * 55) + 2;
+
+    if (network < 0 || network >= getNwAnzahl()) {
+        setErrorMessage(
+            "Error: Agent wit FstID %d in sector[%d][%d] with inconsistent network ID[%d]\nCheck number of networks "
+            "in 'bdata' and GIS input\n",
+            fstID, catchment, sector, network);
+        exitWithError();
+    }
+    if (population < 0 || population >= getPopAnzahl()) {
+        setErrorMessage(
+            "Error: Agent with FstID %d in sector[%d][%d] with inconsistent population ID[%d]\nCheck number of "
+            "populations in 'bdata' and GIS input\n",
+            fstID, catchment, sector, population);
+        exitWithError();
+    }
+    if (cluster < 0 || cluster >= getCluAnzahl()) {
+        setErrorMessage(
+            "Error: Agent with FstID %d in sector[%d][%d] with inconsistent cluster ID[%d]\nCheck number of cluster "
+            "in 'bdata' and GIS input\n",
+            fstID, catchment, sector, cluster);
+        exitWithError();
+    }
+
+    // The fix costs of an irrigated farm under the special model 1 read the
+    // net inflow of irrigation month 6.
+    if (getWithIrrigation() != 0 && getSpeclMdl() == 1 && getNumIrrigationMonths() <= 6) {
+        setErrorMessage(
+            "Error: Agent with FstID %d: with irrigation and SPECL_MDL 1 the fix costs read irrigation month 6, "
+            "but the calendar has %d irrigation months\n",
+            fstID, getNumIrrigationMonths());
+        exitWithError();
+    }
+
+    plotsPerType.assign(static_cast<std::size_t>(std::max(getTypen(), 0)), 0);
+    umf.assign(static_cast<std::size_t>(getNumberOfColumns()), 0.0);
+    zrow.assign(umf.size(), 0.0);
+
+    if (getMaxinvest() <= 0) {
+        setErrorMessage("Error in basic data: check value of 'maxinvest'\n");
+        exitWithError();
+    }
+    growAssetInventory();
+
+    const auto rows = static_cast<std::size_t>(getNumberOfRows());
+    varsRHS.assign(rows, 0.0);
+    varsLHS.assign(rows, 0.0);
+    shadowPrice.assign(rows, 0.0);
+    oldShadowPrice.assign(rows, 0.0);
+
+    symObj.assign(static_cast<std::size_t>(std::max(getSymAnzahl(), 0)), {0, -1});
+    if (getTestFlag(50)) printSymbolicObjects();
+
+    const markt* firstMarket = services.market(0);
+    const int commodities = firstMarket != nullptr ? firstMarket->getNumCommodities() : 0;
+    erw_preise.assign(static_cast<std::size_t>(commodities), 0.0);
+    if (!erw_preise.empty()) erw_preise[0] = -1.0;
+
+    const int cropg = getCropgMdl();
+    if (cropg == 1) {
+        const CropGrowthHandler* crops = services.cropGrowth();
+        const CropSoil* soil = crops != nullptr ? crops->getCropSoil() : nullptr;
+        const int n = soil != nullptr ? soil->getNumberOfCropActivities() : 0;
+        const std::vector<std::pair<double, double>> unknown(static_cast<std::size_t>(std::max(getNumberNru(), 0)),
+                                                             {-1.0, -1.0});
+        expYlds.assign(static_cast<std::size_t>(n), unknown);
+        actYlds.assign(static_cast<std::size_t>(n), unknown);
+    }
+    if (cropg == 2 && getWithIrrigation() != 0) {
+        const auto months = static_cast<std::size_t>(std::max(getNumIrrigationMonths(), 0));
+        for (std::vector<double>* v : {&D_i, &D_sat, &N_i, &erw_Ext_i, &Ext_i, &WPa_i, &S_i, &L_i}) v->assign(months, 0.0);
+        erw_N_i.assign(months, -1.0);
+    }
 }
 
-namespace {
-[[noreturn]] void noSuchAsset(int fst, int i) {
-    setErrorMessage("Error: agent[%d] has no asset entry[%d]\n", fst, i);
+void agentF::deleteYieldTables() {
+    expYlds.clear();
+    actYlds.clear();
+}
+
+agentF::~agentF() = default;
+
+HouseholdSetup agentF::householdSetupOf(const FarmServices& shared) {
+    HouseholdSetup setup = HouseholdSetup::fromSettings();
+    setup.population = [shared](int p) -> const c_liste* { return shared.population(p); };
+    setup.numLabourSpans = [shared](int m) {
+        const mpPrbl* t = shared.farmTemplate(m);
+        return t != nullptr ? t->getLabSpans() : 0;
+    };
+    setup.numNutrients = [shared](int m) {
+        const markt* market = shared.market(m);
+        return market != nullptr ? market->getNumNutrients() : 0;
+    };
+    return setup;
+}
+
+void agentF::initializeHousehold() {
+    if (!household.hasMembers()) return;
+    household.matchPartners();
+    household.setHead(household.findCandidateForHead(PopulationID, SUCCESSION_INITIAL_HEAD));
+    household.initLabourMatrices(PopulationID, marketAccess);
+    household.updateAgeGroups(PopulationID, marketAccess);
+}
+
+// ---------------------------------------------------------- MILP template
+
+mpPrbl* agentF::farmTemplate() const { return services.farmTemplate(marketAccess); }
+
+int agentF::getNumberOfRows() const {
+    const mpPrbl* t = services.farmTemplate(0);
+    return t != nullptr ? t->getNumNonZeroRows() : 0;
+}
+
+int agentF::getNumberOfColumns() const {
+    const mpPrbl* t = services.farmTemplate(0);
+    return t != nullptr ? t->getNumCols() : 0;
+}
+
+void agentF::checkTemplateDimensions(int market) const {
+    const mpPrbl* t = services.farmTemplate(market);
+    if (t == nullptr) return;
+    if (static_cast<std::size_t>(t->getNumNonZeroRows()) != varsRHS.size() ||
+        static_cast<std::size_t>(t->getNumCols()) != umf.size()) {
+        setErrorMessage(
+            "Error: agentF[%d]: the farm MILP of market[%d] has %d nonzero rows and %d columns, the household's "
+            "vectors (sized by the farm MILP of market 0) %d rows and %d columns\n",
+            FarmsteadID, market, t->getNumNonZeroRows(), t->getNumCols(), static_cast<int>(varsRHS.size()),
+            static_cast<int>(umf.size()));
+        exitWithError();
+    }
+}
+
+void agentF::setMarketAccess(int m) {
+    checkTemplateDimensions(m);
+    marketAccess = m;
+}
+
+void agentF::setValueInMatrix(int row, int col, double value) {
+    mpPrbl* t = farmTemplate();
+    if (t == nullptr) {
+        setErrorMessage("Error: agentF[%d] has no MILP template of market[%d]\n", FarmsteadID, marketAccess);
+        exitWithError();
+    }
+    t->putValueInMatrix(row, col, value);
+}
+
+// ------------------------------------------------------------------ plots
+
+int agentF::getNumberOfPlotsAdjusted() const {
+    if (getSpeclMdl() == 3) return NumberOfPlots - getNumberOfPlotsOfType(0);
+    return NumberOfPlots;
+}
+
+void agentF::insertPlot(tevraPlotCell* cell) {
+    parcelList.addOwnedPlot(cell);
+    ++plotsPerType.at(static_cast<std::size_t>(cell->getSoilType()));
+    ++NumberOfPlots;
+}
+
+void agentF::setPlotsPerTypeAndUpdateNRUs(int t, int count, tevraPlotCell* cell) {
+    plotsPerType.at(static_cast<std::size_t>(t)) = count;
+    const int cropg = getCropgMdl();
+    if (cropg == 1 || cropg == 3) parcelList.setSoilTypesAsNRUs(plotsPerType, t, count, cell);
+}
+
+void agentF::updatePlotsByCropModel() {
+    const int cropg = getCropgMdl();
+    if (cropg == 1 || cropg == 3) parcelList.setSoilTypesAsNRUs(plotsPerType, -1, -1, nullptr);
+}
+
+int agentF::checkPlotStructures() const {
+    int code = 0;
+    if (parcelList.getNumberOfPlots() != NumberOfPlots) code += 1;
+    int listed = 0;
+    int counted = 0;
+    for (int t = 0; t < static_cast<int>(plotsPerType.size()); ++t) {
+        const int inList = parcelList.countPlotsOfSoilType(t, 1);
+        if (inList != plotsPerType[static_cast<std::size_t>(t)]) code += 4;
+        listed += inList;
+        counted += plotsPerType[static_cast<std::size_t>(t)];
+    }
+    if (listed != counted) code += 8;
+    return code;
+}
+
+void agentF::updatePlotsPerType() {
+    int sum = 0;
+    for (int t = 0; t < static_cast<int>(plotsPerType.size()); ++t) {
+        plotsPerType[static_cast<std::size_t>(t)] = parcelList.countPlotsOfSoilType(t, 1);
+        sum += plotsPerType[static_cast<std::size_t>(t)];
+    }
+    NumberOfPlots = sum;
+}
+
+void agentF::blockPlotsWithPermanentCrops(int soilType, const std::string& outputStr, double existingHa,
+                                          double deltaHa) {
+    if (parcelList.blockPlotsForPermanentCrops(soilType, outputStr, existingHa, deltaHa) != 1) return;
+    const std::string name = std::string(OUTDIR()) + "/out/test/LogFile.tst";
+    {
+        FileHandle file(std::fopen(name.c_str(), "w"));
+        if (!file) {
+            setErrorMessage("Error when writing %s\n", name.c_str());
+            exitWithError();
+        }
+        std::FILE* f = file.get();
+        std::fprintf(f, "Error for Agent[%d] in <blockPlotsWithPermanentCrops>\n\n", FarmsteadID);
+        std::fprintf(f, "Attempted to call function with the following parameters:\n");
+        std::fprintf(f, "soilType\t%d\n", soilType);
+        std::fprintf(f, "existingHa\t%f\n", existingHa);
+        std::fprintf(f, "deltaHa\t%f\n", deltaHa);
+        std::fprintf(f, "outputStr\t%s\n", outputStr.c_str());
+        std::fprintf(f, "\n");
+        printAssetsWithFarmstead(f);
+        std::fprintf(f, "\nList of plots\n");
+        parcelList.writePlotsToFile(f);
+        std::fprintf(f, "\n");
+    }
+    setErrorMessage("Error for Agent[%d] in <blockPlotsWithPermanentCrops>\nSaved error report to %s\n",
+                    FarmsteadID, name.c_str());
     exitWithError();
 }
-}  // namespace
 
-int agentF::getAssetObjectID(int i) const { noSuchAsset(FstID, i); }
-int agentF::getAssetAge(int i) const { noSuchAsset(FstID, i); }
+// ------------------------------------------------------- symbolic objects
+
+void agentF::makeEntryForSymbolicObject(int objectID) {
+    const bool trace = getTestFlag(50);
+    for (auto& entry : symObj) {
+        const bool take = entry.second == -1 || entry.second == objectID;
+        if (trace) std::printf("Making entry for symbolic object: %d doit: %s\n", entry.second, take ? "(YES)" : "(NO)");
+        if (take) {
+            entry.first = 1;
+            entry.second = objectID;
+            return;
+        }
+    }
+    setErrorMessage("Error for agent[%d][%d]: Could not make entry for 'symObj'\n", getAgentID(), getCatchmentID());
+    exitWithError();
+}
+
+bool agentF::hasSymbolicObject(int objectID) const {
+    for (const auto& entry : symObj)
+        if (entry.second == objectID) return true;
+    return false;
+}
+
+void agentF::setSymbolicObjectsInLP() {
+    if (getTestFlag(50)) {
+        std::printf(" ----------------------------\n");
+        std::printf("  Setting symbolic objects in LP: %d\n", static_cast<int>(symObj.size()));
+        for (std::size_t i = 0; i < symObj.size(); ++i)
+            std::printf("\t Index: %d\t%d\t%d\n", static_cast<int>(i), symObj[i].first, symObj[i].second);
+        std::printf("\n");
+    }
+    for (const auto& entry : symObj) {
+        if (entry.second == -1) continue;
+        const investmentObject& o = record(findInvestmentObject(entry.second));
+        setValueInMatrix(o.LpCapacity, o.LpActivity, -o.RhsValue);
+    }
+}
+
+void agentF::printSymbolicObjectInventory() const {
+    std::printf("\nInventory of 'symbolic objects'\n");
+    std::printf("\navail\tObjID\n");
+    for (const auto& entry : symObj) std::printf("%d\t%d\n", entry.first, entry.second);
+}
+
+void agentF::printSymbolicObjects() const {
+    std::printf(" -------------------\n");
+    std::printf(" AgentID: %d \t Sector: %d \t Number of symbolic objects: %d\n\n", getAgentID(), getSectorID(),
+                static_cast<int>(symObj.size()));
+    for (std::size_t i = 0; i < symObj.size(); ++i)
+        std::printf("Index: %d\t IsInit:%d\t Object ID: %d\n", static_cast<int>(i), symObj[i].first,
+                    symObj[i].second);
+}
+
+// ---------------------------------------------------------------- printout
+
+void agentF::printAgent() const {
+    std::printf(" ------------------------------------- \n");
+    std::printf("AGENT fstID:      %d\n", FarmsteadID);
+    std::printf("   Sc_nr:      %d    sec_nr: %d\n", getCatchmentID(), getSectorID());
+    std::printf("   fl_anzahl:  %d\n", NumberOfPlots);
+    std::printf("   innov:      %d\n", NetworkID);
+    std::printf("   seg_nr:     %d\n", SegmentID);
+    std::printf("   erwart:     %d\n", TypeOfExpectations);
+    std::printf("   popID:      %d\n", PopulationID);
+    std::printf("   cluID:      %d\n", ClusterID);
+    std::printf("\n");
+    std::printf(" ------ household ------\n");
+    household.printList();
+    std::printf(" ------ areas ------\n");
+    parcelList.printAllPlots();
+}
 
 ObjectShadowValue agentF::getShadowValueOfObject(int /*objectCode*/) const {
-    ObjectShadowValue record;
-    record.fstID = FstID;
-    return record;
+    ObjectShadowValue result;
+    result.fstID = FarmsteadID;
+    return result;
 }

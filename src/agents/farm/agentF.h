@@ -1,12 +1,34 @@
-// The farm household agent. So far it holds its identity (population,
-// cluster, network, segment, farmstead) and the operations the agent lists
-// forward to it; its decision model, state and accounts grow here.
+// The farm household agent: identity and place in population, innovation
+// network and market, its parcel list, its asset inventory with the registry
+// of permanent crops, its accounts and the vectors it exchanges with the MILP
+// template of its type and market. The class is one, its operations are
+// spread over files by theme: identity and plots (agentF.cpp), the asset
+// inventory (AssetInventory.cpp), investment objects and permanent crops
+// (InvestmentObjects.cpp), asset accounting and costs (AssetAccounting.cpp)
+// and infrastructure projects (InfrastructureProjects.cpp); the decision
+// model, water, crops, land market and herd add their own files and members.
 #pragma once
 #include <cstdio>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "agents/assetInventoryEntry.h"
+#include "agents/farm/FarmServices.h"
+#include "households/hh_list.h"
+#include "landscape/PlotHolder.h"
+#include "landscape/p_liste.h"
+#include "population/investmentObject.h"
 #include "region/agent.h"
 
 class tevraPlotCell;
+class segment;
+class mpPrbl;
+class cultivo;
 
 // What a farm household reports about one object it owns: its farmstead
 // number (-1 when no owner was found), the row activity of the object's MILP
@@ -18,29 +40,245 @@ struct ObjectShadowValue {
     double valueAdded = 0.0;
 };
 
-class agentF : public agent {
+// An LP index with a value; the investment copy and the disinvestment
+// coefficients collect them in lists.
+struct flowEntry {
+    flowEntry(int index, double v) : lpIndex(index), value(v) {}
+    int lpIndex;
+    double value;
+};
+
+// The values of its segment a household reads through the pointers it keeps:
+// long-term and short-term credit rate, deposit rate, self-financed share,
+// income transfer, sunk-cost share, migration pull and opportunity wage.
+struct SegmentParameterPointers {
+    const double* rateLC = nullptr;
+    const double* rateSC = nullptr;
+    const double* rateSD = nullptr;
+    const double* shareEC = nullptr;
+    const double* incomeTransfer = nullptr;
+    const double* sunkCosts = nullptr;
+    const double* migrationPull = nullptr;
+    const double* OppWage = nullptr;
+};
+
+class agentF : public agent, public PlotHolder {
 public:
-    agentF(int AgentID, int catchment, int sector, int population, int cluster, int network, int FstID,
-           int segment, int unused, tevraPlotCell* farmsteadCell);
+    using Catalogue = std::vector<investmentObject>;
 
-    int getFarmsteadID() const override { return FstID; }
-    int getNetworkID() const { return networkID; }
-    int getPopulationID() const { return populationID; }
-    int getClusterID() const { return clusterID; }
-    int getSegmentID() const { return segmentID; }
-    int getFstID() const { return FstID; }
-    int getColorInMaps() const { return colorInMaps; }
-    tevraPlotCell* getFarmsteadCell() const { return farmsteadCell; }
+    // TypeOfExpectations is -1 until the cluster sets it; the farmstead
+    // position is (X-coordinate, Y-coordinate), column and row of its cell.
+    agentF(int AgentID, int catchment, int sector, int PopulationID, int ClusterID, int NetworkID, int FarmsteadID,
+           int SegmentID, int TypeOfExpectations, std::pair<int, int> farmsteadPosition,
+           const FarmServices& services = FarmServices{});
+    ~agentF() override;
 
-    // The household's asset registry (empty so far).
-    int getNumberOfAssets() const override { return 0; }
-    int getAssetObjectID(int i) const override;
-    int getAssetAge(int i) const override;
+    int getFarmsteadID() const override { return FarmsteadID; }
+
+    // ---- Asset inventory -------------------------------------------------
+    int getNumberOfAssets() const override { return static_cast<int>(binv.size()); }
+    int getNumberOfInventarizedAssets() const override { return numInventarizedAssets; }
+    // The entry k (an assetInventoryEntry).
+    void* getAsset(int k) const override;
+    void setAssetStatus(int k, const std::string& status) override;
+    int getAssetObjectID(int k) const override;
+    double getAssetPricePaid(int k) const override;
+    void setAssetPricePaid(int k, double x) override;
+    double getAssetUnits(int k) const override;
+    int getAssetAge(int k) const override;
+    void setAssetAge(int k, int a) override;
+    double getAssetSelfFinanceShare(int k) const override;
+    void setAssetSelfFinanceShare(int k, double x) override;
+    double getAssetInterestRate(int k) const override;
+    void setAssetInterestRate(int k, double x) override;
+    // Keeps a copy of every field of entry k (read with getCopiedAssetEntry).
+    void copyAssetEntry(int k) override;
+    const assetInventoryEntry& getCopiedAssetEntry() const { return copiedEntry; }
+    assetInventoryEntry copyAsset(int k) const { return entryAt(k); }
+    using agent::deinventarizeAsset;
+    using agent::printAssets;
+    virtual void deinventarizeAsset(int k, int detachFromPlot, int disinvest);
+    virtual void printAssets(int k) const;
+    void printAssetsWithFarmstead(std::FILE* file) const override;
+    virtual void growAssetInventory();
+    virtual int addAssetToInventory(const std::string& status, int objectID, int Age, int plotX, int plotY,
+                                    double PP, double n, double self, double i, double capacityPerUnit, int attach,
+                                    int layer);
+    // Replacements of removed entries waiting to be bought: (objectID, units).
+    const std::deque<std::pair<int, double>>& getDeferredInvestments() const { return deferredInvestments; }
+
+    // ---- Investment objects ----------------------------------------------
+    virtual void setPtrToInvestmentObjects(const Catalogue* catalogue);
+    virtual const investmentObject* getInvestmentObject(int objectID) const;
+    virtual void setSegmentParameters(const SegmentParameterPointers& pointers) { segmentParameters = pointers; }
+    virtual int getInvestmentObjectIndex(int objectID) const;
+    virtual int getInvestmentObjectIndexOfLpColumn(int col) const;
+    virtual int getObjectIDOfLpColumn(int col) const;
+    virtual int findInvestmentObject(int objectID) const;
+    virtual int getLpRowOfObject(int objectID) const;
+    virtual double getSelfFinanceShareOfObject(int objectID) const;
+    virtual double getCreditInterestRateOfObject(int objectID) const;
+    virtual int getLifespanOfObject(int objectID) const;
+    virtual int getSoilTypeOfObject(int objectID) const;
+    virtual double getOpportunityWage() const;
+
+    // ---- Permanent crops -------------------------------------------------
+    virtual int findRegistryRowOfObject(int objectID) const;
+    virtual int findRegistryRowOfLpColumn(int col) const;
+    virtual void rebuildPermanentCropRegistry();
+    virtual int findOrAddRegistryRow(int objectID, int lpColumn);
+    virtual void addPermanentCropToRegistry(double units, double rate, int objectID, int age, int row);
+    virtual void disinvestAssetUnits(int soilType, double area);
+    virtual double sumPermanentCropAgeValues(int maxAge) const;
+    virtual double getAssetUnitsOfClass(int soilType, int includeNew) const;
+    const std::vector<std::vector<double>>& getPermanentCropRegistry() const { return dkult_reg; }
+    virtual void blockPlotsWithPermanentCrops(int soilType, const std::string& outputStr, double existingHa,
+                                              double deltaHa);
+
+    // ---- Identity and place ----------------------------------------------
+    virtual void setSegment(segment* s) { mySegment = s; }
+    virtual segment* getSegment() const { return mySegment; }
+    virtual int getSegmentID() const { return SegmentID; }
+    virtual void setSegmentID(int id) { SegmentID = id; }
+    virtual int getNetworkID() const { return NetworkID; }
+    virtual int getTypeOfExpectations() const { return TypeOfExpectations; }
+    virtual void setTypeOfExpectations(int t) { TypeOfExpectations = t; }
+    virtual int getClusterID() const { return ClusterID; }
+    virtual int getPopulationID() const { return PopulationID; }
+    virtual int getFstID() const { return FarmsteadID; }
+    int getColorInMaps() const override { return ColorInMaps; }
+    virtual void setColorInMaps(int c) { ColorInMaps = c; }
+    virtual void setLogitRandom(double x) { logitRandom = x; }
+    virtual void setTimePreference(double x) { timePreference = x; }
+    // The household's market and template; the template of that market must
+    // have the dimensions of the household's vectors.
+    virtual void setMarketAccess(int m);
+    int getMarketAccess() const { return marketAccess; }
+    virtual int getFarmsteadX() const { return farmsteadX; }
+    virtual void setFarmsteadX(int x) { farmsteadX = x; }
+    virtual int getFarmsteadY() const { return farmsteadY; }
+    virtual void setFarmsteadY(int y) { farmsteadY = y; }
+    virtual int getNumberOfFamilyMembers() const { return NumberOfFamilyMembers; }
+    virtual void setNumberOfFamilyMembers(int n) { NumberOfFamilyMembers = n; }
+
+    // ---- Plots -----------------------------------------------------------
+    virtual int getNumberOfPlots() const { return NumberOfPlots; }
+    virtual void setNumberOfPlots(int n) { NumberOfPlots = n; }
+    virtual void addToNumberOfPlots(int n) { NumberOfPlots += n; }
+    virtual int getNumberOfPlotsAdjusted() const;
+    virtual int getPlotsPerType(int t) const { return plotsPerType.at(static_cast<std::size_t>(t)); }
+    virtual void setPlotsPerType(int t, int count) { plotsPerType.at(static_cast<std::size_t>(t)) = count; }
+    virtual int getNumberOfPlotsOfType(int t) const { return parcelList.countPlotsOfSoilType(t, 1); }
+    virtual void setPlotsPerTypeAndUpdateNRUs(int t, int count, tevraPlotCell* cell);
+    virtual void updatePlotsByCropModel();
+    virtual void insertPlot(tevraPlotCell* cell);
+    virtual int checkPlotStructures() const;
+    virtual void updatePlotsPerType();
+    virtual void printPlotList() const { parcelList.printAllPlots(); }
+    p_liste& getParcelList() { return parcelList; }
+
+    // ---- What the landscape asks of a holder of plots ---------------------
+    void takeOwnedPlot(tevraPlotCell* plot) override { insertPlot(plot); }
+    void registerParcelGroup(parcelGroup* group) override { parcelList.registerParcelGroup(group); }
+    void unregisterParcelGroup(parcelGroup* group) override { parcelList.unregisterParcelGroup(group); }
+    assetInventoryEntry copyAssetEntryOf(int i) const override { return entryAt(i); }
+    void releaseAssetEntry(int i) override { deinventarizeAsset(i, 0, 0); }
+
+    // ---- Household ---------------------------------------------------------
+    virtual void addHouseholdMember(int age, int sex, int head, int career) {
+        household.addMember(age, sex, head, career);
+    }
+    virtual void addHouseholdMemberWithMark(int age, int sex, int head, int career, int mark) {
+        household.addMemberWithMark(age, sex, head, career, mark);
+    }
+    virtual void initializeHouseholdHead(int sex) { household.initHead(PopulationID, sex, marketAccess); }
+    virtual void printHousehold() const { household.printList(); }
+    // With the full demography model: partners matched, the head chosen, the
+    // labour matrices sized and the age groups counted.
+    virtual void initializeHousehold();
+    const hh_list& getHousehold() const { return household; }
+
+    // ---- Symbolic objects ------------------------------------------------
+    virtual int getSymbolicObjectFlag(int i) const { return symObj.at(static_cast<std::size_t>(i)).first; }
+    virtual void makeEntryForSymbolicObject(int objectID);
+    virtual bool hasSymbolicObject(int objectID) const;
+    virtual void setSymbolicObjectsInLP();
+    virtual void printSymbolicObjectInventory() const;
+    virtual void printSymbolicObjects() const;
+
+    // ---- Accounts and planning results -----------------------------------
+    virtual double getEquityCapital() const { return EquityCapital; }
+    virtual void setEquityCapital(double x) { EquityCapital = x; }
+    virtual double getLiquidMeans() const { return LiquidMeans; }
+    virtual void setLiquidMeans(double x) { LiquidMeans = x; }
+    virtual void addToLiquidMeans(double x) { LiquidMeans += x; }
+    virtual double getTotalAssets() const { return TotalAssets; }
+    virtual void setTotalAssets(double x) { TotalAssets = x; }
+    virtual double getDebtCapital() const { return DebtCapital; }
+    virtual void setDebtCapital(double x) { DebtCapital = x; }
+    virtual double getDistanceCosts() const { return DistanceCosts; }
+    virtual void setDistanceCosts(double x) { DistanceCosts = x; }
+    virtual double getValueAdded() const { return ValueAdded; }
+    virtual double getFactorPaymentBase() const { return FactorPaymentBase; }
+    virtual double getIrrigatedArea() const { return irrigatedArea; }
+    virtual int getExitDecision() const { return ExitDecision; }
+    virtual void setExitDecision(int x) { ExitDecision = x; }
+    virtual int getLastLpSolved() const { return LastLpSolved; }
+    virtual double getObjValueProduction() const { return ObjValueProduction; }
+    virtual void setObjValueProduction(double x) { ObjValueProduction = x; }
+    virtual double getObjValueMarketing() const { return ObjValueMarketing; }
+    virtual void setObjValueMarketing(double x) { ObjValueMarketing = x; }
+    virtual double getObjValueConsumption() const { return ObjValueConsumption; }
+    virtual void setObjValueConsumption(double x) { ObjValueConsumption = x; }
+    virtual double getObjValueInvestment() const { return ObjValueInvestment; }
+    virtual void setObjValueInvestment(double x) { ObjValueInvestment = x; }
+    virtual double getObjValueInvestmentLinearPart() const { return ObjValueInvestmentLinearPart; }
+    virtual void setObjValueInvestmentLinearPart(double x) { ObjValueInvestmentLinearPart = x; }
+    virtual double getAdditionalTransportCosts() const { return AdditionalTransportCosts; }
+    virtual void setAdditionalTransportCosts(double x) { AdditionalTransportCosts = x; }
+    virtual double getPeriodRentPayments() const { return periodRentPayments; }
+    virtual void setPeriodRentPayments(double x) { periodRentPayments = x; }
+    double getDepreciation() const { return Depreciation; }
+    double getLiqMeansUsedForInvestment() const { return LiqMeansUsedForInvestment; }
+    double getGrossInvestments() const { return GrossInvestments; }
+
+    // ---- Asset accounting and costs --------------------------------------
+    // Depreciation of the inventory, interest (added to `interest`) and the
+    // principal of the year (returned); with full 1 the entries also age,
+    // livestock becomes productive and entries at the end of their life
+    // leave.
+    virtual double updateAssetInventory(double& interest, int full);
+    virtual double computeFixCosts() const;
+    virtual double computeTransportCosts() const;
+    virtual int getNumberOfLandClasses() const;
+    virtual int getFirstLandRow() const;
+
+    // ---- Infrastructure projects -----------------------------------------
+    virtual void implementInfrastructureProjects();
+
+    // ---- MILP vectors ----------------------------------------------------
+    virtual int getNumberOfRows() const;
+    virtual int getNumberOfColumns() const;
+    virtual void setValueInMatrix(int row, int col, double value);
+    virtual double getRHS(int row) const { return varsRHS.at(static_cast<std::size_t>(row)); }
+    virtual void setRHS(int row, double x) { varsRHS.at(static_cast<std::size_t>(row)) = x; }
+    double getLHS(int row) const { return varsLHS.at(static_cast<std::size_t>(row)); }
+    void setLHS(int row, double x) { varsLHS.at(static_cast<std::size_t>(row)) = x; }
+    std::size_t getRowVectorLength() const { return varsRHS.size(); }
+    std::size_t getColumnVectorLength() const { return umf.size(); }
+    const std::vector<double>& getExpectedPrices() const { return erw_preise; }
+
+    // ---- Yield tables ------------------------------------------------------
+    virtual void deleteYieldTables();
+    const std::vector<std::vector<std::pair<double, double>>>& getExpectedYields() const { return expYlds; }
+    std::size_t getNumberOfIrrigationMonthsHeld() const { return N_i.size(); }
+
+    // ---- Household printout ----------------------------------------------
+    virtual void printAgent() const;
     virtual ObjectShadowValue getShadowValueOfObject(int objectCode) const;
 
     // Screen listings.
     void printWaterRights() const {}
-    void printPlotList() const {}
     void printPlotsBySoilType() const {}
     void printWaterRightsOfPlots() const {}
     void printIrrigationData() const {}
@@ -57,12 +295,130 @@ public:
     void processReceivedDataInCropMixes(int /*a*/) {}
     void setCropMixFlags(unsigned char /*flag*/) {}
 
+protected:
+    // The farm-household template of the household's market, or null when
+    // the region has none.
+    mpPrbl* farmTemplate() const;
+
 private:
-    int populationID;
-    int clusterID;
-    int networkID;
-    int FstID;
-    int segmentID;
-    int colorInMaps = 1;
-    tevraPlotCell* farmsteadCell;
+    assetInventoryEntry& entryAt(int k);
+    const assetInventoryEntry& entryAt(int k) const;
+    const investmentObject& record(int index) const { return (*investmentObjects)[static_cast<std::size_t>(index)]; }
+    // Index of the record with the object id (-1 when none): the first of
+    // the catalogue with that id.
+    int indexOfObject(int objectID) const;
+    static HouseholdSetup householdSetupOf(const FarmServices& shared);
+    const cultivo* perennialTable() const;
+    bool isPerennial(int objectID) const;
+    bool isLivestock(int objectID) const;
+    double mixedRate() const;
+    double depositRate() const;
+    // Equity and debt of magnitude below one currency unit become 0.
+    void clearCapitalBelowCurrencyUnit();
+    void checkTemplateDimensions(int market) const;
+
+    FarmServices services;
+    const Catalogue* investmentObjects = nullptr;
+    std::unordered_map<int, int> indexByObjectID;
+    std::unordered_map<int, int> indexByLpActivity;
+    SegmentParameterPointers segmentParameters;
+
+    int SegmentID;
+    int NetworkID;
+    int TypeOfExpectations;
+    int PopulationID;
+    int ClusterID;
+    int FarmsteadID;
+    int ColorInMaps = 0;
+    int milpFileNumber = 0;
+    int NumberOfPlots = 0;
+    std::vector<int> plotsPerType;
+    int farmsteadX;
+    int farmsteadY;
+    p_liste parcelList;
+    hh_list household;
+    int NumberOfFamilyMembers = 0;
+
+    // Asset inventory: entries by index; free entries kept in order so that
+    // the lowest one is taken first.
+    std::vector<assetInventoryEntry> binv;
+    std::set<int> freeEntries;
+    int numInventarizedAssets = 0;
+    assetInventoryEntry copiedEntry;
+    std::vector<std::vector<double>> dkult_reg;
+    segment* mySegment = nullptr;
+    std::vector<std::pair<int, int>> symObj;  // (in-use flag, objectID)
+    std::map<int, int> disinvestmentActivities;
+    std::deque<std::pair<int, double>> deferredInvestments;
+
+    // Accounts.
+    double Depreciation = 0.0;
+    double TotalAssets = 0.0;
+    double OnFarmLabor = 0.0;
+    double PaymentToLand = 0.0;
+    double Cashflow = 0.0;
+    double FactorPaymentBase = 0.0;
+    double EquityCapital = 0.0;
+    double Income = 0.0;
+    double DistanceCosts = 0.0;
+    double WithdrawalsForConsumption = 0.0;
+    double DebtCapital = 0.0;
+    double PrincipalPaid = 0.0;
+    double irrigatedArea = 0.0;
+    double OnFarmCapital = 0.0;
+    double Deposits = 0.0;
+    double LiquidMeans = 0.0;
+    double LiqMeansStart = 0.0;
+    double LiqMeansUsedForInvestment = 0.0;
+    double GrossInvestments = 0.0;
+    double AssetSales = 0.0;
+    double EquityCapitalStart = 0.0;
+    double DebtCapitalStart = 0.0;
+    double EquityChange = 0.0;
+    double periodRentPayments = 0.0;
+    double RentalPayments = 0.0;
+    double periodLandPayments = 0.0;
+    double RelativeFactorPayments = 0.0;
+    double ValueAdded = 0.0;
+    double InterestsPaid = 0.0;
+    double AdditionalTransportCosts = 0.0;
+    double InCashEarnings = 0.0;
+    double InKindEarnings = 0.0;
+    double ApprAssets = 0.0;
+    double SavingOfHH = 0.0;
+    double ExtraConsumption = 0.0;
+
+    // Monthly irrigation arrays (irrigation months; with irrigation and the
+    // crop-water model): demand, demand met, expected and actual net inflow,
+    // expected and actual return-flow supply, water purchased, maximum
+    // supply, losses.
+    std::vector<double> D_i, D_sat, erw_N_i, N_i, erw_Ext_i, Ext_i, WPa_i, S_i, L_i;
+    // Expected and actual yields of the soil-nutrient model per crop activity
+    // and NRU: (crop yield, stover yield), -1 until known.
+    std::vector<std::vector<std::pair<double, double>>> expYlds, actYlds;
+    std::vector<double> erw_preise;
+    std::vector<double> varsRHS;
+    std::vector<double> varsLHS;
+    std::vector<double> shadowPrice;
+    std::vector<double> oldShadowPrice;
+    double baselineTargetValue = 0.0;
+    bool baselineTargetValueKnown = false;
+    int postponePermanentCropInvestment = 0;
+    int ExitDecision = 0;
+    int LastLpSolved = 0;
+    double ObjValueProduction = 0.0;
+    double ObjValueMarketing = 0.0;
+    double ObjValueConsumption = 0.0;
+    double ObjValueInvestment = 0.0;
+    double ObjValueInvestmentLinearPart = 0.0;
+    std::vector<double> umf;
+    std::vector<double> zrow;
+    double TotalGrossMargin = 0.0;
+    int marketAccess = 0;
+    int Elems = -1;
+    std::vector<int> idxR;
+    std::vector<int> idxC;
+    std::vector<double> matEls;
+    double logitRandom = 0.0;
+    double timePreference = 0.0;
 };

@@ -1,0 +1,36 @@
+// The shared world objects a farm household reads: its market and MILP
+// templates, the perennial crops and livestock types, the populations and the
+// user associations of the sectors. The household holds this view of the
+// run's table of shared objects (given by its agent list), so that it needs
+// no include of the table and can be tested with objects of its own.
+#pragma once
+#include <memory>
+#include <vector>
+
+class markt;
+class mpPrbl;
+class cultivo;
+class lsfarm;
+class c_liste;
+class AgentUserAssociation;
+class CropGrowthHandler;
+
+struct FarmServices {
+    const std::vector<std::unique_ptr<markt>>* markets = nullptr;
+    // Rows by agent type code, one template per market in each.
+    const std::vector<std::vector<std::unique_ptr<mpPrbl>>>* milpTemplates = nullptr;
+    const std::unique_ptr<cultivo>* permanentCrops = nullptr;
+    const std::unique_ptr<lsfarm>* livestockParameters = nullptr;
+    const std::vector<std::unique_ptr<c_liste>>* populationLists = nullptr;
+    // By catchment and sector.
+    const std::vector<std::vector<std::unique_ptr<AgentUserAssociation>>>* userAssociations = nullptr;
+    CropGrowthHandler* const* cropGrowthHandler = nullptr;
+
+    markt* market(int m) const;
+    mpPrbl* farmTemplate(int market) const;
+    cultivo* perennialCrops() const { return permanentCrops != nullptr ? permanentCrops->get() : nullptr; }
+    lsfarm* livestockTypes() const { return livestockParameters != nullptr ? livestockParameters->get() : nullptr; }
+    c_liste* population(int p) const;
+    AgentUserAssociation* userAssociation(int catchment, int sector) const;
+    CropGrowthHandler* cropGrowth() const { return cropGrowthHandler != nullptr ? *cropGrowthHandler : nullptr; }
+};
