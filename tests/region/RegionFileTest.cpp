@@ -37,7 +37,9 @@ protected:
             int numSectors = 0;
             int numInflows = 0;
             front >> numSectors >> numInflows;
-            writeIrrigationInputs(data.catchments, numInflows);
+            // A file that announces more inflows than a region has stops
+            // before its inflows are read: no table for it.
+            if (numInflows <= 1000) writeIrrigationInputs(data.catchments, numInflows);
             globalTimeHandler.setTestDefaults();
         }
         theRegionUnderTest = std::make_unique<region>(table);
