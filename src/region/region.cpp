@@ -110,6 +110,11 @@ void region::initGlobalPointers() {
         cropGrowth.reset();
     } else {
         cropGrowth = std::make_unique<CropGrowthHandler>();
+        // The crop models read the farm-household template of the first market.
+        cropGrowth->setFarmTemplateSource([this]() -> const mpPrbl* {
+            const auto& farmTemplates = table.milpTemplates[1];
+            return farmTemplates.empty() ? nullptr : farmTemplates[0].get();
+        });
     }
     table.cropGrowthHandler = cropGrowth.get();
     cropGrowthHandler = cropGrowth.get();
@@ -117,6 +122,15 @@ void region::initGlobalPointers() {
     if (getTestFlag(34)) std::printf("  test34 --> Number of catchments: %d\n", getNumSubcatch());
     for (int k = 0; k < getNumSubcatch(); ++k) {
         table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists, table.farmServices()));
+        table.betriebe.back()->setSectorFacts([this](int c, int s) {
+            SectorFacts facts;
+            if (const sector* sec = table.getSector(c, s)) {
+                facts.seed = sec->getSectorSeed();
+                facts.waterSystemEfficiency = sec->getWaterSystemEfficiency();
+                facts.reUseCoefficient = sec->getReUseCoefficient();
+            }
+            return facts;
+        });
         if (getTestFlag(10)) std::printf("Initialized agent list[ %d]>\n", k);
     }
     // Networks and populations size their tables from the first market and the
@@ -187,7 +201,14 @@ void region::createAgentsAndWaterRights() {
             sec->initializeAgentsAfterCreation(agents);
             if (irrigation) assignWaterRightsOfSector(files, c, s, *sec, agents);
         }
-        if (irrigation && getTestFlag(12)) std::printf("\n");
+        if (irrigation) {
+            if (getTestFlag(12)) std::printf("\n");
+            if (files.actual && files.pendingCatchment != -1 && files.pendingSector != -1) {
+                setErrorMessage("Warning: water rights of sector[%d][%d] in %s were not read\n", files.pendingCatchment,
+                                files.pendingSector, files.actualName.c_str());
+                logMessage();
+            }
+        }
     }
 }
 
@@ -247,7 +268,13 @@ void region::assignWaterRightsOfSector(WaterRightsFiles& files, int c, int s, co
     const int count = sec.getNumberOfAgents() + (getLandmMdl() == 1 ? 1 : 0);
     std::vector<WaterRightsHolder> holders = waterRightsHoldersOfSector(agents, s, count);
     if (association->getNumLotteryValues() == 0) {
-        if (files.pendingCatchment == -1 || files.pendingSector == -1) return;  // no block left: no rights
+        if (files.pendingCatchment == -1 || files.pendingSector == -1) {
+            // The file ended before this sector's block: no rights.
+            setErrorMessage("Warning: no actual water rights for sector[%d][%d]: %s ended\n", c, s,
+                            files.actualName.c_str());
+            logMessage();
+            return;
+        }
         if (files.pendingCatchment != c || files.pendingSector != s) {
             setErrorMessage("Error: Reading water rights for sector[%d][%d] from file\nReceived rights for "
                             "sector[%d][%d]\nCheck input file 'actualWaterRights.dat'\n",
@@ -296,6 +323,52 @@ std::vector<WaterRightsHolder> region::waterRightsHoldersOfSector(b_liste& agent
         holders.push_back(std::move(h));
     }
     return holders;
+}
+
+// Compares every cluster's expected number of farm households with the number
+// generated, then writes the look-up table of all agents.
+void region::checkAgentsAndWriteLookupTable() {
+    if (getTestFlag(1)) std::printf("\nAll agents in region generated -- Final consistency check");
+    int required = 0;
+    int generated = 0;
+    for (int i = 0; i < getPopAnzahl() && i < static_cast<int>(table.populationLists.size()); ++i) {
+        if (getTestFlag(1)) std::printf("\nPopulation[%d]\nNumAg\tActAg\n", i);
+        for (int k = 0; k < getCluAnzahl(); ++k) {
+            const cluster* cl = table.populationLists[static_cast<std::size_t>(i)]->getCluster(k);
+            if (cl == nullptr) {
+                // Every population is expected to hold every cluster index.
+                setErrorMessage("Warning: population[%d] has no cluster[%d]\n", i, k);
+                logMessage();
+                continue;
+            }
+            const int r = cl->getNumberAgentsInCluster();
+            const int g = cl->getNumberAgentsGenerated();
+            required += r;
+            generated += g;
+            if (r == g || r == 1000) {
+                if (getTestFlag(1)) std::printf("%d\t%d\n", r, g);
+            } else {
+                setErrorMessage(
+                    "\nWarning: inconsistent number of agents in cluster[%d][%d]\nCheck cluster input files\n%d agents "
+                    "according to input file\n%d agents actually generated\n",
+                    i, k, r, g);
+                logMessage();
+            }
+        }
+        if (getTestFlag(1)) std::printf("\nTotal number of agents\n%d\n", generated);
+    }
+    (void)required;
+    const std::string name = std::string(OUTDIR()) + "/out/" + getSimulationName() + "AgentLookupTable.out";
+    FileHandle out(std::fopen(name.c_str(), "w"));
+    if (!out) {
+        setErrorMessage("Error when writing to %s\n", name.c_str());
+        exitWithError();
+    }
+    if (getTestFlag(82))
+        std::fprintf(out.get(), "%s\t%s\t%s\t%s\t%s\t%s\n", "CatchmentID", "SectorID", "AgentType", "AgentID",
+                     "AgentMapID", "MapColor");
+    for (auto& list : table.betriebe)
+        if (list) list->writeAgentLookupRows(out.get());
 }
 
 void region::applySectorBlocks(const std::string& fileName, int c, bool projects) {

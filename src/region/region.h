@@ -43,7 +43,7 @@ public:
     void initialize(TimeHandler& calendar);
     // With irrigation: the catchments' water matrices, inflows and routing.
     void initializeCatchmentNirtAndInflows();
-    void checkAgentsAndWriteLookupTable() {}
+    void checkAgentsAndWriteLookupTable();
     void readFirstPartOfInputFiles();
     void readRegionFile();
     void readCatchmentGisFiles();
