@@ -44,6 +44,7 @@
 #include "utilities/Raster2D.h"
 #include "utilities/TimeHandler.h"
 #include "water/DynamicRiverFlows.h"
+#include "water/IrrigationMethod.h"
 
 // The readers refuse dense sizes beyond the memory the process can obtain.
 // Under the fuzzer the ceiling is 64 MB, well below its own memory limit, so
@@ -107,6 +108,7 @@ void fertiliserTable(const std::string&) { Raster2D().readFertiliserFile(); }
 void typedTable(const std::string& f) { classInputTable().readInputFromFile(f); }
 void timeFile(const std::string& f) { TimeHandler().readTimeHandler(f); }
 void riverFlows(const std::string& f) { DynamicRiverFlows().loadRiverFlows(f); }
+void irrigationMethods(const std::string&) { IrrigationMethod().readAllIrrigationMethods(0); }
 void basicData(const std::string&) { settings().readBasicData(); }
 void learningFile(const std::string& f) {
     settings().setLearningFile(f);
@@ -319,6 +321,7 @@ const Target kTargets[] = {
     {"typed_table", typedTable, nullptr},
     {"time_file", timeFile, nullptr},
     {"river_flows", riverFlows, nullptr},
+    {"irrigation_methods", irrigationMethods, "NirtIrrigationMethods0.dat"},
     {"basic_data", basicData, "BData.dat"},
     {"learning_file", learningFile, nullptr},
     {"canal_file", canalFile, nullptr},
