@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -21,6 +22,7 @@
 #include "agents/farm/FarmServices.h"
 #include "households/hh_list.h"
 #include "landscape/PlotHolder.h"
+#include "landscape/crpMixClass.h"
 #include "landscape/p_liste.h"
 #include "population/investmentObject.h"
 #include "region/agent.h"
@@ -283,17 +285,71 @@ public:
     void printWaterRightsOfPlots() const {}
     void printIrrigationData() const {}
 
-    // Crop mixes and parcels on the maps.
-    void clearCropMixesAndParcels() {}
-    void makeCropMixFromProductionSolution() {}
-    void assignCropActivitiesToParcels() {}
+    // Crop mixes and parcels on the maps (not built yet).
     void addIrrigationOfParcelsToSectors(int /*content*/) {}
-    void assignToCropMixClassTemp_ByContentType(int /*content*/, int /*month*/) {}
-    void transferCropMixToParcels(int /*content*/, int /*month*/) {}
     void transferCropMixToParcelsB(int /*a*/, int /*b*/) {}
     void transferCropMixToParcelsC(int /*a*/) {}
-    void processReceivedDataInCropMixes(int /*a*/) {}
     void setCropMixFlags(unsigned char /*flag*/) {}
+
+    // ==== Crop mixes, their allocation to the plots and their values =======
+    // (agentFCropMix.cpp, agentFAllocation.cpp, agentFCropMixValues.cpp)
+    int getNumberOfCropMixes() const { return numberCropMix; }
+    crpMixClass& getCropMix(int i) { return *cropMixAgent.at(static_cast<std::size_t>(i)); }
+    int getNumberOfModelCropActivities() const;
+    void clearCropMixesAndParcels();
+    void makeCropMixFromProductionSolution();
+    int getIndexOfCropMixBySoilType(int key) const;
+    // The crop-model side of the crop mixes: the zero-labour (fallow)
+    // activity of a crop-mix key, and the crop activity, key and priority of
+    // an LP column of the plan (false: the column is no crop activity).
+    virtual int getLpColumnOfZeroLaborActivity(int key) const;
+    virtual int getActivityIdOfZeroLaborActivity(int key) const;
+    virtual int getPriorityOfZeroLaborActivity(int key) const;
+    virtual bool findCropActivityOfColumn(int column, int& activity, int& key, int& priority) const;
+    void putRoundingLossToFallow(int key, int mixIndex, double loss);
+    void reportRoundingLoss(int key, int mixIndex, double areaBefore);
+    void writeCropMixesToFile(const std::string& path) const;
+    void writeCropMixParcelsToFile(const std::string& path) const;
+    // One line per LP column of the solution vector: column and value.
+    void writeSolutionToFile(const std::string& path) const;
+    double getTotalGrossMargin() const { return TotalGrossMargin; }
+    double getObjectiveOfLastSolve() const { return baselineTargetValue; }
+    void setObjectiveOfLastSolve(double value) { baselineTargetValue = value; }
+    double getSolutionValue(int column) const { return umf.at(static_cast<std::size_t>(column)); }
+    void setSolutionValue(int column, double value) { umf.at(static_cast<std::size_t>(column)) = value; }
+
+    void assignCropActivitiesToParcels();
+    void putEmptyParcelsToFallow();
+    void putEmptyParcelsOfTypeToFallow(int key, int mixIndex, int activityId);
+    void checkHasCropInCropMixes(bool expected) const;
+    void checkEveryParcelHasCrop() const;
+    void writeParcelContentToSectors(int content);
+    double getParcelValue(int content) const { return parcelList.getAverageContent(content); }
+
+    void clearCropMixTemps();
+    virtual double getActivityValueByContent(int content, int activity, int priority, int month) const;
+    void assignToCropMixClassTemp_ByContentType(int content, int month);
+    void transferCropMixToParcels(int content, int month);
+    void readMonthlyContentIntoCropMixes(int content, int month);
+    void readContentIntoCropMixes(int content);
+    void processReceivedDataInCropMixes(int content);
+    // (crop yield, stover yield) of the actual-yield table.
+    std::pair<double, double> getActualYield(int crop, int nru) const {
+        return actYlds.at(static_cast<std::size_t>(crop)).at(static_cast<std::size_t>(nru));
+    }
+    // The crop entry and NRU of an LP column under the external crop model;
+    // false when the model does not know the column.
+    virtual bool findNruOfLpColumn(int column, int& crop, int& nru) const;
+
+private:
+    // Creates the crop mixes when crops are allocated or land use is coupled.
+    void initCropMixes();
+    std::string cropMixTestFile(const char* suffix) const;
+    std::vector<std::unique_ptr<crpMixClass>> cropMixAgent;
+    int numberCropMix = 0;
+    // ==== end of crop mixes =================================================
+
+public:
 
 protected:
     // The farm-household template of the household's market, or null when
