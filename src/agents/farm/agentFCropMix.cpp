@@ -14,19 +14,14 @@
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
+#include "crops/CropMorva.h"
+#include "crops/CropSoil.h"
+#include "crops/CropWater.h"
 #include "milp/mpPrbl.h"
 #include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
-
-// The crop-model queries that the crop models themselves answer; a model
-// that is not part of this build cannot be asked.
-[[noreturn]] void failWithoutCropModel(const char* query, int model) {
-    setErrorMessage("Error in agentF::%s\nCrop-growth model[%d] does not answer this query in this build\n", query,
-                    model);
-    exitWithError();
-}
 
 FileHandle openForWriting(const std::string& path) {
     FileHandle file(std::fopen(path.c_str(), "w"));
@@ -56,9 +51,13 @@ void agentF::initCropMixes() {
 
 int agentF::getNumberOfModelCropActivities() const {
     const CropGrowthHandler* handler = services.cropGrowth();
-    if (getCropgMdl() == 1 && handler != nullptr && handler->getCropSoil() != nullptr)
-        return handler->getCropSoil()->getNumberOfCropActivities();
-    return 0;
+    if (handler == nullptr) return 0;
+    switch (getCropgMdl()) {
+        case 1: return handler->getCropSoil() != nullptr ? handler->getCropSoil()->getNumberOfCropActivities() : 0;
+        case 2: return handler->getCropWater() != nullptr ? handler->getCropWater()->getNumberOfActivities() : 0;
+        case 3: return handler->getCropMorva() != nullptr ? handler->getCropMorva()->getNumberOfCropActivities() : 0;
+        default: return 0;
+    }
 }
 
 void agentF::clearCropMixesAndParcels() {
@@ -73,68 +72,134 @@ int agentF::getIndexOfCropMixBySoilType(int key) const {
     exitWithError();
 }
 
-int agentF::getLpColumnOfZeroLaborActivity(int key) const {
-    if (key == -1) return -1;
-    const int model = getCropgMdl();
-    if (model == 0) {
-        setErrorMessage(
-            "Error in agentF::getLpColumnOfZeroLaborActivity\nFunction not yet implemented for crop-growth "
-            "model[%d]\n",
-            model);
+namespace {
+
+[[noreturn]] void failNotImplemented(const char* query, int model) {
+    setErrorMessage("Error in agentF::%s\nFunction not yet implemented for crop-growth model[%d]\n", query, model);
+    exitWithError();
+}
+
+}  // namespace
+
+CropSoil& agentF::cropSoilModel() const {
+    CropGrowthHandler* handler = services.cropGrowth();
+    if (handler == nullptr || handler->getCropSoil() == nullptr) {
+        setErrorMessage("Error agent[%d]: crop-growth model[1] has no soil-nutrient model\n", FarmsteadID);
         exitWithError();
     }
-    if (model == 1 && parcelList.getMainTypeInNRU(key) == -1) return -1;
-    if (model >= 1 && model <= 3) failWithoutCropModel("getLpColumnOfZeroLaborActivity", model);
-    return -1;
+    return *handler->getCropSoil();
+}
+
+CropWater& agentF::cropWaterModel() const {
+    CropGrowthHandler* handler = services.cropGrowth();
+    if (handler == nullptr || handler->getCropWater() == nullptr) {
+        setErrorMessage("Error agent[%d]: crop-growth model[2] has no crop-water model\n", FarmsteadID);
+        exitWithError();
+    }
+    return *handler->getCropWater();
+}
+
+CropMorva& agentF::externalCropModel() const {
+    CropGrowthHandler* handler = services.cropGrowth();
+    if (handler == nullptr || handler->getCropMorva() == nullptr) {
+        setErrorMessage("Error agent[%d]: crop-growth model[3] has no external crop model\n", FarmsteadID);
+        exitWithError();
+    }
+    return *handler->getCropMorva();
+}
+
+int agentF::getLpColumnOfZeroLaborActivity(int key) const {
+    if (key == -1) return -1;
+    switch (getCropgMdl()) {
+        case 0: failNotImplemented("getLpColumnOfZeroLaborActivity", 0);
+        case 1: {
+            const int t = parcelList.getMainTypeInNRU(key);
+            if (t == -1) return -1;
+            return getTspcColLP(cropSoilModel().getZeroLaborActivity(t), key);
+        }
+        case 2: return cropWaterModel().getLpColumnOfZeroLaborActivity(key);
+        case 3: {
+            const CropMorva& m = externalCropModel();
+            return m.getInfoOnNruActivity(m.getMorvaInternalIndexForZeroLaborActivity(key), key).getLpColumn();
+        }
+        default: return -1;
+    }
 }
 
 int agentF::getActivityIdOfZeroLaborActivity(int key) const {
     if (key == -1) return -1;
-    const int model = getCropgMdl();
-    if (model == 0) {
-        setErrorMessage(
-            "Error in agentF::getActivityIdOfZeroLaborActivity\nFunction not yet implemented for crop-growth "
-            "model[%d]\n",
-            model);
-        exitWithError();
+    switch (getCropgMdl()) {
+        case 0: failNotImplemented("getActivityIdOfZeroLaborActivity", 0);
+        case 1: {
+            const int t = parcelList.getMainTypeInNRU(key);
+            return t == -1 ? -1 : cropSoilModel().getZeroLaborActivity(t);
+        }
+        case 2: {
+            const CropWater& w = cropWaterModel();
+            return w.getActivityIndexOfLpColumn(w.getLpColumnOfZeroLaborActivity(key));
+        }
+        case 3: {
+            const CropMorva& m = externalCropModel();
+            return m.getInfoOnCropActivity(m.getMorvaArrayIndexForZeroLaborActivity(key)).getCropActivityId();
+        }
+        default: return -1;
     }
-    if (model == 1 && parcelList.getMainTypeInNRU(key) == -1) return -1;
-    if (model >= 1 && model <= 3) failWithoutCropModel("getActivityIdOfZeroLaborActivity", model);
-    return -1;
 }
 
 int agentF::getPriorityOfZeroLaborActivity(int key) const {
     if (key == -1) return -1;
     const int model = getCropgMdl();
-    if (model >= 0 && model <= 2) {
-        setErrorMessage(
-            "Error in agentF::getPriorityOfZeroLaborActivity\nFunction not yet implemented for crop-growth "
-            "model[%d]\n",
-            model);
-        exitWithError();
+    if (model >= 0 && model <= 2) failNotImplemented("getPriorityOfZeroLaborActivity", model);
+    if (model == 3) {
+        const CropMorva& m = externalCropModel();
+        return m.getInfoOnCropActivity(m.getMorvaArrayIndexForZeroLaborActivity(key)).getPriorityGroup();
     }
-    if (model == 3) failWithoutCropModel("getPriorityOfZeroLaborActivity", model);
     return -1;
 }
 
 bool agentF::findCropActivityOfColumn(int column, int& activity, int& key, int& priority) const {
     activity = key = priority = -1;
-    const int model = getCropgMdl();
-    if (model == 1) {
-        const mpPrbl* t = farmTemplate();
-        int a = -1;
-        int n = -1;
-        if (t == nullptr || !t->findTspcActivityOfColumn(column, a, n)) return false;
-        if (t->getTspcColOp(a, n) == 4) return false;
-        failWithoutCropModel("findCropActivityOfColumn", model);
+    switch (getCropgMdl()) {
+        case 1: {
+            int a = -1;
+            int n = -1;
+            if (!findTspcActivityOfColumn(column, a, n)) return false;
+            if (getTspcColOp(a, n) == 4) return false;
+            const int t = parcelList.getMainTypeInNRU(n);
+            activity = t < 0 ? -1 : cropSoilModel().getCraInpInt2(a, t);
+            key = n;
+            return true;
+        }
+        case 2: {
+            const CropWater& w = cropWaterModel();
+            const int a = w.getActivityIndexOfLpColumn(column);
+            if (a == -1) return false;
+            activity = a;
+            key = w.getSoilTypeOfActivity(a);
+            priority = w.getPointerToInfoOnActivityCropHydrology(a)->getIrrigationPriorityGroup();
+            return true;
+        }
+        case 3: {
+            const CropMorva& m = externalCropModel();
+            int k = -1;
+            int n = -1;
+            if (!m.findNruOfLpColumn(column, k, n)) return false;
+            activity = m.getMorvaCropActivityIdForCropAndSoilType(k, parcelList.getMainTypeInNRU(n));
+            const InfoMorvaCrops info = m.getInfoOnCropActivity(m.getMorvaArrayIndexForCropActivityID(activity));
+            if (info.getCropType() == 4) return false;
+            key = n;
+            priority = info.getPriorityGroup();
+            return true;
+        }
+        default: return true;
     }
-    if (model == 2 || model == 3) failWithoutCropModel("findCropActivityOfColumn", model);
-    return true;
 }
 
-bool agentF::findNruOfLpColumn(int /*column*/, int& crop, int& nru) const {
+bool agentF::findNruOfLpColumn(int column, int& crop, int& nru) const {
     crop = nru = -1;
-    return false;
+    const CropGrowthHandler* handler = services.cropGrowth();
+    if (handler == nullptr || handler->getCropMorva() == nullptr) return false;
+    return handler->getCropMorva()->findNruOfLpColumn(column, crop, nru);
 }
 
 void agentF::makeCropMixFromProductionSolution() {
