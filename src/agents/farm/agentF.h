@@ -291,8 +291,6 @@ public:
 
     // Crop mixes and parcels on the maps (not built yet).
     void addIrrigationOfParcelsToSectors(int /*content*/) {}
-    void transferCropMixToParcelsB(int /*a*/, int /*b*/) {}
-    void transferCropMixToParcelsC(int /*a*/) {}
     void setCropMixFlags(unsigned char /*flag*/) {}
 
     // ==== Crop mixes, their allocation to the plots and their values =======
@@ -328,6 +326,8 @@ public:
     void checkEveryParcelHasCrop() const;
     void writeParcelContentToSectors(int content);
     double getParcelValue(int content) const { return parcelList.getAverageContent(content); }
+    // The gross margin and the production solution by crop-water activity.
+    void printProductionSolutionByActivity(std::FILE* file) const;
 
     void clearCropMixTemps();
     virtual double getActivityValueByContent(int content, int activity, int priority, int month) const;
@@ -335,6 +335,10 @@ public:
     void transferCropMixToParcels(int content, int month);
     void readMonthlyContentIntoCropMixes(int content, int month);
     void readContentIntoCropMixes(int content);
+    // Values of the plots into the crop mixes: monthly (hydrology model 2)
+    // or per period (hydrology model 3).
+    void transferCropMixToParcelsB(int content, int month) { readMonthlyContentIntoCropMixes(content, month); }
+    void transferCropMixToParcelsC(int content) { readContentIntoCropMixes(content); }
     void processReceivedDataInCropMixes(int content);
     // (crop yield, stover yield) of the actual-yield table.
     std::pair<double, double> getActualYield(int crop, int nru) const {
