@@ -354,6 +354,21 @@ public:
     std::pair<double, double> getActualYield(int crop, int nru) const {
         return actYlds.at(static_cast<std::size_t>(crop)).at(static_cast<std::size_t>(nru));
     }
+    // Yields after harvest (agentFYields.cpp): actual yields set to -1 and
+    // filled for crops not grown from similar crops (both only with a crop
+    // growth handler that has similarity levels), and the solution and
+    // income copied for the land-use aggregation.
+    void resetActualYields();
+    void estimateYieldsOfMissingCrops();
+    bool writeSolutionIntoMatrix(std::vector<double>& v, int offset) const;
+    bool writeIncomeIntoMatrix(std::vector<double>& v) const;
+    void setActualYield(int crop, int nru, std::pair<double, double> y) {
+        actYlds.at(static_cast<std::size_t>(crop)).at(static_cast<std::size_t>(nru)) = y;
+    }
+    void setExpectedYield(int crop, int nru, std::pair<double, double> y) {
+        expYlds.at(static_cast<std::size_t>(crop)).at(static_cast<std::size_t>(nru)) = y;
+    }
+
     // The crop entry and NRU of an LP column under the external crop model;
     // false when the model does not know the column.
     virtual bool findNruOfLpColumn(int column, int& crop, int& nru) const;

@@ -326,4 +326,28 @@ TEST_F(CropAllocationTest, YieldsReadFromThePlotsGoIntoTheActualYieldTable) {
               std::string::npos);
 }
 
+TEST_F(CropAllocationTest, HarvestLeavesYieldsWithoutSimilarityLevelsAndHandsOnTheSolution) {
+    cropHandler.setCropSoil(std::make_unique<CropSoil>(4));
+    s().setCropgMdl(1);
+    auto f = farm();
+    f->setActualYield(2, 1, {3.0, 1.0});
+    f->resetActualYields();
+    f->estimateYieldsOfMissingCrops();
+    EXPECT_EQ(f->getActualYield(2, 1), std::make_pair(3.0, 1.0));
+    EXPECT_EQ(f->getActualYield(0, 0), std::make_pair(-1.0, -1.0));
+
+    const std::vector<double> plan{0.0, 2.0, 0.0, 5.0};
+    for (int c = 0; c < 4; ++c) f->setSolutionValue(c, plan[static_cast<std::size_t>(c)]);
+    std::vector<double> v(2, -9.0);
+    EXPECT_TRUE(f->writeSolutionIntoMatrix(v, 1));
+    EXPECT_EQ(v, (std::vector<double>{2.0, 0.0}));
+    std::vector<double> zeros(1, -9.0);
+    EXPECT_FALSE(f->writeSolutionIntoMatrix(zeros, 2));
+    EXPECT_EQ(zeros, (std::vector<double>{0.0}));
+    f->setIncomeOfHousehold(12.5);
+    std::vector<double> income(3, 0.0);
+    EXPECT_TRUE(f->writeIncomeIntoMatrix(income));
+    EXPECT_EQ(income[0], 12.5);
+}
+
 }  // namespace
