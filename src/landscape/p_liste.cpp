@@ -87,6 +87,7 @@ void p_liste::insertPlot(tevraPlotCell* plot) {
     firstOfKey[key] = plot;
     plot->chainKey = key;
     plotAt[positionKey(plot->getRow(), plot->getCol())] = plot;
+    plantingCursors.clear();
     ++numPlots;
     if (getLandmMdl() == 4 && plot->getParcelGroup() != nullptr) registerParcelGroup(plot->getParcelGroup());
 }
@@ -101,6 +102,7 @@ tevraPlotCell* p_liste::takeOutPlot(tevraPlotCell* plot) {
     }
     tevraPlotCell* p = at->second;
     plotAt.erase(at);
+    plantingCursors.clear();
     const OrderKey key = p->chainKey;
     const auto first = firstOfKey.find(key);
     if (first != firstOfKey.end() && first->second == p) {
@@ -444,4 +446,3 @@ double p_liste::transferFarmstead(const PlotWaterRights& rights, double x) {
     return transferPlotToAssociation(firstPlot, rights, x);
 }
 
-int p_liste::blockPlotsForPermanentCrops(int, const std::string&, double, double) { return 0; }

@@ -23,6 +23,7 @@
 #include "landscape/tevraPlotCell.h"
 
 class agent;
+class crpMixClass;
 
 class p_liste {
 public:
@@ -134,11 +135,33 @@ public:
     void writePlotsToStream(std::ostream& out) const;
     void writePlotsToFile(std::FILE* file) const;
 
-    // ---- Permanent crops ----------------------------------------------------
-    // Blocks plots of the soil type for existingHa + deltaHa hectares of
-    // permanent crops; 1 when more than 0.1 ha cannot be placed. The plots'
-    // permanent-crop bookkeeping is not kept yet: every area is placed.
+    // ---- Crops on the plots ----------------------------------------------------
+    // Permanent crops of a soil type occupy the plots nearest to the
+    // farmstead, one plot per PLOTSIZE hectares (a last part below 0.1 ha is
+    // dropped); returns the area that found no plot.
+    double assignPermanentCropArea(int soilType, double area);
+    // 1 (after printing the plots) when more than 0.1 ha cannot be placed.
     int blockPlotsForPermanentCrops(int soilType, const std::string& name, double existingHa, double deltaHa);
+    int freePlotsFromPermanentCrops(int soilType, double existingHa, double deltaHa);
+    // Clears the crop flag of every plot and starts a new allocation.
+    void clearCropsOfPlots();
+    // The first plot without crop walking back from the last plot (of the
+    // key: soil type under crop models 0 and 2, NRU under 1 and 3) gets the
+    // activity (content 22), the index (content 101) and the crop flag;
+    // null when none is left. Each walk resumes where the last one of its
+    // key stopped, so an allocation costs one pass over the plots.
+    tevraPlotCell* plantOnLastFreePlot(int activity, int value);
+    tevraPlotCell* plantOnFreePlotOfType(int activity, int key, int value);
+    // The key of a plot under the crop model in use.
+    static int cropKeyOf(const tevraPlotCell* plot);
+    void readMonthlyContentIntoCropMix(crpMixClass& mix, int content, int month);
+    void readContentIntoCropMix(crpMixClass& mix, int content);
+    // Writes onto every plot of the crop mix's key the mix's value of the
+    // entry the plot holds; plots put to fallow after the allocation (their
+    // activity is not the entry's) receive 0.
+    void writeCropMixValuesToMap(const crpMixClass& mix, int content, int month);
+    // Mean of the content over the plots; 0 without plots.
+    double getAverageContent(int content) const;
     void writePlotsToStreamReverse(std::ostream& out) const;
 
 private:
@@ -183,4 +206,17 @@ private:
     // by map position (each plot keeps the key it was inserted with).
     std::map<OrderKey, tevraPlotCell*> firstOfKey;
     std::unordered_map<long long, tevraPlotCell*> plotAt;
+
+    // Planting cursors of the running allocation: per crop key the plots in
+    // backward chain order and the position of the first that may be free
+    // (key kAnyKey: all plots). Cleared whenever the chain or the crop flags
+    // are reset.
+    static constexpr int kAnyKey = -2147483647;
+    struct PlantingCursor {
+        std::vector<tevraPlotCell*> plots;
+        std::size_t next = 0;
+    };
+    std::unordered_map<int, PlantingCursor> plantingCursors;
+    PlantingCursor& cursorOfKey(int key);
+    tevraPlotCell* plantWithCursor(PlantingCursor& c, int activity, int value);
 };

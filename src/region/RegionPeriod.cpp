@@ -106,14 +106,8 @@ void region::importYields(void* yields, int count, void* first, void* second, vo
 // Maps, yields on the map, the monthly water step and the deficit outputs
 // of irrigation priority groups: nothing to do until the landscape and the
 // water model fill them in.
-void region::saveLandUseTable(int) {}
-void region::exportPeriodMaps(TimeHandler&) {}
-void region::updateLandUseMaps() {}
 void region::exportAggregatedLandUse(int, int, void*, void*) {}
-void region::saveMapByContent(TimeHandler&) {}
 void region::resetLastYearIrrigation(TimeHandler&) {}
 void region::allocateIrrigationSpatially(TimeHandler&) {}
 void region::writeWaterBySectorFiles(TimeHandler&, const char*) {}
-void region::exportMonthlyHydrologyMaps(TimeHandler&) {}
-void region::computeYieldsOnMap() {}
 void region::saveIpgDeficits() {}

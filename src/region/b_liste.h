@@ -8,10 +8,12 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "utilities/MatrixDouble.h"
 
 class agent;
 class agentL;
@@ -88,6 +90,21 @@ public:
     virtual void printAgentScreenOutput(agent* a) const;
     virtual void printList() const;
     virtual void updateLandUseMap();
+
+    // ---- Land use by sector and the monthly agent solutions (LandUse.cpp) ----
+    virtual int getListCatchmentIndex() const { return getCatchmentIndex(); }
+    // The areas the active farm households of each of the catchment's
+    // numberOfSectors sectors plan per MILP column (r rows), written as a
+    // typed table; rows with sum 0 are left out.
+    virtual void aggregateLandUseBySector(int r, const std::vector<int>& columnIDs,
+                                          const std::vector<std::string>& columnNames, const std::string& fileName,
+                                          int numberOfSectors);
+    virtual void sumLandUseBySector(MatrixDouble& matrix);
+    virtual void writeLandUseBySectorTable(const MatrixDouble& matrix, const std::vector<int>& columnIDs,
+                                           const std::vector<std::string>& columnNames,
+                                           const std::string& fileName);
+    virtual void writeAgentSolutionsOfMonth();
+    virtual void writeIrrigationTraceHeader(std::FILE* file) const;
     virtual void updateIrrigationMapByParcels(int content, int month);
     virtual void transferCropMixesToParcels(int a, int b);
     virtual void processReceivedDataInCropMixes(int a);

@@ -81,6 +81,19 @@ public:
     // handler (count 0: read from the model's yield file).
     void importYields(void* yields, int count, void* first, void* second, void* third);
     void computeYieldsOnMap();
+
+    // ---- Maps of the study area and their exports (RegionMaps.cpp) ----------
+    // A map of one content over the full study area (month index for a
+    // hydrology-grid content); its content string is the map's file name.
+    void createMapOfContent(int content, Raster2D& raster);
+    void createMapOfContentWithIndex(int content, Raster2D& raster, int index);
+    void createFullAreaMap(int content, Raster2D& raster, int index, int flag);
+    // Writes every requested and possible -A export: hydrology grids with
+    // flag 0 (monthly), every other export with flag 1 (per period).
+    void exportSpatialContents(int flag, TimeHandler& calendar);
+    void updateIrrigationMapsOfAgents(int content, int month);
+    void transferCropMixesToParcels(int content, int value);
+    void processReceivedDataInCropMixes(int content, int value);
     void saveIpgDeficits();
 
     void writeRegionFileHeader(std::FILE* out, int numSectors, int irrigation, int numInflows,
@@ -133,6 +146,9 @@ private:
     MatrixDouble SoilNRUGrouping;
     int numInfrastructureProjects = 0;
     std::unique_ptr<Eucap2003Info> eucap2003;
+    // Header of the full-area map, read from the soil map once per run.
+    Raster2D fullAreaHeader;
+    bool fullAreaHeaderRead = false;
 };
 
 extern region* theRegion;

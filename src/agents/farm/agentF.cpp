@@ -75,6 +75,7 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
         exitWithError();
     }
     growAssetInventory();
+    initCropMixes();
 
     const auto rows = static_cast<std::size_t>(getNumberOfRows());
     varsRHS.assign(rows, 0.0);

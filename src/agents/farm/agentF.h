@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -21,6 +22,7 @@
 #include "agents/farm/FarmServices.h"
 #include "households/hh_list.h"
 #include "landscape/PlotHolder.h"
+#include "landscape/crpMixClass.h"
 #include "landscape/p_liste.h"
 #include "population/investmentObject.h"
 #include "region/agent.h"
@@ -30,6 +32,9 @@ class tevraPlotCell;
 class segment;
 class mpPrbl;
 class cultivo;
+class CropSoil;
+class CropWater;
+class CropMorva;
 
 // What a farm household reports about one object it owns: its farmstead
 // number (-1 when no owner was found), the row activity of the object's MILP
@@ -294,18 +299,93 @@ public:
     void printWaterRightsOfPlots() const {}
     void printIrrigationData() const {}
 
-    // Crop mixes and parcels on the maps.
-    void clearCropMixesAndParcels() {}
-    void makeCropMixFromProductionSolution() {}
-    void assignCropActivitiesToParcels() {}
+    // Crop mixes and parcels on the maps (not built yet).
     void addIrrigationOfParcelsToSectors(int /*content*/) {}
-    void assignToCropMixClassTemp_ByContentType(int /*content*/, int /*month*/) {}
-    void transferCropMixToParcels(int /*content*/, int /*month*/) {}
-    void transferCropMixToParcelsB(int /*a*/, int /*b*/) {}
-    void transferCropMixToParcelsC(int /*a*/) {}
-    void processReceivedDataInCropMixes(int /*a*/) {}
     void setCropMixFlags(unsigned char /*flag*/) {}
 
+    // ==== Crop mixes, their allocation to the plots and their values =======
+    // (agentFCropMix.cpp, agentFAllocation.cpp, agentFCropMixValues.cpp)
+    int getNumberOfCropMixes() const { return numberCropMix; }
+    crpMixClass& getCropMix(int i) { return *cropMixAgent.at(static_cast<std::size_t>(i)); }
+    int getNumberOfModelCropActivities() const;
+    void clearCropMixesAndParcels();
+    void makeCropMixFromProductionSolution();
+    int getIndexOfCropMixBySoilType(int key) const;
+    // The crop-model side of the crop mixes: the zero-labour (fallow)
+    // activity of a crop-mix key, and the crop activity, key and priority of
+    // an LP column of the plan (false: the column is no crop activity).
+    virtual int getLpColumnOfZeroLaborActivity(int key) const;
+    virtual int getActivityIdOfZeroLaborActivity(int key) const;
+    virtual int getPriorityOfZeroLaborActivity(int key) const;
+    virtual bool findCropActivityOfColumn(int column, int& activity, int& key, int& priority) const;
+    void putRoundingLossToFallow(int key, int mixIndex, double loss);
+    void reportRoundingLoss(int key, int mixIndex, double areaBefore);
+    void writeCropMixesToFile(const std::string& path) const;
+    void writeCropMixParcelsToFile(const std::string& path) const;
+    // One line per LP column of the solution vector: column and value.
+    void writeSolutionToFile(const std::string& path) const;
+    double getObjectiveOfLastSolve() const { return baselineTargetValue; }
+    void setObjectiveOfLastSolve(double value) { baselineTargetValue = value; }
+    double getSolutionValue(int column) const { return umf.at(static_cast<std::size_t>(column)); }
+    void setSolutionValue(int column, double value) { umf.at(static_cast<std::size_t>(column)) = value; }
+
+    void assignCropActivitiesToParcels();
+    void putEmptyParcelsToFallow();
+    void putEmptyParcelsOfTypeToFallow(int key, int mixIndex, int activityId);
+    void checkHasCropInCropMixes(bool expected) const;
+    void checkEveryParcelHasCrop() const;
+    void writeParcelContentToSectors(int content);
+    double getParcelValue(int content) const { return parcelList.getAverageContent(content); }
+    // The gross margin and the production solution by crop-water activity.
+    void printProductionSolutionByActivity(std::FILE* file) const;
+
+    void clearCropMixTemps();
+    virtual double getActivityValueByContent(int content, int activity, int priority, int month) const;
+    void assignToCropMixClassTemp_ByContentType(int content, int month);
+    void transferCropMixToParcels(int content, int month);
+    void readMonthlyContentIntoCropMixes(int content, int month);
+    void readContentIntoCropMixes(int content);
+    // Values of the plots into the crop mixes: monthly (hydrology model 2)
+    // or per period (hydrology model 3).
+    void transferCropMixToParcelsB(int content, int month) { readMonthlyContentIntoCropMixes(content, month); }
+    void transferCropMixToParcelsC(int content) { readContentIntoCropMixes(content); }
+    void processReceivedDataInCropMixes(int content);
+    // (crop yield, stover yield) of the actual-yield table.
+    std::pair<double, double> getActualYield(int crop, int nru) const {
+        return actYlds.at(static_cast<std::size_t>(crop)).at(static_cast<std::size_t>(nru));
+    }
+    // Yields after harvest (agentFYields.cpp): actual yields set to -1 and
+    // filled for crops not grown from similar crops (both only with a crop
+    // growth handler that has similarity levels), and the solution and
+    // income copied for the land-use aggregation.
+    void resetActualYields();
+    void estimateYieldsOfMissingCrops();
+    bool writeSolutionIntoMatrix(std::vector<double>& v, int offset) const;
+    bool writeIncomeIntoMatrix(std::vector<double>& v) const;
+    void setActualYield(int crop, int nru, std::pair<double, double> y) {
+        actYlds.at(static_cast<std::size_t>(crop)).at(static_cast<std::size_t>(nru)) = y;
+    }
+    void setExpectedYield(int crop, int nru, std::pair<double, double> y) {
+        expYlds.at(static_cast<std::size_t>(crop)).at(static_cast<std::size_t>(nru)) = y;
+    }
+
+    // The crop entry and NRU of an LP column under the external crop model;
+    // false when the model does not know the column.
+    virtual bool findNruOfLpColumn(int column, int& crop, int& nru) const;
+
+private:
+    // Creates the crop mixes when crops are allocated or land use is coupled.
+    void initCropMixes();
+    std::string cropMixTestFile(const char* suffix) const;
+    // The crop models of the handler; a missing one stops the run.
+    CropSoil& cropSoilModel() const;
+    CropWater& cropWaterModel() const;
+    CropMorva& externalCropModel() const;
+    std::vector<std::unique_ptr<crpMixClass>> cropMixAgent;
+    int numberCropMix = 0;
+    // ==== end of crop mixes =================================================
+
+public:
 
     // ==== Decision model: stages, template queries, attributes, marketing
     // and consumption data, activity queries ================================

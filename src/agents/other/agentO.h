@@ -1,6 +1,8 @@
 // The other-farms agent of a sector: the farms outside the modelled farm
 // households, planning with its own MILP.
 #pragma once
+#include <cstdio>
+
 #include "region/agent.h"
 
 class agentO : public agent {
@@ -16,6 +18,8 @@ public:
     void allocateCropMix() {}
     void assignCropsToParcels() {}
     void addIrrigationOfParcelsToSectors(int /*content*/) {}
+    // Its production solution by activity (nothing yet).
+    void printProductionSolutionByActivity(std::FILE* /*file*/) const {}
 
 private:
     int mapId;

@@ -1,0 +1,349 @@
+// The farm household's crop mixes: built from the production plan, one per
+// soil type or natural resource unit, rounded to whole plots when land use
+// is exchanged with an external crop model, and written to test files.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "agents/farm/agentF.h"
+#include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
+#include "base/FormatText.h"
+#include "base/RunNames.h"
+#include "base/SettingsHandler.h"
+#include "crops/CropGrowthHandler.h"
+#include "crops/CropMorva.h"
+#include "crops/CropSoil.h"
+#include "crops/CropWater.h"
+#include "milp/mpPrbl.h"
+#include "utilities/NumericHelpers.h"
+#include "utilities/TimeHandler.h"
+
+namespace {
+
+FileHandle openForWriting(const std::string& path) {
+    FileHandle file(std::fopen(path.c_str(), "w"));
+    if (!file) {
+        setErrorMessage("Error when writing %s\n", path.c_str());
+        exitWithError();
+    }
+    return file;
+}
+
+}  // namespace
+
+void agentF::initCropMixes() {
+    cropMixAgent.clear();
+    numberCropMix = 0;
+    if (!getSpatiallyAllocateOn() && getSubvrMdl() != 3 && getSubvrMdl() != 4) return;
+    switch (getCropgMdl()) {
+        case 0:
+        case 2: numberCropMix = std::max(getTypen(), 0); break;
+        case 1:
+        case 3: numberCropMix = std::max(getNumberNru(), 0); break;
+        default: numberCropMix = 0;
+    }
+    cropMixAgent.reserve(static_cast<std::size_t>(numberCropMix));
+    for (int i = 0; i < numberCropMix; ++i) cropMixAgent.push_back(std::make_unique<crpMixClass>(i));
+}
+
+int agentF::getNumberOfModelCropActivities() const {
+    const CropGrowthHandler* handler = services.cropGrowth();
+    if (handler == nullptr) return 0;
+    switch (getCropgMdl()) {
+        case 1: return handler->getCropSoil() != nullptr ? handler->getCropSoil()->getNumberOfCropActivities() : 0;
+        case 2: return handler->getCropWater() != nullptr ? handler->getCropWater()->getNumberOfActivities() : 0;
+        case 3: return handler->getCropMorva() != nullptr ? handler->getCropMorva()->getNumberOfCropActivities() : 0;
+        default: return 0;
+    }
+}
+
+void agentF::clearCropMixesAndParcels() {
+    for (auto& mix : cropMixAgent) mix->freeArrays();
+    parcelList.clearCropsOfPlots();
+}
+
+int agentF::getIndexOfCropMixBySoilType(int key) const {
+    for (int i = 0; i < numberCropMix; ++i)
+        if (cropMixAgent[static_cast<std::size_t>(i)]->getSoilType() == key) return i;
+    setErrorMessage("Error agent[%d]: Cannot find soil type[%d] in cropMix\n", FarmsteadID, key);
+    exitWithError();
+}
+
+namespace {
+
+[[noreturn]] void failNotImplemented(const char* query, int model) {
+    setErrorMessage("Error in agentF::%s\nFunction not yet implemented for crop-growth model[%d]\n", query, model);
+    exitWithError();
+}
+
+}  // namespace
+
+CropSoil& agentF::cropSoilModel() const {
+    CropGrowthHandler* handler = services.cropGrowth();
+    if (handler == nullptr || handler->getCropSoil() == nullptr) {
+        setErrorMessage("Error agent[%d]: crop-growth model[1] has no soil-nutrient model\n", FarmsteadID);
+        exitWithError();
+    }
+    return *handler->getCropSoil();
+}
+
+CropWater& agentF::cropWaterModel() const {
+    CropGrowthHandler* handler = services.cropGrowth();
+    if (handler == nullptr || handler->getCropWater() == nullptr) {
+        setErrorMessage("Error agent[%d]: crop-growth model[2] has no crop-water model\n", FarmsteadID);
+        exitWithError();
+    }
+    return *handler->getCropWater();
+}
+
+CropMorva& agentF::externalCropModel() const {
+    CropGrowthHandler* handler = services.cropGrowth();
+    if (handler == nullptr || handler->getCropMorva() == nullptr) {
+        setErrorMessage("Error agent[%d]: crop-growth model[3] has no external crop model\n", FarmsteadID);
+        exitWithError();
+    }
+    return *handler->getCropMorva();
+}
+
+int agentF::getLpColumnOfZeroLaborActivity(int key) const {
+    if (key == -1) return -1;
+    switch (getCropgMdl()) {
+        case 0: failNotImplemented("getLpColumnOfZeroLaborActivity", 0);
+        case 1: {
+            const int t = parcelList.getMainTypeInNRU(key);
+            if (t == -1) return -1;
+            return getTspcColLP(cropSoilModel().getZeroLaborActivity(t), key);
+        }
+        case 2: return cropWaterModel().getLpColumnOfZeroLaborActivity(key);
+        case 3: {
+            const CropMorva& m = externalCropModel();
+            return m.getInfoOnNruActivity(m.getMorvaInternalIndexForZeroLaborActivity(key), key).getLpColumn();
+        }
+        default: return -1;
+    }
+}
+
+int agentF::getActivityIdOfZeroLaborActivity(int key) const {
+    if (key == -1) return -1;
+    switch (getCropgMdl()) {
+        case 0: failNotImplemented("getActivityIdOfZeroLaborActivity", 0);
+        case 1: {
+            const int t = parcelList.getMainTypeInNRU(key);
+            return t == -1 ? -1 : cropSoilModel().getZeroLaborActivity(t);
+        }
+        case 2: {
+            const CropWater& w = cropWaterModel();
+            return w.getActivityIndexOfLpColumn(w.getLpColumnOfZeroLaborActivity(key));
+        }
+        case 3: {
+            const CropMorva& m = externalCropModel();
+            return m.getInfoOnCropActivity(m.getMorvaArrayIndexForZeroLaborActivity(key)).getCropActivityId();
+        }
+        default: return -1;
+    }
+}
+
+int agentF::getPriorityOfZeroLaborActivity(int key) const {
+    if (key == -1) return -1;
+    const int model = getCropgMdl();
+    if (model >= 0 && model <= 2) failNotImplemented("getPriorityOfZeroLaborActivity", model);
+    if (model == 3) {
+        const CropMorva& m = externalCropModel();
+        return m.getInfoOnCropActivity(m.getMorvaArrayIndexForZeroLaborActivity(key)).getPriorityGroup();
+    }
+    return -1;
+}
+
+bool agentF::findCropActivityOfColumn(int column, int& activity, int& key, int& priority) const {
+    activity = key = priority = -1;
+    switch (getCropgMdl()) {
+        case 1: {
+            int a = -1;
+            int n = -1;
+            if (!findTspcActivityOfColumn(column, a, n)) return false;
+            if (getTspcColOp(a, n) == 4) return false;
+            const int t = parcelList.getMainTypeInNRU(n);
+            activity = t < 0 ? -1 : cropSoilModel().getCraInpInt2(a, t);
+            key = n;
+            return true;
+        }
+        case 2: {
+            const CropWater& w = cropWaterModel();
+            const int a = w.getActivityIndexOfLpColumn(column);
+            if (a == -1) return false;
+            activity = a;
+            key = w.getSoilTypeOfActivity(a);
+            priority = w.getPointerToInfoOnActivityCropHydrology(a)->getIrrigationPriorityGroup();
+            return true;
+        }
+        case 3: {
+            const CropMorva& m = externalCropModel();
+            int k = -1;
+            int n = -1;
+            if (!m.findNruOfLpColumn(column, k, n)) return false;
+            activity = m.getMorvaCropActivityIdForCropAndSoilType(k, parcelList.getMainTypeInNRU(n));
+            const InfoMorvaCrops info = m.getInfoOnCropActivity(m.getMorvaArrayIndexForCropActivityID(activity));
+            if (info.getCropType() == 4) return false;
+            key = n;
+            priority = info.getPriorityGroup();
+            return true;
+        }
+        default: return true;
+    }
+}
+
+bool agentF::findNruOfLpColumn(int column, int& crop, int& nru) const {
+    crop = nru = -1;
+    const CropGrowthHandler* handler = services.cropGrowth();
+    if (handler == nullptr || handler->getCropMorva() == nullptr) return false;
+    return handler->getCropMorva()->findNruOfLpColumn(column, crop, nru);
+}
+
+void agentF::makeCropMixFromProductionSolution() {
+    struct Selected {
+        int activity, key, column;
+        double area;
+        int priority;
+    };
+    std::vector<Selected> selected;
+    std::vector<int> count(static_cast<std::size_t>(numberCropMix), 0);
+
+    const mpPrbl* t = farmTemplate();
+    const int columns = std::min(t != nullptr ? t->getNumNonZeroCols() : 0, static_cast<int>(umf.size()));
+    for (int c = 0; c < columns; ++c) {
+        const double area = umf[static_cast<std::size_t>(c)];
+        if (!(area > 0.0)) continue;
+        int activity = -1;
+        int key = -1;
+        int priority = -1;
+        if (!findCropActivityOfColumn(c, activity, key, priority)) continue;
+        selected.push_back({activity, key, c, area, priority});
+        ++count[static_cast<std::size_t>(getIndexOfCropMixBySoilType(key))];
+    }
+
+    if (selected.empty()) {
+        if (getTestFlag(1)) {
+            setErrorMessage("Info: Agent[%d] did not select any crops\n", FarmsteadID);
+            logMessage();
+        }
+        return;
+    }
+
+    for (int j = 0; j < numberCropMix; ++j) {
+        const int n = count[static_cast<std::size_t>(j)];
+        if (n <= 0) continue;
+        crpMixClass& mix = *cropMixAgent[static_cast<std::size_t>(j)];
+        mix.allocate(n);
+        int filled = 0;
+        for (const Selected& s : selected) {
+            if (filled == n) break;
+            if (s.key != mix.getSoilType()) continue;
+            mix.setCropActivity(filled, s.activity);
+            mix.setLpColumn(filled, s.column);
+            mix.setArea(filled, s.area);
+            mix.setRemainingArea(filled, s.area);
+            mix.setPriority(filled, s.priority);
+            ++filled;
+        }
+    }
+
+    if (getTestFlag(17) || isMilpToSave(FarmsteadID)) {
+        writeCropMixesToFile(cropMixTestFile("AgentCropMix.tst"));
+        writeSolutionToFile(cropMixTestFile("AgentSolution.tst"));
+    }
+
+    if (getCouplingOn() == 0) return;
+    const double plotSize = getPlotSize();
+    for (int k = 0; k < numberCropMix; ++k) {
+        crpMixClass& mix = *cropMixAgent[static_cast<std::size_t>(k)];
+        if (mix.getNumberOfActivities() == 0) continue;
+        double areaBefore = 0.0;
+        double areaAfter = 0.0;
+        for (int i = 0; i < mix.getNumberOfActivities(); ++i) {
+            areaBefore += mix.getArea(i);
+            const double rounded = roundDownToMultiple(mix.getArea(i), plotSize);
+            if (!getTestFlag(18)) setSolutionValue(mix.getLpColumn(i), rounded);
+            mix.setArea(i, rounded);
+            mix.setRemainingArea(i, rounded);
+            areaAfter += rounded;
+        }
+        const double loss = areaBefore - areaAfter;
+        if (loss >= plotSize - 1e-6) putRoundingLossToFallow(mix.getSoilType(), k, loss);
+        reportRoundingLoss(mix.getSoilType(), k, areaBefore);
+    }
+    if ((getDbgInfos() > 0 && isMilpToSave(FarmsteadID)) || getSaveAllMilps())
+        writeSolutionToFile(formatText("%s/out/test/%s_%d_%d_Production%dMIP_Clean.pri", getOUTDIR(),
+                                       getSimulationName(), getCurrentPeriod(), FarmsteadID, milpFileNumber));
+    if (getTestFlag(17)) {
+        writeCropMixesToFile(cropMixTestFile("AgentCropMix_corrected.tst"));
+        writeSolutionToFile(cropMixTestFile("AgentSolution_corrected.tst"));
+    }
+}
+
+void agentF::putRoundingLossToFallow(int key, int k, double loss) {
+    if (getTestFlag(17)) {
+        setErrorMessage("Info: Agent[%d] lost %f ha by rounding to be put to fallow[%d]\n", FarmsteadID, loss, key);
+        logMessage();
+    }
+    const int c = getLpColumnOfZeroLaborActivity(key);
+    if (c < 0) return;
+    crpMixClass& mix = *cropMixAgent.at(static_cast<std::size_t>(k));
+    const double plotSize = getPlotSize();
+    int entry = -1;
+    for (int i = 0; i < mix.getNumberOfActivities() && entry < 0; ++i)
+        if (mix.getLpColumn(i) == c) entry = i;
+    if (entry >= 0) {
+        const double area = roundDownToMultiple(mix.getArea(entry) + loss, plotSize);
+        mix.setArea(entry, area);
+        mix.setRemainingArea(entry, area);
+    } else {
+        mix.addCropActivity(getActivityIdOfZeroLaborActivity(key), c, getPriorityOfZeroLaborActivity(key),
+                            roundDownToMultiple(loss, plotSize));
+        entry = mix.getNumberOfActivities() - 1;
+    }
+    if (!getTestFlag(18)) setSolutionValue(c, mix.getArea(entry));
+}
+
+void agentF::reportRoundingLoss(int key, int k, double areaBefore) {
+    const crpMixClass& mix = *cropMixAgent.at(static_cast<std::size_t>(k));
+    double sum = 0.0;
+    for (int i = 0; i < mix.getNumberOfActivities(); ++i) sum += mix.getArea(i);
+    const double rest = areaBefore - sum;
+    if (std::fabs(rest) < 1e-6) {
+        if (getTestFlag(17)) {
+            setErrorMessage("Info: Agent[%d] without any rounding errors in soil[%d]\n", FarmsteadID, key);
+            logMessage();
+        }
+    } else if (rest >= getPlotSize() - 1e-6) {
+        putRoundingLossToFallow(key, k, rest);
+    } else if (getTestFlag(17)) {
+        setErrorMessage("Info: Agent[%d] only minor loss of %f ha in soil[%d]\n", FarmsteadID, rest, key);
+        logMessage();
+    }
+}
+
+std::string agentF::cropMixTestFile(const char* suffix) const {
+    return formatText("%s/out/test/%s_%d_%d%s", getOUTDIR(), getSimulationName(), CURRENTMODELPERIOD(),
+                      FarmsteadID, suffix);
+}
+
+void agentF::writeCropMixesToFile(const std::string& path) const {
+    const FileHandle file = openForWriting(path);
+    std::fprintf(file.get(), "soilID\tactID\tlpCol\tpriority\tarea\tremain\tparcels\n");
+    for (int i = 0; i < numberCropMix; ++i) cropMixAgent[static_cast<std::size_t>(i)]->writeToFile(file.get(), i);
+}
+
+void agentF::writeCropMixParcelsToFile(const std::string& path) const {
+    const FileHandle file = openForWriting(path);
+    std::fprintf(file.get(), "List of parcels and assigned crops\n");
+    for (int i = 0; i < numberCropMix; ++i)
+        cropMixAgent[static_cast<std::size_t>(i)]->writeParcelsToFile(file.get(), i);
+}
+
+void agentF::writeSolutionToFile(const std::string& path) const {
+    const FileHandle file = openForWriting(path);
+    for (std::size_t c = 0; c < umf.size(); ++c) std::fprintf(file.get(), "%zu\t%f\n", c, umf[c]);
+}

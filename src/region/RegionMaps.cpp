@@ -1,0 +1,191 @@
+// Maps of the whole study area assembled from the sectors' landscapes, the
+// land-use and yield maps, the -A exports of a period or irrigation month,
+// and the land-use table per catchment.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "crops/CropGrowthHandler.h"
+#include "milp/mpPrbl.h"
+#include "region/GlobalPointers.h"
+#include "region/b_liste.h"
+#include "region/region.h"
+#include "utilities/FileHelpers.h"
+#include "utilities/TimeHandler.h"
+#include "water/scuenca.h"
+#include "water/sector.h"
+
+void region::createMapOfContent(int content, Raster2D& raster) {
+    const int index = isHydrologyGridExport(content) ? globalTimeHandler.getCurrentModelMonth() : -1;
+    createMapOfContentWithIndex(content, raster, index);
+}
+
+void region::createMapOfContentWithIndex(int content, Raster2D& raster, int index) {
+    createFullAreaMap(content, raster, index, 0);
+}
+
+void region::createFullAreaMap(int content, Raster2D& raster, int index, int flag) {
+    const std::string header = std::string(INDIR()) + "/" + "input" + "/" + getGisFolder() + "/" +
+                               getCatchmentMapName() + "0" + getContentName(2) + ".txt";
+    if (getTestFlag(34))
+        std::cout << "\n    Creating map for full study area. \n    Reading dimensions from header of file : <" << header
+                  << ") SECTOR MAP!\n    TAKE CARE THAT FILE EXISTS." << std::endl;
+    if (getNumSubcatch() > 1) {
+        setErrorMessage("Error: Function only implemented for single catchment\n");
+        exitWithError();
+    }
+    // The soil map's header is the same for every map of the run.
+    if (!fullAreaHeaderRead) {
+        if (!fileExists(header, false)) {
+            setErrorMessage("Error: file %s does not exist\n", header.c_str());
+            exitWithError();
+        }
+        fullAreaHeader.readHeader(header);
+        fullAreaHeaderRead = true;
+    }
+    raster.initHeader(fullAreaHeader.getRows(), fullAreaHeader.getCols(), fullAreaHeader.getNoDataValue(),
+                      fullAreaHeader.getXllCorner(), fullAreaHeader.getYllCorner(), fullAreaHeader.getCellsize());
+    raster.resizeAndFill(fullAreaHeader.getRows(), fullAreaHeader.getCols(), fullAreaHeader.getNoDataValue());
+
+    Raster2D part;
+    for (int c = 0; c < getNumSubcatch(); ++c) {
+        if (c >= static_cast<int>(table.catchments.size()) || !table.catchments[static_cast<std::size_t>(c)])
+            continue;
+        const scuenca& catchment = *table.catchments[static_cast<std::size_t>(c)];
+        for (int s = 0; s < catchment.getNumberOfSectors(); ++s) {
+            const sector* sec = table.getSector(c, s);
+            if (sec == nullptr) continue;
+            if (index == -1)
+                sec->fillRasterWithContent(content, part, flag != 0);
+            else
+                sec->fillRasterWithMonthlyContent(content, part, index);
+            part.joinTotal(raster);
+        }
+    }
+    raster.setContentId(content);
+    raster.setContentString(index == -1 ? fullTevraFilename(2, content, 0, getCurrentPeriod(), -1, -1, -1, -1)
+                                        : fullTevraFilename(3, content, 0, getCurrentPeriod(), index, -1, -1, -1));
+    if (getTestFlag(34) || getTestFlag(12))
+        std::cout << "      <- Created raster with filename: \n            " << raster.getContentString() << "\n"
+                  << std::endl;
+}
+
+void region::updateLandUseMaps() {
+    for (auto& list : table.betriebe)
+        if (list) list->updateLandUseMap();
+    if (getSubvrMdl() == 3 || getSubvrMdl() == 4) createMapOfContent(22, landUseMap);
+}
+
+void region::saveMapByContent(TimeHandler& calendar) {
+    if (!getSpatiallyAllocateOn()) return;
+    if (getExchangeMapsByFile()) {
+        landUseMap.writeToFile(landUseMap.getContentString());
+    } else {
+        if (getSaveCouplingMaps() == 1) landUseMap.writeToFile(landUseMap.getContentString());
+        if (getRoleInCoupling() == 0) fertiliserRaster.readFertiliserFile();
+    }
+    if (getTestFlag(12) || getTestFlag(34))
+        std::cout << "        ... Saved file with cont <" << 22 << "--" << "cropAct" << ">  Date: " << calendar.getYear()
+                  << " / " << calendar.getCurrentModelMonth() << "  : \n        ... " << landUseMap.getContentString()
+                  << "\n"
+                  << std::endl;
+}
+
+void region::exportMonthlyHydrologyMaps(TimeHandler& calendar) { exportSpatialContents(0, calendar); }
+
+void region::exportPeriodMaps(TimeHandler& calendar) { exportSpatialContents(1, calendar); }
+
+void region::exportSpatialContents(int flag, TimeHandler& calendar) {
+    if (!getSpatiallyAllocateOn()) return;
+    const int m = calendar.getCurrentModelMonth();
+    if (getTestFlag(34)) {
+        std::cout << "  ---------------------------------\n  INPUT DATA FOR EXPORTING MAPS: " << std::endl;
+        printSpatialExportList();
+        std::cout << "  ---------------------------------\n  Active content types : " << std::endl;
+        printActiveSpatialExportFlags();
+        std::cout << "  ---------------------------------" << std::endl;
+    }
+    const bool trace = getTestFlag(12) || getTestFlag(34);
+    for (int i = 0; i < getNumSpatialExportFlags(); ++i) {
+        if (!getSpatialExportFlag(i)) continue;
+        if (isSpatialExportPossible(i)) {
+            if (isHydrologyGridExport(i) != (flag == 0)) continue;
+            if (trace)
+                std::cout << "        Spatially allocating ContentType  <" << i << "--" << getContentName(i) << ">  ... "
+                          << calendar.getYear() << " / " << m << "  : " << std::endl;
+            Raster2D raster;
+            if (isCropWaterExport(i)) updateIrrigationMapsOfAgents(i, m);
+            createMapOfContent(i, raster);
+            raster.writeToFile(raster.getContentString());
+            if (trace)
+                std::cout << "        ... Saved file with cont <" << i << "--" << getContentName(i) << ">  ... "
+                          << calendar.getYear() << " / " << m << "  : \n        ... " << raster.getContentString()
+                          << "\n"
+                          << std::endl;
+        } else if (isSpatialExportDefined(i)) {
+            setErrorMessage(
+                "Info: You requested spatial export of %s (-A%d),\nbut this is not possible given your current choice "
+                "of submodels\n",
+                getContentName(i).c_str(), i);
+            logMessage();
+        }
+    }
+}
+
+void region::updateIrrigationMapsOfAgents(int content, int month) {
+    for (auto& list : table.betriebe)
+        if (list) list->updateIrrigationMapByParcels(content, month);
+}
+
+void region::transferCropMixesToParcels(int content, int value) {
+    for (auto& list : table.betriebe)
+        if (list) list->transferCropMixesToParcels(value, content);
+}
+
+void region::processReceivedDataInCropMixes(int content, int /*value*/) {
+    for (auto& list : table.betriebe)
+        if (list) list->processReceivedDataInCropMixes(content);
+}
+
+void region::computeYieldsOnMap() {
+    if (!getSpatiallyAllocateOn()) return;
+    Raster2D yields;
+    if (getExchangeMapsByFile())
+        yields.readFromFile(fullTevraFilename(1, 100, 0, getCurrentPeriod(), -1, -1, -1, -1));
+    else
+        yields.reset();
+    if (getSaveCouplingMaps() == 1) yields.writeToFile(fullTevraFilename(2, 100, 0, getCurrentPeriod(), -1, -1, -1, -1));
+    for (int c = 0; c < getNumSubcatch() && c < static_cast<int>(table.catchments.size()); ++c) {
+        scuenca* catchment = table.catchments[static_cast<std::size_t>(c)].get();
+        if (catchment != nullptr) catchment->writeSectorMaps(yields, 100, true);
+        const bool hasList = c < static_cast<int>(table.betriebe.size()) && table.betriebe[static_cast<std::size_t>(c)];
+        if (hasList && catchment != nullptr) {
+            transferCropMixesToParcels(100, 0);
+            processReceivedDataInCropMixes(100, 0);
+        }
+    }
+}
+
+void region::saveLandUseTable(int a) {
+    // The columns of the first farm-household template.
+    int n = 0;
+    if (table.milpTemplates.size() > 1 && !table.milpTemplates[1].empty() && table.milpTemplates[1][0])
+        n = table.milpTemplates[1][0]->getNumNonZeroCols();
+    std::vector<int> ids(static_cast<std::size_t>(n));
+    std::vector<std::string> names(static_cast<std::size_t>(n));
+    for (int j = 0; j < n; ++j) {
+        ids[static_cast<std::size_t>(j)] = j;
+        names[static_cast<std::size_t>(j)] = "LpCol_" + std::to_string(j);
+    }
+    for (int j = 0; j < getNumSubcatch() && j < static_cast<int>(table.betriebe.size()); ++j) {
+        b_liste* list = table.betriebe[static_cast<std::size_t>(j)].get();
+        if (list == nullptr) continue;
+        const std::string name = fullTevraFilename(14, 1127, j, a + getCurrentPeriod(), a, 0, 0, 0);
+        if (getTestFlag(12)) std::cout << "Saving land use table to file: " << name << std::endl;
+        const scuenca* catchment =
+            j < static_cast<int>(table.catchments.size()) ? table.catchments[static_cast<std::size_t>(j)].get() : nullptr;
+        list->aggregateLandUseBySector(n, ids, names, name, catchment != nullptr ? catchment->getNumberOfSectors() : 0);
+    }
+}
