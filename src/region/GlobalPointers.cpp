@@ -70,5 +70,6 @@ FarmServices GlobalPointers::farmServices() const {
     view.populationLists = &populationLists;
     view.userAssociations = &userAssociations;
     view.cropGrowthHandler = &cropGrowthHandler;
+    view.producerOrganizations = &producerOrganizations;
     return view;
 }

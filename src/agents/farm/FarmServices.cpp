@@ -1,5 +1,6 @@
 #include "agents/farm/FarmServices.h"
 
+#include "markets/AgentProducerOrganization.h"
 #include "markets/AgentUserAssociation.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
@@ -27,3 +28,9 @@ AgentUserAssociation* FarmServices::userAssociation(int catchment, int sector) c
         return nullptr;
     return at(&(*userAssociations)[static_cast<std::size_t>(catchment)], sector);
 }
+
+int FarmServices::numberOfProducerOrganizations() const {
+    return producerOrganizations != nullptr ? static_cast<int>(producerOrganizations->size()) : 0;
+}
+
+AgentProducerOrganization* FarmServices::producerOrganization(int i) const { return at(producerOrganizations, i); }

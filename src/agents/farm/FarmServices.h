@@ -14,6 +14,7 @@ class lsfarm;
 class c_liste;
 class AgentUserAssociation;
 class CropGrowthHandler;
+class AgentProducerOrganization;
 
 struct FarmServices {
     const std::vector<std::unique_ptr<markt>>* markets = nullptr;
@@ -25,6 +26,8 @@ struct FarmServices {
     // By catchment and sector.
     const std::vector<std::vector<std::unique_ptr<AgentUserAssociation>>>* userAssociations = nullptr;
     CropGrowthHandler* const* cropGrowthHandler = nullptr;
+    // The producer organisations in index order.
+    const std::vector<std::unique_ptr<AgentProducerOrganization>>* producerOrganizations = nullptr;
 
     markt* market(int m) const;
     mpPrbl* farmTemplate(int market) const;
@@ -32,5 +35,7 @@ struct FarmServices {
     lsfarm* livestockTypes() const { return livestockParameters != nullptr ? livestockParameters->get() : nullptr; }
     c_liste* population(int p) const;
     AgentUserAssociation* userAssociation(int catchment, int sector) const;
+    int numberOfProducerOrganizations() const;
+    AgentProducerOrganization* producerOrganization(int i) const;
     CropGrowthHandler* cropGrowth() const { return cropGrowthHandler != nullptr ? *cropGrowthHandler : nullptr; }
 };

@@ -24,6 +24,7 @@
 #include "landscape/p_liste.h"
 #include "population/investmentObject.h"
 #include "region/agent.h"
+#include "utilities/MatrixDouble.h"
 
 class tevraPlotCell;
 class segment;
@@ -295,6 +296,126 @@ public:
     void processReceivedDataInCropMixes(int /*a*/) {}
     void setCropMixFlags(unsigned char /*flag*/) {}
 
+
+    // ==== Decision model: stages, template queries, attributes, marketing
+    // and consumption data, activity queries ================================
+    // (agentFPlanning.cpp, agentFTemplateQueries.cpp, agentFAttributes.cpp,
+    // agentFMarketing.cpp, agentFActivities.cpp, agentFCopyModes.cpp)
+
+    // Planning stages: each writes the household into its template, loads,
+    // solves, reads back and releases; makesPlan 0 re-solves for an
+    // auxiliary value.
+    virtual double investPlan(int makesPlan);
+    virtual double producPlan(int makesPlan);
+    virtual double marketPlan(int makesPlan);
+    virtual double consumPlan(int makesPlan);
+    virtual double investPlanAndKeepObjective(int makesPlan);
+    virtual double producPlanAndKeepObjective(int makesPlan);
+    virtual double marketPlanAndKeepObjective(int makesPlan);
+    virtual double consumPlanAndKeepObjective(int makesPlan);
+    virtual double computeLinearObjectiveValue() const;
+    virtual bool checkVoluntaryExitDecision();
+    virtual int setSolutionValues(int n, const int* columns, const double* values);
+    double getTotalGrossMargin() const { return TotalGrossMargin; }
+    int getMilpFileNumber() const { return milpFileNumber; }
+    // The objective row and the forced solution (rows of rowLP, colLP,
+    // value) that the expectations step fills.
+    double getZrowValue(int col) const { return zrow.at(static_cast<std::size_t>(col)); }
+    void setZrowValue(int col, double x) { zrow.at(static_cast<std::size_t>(col)) = x; }
+    MatrixDouble& getForcedSolution() { return forcedSolution; }
+    double getShadowPrice(int row) const { return shadowPrice.at(static_cast<std::size_t>(row)); }
+
+    // Copy modes of the investment and production problems, loading and
+    // release of the template.
+    virtual int copyLPdataInvMode(int integerSets);
+    virtual int copyLPdataPrdMode(int integerSets);
+    virtual void loadProblemIntoTemplate(const char* stageWord);
+    virtual void releaseTemplateModel();
+
+    // Queries of the MILP template of the household's market.
+    virtual int getNumberOfNonZeroColumns() const;
+    virtual int getTotalNumberOfRows() const;
+    virtual int getColRemainingCash() const;
+    virtual int getRowLiquidityCapacity() const;
+    virtual int getRowLaborCapacity() const;
+    virtual int getFirstWaterRow() const;
+    virtual int getRowCash() const;
+    virtual int getCapCshInternal() const;
+    virtual int getRowPerennialLabor() const;
+    virtual int getRowPerennialMachinery() const;
+    virtual int getRowInvestmentSoilConstraint(int soilType) const;
+    virtual int getCshSpans() const;
+    virtual int getLabSpans() const;
+    virtual int getFixLabor() const;
+    virtual int getNtrDmdR() const;
+    virtual int getRowCashFlowFixCost() const;
+    virtual int getRowCashFlowMinCons() const;
+    virtual int getRowCashFlowCoefficients() const;
+    virtual std::pair<int, int> getCashOnf() const;
+    virtual std::pair<int, int> getCashOff() const;
+    virtual std::pair<int, int> getTLabOnf() const;
+    virtual std::pair<int, int> getTLabOff() const;
+    virtual std::pair<int, int> getPLabOnf() const;
+    virtual std::pair<int, int> getPLabOff() const;
+    virtual int hasIntegerOrSosSets() const;
+    virtual bool findTspcActivityOfColumn(int column, int& activity, int& nru) const;
+    virtual int getTspcColLP(int a, int m) const;
+    virtual int getTspcColOp(int a, int m) const;
+    virtual int getTspcTypCr(int a, int m) const;
+    virtual int getTspcRoYLD(int a, int m) const;
+    virtual int getTspcRoYSM(int a, int m) const;
+    virtual int getStoverColumn(int activity) const;
+    virtual int getManureColumn() const;
+    virtual double getValueInOrigMatrix(int row, int col) const;
+    virtual void setObjCoefficient(int col, double value);
+    virtual double getObjCoefficient(int col) const;
+    virtual void setRhsValue(int row, double value);
+    virtual double getRhsValue(int row) const;
+    virtual void setUpperBound(int col, double value);
+    virtual void setRhsOfEqualityConstraint(int row, double value);
+    virtual void fixLaborBinaries(double femaleAdultLabor, double maleAdultLabor);
+    virtual void fixColumnsInMarketingMode();
+    virtual void fixColumnsInConsumptionMode();
+    virtual void setActualYieldCoefficientsInMatrix();
+    virtual void applyFineTuneParameters();
+
+    // Agent and landscape attributes in the MILP.
+    virtual double updateAgentAttributesInMatrix(int code, int i, int sub) const;
+    virtual double getLandscapeAttributeValue(int parameter, int aggregation, int nru) const;
+    virtual void copyAgentAttributesIntoMilp();
+    virtual void copyLandscapeAttributesIntoMilp();
+    virtual void copyAgentAttributesIntoZrow();
+    virtual void updateAttributeDependentObjectiveCoefficients();
+
+    // Marketing and consumption data.
+    virtual int copyLPdataMarkMode(int integerSets, int makesPlan);
+    virtual int copyLPdataConsMode(int integerSets, int makesPlan);
+    virtual void copyConsCoeff(double hhEgy);
+    virtual void copyIncomeBalanceCoefficients();
+    virtual void copyCashFlowCoefficients(const std::vector<flowEntry>& list);
+    virtual void updateRHSMinConsAndFixCost();
+    virtual void updateRHSCashFlowRows();
+    virtual void clearRHSCashFlowRows();
+    virtual void copyCoefficientsTimePreferenceOfMarketSales(int count);
+    virtual void clearInvestmentColumns();
+    // The actual-yield coefficient list (row, column, value) built at harvest.
+    void setActualYieldCoefficients(std::vector<int> rows, std::vector<int> cols, std::vector<double> values);
+    int getNumberOfActualYieldCoefficients() const { return Elems; }
+
+    // Activity queries and producer-organisation links.
+    virtual void checkActivityIndex(int col, const std::string& caller) const;
+    virtual double getActivityArea(int col) const;
+    virtual double getSolutionForActivity(int col) const;
+    virtual void setSolutionForActivity(int col, double value);
+    virtual void addActivityAreasToObject(MatrixDouble& matrix, int column) const;
+    virtual int findProducerOrganizationForProduct(int objectID) const;
+    virtual int getProducerOrganizationMembership(int objectID);
+    virtual void copySolutionToProducerOrganization(MatrixDouble& matrix) const;
+    virtual double getIncomeOfHousehold() const { return Income; }
+    void setIncomeOfHousehold(double x) { Income = x; }
+    virtual void restoreLivestockList() const;
+    // ==== end of the decision model block =================================
+
 protected:
     // The farm-household template of the household's market, or null when
     // the region has none.
@@ -421,4 +542,14 @@ private:
     std::vector<double> matEls;
     double logitRandom = 0.0;
     double timePreference = 0.0;
+
+    // ---- decision model ----
+    MatrixDouble forcedSolution;
+    // The template of the household's market; stops the run when the region
+    // has none.
+    mpPrbl& milpTemplate() const;
+    // Stops the run when the index from `source` lies outside the
+    // household's vector of `size` entries (`what`: "row" or "column").
+    void checkVectorIndex(int index, std::size_t size, const char* what, const char* source) const;
+    double runStage(int stage, int makesPlan);
 };

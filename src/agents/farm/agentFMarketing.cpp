@@ -1,0 +1,335 @@
+// What the household writes into its template for the marketing and the
+// consumption problem, the coefficients of the advanced consumption module,
+// the right-hand sides of fixed costs and minimum consumption, the
+// discounting of delayed market sales and the emptying of the investment
+// columns in the production problem.
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "agents/farm/agentF.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "markets/markt.h"
+#include "milp/mpPrbl.h"
+#include "population/c_liste.h"
+#include "utilities/TimeHandler.h"
+
+namespace {
+
+void printModeHeading(int agentId, int catchment, const char* mode) {
+    std::cout << "\n\n--------------------------------------------------------\n" << std::endl;
+    std::printf("\t  Agent[%d][%d]: %s", agentId, catchment, mode);
+    std::cout << "\n\n\n" << std::endl;
+}
+
+[[noreturn]] void refusePaymentType(int type) {
+    setErrorMessage("Error in <agentF::copyConsCoeff>\ninconsistent type of payment[%d]\n", type);
+    exitWithError();
+}
+
+// The coefficient that a column of the payment type gives the income-balance
+// and cash-flow rows (types 1, 2, 4, 5: its objective coefficient); false
+// when the type gives none.
+bool balanceCoefficient(int type, double z, double& value) {
+    if (type > 7) refusePaymentType(type);
+    if (type == 1 || type == 2 || type == 4 || type == 5) {
+        value = z;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int agentF::copyLPdataMarkMode(int integerSets, int makesPlan) {
+    if (getTestFlag(50)) printModeHeading(getAgentID(), getCatchmentID(), "copyLPdataMarkMode");
+    const int result = copyLPdataPrdMode(integerSets);
+    if (makesPlan == 1) fixColumnsInMarketingMode();
+    setActualYieldCoefficientsInMatrix();
+    if (makesPlan == 1 && getYieldMdl() != 1) setActualYieldCoefficients({}, {}, {});
+    applyFineTuneParameters();
+    return result;
+}
+
+int agentF::copyLPdataConsMode(int integerSets, int makesPlan) {
+    if (getTestFlag(50)) printModeHeading(getAgentID(), getCatchmentID(), "copyLPdataConsMode");
+    const markt* market = services.market(marketAccess);
+    if (market != nullptr) {
+        const int commodities = market->getNumCommodities();
+        for (int i = 0; i < commodities; ++i) {
+            checkVectorIndex(i, zrow.size(), "column", "the commodities of the market file");
+            zrow[static_cast<std::size_t>(i)] = market->getPrice(getCurrentPeriod(), i);
+        }
+    }
+    const int result = copyLPdataPrdMode(integerSets);
+    if (makesPlan == 1) fixColumnsInConsumptionMode();
+    setActualYieldCoefficientsInMatrix();
+    if (makesPlan == 1) setActualYieldCoefficients({}, {}, {});
+    if (getConsMdl() == 1 && market != nullptr) {
+        MatrixDouble payments;
+        market->setPaymentValues(payments, getCurrentPeriod());
+        const int cashInternal = getCapCshInternal();
+        for (int j = 0; j < payments.rows(); ++j)
+            setValueInMatrix(cashInternal, static_cast<int>(payments.getValue(j, 0)), -payments.getValue(j, 1));
+    }
+    applyFineTuneParameters();
+    return result;
+}
+
+void agentF::setActualYieldCoefficients(std::vector<int> rows, std::vector<int> cols, std::vector<double> values) {
+    if (rows.size() != cols.size() || rows.size() != values.size()) {
+        setErrorMessage("Error: agentF[%d]: the actual-yield coefficient list has %d rows, %d columns and %d values\n",
+                        FarmsteadID, static_cast<int>(rows.size()), static_cast<int>(cols.size()),
+                        static_cast<int>(values.size()));
+        exitWithError();
+    }
+    idxR = std::move(rows);
+    idxC = std::move(cols);
+    matEls = std::move(values);
+    Elems = static_cast<int>(idxR.size());
+}
+
+void agentF::copyConsCoeff(double hhEgy) {
+    mpPrbl& t = milpTemplate();
+    const markt* market = services.market(marketAccess);
+    if (market == nullptr) {
+        setErrorMessage("Error: agentF[%d] has no market[%d]\n", FarmsteadID, marketAccess);
+        exitWithError();
+    }
+    const int incomeRow = market->getIncR();
+    const int cashRow = t.getRowCash();
+    const int cashInternal = getCapCshInternal();
+
+    // Payments of the non-zero columns without the future-price columns.
+    const int paidColumns = t.getNumNonZeroCols() - market->getNumberFuturePrices();
+    for (int k = 0; k < paidColumns; ++k) {
+        const int type = market->getTypeOfPayment(k);
+        if (type > 7) refusePaymentType(type);
+        const double z = t.getObjCoefficient(k);
+        if (type == 1) {
+            if (z < 0.0) {
+                t.putValueInMatrix(incomeRow, k, z);
+                t.putValueInMatrix(cashRow, k, -z);
+            } else if (z > 0.0) {
+                t.putValueInMatrix(incomeRow, k, z);
+                t.putValueInMatrix(cashInternal, k, -z);
+            }
+        } else if (type == 2 || type == 4 || type == 5) {
+            t.putValueInMatrix(incomeRow, k, z);
+        } else if ((type == 6 || type == 7) && getTestFlag(1)) {
+            setErrorMessage("Error in <agentF::copyConsCoeff>\nFound inconsistent payment type[%d] in lpColumn[%d]\n"
+                            "Revise zero/nonzero columns in Milp input file\n",
+                            type, k);
+            exitWithError();
+        }
+    }
+
+    // Short-term credit and deposits.
+    const ActivityRange credit = t.getCashOnf();
+    for (int j = 0; credit.col0 >= 0 && j < credit.numA; ++j) {
+        const int c = credit.col0 + j;
+        checkVectorIndex(c, zrow.size(), "column", "the short-term credit columns of the MILP input file");
+        t.putValueInMatrix(cashInternal, c, 1.0 - zrow[static_cast<std::size_t>(c)]);
+    }
+    const ActivityRange deposits = t.getCashOff();
+    for (int j = 0; deposits.col0 >= 0 && j < deposits.numA; ++j) {
+        const int c = deposits.col0 + j;
+        checkVectorIndex(c, zrow.size(), "column", "the short-term deposit columns of the MILP input file");
+        t.putValueInMatrix(cashInternal, c, -(1.0 + zrow[static_cast<std::size_t>(c)]));
+    }
+
+    // Savings part.
+    MatrixDouble row;
+    market->fillSBlockCoefficients(hhEgy, row);
+    for (int l = 0; l < row.cols(); ++l) t.putValueInMatrix(market->getSRowS(), market->getSColS() + l, row.getValue(0, l));
+    const bool logit = market->getLogit() != 0;
+    const double v = market->computeSBlockValue(hhEgy, logit ? logitRandom : 0.0);
+    if (!logit) {
+        t.putValueInMatrix(market->getSRowB(), market->getSColB(), v);
+        setUpperBound(market->getSColU(), v);
+    } else {
+        t.putValueInMatrix(market->getLRowB(), market->getLColB(), v);
+    }
+
+    // Food-nonfood part.
+    const double f = market->fillFBlockCoefficients(hhEgy, row);
+    if (getSpeclMdl() != 2)
+        for (int l = 0; l < row.cols(); ++l)
+            t.putValueInMatrix(market->getFNum2(), market->getFColS() + l, row.getValue(0, l));
+    t.putValueInMatrix(market->getFRowH(), market->getFColH(), f);
+
+    // Food items part.
+    MatrixDouble a, b, s;
+    market->fillIBlockCoefficients(getCurrentPeriod(), hhEgy, a, b, s);
+    for (int n = 0; n < a.rows(); ++n) t.putValueInMatrix(market->getIRowH() + n, market->getIColH(), a.getValue(n, 0));
+    for (int n = 0; n < b.rows(); ++n) t.putValueInMatrix(market->getIRowP() + n, market->getIColP(), b.getValue(n, 0));
+    for (int r = 0; r < s.rows(); ++r)
+        for (int c = 0; c < s.cols(); ++c)
+            t.putValueInMatrix(market->getIRowS() + r, market->getIColS() + c, s.getValue(r, c));
+
+    // Nutrient requirements of the household.
+    if (getConsMdl() == 1) {
+        const int first = t.getNtrDmdR();
+        for (int n = 0; n < market->getNumNutrients(); ++n) {
+            const double value = household.getActNtrReq(n);
+            checkVectorIndex(first + n, varsRHS.size(), "row", "the nutrient demand rows of the MILP input file");
+            t.setRhsOfEqualityConstraint(first + n, value);
+            varsRHS[static_cast<std::size_t>(first + n)] = value;
+        }
+    }
+}
+
+void agentF::copyIncomeBalanceCoefficients() {
+    const c_liste* population = services.population(PopulationID);
+    const int row = population != nullptr ? population->getLpIndexIncomeBalanceRow() : -1;
+    if (row < 0) return;
+    mpPrbl& t = milpTemplate();
+    const markt* market = services.market(marketAccess);
+    for (int k = 0; k < t.getNumNonZeroCols(); ++k) {
+        double value = 0.0;
+        const int type = market != nullptr ? market->getTypeOfPayment(k) : 0;
+        if (balanceCoefficient(type, t.getObjCoefficient(k), value)) t.putValueInMatrix(row, k, value);
+    }
+}
+
+void agentF::copyCashFlowCoefficients(const std::vector<flowEntry>& list) {
+    mpPrbl& t = milpTemplate();
+    const int row = t.getRowCashFlowCoefficients();
+    if (row < 0) return;
+    const markt* market = services.market(marketAccess);
+    for (int k = 0; k < t.getNumNonZeroCols(); ++k) {
+        double value = 0.0;
+        const int type = market != nullptr ? market->getTypeOfPayment(k) : 0;
+        if (balanceCoefficient(type, t.getObjCoefficient(k), value)) t.putValueInMatrix(row, k, value);
+    }
+    for (const flowEntry& e : list) t.putValueInMatrix(row, e.lpIndex, -e.value);
+}
+
+namespace {
+double minimumConsumption(const hh_list& household, const markt* market) {
+    if (getDemographyMdl() == 1) return household.getMinConsHH();
+    return market != nullptr ? market->getMinCons() : 0.0;
+}
+}  // namespace
+
+void agentF::updateRHSMinConsAndFixCost() {
+    const c_liste* population = services.population(PopulationID);
+    const int fixRow = population != nullptr ? population->getLpIndexRhsFixCost() : -1;
+    const int rows = static_cast<int>(varsRHS.size());
+    if (fixRow >= 0) {
+        if (fixRow >= rows) {
+            setErrorMessage("Error in <agentF::updateRHSMinConsAndFixCost>\nRow index [%d] for fix costs outside "
+                            "nonzero constraints \n",
+                            fixRow);
+            exitWithError();
+        }
+        const double fix = computeFixCosts();
+        const double transport = computeTransportCosts();
+        double interest = 0.0;
+        updateAssetInventory(interest, 0);
+        varsRHS[static_cast<std::size_t>(fixRow)] = Depreciation + periodRentPayments + interest + transport + fix;
+    }
+    const int minRow = population != nullptr ? population->getLpIndexRhsMinCons() : -1;
+    if (minRow >= 0 && getConsMdl() == 0) {
+        if (minRow >= rows) {
+            setErrorMessage("Error in <agentF::updateRHSMinConsAndFixCost>\nRow index [%d] for minimum consumption "
+                            "outside nonzero constraints \n",
+                            minRow);
+            exitWithError();
+        }
+        const double value = minimumConsumption(household, services.market(marketAccess));
+        if (minRow == fixRow)
+            varsRHS[static_cast<std::size_t>(minRow)] += value;
+        else
+            varsRHS[static_cast<std::size_t>(minRow)] = value;
+    }
+}
+
+void agentF::updateRHSCashFlowRows() {
+    const mpPrbl& t = milpTemplate();
+    const int fixRow = t.getRowCashFlowFixCost();
+    if (fixRow >= 0) {
+        checkVectorIndex(fixRow, varsRHS.size(), "row", "the cash-flow fix-cost row of the MILP input file");
+        const double fix = computeFixCosts();
+        const double transport = computeTransportCosts();
+        double interest = 0.0;
+        updateAssetInventory(interest, 0);
+        varsRHS[static_cast<std::size_t>(fixRow)] = Depreciation + periodRentPayments + interest + transport + fix;
+    }
+    const int minRow = t.getRowCashFlowMinCons();
+    if (minRow >= 0 && getConsMdl() == 0) {
+        checkVectorIndex(minRow, varsRHS.size(), "row", "the cash-flow minimum-consumption row of the MILP input file");
+        const double value = minimumConsumption(household, services.market(marketAccess));
+        if (minRow == fixRow)
+            varsRHS[static_cast<std::size_t>(minRow)] += value;
+        else
+            varsRHS[static_cast<std::size_t>(minRow)] = value;
+    }
+}
+
+void agentF::clearRHSCashFlowRows() {
+    const mpPrbl& t = milpTemplate();
+    const int fixRow = t.getRowCashFlowFixCost();
+    if (fixRow >= 0) {
+        checkVectorIndex(fixRow, varsRHS.size(), "row", "the cash-flow fix-cost row of the MILP input file");
+        varsRHS[static_cast<std::size_t>(fixRow)] = 0.0;
+    }
+    const int minRow = t.getRowCashFlowMinCons();
+    if (minRow >= 0 && getConsMdl() == 0) {
+        checkVectorIndex(minRow, varsRHS.size(), "row", "the cash-flow minimum-consumption row of the MILP input file");
+        varsRHS[static_cast<std::size_t>(minRow)] = 0.0;
+    }
+}
+
+void agentF::copyCoefficientsTimePreferenceOfMarketSales(int count) {
+    mpPrbl& t = milpTemplate();
+    const markt* market = services.market(marketAccess);
+    if (market == nullptr) return;
+    const int rows = t.getNumRows();
+    const int columns = t.getNumCols();
+    auto refuse = [](const char* what, int value) {
+        setErrorMessage("Error in <agentF::copyCoefficientsTimePreferenceOfMarketSales>\nFound penalty %s %d\n", what,
+                        value);
+        exitWithError();
+    };
+    for (int k = 0; k < count; ++k) {
+        const int row = market->getPenaltyLpRow(k);
+        if (row < 0 || row >= rows) refuse("Lp row", row);
+        const int column = market->getPenaltyLpCol(k);
+        if (column < 0 || column >= columns) refuse("Lp col", column);
+        const double d = market->getPenaltyDelay(k);
+        const double e = timePreference != 0.0 && d != 0.0 ? 1.0 - 1.0 / std::pow(1.0 + timePreference, d) : 0.0;
+        t.putValueInMatrix(row, column, e);
+        const int activity = market->getPenaltyLpActivity(k);
+        if (activity < 0 || activity >= columns) refuse("activity", activity);
+        t.setObjCoefficient(activity, -t.getObjCoefficient(column));
+    }
+}
+
+void agentF::clearInvestmentColumns() {
+    if (investmentObjects == nullptr) return;
+    mpPrbl& t = milpTemplate();
+    const int rows = t.getNumRows();
+    const int activities = t.getNumNonZeroCols();
+    for (const investmentObject& o : *investmentObjects) {
+        // The same column as the booking of the plan takes: one below the
+        // catalogue's for a perennial crop and for a livestock type.
+        int c = o.LpActivity;
+        if (isPerennial(o.objectID)) c -= 1;
+        if (getLivstMdl() == 1 && isLivestock(o.objectID)) c -= 1;
+        if (c < 0) {
+            setErrorMessage("Error: Agent[%d] receives inconsistent data from 'invest_matrix' of segment[%d][%d]\n"
+                            "'activity' of object[%d] has value %d\n",
+                            FarmsteadID, SegmentID, NetworkID, o.objectID, c);
+            exitWithError();
+        }
+        if (c >= activities) {
+            setErrorMessage("Error for agent[%d][%d]: Access overrun in 'bprod'\nCheck 'activity' of object[%d] in "
+                            "'investmatrix' and 'NNCOLS'[%d] in 'bdata.dat'\n",
+                            getAgentID(), getCatchmentID(), o.objectID, activities);
+            exitWithError();
+        }
+        for (int r = 0; r < rows; ++r) t.putValueInMatrix(r, c, 0.0);
+    }
+}
