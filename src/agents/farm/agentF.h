@@ -416,6 +416,34 @@ public:
     virtual void restoreLivestockList() const;
     // ==== end of the decision model block =================================
 
+    // ==== Decision model: the household's MILP vectors, objective row,
+    // forced solution and the investment and production copy modes ===========
+    // (agentFMilpVectors.cpp, agentFCopyInvestment.cpp,
+    // agentFCopyProduction.cpp)
+
+    // Shadow prices: the objective gain of one more unit of right-hand side,
+    // row by row, by complete stage solves (stage 0 investment, 1
+    // production, 2 consumption, 3 marketing).
+    virtual void restoreShadowPrices();
+    virtual void computeShadowPrices(int stage, int firstRow, int count);
+    virtual void computeLandShadowPrices(int stage);
+    virtual void computeWaterShadowPrices(int stage);
+    double getObjectiveOfLastSolve() const { return objectiveOfLastSolve; }
+    void setObjectiveOfLastSolve(double x) { objectiveOfLastSolve = x; }
+    // The objective row and the forced-solution table of the period.
+    virtual void updateAgentZRow();
+    virtual void copyOrigObjCoefficientsToZrow();
+    // Expected yields and water demands into the working copy.
+    virtual void copyExpectedYieldsIntoMILP();
+    virtual void copyExpectedWaterDemandsIntoMILP();
+    // The household's column of its zero-labour activity in a NRU (-1: none).
+    virtual int getLpColumnOfZeroLaborActivity(int nru) const;
+    void setExpectedPrice(int commodity, double price) { erw_preise.at(static_cast<std::size_t>(commodity)) = price; }
+    void setExpectedYield(int activity, int nru, double yield, double stover) {
+        expYlds.at(static_cast<std::size_t>(activity)).at(static_cast<std::size_t>(nru)) = {yield, stover};
+    }
+    // ==== end of the copy-mode block =======================================
+
 protected:
     // The farm-household template of the household's market, or null when
     // the region has none.
@@ -552,4 +580,17 @@ private:
     // household's vector of `size` entries (`what`: "row" or "column").
     void checkVectorIndex(int index, std::size_t size, const char* what, const char* source) const;
     double runStage(int stage, int makesPlan);
+
+    // ---- MILP vectors and copy modes ----
+    double objectiveOfLastSolve = 0.0;
+    // (column, debt annuity) pairs of one investment copy; kept between
+    // calls so that its storage is reused.
+    std::vector<flowEntry> investmentAnnuities;
+    bool sharedLabourRowWarned = false;
+    // Writes the steps common to both copy modes: reset, change log,
+    // objective, consumption payments and right-hand sides.
+    void copyCommonLPdata();
+    // The closing steps common to both copy modes: income balance,
+    // attributes, expected yields and water demands.
+    void copyAttributesYieldsAndWater();
 };
