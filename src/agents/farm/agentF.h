@@ -442,6 +442,15 @@ public:
     void setExpectedYield(int activity, int nru, double yield, double stover) {
         expYlds.at(static_cast<std::size_t>(activity)).at(static_cast<std::size_t>(nru)) = {yield, stover};
     }
+    // Right-hand sides at the start and at the end of a period.
+    virtual void inv_leistungen();
+    virtual void updateStartPeriodRHS();
+    virtual void updateEndOfPeriodRHS();
+    virtual void resetNegativeRHS();
+    // The last income statement's net cash surplus less depreciation and
+    // withdrawals: the savings available for perennials.
+    void setEquityGain(double x) { equityGain = x; }
+    double getOnFarmLabor() const { return OnFarmLabor; }
     // ==== end of the copy-mode block =======================================
 
 protected:
@@ -587,6 +596,11 @@ private:
     // calls so that its storage is reused.
     std::vector<flowEntry> investmentAnnuities;
     bool sharedLabourRowWarned = false;
+    double equityGain = 0.0;
+    // varsRHS[row] = value; a row outside the household's rows stops the run.
+    void setRhsEntry(int row, double value, const char* what);
+    // Labour (from the actual capacities) and land rows of both updates.
+    void fillLabourLandAndAssets(bool periodStart);
     // Writes the steps common to both copy modes: reset, change log,
     // objective, consumption payments and right-hand sides.
     void copyCommonLPdata();

@@ -20,6 +20,7 @@ constexpr int kInvestmentColumn = 2;
 class CopyModesTest : public FarmTest {
 protected:
     void SetUp() override {
+        data.typen = 1;  // one land row (row 0) below the labour row
         FarmTest::SetUp();
         addFarmTemplate(0, "farm/copyTemplate.dat", 1);
     }
@@ -187,6 +188,57 @@ TEST_F(CopyModesTest, WaterDemandsNeedTheIrrigationModule) {
     auto f = farm();
     EXPECT_EQ(fatalMessageOf([&] { f->copyExpectedWaterDemandsIntoMILP(); }),
               "Error in <agentF::copyExpectedWaterDemandsIntoMILP>\nIrrigation module is not switched on\n");
+}
+
+TEST_F(CopyModesTest, StartOfPeriodRebuildsLiquidityLandAndAssetCapacities) {
+    catalogue.push_back(tractor());
+    auto f = farm();
+    f->setPlotsPerType(0, 3);
+    f->setLiquidMeans(1000.0);
+    f->addAssetToInventory("-", 5, 0, -1, -1, 1500.0, 2.0, 0.4, 0.06, 200.0, 0, 0);
+    f->addAssetToInventory("-", 5, 1, -1, -1, 1500.0, 3.0, 0.4, 0.06, 200.0, 0, 0);
+    f->addAssetToInventory("l", 5, 1, -1, -1, 1500.0, 4.0, 0.4, 0.06, 200.0, 0, 0);  // let out with its plot
+    f->setRHS(4, 9.0);                                                             // cleared first
+    f->updateStartPeriodRHS();
+    EXPECT_DOUBLE_EQ(f->getRHS(0), 3.0);      // 3 plots of 1 ha
+    EXPECT_DOUBLE_EQ(f->getRHS(1), 1000.0);   // 2 + 3 tractors of 200 h; none of the one let out
+    EXPECT_DOUBLE_EQ(f->getRHS(2), 1000.0);   // liquid means, no minimum consumption without a market
+    EXPECT_DOUBLE_EQ(f->getRHS(4), 0.0);
+
+    // Without liquid means the row is 0 and so are the household's means;
+    // after the harvest the same happens outside land-market modes 2 and 3.
+    for (const bool start : {true, false}) {
+        SCOPED_TRACE(start ? "start" : "end");
+        f->setLiquidMeans(-50.0);
+        testing::internal::CaptureStderr();
+        if (start)
+            f->updateStartPeriodRHS();
+        else
+            f->updateEndOfPeriodRHS();
+        testing::internal::GetCapturedStderr();
+        EXPECT_DOUBLE_EQ(f->getRHS(2), 0.0);
+        EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 0.0);
+    }
+}
+
+TEST_F(CopyModesTest, NegativeAndTinyRightHandSidesAreCleared) {
+    auto f = farm();
+    f->setRHS(0, -5e-7);
+    f->setRHS(1, -3.0);
+    f->setRHS(2, 5e-7);
+    f->resetNegativeRHS();
+    for (int r = 0; r < 3; ++r) EXPECT_DOUBLE_EQ(f->getRHS(r), 0.0) << r;
+    EXPECT_DOUBLE_EQ(f->getRHS(3), 0.0);
+}
+
+TEST_F(CopyModesTest, AnAssetOutsideTheCatalogueStopsTheCapacityUpdate) {
+    catalogue.push_back(tractor());
+    auto f = farm();
+    f->addAssetToInventory("-", 5, 0, -1, -1, 1500.0, 2.0, 0.4, 0.06, 200.0, 0, 0);
+    catalogue[0].objectID = 6;
+    f->setPtrToInvestmentObjects(&catalogue);
+    EXPECT_EQ(fatalMessageOf([&] { f->inv_leistungen(); }),
+              "Error: Agent[7] cannot find investment object with objectID[5]\n");
 }
 
 }  // namespace
