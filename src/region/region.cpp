@@ -107,6 +107,11 @@ void region::initGlobalPointers() {
         cropGrowth.reset();
     } else {
         cropGrowth = std::make_unique<CropGrowthHandler>();
+        // The crop models read the farm-household template of the first market.
+        cropGrowth->setFarmTemplateSource([this]() -> const mpPrbl* {
+            const auto& farmTemplates = table.milpTemplates[1];
+            return farmTemplates.empty() ? nullptr : farmTemplates[0].get();
+        });
     }
     table.cropGrowthHandler = cropGrowth.get();
     cropGrowthHandler = cropGrowth.get();

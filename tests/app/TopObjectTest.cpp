@@ -78,6 +78,14 @@ protected:
         for (const char* content : {"Farm", "Clu", "Netw", "Pop"})
             writeFile(gis / ("CatchMap00" + std::string(content) + ".txt"), header + "-1\n");
         for (const char* content : {"Prop", "Soil"}) writeFile(gis / ("CatchMap00" + std::string(content) + ".txt"), header + "0\n");
+        if (data.cropg == 2) {
+            // The crop-water model without activities, and one year of
+            // climate data for the catchment (six irrigation months).
+            writeFile(dir / "in" / "input" / "dat" / "s1CropWat.dat", "0 1 6 1\n");
+            writeFile(dir / "in" / "input" / "dat" / "s1CropSimilarity.dat", "0\n");
+            for (const char* series : {"s1ActualPrecipitation0.dat", "s1PotentialEvapotranspiration0.dat"})
+                writeFile(dir / "in" / "input" / "dat" / series, "0 0 1\n2020 1 2 3 4 5 6\n-9999 1 2 3 4 5 6\n");
+        }
     }
 
     std::vector<std::string> arguments(const std::vector<std::string>& extra) const {
