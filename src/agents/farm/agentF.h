@@ -451,6 +451,12 @@ public:
     // withdrawals: the savings available for perennials.
     void setEquityGain(double x) { equityGain = x; }
     double getOnFarmLabor() const { return OnFarmLabor; }
+    // Expectations of the crop-water model: yield per crop-water activity
+    // and irrigation demand per activity and stress month.
+    void setExpectedCropWaterYields(std::vector<double> yields) { expCropWaterYields = std::move(yields); }
+    void setExpectedCropWaterDemands(std::vector<std::vector<double>> demands) {
+        expCropWaterIrrDmds = std::move(demands);
+    }
     // ==== end of the copy-mode block =======================================
 
 protected:
@@ -597,6 +603,8 @@ private:
     std::vector<flowEntry> investmentAnnuities;
     bool sharedLabourRowWarned = false;
     double equityGain = 0.0;
+    std::vector<double> expCropWaterYields;
+    std::vector<std::vector<double>> expCropWaterIrrDmds;
     // varsRHS[row] = value; a row outside the household's rows stops the run.
     void setRhsEntry(int row, double value, const char* what);
     // Labour (from the actual capacities) and land rows of both updates.

@@ -13,6 +13,7 @@
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
+#include "crops/CropWater.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
 #include "utilities/NumericHelpers.h"
@@ -178,9 +179,25 @@ int agentF::getLpColumnOfZeroLaborActivity(int /*nru*/) const {
 // ---- expected yields and water demands -------------------------------------
 
 void agentF::copyExpectedYieldsIntoMILP() {
-    if (getCropgMdl() != 1) return;  // the crop-water and external models add theirs with their sub-models
+    const int cropg = getCropgMdl();
     const CropGrowthHandler* crops = services.cropGrowth();
-    const CropSoil* soil = crops != nullptr ? crops->getCropSoil() : nullptr;
+    if (crops == nullptr) return;
+    if (cropg == 2) {
+        const CropWater* water = crops->getCropWater();
+        if (water == nullptr) return;
+        mpPrbl& t = milpTemplate();
+        for (int i = 0; i < water->getNumberOfActivities(); ++i) {
+            const InfoHydro* info = water->getPointerToInfoOnActivityCropHydrology(i);
+            const int type = info->getCropIrrigationType();
+            if (type != 1 && type != 5) continue;
+            if (static_cast<std::size_t>(i) >= expCropWaterYields.size()) continue;  // no expectation formed yet
+            t.putValueInMatrix(info->getYieldRow(), info->getLpColumn(), -expCropWaterYields[static_cast<std::size_t>(i)]);
+        }
+        return;
+    }
+    // The external crop model's yields are written with its coupling.
+    if (cropg != 1) return;
+    const CropSoil* soil = crops->getCropSoil();
     if (soil == nullptr) return;
     mpPrbl& t = milpTemplate();
     const int nrus = std::max(getNumberNru(), 0);
@@ -210,5 +227,17 @@ void agentF::copyExpectedWaterDemandsIntoMILP() {
     }
     // Without a crop-water model there are no expected demands to write.
     const CropGrowthHandler* crops = services.cropGrowth();
-    if (getCropgMdl() != 2 || crops == nullptr || crops->getCropWater() == nullptr) return;
+    const CropWater* water = crops != nullptr && getCropgMdl() == 2 ? crops->getCropWater() : nullptr;
+    if (water == nullptr) return;
+    mpPrbl& t = milpTemplate();
+    const int firstWaterRow = getFirstWaterRow();
+    const int months = water->getNumberOfStressMonths();
+    const std::size_t activities = std::min(static_cast<std::size_t>(water->getNumberOfActivities()),
+                                            expCropWaterIrrDmds.size());
+    for (std::size_t i = 0; i < activities; ++i) {
+        const int column = water->getLpColumnOfActivity(static_cast<int>(i));
+        const std::vector<double>& demands = expCropWaterIrrDmds[i];
+        for (int m = 0; m < months && m < static_cast<int>(demands.size()); ++m)
+            t.putValueInMatrix(firstWaterRow + m, column, demands[static_cast<std::size_t>(m)]);
+    }
 }
