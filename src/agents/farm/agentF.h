@@ -457,6 +457,13 @@ public:
     void setExpectedCropWaterDemands(std::vector<std::vector<double>> demands) {
         expCropWaterIrrDmds = std::move(demands);
     }
+    // Booking of the solved investment plan and of deferred replacements.
+    virtual void implementInvestmentPlan();
+    virtual void implementDeferredInvestments();
+    virtual double implementInvestmentInObject(int index, double size, std::vector<double>& areas, int& flag);
+    virtual void investInPermanentCrops(const std::vector<double>& areas);
+    void setColumnValue(int col, double x) { umf.at(static_cast<std::size_t>(col)) = x; }
+    double getColumnValue(int col) const { return umf.at(static_cast<std::size_t>(col)); }
     // ==== end of the copy-mode block =======================================
 
 protected:

@@ -241,5 +241,59 @@ TEST_F(CopyModesTest, AnAssetOutsideTheCatalogueStopsTheCapacityUpdate) {
               "Error: Agent[7] cannot find investment object with objectID[5]\n");
 }
 
+TEST_F(CopyModesTest, TheInvestmentTheSolverChoosesIsBookedWithItsCosts) {
+    catalogue.push_back(tractor());
+    auto f = farm();
+    f->setRHS(3, 1e6);  // interest on equity does not bind
+    f->setLiquidMeans(8000.0);
+    f->investPlan(1);
+    const double x = f->getColumnValue(kInvestmentColumn);
+    ASSERT_GT(x, 0.0);
+    f->implementInvestmentPlan();
+    EXPECT_DOUBLE_EQ(f->getColumnValue(kInvestmentColumn), x);
+    EXPECT_NEAR(f->getLiquidMeans(), 8000.0 - 600.0 * x, 1e-6);
+    EXPECT_NEAR(f->getDebtCapital(), 900.0 * x, 1e-6);
+    EXPECT_NEAR(f->getGrossInvestments(), 1500.0 * x, 1e-6);
+    EXPECT_NEAR(f->getRHS(2), 8000.0 - 600.0 * x, 1e-5);  // liquidity left for later stages
+    EXPECT_NEAR(f->getRHS(1), 100.0 + 200.0 * x, 1e-5);   // labour capacity of the tractors
+    ASSERT_EQ(f->getNumberOfInventarizedAssets(), 1);
+    EXPECT_DOUBLE_EQ(f->getAssetUnits(0), x);
+    EXPECT_EQ(f->getAssetObjectID(0), 5);
+}
+
+TEST_F(CopyModesTest, APlannedInvestmentBeyondTheLiquidityIsReducedStepByStep) {
+    ASSERT_GE(getMaxloop(), 4);
+    investmentObject o = tractor();
+    o.purPrice = 10.0;
+    o.shareEC = 1.0;
+    o.divisible = 0;
+    o.minimumSize = 1.0;
+    catalogue.push_back(o);
+    auto f = farm();
+    f->setRHS(2, 100.0);
+    f->setLiquidMeans(500.0);
+    f->setColumnValue(kInvestmentColumn, 12.0);
+    testing::internal::CaptureStderr();
+    f->implementInvestmentPlan();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_DOUBLE_EQ(f->getColumnValue(kInvestmentColumn), 9.0);
+    EXPECT_DOUBLE_EQ(f->getRHS(2), 10.0);
+    EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 410.0);
+    EXPECT_DOUBLE_EQ(f->getDebtCapital(), 0.0);
+    EXPECT_DOUBLE_EQ(f->getRHS(1), 100.0 + 9.0 * 200.0);
+    EXPECT_NE(log.find("Info[1]: Agent[7]: Floating point problems when investing in object[5]\nReduced investment "
+                       "size from 12.000000 to 9.000000"),
+              std::string::npos)
+        << log;
+
+    // Below the minimum size nothing is booked.
+    auto g = farm();
+    g->setColumnValue(kInvestmentColumn, 0.5);
+    g->implementInvestmentPlan();
+    EXPECT_DOUBLE_EQ(g->getColumnValue(kInvestmentColumn), 0.0);
+    EXPECT_EQ(g->getNumberOfInventarizedAssets(), 0);
+    EXPECT_DOUBLE_EQ(g->getRHS(2), 8000.0);
+}
+
 }  // namespace
 }  // namespace farmtest
