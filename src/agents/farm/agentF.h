@@ -474,6 +474,10 @@ public:
     virtual void investInPermanentCrops(const std::vector<double>& areas);
     void setColumnValue(int col, double x) { umf.at(static_cast<std::size_t>(col)) = x; }
     double getColumnValue(int col) const { return umf.at(static_cast<std::size_t>(col)); }
+    // Owned land rows and the voluntary-exit activity.
+    virtual void updateRHSOwnedPlots();
+    virtual void clearRHSOwnedPlots();
+    virtual void copyCoeffVoluntaryExit();
     // ==== end of the copy-mode block =======================================
 
 protected:

@@ -207,6 +207,7 @@ int agentF::copyLPdataInvMode(int integerSets) {
     copyExpectedYieldsIntoMILP();
     if (getWithIrrigation() != 0 && getTestFlag(69) == 0) copyExpectedWaterDemandsIntoMILP();
 
-    // Rent-out of owned plots and voluntary exit of the population come here.
+    // Rent-out of owned plots comes here with the user association's rents.
+    if (population != nullptr && population->getActVoluntaryExit() >= 0) copyCoeffVoluntaryExit();
     return integerSets;
 }

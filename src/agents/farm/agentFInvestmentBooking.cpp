@@ -102,7 +102,8 @@ void agentF::implementInvestmentPlan() {
     if (getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
         updateRHSMinConsAndFixCost();
     if (t.getRowCashFlowFixCost() >= 0 || t.getRowCashFlowMinCons() >= 0) clearRHSCashFlowRows();
-    // Owned-plot rows are cleared here with the land-market rows.
+    if (getDemographyMdl() == 1 && population != nullptr && population->getLpIndexFirstRowOwnedPlots() >= 0)
+        clearRHSOwnedPlots();
     if (getSpeclMdl() == 5) {
         copyAgentAttributesIntoZrow();
         if (getNumUserDefinedLandscapeParameters() > 0) updateAttributeDependentObjectiveCoefficients();

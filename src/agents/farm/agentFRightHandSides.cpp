@@ -146,8 +146,10 @@ void agentF::updateStartPeriodRHS() {
     const c_liste* population = services.population(PopulationID);
     if (getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
         updateRHSMinConsAndFixCost();
-    // Owned plots, plot capacities and remaining durations of rental
-    // contracts come here with the land-market rows.
+    if (getDemographyMdl() == 1 && population != nullptr && population->getLpIndexFirstRowOwnedPlots() >= 0)
+        updateRHSOwnedPlots();
+    // Plot capacities and remaining durations of rental contracts come here
+    // with the land-market rows.
     if (t.getRowCashFlowFixCost() >= 0 || t.getRowCashFlowMinCons() >= 0) updateRHSCashFlowRows();
 
     const bool savesThis = isMilpToSave(FarmsteadID);
