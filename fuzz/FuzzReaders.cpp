@@ -24,6 +24,8 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
+#include "crops/cultivo.h"
+#include "households/lsfarm.h"
 #include "markets/markt.h"
 #include "milp/TspcCropActivities.h"
 #include "milp/CbcEngine.h"
@@ -42,6 +44,7 @@
 #include "utilities/Raster2D.h"
 #include "utilities/TimeHandler.h"
 #include "water/DynamicRiverFlows.h"
+#include "water/IrrigationMethod.h"
 
 // The readers refuse dense sizes beyond the memory the process can obtain.
 // Under the fuzzer the ceiling is 64 MB, well below its own memory limit, so
@@ -105,6 +108,7 @@ void fertiliserTable(const std::string&) { Raster2D().readFertiliserFile(); }
 void typedTable(const std::string& f) { classInputTable().readInputFromFile(f); }
 void timeFile(const std::string& f) { TimeHandler().readTimeHandler(f); }
 void riverFlows(const std::string& f) { DynamicRiverFlows().loadRiverFlows(f); }
+void irrigationMethods(const std::string&) { IrrigationMethod().readAllIrrigationMethods(0); }
 void basicData(const std::string&) { settings().readBasicData(); }
 void learningFile(const std::string& f) {
     settings().setLearningFile(f);
@@ -229,6 +233,14 @@ void eucap2003(const std::string& f) {
     GlobalPointers table;
     Eucap2003Info{table}.readFromFile(f);
 }
+void perennialCrops(const std::string& f) {
+    settings().setTestFlag(1);
+    cultivo(1, 1.0).readInputFromFile(f);
+}
+void livestockTypes(const std::string& f) {
+    settings().setTestFlag(1);
+    lsfarm([] { return 2; }, [] { return 1; }, 2).readInputFromFile(f);
+}
 
 // The crop models: basic data with one catchment of two sectors, two soil
 // types and NRUs, irrigation on, the given crop-growth switch; a calendar of
@@ -309,6 +321,7 @@ const Target kTargets[] = {
     {"typed_table", typedTable, nullptr},
     {"time_file", timeFile, nullptr},
     {"river_flows", riverFlows, nullptr},
+    {"irrigation_methods", irrigationMethods, "NirtIrrigationMethods0.dat"},
     {"basic_data", basicData, "BData.dat"},
     {"learning_file", learningFile, nullptr},
     {"canal_file", canalFile, nullptr},
@@ -332,6 +345,8 @@ const Target kTargets[] = {
     {"market_advanced", marketAdvanced, nullptr},
     {"soil_to_nru", soilToNru, nullptr},
     {"eucap2003", eucap2003, nullptr},
+    {"perennial_crops", perennialCrops, nullptr},
+    {"livestock_types", livestockTypes, nullptr},
     {"climate_series", climateSeries, nullptr},
     {"crop_water", cropWater, nullptr},
     {"soil_model", soilModel, nullptr},

@@ -1,11 +1,366 @@
 #include "markets/AgentUserAssociation.h"
 
+#include <iostream>
+
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/RunNames.h"
 #include "base/SettingsHandler.h"
+#include "control/RandomNumbers.h"
+#include "utilities/FileHelpers.h"
+#include "utilities/TimeHandler.h"
+#include "water/sector.h"
+
+AgentWaterRight::AgentWaterRight(int numInflows) {
+    const int n = numInflows > 0 ? numInflows : 0;
+    if (n > 0) {
+        shares.resizeAndFill(n, 1, 0.0);
+        inflowIds.resizeAndFill(n, 1, -1.0);
+    }
+}
 
 AgentUserAssociation::AgentUserAssociation(int AgentID, int catchment, int sector)
-    : agent(AgentID, catchment, sector) {}
+    : agent(AgentID, catchment, sector), catchmentIndex(catchment), sectorIndex(sector) {}
+
+// ---- Registry -----------------------------------------------------------------------------
+
+void AgentUserAssociation::createWaterRightsRegistry() {
+    waterRightsRegistry.clear();
+    recordsByFarmstead.clear();
+    usedRecords = 0;
+    const int n = getNumInflows();
+    waterRightsRegistry.reserve(static_cast<std::size_t>(numRegistryEntries > 0 ? numRegistryEntries : 0));
+    for (int i = 0; i < numRegistryEntries; ++i) waterRightsRegistry.emplace_back(n);
+}
+
+int AgentUserAssociation::recordOf(int farmsteadId) const {
+    const auto found = recordsByFarmstead.find(farmsteadId);
+    return found == recordsByFarmstead.end() ? -1 : found->second.front();
+}
+
+double AgentUserAssociation::getWaterRightForAgent(int farmsteadId, int inflowId) const {
+    int r = -1;
+    if (farmsteadId != -1) {
+        r = recordOf(farmsteadId);
+    } else {
+        for (std::size_t k = 0; k < waterRightsRegistry.size() && r < 0; ++k)
+            if (waterRightsRegistry[k].farmsteadId == -1) r = static_cast<int>(k);
+    }
+    if (r < 0) return 0.0;
+    const AgentWaterRight& record = waterRightsRegistry[static_cast<std::size_t>(r)];
+    for (int j = 0; j < record.inflowIds.rows(); ++j)
+        if (static_cast<int>(record.inflowIds.getValue(j, 0)) == inflowId) return record.shares.getValue(j, 0);
+    return 0.0;
+}
+
+void AgentUserAssociation::setWaterRightForAgent(int farmsteadId, int inflowId, double share) {
+    bool set = false;
+    auto setIn = [&](AgentWaterRight& record) {
+        for (int j = 0; j < record.inflowIds.rows(); ++j)
+            if (static_cast<int>(record.inflowIds.getValue(j, 0)) == inflowId) {
+                record.shares.setValue(j, 0, share);
+                set = true;
+                return;
+            }
+    };
+    if (farmsteadId != -1) {
+        const auto found = recordsByFarmstead.find(farmsteadId);
+        if (found != recordsByFarmstead.end())
+            for (int r : found->second) setIn(waterRightsRegistry[static_cast<std::size_t>(r)]);
+    } else {
+        for (AgentWaterRight& record : waterRightsRegistry)
+            if (record.farmsteadId == -1) setIn(record);
+    }
+    if (!set) {
+        setErrorMessage("Error: AgentUserAssociation::setWaterRightForAgent()\nCannot find agent with farmstead[%d] "
+                        "and inflow[%d] in user registry[%d][%d]\n",
+                        farmsteadId, inflowId, catchmentIndex, sectorIndex);
+        exitWithError();
+    }
+}
+
+void AgentUserAssociation::writeWaterRightsRegistry(const std::string& fileName) const {
+    FileHandle out(std::fopen(fileName.c_str(), "w"));
+    if (!out) {
+        setErrorMessage("Error when writing %s\n", fileName.c_str());
+        exitWithError();
+    }
+    for (const AgentWaterRight& record : waterRightsRegistry) {
+        std::fprintf(out.get(), "\n%d\t%d\t%d\t", catchmentIndex, sectorIndex, record.farmsteadId);
+        for (int j = 0; j < record.shares.rows(); ++j)
+            std::fprintf(out.get(), "%f\t%d\t", record.shares.getValue(j, 0),
+                         static_cast<int>(record.inflowIds.getValue(j, 0)));
+    }
+}
+
+void AgentUserAssociation::checkScan(int result, const char* label, bool lottery) const {
+    if (result <= 0 && getTestFlag(1)) {
+        const std::string echo =
+            formatText(lottery ? "%s/out/test/LotteryAssociation%d_%d.tst" : "%s/out/test/UserAssociation%d_%d.tst",
+                       OUTDIR(), catchmentIndex, sectorIndex);
+        std::cout << (lottery ? " Test1  --> :  Writing random water rights to file: "
+                              : " Test1  --> :  Writing actual water rights to file: ")
+                  << echo << std::endl;
+        if (lottery)
+            writeLotteryData(echo);
+        else
+            writeWaterRightsRegistry(echo);
+    }
+    checkScanResult(result, label);
+}
+
+void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchment, int& sectorOut) {
+    setNumVarsRead(0);
+    const int n = getNumInflows();
+    for (;;) {
+        int fst = 0;
+        int inflow = 0;
+        double share = 0.0;
+        checkScan(scanInt(file, fst), "agFstID_", false);
+        checkScan(scanInt(file, inflow), "inflowID_", false);
+        checkScan(std::fscanf(file, "%lf", &share), "share_", false);
+
+        int r = recordOf(fst);
+        int entry = 0;
+        if (r >= 0) {
+            const AgentWaterRight& record = waterRightsRegistry[static_cast<std::size_t>(r)];
+            entry = 0;
+            while (entry < n) {
+                const int id = static_cast<int>(record.inflowIds.getValue(entry, 0));
+                if (id == inflow || id == -1) break;
+                ++entry;
+            }
+            // A record whose entries all hold other inflows stops here in the matrix.
+        } else {
+            ++usedRecords;
+            if (usedRecords > numRegistryEntries) {
+                setErrorMessage("Error: Inconsistent data when reading 'waterRightsRegistry'\nCatchment %d, sector "
+                                "%d\nFound %d entries for agents, expected %d members\nCheck input file for user "
+                                "associations\n",
+                                catchmentIndex, sectorIndex, usedRecords, numRegistryEntries);
+                exitWithError();
+            }
+            r = usedRecords - 1;
+            waterRightsRegistry[static_cast<std::size_t>(r)].farmsteadId = fst;
+            recordsByFarmstead[fst].push_back(r);
+        }
+        AgentWaterRight& record = waterRightsRegistry[static_cast<std::size_t>(r)];
+        if (static_cast<int>(record.inflowIds.getValue(entry, 0)) == -1) record.inflowIds.setValue(entry, 0, inflow);
+        record.shares.setValue(entry, 0, record.shares.getValue(entry, 0) + share);
+
+        int next = 0;
+        const int result = scanInt(file, next);
+        if (result == EOF) {
+            catchment = -1;
+            sectorOut = -1;
+            if (getTestFlag(1)) std::cout << "Reached end-of-file\nNo additional water rights found" << std::endl;
+            break;
+        }
+        if (result == 0) {
+            setErrorMessage("Error when reading water right from file: %d\n", -1);
+            exitWithError();
+        }
+        setNumVarsRead(getNumVarsRead() + 1);
+        catchment = next;
+        checkScan(scanInt(file, sectorOut), "sectorID_", false);
+        if (catchment == catchmentIndex && sectorOut == sectorIndex) continue;
+        if (getTestFlag(1)) std::cout << "Stopped scanning\nFound record for new sector" << std::endl;
+        break;
+    }
+    if (getTestFlag(1))
+        writeWaterRightsRegistry(formatText("%s/out/test/UserAssociation%d_%d.tst", OUTDIR(), catchmentIndex, sectorIndex));
+}
+
+void AgentUserAssociation::checkHolders(const std::vector<WaterRightsHolder>& holders, int count) const {
+    if (static_cast<int>(holders.size()) < count) {
+        setErrorMessage("Error: sector[%d][%d] has %d agents to receive water rights, expected %d\n", catchmentIndex,
+                        sectorIndex, static_cast<int>(holders.size()), count);
+        exitWithError();
+    }
+}
+
+void AgentUserAssociation::assignWaterRightsPerActualData(std::FILE* file, std::FILE* testFile, int& catchment,
+                                                          int& sectorOut, const sector& sec,
+                                                          std::vector<WaterRightsHolder>& holders) {
+    const int count = sec.getNumberOfAgents() + (getLandmMdl() == 1 ? 1 : 0);
+    checkHolders(holders, count);
+    setNumRegistryEntries(count);
+    createWaterRightsRegistry();
+    readWaterRightsRegistry(file, catchment, sectorOut);
+    const double plotSize = getPlotSize();
+    const int months = getNumIrrigationMonths();
+    for (int i = 0; i < count; ++i) {
+        WaterRightsHolder& h = holders[static_cast<std::size_t>(i)];
+        const bool holds = h.agentType == 1 || h.agentType == 2;
+        const int fst = holds ? h.farmsteadId : -1;
+        const int plots = holds ? h.plots : 0;
+        const double hectares = plots >= 1 ? plots * plotSize : 0.0;
+        if (testFile != nullptr) std::fprintf(testFile, "\n%d\t%d\t%d\t%f\t", catchmentIndex, sectorIndex, fst, hectares);
+        for (int j = 0; j < sec.getNumberOfInflows(); ++j) {
+            const int id = sec.getInflowIdAt(j);
+            const double share = getWaterRightForAgent(fst, id);
+            if (share > 0 && holds && h.addWaterRight) h.addWaterRight(id, share);
+            if (testFile != nullptr) std::fprintf(testFile, "%f\t%d\t", share, id);
+        }
+        for (int m = 0; m < months; ++m) {
+            const double net = holds && h.receiveNetInflows ? h.receiveNetInflows(m) : 0.0;
+            if (testFile != nullptr) std::fprintf(testFile, "%f\t", net);
+        }
+    }
+}
+
+// ---- Lottery --------------------------------------------------------------------------------
+
+void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
+    setNumVarsRead(0);
+    const int rows = getNumInflows();
+    const int n = numLotteryValues;
+    if (rows < 1 || n < 1 || !fileCanHold(file, static_cast<long long>(n) + 3)) {
+        setErrorMessage("Error: AgentUserAssociation::readLotteryDataFromStream()\nLottery block of sector[%d][%d] "
+                        "(%d inflows x %d values) cannot be read\n",
+                        catchmentIndex, sectorIndex, rows, n);
+        exitWithError();
+    }
+    WaterRightsLottery.resizeAndFill(rows, n, -1.0);
+    for (int i = 0; i < rows; ++i) {
+        int c = 0;
+        int s = 0;
+        checkScan(scanInt(file, c), "testCatchID", true);
+        checkScan(scanInt(file, s), "testSectorID", true);
+        if (c != catchmentIndex || s != sectorIndex) {
+            setErrorMessage("\nError: AgentUserAssociation::readLotteryDataFromStream()\nInconsistent data when reading "
+                            "'WaterRightsLottery'\nExpected water lottery[%d][%d], found data for "
+                            "catchment[%d][%d]\nCheck input file for user associations\n",
+                            catchmentIndex, sectorIndex, c, s);
+            exitWithError();
+        }
+        int id = 0;
+        checkScan(scanInt(file, id), "infID", true);
+        for (AgentWaterRight& record : waterRightsRegistry) record.inflowIds.setValue(i, 0, id);
+        for (int k = 0; k < n; ++k) {
+            double v = 0.0;
+            checkScan(std::fscanf(file, "%lf", &v), "temp", true);
+            WaterRightsLottery.setValue(i, k, v);
+        }
+    }
+    if (getTestFlag(1))
+        writeLotteryData(formatText("%s/out/test/LotteryAssociation%d_%d.tst", OUTDIR(), catchmentIndex, sectorIndex));
+}
+
+void AgentUserAssociation::writeLotteryData(const std::string& fileName) const {
+    FileHandle out(std::fopen(fileName.c_str(), "w"));
+    if (!out) {
+        setErrorMessage("Error when writing %s\n", fileName.c_str());
+        exitWithError();
+    }
+    for (int i = 0; i < WaterRightsLottery.rows(); ++i) {
+        const int id = waterRightsRegistry.empty() ? -1
+                                                   : static_cast<int>(waterRightsRegistry.front().inflowIds.getValue(i, 0));
+        std::fprintf(out.get(), "\n%d\t%d\t%d\t", catchmentIndex, sectorIndex, id);
+        for (int k = 0; k < WaterRightsLottery.cols(); ++k)
+            std::fprintf(out.get(), "%f\t", WaterRightsLottery.getValue(i, k));
+    }
+}
+
+double AgentUserAssociation::drawWaterRightFactor(int inflowPosition) const {
+    const int classes = numLotteryValues / 2;
+    std::vector<double> bounds(static_cast<std::size_t>(classes));
+    std::vector<double> factors(static_cast<std::size_t>(classes));
+    for (int k = 0; k < classes; ++k) {
+        bounds[static_cast<std::size_t>(k)] = WaterRightsLottery.getValue(inflowPosition, 2 * k);
+        factors[static_cast<std::size_t>(k)] = WaterRightsLottery.getValue(inflowPosition, 2 * k + 1);
+    }
+    return drawLottery(classes, bounds.data(), factors.data());
+}
+
+void AgentUserAssociation::assignWaterRightsPerRandomData(std::FILE* lotteryFile, std::FILE* testFile,
+                                                          const sector& sec, std::vector<WaterRightsHolder>& holders) {
+    const int count = sec.getNumberOfAgents() + (getLandmMdl() == 1 ? 1 : 0);
+    checkHolders(holders, count);
+    setNumRegistryEntries(count);
+    createWaterRightsRegistry();
+    readLotteryDataFromStream(lotteryFile);
+    const double D = sec.getHectares();
+    if (D == 0.0) {
+        setErrorMessage("Info: AgentUserAssociation::assignWaterRightsPerRandomData()\nSector[%d][%d] was assigned %f "
+                        "irrigable hectares\n",
+                        catchmentIndex, sectorIndex, D);
+        logMessage();
+    }
+    const int n = sec.getNumberOfInflows();
+    std::vector<double> sant(static_cast<std::size_t>(n));
+    std::vector<double> ha(static_cast<std::size_t>(n));
+    for (int j = 0; j < n; ++j) {
+        sant[static_cast<std::size_t>(j)] = sec.getInflowShareAt(j);
+        // A sector without irrigable hectares has no share per hectare.
+        ha[static_cast<std::size_t>(j)] = D != 0.0 ? sant[static_cast<std::size_t>(j)] / D : 0.0;
+    }
+    double R = D;
+    const double plotSize = getPlotSize();
+    const int maxLoop = getMaxloop();
+    const int months = getNumIrrigationMonths();
+    for (int i = 0; i < count; ++i) {
+        WaterRightsHolder& h = holders[static_cast<std::size_t>(i)];
+        int fst = -1;
+        int plots = 0;
+        if (h.agentType == 1) {
+            fst = h.farmsteadId;
+            plots = h.plots;
+            AgentWaterRight& record = waterRightsRegistry[static_cast<std::size_t>(i)];
+            record.farmsteadId = fst;
+            if (fst != -1) recordsByFarmstead[fst].push_back(i);
+        }
+        const double S = plots >= 1 ? plots * plotSize : 0.0;
+        if (testFile != nullptr) std::fprintf(testFile, "\n%d\t%d\t%d\t%f\t", catchmentIndex, sectorIndex, fst, S);
+        for (int j = 0; j < n; ++j) {
+            const int id = sec.getInflowIdAt(j);
+            if (id == -1) continue;
+            double& left = sant[static_cast<std::size_t>(j)];
+            double b = 0.0;
+            if (i == count - 1) {
+                b = left;
+            } else {
+                int k = 0;
+                do {
+                    const double X = drawWaterRightFactor(j);
+                    b = S * X * ha[static_cast<std::size_t>(j)];
+                    ++k;
+                } while (b > left && k < maxLoop);
+                if (k == maxLoop) {
+                    if (R == 0.0) {
+                        setErrorMessage("Error: AgentUserAssociation::assignWaterRightsPerRandomData()\n"
+                                        "AgentUserAssociation[%d][%d]: water rights cannot be assigned\n",
+                                        catchmentIndex, sectorIndex);
+                        exitWithError();
+                    }
+                    b = left * S / R;
+                }
+            }
+            const double sectorShare = sec.getInflowShareAt(j);
+            const double Z = (b != 0.0 && sectorShare != 0.0) ? b / sectorShare : 0.0;
+            if ((h.agentType == 1 || h.agentType == 2) && h.addWaterRight) h.addWaterRight(id, Z);
+            setWaterRightForAgent(fst, id, Z);
+            if (testFile != nullptr) std::fprintf(testFile, "%f\t%d\t", Z, id);
+            left -= b;
+        }
+        for (int m = 0; m < months; ++m) {
+            if ((h.agentType != 1 && h.agentType != 2) || !h.receiveNetInflows) continue;
+            const double net = h.receiveNetInflows(m);
+            if (testFile != nullptr) std::fprintf(testFile, "%f\t", net);
+        }
+        R -= S;
+    }
+    if (R < -1e-6 || R > 1e-6) {
+        setErrorMessage("Error: AgentUserAssociation::assignWaterRightsPerRandomData()\nAgentUserAssociation[%d][%d]: "
+                        "water rights assignment went wrong\nRights should be assigned to %f Ha., but remainder is "
+                        "%f\n",
+                        catchmentIndex, sectorIndex, D, R);
+        exitWithError();
+    }
+    WaterRightsLottery.clear();
+}
+
+// ---- Blocks of the contracts and projects files ------------------------------------------------
 
 // The records of a block are not read yet: the block ends the file.
 void AgentUserAssociation::applyExistingRentalContracts(std::FILE*, int& catchment, int& sector) {
@@ -13,8 +368,7 @@ void AgentUserAssociation::applyExistingRentalContracts(std::FILE*, int& catchme
     sector = -1;
 }
 
-void AgentUserAssociation::assignInfrastructureProjectsPerActualData(std::FILE*, int& catchment, int& sector,
-                                                                     int) {
+void AgentUserAssociation::assignInfrastructureProjectsPerActualData(std::FILE*, int& catchment, int& sector, int) {
     catchment = -1;
     sector = -1;
 }

@@ -1,30 +1,79 @@
-// The water user association of one sector: its rental market, water rights
-// and market statistics.
+// The water user association of one sector: its water-rights registry and
+// the assignment of the water rights at start-up (from the actual-rights file
+// or by lottery), its rental market, registries and market statistics.
 #pragma once
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "region/agent.h"
+#include "utilities/MatrixDouble.h"
+
+class sector;
+
+// One record of the registry: an agent's share of each inflow entry.
+class AgentWaterRight {
+public:
+    explicit AgentWaterRight(int numInflows);
+    virtual ~AgentWaterRight() = default;
+
+    int farmsteadId = -1;  // -1: not yet assigned
+    MatrixDouble shares;   // n x 1, 0.0
+    MatrixDouble inflowIds;  // n x 1, -1.0 marks a free entry
+};
+
+// What the assignments need of one agent of the sector (the agents after the
+// landowner, in list order): its kind, farmstead id and plots, and the two
+// operations on its own water-rights table.
+struct WaterRightsHolder {
+    int agentType = -1;  // 1 farm household, 2 other-farms agent, any other: holds no rights
+    int farmsteadId = -1;
+    int plots = 0;
+    std::function<void(int inflowId, double share)> addWaterRight;
+    // Recomputes the agent's net inflow of the month from its rights; returns it.
+    std::function<double(int month)> receiveNetInflows;
+};
 
 class AgentUserAssociation : public agent {
 public:
     AgentUserAssociation(int AgentID, int catchment, int sector);
 
-    void setNumLotteryValues(int n) { numLotteryValues = n; }
+    // ---- Water rights ----------------------------------------------------------
     int getNumLotteryValues() const { return numLotteryValues; }
+    void setNumLotteryValues(int n) { numLotteryValues = n; }
+    // Reads the sector's lottery block and gives the agents their rights by
+    // lottery over the sector's inflows. testFile may be null.
+    void assignWaterRightsPerRandomData(std::FILE* lotteryFile, std::FILE* testFile, const sector& sec,
+                                        std::vector<WaterRightsHolder>& holders);
+    void readLotteryDataFromStream(std::FILE* file);
+    void writeLotteryData(const std::string& fileName) const;
+    // One draw of the lottery of an inflow position.
+    double drawWaterRightFactor(int inflowPosition) const;
+    // Reads the sector's block of the actual-rights file and gives the
+    // agents their rights; catchment and sector return the next block's ids
+    // (-1 at the end of the file).
+    void assignWaterRightsPerActualData(std::FILE* file, std::FILE* testFile, int& catchment, int& sectorIndex,
+                                        const sector& sec, std::vector<WaterRightsHolder>& holders);
+    void readWaterRightsRegistry(std::FILE* file, int& catchment, int& sectorIndex);
+    void writeWaterRightsRegistry(const std::string& fileName) const;
+    void setNumRegistryEntries(int n) { numRegistryEntries = n; }
+    int getNumRegistryEntries() const { return numRegistryEntries; }
+    void createWaterRightsRegistry();
+    // The share of an agent for an inflow, 0.0 when the registry has none.
+    double getWaterRightForAgent(int farmsteadId, int inflowId) const;
+    void setWaterRightForAgent(int farmsteadId, int inflowId, double share);
+    const std::vector<AgentWaterRight>& getWaterRightsRegistry() const { return waterRightsRegistry; }
+    const MatrixDouble& getLotteryTable() const { return WaterRightsLottery; }
 
+    // ---- Blocks of the contracts and projects files -----------------------------
     // Read the sector's block of the open file and leave the catchment and
     // sector numbers of the next block (-1 at the end) in the two integers.
     void applyExistingRentalContracts(std::FILE* file, int& catchment, int& sector);
     void assignInfrastructureProjectsPerActualData(std::FILE* file, int& catchment, int& sector,
                                                    int numberOfProjects);
 
-    // Water rights of the sector's agents: the sector's block of the open
-    // actual-rights file (leaving the next block's catchment and sector, -1
-    // at the end, in the two integers), or the lottery of the open random
-    // rights file; rows of the assignment test file when it is open.
-    void assignWaterRightsPerActualData(std::FILE* file, std::FILE* testFile, int& catchment, int& sector);
-    void assignWaterRightsPerRandomData(std::FILE* file, std::FILE* testFile);
     // For every registered infrastructure project of the year whose
     // participants include the farmstead: its object, the participant's area
     // and cost share, self-financed share 1 and interest rate 0. Returns the
@@ -44,5 +93,20 @@ public:
     void closeRentalMarketFiles() {}
 
 private:
+    // The scan check of the readers: with test flag 1 a failed read first
+    // writes what was read so far to the reader's echo file.
+    void checkScan(int result, const char* label, bool lottery) const;
+    int recordOf(int farmsteadId) const;
+    // The agents that take part: `count` holders after the landowner.
+    void checkHolders(const std::vector<WaterRightsHolder>& holders, int count) const;
+
+    int catchmentIndex;
+    int sectorIndex;
+    int numRegistryEntries = 0;
     int numLotteryValues = 0;
+    int usedRecords = 0;
+    std::vector<AgentWaterRight> waterRightsRegistry;
+    // Farmstead id -> the registry records that carry it.
+    std::unordered_map<int, std::vector<int>> recordsByFarmstead;
+    MatrixDouble WaterRightsLottery;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "control/ausgabe.h"
@@ -13,6 +14,8 @@
 #include "crops/cultivo.h"
 #include "households/lsfarm.h"
 #include "markets/AgentProducerOrganization.h"
+#include "agents/farm/agentF.h"
+#include "agents/other/agentO.h"
 #include "markets/AgentUserAssociation.h"
 #include "base/LandMarketParameters.h"
 #include "landscape/tevraPlotCell.h"
@@ -101,7 +104,22 @@ void region::initGlobalPointers() {
     for (int j = 0; j < NUM_AGENT_TYPE_ROWS; ++j)
         for (int k = 0; k < numMarkets; ++k)
             table.milpTemplates[static_cast<std::size_t>(j)].push_back(std::make_unique<mpPrbl>(j, k));
-    table.livestockParameters = std::make_unique<lsfarm>();
+    // The livestock table takes its numbers of cash and labour spans from the
+    // farm households' template of the first market once that is read.
+    auto farmTemplate = [this]() -> const mpPrbl* {
+        if (table.milpTemplates.size() < 2 || table.milpTemplates[1].empty()) return nullptr;
+        return table.milpTemplates[1][0].get();
+    };
+    table.livestockParameters = std::make_unique<lsfarm>(
+        [farmTemplate] {
+            const mpPrbl* t = farmTemplate();
+            return t != nullptr ? t->getCshSpans() : 0;
+        },
+        [farmTemplate] {
+            const mpPrbl* t = farmTemplate();
+            return t != nullptr ? t->getLabSpans() : 0;
+        },
+        getTypen());
     if (getCropgMdl() == 0) {
         if (getTestFlag(1)) std::printf("\nInfo: Crop growth without nutrient and water constraints\n");
         cropGrowth.reset();
@@ -177,71 +195,16 @@ void region::createUserAssociations(int agentID, int catchment, int sectorIndex,
         std::move(association);
 }
 
-// The sectors create their agents catchment by catchment; each sector's user
-// association then hands the sector's water rights to them, from the actual
-// rights file (sectors without lottery values, in sector order) or by lottery.
+// The sectors create their agents catchment by catchment; with irrigation
+// the user association of each sector then hands out its water rights, from
+// the catchment's actual-rights file or by lottery.
 void region::createAgentsAndWaterRights() {
     setNumVarsRead(0);
     const bool irrigation = getWithIrrigation() != 0;
-    const int lotteryType = getWaterRightsLotteryType();
     for (int c = 0; c < getNumSubcatch(); ++c) {
         if (getTestFlag(12)) std::printf("\n   -->  Creating agents for catchment: %d\n        Current sector:  ", c);
-        FileHandle actual;
-        FileHandle random;
-        FileHandle assignment;
-        std::string actualName;
-        std::string lastName;
-        int catchmentID = -1;
-        int sectorID = -1;
-        if (irrigation) {
-            if (lotteryType == 0 || lotteryType == 2) {
-                actualName = settings().getFullTevraFilename(getTestFlag(30) ? 13 : 5, 1124, c, -1, -1, -1, -1, -1);
-                lastName = actualName;
-                if (!fileExists(actualName)) {
-                    setErrorMessage("Error: cannot find file: %s\n", actualName.c_str());
-                    exitWithError();
-                }
-                actual.reset(std::fopen(actualName.c_str(), "r"));
-                if (!actual) {
-                    setErrorMessage("Error when reading %s\n", actualName.c_str());
-                    exitWithError();
-                }
-                if (getTestFlag(1))
-                    std::printf(" Test1  --> :  Reading actual water rights from file: %s\n", actualName.c_str());
-                checkScanResult(std::fscanf(actual.get(), "%d", &catchmentID), "catchmID_");
-                checkScanResult(std::fscanf(actual.get(), "%d", &sectorID), "sectorID_");
-                if (catchmentID == -1 || sectorID == -1) {
-                    const std::string text = "Error  when reading file: " + actualName +
-                                             "\n Read NaN from input file! Could be EXCEL hyperlink error!";
-                    std::printf("%s\n", text.c_str());
-                    setErrorMessage("%s\n", text.c_str());
-                    exitWithError();
-                }
-            }
-            if (lotteryType == 1 || lotteryType == 2) {
-                const std::string name = settings().getFullTevraFilename(5, 1123, c, -1, -1, -1, -1, -1);
-                lastName = name;
-                if (getTestFlag(34) || getTestFlag(12))
-                    std::printf("Start reading Water Rights from file: %s\n", name.c_str());
-                random.reset(std::fopen(name.c_str(), "r"));
-                if (!random) {
-                    setErrorMessage("Error when reading %s\n", name.c_str());
-                    exitWithError();
-                }
-            }
-            if (getTestFlag(67)) {
-                const std::string name =
-                    std::string(OUTDIR()) + "/out/test/AssignmentWaterRights" + std::to_string(c) + ".tst";
-                assignment.reset(std::fopen(name.c_str(), "w"));
-                if (!assignment) {
-                    setErrorMessage("Error when writing %s\n", name.c_str());
-                    exitWithError();
-                }
-                std::fprintf(assignment.get(),
-                             "CatchID\tSectorID\tFarmsteadID\tTotalHa\tRights over all inflows, finally total N per "
-                             "month\n");
-            }
-        }
+        WaterRightsFiles files;
+        if (irrigation) files = openWaterRightsFiles(c);
         const int numSectors = table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors();
         for (int s = 0; s < numSectors; ++s) {
             if (getTestFlag(12)) std::printf("%d ", s);
@@ -251,40 +214,130 @@ void region::createAgentsAndWaterRights() {
             b_liste& agents = *table.betriebe[static_cast<std::size_t>(c)];
             sec->createAgentsInSector(agents);
             sec->initializeAgentsAfterCreation(agents);
-            if (!irrigation) continue;
-            AgentUserAssociation* association = table.getUserAssociation(c, s);
-            if (association == nullptr) continue;
-            if (association->getNumLotteryValues() == 0) {
-                if (catchmentID == -1 || sectorID == -1) {
-                    // The file ended before this sector's block.
-                    setErrorMessage("Warning: no actual water rights for sector[%d][%d]: %s ended\n", c, s,
-                                    actualName.empty() ? "the actual water rights file" : actualName.c_str());
-                    logMessage();
-                    continue;
-                }
-                if (catchmentID != c || sectorID != s) {
-                    setErrorMessage(
-                        "Error: Reading water rights for sector[%d][%d] from file\nReceived rights for "
-                        "sector[%d][%d]\nCheck input file 'actualWaterRights.dat'\n",
-                        catchmentID, sectorID, c, s);
-                    exitWithError();
-                }
-                association->assignWaterRightsPerActualData(actual.get(), assignment.get(), catchmentID, sectorID);
-            } else {
-                if (getTestFlag(1))
-                    std::printf(" Test1  --> :  Reading random water rights from file: %s\n", lastName.c_str());
-                association->assignWaterRightsPerRandomData(random.get(), assignment.get());
-            }
+            if (irrigation) assignWaterRightsOfSector(files, c, s, *sec, agents);
         }
         if (irrigation) {
             if (getTestFlag(12)) std::printf("\n");
-            if (actual && catchmentID != -1 && sectorID != -1) {
-                setErrorMessage("Warning: water rights of sector[%d][%d] in %s were not read\n", catchmentID, sectorID,
-                                actualName.c_str());
+            if (files.actual && files.pendingCatchment != -1 && files.pendingSector != -1) {
+                setErrorMessage("Warning: water rights of sector[%d][%d] in %s were not read\n", files.pendingCatchment,
+                                files.pendingSector, files.actualName.c_str());
                 logMessage();
             }
         }
     }
+}
+
+region::WaterRightsFiles region::openWaterRightsFiles(int c) {
+    WaterRightsFiles files;
+    const int type = getWaterRightsLotteryType();
+    if (type == 0 || type == 2) {
+        files.actualName = getTestFlag(30) ? fullTevraFilename(13, 1124, c, -1, -1, -1, -1, -1)
+                                           : fullTevraFilename(5, 1124, c, -1, -1, -1, -1, -1);
+        if (!fileExists(files.actualName, false)) {
+            setErrorMessage("Error: cannot find file: %s\n", files.actualName.c_str());
+            exitWithError();
+        }
+        files.actual = FileHandle(std::fopen(files.actualName.c_str(), "r"));
+        if (!files.actual) {
+            setErrorMessage("Error when reading %s\n", files.actualName.c_str());
+            exitWithError();
+        }
+        if (getTestFlag(1))
+            std::printf(" Test1  --> :  Reading actual water rights from file: %s\n", files.actualName.c_str());
+        files.pendingCatchment = readInt(files.actual.get(), "catchmID_");
+        files.pendingSector = readInt(files.actual.get(), "sectorID_");
+        if (files.pendingCatchment == -1 || files.pendingSector == -1) {
+            const std::string message = "Error  when reading file: " + files.actualName +
+                                        "\n Read NaN from input file! Could be EXCEL hyperlink error!";
+            std::printf("%s\n", message.c_str());
+            setErrorMessage("%s\n", message.c_str());
+            exitWithError();
+        }
+    }
+    if (type == 1 || type == 2) {
+        files.randomName = fullTevraFilename(5, 1123, c, -1, -1, -1, -1, -1);
+        if (getTestFlag(34) || getTestFlag(12))
+            std::printf("Start reading Water Rights from file: %s\n", files.randomName.c_str());
+        files.random = FileHandle(std::fopen(files.randomName.c_str(), "r"));
+        if (!files.random) {
+            setErrorMessage("Error when reading %s\n", files.randomName.c_str());
+            exitWithError();
+        }
+    }
+    if (getTestFlag(67)) {
+        const std::string name = formatText("%s/out/test/AssignmentWaterRights%d.tst", OUTDIR(), c);
+        files.test = FileHandle(std::fopen(name.c_str(), "w"));
+        if (!files.test) {
+            setErrorMessage("Error when writing %s\n", name.c_str());
+            exitWithError();
+        }
+        std::fprintf(files.test.get(),
+                     "CatchID\tSectorID\tFarmsteadID\tTotalHa\tRights over all inflows, finally total N per month\n");
+    }
+    return files;
+}
+
+void region::assignWaterRightsOfSector(WaterRightsFiles& files, int c, int s, const sector& sec, b_liste& agents) {
+    AgentUserAssociation* association = table.getUserAssociation(c, s);
+    if (association == nullptr) return;
+    const int count = sec.getNumberOfAgents() + (getLandmMdl() == 1 ? 1 : 0);
+    std::vector<WaterRightsHolder> holders = waterRightsHoldersOfSector(agents, s, count);
+    if (association->getNumLotteryValues() == 0) {
+        if (files.pendingCatchment == -1 || files.pendingSector == -1) {
+            // The file ended before this sector's block: no rights.
+            setErrorMessage("Warning: no actual water rights for sector[%d][%d]: %s ended\n", c, s,
+                            files.actualName.c_str());
+            logMessage();
+            return;
+        }
+        if (files.pendingCatchment != c || files.pendingSector != s) {
+            setErrorMessage("Error: Reading water rights for sector[%d][%d] from file\nReceived rights for "
+                            "sector[%d][%d]\nCheck input file 'actualWaterRights.dat'\n",
+                            files.pendingCatchment, files.pendingSector, c, s);
+            exitWithError();
+        }
+        association->assignWaterRightsPerActualData(files.actual.get(), files.test.get(), files.pendingCatchment,
+                                                    files.pendingSector, sec, holders);
+    } else {
+        if (getTestFlag(1))
+            std::printf(" Test1  --> :  Reading random water rights from file: %s\n", files.randomName.c_str());
+        association->assignWaterRightsPerRandomData(files.random.get(), files.test.get(), sec, holders);
+    }
+}
+
+// The agents after the sector's landowner, in list order, as the user
+// association sees them. Farm households and the other-farms agent give
+// their farmstead ids and plots; the two operations on their own rights
+// tables are bound here once the agents hold such tables (until then the
+// rights stay in the association's registry only).
+std::vector<WaterRightsHolder> region::waterRightsHoldersOfSector(b_liste& agents, int s, int count) {
+    std::vector<WaterRightsHolder> holders;
+    holders.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+    if (agents.getFirstAgentInSector(s) == nullptr) return holders;
+    for (int i = 0; i < count; ++i) {
+        agent* a = agents.getNextAgentInSector(s);
+        if (a == nullptr) break;
+        WaterRightsHolder h;
+        h.agentType = a->getAgentType();
+        if (h.agentType == 1) {
+            const auto* household = dynamic_cast<const agentF*>(a);
+            if (household == nullptr) {
+                setErrorMessage("Error: 'b_liste' dynamic_cast to agentF failed\n");
+                exitWithError();
+            }
+            h.farmsteadId = household->getFstID();
+            h.plots = household->getNumberOfPlotsAdjusted();
+        } else if (h.agentType == 2) {
+            const auto* other = dynamic_cast<const agentO*>(a);
+            if (other == nullptr) {
+                setErrorMessage("Error: 'b_liste' dynamic_cast to agentO failed\n");
+                exitWithError();
+            }
+            h.farmsteadId = other->getFarmsteadID();
+        }
+        holders.push_back(std::move(h));
+    }
+    return holders;
 }
 
 // Compares every cluster's expected number of farm households with the number

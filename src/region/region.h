@@ -9,6 +9,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "base/FileHandle.h"
 
 #include "utilities/MatrixDouble.h"
 #include "utilities/Raster2D.h"
@@ -18,6 +21,9 @@ class ausgabe;
 class CropGrowthHandler;
 class Eucap2003Info;
 class classSectorReadInfoLine;
+class b_liste;
+class sector;
+struct WaterRightsHolder;
 struct GlobalPointers;
 
 class region {
@@ -35,7 +41,8 @@ public:
     void initCatchmentAndSectorPointers();
     // The whole set-up, given the run's calendar.
     void initialize(TimeHandler& calendar);
-    void initializeCatchmentNirtAndInflows() {}
+    // With irrigation: the catchments' water matrices, inflows and routing.
+    void initializeCatchmentNirtAndInflows();
     void checkAgentsAndWriteLookupTable();
     void readFirstPartOfInputFiles();
     void readRegionFile();
@@ -48,7 +55,9 @@ public:
     void createAgentsAndWaterRights();
     void finishInitialization();
     int getNumInfrastructureProjects() const { return numInfrastructureProjects; }
-    void computeStartValuesForAgentWaterExpectations(TimeHandler& /*calendar*/) {}
+    // The sectors' crop irrigation demands of every irrigation month from
+    // average climate, on a private copy of the calendar.
+    void computeStartValuesForAgentWaterExpectations(const TimeHandler& calendar);
 
     // Steps of a period.
     int agentsMakeNewExpectations(TimeHandler& calendar);
@@ -91,6 +100,22 @@ public:
     int getCropGrowthHandlerCount() const;
 
 private:
+    // The water-rights files of one catchment while its sectors are created,
+    // with the catchment and sector of the next actual-rights block.
+    struct WaterRightsFiles {
+        FileHandle actual;
+        FileHandle random;
+        FileHandle test;
+        std::string actualName;
+        std::string randomName;
+        int pendingCatchment = -1;
+        int pendingSector = -1;
+    };
+    WaterRightsFiles openWaterRightsFiles(int catchment);
+    void assignWaterRightsOfSector(WaterRightsFiles& files, int catchment, int sectorIndex, const sector& sec,
+                                   b_liste& agents);
+    static std::vector<WaterRightsHolder> waterRightsHoldersOfSector(b_liste& agents, int sectorIndex, int count);
+
     // Reads the blocks of one catchment's contracts or projects file and
     // hands each to the user association of its sector.
     void applySectorBlocks(const std::string& fileName, int catchment, bool projects);

@@ -92,10 +92,29 @@ void DynamicRiverFlows::allocateSeries(int earliest, int years, int rivers, bool
 }
 
 void DynamicRiverFlows::clearSeries() {
-    yearGrids.clear();
+    releaseGrids();
     numberOfYears = 0;
     numberOfRivers = 0;
     northernHemisphere = true;
+}
+
+void DynamicRiverFlows::copyFrom(const DynamicRiverFlows& other) {
+    numberOfYears = other.numberOfYears;
+    numberOfRivers = other.numberOfRivers;
+    northernHemisphere = other.northernHemisphere;
+    // (An empty matrix is cleared rather than copied: the matrix copy refuses one.)
+    if (other.yearList.length() == 0) yearList.clear(); else yearList = other.yearList;
+    if (other.riverIDs.length() == 0) riverIDs.clear(); else riverIDs = other.riverIDs;
+}
+
+void DynamicRiverFlows::reportMissingYear(const char* function, int year) const {
+    std::cout << function << std::endl;
+    std::cout << "  ... Cannot find year: " << year;
+    if (!northernHemisphere) std::cout << " / " << year + 1;
+    std::cout << std::endl;
+    std::cout << "  ... years of the series (" << yearList.rows() << " x " << yearList.cols() << "):";
+    for (int i = 0; i < yearList.cols(); ++i) std::cout << " " << static_cast<int>(yearList.getValue(0, i));
+    std::cout << std::endl;
 }
 
 int DynamicRiverFlows::yearIndex(int year) const {
@@ -121,8 +140,8 @@ int DynamicRiverFlows::riverIndexOrNew(int riverId) {
 void DynamicRiverFlows::setRiver_fullYear(int riverId, int year, const MatrixDouble& flows) {
     const int y = yearIndex(year);
     if (y < 0) {
-        std::cout << " ERROR in function < setRiver_fullYear > : " << std::endl;
-        std::cout << "  ... Cannot find year: " << year << std::endl;
+        // The record has no place in the series: it is left out.
+        reportMissingYear(" ERROR in function < setRiver_fullYear > : ", year);
         return;
     }
     const int r = riverIndexOrNew(riverId);
@@ -133,8 +152,7 @@ void DynamicRiverFlows::setRiver_oneMonth(int riverId, int year, int month, int 
     const int shifted = (!northernHemisphere && month > 5) ? year - 1 : year;
     const int y = yearIndex(shifted);
     if (y < 0) {
-        std::cout << " ERROR in function <setRiver_oneMonth>: " << std::endl;
-        std::cout << "  ... Cannot find year: " << shifted << std::endl;
+        reportMissingYear(" ERROR in function <setRiver_oneMonth>: ", shifted);
         return;
     }
     const int r = riverIndexOrNew(riverId);

@@ -28,16 +28,29 @@ public:
     // Copies the grid of the year and the river-id list.
     void getRiver_fullYear(int year, MatrixDouble& grid, MatrixDouble& riverIds) const;
     double getFlowForRiverAndYearAndMonth(int riverId, int year, int month, bool northernHemisphere) const;
+    // Deletes the grids, then sets the counts to 0 (the earliest year stays).
     void clearSeries();
+    void releaseGrids() { yearGrids.clear(); }
+    // Drops the grids without deleting them; with owned grids both forms
+    // leave the series without grids.
+    void forgetGrids() { yearGrids.clear(); }
+    // The counts, hemisphere flag, year list and river ids of another series
+    // (not its earliest year, not its grids).
+    void copyFrom(const DynamicRiverFlows& other);
 
     int getNumberOfRivers() const { return numberOfRivers; }
     int getNumberOfYears() const { return numberOfYears; }
     bool isNorthernHemisphere() const { return northernHemisphere; }
+    int getEarliestYear() const { return earliestYear; }
+    const MatrixDouble& getYearList() const { return yearList; }
+    const MatrixDouble& getRiverIds() const { return riverIDs; }
 
 private:
     int yearIndex(int year) const;
     int riverIndex(int riverId) const;
     int riverIndexOrNew(int riverId);
+    // The lines printed when a record names a year outside the series.
+    void reportMissingYear(const char* function, int year) const;
 
     int earliestYear = 0;
     int numberOfYears = 0;

@@ -10,6 +10,7 @@
 #include "utilities/MatrixDouble.h"
 #include "utilities/Raster2D.h"
 #include "water/DynamicRiverFlows.h"
+#include "water/IrrigationMethod.h"
 
 class sector;
 class TimeHandler;
@@ -91,9 +92,24 @@ public:
     void buildFullMapOfContent(int content, Raster2D& fullGrid);
     void computeContentStatisticsBySector(MatrixDouble& result, int content);
 
-    // The catchment's irrigation-method table; its reader comes with the
-    // irrigation-method code, until then the region's call reads nothing.
-    void readIrrigationMethods() {}
+    // Reads the catchment's irrigation methods and gives every sector its
+    // copy adapted to the sector's canals.
+    void readIrrigationMethods();
+    const IrrigationMethod& getIrrigationMethods() const { return catchmentIrrigationMethods; }
+
+    // ---- Routing of return flows between sectors --------------------------------------
+    // Reads the surface (d_jk) and lateral (e_jk) routing matrices; a missing
+    // file leaves its matrix at zero (no water routed through it).
+    void readRoutingMatrices();
+    // A sector's surface or lateral return flow of the month (a second
+    // report of the month replaces the first).
+    void make_derr(int sectorIndex, double value);
+    void make_esc(int sectorIndex, double value);
+    void resetReturnFlows();
+    // The sector's inflow of the month from the return flows reported so far.
+    double get_Ext(int sectorIndex) const;
+    double getSurfaceRoutingColumnSum(int sectorIndex) const;
+    double getSubsurfaceRoutingColumnSum(int sectorIndex) const;
 
     void cleanUp() {}
 
@@ -106,6 +122,7 @@ private:
     // or cell size, naming both files.
     void checkAgainstKey(const Raster2D& grid, const std::string& fileName) const;
     void readCatchmentGrid(Raster2D& grid, int content, int parameter) const;
+    void readRoutingMatrix(MatrixDouble& matrix, int content, const char* readingLine, const char* readLine);
 
     Raster2D gisKey;
     std::string gisKeyFile;
@@ -115,6 +132,7 @@ private:
     MatrixDouble e_jk;
     MatrixDouble irrigationBySectorAndMonth;
     MatrixDouble irrigationByMonth;
+    IrrigationMethod catchmentIrrigationMethods;
     MatrixDouble N;
     MatrixDouble staticInflows;
     MatrixDouble Derr;

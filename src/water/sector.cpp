@@ -1,9 +1,11 @@
 #include "water/sector.h"
 
+#include <fstream>
 #include <iostream>
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "utilities/FileHelpers.h"
 #include "water/scuenca.h"
 
 using std::cout;
@@ -115,6 +117,73 @@ void sector::countInflows() {
     numInflows = n;
 }
 
+// ---- Climate values ---------------------------------------------------------------------
+
+namespace {
+void setColumn(MatrixDouble& matrix, int month, const MatrixDouble& values, const char* label) {
+    const bool trace = getTestFlag(51);
+    for (int i = 0; i < matrix.rows(); ++i) {
+        const double v = values.getValue(i);
+        matrix.setValue(i, month, v);
+        if (trace) cout << label << i << "][" << month << " ]: " << v << endl;
+    }
+}
+}  // namespace
+
+void sector::initializePotentialETrColumn(int month, const MatrixDouble& values) {
+    setColumn(potentialEvapotranspiration, month, values, " xxxx Set potential ETr in [");
+}
+
+void sector::initializeEffectivePrecipitationColumn(int month, const MatrixDouble& values) {
+    setColumn(effectivePrecipitation, month, values, " xxxx Set effective precipitation in [");
+}
+
+// The crop-water model and the climate series come with the crop models;
+// until a sector holds them it has no crop-water activities, so there is no
+// column to fill.
+void sector::initializePotentialEvapotranspiration(const TimeHandler&) {}
+void sector::initializeEffectivePrecipitation(const TimeHandler&) {}
+void sector::initializeFloodFactor(const TimeHandler&) {}
+void sector::initializePotentialEvapotranspirationFromAverage(const TimeHandler&) {}
+void sector::initializeEffectivePrecipitationFromAverage(const TimeHandler&) {}
+void sector::computeCropIrrigationDemandsOfMonth(const TimeHandler&) {}
+
+// ---- Irrigation methods -------------------------------------------------------------
+
+void sector::assignIrrigationMethods(const IrrigationMethod& methods) {
+    double canalFactor = canalEfficiency;
+    switch (getCanalModelType()) {
+        case 0: canalFactor = canalEfficiency; break;
+        case 1:
+        case 2: canalFactor = 1.0; break;
+        case 3:
+        case 4: canalFactor = 0.5 * canalEfficiency + 0.5; break;
+        default: break;
+    }
+    irrigationMethods.assignMethods(methods, canalFactor, getCanalBetaShare());
+    if (getTestFlag(25)) {
+        cout << "   Now allocating Irrigation Method Coefficents to sector: " << sectorNumber << endl;
+        irrigationMethods.printSectorMethodsOnScreen();
+    }
+}
+
+void sector::writeIrrigationMethods(const std::string& fileName, bool newFile) const {
+    std::ofstream out(fileName, newFile ? std::ios::trunc : std::ios::app);
+    if (!out) {
+        cout << "      ERROR;: Cannot execute function: <writeIrrigationMethods(.. string)>" << endl;
+        cout << "     Cannot open file! " << endl;
+        setErrorMessage("Warning: cannot open %s for writing; irrigation methods of sector[%d][%d] not written\n",
+                        fileName.c_str(), catchmentID, sectorNumber);
+        logMessage();
+        waitForKey();
+        return;
+    }
+    out << " ===============================================" << "\n";
+    out << "   SECTOR: " << sectorNumber << " / GisID: " << GISID << "\n";
+    out << "\n";
+    irrigationMethods.writeSectorMethods(out);
+}
+
 // ---- Listing ----------------------------------------------------------------------------
 
 void sector::printSectorInfo() const {
@@ -139,6 +208,18 @@ void sector::printSectorInfo() const {
     for (int i = 0; i < numInflows; ++i)
         cout << "   Inflow[" << i << "]: id " << zuflussID[static_cast<std::size_t>(i)] << "  share "
              << totalSectorShares[static_cast<std::size_t>(i)] << endl;
+}
+
+void sector::printIrrigatedAreaByMethod() const {
+    cout << "Ha by Irrigation methods in sector(methoden_j)       ...  rows: " << methoden_j.rows()
+         << "   cols: " << methoden_j.cols() << endl;
+    for (int i = 0; i < methoden_j.cols(); ++i) {
+        // Columns beyond the sector's methods have no name.
+        const std::string name =
+            i < irrigationMethods.getNumberOfMethods() ? irrigationMethods.getMethodName(i) : std::string();
+        cout << formatText("\t%s %2d: %5.2f\n", name.c_str(), i, methoden_j.getValue(0, i));
+    }
+    cout << endl;
 }
 
 // ---- ssector ------------------------------------------------------------------------------

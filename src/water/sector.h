@@ -13,9 +13,11 @@
 
 #include "landscape/ldscape.h"
 #include "utilities/MatrixDouble.h"
+#include "water/IrrigationMethod.h"
 #include "water/WaterSettings.h"
 
 class Raster2D;
+class TimeHandler;
 class b_liste;
 class scuenca;
 class CropWater;
@@ -83,6 +85,26 @@ public:
     MatrixDouble& getFloodFactorMatrix() { return floodFactor; }
     double getMonthlyDeliveredRights(int month) const { return monthlyDeliveredRights.getValue(0, month); }
 
+    // ---- Climate values per crop-water activity and irrigation month ----------
+    // Columns of the month (the calendar's model month) from the climate
+    // series through the crop-water model: actual values, and averages for
+    // the start of the agents' water expectations. Without a crop-water model
+    // the sector has no activities and nothing is computed.
+    void initializePotentialEvapotranspiration(const TimeHandler& calendar);
+    void initializeEffectivePrecipitation(const TimeHandler& calendar);
+    void initializeFloodFactor(const TimeHandler& calendar);
+    void initializePotentialEvapotranspirationFromAverage(const TimeHandler& calendar);
+    void initializeEffectivePrecipitationFromAverage(const TimeHandler& calendar);
+    // The month's irrigation demand per activity from the two climate columns.
+    void computeCropIrrigationDemandsOfMonth(const TimeHandler& calendar);
+    // Entry i of values into row i of the month's column, for every activity.
+    void initializePotentialETrColumn(int month, const MatrixDouble& values);
+    void initializeEffectivePrecipitationColumn(int month, const MatrixDouble& values);
+    double getPotentialETrAt(int activity, int month) const { return potentialEvapotranspiration.getValue(activity, month); }
+    double getEffectivePrecipitationAt(int activity, int month) const {
+        return effectivePrecipitation.getValue(activity, month);
+    }
+
     // ---- Inflow shares --------------------------------------------------------
     // Shares and canal capacities per inflow index (vectors of at least the
     // region file's number of inflows); the ids become the indices.
@@ -97,6 +119,17 @@ public:
     int getInflowIdAt(int i) const { return zuflussID[static_cast<std::size_t>(i)]; }
     double getInflowShareAt(int i) const { return totalSectorShares[static_cast<std::size_t>(i)]; }
     double getMaxQuantInflowAt(int i) const { return maxQuantInflow[static_cast<std::size_t>(i)]; }
+
+    // ---- Irrigation methods ----------------------------------------------------
+    // Takes the catchment's table with this sector's canal factor (by the
+    // canal model type: 0 the canal efficiency, 1 and 2 one, 3 and 4 halfway
+    // between the efficiency and one) and the canal beta share.
+    void assignIrrigationMethods(const IrrigationMethod& methods);
+    const IrrigationMethodSector& getIrrigationMethods() const { return irrigationMethods; }
+    // Plant availability of method i.
+    double getIrrigationMethodValue(int i) const { return irrigationMethods.getPlantAvailability(i); }
+    // Heading and the sector's method tables, into a new file or appended.
+    void writeIrrigationMethods(const std::string& fileName, bool newFile) const;
 
     // ---- Grid position --------------------------------------------------------
     double getXllCorner() const { return xllCorner; }
@@ -182,6 +215,8 @@ public:
     // Writes the cells' colours (content 6) into "<OUTDIR>/out/<stub><period+1><suffix>.map".
     void writeMaps(const std::string& suffix) const;
     void printSectorInfo() const;
+    // Hectares irrigated by each method in the month.
+    void printIrrigatedAreaByMethod() const;
 
 private:
     int placeholderEntries() const { return settings.landmMdl == 1 ? 2 : 1; }
@@ -231,6 +266,7 @@ private:
     MatrixDouble floodFactor;
 
     // Irrigation methods and monthly water
+    IrrigationMethodSector irrigationMethods;
     MatrixDouble methoden_j;
     MatrixDouble areaShareOfMethods;
     MatrixDouble monthlyDeliveredRights;

@@ -3,6 +3,7 @@
 // lottery type, the echo and the messages of every reader.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "region/GlobalPointers.h"
 #include "region/RegionTestSupport.h"
 #include "region/region.h"
+#include "utilities/TimeHandler.h"
 #include "water/scuenca.h"
 #include "water/sector.h"
 
@@ -29,6 +31,17 @@ protected:
         useBasicData(data);
         writeData("Region.dat", regionText);
         writeSectorMaps(data.catchments);
+        if (data.irrigation != 0) {
+            // The front matter: number of sectors, then of inflows.
+            std::istringstream front(regionText);
+            int numSectors = 0;
+            int numInflows = 0;
+            front >> numSectors >> numInflows;
+            // A file that announces more inflows than a region has stops
+            // before its inflows are read: no table for it.
+            if (numInflows <= 1000) writeIrrigationInputs(data.catchments, numInflows);
+            globalTimeHandler.setTestDefaults();
+        }
         theRegionUnderTest = std::make_unique<region>(table);
         theRegionUnderTest->initGlobalPointers();
         theRegionUnderTest->readRegionFile();

@@ -357,15 +357,15 @@ TEST_F(SectorBlocksTest, ActualWaterRightsFileMustMatchTheSectors) {
         EXPECT_EQ(message, c.message) << (c.text ? c.text : "no file");
         settings().setWithIrrigation(0);
     }
-    // The first sector reads its block; the file holds none for the second,
-    // which is logged.
+    // The first sector reads its block: a right of a farmstead that the
+    // sector (without farm households) cannot hold.
     prepare(1, 0, false);
     settings().setWithIrrigation(1);
+    settings().setNumInflows(1);
     setWaterRightsLotteryType(0);
-    writeData("ActualWaterRights0.dat", "0 0\n");
-    r->createAgentsAndWaterRights();
-    EXPECT_NE(errorLog().find("Warning: no actual water rights for sector[0][1]: " + name + " ended\n"),
-              std::string::npos)
-        << errorLog();
+    writeData("ActualWaterRights0.dat", "0 0 1 0 0.5\n");
+    EXPECT_EQ(fatalMessageOf([&] { r->createAgentsAndWaterRights(); }),
+              "Error: Inconsistent data when reading 'waterRightsRegistry'\nCatchment 0, sector 0\nFound 1 entries for "
+              "agents, expected 0 members\nCheck input file for user associations\n");
     settings().setWithIrrigation(0);
 }

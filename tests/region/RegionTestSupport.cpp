@@ -57,6 +57,18 @@ void RegionFixture::writeData(const std::string& name, const std::string& text) 
     writeFile(datDir() / ("s1" + name), text);
 }
 
+void RegionFixture::writeIrrigationInputs(int n, int numInflows) const {
+    std::string inflows = std::to_string(numInflows) + " 13\n";
+    for (int i = 0; i < numInflows; ++i) {
+        inflows += std::to_string(i);
+        for (int m = 0; m < 12; ++m) inflows += " " + std::to_string(10 * (i + 1) + m);
+        inflows += "\n";
+    }
+    writeData("NirtRiverFlows0.dat", inflows);
+    for (int c = 0; c < n; ++c)
+        writeData("NirtIrrigationMethods" + std::to_string(c) + ".dat", "1\nFlooding 0.1 0.5 0.2 0.1 0.1\n");
+}
+
 void RegionFixture::writeSectorMaps(int n) const {
     // One row of 100 plot cells (1 ha each) whose sector key holds the GIS
     // IDs 0 to 99, so that any sector line of the tests finds its cell; no

@@ -59,6 +59,11 @@ protected:
     void writeData(const std::string& name, const std::string& text) const;
     // The sector map of every catchment below n.
     void writeSectorMaps(int n) const;
+    // The irrigation inputs that the region file does not give: a static
+    // inflow table of the given number of inflows (ids 0, 1, ...), and for
+    // every catchment below n one irrigation method. Routing matrices are
+    // left out (no water is routed between sectors).
+    void writeIrrigationInputs(int n, int numInflows) const;
     // The text of the run's error log (empty when none was written).
     std::string errorLog() const;
 };

@@ -1,0 +1,100 @@
+// The region's water set-up: the catchments' matrices, the static inflow
+// table, the river-flow series (falling back to static inflows when one is
+// missing) and the routing matrices; and, after the agents exist, the start
+// values of the agents' water expectations from average climate.
+#include <cstdio>
+
+#include "base/ErrorChannel.h"
+#include "base/RunNames.h"
+#include "base/SettingsHandler.h"
+#include "region/GlobalPointers.h"
+#include "region/b_liste.h"
+#include "region/region.h"
+#include "utilities/FileHelpers.h"
+#include "utilities/MatrixDouble.h"
+#include "utilities/TimeHandler.h"
+#include "water/scuenca.h"
+#include "water/sector.h"
+
+namespace {
+const char* const kShortDashes = "  --------------------------------";
+}
+
+void region::initializeCatchmentNirtAndInflows() {
+    // The canal model computes the crops' irrigation demands with the
+    // crop-water model: without it the water step would have no demands.
+    if ((getHydroMdl() == 1 || getHydroMdl() == 2) && getCropgMdl() != 2) {
+        setErrorMessage("Error: irrigation with the canal model (HYDRO_MDL %d) needs the crop-water model "
+                        "(CROPG_MDL 2), but CROPG_MDL is %d\nCheck the basic-data file\n",
+                        getHydroMdl(), getCropgMdl());
+        exitWithError();
+    }
+    const int numCatchments = getNumSubcatch();
+    for (int c = 0; c < numCatchments; ++c) table.catchments[static_cast<std::size_t>(c)]->initializeEmptyCatchment();
+
+    const bool t34 = getTestFlag(34);
+    if (t34 || getTestFlag(31)) std::printf(" Setting filename: \n");
+    const std::string name = getTestFlag(30) ? fullTevraFilename(13, 1112, 0, -1, -1, -1, -1, -1)
+                                             : fullTevraFilename(5, 1112, 0, -1, -1, -1, -1, -1);
+    MatrixDouble inflows;
+    inflows.readWithSize(name);
+    if (t34) {
+        std::printf("%s\n  ---> Start reading NIRT inputs\n\n       filename: %s\n   Read inflows: \n", kShortDashes,
+                    name.c_str());
+        std::fflush(stdout);
+        inflows.printRowsPrecision(2);
+        std::printf("\n  Read inflows for all Catchments (NIRT format): \n");
+        std::fflush(stdout);
+        inflows.printRowsPrecision(2);
+        std::printf("\n");
+    }
+    auto hasAgents = [&](int c) {
+        return static_cast<std::size_t>(c) < table.betriebe.size() && table.betriebe[static_cast<std::size_t>(c)];
+    };
+    for (int c = 0; c < numCatchments; ++c) {
+        if (!hasAgents(c)) continue;
+        scuenca& catchment = *table.catchments[static_cast<std::size_t>(c)];
+        catchment.setStaticInflowTable(inflows);
+        catchment.setInflows(inflows);
+    }
+    for (int k = 0; k < numCatchments; ++k) {
+        if (!hasAgents(k)) continue;
+        const std::string series =
+            formatText("%s%sdat%s%sRiverFlows_FullTimeSeries%d.dat", (std::string(getINDIR()) + "/input").c_str(), "/",
+                       "/", getSimulationName(), k);
+        const bool exists = fileExists(series, false);
+        if (getTestFlag(12) || t34)
+            std::printf(" .... Attempting to read file: %s\n      ( exists: %d )\n", series.c_str(), exists ? 1 : 0);
+        if (!exists && getDynamicsOffInflows() == 0) {
+            setErrorMessage("\nWarning in region::initializeCatchmentNirtAndInflows():\nFound inconsistent input "
+                            "data.\n ... According to BasicData (or additional specification with -Z###),\n ... "
+                            "inflows should be dynamic, but input file does not exist:\n     <%s>\n ... Will "
+                            "therefore switch to static inflows (_NirtRiverFlows0.dat).\n",
+                            series.c_str());
+            logMessage();
+            setDynamicsOffInflows(1);
+        }
+        if (getDynamicsOffInflows() == 0) table.catchments[static_cast<std::size_t>(k)]->loadDynamicRiverFlows(series);
+    }
+    for (int c = 0; c < numCatchments; ++c)
+        if (hasAgents(c)) table.catchments[static_cast<std::size_t>(c)]->readRoutingMatrices();
+    if (t34) std::printf("\n <--- Finished reading NIRT inputs\n      --------------------------------\n");
+}
+
+void region::computeStartValuesForAgentWaterExpectations(const TimeHandler& runCalendar) {
+    // A private calendar walks the irrigation months; the run's stays put.
+    TimeHandler walk(runCalendar, "computeStartValuesForAgentWaterExpectations");
+    walk.reset();
+    const int months = walk.getNumIrrigationMonths();
+    for (int i = 0; i < months; ++i) {
+        if (i > 0) walk.advanceMonth();
+        for (int c = 0; c < MAX_CATCHMENTS; ++c)
+            for (int s = 0; s < MAX_SECTOR_SLOTS; ++s) {
+                sector* sec = table.getSector(c, s);
+                if (sec == nullptr) continue;
+                sec->initializePotentialEvapotranspirationFromAverage(walk);
+                sec->initializeEffectivePrecipitationFromAverage(walk);
+                sec->computeCropIrrigationDemandsOfMonth(walk);
+            }
+    }
+}

@@ -1,0 +1,142 @@
+// The catchment's routing of return flows between its sectors: the surface
+// and lateral routing matrices, the month's return flows reported by the
+// sectors, each sector's external inflow from them, and the hand-out of the
+// catchment's irrigation methods to its sectors.
+#include <iostream>
+
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "utilities/FileHelpers.h"
+#include "utilities/TimeHandler.h"
+#include "water/scuenca.h"
+#include "water/sector.h"
+
+using std::cout;
+using std::endl;
+
+void scuenca::readRoutingMatrix(MatrixDouble& matrix, int content, const char* readingLine,
+                                const char* readLine) {
+    const std::string name = fullTevraFilename(5, content, sc_nummer, -1, -1, -1, -1, -1);
+    const bool trace = getTestFlag(34);
+    if (trace) cout << readingLine << name << endl;
+    if (!fileExists(name)) {
+        // No water is routed through this matrix: it keeps its zeros.
+        cout << " Cannot find file: " << name << endl;
+        cout << " HIT RETURN to quit function " << endl;
+        setErrorMessage("Warning: routing matrix file %s not found; catchment[%d] routes no water through it\n",
+                        name.c_str(), sc_nummer);
+        logMessage();
+        waitForKey();
+        return;
+    }
+    matrix.readWithSize(name);
+    if (trace) {
+        cout << readLine << endl;
+        matrix.printRowsPrecision(2);
+        matrix.printSize();
+    }
+}
+
+void scuenca::readRoutingMatrices() {
+    readRoutingMatrix(d_jk, 1110, "Reading d_jk from file: ", "Read surface flows d_jk:");
+    readRoutingMatrix(e_jk, 1111, "Reading e_jk from file: ", "Read subsurfaceRunoff_0 e_jk:");
+}
+
+void scuenca::make_derr(int sectorIndex, double value) {
+    if (sectorIndex > numberOfActualSectors - 1 || sectorIndex < 0) {
+        setErrorMessage("Error: no 'make_derr' for sector[%d][%d]\n", sc_nummer, sectorIndex);
+        exitWithError();
+    }
+    for (int i = 0; i < Derr.rows(); ++i) Derr.setValue(i, sectorIndex, value);
+}
+
+void scuenca::make_esc(int sectorIndex, double value) {
+    if (sectorIndex > numberOfActualSectors - 1 || sectorIndex < 0) {
+        setErrorMessage("Error: no 'make_esc' for sector[%d][%d]\n", sc_nummer, sectorIndex);
+        exitWithError();
+    }
+    for (int i = 0; i < Esc.rows(); ++i) Esc.setValue(i, sectorIndex, value);
+}
+
+void scuenca::resetReturnFlows() {
+    Derr.fill(0.0);
+    Esc.fill(0.0);
+}
+
+double scuenca::get_Ext(int j) const {
+    if (j > numberOfActualSectors - 1 || j < 0) {
+        setErrorMessage("Error: no 'get_Ext' for sector[%d][%d]\n", sc_nummer, j);
+        exitWithError();
+    }
+    if (Derr.rows() != d_jk.rows() || Derr.cols() != d_jk.cols()) {
+        setErrorMessage("Error: between-sector-flow <Derr> does not match flow coefficient <d_jk>\n");
+        exitWithError();
+    }
+    // Only row j of the cell-wise products is needed.
+    if (Esc.rows() != e_jk.rows() || Esc.cols() != e_jk.cols()) {
+        MatrixDouble check;
+        check.multiplyElementwise(Esc, e_jk);  // stops with the sizes of both
+    }
+    double ext = 0.0;
+    for (int k = 0; k < Derr.cols(); ++k) ext += Derr.getValue(j, k) * d_jk.getValue(j, k);
+    for (int k = 0; k < Esc.cols(); ++k) ext += Esc.getValue(j, k) * e_jk.getValue(j, k);
+
+    if (getTestFlag(31)) {
+        const int m = globalTimeHandler.getCurrentModelMonth();
+        if (m == 7 && j > 17) {
+            cout << "Sec " << j << "  month: " << m << " ... Derrames" << endl;
+            Derr.printRowsPrecision(2);
+            cout << "Sec " << j << " month: " << m << "  ... Escurrimientos" << endl;
+            Esc.printRowsPrecision(2);
+            if (ext > 0) {
+                MatrixDouble surface;
+                surface.multiplyElementwise(Derr, d_jk);
+                MatrixDouble lateral;
+                lateral.multiplyElementwise(Esc, e_jk);
+                cout << "Sec  " << j << " month: " << m << " ... Derrames * shares" << endl;
+                surface.printRowsPrecision(2);
+                cout << "Sec " << j << "  month: " << m << "  ... Escurrimientos* shares" << endl;
+                lateral.printRowsPrecision(2);
+                cout << "Routing matrix surface d_jk" << endl;
+                d_jk.printRowsPrecision(2);
+                cout << "Routing matrix subsurface e_jk" << endl;
+                e_jk.printRowsPrecision(2);
+                if (const sector* s = getSector(j)) s->printIrrigatedAreaByMethod();
+            } else {
+                cout << " No irrigation in month: " << m << endl;
+            }
+        }
+        if (m > 2) {
+            const sector* s = getSector(j);
+            cout << " sectorName : " << (s != nullptr ? s->getName() : std::string()) << endl;
+            cout << "  ID: " << j << endl;
+            cout << "  Now month: " << m << endl;
+            cout << " Total: " << ext << endl;
+            cout << "  ...period" << endl;
+        }
+    }
+    return ext;
+}
+
+double scuenca::getSurfaceRoutingColumnSum(int sectorIndex) const { return d_jk.sumCol(sectorIndex); }
+
+double scuenca::getSubsurfaceRoutingColumnSum(int sectorIndex) const { return e_jk.sumCol(sectorIndex); }
+
+void scuenca::readIrrigationMethods() {
+    catchmentIrrigationMethods.readAllIrrigationMethods(sc_nummer);
+    bool first = true;
+    for (int i = 0; i < numberOfActualSectors; ++i) {
+        sector* s = getSector(i);
+        if (s == nullptr) continue;
+        s->assignIrrigationMethods(catchmentIrrigationMethods);
+        if (!getTestFlag(12)) continue;
+        const std::string name = formatText("%s/out/test/IrrigationMethods%d_%d.tst", OUTDIR(), sc_nummer, i);
+        s->writeIrrigationMethods(name, first);
+        if (first) {
+            first = false;
+            cout << " Irrigation methods modified at sector level (canal efficiency). " << endl;
+            cout << " ... Written final irrigation methods to file: " << endl;
+            cout << "      " << name << endl;
+        }
+    }
+}

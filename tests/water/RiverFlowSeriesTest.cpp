@@ -1,0 +1,130 @@
+// The river-flow series on its own: records placed by their own river id and
+// year, the southern-hemisphere shift of months 6 to 11, the hemisphere flag,
+// replaced records, copies and the messages for years outside the series.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "base/ErrorChannel.h"
+#include "water/DynamicRiverFlows.h"
+
+using testsupport::capturedStdout;
+using testsupport::fatalMessageOf;
+
+namespace {
+
+class RiverFlowSeriesTest : public testsupport::TempDirTest {
+protected:
+    RiverFlowSeriesTest() : TempDirTest("tevra_riverflows", true) {}
+    void SetUp() override {
+        setFatalExitHandler(throwFatalError);
+        s().setOUTDIR(dir.string());
+        s().setSimulationName("Stub");
+    }
+
+    // Loads a series from text; flows of a record are base + month.
+    DynamicRiverFlows& load(const std::string& text) {
+        testsupport::writeFile(dir / "series.dat", text);
+        series.loadRiverFlows((dir / "series.dat").string());
+        return series;
+    }
+
+    static std::string record(int river, int year, int base) {
+        std::string line = std::to_string(river) + " " + std::to_string(year);
+        for (int m = 0; m < 12; ++m) line += " " + std::to_string(base + m);
+        return line + "\n";
+    }
+
+    DynamicRiverFlows series;
+};
+
+}  // namespace
+
+TEST_F(RiverFlowSeriesTest, RecordsGoWhereTheirRiverAndYearSay) {
+    // Blocks per river, but the records' own ids decide the place; river 9
+    // first appears in the second block and takes the second index.
+    load("2000 3 2 1\n" + record(7, 2000, 100) + record(7, 2001, 200) + record(7, 2002, 300) +
+         record(9, 2002, 3000) + record(9, 2000, 1000) + record(9, 2001, 2000));
+    EXPECT_EQ(series.getRiverIds().getValue(0, 0), 7.0);
+    EXPECT_EQ(series.getRiverIds().getValue(0, 1), 9.0);
+    EXPECT_EQ(series.getFlowForRiverAndYearAndMonth(7, 2001, 4, true), 204.0);
+    EXPECT_EQ(series.getFlowForRiverAndYearAndMonth(9, 2002, 11, true), 3011.0);
+    MatrixDouble grid;
+    MatrixDouble ids;
+    series.getRiver_fullYear(2000, grid, ids);
+    EXPECT_EQ(grid.rows(), 2);
+    EXPECT_EQ(grid.cols(), 12);
+    EXPECT_EQ(grid.getValue(1, 0), 1000.0);
+
+    // A second record for the same river and year replaces the first.
+    MatrixDouble flows(1, 12);
+    flows.fill(5.0);
+    series.setRiver_fullYear(7, 2001, flows);
+    EXPECT_EQ(series.getFlowForRiverAndYearAndMonth(7, 2001, 4, true), 5.0);
+
+    // A river id beyond the series' rivers has no free index.
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(series.setRiver_fullYear(11, 2000, flows), FatalError);
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(RiverFlowSeriesTest, SouthernSeriesKeepsItsLateMonthsInTheYearBefore) {
+    load("2000 2 1 0\n" + record(4, 2000, 100) + record(4, 2001, 200));
+    EXPECT_FALSE(series.isNorthernHemisphere());
+    // Month index 8 of 2001 comes from the grid of 2000, month index 3 from 2001.
+    EXPECT_EQ(series.getFlowForRiverAndYearAndMonth(4, 2001, 8, false), 108.0);
+    EXPECT_EQ(series.getFlowForRiverAndYearAndMonth(4, 2001, 3, false), 203.0);
+    // One month is set with the same shift; full years are not shifted.
+    series.setRiver_oneMonth(4, 2001, 7, 55);
+    EXPECT_EQ(series.getFlowForRiverAndYearAndMonth(4, 2001, 7, false), 55.0);
+    MatrixDouble grid;
+    MatrixDouble ids;
+    series.getRiver_fullYear(2000, grid, ids);
+    EXPECT_EQ(grid.getValue(0, 7), 55.0);
+
+    // Months 6 to 11 of the first year have no year before them.
+    const std::string missing = fatalMessageOf([&] { series.getFlowForRiverAndYearAndMonth(4, 2000, 6, false); });
+    EXPECT_EQ(missing, "Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nCannot find year or "
+                       "river-ID\nPassed: river/year: 4\nFound: river/year: -1\n");
+    EXPECT_EQ(fatalMessageOf([&] { series.getFlowForRiverAndYearAndMonth(4, 2001, 0, true); }),
+              "Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nInconsistent data with regards to "
+              "hemisphere\nBase data is northern hemisphare (true ~ 1) 0\nRequest for northern hemisphare  (true ~ "
+              "1) 1\n");
+}
+
+TEST_F(RiverFlowSeriesTest, AnyNonZeroFlagIsNorthern) {
+    load("2010 1 1 5\n" + record(1, 2010, 0));
+    EXPECT_TRUE(series.isNorthernHemisphere());
+    EXPECT_EQ(series.getFlowForRiverAndYearAndMonth(1, 2010, 9, true), 9.0);
+}
+
+TEST_F(RiverFlowSeriesTest, RecordsOfYearsOutsideTheSeriesAreReportedAndLeftOut) {
+    load("2000 2 1 0\n" + record(4, 2000, 100) + record(4, 2001, 200));
+    MatrixDouble flows(1, 12);
+    flows.fill(1.0);
+    const std::string full = capturedStdout([&] { series.setRiver_fullYear(4, 1990, flows); });
+    EXPECT_EQ(full, " ERROR in function < setRiver_fullYear > : \n  ... Cannot find year: 1990 / 1991\n"
+                    "  ... years of the series (1 x 2): 2000 2001\n");
+    // Month 9 of 2000 belongs to the (missing) year 1999 in a southern series.
+    const std::string month = capturedStdout([&] { series.setRiver_oneMonth(4, 2000, 9, 3); });
+    EXPECT_EQ(month.rfind(" ERROR in function <setRiver_oneMonth>: \n  ... Cannot find year: 1999 / 2000\n", 0), 0u)
+        << month;
+    EXPECT_EQ(series.getFlowForRiverAndYearAndMonth(4, 2000, 3, false), 103.0);
+}
+
+TEST_F(RiverFlowSeriesTest, CopyTakesTheListsButNotTheGridsAndClearingKeepsTheEarliestYear) {
+    load("2000 2 2 1\n" + record(5, 2000, 1) + record(5, 2001, 2) + record(3, 2000, 3) + record(3, 2001, 4));
+    DynamicRiverFlows copy;
+    copy.copyFrom(series);
+    EXPECT_EQ(copy.getNumberOfYears(), 2);
+    EXPECT_EQ(copy.getNumberOfRivers(), 2);
+    EXPECT_EQ(copy.getEarliestYear(), 0);
+    EXPECT_EQ(copy.getRiverIds().getValue(0, 1), 3.0);
+    EXPECT_EQ(copy.getYearList().getValue(0, 1), 2001.0);
+
+    series.clearSeries();
+    EXPECT_EQ(series.getNumberOfYears(), 0);
+    EXPECT_EQ(series.getNumberOfRivers(), 0);
+    EXPECT_EQ(series.getEarliestYear(), 2000);
+}
