@@ -506,6 +506,60 @@ public:
     virtual void restoreLivestockList() const;
     // ==== end of the decision model block =================================
 
+    // ==== Decision model: the household's MILP vectors, objective row,
+    // forced solution and the investment and production copy modes ===========
+    // (agentFMilpVectors.cpp, agentFCopyInvestment.cpp,
+    // agentFCopyProduction.cpp)
+
+    // Shadow prices: the objective gain of one more unit of right-hand side,
+    // row by row, by complete stage solves (stage 0 investment, 1
+    // production, 2 consumption, 3 marketing).
+    virtual void restoreShadowPrices();
+    virtual void computeShadowPrices(int stage, int firstRow, int count);
+    virtual void computeLandShadowPrices(int stage);
+    virtual void computeWaterShadowPrices(int stage);
+    double getObjectiveOfLastSolve() const { return objectiveOfLastSolve; }
+    void setObjectiveOfLastSolve(double x) { objectiveOfLastSolve = x; }
+    // The objective row and the forced-solution table of the period.
+    virtual void updateAgentZRow();
+    virtual void copyOrigObjCoefficientsToZrow();
+    // Expected yields and water demands into the working copy.
+    virtual void copyExpectedYieldsIntoMILP();
+    virtual void copyExpectedWaterDemandsIntoMILP();
+    // The household's column of its zero-labour activity in a NRU (-1: none).
+    virtual int getLpColumnOfZeroLaborActivity(int nru) const;
+    void setExpectedPrice(int commodity, double price) { erw_preise.at(static_cast<std::size_t>(commodity)) = price; }
+    void setExpectedYield(int activity, int nru, double yield, double stover) {
+        expYlds.at(static_cast<std::size_t>(activity)).at(static_cast<std::size_t>(nru)) = {yield, stover};
+    }
+    // Right-hand sides at the start and at the end of a period.
+    virtual void inv_leistungen();
+    virtual void updateStartPeriodRHS();
+    virtual void updateEndOfPeriodRHS();
+    virtual void resetNegativeRHS();
+    // The last income statement's net cash surplus less depreciation and
+    // withdrawals: the savings available for perennials.
+    void setEquityGain(double x) { equityGain = x; }
+    double getOnFarmLabor() const { return OnFarmLabor; }
+    // Expectations of the crop-water model: yield per crop-water activity
+    // and irrigation demand per activity and stress month.
+    void setExpectedCropWaterYields(std::vector<double> yields) { expCropWaterYields = std::move(yields); }
+    void setExpectedCropWaterDemands(std::vector<std::vector<double>> demands) {
+        expCropWaterIrrDmds = std::move(demands);
+    }
+    // Booking of the solved investment plan and of deferred replacements.
+    virtual void implementInvestmentPlan();
+    virtual void implementDeferredInvestments();
+    virtual double implementInvestmentInObject(int index, double size, std::vector<double>& areas, int& flag);
+    virtual void investInPermanentCrops(const std::vector<double>& areas);
+    void setColumnValue(int col, double x) { umf.at(static_cast<std::size_t>(col)) = x; }
+    double getColumnValue(int col) const { return umf.at(static_cast<std::size_t>(col)); }
+    // Owned land rows and the voluntary-exit activity.
+    virtual void updateRHSOwnedPlots();
+    virtual void clearRHSOwnedPlots();
+    virtual void copyCoeffVoluntaryExit();
+    // ==== end of the copy-mode block =======================================
+
 protected:
     // The farm-household template of the household's market, or null when
     // the region has none.
@@ -643,4 +697,24 @@ private:
     // household's vector of `size` entries (`what`: "row" or "column").
     void checkVectorIndex(int index, std::size_t size, const char* what, const char* source) const;
     double runStage(int stage, int makesPlan);
+
+    // ---- MILP vectors and copy modes ----
+    double objectiveOfLastSolve = 0.0;
+    // (column, debt annuity) pairs of one investment copy; kept between
+    // calls so that its storage is reused.
+    std::vector<flowEntry> investmentAnnuities;
+    bool sharedLabourRowWarned = false;
+    double equityGain = 0.0;
+    std::vector<double> expCropWaterYields;
+    std::vector<std::vector<double>> expCropWaterIrrDmds;
+    // varsRHS[row] = value; a row outside the household's rows stops the run.
+    void setRhsEntry(int row, double value, const char* what);
+    // Labour (from the actual capacities) and land rows of both updates.
+    void fillLabourLandAndAssets(bool periodStart);
+    // Writes the steps common to both copy modes: reset, change log,
+    // objective, consumption payments and right-hand sides.
+    void copyCommonLPdata();
+    // The closing steps common to both copy modes: income balance,
+    // attributes, expected yields and water demands.
+    void copyAttributesYieldsAndWater();
 };

@@ -27,8 +27,13 @@ protected:
         FarmTest::SetUp();
         addFarmTemplate(0);
     }
+    // A household whose objective row and right-hand sides are the plan's,
+    // as the expectations step of a period leaves them.
     std::unique_ptr<agentF> farm() {
         auto f = household();
+        f->updateAgentZRow();
+        for (std::size_t r = 0; r < f->getRowVectorLength(); ++r)
+            f->setRHS(static_cast<int>(r), planOf(0).getOrigRhsValue(static_cast<int>(r)));
         return f;
     }
     mpPrbl& planOf(int market) { return *templates[1][static_cast<std::size_t>(market)]; }

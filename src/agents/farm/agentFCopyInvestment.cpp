@@ -1,0 +1,213 @@
+// Writing a farm household into the shared template for its investment
+// problem: the steps both copy modes share (reset, objective, consumption
+// payments, right-hand sides; income balance, attributes, yields and water)
+// and the investment objects of its network with their capital needs and
+// annual costs.
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#include "agents/farm/agentF.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "households/hh_list.h"
+#include "markets/FinancialHelpers.h"
+#include "markets/markt.h"
+#include "milp/mpPrbl.h"
+#include "population/c_liste.h"
+#include "population/segment.h"
+#include "utilities/TimeHandler.h"
+
+void agentF::copyCommonLPdata() {
+    mpPrbl& t = milpTemplate();
+    t.resetToOrigMatrix();
+    if (getSaveAllMilps()) t.writeUpdateLog(getAgentID(), getCatchmentID());
+
+    const int agentColumns = std::min(t.getNumNonZeroCols(), static_cast<int>(zrow.size()));
+    for (int c = 0; c < agentColumns; ++c) t.setObjCoefficient(c, zrow[static_cast<std::size_t>(c)]);
+
+    if (getConsMdl() == 1) {
+        const markt* market = services.market(marketAccess);
+        if (market != nullptr) {
+            int n = 0;
+            int first = -1;
+            market->getPaymentIndices(n, first);
+            const int capCsh = getCapCshInternal();
+            const int columns = static_cast<int>(zrow.size());
+            auto z = [&](int c) {
+                if (c < 0 || c >= columns) {
+                    setErrorMessage("Error for agent[%d]: payment or food column [%d] outside the %d columns\n",
+                                    FarmsteadID, c, columns);
+                    exitWithError();
+                }
+                return zrow[static_cast<std::size_t>(c)];
+            };
+            for (int k = 0; k < n; ++k) {
+                t.putValueInMatrix(capCsh, first + k, -z(first + k));
+                t.setObjCoefficient(first + k, 0.0);
+            }
+            for (int j = 0; j < market->getNumFoodBuyingActivities(); ++j) {
+                const int c = market->getLpColOfFoodBuyingAndConsumptionActivity(j);
+                const int r = market->getCategoryRowOfFoodBuyingAndConsumptionActivity(j);
+                t.putValueInMatrix(r, c, c < first + n ? z(c) : -z(c));
+            }
+        }
+    }
+
+    const int agentRows = std::min(t.getNumNonZeroRows(), static_cast<int>(varsRHS.size()));
+    for (int r = 0; r < agentRows; ++r) t.setRhsValue(r, varsRHS[static_cast<std::size_t>(r)]);
+}
+
+void agentF::copyAttributesYieldsAndWater() {
+    const c_liste* population = services.population(PopulationID);
+    if (getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
+        copyIncomeBalanceCoefficients();
+    if (getSpeclMdl() == 5) {
+        copyAgentAttributesIntoMilp();
+        if (getNumUserDefinedLandscapeParameters() > 0) copyLandscapeAttributesIntoMilp();
+    }
+    copyExpectedYieldsIntoMILP();
+    if (getWithIrrigation() != 0 && getTestFlag(69) == 0) copyExpectedWaterDemandsIntoMILP();
+}
+
+int agentF::copyLPdataInvMode(int integerSets) {
+    if (getTestFlag(50)) {
+        std::printf("\n\n--------------------------------------------------------\n");
+        std::printf("\t  Agent[%d][%d]: copyLPdataInvMode", getAgentID(), getCatchmentID());
+        std::printf("\n\n\n");
+    }
+    copyCommonLPdata();
+    mpPrbl& t = milpTemplate();
+    investmentAnnuities.clear();
+
+    // Permanent crops (investment soil rows, available crops) and existing
+    // plantations are written here once the perennial model reaches the
+    // copy modes.
+
+    const int nncols = t.getNumNonZeroCols();
+    const int nrows = t.getNumRows();
+    const int capLiq = t.getRowLiquidityCapacity();
+    const int rowCash = t.getRowCash();
+    const int cashFlowRow = t.getRowCashFlowCoefficients();
+    const int specl = getSpeclMdl();
+    const double minMoney = 1.0 / getWaehrung();
+    const c_liste* population = services.population(PopulationID);
+    // Liquid means of the household, read only for indivisible objects.
+    auto liquidity = [&]() {
+        if (capLiq < 0 || capLiq >= static_cast<int>(varsRHS.size())) {
+            setErrorMessage("Error for agent[%d]: liquidity row [%d] outside the %d rows of the household\n",
+                            FarmsteadID, capLiq, static_cast<int>(varsRHS.size()));
+            exitWithError();
+        }
+        return varsRHS[static_cast<std::size_t>(capLiq)];
+    };
+
+    if (investmentObjects != nullptr) {
+        for (const investmentObject& o : *investmentObjects) {
+            if (o.innovationID >= 0 && (mySegment == nullptr || mySegment->isInnovationAccessible(o.innovationID) == 0))
+                continue;
+            if (o.availableUntil < getCurrentPeriod() + 1) continue;
+            if (getTestFlag(1))
+                std::printf("AgentF[%d] considers innovation[%d] with objectID[%d] name %s\n", FarmsteadID,
+                            o.innovationID, o.objectID, o.name.c_str());
+            if (isPerennial(o.objectID)) continue;
+            if (specl != 4 && getProducerOrganization() == 0 && o.type == 2 && hasSymbolicObject(o.objectID)) continue;
+
+            const double equity = o.purPrice * o.shareEC;
+            if (o.divisible == 0 && liquidity() - equity < minMoney) {
+                if (specl != 5) continue;
+                for (int r = 0; r < nrows; ++r) t.putValueInMatrix(r, o.LpActivity, 0.0);
+            }
+
+            double annual = 0.0;
+            double equityInterest = 0.0;
+            double debtAnnuity = 0.0;
+            if (o.purPrice != 0.0) {
+                int n = o.lifeSpan;
+                if (getDemographyMdl() == 1 && population != nullptr &&
+                    population->getInvestmentHorizonAffectsLifetimeInvestments() != 0)
+                    n = std::max(1, std::min(n, household.getExpectedLifetime()));
+                debtAnnuity = annuityFactor(n, o.rateDC) * o.purPrice * (1.0 - o.shareEC);
+                annual = o.shareEC / n * o.purPrice + debtAnnuity;
+                equityInterest = averageCapitalFactor(n, depositRate()) * o.purPrice * o.shareEC;
+                if (cashFlowRow >= 0) investmentAnnuities.emplace_back(o.LpActivity, debtAnnuity);
+            }
+
+            if (o.LpActivity > nncols) {
+                setErrorMessage("Error for agent[%d][%d]: Access overrun in 'bprod'\nCheck 'capacity' of object[%d] in "
+                                "'investmatrix' and 'NNCOLS'[%d] in 'bdata.dat'\n",
+                                getAgentID(), getCatchmentID(), o.objectID, nncols);
+                exitWithError();
+            }
+            // Livestock bought at purchase age gets its coefficients from the
+            // herd model once it reaches the copy modes.
+            if (getLivstMdl() == 1 && isLivestock(o.objectID)) continue;
+
+            const double capacity = (specl == 4 && o.type == 2) ? 1.0 : o.RhsValue;
+            t.putValueInMatrix(o.LpCapacity, o.LpActivity, -capacity);
+            t.putValueInMatrix(rowCash - 1, o.LpActivity, equity);
+            t.putValueInMatrix(rowCash, o.LpActivity, equityInterest);
+            t.putValueInMatrix(rowCash + 1, o.LpActivity, 0.0);
+            t.setObjCoefficient(o.LpActivity, -annual);
+            if (specl == 1 && o.type >= 17 && o.type <= 25 && t.getNumInvestmentSoilRows() > 0)
+                t.putValueInMatrix(t.getRowInvestmentSoilConstraint(0) - 1, o.LpActivity, debtAnnuity);
+        }
+    }
+
+    // The existing herd's expected coefficients come here with the herd model.
+
+    if (specl == 4) setSymbolicObjectsInLP();
+
+    // Disinvestment activities of the household's assets come here.
+
+    const int groups = household.getNumLabGrps();
+    const int labourRows = household.getNumLabRows();
+    if (getDynamicsOffHouseholds() == 0) {
+        if (groups > 1 && labourRows > 1 && !sharedLabourRowWarned) {
+            // Row capLab + g + l: pairs with the same sum share one row.
+            setErrorMessage("Warning: agent[%d]: %d labour groups and %d labour rows share labour rows of the MILP\n",
+                            FarmsteadID, groups, labourRows);
+            logMessage();
+            sharedLabourRowWarned = true;
+        }
+        const int capLab = t.getRowLaborCapacity();
+        for (int g = 0; g < groups; ++g) {
+            for (int l = 0; l < labourRows; ++l) {
+                const double a = household.getActLabCap(l, g);
+                const double e = household.getExpLabCap(l, g);
+                if (a == e) continue;
+                const int row = capLab + g + l;
+                t.setRhsValue(row, t.getRhsValue(row) - (a - e));
+            }
+        }
+    }
+
+    if (t.getFixLabor() == 1) {
+        if (t.getLabSpans() > 1) {
+            setErrorMessage("Error: fixing adult labor not yet implemented for %d labor spans\n", t.getLabSpans());
+            exitWithError();
+        }
+        t.fixLaborBinaries(household.getExpLabCapGroup2(PopulationID), household.getExpLabCapGroup0(PopulationID));
+    }
+
+    if (getConsMdl() == 1) {
+        const int dynamics = getDynamicsOffHouseholds();
+        const double q = dynamics == 0 ? household.getExpNtrReq(0) : dynamics == 1 ? household.getActNtrReq(0) : 0.0;
+        copyConsCoeff(q);
+    }
+
+    if (getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
+        copyIncomeBalanceCoefficients();
+    if (cashFlowRow >= 0) copyCashFlowCoefficients(investmentAnnuities);
+    investmentAnnuities.clear();
+    if (specl == 5) {
+        copyAgentAttributesIntoMilp();
+        if (getNumUserDefinedLandscapeParameters() > 0) copyLandscapeAttributesIntoMilp();
+    }
+    copyExpectedYieldsIntoMILP();
+    if (getWithIrrigation() != 0 && getTestFlag(69) == 0) copyExpectedWaterDemandsIntoMILP();
+
+    // Rent-out of owned plots comes here with the user association's rents.
+    if (population != nullptr && population->getActVoluntaryExit() >= 0) copyCoeffVoluntaryExit();
+    return integerSets;
+}

@@ -1,0 +1,42 @@
+// Writing a farm household into the shared template for its production
+// problem, also the base of the marketing and consumption problems: the
+// shared first steps, the adult-labour binaries, consumption, attributes,
+// expected yields and water, and empty investment columns.
+#include <cstdio>
+
+#include "agents/farm/agentF.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "households/hh_list.h"
+#include "milp/mpPrbl.h"
+
+int agentF::copyLPdataPrdMode(int integerSets) {
+    if (getTestFlag(50)) {
+        std::printf("\n\n--------------------------------------------------------\n");
+        std::printf("\t  Agent[%d]: copyLPdataPrdMode", FarmsteadID);
+        std::printf("\n\n\n");
+    }
+    copyCommonLPdata();
+    mpPrbl& t = milpTemplate();
+
+    // The current year's plantation columns are written here once the
+    // perennial model reaches the copy modes.
+
+    if (getSpeclMdl() == 4) setSymbolicObjectsInLP();
+
+    // The herd's actual and expected coefficients and right-hand sides come
+    // here with the herd model.
+
+    if (t.getFixLabor() == 1) {
+        if (t.getLabSpans() > 1) {
+            setErrorMessage("Error[%d]: fixing adult labor only implemented for 1 labor span\n", t.getLabSpans());
+            exitWithError();
+        }
+        t.fixLaborBinaries(household.getTotLabCapAdultsSex0(PopulationID),
+                           household.getTotLabCapAdultsSex1(PopulationID));
+    }
+    if (getConsMdl() == 1) copyConsCoeff(household.getActNtrReq(0));
+    copyAttributesYieldsAndWater();
+    clearInvestmentColumns();
+    return integerSets;
+}

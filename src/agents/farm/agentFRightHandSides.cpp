@@ -1,0 +1,267 @@
+// The household's right-hand sides, rebuilt from its state at the start of a
+// period (before the investment and production problems) and after the
+// harvest (before the marketing and consumption problems): liquid means,
+// labour, land, water, the capacities of its assets and the rows of the
+// population's household-specific constraints.
+#include <cstdio>
+#include <string>
+
+#include "agents/farm/agentF.h"
+#include "base/ErrorChannel.h"
+#include "base/FormatText.h"
+#include "base/RunNames.h"
+#include "base/SettingsHandler.h"
+#include "markets/markt.h"
+#include "milp/mpPrbl.h"
+#include "population/c_liste.h"
+#include "utilities/TimeHandler.h"
+
+namespace {
+std::FILE* openTestFile(const std::string& name) {
+    std::FILE* f = std::fopen(name.c_str(), "w");
+    if (f == nullptr) {
+        setErrorMessage("Error when writing %s\n", name.c_str());
+        exitWithError();
+    }
+    return f;
+}
+}  // namespace
+
+void agentF::setRhsEntry(int row, double value, const char* what) {
+    if (row < 0 || row >= static_cast<int>(varsRHS.size())) {
+        setErrorMessage("Error: agent[%d]: %s row [%d] outside the %d rows of the household's MILP\n", FarmsteadID, what,
+                        row, static_cast<int>(varsRHS.size()));
+        exitWithError();
+    }
+    varsRHS[static_cast<std::size_t>(row)] = value;
+}
+
+void agentF::fillLabourLandAndAssets(bool periodStart) {
+    const mpPrbl& t = milpTemplate();
+    const int capLab = t.getRowLaborCapacity();
+    const int groups = household.getNumLabGrps();
+    const int labourRows = household.getNumLabRows();
+    if (groups > 1 && labourRows > 1 && !sharedLabourRowWarned) {
+        // Row capLab + g + l: pairs with the same sum share one row, the
+        // later one wins.
+        setErrorMessage("Warning: agent[%d]: %d labour groups and %d labour rows share labour rows of the MILP\n",
+                        FarmsteadID, groups, labourRows);
+        logMessage();
+        sharedLabourRowWarned = true;
+    }
+    OnFarmLabor = 0.0;
+    for (int g = 0; g < groups; ++g)
+        for (int l = 0; l < labourRows; ++l) {
+            const double c = household.getActLabCap(l, g);
+            setRhsEntry(capLab + g + l, c, "labour");
+            OnFarmLabor += c;
+        }
+    if (periodStart && getTestFlag(50)) std::printf("Updated endowments varRHS [capLab + i + j] \n");
+
+    const int cropg = getCropgMdl();
+    const int rowSoil = getFirstLandRow();
+    const double plotSize = getPlotSize();
+    if (cropg == 0 || cropg == 2) {
+        for (int s = 0; s < getTypen(); ++s) {
+            const int k = s < static_cast<int>(plotsPerType.size()) ? plotsPerType[static_cast<std::size_t>(s)] : 0;
+            setRhsEntry(rowSoil + s, k > 0 ? k * plotSize : 0.0, "land");
+        }
+    } else if (cropg == 1 || cropg == 3) {
+        for (int n = 0; n < getNumberNru(); ++n) {
+            const int k = parcelList.getNumPlotsInNRU(n);
+            setRhsEntry(rowSoil + n, k > 0 ? k * plotSize : 0.0, "land");
+        }
+    }
+}
+
+void agentF::updateStartPeriodRHS() {
+    const bool trace = getTestFlag(50) != 0;
+    if (trace) {
+        std::printf("test 50 --> in Function <void agentF::updateStartPeriodRHS(void)>\n");
+        std::printf("\n\n--------------------------------------------------------\n");
+        std::printf("\t  Agent[%d]: updateStartPeriodRHS", FarmsteadID);
+        std::printf("\n\n\n");
+    }
+    const double minMoney = 1.0 / getWaehrung();
+    const double savingsForPerennials = equityGain > minMoney ? equityGain : 0.0;
+    LiqMeansStart = LiquidMeans;
+    EquityCapitalStart = EquityCapital;
+    DebtCapitalStart = DebtCapital;
+    LiqMeansUsedForInvestment = 0.0;
+    GrossInvestments = 0.0;
+    AssetSales = 0.0;
+    if (getSpinUpActive() == 0 && getDynamicsOffInvestment() == 0) implementInfrastructureProjects();
+
+    std::fill(varsRHS.begin(), varsRHS.end(), 0.0);
+    if (trace) std::printf("Cleared varRHS\n");
+    const mpPrbl& t = milpTemplate();
+    if (getPermcMdl() == 1 && t.getNumInvestmentSoilRows() > 0)
+        setRhsEntry(t.getRowInvestmentSoilConstraint(0) - 1, savingsForPerennials, "perennial savings");
+
+    double mc = 0.0;
+    const markt* market = services.market(marketAccess);
+    if (getConsMdl() == 0) {
+        mc = NumberOfFamilyMembers * (market != nullptr ? market->getMinCons() : 0.0);
+        if (trace) std::printf("Calculated minimum consumption value for CONS_MDL()==0\n");
+    } else if (getConsMdl() == 1 && market != nullptr) {
+        const double n = household.getActNtrReq(0);
+        mc = market->getLogit() == 0 ? market->computeSBlockValue(n, 0.0) : n * market->getMinExpenditurePerMJ();
+        if (trace) std::printf("Calculated minimum food requirement value for CONS_MDL()==1\n");
+    }
+    double L = LiquidMeans - getReserve() * mc;
+    if (L < minMoney) {
+        L = LiquidMeans;
+        if (LiquidMeans < minMoney) {
+            setErrorMessage("Info: agent[%d] with limited liquidity in RHS(start), period %d\nLiquidity %f will be set "
+                            "to zero\n",
+                            FarmsteadID, getCurrentPeriod(), LiquidMeans);
+            logMessage();
+            LiquidMeans = 0.0;
+            L = 0.0;
+        }
+    }
+    setRhsEntry(t.getRowLiquidityCapacity(), L, "liquidity");
+
+    if (trace) {
+        std::printf("This is household agent: \n");
+        household.printList();
+        std::printf("test50 --> calculating lSpan, lGrps \n");
+    }
+    household.makeActLabCapHH(PopulationID);
+    household.makeExpLabCapHH(PopulationID);
+    if (trace) std::printf("test50 --> DONE \n");
+    fillLabourLandAndAssets(true);
+    if (getWithIrrigation() != 0) {
+        const int rowWater = t.getRowWater();
+        const int months = getNumIrrigationMonths();
+        for (int m = 0; m < months && m < static_cast<int>(erw_N_i.size()) && m < static_cast<int>(erw_Ext_i.size());
+             ++m)
+            setRhsEntry(rowWater + m, erw_N_i[static_cast<std::size_t>(m)] + erw_Ext_i[static_cast<std::size_t>(m)],
+                        "water");
+    }
+    inv_leistungen();
+    if (trace) std::printf("Updated   <inv_leistungen();>\n");
+    rebuildPermanentCropRegistry();
+
+    const c_liste* population = services.population(PopulationID);
+    if (getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
+        updateRHSMinConsAndFixCost();
+    if (getDemographyMdl() == 1 && population != nullptr && population->getLpIndexFirstRowOwnedPlots() >= 0)
+        updateRHSOwnedPlots();
+    // Plot capacities and remaining durations of rental contracts come here
+    // with the land-market rows.
+    if (t.getRowCashFlowFixCost() >= 0 || t.getRowCashFlowMinCons() >= 0) updateRHSCashFlowRows();
+
+    const bool savesThis = isMilpToSave(FarmsteadID);
+    if (savesThis || getSaveAllMilps()) {
+        const std::string name = formatText("%s/out/test/%s%d_%dStartRHS.tst", getOUTDIR(), getSimulationName(),
+                                            getCurrentPeriod(), FarmsteadID);
+        std::FILE* f = openTestFile(name);
+        std::fprintf(f, "\n\nAgent[%d]: RHS variables\n", FarmsteadID);
+        for (double v : varsRHS) std::fprintf(f, "%f\n", v);
+        std::fclose(f);
+    }
+    if (savesThis) {
+        const std::string name = formatText("%s/out/test/%s%d_%dStartAssets.tst", getOUTDIR(), getSimulationName(),
+                                            getCurrentPeriod(), FarmsteadID);
+        std::FILE* f = openTestFile(name);
+        printAssetsWithFarmstead(f);
+        std::fclose(f);
+    }
+    if (getDemographyMdl() == 1 && population != nullptr && population->getInvestmentHorizonModel() != 0 &&
+        population->getNumHhLifetimeConstraints() > 0) {
+        const int k = population->findHhLifetimeConstraint(household.getExpectedLifetime());
+        if (k >= 0)
+            setRhsEntry(population->getLpRowOfHhLifetimeConstraint(k), population->getRhsOfHhLifetimeConstraint(k),
+                        "household lifetime");
+    }
+    // The disinvestment activities' coefficients come here with them.
+    resetNegativeRHS();
+    if (trace) std::printf("test 50 --> DONE <void agentF::updateStartPeriodRHS(void)>\n\n");
+}
+
+void agentF::updateEndOfPeriodRHS() {
+    if (getTestFlag(50)) {
+        std::printf("\n\n--------------------------------------------------------\n");
+        std::printf("\t  Agent[%d][%d]: updateEndOfPeriodRHS", getAgentID(), getCatchmentID());
+        std::printf("\n\n\n");
+    }
+    std::fill(varsRHS.begin(), varsRHS.end(), 0.0);
+    const mpPrbl& t = milpTemplate();
+    if (LiquidMeans < 1.0 / getWaehrung()) {
+        const int landm = getLandmMdl();
+        if (landm == 2 || landm == 3) {
+            setErrorMessage("Info: agent[%d] with limited liquidity[%f] in RHS(end), period %d\n", FarmsteadID,
+                            LiquidMeans, getCurrentPeriod());
+            logMessage();
+        } else {
+            setErrorMessage("Info: agent[%d] with limited liquidity in RHS(end), period % d\nLiquidity %f will be set "
+                            "to zero\n",
+                            FarmsteadID, getCurrentPeriod(), LiquidMeans);
+            logMessage();
+            LiquidMeans = 0.0;
+        }
+    }
+    setRhsEntry(t.getRowLiquidityCapacity(), LiquidMeans, "liquidity");
+    fillLabourLandAndAssets(false);
+    if (getWithIrrigation() != 0) {
+        const int rowWater = t.getRowWater();
+        const int months = getNumIrrigationMonths();
+        for (int m = 0; m < months && m < static_cast<int>(S_i.size()); ++m)
+            setRhsEntry(rowWater + m, S_i[static_cast<std::size_t>(m)], "water");
+    }
+    inv_leistungen();
+    const c_liste* population = services.population(PopulationID);
+    if (getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
+        updateRHSMinConsAndFixCost();
+    if (getSaveAllMilps()) {
+        const std::string name = formatText("%s/out/test/%d_%d_%dEndOfRHS.tst", getOUTDIR(), getCurrentPeriod(),
+                                            getAgentID(), getCatchmentID());
+        std::FILE* f = openTestFile(name);
+        std::fprintf(f, "\n\nAgent[%d]: RHS variables\n", getAgentID());
+        for (double v : varsRHS) std::fprintf(f, "%f\n", v);
+        std::fclose(f);
+    }
+    resetNegativeRHS();
+}
+
+void agentF::inv_leistungen() {
+    if (isMilpToSave(FarmsteadID)) {
+        const std::string name = formatText("%s/out/test/%s%d_%dAssets.tst", getOUTDIR(), getSimulationName(),
+                                            getCurrentPeriod(), FarmsteadID);
+        std::FILE* f = openTestFile(name);
+        printAssetsWithFarmstead(f);
+        std::fclose(f);
+    }
+    for (const assetInventoryEntry& e : binv) {
+        if (e.Age < 0 || e.status == "l") continue;
+        const int j = indexOfObject(e.objectID);
+        if (j < 0) {
+            setErrorMessage("Error: Agent[%d] cannot find investment object with objectID[%d]\n", FarmsteadID,
+                            e.objectID);
+            exitWithError();
+        }
+        const investmentObject& o = record(j);
+        if (o.RhsValue == 0.0) continue;
+        if (o.LpCapacity < 0 || o.LpCapacity >= static_cast<int>(varsRHS.size())) {
+            setErrorMessage("Error: agent[%d]: capacity row [%d] of object[%d] outside the %d rows of the household's "
+                            "MILP\n",
+                            FarmsteadID, o.LpCapacity, o.objectID, static_cast<int>(varsRHS.size()));
+            exitWithError();
+        }
+        varsRHS[static_cast<std::size_t>(o.LpCapacity)] += e.n * o.RhsValue;
+    }
+}
+
+void agentF::resetNegativeRHS() {
+    for (std::size_t i = 0; i < varsRHS.size(); ++i) {
+        const double v = varsRHS[i];
+        if (v > -1e-6 && v < 1e-6) varsRHS[i] = 0.0;
+        if (v < 0.0) {
+            setErrorMessage("Warning agent[%d]: found negative value of %f in RHS\nSet varsRHS[%zu] to zero\n",
+                            FarmsteadID, v, i);
+            logMessage();
+            varsRHS[i] = 0.0;
+        }
+    }
+}

@@ -1,0 +1,299 @@
+// The farm household's MILP vectors and copy modes on a small farm template
+// (tests/data/farm/copyTemplate.dat): objective row and forced solution,
+// the investment problem with an investment object's capital needs and
+// annual costs, the production problem with emptied investment columns, and
+// shadow prices by perturbation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "FarmTestSupport.h"
+#include "utilities/TimeHandler.h"
+
+namespace farmtest {
+namespace {
+
+constexpr int kInvestmentColumn = 2;
+
+class CopyModesTest : public FarmTest {
+protected:
+    void SetUp() override {
+        data.typen = 1;  // one land row (row 0) below the labour row
+        FarmTest::SetUp();
+        addFarmTemplate(0, "farm/copyTemplate.dat", 1);
+    }
+    mpPrbl& plan() { return *templates[1][0]; }
+
+    // A tractor: 1500 money units, 40 % equity at the deposit rate (4 %),
+    // the rest a 6 % loan over 10 years; it adds 200 h of labour.
+    static investmentObject tractor() {
+        investmentObject o = makeObject(5, 10, kInvestmentColumn, 1);
+        o.purPrice = 1500.0;
+        o.RhsValue = 200.0;
+        o.divisible = 1;
+        return o;
+    }
+    // A household with 10 ha, 100 h and 8000 money units, its objective row
+    // the template's.
+    std::unique_ptr<agentF> farm() {
+        auto f = household();
+        f->updateAgentZRow();
+        const double rhs[] = {10.0, 100.0, 8000.0, 0.0, 0.0};
+        for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
+        return f;
+    }
+};
+
+// Worked out by hand: annuity factor (10 years, 6 %) 0.1358680, debt
+// annuity 900 x 0.1358680 = 122.28116, annual cost 1500 x 0.4 / 10 +
+// 122.28116 = 182.28116; average capital factor (10 years, 4 %) 0.5822736,
+// interest on equity 600 x 0.5822736 = 349.36416.
+TEST_F(CopyModesTest, InvestmentModeWritesTheObjectsCostsCapacityAndTheHouseholdsVectors) {
+    catalogue.push_back(tractor());
+    auto f = farm();
+    f->copyLPdataInvMode(0);
+    mpPrbl& t = plan();
+    EXPECT_DOUBLE_EQ(t.getValueInMatrix(1, kInvestmentColumn), -200.0);  // labour capacity
+    EXPECT_DOUBLE_EQ(t.getValueInMatrix(2, kInvestmentColumn), 600.0);   // equity from liquid means
+    EXPECT_NEAR(t.getValueInMatrix(3, kInvestmentColumn), 349.36416, 1e-9);
+    EXPECT_DOUBLE_EQ(t.getValueInMatrix(4, kInvestmentColumn), 0.0);  // the original 7 is gone
+    EXPECT_NEAR(t.getObjCoefficient(kInvestmentColumn), -182.28116, 1e-9);
+    // Objective of the other agent columns from the household's row, the
+    // right-hand sides from its vector.
+    const double objective[] = {400.0, 1500.0, 0.0, -12.0};
+    for (int c : {0, 1, 3}) EXPECT_DOUBLE_EQ(t.getObjCoefficient(c), objective[c]) << c;
+    const double rhs[] = {10.0, 100.0, 8000.0, 0.0, 0.0};
+    for (int r = 0; r < 5; ++r) EXPECT_DOUBLE_EQ(t.getRhsValue(r), rhs[r]) << r;
+    // The original keeps its own values.
+    EXPECT_DOUBLE_EQ(t.getValueInOrigMatrix(4, kInvestmentColumn), 7.0);
+}
+
+TEST_F(CopyModesTest, ObjectsTheHouseholdCannotBuyLeaveTheColumnAsTheOriginalHasIt) {
+    struct Case {
+        const char* what;
+        void (*change)(investmentObject&);
+    };
+    const Case cases[] = {
+        {"innovation not accessible", [](investmentObject& o) { o.innovationID = 3; }},
+        {"no longer available", [](investmentObject& o) { o.availableUntil = 0; }},
+        {"indivisible beyond liquid means", [](investmentObject& o) {
+             o.divisible = 0;
+             o.purPrice = 30000.0;  // equity 12000 > 8000
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        catalogue.assign(1, tractor());
+        c.change(catalogue[0]);
+        auto f = farm();
+        f->copyLPdataInvMode(0);
+        for (int r = 0; r < 5; ++r)
+            EXPECT_DOUBLE_EQ(plan().getValueInMatrix(r, kInvestmentColumn), plan().getValueInOrigMatrix(r, kInvestmentColumn));
+        EXPECT_DOUBLE_EQ(plan().getObjCoefficient(kInvestmentColumn), 0.0);
+    }
+}
+
+TEST_F(CopyModesTest, AnObjectWithoutPriceCostsNothing) {
+    investmentObject o = tractor();
+    o.purPrice = 0.0;
+    catalogue.push_back(o);
+    auto f = farm();
+    f->copyLPdataInvMode(0);
+    EXPECT_DOUBLE_EQ(plan().getValueInMatrix(1, kInvestmentColumn), -200.0);
+    EXPECT_DOUBLE_EQ(plan().getValueInMatrix(2, kInvestmentColumn), 0.0);
+    EXPECT_DOUBLE_EQ(plan().getValueInMatrix(3, kInvestmentColumn), 0.0);
+    EXPECT_DOUBLE_EQ(plan().getObjCoefficient(kInvestmentColumn), 0.0);
+}
+
+TEST_F(CopyModesTest, AnInvestmentColumnBeyondTheAgentColumnsStopsTheRun) {
+    investmentObject o = tractor();
+    o.LpActivity = 5;  // nncols is 4
+    catalogue.push_back(o);
+    auto f = farm();
+    EXPECT_EQ(fatalMessageOf([&] { f->copyLPdataInvMode(0); }),
+              "Error for agent[3][0]: Access overrun in 'bprod'\nCheck 'capacity' of object[5] in 'investmatrix' and "
+              "'NNCOLS'[4] in 'bdata.dat'\n");
+}
+
+TEST_F(CopyModesTest, ProductionModeEmptiesTheInvestmentColumnsAfterAnInvestmentCopy) {
+    catalogue.push_back(tractor());
+    auto f = farm();
+    f->copyLPdataInvMode(0);
+    f->setRHS(0, 12.0);
+    f->copyLPdataPrdMode(0);
+    mpPrbl& t = plan();
+    for (int r = 0; r < 5; ++r) EXPECT_DOUBLE_EQ(t.getValueInMatrix(r, kInvestmentColumn), 0.0) << r;
+    EXPECT_DOUBLE_EQ(t.getObjCoefficient(kInvestmentColumn), 0.0);  // from the household's row
+    EXPECT_DOUBLE_EQ(t.getRhsValue(0), 12.0);
+    EXPECT_DOUBLE_EQ(t.getValueInMatrix(2, 1), 800.0);  // production columns untouched
+}
+
+TEST_F(CopyModesTest, TheShadowPriceOfLandIsTheObjectiveGainOfOneMoreHectare) {
+    auto f = farm();
+    const double base = f->producPlanAndKeepObjective(0);
+    f->setRHS(0, 11.0);
+    const double more = f->producPlanAndKeepObjective(0);
+    f->setRHS(0, 10.0);
+    ASSERT_GT(more, base);
+
+    f->computeLandShadowPrices(1);
+    EXPECT_NEAR(f->getShadowPrice(0), more - base, 1e-6);
+    EXPECT_NEAR(f->getObjectiveOfLastSolve(), base, 1e-6);
+    EXPECT_DOUBLE_EQ(f->getRHS(0), 10.0);  // the right-hand side is back
+    EXPECT_DOUBLE_EQ(f->getRHS(1), 100.0);
+
+    // An unknown stage solves nothing: base and prices 0, right-hand sides
+    // changed and restored.
+    f->computeShadowPrices(5, 0, 2);
+    EXPECT_DOUBLE_EQ(f->getObjectiveOfLastSolve(), 0.0);
+    EXPECT_DOUBLE_EQ(f->getShadowPrice(0), 0.0);
+    EXPECT_DOUBLE_EQ(f->getRHS(0), 10.0);
+
+    f->computeLandShadowPrices(1);
+    f->restoreShadowPrices();
+    EXPECT_DOUBLE_EQ(f->getShadowPrice(0), 0.0);
+}
+
+TEST_F(CopyModesTest, ShadowPricesOutsideTheHouseholdsRowsStopTheRun) {
+    auto f = farm();
+    EXPECT_EQ(fatalMessageOf([&] { f->computeShadowPrices(1, 4, 2); }),
+              "Error in <agentF::computeShadowPrices>: rows [4] to [5] outside the 5 rows of agent[7]\n");
+}
+
+TEST_F(CopyModesTest, TheForcedSolutionHoldsLabourAndCashAndIsRebuiltEachPeriod) {
+    auto f = household();
+    f->setLiquidMeans(250.0);
+    f->updateAgentZRow();
+    MatrixDouble& table = f->getForcedSolution();
+    ASSERT_EQ(table.getRows(), 2);  // no NRU rows without the soil-nutrient models
+    EXPECT_DOUBLE_EQ(table.getValue(0, 0), 1.0);   // labour row
+    EXPECT_DOUBLE_EQ(table.getValue(0, 1), -1.0);  // no labour-selling activity
+    EXPECT_DOUBLE_EQ(table.getValue(1, 0), 2.0);   // liquidity row
+    EXPECT_DOUBLE_EQ(table.getValue(1, 2), 250.0);
+    // Rows appended behind the fixed rows (the herd of a period) do not
+    // outlive the next period's rebuild.
+    table.addRow();
+    globalTimeHandler.nextPeriod();
+    ASSERT_EQ(getCurrentPeriod(), 1);
+    f->setLiquidMeans(75.0);
+    f->updateAgentZRow();
+    EXPECT_EQ(f->getForcedSolution().getRows(), 2);
+    EXPECT_DOUBLE_EQ(f->getForcedSolution().getValue(1, 2), 75.0);
+    globalTimeHandler.reset();
+}
+
+TEST_F(CopyModesTest, WaterDemandsNeedTheIrrigationModule) {
+    auto f = farm();
+    EXPECT_EQ(fatalMessageOf([&] { f->copyExpectedWaterDemandsIntoMILP(); }),
+              "Error in <agentF::copyExpectedWaterDemandsIntoMILP>\nIrrigation module is not switched on\n");
+}
+
+TEST_F(CopyModesTest, StartOfPeriodRebuildsLiquidityLandAndAssetCapacities) {
+    catalogue.push_back(tractor());
+    auto f = farm();
+    f->setPlotsPerType(0, 3);
+    f->setLiquidMeans(1000.0);
+    f->addAssetToInventory("-", 5, 0, -1, -1, 1500.0, 2.0, 0.4, 0.06, 200.0, 0, 0);
+    f->addAssetToInventory("-", 5, 1, -1, -1, 1500.0, 3.0, 0.4, 0.06, 200.0, 0, 0);
+    f->addAssetToInventory("l", 5, 1, -1, -1, 1500.0, 4.0, 0.4, 0.06, 200.0, 0, 0);  // let out with its plot
+    f->setRHS(4, 9.0);                                                             // cleared first
+    f->updateStartPeriodRHS();
+    EXPECT_DOUBLE_EQ(f->getRHS(0), 3.0);      // 3 plots of 1 ha
+    EXPECT_DOUBLE_EQ(f->getRHS(1), 1000.0);   // 2 + 3 tractors of 200 h; none of the one let out
+    EXPECT_DOUBLE_EQ(f->getRHS(2), 1000.0);   // liquid means, no minimum consumption without a market
+    EXPECT_DOUBLE_EQ(f->getRHS(4), 0.0);
+
+    // Without liquid means the row is 0 and so are the household's means;
+    // after the harvest the same happens outside land-market modes 2 and 3.
+    for (const bool start : {true, false}) {
+        SCOPED_TRACE(start ? "start" : "end");
+        f->setLiquidMeans(-50.0);
+        testing::internal::CaptureStderr();
+        if (start)
+            f->updateStartPeriodRHS();
+        else
+            f->updateEndOfPeriodRHS();
+        testing::internal::GetCapturedStderr();
+        EXPECT_DOUBLE_EQ(f->getRHS(2), 0.0);
+        EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 0.0);
+    }
+}
+
+TEST_F(CopyModesTest, NegativeAndTinyRightHandSidesAreCleared) {
+    auto f = farm();
+    f->setRHS(0, -5e-7);
+    f->setRHS(1, -3.0);
+    f->setRHS(2, 5e-7);
+    f->resetNegativeRHS();
+    for (int r = 0; r < 3; ++r) EXPECT_DOUBLE_EQ(f->getRHS(r), 0.0) << r;
+    EXPECT_DOUBLE_EQ(f->getRHS(3), 0.0);
+}
+
+TEST_F(CopyModesTest, AnAssetOutsideTheCatalogueStopsTheCapacityUpdate) {
+    catalogue.push_back(tractor());
+    auto f = farm();
+    f->addAssetToInventory("-", 5, 0, -1, -1, 1500.0, 2.0, 0.4, 0.06, 200.0, 0, 0);
+    catalogue[0].objectID = 6;
+    f->setPtrToInvestmentObjects(&catalogue);
+    EXPECT_EQ(fatalMessageOf([&] { f->inv_leistungen(); }),
+              "Error: Agent[7] cannot find investment object with objectID[5]\n");
+}
+
+TEST_F(CopyModesTest, TheInvestmentTheSolverChoosesIsBookedWithItsCosts) {
+    catalogue.push_back(tractor());
+    auto f = farm();
+    f->setRHS(3, 1e6);  // interest on equity does not bind
+    f->setLiquidMeans(8000.0);
+    f->investPlan(1);
+    const double x = f->getColumnValue(kInvestmentColumn);
+    ASSERT_GT(x, 0.0);
+    f->implementInvestmentPlan();
+    EXPECT_DOUBLE_EQ(f->getColumnValue(kInvestmentColumn), x);
+    EXPECT_NEAR(f->getLiquidMeans(), 8000.0 - 600.0 * x, 1e-6);
+    EXPECT_NEAR(f->getDebtCapital(), 900.0 * x, 1e-6);
+    EXPECT_NEAR(f->getGrossInvestments(), 1500.0 * x, 1e-6);
+    EXPECT_NEAR(f->getRHS(2), 8000.0 - 600.0 * x, 1e-5);  // liquidity left for later stages
+    EXPECT_NEAR(f->getRHS(1), 100.0 + 200.0 * x, 1e-5);   // labour capacity of the tractors
+    ASSERT_EQ(f->getNumberOfInventarizedAssets(), 1);
+    EXPECT_DOUBLE_EQ(f->getAssetUnits(0), x);
+    EXPECT_EQ(f->getAssetObjectID(0), 5);
+}
+
+TEST_F(CopyModesTest, APlannedInvestmentBeyondTheLiquidityIsReducedStepByStep) {
+    ASSERT_GE(getMaxloop(), 4);
+    investmentObject o = tractor();
+    o.purPrice = 10.0;
+    o.shareEC = 1.0;
+    o.divisible = 0;
+    o.minimumSize = 1.0;
+    catalogue.push_back(o);
+    auto f = farm();
+    f->setRHS(2, 100.0);
+    f->setLiquidMeans(500.0);
+    f->setColumnValue(kInvestmentColumn, 12.0);
+    testing::internal::CaptureStderr();
+    f->implementInvestmentPlan();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_DOUBLE_EQ(f->getColumnValue(kInvestmentColumn), 9.0);
+    EXPECT_DOUBLE_EQ(f->getRHS(2), 10.0);
+    EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 410.0);
+    EXPECT_DOUBLE_EQ(f->getDebtCapital(), 0.0);
+    EXPECT_DOUBLE_EQ(f->getRHS(1), 100.0 + 9.0 * 200.0);
+    EXPECT_NE(log.find("Info[1]: Agent[7]: Floating point problems when investing in object[5]\nReduced investment "
+                       "size from 12.000000 to 9.000000"),
+              std::string::npos)
+        << log;
+
+    // Below the minimum size nothing is booked.
+    auto g = farm();
+    g->setColumnValue(kInvestmentColumn, 0.5);
+    g->implementInvestmentPlan();
+    EXPECT_DOUBLE_EQ(g->getColumnValue(kInvestmentColumn), 0.0);
+    EXPECT_EQ(g->getNumberOfInventarizedAssets(), 0);
+    EXPECT_DOUBLE_EQ(g->getRHS(2), 8000.0);
+}
+
+}  // namespace
+}  // namespace farmtest
