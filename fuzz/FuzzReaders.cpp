@@ -149,6 +149,21 @@ void readPopulation(const std::string& f, bool full) {
 void populationBasic(const std::string& f) { readPopulation(f, false); }
 void populationFull(const std::string& f) { readPopulation(f, true); }
 void clusterChain(const std::string& f) { c_liste(0, PopulationSetup{}).addCCluster(f); }
+// The actual per-farm data of a cluster with one sex-age group and two
+// asset-lottery rows (a record of 11 columns).
+void clusterAssets(const std::string&) {
+    const std::string clusterFile = workDir() + "/fuzz_cluster.dat";
+    {
+        std::ofstream out(clusterFile, std::ios::trunc);
+        out << "2\n1 0\n10 0 20 60\n2 0\n501 0 1\n9 -4 0\n0\n";
+    }
+    settings().setInputLt2(1);
+    ccluster c(0, 0, clusterFile);
+    ClusterCareers careers;
+    careers.lifeSpan = [](int) { return 100; };
+    c.readInputFromFile(careers);
+    c.readAssetsFromFile();
+}
 
 // Networks: two soil types with investment bounds, special model 5; the
 // segment and bonus readers work on a fixed catalogue with two innovations.
@@ -308,6 +323,7 @@ const Target kTargets[] = {
     {"population_basic", populationBasic, nullptr},
     {"population_full", populationFull, nullptr},
     {"cluster_chain", clusterChain, nullptr},
+    {"cluster_assets", clusterAssets, "Assets0_0.dat"},
     {"network", network, nullptr},
     {"network_segment", networkSegment, nullptr},
     {"perennial_bonus", perennialBonus, nullptr},

@@ -493,8 +493,10 @@ TEST_F(TopObjectTest, NoRegularOutputsUnderTestFlag36) {
     start({"-T36", "-Y1"});
     EXPECT_EQ(run(0), 1);  // the stop at the -Y period is unchanged
     end();
-    // Only the exit files are written; the end of run still logs completion.
-    EXPECT_EQ(resultFiles(), (std::set<std::string>{"s1xp01.out", "s1xu01.out", "s1xk01.out"}));
+    // Only the exit files and the set-up's agent look-up table are written;
+    // the end of run still logs completion.
+    EXPECT_EQ(resultFiles(),
+              (std::set<std::string>{"s1AgentLookupTable.out", "s1xp01.out", "s1xu01.out", "s1xk01.out"}));
     EXPECT_NE(readFile(dir / "run" / "s1.err").find("] completed\n"), std::string::npos);
     EXPECT_NE(readFile(dir / "run" / "s1.err").find("Info: simulation stopped in period[1]\n"), std::string::npos);
 }
