@@ -412,7 +412,10 @@ void tevra::advanceTime(int* period, TimeHandler& calendar) {
 
 void tevra::initNetworkMatrices() {
     if (getTestFlag(TestFlag::TraceRun)) std::printf(" ... Initialize network matrices\n");
-    for (const auto& network : globalPointers.networkLists) network->updateAccessibilityOfInnovations();
+    // The catchments' agent lists do not yet answer for their network
+    // households; until they do, no catchment has households of a network.
+    const std::vector<const NetworkHouseholds*> catchments;
+    for (const auto& network : globalPointers.networkLists) network->updateAccessibilityOfInnovations(catchments);
     if (master() && !getTestFlag(TestFlag::SuppressOutputs)) outputWriter.writeInnovationTables();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "base/FileHandle.h"
 #include "households/hhmember.h"
 #include "utilities/MatrixDouble.h"
 
@@ -35,6 +36,28 @@ enum SuccessionReason {
     SUCCESSION_FORCED_RETIREMENT = 2,
     SUCCESSION_INITIAL_HEAD = 3
 };
+
+// What the yearly household update reads of its farm household: the income
+// of the period and the value of a column in its last MILP solution.
+class HouseholdEconomy {
+public:
+    virtual ~HouseholdEconomy() = default;
+    virtual double getIncome() const = 0;
+    virtual double getSolutionForActivity(int column) const = 0;
+};
+
+// Results of updateHousehold.
+enum HouseholdUpdateResult {
+    HOUSEHOLD_CONTINUES = 0,
+    HEAD_GONE_NO_CANDIDATE = -6,
+    HEAD_GONE_ECONOMIC_CHECK_FAILED = -7,
+    FORCED_RETIREMENT_NO_CANDIDATE = -8,
+    FORCED_RETIREMENT_ECONOMIC_CHECK_FAILED = -9
+};
+
+// The household events file of a catchment and period, opened for writing
+// under the test flag for household events; none without the flag.
+FileHandle openHouseholdEventsFile(int catchment, int period);
 
 class hh_list {
 public:
@@ -106,6 +129,9 @@ public:
     hhmember* getFirstMember() const { return first; }
     hhmember* getLastMember() const { return last; }
 
+    // The yearly demography step; events is the household events file or none.
+    int updateHousehold(int popID, const HouseholdEconomy& economy, std::FILE* events);
+
     void initLabourMatrices(int popID, int market);
     void updateAgeGroups(int popID, int market);
     std::unique_ptr<hhmember> removeMember(hhmember* member);
@@ -121,6 +147,16 @@ private:
     double sumLabCapAdults(int popID, int sex) const;
     double expColumnSum(int popID, int group);
     void checkNutrition(const MatrixDouble& vector, const char* name) const;
+    void updateBasicDemography(const c_liste& pop);
+    int updateFullDemography(int popID, const c_liste& pop, const HouseholdEconomy& economy, std::FILE* events);
+    bool removeDeadAndLeaving(const c_liste& pop, std::FILE* events);
+    void marry(const c_liste& pop, std::FILE* events);
+    void giveBirth(const c_liste& pop, std::FILE* events);
+    void retireMembers(const c_liste& pop, std::FILE* events);
+    int succeed(int popID, const c_liste& pop, bool headGone, double income, const HouseholdEconomy& economy,
+                std::FILE* events);
+    bool passesEconomicCheck(const c_liste& pop, int reason, double income, const HouseholdEconomy& economy) const;
+    void removeAndDelete(hhmember* member);
 
     int householdId;
     HouseholdSetup setup;

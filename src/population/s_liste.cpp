@@ -19,6 +19,7 @@ NetworkSetup NetworkSetup::fromSettings() {
     s.consMdl = getConsMdl();
     s.overlap = getOverlap();
     s.assetsWithLand = getAssetsWithLand();
+    s.komm = getKomm();
     return s;
 }
 
@@ -442,11 +443,6 @@ void s_liste::countPlanningError(int segmentId) {
     planningErrors.addValue(segmentId, getCurrentPeriod() + 1, 1.0);
 }
 
-void s_liste::updateAccessibilityOfInnovations() {}
-void s_liste::writeInnovationTable(FILE*) const {}
-void s_liste::writeSegmentTable(FILE*) const {}
-void s_liste::writeNetworkStatistics(FILE*) const {}
-void s_liste::writeExitStatistics(FILE*) const {}
 
 // ---------------------------------------------------------------------------
 // Catalogue indices

@@ -12,6 +12,26 @@
 #include "population/segment.h"
 #include "utilities/MatrixDouble.h"
 
+// The users of an innovation (or holders of an object) among the farm
+// households of one catchment's agent list, with their summed values.
+struct InnovationUsers {
+    int users = 0;
+    double area = 0.0;
+    double margBenefit = 0.0;
+    double valueAdded = 0.0;
+};
+
+// What the diffusion step asks of the agent list of one catchment. The list
+// finds the holders of investment objects through its index of assets by
+// object ID; a household counts once however many of the objects it holds,
+// and (unless KUMM is not 0) only assets of age 0 or more count.
+class NetworkHouseholds {
+public:
+    virtual ~NetworkHouseholds() = default;
+    virtual int countFarmHouseholdsOfNetwork(int networkId) const = 0;
+    virtual InnovationUsers findUsersOfObjects(int networkId, const std::vector<int>& objectIds) const = 0;
+};
+
 class s_liste {
 public:
     explicit s_liste(int networkId);
@@ -64,8 +84,22 @@ public:
 
     // ---- statistics and diffusion ----
     void initExitStatistics();
+    void addAgentToStatistics(int segmentId, double areaOfAgent);
+    void addUsers(int n);
+    void addArea(double x);
+    void addTotalGM(double x);
+    void addValueAdded(double x);
+    void countFarmExit(int voluntary, int segmentId);
     void countPlanningError(int segmentId);
-    void updateAccessibilityOfInnovations();
+    int getRemainingAgentsOfSegment(int q, int segmentId) const;
+    // The agent list of catchment k, or none (an entry of nullptr).
+    InnovationUsers findUsersOfInnovation(const NetworkHouseholds* catchment, int k, int j) const;
+    // The diffusion step over the agent lists of all catchments, in index order.
+    void updateAccessibilityOfInnovations(const std::vector<const NetworkHouseholds*>& catchments);
+    const MatrixDouble& getUsers() const { return users; }
+    const MatrixDouble& getArea() const { return area; }
+    const MatrixDouble& getTotalGM() const { return totalGM; }
+    const MatrixDouble& getValueAdd() const { return valueAdd; }
     void writeInnovationTable(FILE* file) const;
     void writeSegmentTable(FILE* file) const;
     void writeNetworkStatistics(FILE* file) const;
@@ -87,6 +121,7 @@ private:
     MatrixDouble voluntaryExits;
     MatrixDouble planningErrors;
     std::unique_ptr<segment> firstSegment;
+    bool innovationsFileStarted = false;
     bool hasDisinvest = false;
     int bonusAge = 0;
     int bonusDuration = 0;

@@ -80,6 +80,8 @@ public:
     int getIndexOfInnovation(int innovationID) const;
     int isInnovationAccessible(int innovationID) const;
     void makeInnovationAccessible(int period, int index, int mode, double exposure);
+    // The segment's rows of the network's innovations output file.
+    void writeInnovationTable(std::FILE* file, int period) const;
 
     // ---- file ----
     void readInputFromFile();

@@ -217,12 +217,27 @@ TEST_F(OutputWriterTest, RowsWrittenThroughTheHandlesReachTheFiles) {
 
 // ------------------------------------------------------------ final file
 
+const char* const kStatisticsTitles =
+    "Users\t        -1\n\nArea\t        -1\n\nTotalGM\t        -1\n\nValueAdd\t        -1\n\n";
+
+std::string exitTitles(int networkId, bool header) {
+    char id[16];
+    std::snprintf(id, sizeof id, "\t%10d\n\n", networkId);
+    return std::string(header ? "possible planning errors in network:" : "14") + id +
+           (header ? "\nvoluntary exits in network:" : "\n14") + id + (header ? "\nforced exits in network:" : "\n15") +
+           id;
+}
+
 TEST_F(OutputWriterTest, FinalFileWithoutHeaderHoldsOnlyTheNetworkBlocks) {
     addNetworks(2);
     writer.writeFinalOutput();
     // Per network: statistics and a line-end pair; then per network: exit
-    // statistics and a line-end pair (the networks' own tables are empty here).
-    EXPECT_EQ(readFile(out("s1diffFinal.out")), "\n\n\n\n\n\n\n\n");
+    // statistics and a line-end pair. The networks' tables are empty here, so
+    // their blocks hold only the titles (KOMM keeps the settings' default -1).
+    std::string expected;
+    for (int n = 0; n < 2; ++n) expected += kStatisticsTitles + std::string("\n\n");
+    for (int n = 0; n < 2; ++n) expected += exitTitles(n, false) + "\n\n";
+    EXPECT_EQ(readFile(out("s1diffFinal.out")), expected);
 }
 
 TEST_F(OutputWriterTest, FinalFileWithoutNetworksIsEmpty) {
@@ -271,7 +286,8 @@ TEST_F(OutputWriterTest, FinalFileHeaderUnderTestFlag82) {
     writer.writeFinalOutput();
 
     const std::string rest = checkFileAndDateLines(readFile(out("s1diffFinal.out")), out("s1diffFinal.out"));
-    EXPECT_EQ(rest, expectedHeaderAfterDate("         0\tB_DAUER\t         0") + "\n\n" + kExitExplanation + "\n\n");
+    EXPECT_EQ(rest, expectedHeaderAfterDate("         0\tB_DAUER\t         0") + kStatisticsTitles + "\n\n" +
+                        kExitExplanation + exitTitles(0, true) + "\n\n");
 }
 
 TEST_F(OutputWriterTest, FinalFileHeaderWithoutNetworksShowsNoPerennialBonus) {
