@@ -518,16 +518,12 @@ public:
     virtual void computeShadowPrices(int stage, int firstRow, int count);
     virtual void computeLandShadowPrices(int stage);
     virtual void computeWaterShadowPrices(int stage);
-    double getObjectiveOfLastSolve() const { return objectiveOfLastSolve; }
-    void setObjectiveOfLastSolve(double x) { objectiveOfLastSolve = x; }
     // The objective row and the forced-solution table of the period.
     virtual void updateAgentZRow();
     virtual void copyOrigObjCoefficientsToZrow();
     // Expected yields and water demands into the working copy.
     virtual void copyExpectedYieldsIntoMILP();
     virtual void copyExpectedWaterDemandsIntoMILP();
-    // The household's column of its zero-labour activity in a NRU (-1: none).
-    virtual int getLpColumnOfZeroLaborActivity(int nru) const;
     void setExpectedPrice(int commodity, double price) { erw_preise.at(static_cast<std::size_t>(commodity)) = price; }
     void setExpectedYield(int activity, int nru, double yield, double stover) {
         expYlds.at(static_cast<std::size_t>(activity)).at(static_cast<std::size_t>(nru)) = {yield, stover};
@@ -699,7 +695,6 @@ private:
     double runStage(int stage, int makesPlan);
 
     // ---- MILP vectors and copy modes ----
-    double objectiveOfLastSolve = 0.0;
     // (column, debt annuity) pairs of one investment copy; kept between
     // calls so that its storage is reused.
     std::vector<flowEntry> investmentAnnuities;

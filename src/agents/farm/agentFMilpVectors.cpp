@@ -51,7 +51,7 @@ void agentF::computeShadowPrices(int stage, int firstRow, int count) {
         }
     }
     const double base = runStageForShadowPrice(*this, stage);
-    objectiveOfLastSolve = base;
+    baselineTargetValue = base;
     for (int i = 0; i < count; ++i) {
         const auto t = static_cast<std::size_t>(firstRow + i);
         const double saved = varsRHS[t];
@@ -171,10 +171,6 @@ void agentF::updateAgentZRow() {
     if (trace) std::printf("test 50 --> DONE <void agentF::updateAgentZRow(void)>\n\n");
 }
 
-int agentF::getLpColumnOfZeroLaborActivity(int /*nru*/) const {
-    // The soil-nutrient models give no zero-labour activity yet.
-    return -1;
-}
 
 // ---- expected yields and water demands -------------------------------------
 

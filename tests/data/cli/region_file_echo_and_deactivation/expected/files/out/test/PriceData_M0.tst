@@ -1,8 +1,8 @@
-NumRounds[3] NumCommodities[1] EndogeneousPrices[0]
+NumRounds[10] NumCommodities[1] EndogeneousPrices[0]
 
 
 Price paths
-       100.0000	       110.0000	       120.0000	
+       100.0000	       110.0000	       120.0000	       130.0000	       140.0000	       150.0000	       160.0000	       170.0000	       180.0000	       190.0000	
 
 Number of payments	0
 
