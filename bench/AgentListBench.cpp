@@ -31,7 +31,7 @@ struct SharedObjects {
         const std::string cluster = (std::filesystem::temp_directory_path() / "tevra_bench_cluster.dat").string();
         // A cluster file that announces no households.
         if (std::FILE* f = std::fopen(cluster.c_str(), "w")) {
-            std::fputs("0\n", f);
+            std::fputs("0\n0 0\n0 0\n0\n", f);
             std::fclose(f);
         }
         table.networkLists.push_back(std::make_unique<s_liste>(0));

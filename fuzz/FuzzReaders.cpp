@@ -25,6 +25,7 @@
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "markets/markt.h"
+#include "milp/TspcCropActivities.h"
 #include "milp/CbcEngine.h"
 #include "milp/MilpSwitches.h"
 #include "milp/SymphonyEngine.h"
@@ -123,12 +124,10 @@ void cbcOptions(const std::string& f) {
 
 // The MILP file: its layout depends on the agent kind and the model switches.
 void readMilp(const std::string& f, int kind, bool switches) {
-    CropGrowthHandler crops;
-    crops.setCropSoil(std::make_unique<CropSoil>(2));
-    cropGrowthHandler = &crops;
+    setTspcCropActivityCount(2);
     setMilpSwitches(switches);
     struct Release {
-        ~Release() { cropGrowthHandler = nullptr; }
+        ~Release() { setTspcCropActivityCount(-1); }
     } release;
     mpPrbl(kind, 0).LP_readInputFromFile(f, kind);
 }
@@ -150,6 +149,21 @@ void readPopulation(const std::string& f, bool full) {
 void populationBasic(const std::string& f) { readPopulation(f, false); }
 void populationFull(const std::string& f) { readPopulation(f, true); }
 void clusterChain(const std::string& f) { c_liste(0, PopulationSetup{}).addCCluster(f); }
+// The actual per-farm data of a cluster with one sex-age group and two
+// asset-lottery rows (a record of 11 columns).
+void clusterAssets(const std::string&) {
+    const std::string clusterFile = workDir() + "/fuzz_cluster.dat";
+    {
+        std::ofstream out(clusterFile, std::ios::trunc);
+        out << "2\n1 0\n10 0 20 60\n2 0\n501 0 1\n9 -4 0\n0\n";
+    }
+    settings().setInputLt2(1);
+    ccluster c(0, 0, clusterFile);
+    ClusterCareers careers;
+    careers.lifeSpan = [](int) { return 100; };
+    c.readInputFromFile(careers);
+    c.readAssetsFromFile();
+}
 
 // Networks: two soil types with investment bounds, special model 5; the
 // segment and bonus readers work on a fixed catalogue with two innovations.
@@ -216,6 +230,56 @@ void eucap2003(const std::string& f) {
     Eucap2003Info{table}.readFromFile(f);
 }
 
+// The crop models: basic data with one catchment of two sectors, two soil
+// types and NRUs, irrigation on, the given crop-growth switch; a calendar of
+// six irrigation months.
+void cropBasicData(int cropg) {
+    std::ofstream out(datFile("BData.dat"), std::ios::trunc);
+    out << "1 2 0 0 0 0 10 0.8 0 1\n0 " << cropg << " 0 0 0 0 0 0 0 0 0 1\n1.0 0.1 2 2 1\n"
+        << "10 65 18 1 0 0.5 0.1 1.0 0.0 0.0 1 1.0\n0\n0\n";
+    out.close();
+    settings().readBasicData();
+}
+TimeHandler& cropCalendar() {
+    static TimeHandler calendar;
+    calendar.setTestDefaults();
+    return calendar;
+}
+// Four activities of the external model, two per soil type.
+void writeExternalActivities() {
+    std::ofstream out(datFile("CropExt.dat"), std::ios::trunc);
+    out << "2 4 1\n10 0 1 0 100 3000 4000\n11 0 3 0 101 0 0\n20 1 1 1 102 2000 2500\n21 1 3 1 103 0 0\n"
+        << "1 5 6\n2 7 8\n3 9 10\n4 11 12\n";
+}
+void climateSeries(const std::string& f) {
+    cropBasicData(2);
+    CropPrecipitation(settings(), cropCalendar()).readFromFile(f, 0);
+}
+void cropWater(const std::string& f) {
+    cropBasicData(2);
+    CropWater(settings(), cropCalendar(), nullptr).readInputFromFile(f);
+}
+void soilModel(const std::string& f) {
+    cropBasicData(1);
+    CropSoil(settings(), nullptr, nullptr).readInputFromFile(f);
+}
+void cropExternal(const std::string& f) {
+    cropBasicData(3);
+    CropMorva(settings(), cropCalendar()).readInputFromFile(f);
+}
+void cropYields(const std::string& f) {
+    cropBasicData(3);
+    writeExternalActivities();
+    CropMorva external(settings(), cropCalendar());
+    external.readInputFromFile(datFile("CropExt.dat"));
+    external.readCropYieldsFile(f);
+}
+void cropSimilarity(const std::string&) {
+    cropBasicData(3);
+    writeExternalActivities();
+    CropGrowthHandler(settings(), cropCalendar()).readInputFiles();
+}
+
 // --- the registry: one entry per reader --------------------------------------
 
 struct Target {
@@ -259,6 +323,7 @@ const Target kTargets[] = {
     {"population_basic", populationBasic, nullptr},
     {"population_full", populationFull, nullptr},
     {"cluster_chain", clusterChain, nullptr},
+    {"cluster_assets", clusterAssets, "Assets0_0.dat"},
     {"network", network, nullptr},
     {"network_segment", networkSegment, nullptr},
     {"perennial_bonus", perennialBonus, nullptr},
@@ -267,6 +332,12 @@ const Target kTargets[] = {
     {"market_advanced", marketAdvanced, nullptr},
     {"soil_to_nru", soilToNru, nullptr},
     {"eucap2003", eucap2003, nullptr},
+    {"climate_series", climateSeries, nullptr},
+    {"crop_water", cropWater, nullptr},
+    {"soil_model", soilModel, nullptr},
+    {"crop_external", cropExternal, nullptr},
+    {"crop_yields", cropYields, nullptr},
+    {"crop_similarity", cropSimilarity, "CropSimilarity.dat"},
 };
 
 const Target* chosen = nullptr;

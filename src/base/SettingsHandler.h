@@ -241,6 +241,7 @@ public:
     int getPopAnzahl() const { return switchValues.POP_ANZAHL; }
     int getCluAnzahl() const { return switchValues.CLU_ANZAHL; }
     int getMaxloop() const { return switchValues.MAXLOOP; }
+    void setMaxloop(int v) { switchValues.MAXLOOP = v; }
     double getShareDemandMet() const { return switchValues.SHARE_DEMAND_MET; }
     void setShareDemandMet(double v) { switchValues.SHARE_DEMAND_MET = v; }
     int getNoDataValue() const { return switchValues.sectorNoDataValue; }
@@ -290,6 +291,7 @@ public:
     int getPermcMdl() const { return switchValues.PERMC_MDL; }
     int getLandmMdl() const { return switchValues.LANDM_MDL; }
     int getInputLt2() const { return switchValues.INPUT_LT2; }
+    void setInputLt2(int v) { switchValues.INPUT_LT2 = v; }
     int getSpeclMdl() const { return switchValues.SPECL_MDL; }
     int getYieldMdl() const { return switchValues.YIELD_MDL; }
     int getSubvrMdl() const { return switchValues.SUBVR_MDL; }

@@ -19,6 +19,12 @@ public:
     void assignInfrastructureProjectsPerActualData(std::FILE* file, int& catchment, int& sector,
                                                    int numberOfProjects);
 
+    // Water rights of the sector's agents: the sector's block of the open
+    // actual-rights file (leaving the next block's catchment and sector, -1
+    // at the end, in the two integers), or the lottery of the open random
+    // rights file; rows of the assignment test file when it is open.
+    void assignWaterRightsPerActualData(std::FILE* file, std::FILE* testFile, int& catchment, int& sector);
+    void assignWaterRightsPerRandomData(std::FILE* file, std::FILE* testFile);
     // For every registered infrastructure project of the year whose
     // participants include the farmstead: its object, the participant's area
     // and cost share, self-financed share 1 and interest rate 0. Returns the

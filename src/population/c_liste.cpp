@@ -665,7 +665,10 @@ int c_liste::getLPColUnmark(int i) const {
 // ---------------------------------------------------------------------------
 
 void c_liste::addNewCluster(std::unique_ptr<cluster> c) {
-    c->readInputFromFile();
+    ClusterCareers careers;
+    careers.lifeSpan = [this](int career) { return getLifeSpanOfCareer(career); };
+    careers.sex = [this](int career) { return getSexOfCareer(career); };
+    c->readInputFromFile(careers);
     const int agents = c->getNumberAgentsInCluster();
     insertCluster(std::move(c));
     lastClusterId += 1;

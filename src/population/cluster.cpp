@@ -1,9 +1,11 @@
 #include "population/cluster.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "control/RandomNumbers.h"
 #include "utilities/FileHelpers.h"
 
 cluster::cluster(int popIdIn, int cluIdIn, std::string fileNameIn)
@@ -16,11 +18,261 @@ cluster::~cluster() {
     while (rest) rest = rest->takeNext();
 }
 
-void cluster::readInputFromFile() {
+namespace {
+FileHandle openForWriting(const std::string& path, const char* mode = "w") {
+    FileHandle out(std::fopen(path.c_str(), mode));
+    if (!out) {
+        setErrorMessage("Error when writing %s\n", path.c_str());
+        exitWithError();
+    }
+    return out;
+}
+
+// A matrix of the given size filled with the value; empty when either size
+// is 0 (the matrix type has no empty allocation).
+void sizeAndFill(MatrixDouble& m, int rows, int cols, double value) {
+    if (rows < 1 || cols < 1) {
+        m.clear();
+        return;
+    }
+    m.resizeAndFill(rows, cols, value);
+}
+
+[[noreturn]] void tooManyStages(int stages, const std::string& fileName) {
+    setErrorMessage("Error: Lottery only implemented for %d stages\nCheck input file: %d stages in '%s'\n",
+                    cluster::MAX_LOTTERY_STAGES, stages, fileName.c_str());
+    exitWithError();
+}
+}  // namespace
+
+std::string cluster::testFileName() const {
+    return std::string(OUTDIR()) + "/out/test/Cluster" + std::to_string(popId) + std::to_string(cluId) + ".tst";
+}
+
+void cluster::checkScan(int result, const char* label) const {
+    if (result > 0) {
+        setNumVarsRead(getNumVarsRead() + result);
+        return;
+    }
+    if (getTestFlag(1)) {
+        std::printf(" Test1  --> :  Writing cluster to file: %s\n", testFileName().c_str());
+        writeToFile(testFileName());
+    }
+    const char* reason = result == -1 ? "End of file was reached\n" : "Found bad data format\n";
+    setErrorMessage("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s",
+                    result, getNumVarsRead(), label, reason);
+    exitWithError();
+}
+
+void cluster::readInputFromFile(const ClusterCareers& careers) {
     setNumVarsRead(0);
     if (getTestFlag(1)) std::printf(" Test1  --> :  Reading cluster from file: %s\n", fileName.c_str());
+    if (getTestFlag(34)) std::printf(" --> \n      Starting to read cluster file: %s\n", fileName.c_str());
+    const bool lotteries = getInputLt2() != 1;
+    const bool fullDemography = getDemographyMdl() != 0;
     FileHandle in = openOrExit(fileName, "r");
-    checkScanResult(std::fscanf(in.get(), "%d", &numberAgentsInCluster), "numberAgentsInCluster");
+    std::FILE* f = in.get();
+
+    checkScan(std::fscanf(f, "%d", &numberAgentsInCluster), "numberAgentsInCluster");
+    int groupStages = 0;
+    checkScan(std::fscanf(f, "%d", &numberSexAgeGroups), "numberSexAgeGroups, numberLotterySegments");
+    checkScan(std::fscanf(f, "%d", &groupStages), "numberSexAgeGroups, numberLotterySegments");
+    if (groupStages > MAX_LOTTERY_STAGES) tooManyStages(groupStages, fileName);
+    numberSexAgeGroups = std::max(numberSexAgeGroups, 0);
+    groupStages = std::max(groupStages, 0);
+    sexagegroups.assign(static_cast<std::size_t>(numberSexAgeGroups), sexAgeGroup{});
+    if (lotteries) sizeAndFill(sexAgeLottery, numberSexAgeGroups, 2 * MAX_LOTTERY_STAGES, -1.0);
+
+    for (int g = 0; g < numberSexAgeGroups; ++g) {
+        sexAgeGroup& group = sexagegroups[static_cast<std::size_t>(g)];
+        int values[4] = {0, 0, 0, 0};
+        const char* label = fullDemography ? "SexAgeGroups - career - married  - ageLower - ageUpper"
+                                           : "SexAgeGroups - career - sex - ageLower - ageUpper";
+        for (int& v : values) checkScan(std::fscanf(f, "%d", &v), label);
+        group.career = values[0];
+        group.ageLower = values[2];
+        group.ageUpper = values[3];
+        if (fullDemography) {
+            group.married = values[1];
+        } else {
+            group.sex = values[1];
+        }
+        if (group.ageUpper < group.ageLower || group.ageLower < 0 || group.ageUpper < 0) {
+            setErrorMessage("Error when reading cluster file %d_%d, SexAgeGroup[%d]:\nInvalid age bounds %d, %d\n",
+                            popId, cluId, g, group.ageLower, group.ageUpper);
+            exitWithError();
+        }
+        const int lifespan = careers.lifeSpan ? careers.lifeSpan(group.career) : -1;
+        if (group.ageUpper > lifespan) {
+            setErrorMessage(
+                "Error when reading cluster file %d_%d, SexAgeGroup[%d]:\nUpper age bound %d greater than  lifespan "
+                "(%d) of career [%d]\n",
+                popId, cluId, g, group.ageUpper, lifespan, group.career);
+            exitWithError();
+        }
+        if (fullDemography) group.sex = careers.sex ? careers.sex(group.career) : 0;
+        if (lotteries) {
+            for (int c = 0; c < 2 * groupStages; ++c) {
+                double v = 0.0;
+                checkScan(std::fscanf(f, "%lf", &v), "SexAgeGroups - lottery");
+                sexAgeLottery.setValue(g, c, v);
+            }
+        }
+    }
+    if (getTestFlag(34) && lotteries) {
+        std::printf("LOTTO: \n");
+        sexAgeLottery.printRowsPrecision(2);
+    }
+
+    int numberObjects = 0;
+    int objectStages = 0;
+    checkScan(std::fscanf(f, "%d", &numberObjects), "numberObjectsInLottery, numberStagesInLottery");
+    checkScan(std::fscanf(f, "%d", &objectStages), "numberObjectsInLottery, numberStagesInLottery");
+    if (objectStages > MAX_LOTTERY_STAGES) tooManyStages(objectStages, fileName);
+    numberObjects = std::max(numberObjects, 0);
+    objectStages = std::max(objectStages, 0);
+    const int baseColumns = lotteries ? lotteryLeadingColumns + 2 * MAX_LOTTERY_STAGES : lotteryLeadingColumns;
+    const int readColumns = lotteries ? lotteryLeadingColumns + 2 * objectStages : lotteryLeadingColumns;
+    sizeAndFill(assetLottery, numberObjects, baseColumns + 2, -1.0);
+    for (int r = 0; r < numberObjects; ++r) {
+        for (int c = 0; c < readColumns; ++c) {
+            double v = 0.0;
+            checkScan(std::fscanf(f, "%lf", &v), "asset lottery");
+            assetLottery.setValue(r, c, v);
+        }
+        assetLottery.setValue(r, baseColumns, 0.0);
+        assetLottery.setValue(r, baseColumns + 1, 0.0);
+    }
+
+    int numberFixCostRows = 0;
+    checkScan(std::fscanf(f, "%d", &numberFixCostRows), "numberRowsInFixCostMatrix");
+    if (numberFixCostRows > 0) {
+        sizeAndFill(fixCosts, numberFixCostRows, 3, 0.0);
+        for (int r = 0; r < numberFixCostRows; ++r)
+            for (int c = 0; c < 3; ++c) {
+                double v = 0.0;
+                checkScan(std::fscanf(f, "%lf", &v), "farm fix costs");
+                fixCosts.setValue(r, c, v);
+            }
+        if (getTestFlag(1)) {
+            std::printf("Info: 'Fix costs':\n");
+            fixCosts.printMatrix();
+        }
+    }
+    in.reset();
+
+    // The record of generated households: a header row and one row per
+    // expected household.
+    const int distribRows = distribHeaderRows + std::max(numberAgentsInCluster, 0);
+    sizeAndFill(distrib, distribRows, distribLeadingColumns + numberSexAgeGroups + numberObjects, -1.0);
+    for (int c = 0; c < distribLeadingColumns; ++c) distrib.setValue(0, c, getSeed());
+    for (int g = 0; g < numberSexAgeGroups; ++g) distrib.setValue(0, distribLeadingColumns + g, -g);
+    for (int r = 0; r < numberObjects; ++r)
+        distrib.setValue(0, distribLeadingColumns + numberSexAgeGroups + r, assetLottery.getValue(r, 0));
+
+    if (getTestFlag(1)) {
+        std::printf(" Test1  --> :  Writing cluster to file: %s\n", testFileName().c_str());
+        writeToFile(testFileName());
+    }
+}
+
+void cluster::writeToFile(const std::string& path) const {
+    FileHandle out = openForWriting(path);
+    std::FILE* f = out.get();
+    std::fprintf(f, "NumAgents\t%d\n\n", numberAgentsInCluster);
+    std::fprintf(f, "\ninformation for random assignment of sex age groups\n");
+    std::fprintf(f, "NumGroups\t%d\n\n", numberSexAgeGroups);
+    for (int g = 0; g < numberSexAgeGroups; ++g) {
+        const sexAgeGroup& group = sexagegroups[static_cast<std::size_t>(g)];
+        std::fprintf(f, "%d\t%d\t%d\t%d", group.career, group.sex, group.ageLower, group.ageUpper);
+        if (sexAgeLottery.rows() > g)
+            for (int c = 0; c < sexAgeLottery.cols(); ++c) std::fprintf(f, "\t%f", sexAgeLottery.getValue(g, c));
+        std::fprintf(f, "\n");
+    }
+    std::fprintf(f, "\ninformation for random assignment of household assets\n");
+    std::fprintf(f, "NumObj\t%d\n\n", assetLottery.rows());
+    assetLottery.write(f);
+    std::fprintf(f, "\nFix costs\n");
+    std::fprintf(f, "number of classes: %d\n\n", fixCosts.rows());
+    if (fixCosts.rows() > 0) fixCosts.write(f);
+}
+
+void cluster::readAssetsFromFile() {
+    const std::string name = std::string(INDIR()) + "/input/dat/" + getSimulationName() + "Assets" +
+                             std::to_string(popId) + "_" + std::to_string(cluId) + ".dat";
+    FileHandle in = openOrExit(name, "r");
+    std::FILE* f = in.get();
+    setNumVarsRead(0);
+    const int columns = distrib.cols();
+    int numberRows = 0;
+    checkScan(std::fscanf(f, "%d", &numberRows), "numberRows");
+    numberRows = std::max(numberRows, 1);
+    sizeAndFill(assetMatrix, numberRows, columns, -1.0);
+    for (int c = 0; c < columns; ++c) {
+        double v = 0.0;
+        checkScan(std::fscanf(f, "%lf", &v), "header line of asset matrix");
+        assetMatrix.setValue(0, c, v);
+    }
+    for (int r = 1; r < numberRows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            double v = 0.0;
+            const char* label = c == 0 ? "seed in asset matrix"
+                                : c == 1 ? "popID in asset matrix"
+                                : c == 2 ? "cluID in asset matrix"
+                                         : "value in asset matrix";
+            checkScan(std::fscanf(f, "%lf", &v), label);
+            if (c == 1 && static_cast<int>(v) != popId) {
+                setErrorMessage("Error in cluster[%d][%d] - readAssetsFromFile()\nFound inconsistent popID[%d]\n", popId,
+                                cluId, static_cast<int>(v));
+                exitWithError();
+            }
+            if (c == 2 && static_cast<int>(v) != cluId) {
+                setErrorMessage("Error in cluster[%d][%d] - readAssetsFromFile()\nFound inconsistent cluID[%d]\n", popId,
+                                cluId, static_cast<int>(v));
+                exitWithError();
+            }
+            assetMatrix.setValue(r, c, v);
+        }
+    }
+    if (getTestFlag(1))
+        writeAssetsRead(std::string(OUTDIR()) + "/out/test/" + getSimulationName() + "AssetsRead" +
+                        std::to_string(popId) + "_" + std::to_string(cluId) + ".tst");
+}
+
+void cluster::writeAssetsRead(const std::string& path) const {
+    FileHandle out(std::fopen(path.c_str(), "w"));
+    if (!out) {
+        setErrorMessage("Error when opening %s\n", path.c_str());
+        exitWithError();
+    }
+    assetMatrix.write(out.get());
+}
+
+void cluster::countGeneratedAgent() {
+    ++numberAgentsGenerated;
+    if (numberAgentsGenerated > numberAgentsInCluster) {
+        if (getTestFlag(34))
+            std::printf(" Cluster size inconsistent.  Expected: %d Got: %d\n", numberAgentsInCluster,
+                        numberAgentsGenerated);
+        enlargeDistrib();
+    }
+}
+
+void cluster::enlargeDistrib() {
+    if (getTestFlag(34)) {
+        setErrorMessage(
+            "\nWarning: data of cluster[%d][%d] inconsistent with input file\nInfo: MatrixDouble 'distrib' will be "
+            "enlarged\n",
+            popId, cluId);
+        logMessage();
+    }
+    const int rows = distrib.rows();
+    const int cols = distrib.cols();
+    MatrixDouble larger;
+    sizeAndFill(larger, rows + 1, cols, 0.0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) larger.setValue(r, c, distrib.getValue(r, c));
+    distrib = std::move(larger);
 }
 
 double cluster::getFixCost(double sizeMeasure, double area) const {
@@ -37,6 +289,38 @@ double cluster::getFixCost(double sizeMeasure, double area) const {
     return (cost > -step && cost < step) ? 0.0 : cost;
 }
 
+int cluster::getLotteryRowOfObject(int objectID) const {
+    for (int r = 0; r < assetLottery.rows(); ++r)
+        if (static_cast<int>(assetLottery.getValue(r, 0)) == objectID) return r;
+    setErrorMessage("Error: No object[%d] found in lottery matrix[%s]\n", objectID, fileName.c_str());
+    exitWithError();
+}
+
+int cluster::getLotteryRowOfType(int typeCode) const {
+    for (int r = 0; r < assetLottery.rows(); ++r)
+        if (static_cast<int>(assetLottery.getValue(r, 1)) == typeCode) return r;
+    return -1;
+}
+
+int cluster::getAssetRowOfFarmstead(int fstID) const {
+    for (int r = 1; r < assetMatrix.rows(); ++r)
+        if (static_cast<int>(assetMatrix.getValue(r, 5)) == fstID) return r;
+    setErrorMessage("Error: No farmstead[%d] found in asset matrix of cluster[%d][%d]\n", fstID, popId, cluId);
+    exitWithError();
+}
+
+double cluster::drawFromLottery(const MatrixDouble& matrix, int row, int firstColumn, int stages) const {
+    std::vector<double> upps(static_cast<std::size_t>(std::max(stages, 0)), -1.0);
+    std::vector<double> vals(upps.size(), -1.0);
+    for (int i = 0; i < stages; ++i) {
+        upps[static_cast<std::size_t>(i)] = matrix.getValue(row, firstColumn + 2 * i);
+        vals[static_cast<std::size_t>(i)] = matrix.getValue(row, firstColumn + 2 * i + 1);
+    }
+    const double result = drawLottery(stages, upps.data(), vals.data());
+    if (getTestFlag(1)) std::printf("Random assignment for object in row[%d]: %f\n", row, result);
+    return result;
+}
+
 void cluster::clearLottery() { assetLottery.clear(); }
 
 void cluster::printLottery() const {
@@ -48,17 +332,6 @@ void cluster::printLottery() const {
     std::printf("\n");
 }
 
-namespace {
-FileHandle openForWriting(const std::string& path) {
-    FileHandle out(std::fopen(path.c_str(), "w"));
-    if (!out) {
-        setErrorMessage("Error when writing %s\n", path.c_str());
-        exitWithError();
-    }
-    return out;
-}
-}  // namespace
-
 void cluster::writeLottery(const std::string& path) const {
     FileHandle out = openForWriting(path);
     assetLottery.write(out.get());
@@ -66,6 +339,29 @@ void cluster::writeLottery(const std::string& path) const {
 
 void cluster::writeAssetAssignments(const std::string& path) const {
     FileHandle out = openForWriting(path);
-    std::fprintf(out.get(), "File containing asset assignments in cluster[%d][%d]\n", popId, cluId);
-    distrib.write(out.get());
+    std::FILE* f = out.get();
+    std::fprintf(f, "File containing asset assignments in cluster[%d][%d]\n", popId, cluId);
+    std::fprintf(f,
+                 "Leading columns: seed, population ID, cluster ID, catchment ID, AgentID, farmstead ID, sector ID, "
+                 "number of plots\n");
+    std::fprintf(f, "Row 0 holds the object IDs; sex-age groups are given as negative numbers\n");
+    std::fprintf(f, "Further rows hold the number of objects assigned to each household\n");
+    std::fprintf(f, "-1.0 marks an object whose requirements were not fulfilled\n\n\n");
+    distrib.write(f);
+}
+
+int cluster::openDistribRow(int agentID, int sectorID) {
+    ++lastRow;
+    const int row = distribHeaderRows + lastRow;
+    checkDistribRow(agentID, sectorID, row);
+    return row;
+}
+
+void cluster::checkDistribRow(int agentID, int sectorID, int row) const {
+    if (row >= distrib.rows()) {
+        setErrorMessage(
+            "Error Agent[%d][%d] in Cluster[%d][%d]: Matrix overflow\nlastRow[%d] -- number of rows in 'distrib'[%d]\n",
+            agentID, sectorID, popId, cluId, row, distrib.rows());
+        exitWithError();
+    }
 }

@@ -1,16 +1,51 @@
-// A survey cluster of a population: the group of similar farm households
-// from which the population's farm households are generated. This first form
-// holds what the population's cluster chain needs: identity, chain link, the
-// number of households the cluster stands for, its lottery and record of
-// generated households, and the farm fix costs.
+// A survey cluster of a population: one group of similar farm households as
+// a farm survey found them. It reads its cluster file (households, sex-age
+// groups with their member lotteries, the asset lottery and the farm fix
+// costs), draws from its lotteries, and records every generated household
+// in `distrib`. `ccluster` adds the operations that generate the members,
+// assets, finances and characteristics of a new farm household.
 #pragma once
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "utilities/MatrixDouble.h"
 
+class c_liste;
+class agentF;
+
+// What a cluster asks of its population's careers: the lifespan of a career
+// (-1 for a career the population does not have) and its sex.
+struct ClusterCareers {
+    std::function<int(int career)> lifeSpan;
+    std::function<int(int career)> sex;
+};
+class segment;
+class s_liste;
+
+// What the first market tells the characteristics of a new household: whether
+// it uses the logit consumption module and how many time penalties it has.
+struct FirstMarketFacts {
+    bool logit = false;
+    int numTimePenalties = 0;
+};
+
+// One sex-age group of household members.
+struct sexAgeGroup {
+    int career = 0;
+    int sex = 0;
+    int ageLower = 0;
+    int ageUpper = 0;
+    int married = 0;
+};
+
 class cluster {
 public:
+    // Number of stage pairs a lottery holds at most.
+    static constexpr int MAX_LOTTERY_STAGES = 20;
+
     cluster(int popId, int cluId, std::string fileName);
     virtual ~cluster();
     cluster(const cluster&) = delete;
@@ -21,34 +56,74 @@ public:
     void setNext(std::unique_ptr<cluster> c) { next = std::move(c); }
     std::unique_ptr<cluster> takeNext() { return std::move(next); }
 
-    // Reads the cluster file; this first form reads the number of households.
-    void readInputFromFile();
+    // Reads the cluster file and builds `distrib`. The careers give the
+    // lifespans (and sexes with the full demography model); unset functions
+    // count every career as unknown (lifespan -1, sex 0).
+    void readInputFromFile(const ClusterCareers& careers = {});
+    void writeToFile(const std::string& path) const;
+    // Reads the actual per-farm data (asset file of the cluster).
+    void readAssetsFromFile();
+    void writeAssetsRead(const std::string& path) const;
+
     int getClusterId() const { return cluId; }
     int getPopulationId() const { return popId; }
     const std::string& getFileName() const { return fileName; }
     int getNumberAgentsInCluster() const { return numberAgentsInCluster; }
     int getNumberAgentsGenerated() const { return numberAgentsGenerated; }
-    // Counts one more farm household generated from the cluster.
-    void countGeneratedAgent() { ++numberAgentsGenerated; }
-    // Reads the cluster's actual per-farm data; this first form reads none.
-    void readAssetsFromFile() {}
+    // Counts one more farm household generated from the cluster; beyond the
+    // expected number `distrib` grows by a row.
+    void countGeneratedAgent();
+    void enlargeDistrib();
     // Fixed farm costs for a size measure and an area: column 1 + column 2 x
     // area of the size class; 0 without classes.
     double getFixCost(double sizeMeasure, double area) const;
+    int getLotteryRowOfObject(int objectID) const;
+    int getAssetRowOfFarmstead(int fstID) const;
+    // One draw from the lottery in `row` of the matrix, stage pairs from
+    // `firstColumn` on.
+    double drawFromLottery(const MatrixDouble& matrix, int row, int firstColumn, int stages) const;
 
     void clearLottery();
     void printLottery() const;
     void writeLottery(const std::string& path) const;
     void writeAssetAssignments(const std::string& path) const;
 
+    // Read access for the generating operations' callers and for checks.
+    int getNumberSexAgeGroups() const { return numberSexAgeGroups; }
+    const sexAgeGroup& getSexAgeGroup(int g) const { return sexagegroups.at(static_cast<std::size_t>(g)); }
+    const MatrixDouble& getSexAgeLottery() const { return sexAgeLottery; }
+    const MatrixDouble& getAssetLottery() const { return assetLottery; }
+    const MatrixDouble& getDistrib() const { return distrib; }
+    const MatrixDouble& getAssetMatrix() const { return assetMatrix; }
+    const MatrixDouble& getFixCosts() const { return fixCosts; }
+    int getLastRow() const { return lastRow; }
+
 protected:
+    // Checks one scanned value: a failure writes the test file under test
+    // flag 1 and stops the run.
+    void checkScan(int result, const char* label) const;
+    std::string testFileName() const;
+    // Row of `distrib` of the next household; stops on overflow.
+    int openDistribRow(int agentID, int sectorID);
+    void checkDistribRow(int agentID, int sectorID, int row) const;
+    // First asset-lottery row of the given type code, -1 when none.
+    int getLotteryRowOfType(int typeCode) const;
+
     int popId;
     int cluId;
     int numberAgentsInCluster = -1;
     int numberAgentsGenerated = 0;
+    int numberSexAgeGroups = 0;
+    std::vector<sexAgeGroup> sexagegroups;
+    MatrixDouble sexAgeLottery;
     MatrixDouble assetLottery;
+    int lotteryLeadingColumns = 3;
     MatrixDouble fixCosts;
     MatrixDouble distrib;
+    int distribHeaderRows = 1;
+    int distribLeadingColumns = 8;
+    int lastRow = -1;
+    MatrixDouble assetMatrix;
     std::string fileName;
     std::unique_ptr<cluster> next;
 };
@@ -58,4 +133,18 @@ protected:
 class ccluster : public cluster {
 public:
     using cluster::cluster;
+
+    // Draws (or copies from the actual data) the household's members and
+    // opens its row of `distrib`. The population gives the adult age.
+    void assignFamMembers(agentF& household, const c_liste& population, int sectorSeed);
+    // Sets the household head, segment, type of expectations, logit random
+    // term, time preference and market access from the reserved rows of the
+    // asset lottery (or the actual data), recording every value.
+    void assignCharacteristicsToAgent(agentF& household, const s_liste& network, const FirstMarketFacts& market);
+
+private:
+    // The value of the reserved row of the given type code for the household
+    // (drawn or copied, recorded in its row of `distrib`); a missing row stops
+    // the run with the message (FstID, population ID, cluster ID).
+    double reservedValue(const agentF& household, int typeCode, const char* missingMessage);
 };

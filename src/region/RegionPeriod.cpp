@@ -98,7 +98,9 @@ void region::importYields(void* yields, int count, void* first, void* second, vo
         else
             std::printf("Importing %d crop yields from file\n", count);
     }
-    if (cropGrowth) cropGrowth->readCropYieldsFromFile(yields, count, first, second, third);
+    if (cropGrowth)
+        cropGrowth->readCropYieldsFromFile(static_cast<std::FILE*>(yields), count, static_cast<const int*>(first),
+                                           static_cast<const double*>(second), static_cast<const double*>(third));
 }
 
 // Maps, yields on the map, the monthly water step and the deficit outputs

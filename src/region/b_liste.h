@@ -4,6 +4,7 @@
 // AgentID, farmstead ID, map id and sector without walking the chain.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,8 +20,19 @@ class tevraPlotCell;
 class s_liste;
 class c_liste;
 
+// What the agent list asks of the sector of its catchment when it generates
+// its farm households: the sector's seed, and the water-system efficiency and
+// re-use coefficient that turn an agent's net inflow into water reaching it.
+struct SectorFacts {
+    int seed = 0;
+    double waterSystemEfficiency = 1.0;
+    double reUseCoefficient = 1.0;
+};
+
 class b_liste {
 public:
+    using SectorFactsLookup = std::function<SectorFacts(int catchment, int sector)>;
+
     using NetworkLists = std::vector<std::unique_ptr<s_liste>>;
     using PopulationLists = std::vector<std::unique_ptr<c_liste>>;
     // The list of catchment `catchmentIndex`, with the run's innovation
@@ -83,8 +95,14 @@ public:
 
     // Steps of the set-up and of a period filled in by the agents' own
     // subsystems; they do nothing yet.
-    virtual void lotteryInitialEndowments() {}
-    virtual void initializeHouseholdsFromClusters() {}
+    // The sectors' facts for household generation (the region sets them;
+    // without them every sector has seed 0 and factors 1).
+    void setSectorFacts(SectorFactsLookup lookup) { sectorFacts = std::move(lookup); }
+    virtual void lotteryInitialEndowments();
+    virtual void initializeHouseholdsFromClusters();
+    // One line per agent of the chain: catchment, sector, type, AgentID, map
+    // id and map colour.
+    void writeAgentLookupRows(std::FILE* out) const;
     virtual int saveLivestockImageOfAgent(int FstID);
     virtual int clearLivestockOfAgent(int FstID);
     virtual int restoreLivestockOfAgent(int FstID);
@@ -140,7 +158,11 @@ private:
     ObjectShadowValue searchUserOfInnovation(agent* start, int network, int innovation, const char* missingTable);
     bool assetCounts(const agent* a, int entry) const;
 
+    SectorFacts factsOf(int catchment, int sector) const;
+    void reseedFromSector(int catchment, int sector) const;
+
     int catchmentIndex;
+    SectorFactsLookup sectorFacts;
     int numberOfAgents = 0;
     int lastAgentNumber = -1;
     std::vector<int> banzahl_NW;

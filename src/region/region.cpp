@@ -107,6 +107,11 @@ void region::initGlobalPointers() {
         cropGrowth.reset();
     } else {
         cropGrowth = std::make_unique<CropGrowthHandler>();
+        // The crop models read the farm-household template of the first market.
+        cropGrowth->setFarmTemplateSource([this]() -> const mpPrbl* {
+            const auto& farmTemplates = table.milpTemplates[1];
+            return farmTemplates.empty() ? nullptr : farmTemplates[0].get();
+        });
     }
     table.cropGrowthHandler = cropGrowth.get();
     cropGrowthHandler = cropGrowth.get();
@@ -114,6 +119,15 @@ void region::initGlobalPointers() {
     if (getTestFlag(34)) std::printf("  test34 --> Number of catchments: %d\n", getNumSubcatch());
     for (int k = 0; k < getNumSubcatch(); ++k) {
         table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists, table.farmServices()));
+        table.betriebe.back()->setSectorFacts([this](int c, int s) {
+            SectorFacts facts;
+            if (const sector* sec = table.getSector(c, s)) {
+                facts.seed = sec->getSectorSeed();
+                facts.waterSystemEfficiency = sec->getWaterSystemEfficiency();
+                facts.reUseCoefficient = sec->getReUseCoefficient();
+            }
+            return facts;
+        });
         if (getTestFlag(10)) std::printf("Initialized agent list[ %d]>\n", k);
     }
     // Networks and populations size their tables from the first market and the
@@ -163,20 +177,160 @@ void region::createUserAssociations(int agentID, int catchment, int sectorIndex,
         std::move(association);
 }
 
-// The sectors create their agents catchment by catchment; the water rights
-// are handed out by the user associations once they hold them.
+// The sectors create their agents catchment by catchment; each sector's user
+// association then hands the sector's water rights to them, from the actual
+// rights file (sectors without lottery values, in sector order) or by lottery.
 void region::createAgentsAndWaterRights() {
     setNumVarsRead(0);
+    const bool irrigation = getWithIrrigation() != 0;
+    const int lotteryType = getWaterRightsLotteryType();
     for (int c = 0; c < getNumSubcatch(); ++c) {
+        if (getTestFlag(12)) std::printf("\n   -->  Creating agents for catchment: %d\n        Current sector:  ", c);
+        FileHandle actual;
+        FileHandle random;
+        FileHandle assignment;
+        std::string actualName;
+        std::string lastName;
+        int catchmentID = -1;
+        int sectorID = -1;
+        if (irrigation) {
+            if (lotteryType == 0 || lotteryType == 2) {
+                actualName = settings().getFullTevraFilename(getTestFlag(30) ? 13 : 5, 1124, c, -1, -1, -1, -1, -1);
+                lastName = actualName;
+                if (!fileExists(actualName)) {
+                    setErrorMessage("Error: cannot find file: %s\n", actualName.c_str());
+                    exitWithError();
+                }
+                actual.reset(std::fopen(actualName.c_str(), "r"));
+                if (!actual) {
+                    setErrorMessage("Error when reading %s\n", actualName.c_str());
+                    exitWithError();
+                }
+                if (getTestFlag(1))
+                    std::printf(" Test1  --> :  Reading actual water rights from file: %s\n", actualName.c_str());
+                checkScanResult(std::fscanf(actual.get(), "%d", &catchmentID), "catchmID_");
+                checkScanResult(std::fscanf(actual.get(), "%d", &sectorID), "sectorID_");
+                if (catchmentID == -1 || sectorID == -1) {
+                    const std::string text = "Error  when reading file: " + actualName +
+                                             "\n Read NaN from input file! Could be EXCEL hyperlink error!";
+                    std::printf("%s\n", text.c_str());
+                    setErrorMessage("%s\n", text.c_str());
+                    exitWithError();
+                }
+            }
+            if (lotteryType == 1 || lotteryType == 2) {
+                const std::string name = settings().getFullTevraFilename(5, 1123, c, -1, -1, -1, -1, -1);
+                lastName = name;
+                if (getTestFlag(34) || getTestFlag(12))
+                    std::printf("Start reading Water Rights from file: %s\n", name.c_str());
+                random.reset(std::fopen(name.c_str(), "r"));
+                if (!random) {
+                    setErrorMessage("Error when reading %s\n", name.c_str());
+                    exitWithError();
+                }
+            }
+            if (getTestFlag(67)) {
+                const std::string name =
+                    std::string(OUTDIR()) + "/out/test/AssignmentWaterRights" + std::to_string(c) + ".tst";
+                assignment.reset(std::fopen(name.c_str(), "w"));
+                if (!assignment) {
+                    setErrorMessage("Error when writing %s\n", name.c_str());
+                    exitWithError();
+                }
+                std::fprintf(assignment.get(),
+                             "CatchID\tSectorID\tFarmsteadID\tTotalHa\tRights over all inflows, finally total N per "
+                             "month\n");
+            }
+        }
         const int numSectors = table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors();
         for (int s = 0; s < numSectors; ++s) {
+            if (getTestFlag(12)) std::printf("%d ", s);
             sector* sec = table.getSector(c, s);
             if (sec == nullptr) continue;
+            if (getTestFlag(12)) std::printf(" ( agents: %d) ... \n", sec->getNumberOfAgents());
             b_liste& agents = *table.betriebe[static_cast<std::size_t>(c)];
             sec->createAgentsInSector(agents);
             sec->initializeAgentsAfterCreation(agents);
+            if (!irrigation) continue;
+            AgentUserAssociation* association = table.getUserAssociation(c, s);
+            if (association == nullptr) continue;
+            if (association->getNumLotteryValues() == 0) {
+                if (catchmentID == -1 || sectorID == -1) {
+                    // The file ended before this sector's block.
+                    setErrorMessage("Warning: no actual water rights for sector[%d][%d]: %s ended\n", c, s,
+                                    actualName.empty() ? "the actual water rights file" : actualName.c_str());
+                    logMessage();
+                    continue;
+                }
+                if (catchmentID != c || sectorID != s) {
+                    setErrorMessage(
+                        "Error: Reading water rights for sector[%d][%d] from file\nReceived rights for "
+                        "sector[%d][%d]\nCheck input file 'actualWaterRights.dat'\n",
+                        catchmentID, sectorID, c, s);
+                    exitWithError();
+                }
+                association->assignWaterRightsPerActualData(actual.get(), assignment.get(), catchmentID, sectorID);
+            } else {
+                if (getTestFlag(1))
+                    std::printf(" Test1  --> :  Reading random water rights from file: %s\n", lastName.c_str());
+                association->assignWaterRightsPerRandomData(random.get(), assignment.get());
+            }
+        }
+        if (irrigation) {
+            if (getTestFlag(12)) std::printf("\n");
+            if (actual && catchmentID != -1 && sectorID != -1) {
+                setErrorMessage("Warning: water rights of sector[%d][%d] in %s were not read\n", catchmentID, sectorID,
+                                actualName.c_str());
+                logMessage();
+            }
         }
     }
+}
+
+// Compares every cluster's expected number of farm households with the number
+// generated, then writes the look-up table of all agents.
+void region::checkAgentsAndWriteLookupTable() {
+    if (getTestFlag(1)) std::printf("\nAll agents in region generated -- Final consistency check");
+    int required = 0;
+    int generated = 0;
+    for (int i = 0; i < getPopAnzahl() && i < static_cast<int>(table.populationLists.size()); ++i) {
+        if (getTestFlag(1)) std::printf("\nPopulation[%d]\nNumAg\tActAg\n", i);
+        for (int k = 0; k < getCluAnzahl(); ++k) {
+            const cluster* cl = table.populationLists[static_cast<std::size_t>(i)]->getCluster(k);
+            if (cl == nullptr) {
+                // Every population is expected to hold every cluster index.
+                setErrorMessage("Warning: population[%d] has no cluster[%d]\n", i, k);
+                logMessage();
+                continue;
+            }
+            const int r = cl->getNumberAgentsInCluster();
+            const int g = cl->getNumberAgentsGenerated();
+            required += r;
+            generated += g;
+            if (r == g || r == 1000) {
+                if (getTestFlag(1)) std::printf("%d\t%d\n", r, g);
+            } else {
+                setErrorMessage(
+                    "\nWarning: inconsistent number of agents in cluster[%d][%d]\nCheck cluster input files\n%d agents "
+                    "according to input file\n%d agents actually generated\n",
+                    i, k, r, g);
+                logMessage();
+            }
+        }
+        if (getTestFlag(1)) std::printf("\nTotal number of agents\n%d\n", generated);
+    }
+    (void)required;
+    const std::string name = std::string(OUTDIR()) + "/out/" + getSimulationName() + "AgentLookupTable.out";
+    FileHandle out(std::fopen(name.c_str(), "w"));
+    if (!out) {
+        setErrorMessage("Error when writing to %s\n", name.c_str());
+        exitWithError();
+    }
+    if (getTestFlag(82))
+        std::fprintf(out.get(), "%s\t%s\t%s\t%s\t%s\t%s\n", "CatchmentID", "SectorID", "AgentType", "AgentID",
+                     "AgentMapID", "MapColor");
+    for (auto& list : table.betriebe)
+        if (list) list->writeAgentLookupRows(out.get());
 }
 
 void region::applySectorBlocks(const std::string& fileName, int c, bool projects) {

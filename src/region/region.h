@@ -36,7 +36,7 @@ public:
     // The whole set-up, given the run's calendar.
     void initialize(TimeHandler& calendar);
     void initializeCatchmentNirtAndInflows() {}
-    void checkAgentsAndWriteLookupTable() {}
+    void checkAgentsAndWriteLookupTable();
     void readFirstPartOfInputFiles();
     void readRegionFile();
     void readCatchmentGisFiles();

@@ -78,6 +78,14 @@ protected:
         for (const char* content : {"Farm", "Clu", "Netw", "Pop"})
             writeFile(gis / ("CatchMap00" + std::string(content) + ".txt"), header + "-1\n");
         for (const char* content : {"Prop", "Soil"}) writeFile(gis / ("CatchMap00" + std::string(content) + ".txt"), header + "0\n");
+        if (data.cropg == 2) {
+            // The crop-water model without activities, and one year of
+            // climate data for the catchment (six irrigation months).
+            writeFile(dir / "in" / "input" / "dat" / "s1CropWat.dat", "0 1 6 1\n");
+            writeFile(dir / "in" / "input" / "dat" / "s1CropSimilarity.dat", "0\n");
+            for (const char* series : {"s1ActualPrecipitation0.dat", "s1PotentialEvapotranspiration0.dat"})
+                writeFile(dir / "in" / "input" / "dat" / series, "0 0 1\n2020 1 2 3 4 5 6\n-9999 1 2 3 4 5 6\n");
+        }
     }
 
     std::vector<std::string> arguments(const std::vector<std::string>& extra) const {
@@ -485,8 +493,10 @@ TEST_F(TopObjectTest, NoRegularOutputsUnderTestFlag36) {
     start({"-T36", "-Y1"});
     EXPECT_EQ(run(0), 1);  // the stop at the -Y period is unchanged
     end();
-    // Only the exit files are written; the end of run still logs completion.
-    EXPECT_EQ(resultFiles(), (std::set<std::string>{"s1xp01.out", "s1xu01.out", "s1xk01.out"}));
+    // Only the exit files and the set-up's agent look-up table are written;
+    // the end of run still logs completion.
+    EXPECT_EQ(resultFiles(),
+              (std::set<std::string>{"s1AgentLookupTable.out", "s1xp01.out", "s1xu01.out", "s1xk01.out"}));
     EXPECT_NE(readFile(dir / "run" / "s1.err").find("] completed\n"), std::string::npos);
     EXPECT_NE(readFile(dir / "run" / "s1.err").find("Info: simulation stopped in period[1]\n"), std::string::npos);
 }

@@ -18,9 +18,9 @@
 #include "base/ErrorChannel.h"
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
-#include "crops/CropGrowthHandler.h"
 #include "milp/MilpSolve.h"
 #include "milp/MilpSwitches.h"
+#include "milp/TspcCropActivities.h"
 #include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
 #include "utilities/MatrixDouble.h"
@@ -43,15 +43,13 @@ protected:
         std::filesystem::create_directories(dir / "out" / "test");
         settings().setOUTDIR(dir.string());
         settings().setSimulationName("s1");
-        cropHandler.setCropSoil(std::make_unique<CropSoil>(2));
-        cropGrowthHandler = &cropHandler;
+        setTspcCropActivityCount(2);
         setMilpSwitches(false);
     }
-    void TearDown() override { cropGrowthHandler = nullptr; }
+    void TearDown() override { setTspcCropActivityCount(-1); }
     std::string errorLog() const { return readFile(dir / "s1.err"); }
     std::string testDir() const { return (dir / "out" / "test").string(); }
 
-    CropGrowthHandler cropHandler;
 };
 
 // ---------------------------------------------------------------------------

@@ -107,8 +107,12 @@ TEST_F(RegionPeriodTest, YieldImportTraceUnderTestFlag19) {
     s().setTestFlag(19);
     EXPECT_EQ(testsupport::capturedStdout([&] { r.importYields(nullptr, 0, nullptr, nullptr, nullptr); }),
               "Importing 0 crop yields from file\n");
-    EXPECT_EQ(testsupport::capturedStdout([&] { r.importYields(nullptr, 12, nullptr, nullptr, nullptr); }),
-              "Importing 12 yields from external crop growth model\n");
+    // Twelve yields handed to an external model that knows no activities.
+    std::string message;
+    const std::string out = testsupport::capturedStdout(
+        [&] { message = regiontest::fatalMessageOf([&] { r.importYields(nullptr, 12, nullptr, nullptr, nullptr); }); });
+    EXPECT_EQ(out.rfind("Importing 12 yields from external crop growth model\n", 0), 0u) << out;
+    EXPECT_NE(message.find("Received data for 12 crop activities but expected -1"), std::string::npos) << message;
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ protected:
         for (int p = 0; p < data.populations; ++p) {
             writeData("Pop" + std::to_string(p) + ".dat", "0\n1\n6\n16\n");
             for (int k = 0; k < data.clusters; ++k)
-                writeData("Clu" + std::to_string(p) + "_" + std::to_string(k) + ".dat", "0\n");
+                writeData("Clu" + std::to_string(p) + "_" + std::to_string(k) + ".dat", "0\n0 0\n0 0\n0\n");
         }
         for (int m = 0; m < data.markets; ++m) {
             // A market of one round without commodities, payments, costs,
@@ -260,7 +260,7 @@ TEST_F(RegionSetUpTest, ExogenousLandUseStemsUnderTestFlag69) {
     writeScenario(d);
     writeData("ExLuNet0.dat", "0\n");
     writeData("ExLuSeg0_0.dat", segmentText(d.typen));
-    writeData("ExLuConstr0_0.dat", "0\n");
+    writeData("ExLuConstr0_0.dat", "0\n0 0\n0 0\n0\n");
     for (const char* name : {"s1Network0.dat", "s1Segment0_0.dat", "s1Clu0_0.dat"}) fs::remove(datDir() / name);
     s().setTestFlag(69);
     region r(table);
@@ -274,7 +274,7 @@ TEST_F(RegionSetUpTest, ExogenousLandUseStemsUnderTestFlag69) {
 // sector order.
 class SectorBlocksTest : public RegionSetUpTest {
 protected:
-    void prepare(int catchments, int policy) {
+    void prepare(int catchments, int policy, bool withAgents = true) {
         BasicData d = small();
         d.catchments = catchments;
         d.policy = policy;
@@ -286,6 +286,7 @@ protected:
         r = std::make_unique<region>(table);
         r->initGlobalPointers();
         r->readRegionFile();
+        if (withAgents) r->createAgentsAndWaterRights();
     }
     std::unique_ptr<region> r;
 };
@@ -328,3 +329,43 @@ TEST_F(SectorBlocksTest, EachProjectsFileSetsTheNumberOfProjects) {
 }
 
 }  // namespace
+
+// Sectors without lottery values take their rights from the catchment's
+// actual-rights file, whose blocks must follow the sectors in order.
+TEST_F(SectorBlocksTest, ActualWaterRightsFileMustMatchTheSectors) {
+    const std::string name = (datDir() / "s1ActualWaterRights0.dat").string();
+    struct Case {
+        const char* text;  // nullptr: no file
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, "Error: cannot find file: " + name + "\n"},
+        {"-1 -1\n", "Error  when reading file: " + name +
+                        "\n Read NaN from input file! Could be EXCEL hyperlink error!\n"},
+        {"0 1\n", "Error: Reading water rights for sector[0][1] from file\nReceived rights for sector[0][0]\nCheck "
+                  "input file 'actualWaterRights.dat'\n"},
+        {"x\n", "\nError[0] when scanning input file\nCheck input variable[0]\nError when reading: catchmID_\n"},
+    };
+    for (const Case& c : cases) {
+        prepare(1, 0, false);
+        settings().setWithIrrigation(1);
+        setWaterRightsLotteryType(0);
+        std::filesystem::remove(name);
+        if (c.text != nullptr) writeData("ActualWaterRights0.dat", c.text);
+        std::string message;
+        testsupport::capturedStdout([&] { message = fatalMessageOf([&] { r->createAgentsAndWaterRights(); }); });
+        EXPECT_EQ(message, c.message) << (c.text ? c.text : "no file");
+        settings().setWithIrrigation(0);
+    }
+    // The first sector reads its block; the file holds none for the second,
+    // which is logged.
+    prepare(1, 0, false);
+    settings().setWithIrrigation(1);
+    setWaterRightsLotteryType(0);
+    writeData("ActualWaterRights0.dat", "0 0\n");
+    r->createAgentsAndWaterRights();
+    EXPECT_NE(errorLog().find("Warning: no actual water rights for sector[0][1]: " + name + " ended\n"),
+              std::string::npos)
+        << errorLog();
+    settings().setWithIrrigation(0);
+}

@@ -43,7 +43,7 @@ protected:
         useBasicData(regiontest::BasicData{});
         table.networkLists.push_back(std::make_unique<s_liste>(0));
         table.populationLists.push_back(std::make_unique<c_liste>(0));
-        writeData("Clu0_0.dat", "0\n");
+        writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         freshList();
     }

@@ -198,6 +198,16 @@ public:
     // labour matrices sized and the age groups counted.
     virtual void initializeHousehold();
     const hh_list& getHousehold() const { return household; }
+    // The number of members drawn for the household at its generation.
+    void setNumberOfHHmembersAssigned(int n) { numberOfHHmembersAssigned = n; }
+    int getNumberOfHHmembersAssigned() const { return numberOfHHmembersAssigned; }
+    // One row per household member.
+    void writeHouseholdMembers(std::FILE* out) const { household.writeListOfHHmembersToStream(out); }
+    // Expected net inflow of an irrigation month (0 for a month the household
+    // holds no value for).
+    double getNetInflow(int month) const {
+        return month >= 0 && static_cast<std::size_t>(month) < N_i.size() ? N_i[static_cast<std::size_t>(month)] : 0.0;
+    }
 
     // ---- Symbolic objects ------------------------------------------------
     virtual int getSymbolicObjectFlag(int i) const { return symObj.at(static_cast<std::size_t>(i)).first; }
@@ -458,6 +468,7 @@ private:
     int farmsteadY;
     p_liste parcelList;
     hh_list household;
+    int numberOfHHmembersAssigned = 0;
     int NumberOfFamilyMembers = 0;
 
     // Asset inventory: entries by index; free entries kept in order so that

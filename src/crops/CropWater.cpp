@@ -1,0 +1,654 @@
+#include "crops/CropWater.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
+#include "base/SettingsHandler.h"
+#include "milp/mpPrbl.h"
+#include "utilities/FileHelpers.h"
+#include "utilities/TimeHandler.h"
+
+// ---------------------------------------------------------------- InfoHydro
+
+InfoHydro::InfoHydro(int totalIrrigationMonths) : totalMonths(totalIrrigationMonths) {
+    monthlyKcValues.resizeAndFill(1, totalMonths, 0.0);
+    reset();
+}
+
+InfoHydro::InfoHydro(int totalIrrigationMonths, double fill) : totalMonths(totalIrrigationMonths) {
+    monthlyKcValues.resizeAndFill(1, totalMonths, 0.0);
+    reset(fill);
+}
+
+void InfoHydro::reset() {
+    columnInLP = -1;
+    priceColumnInLP = -1;
+    yieldRowInLP = -1;
+    soilTypeID = -1;
+    irrigationPriorityGroup = -1;
+    irrigationMethod = -1;
+    cropYieldPotential = -1.0;
+    cropYieldStartValue = -1.0;
+    monthlyKcValues.resizeAndFill(1, totalMonths, 0.0);
+}
+
+void InfoHydro::reset(double fill) {
+    reset();
+    formOfStressCoefficientKR = static_cast<int>(fill);
+    waterStressCoefficientKY = fill;
+}
+
+double InfoHydro::getMonthlyKcValue(int month) const {
+    if (month >= totalMonths) {
+        setErrorMessage("Error in InfoHydro::getMonthlyKcValue: m >= MONATE()\n");
+        exitWithError();
+    }
+    return monthlyKcValues.getValue(0, month);
+}
+
+bool InfoHydro::readFromFile(std::FILE* in, int /*numberOfStressMonths*/, const SettingsHandler& settings) {
+    reset(-9999.0);
+    const bool echo = settings.getTestFlag(34) && settings.getTestFlag(2);
+    auto readInt = [&](int& field, const char* label, const char* echoFormat) {
+        checkScanResult(scanInt(in, field), label);
+        if (echo) std::printf(echoFormat, field);
+    };
+    auto readDouble = [&](double& field, const char* label, const char* echoFormat) {
+        checkScanResult(std::fscanf(in, "%lf", &field), label);
+        if (echo) std::printf(echoFormat, field);
+    };
+    readInt(columnInLP, "Column in LP", "     Column in LP   : %d \n");
+    readInt(priceColumnInLP, "Price Column in LP", " priceColumn in LP  : %d \n");
+    readInt(yieldRowInLP, "Yield Row in LP", "  Yield Row in LP   : %d \n");
+    readInt(soilTypeID, "Soil Type ID", "     Soil type ID  : %d \n");
+    readInt(irrigationPriorityGroup, "Irrigation Priority Group", "  Irrig Priority    : %d \n");
+    readInt(cropIrrigationType, "Crop Irrigation Type", "  Crop Irrig type   : %d \n");
+    readInt(irrigationMethod, "Irrigation Method", "  Irrig Method      : %d \n");
+    if (irrigationMethod >= 0 && settings.getWithIrrigation() == 0) {
+        setErrorMessage(
+            "Error in CropWat: There is a cropping activity with an irrigation method > -1\nbut irrigation is "
+            "switched off!\n");
+        exitWithError();
+    }
+    // Methods are -1 (rainfed) or an index into the sectors' method tables.
+    if (irrigationMethod < -1) {
+        setErrorMessage(
+            "Error in CropWat: irrigation method [%d] of the activity in LP column [%d] is below -1\n"
+            "Valid methods: -1 (rainfed) and 0 to 9\n",
+            irrigationMethod, columnInLP);
+        exitWithError();
+    }
+    readInt(formOfStressCoefficientKR, "Form Of Stress Coefficient KR", "  Seasonality       : %d \n");
+    readDouble(waterStressCoefficientKY, "Water Stress Coefficient KY", "  YieldRedFact (ky) : %f \n");
+    readDouble(cropYieldPotential, "Crop Yield Potential", "  Crop Yield Potential: %f \n");
+    readDouble(cropYieldStartValue, "Crop Yield Start Value", "  Crop Yield Start Value: %f \n");
+    monthlyKcValues.resizeAndFill(1, totalMonths, 0.0);
+    for (int m = 0; m < totalMonths; ++m) {
+        double v = 0.0;
+        checkScanResult(std::fscanf(in, "%lf", &v), "monthly kc values");
+        monthlyKcValues.setValue(0, m, v);
+    }
+    if (echo) {
+        std::printf("  Monthly Kc Values:\t");
+        monthlyKcValues.printWithPrecision();
+    }
+
+    const int typen = settings.getTypen();
+    if (columnInLP < 0) {
+        std::printf("Error: inconsistent entry in <InfoHydro::readFromFile>\n Negative Link into MILP ('colLP' ==  %d)\n",
+                    columnInLP);
+        return false;
+    }
+    if (soilTypeID < 0 || soilTypeID >= typen) {
+        std::printf(" --------------\n Error: inconsistent entry in <InfoHydro::readFromFile>\n");
+        std::printf("   Soil type out of range. Minimum: 0. Maximum: %d (as defined in BasicData.dat)\n", typen);
+        std::printf("   Read soil type: %d\n --------------\n", soilTypeID);
+        return false;
+    }
+    if (irrigationMethod > 9) {
+        std::printf(" --------------\n Error: inconsistent Irrigation Method ID in <InfoHydro::readFromFile>\n");
+        std::printf("   Irrigation method out of range. Minimum: 0. Maximum: 9 (as defined in BasicData.dat)\n");
+        std::printf("   Read irrigation method: %d\n --------------\n", irrigationMethod);
+        return false;
+    }
+    return true;
+}
+
+void InfoHydro::print() const {
+    std::printf(" InfoHydro: \n");
+    std::printf("        Column in LP :   %d\n", columnInLP);
+    std::printf("     Price col in LP :   %d\n", priceColumnInLP);
+    std::printf("     Yield row in LP :   %d\n", yieldRowInLP);
+    std::printf("           Soil type :   %d\n", soilTypeID);
+    std::printf("Irrig Priority Group :   %d\n", irrigationPriorityGroup);
+    std::printf("Crop Irrigation Type :   %d\n", cropIrrigationType);
+    std::printf("   Irrigation Method :   %d\n", irrigationMethod);
+    std::printf("     Water Stress KR :   %d\n", formOfStressCoefficientKR);
+    std::printf("     Water Stress KY :   %f\n", waterStressCoefficientKY);
+    std::printf("Crop Yield Potential :   %f\n", cropYieldPotential);
+    std::printf("Crop Yield Start Val :   %f\n", cropYieldStartValue);
+    std::fflush(stdout);
+    monthlyKcValues.printWithPrecision();
+}
+
+void InfoHydro::writeToStream(std::ostream& out) const {
+    out << "\n";
+    out << "columnInLP: \t" << columnInLP << "\n";
+    out << "priceColumnInLP: \t" << priceColumnInLP << "\n";
+    out << "yieldRowInLP: \t" << yieldRowInLP << "\n";
+    out << "soilTypeID: \t" << soilTypeID << "\n";
+    out << "irrigationPriorityGroup: \t" << irrigationPriorityGroup << "\n";
+    out << "cropIrrigationType: \t" << cropIrrigationType << "\n";
+    out << "irrigationMethod: \t" << irrigationMethod << "\n";
+    out << "formOfStressCoefficientKR: \t" << formOfStressCoefficientKR << "\n";
+    out << "waterStressCoefficientKY: \t" << waterStressCoefficientKY << "\n";
+    out << "cropYieldPotential : \t" << cropYieldPotential << "\n";
+    out << "cropYieldStartValue : \t" << cropYieldStartValue << "\n";
+    out << "monthlyKcValues : \t";
+    for (int m = 0; m < monthlyKcValues.cols(); ++m) out << monthlyKcValues.getValue(0, m) << "\t";
+    out << "\n\n";
+}
+
+// ---------------------------------------------------------------- CropWater
+
+CropWater::CropWater(const SettingsHandler& s, const TimeHandler& c, FarmTemplateSource source)
+    : settings(s), calendar(c), farmTemplate(std::move(source)) {}
+
+const InfoHydro& CropWater::activityAt(int activity) const {
+    if (activity < 0 || activity >= numberOfActivities || waterActivities.empty()) {
+        setErrorMessage(
+            "Error in CropWater::getInfoOnActivityCropHydrology\narrayIndex too large or waterActivities not "
+            "allocated properly.\nRequested: %d. Maximum size: %d",
+            activity, numberOfActivities);
+        exitWithError();
+    }
+    return waterActivities[static_cast<std::size_t>(activity)];
+}
+
+InfoHydro CropWater::getInfoOnActivityCropHydrology(int activity) const { return activityAt(activity); }
+
+const InfoHydro* CropWater::getPointerToInfoOnActivityCropHydrology(int activity) const {
+    return &activityAt(activity);
+}
+
+int CropWater::getLpColumnOfZeroLaborActivity(int soilType) const {
+    return static_cast<int>(zeroLaborLpColumns.getValue(soilType));
+}
+
+int CropWater::getActivityIndexOfLpColumn(int lpColumn) const {
+    return static_cast<int>(lpColumnLookup.getValue(lpColumn));
+}
+
+int CropWater::getIrrigationTypeForLpColumn(int lpColumn) const {
+    const int i = static_cast<int>(lpColumnLookup.getValue(lpColumn));
+    if (i < 0 || i >= numberOfActivities) {
+        setErrorMessage(
+            "Error in CropWater::getIrrigationTypeForLpColumn\nAttempting to access array with inconsistent "
+            "index.\nRequested: %d. Maximum size: %d",
+            i, numberOfActivities);
+        exitWithError();
+    }
+    return waterActivities[static_cast<std::size_t>(i)].getCropIrrigationType();
+}
+
+int CropWater::areCropActivitiesConsecutiveInLp() const {
+    if (numberOfActivities < 1) return 0;
+    for (int i = 1; i < numberOfActivities; ++i)
+        if (waterActivities[static_cast<std::size_t>(i)].getLpColumn() !=
+            waterActivities[static_cast<std::size_t>(i - 1)].getLpColumn() + 1)
+            return 0;
+    return 1;
+}
+
+std::string CropWater::testFile(const std::string& name) const {
+    return settings.getOUTDIR() + "/out/test/" + name;
+}
+
+void CropWater::readInputFromFile(const std::string& fileName) {
+    const bool t34 = settings.getTestFlag(34);
+    if (t34)
+        std::printf("\n    ----------------------------\n    test34 --> Reading crop-water data\n"
+                    "               Filename: %s\n\n",
+                    fileName.c_str());
+    if (!fileExists(fileName)) {
+        setErrorMessage("Error when reading CropWat file\nCannot find file %s\n", fileName.c_str());
+        exitWithError();
+    }
+    setNumVarsRead(0);
+    FileHandle in(std::fopen(fileName.c_str(), "r"));
+    if (!in) {
+        setErrorMessage("Error when reading CropWat file\nCannot find file %s\n", fileName.c_str());
+        exitWithError();
+    }
+    std::FILE* f = in.get();
+    checkScanResult(scanInt(f, numberOfActivities), "Number of Water Activities");
+    checkScanResult(scanInt(f, numberOfPriorityGroups), "Number of Irrigation Priority Groups");
+    checkScanResult(scanInt(f, numberOfStressMonths), "Number of Water Months");
+    if (t34) {
+        std::printf("       Number of crop-water activities:  [ %d ] \n", numberOfActivities);
+        std::printf("       Number of irrigation priority groups:  [ %d ] \n", numberOfPriorityGroups);
+        std::printf("       Number of months with water stress:  [ %d ] \n", numberOfStressMonths);
+        settings.pauseAtCheckpoint(34);
+    }
+    const int months = calendar.getTotalIrrigationMonths();
+    if (numberOfActivities < 0 || numberOfPriorityGroups < 0 || numberOfStressMonths < 0 ||
+        numberOfStressMonths > months || !fileCanHold(f, static_cast<long long>(numberOfActivities) * (11 + months))) {
+        setErrorMessage(
+            "Error when reading CropWat file %s\nInconsistent counts: %d activities, %d priority groups, %d stress "
+            "months (at most %d irrigation months)\n",
+            fileName.c_str(), numberOfActivities, numberOfPriorityGroups, numberOfStressMonths, months);
+        exitWithError();
+    }
+    checkScanResult(scanInt(f, equationEffectiveRainfall), "Equation Effective Rainfall");
+    if (equationEffectiveRainfall == 0) {
+        checkScanResult(std::fscanf(f, "%lf", &effRainCoeffConstant), "Effective Rain Coeff Constant");
+        checkScanResult(std::fscanf(f, "%lf", &effRainCoeffDemand), "Effective Rain Coeff Demand");
+        checkScanResult(std::fscanf(f, "%lf", &effRainCoeffDemandSquared), "Effective Rain Coeff Demand Squared");
+        checkScanResult(std::fscanf(f, "%lf", &effRainCoeffRain), "Effective Rain Coeff Rain");
+        checkScanResult(std::fscanf(f, "%lf", &effRainCoeffRainSquared), "Effective Rain Coeff Rain Squared");
+        checkScanResult(std::fscanf(f, "%lf", &effRainCoeffCross), "Effective Rain Coeff Cross");
+    }
+    waterActivities.assign(static_cast<std::size_t>(numberOfActivities), InfoHydro(months));
+    if (t34) std::printf("Start reading crop-water information\n");
+    for (int i = 0; i < numberOfActivities; ++i) {
+        if (t34) std::printf("%d: \t", i);
+        InfoHydro& record = waterActivities[static_cast<std::size_t>(i)];
+        if (!record.readFromFile(f, numberOfStressMonths, settings)) {
+            setErrorMessage("Error when reading CropWat input file\n Activity %d with inconsistent data for %d months\n",
+                            i, months);
+            exitWithError();
+        }
+        if (t34) {
+            std::printf("Successfully read CropWat data for activitiy with running number: <%d>\n", i);
+            std::printf(" -----------------------------\n\n");
+            record.print();
+        }
+    }
+    if (settings.getSpatiallyAllocateOn()) {
+        const int typen = settings.getTypen();
+        zeroLaborLpColumns.resizeAndFill(typen, 1, 0.0);
+        for (int t = 0; t < typen; ++t) {
+            int column = 0;
+            checkScanResult(scanInt(f, column), "LP indices for zero-labor activities");
+            zeroLaborLpColumns.setVectorValue(t, column);
+        }
+    }
+    if (t34) {
+        std::printf(" <----  Finished reading crop-water info\n\n");
+        settings.pauseAtCheckpoint(34);
+    }
+    in.reset();
+    if (settings.getTestFlag(1)) writeToFile();
+
+    // LP column -> activity index, from the farm households' decision problem.
+    const mpPrbl* tpl = farmTemplate ? farmTemplate() : nullptr;
+    const int columns = tpl != nullptr ? tpl->getNumNonZeroCols() : 0;
+    if (columns > 0)
+        lpColumnLookup.resizeAndFill(columns, 1, -1.0);
+    else
+        lpColumnLookup.clear();
+    int found = 0;
+    for (int i = 0; i < numberOfActivities; ++i) {
+        const int k = waterActivities[static_cast<std::size_t>(i)].getLpColumn();
+        if (k < columns && lpColumnLookup.getValue(k) == -1.0) {
+            lpColumnLookup.setVectorValue(k, i);
+            ++found;
+        }
+    }
+    if (found != numberOfActivities) {
+        const std::string errName = settings.getOUTDIR() + "/" + settings.getSimulationName() + "_waterActivityLookup.err";
+        if (lpColumnLookup.rows() > 0) lpColumnLookup.writeTableToFile(errName);
+        setErrorMessage(
+            "Error in <CropWater::readInputFromFile>\nCould not create consistent lookup table for LP columns\n - "
+            "Found %d LP indices - Expected %d crop-water activites\nSaved incomplete crop-water IDs for LP to "
+            "'waterActivityLookup.err'\nCheck CropWat and Matrix input files",
+            found, numberOfActivities);
+        exitWithError();
+    }
+}
+
+void CropWater::writeToFile() const {
+    const std::string name = settings.getFullTevraFilename(9, 1115, -1, -1, -1, -1, -1, -1);
+    if (settings.getTestFlag(34) || settings.getTestFlag(1)) std::printf("Saving crop-water data to file: %s\n", name.c_str());
+    std::ofstream out(name, std::ios::trunc);
+    if (!out) {
+        setErrorMessage("Error when writing %s\n", name.c_str());
+        exitWithError();
+    }
+    out << numberOfActivities << "\n" << numberOfPriorityGroups << "\n" << numberOfStressMonths << "\n\n";
+    out << equationEffectiveRainfall << "\n\n";
+    if (equationEffectiveRainfall == 0)
+        out << effRainCoeffConstant << "\t" << effRainCoeffDemand << "\t" << effRainCoeffDemandSquared << "\t"
+            << effRainCoeffRain << "\t" << effRainCoeffRainSquared << "\t" << effRainCoeffCross << "\t\n";
+    for (const InfoHydro& record : waterActivities) record.writeToStream(out);
+    if (settings.getSpatiallyAllocateOn()) {
+        out << "\n";
+        for (int t = 0; t < zeroLaborLpColumns.rows(); ++t) out << zeroLaborLpColumns.getValue(t) << "\n";
+    }
+    out.close();
+    if (settings.getTestFlag(34)) {
+        std::printf(" <----  Finished writing crop-water info\n\n");
+        settings.pauseAtCheckpoint(34);
+    }
+}
+
+// ------------------------------------------------------ water computations
+
+double CropWater::computeEffectiveRainfall(double rainfall, double cropWaterDemand) const {
+    const double r = rainfall;
+    const double d = cropWaterDemand;
+    if (equationEffectiveRainfall == 0) {
+        double e = effRainCoeffConstant + effRainCoeffDemand * d + effRainCoeffDemandSquared * d * d +
+                   effRainCoeffRain * r + effRainCoeffRainSquared * r * r + effRainCoeffCross * d * r;
+        const bool t50 = settings.getTestFlag(50);
+        if (t50) std::printf("ActualRainfall:\t %f\nCrpWaterDemand:\t %f\nEffectRainfall:\t %f\n", r, d, e);
+        bool corrected = false;
+        if (e < 0.0) e = 0.0, corrected = true;
+        if (e > d) e = d, corrected = true;
+        if (e > r) e = r, corrected = true;
+        if (corrected && t50) std::printf(".... corrected:\t %f\n", e);
+        return e;
+    }
+    if (equationEffectiveRainfall == 1) {
+        // USDA Soil Conservation Service method.
+        if (r <= 250.0) return (125.0 - 0.2 * r) * r / 125.0;
+        return 0.1 * r + 125.0;
+    }
+    return 0.0;
+}
+
+void CropWater::computeCropWaterDemand(int month, double referenceEvapotranspiration, MatrixDouble& out) const {
+    out.resizeAndFill(numberOfActivities, 1, 0.0);
+    for (int i = 0; i < numberOfActivities; ++i)
+        out.setVectorValue(i, waterActivities[static_cast<std::size_t>(i)].getMonthlyKcValue(month) *
+                                  referenceEvapotranspiration);
+}
+
+void CropWater::computeEffectiveRainfallOfActivities(int month, double rainfall, const MatrixDouble& demand,
+                                                     MatrixDouble& out) const {
+    out.resizeAndFill(numberOfActivities, 1, 0.0);
+    for (int i = 0; i < numberOfActivities; ++i)
+        out.setVectorValue(i, computeEffectiveRainfall(rainfall, demand.getValue(i, month)));
+}
+
+void CropWater::computeCropIrrigationDemand(int month, int sectorNumber, std::span<const double> plantWaterAvailability,
+                                            const MatrixDouble& effectiveRainfall, const MatrixDouble& demand,
+                                            MatrixDouble& out) const {
+    out.resizeAndFill(numberOfActivities, 1, 0.0);
+    const double f = settings.IRRIGFACTOR(2);
+    for (int i = 0; i < numberOfActivities; ++i) {
+        const int method = waterActivities[static_cast<std::size_t>(i)].getIrrigationMethod();
+        if (method == -1) continue;
+        if (method < 0 || static_cast<std::size_t>(method) >= plantWaterAvailability.size()) {
+            setErrorMessage("Error: CropWat with inconsistent irrigation method[%d]for water activity[%d]\n", method, i);
+            exitWithError();
+        }
+        const double p = plantWaterAvailability[static_cast<std::size_t>(method)];
+        if (p == 0.0) {
+            setErrorMessage("Error: CropWat receives zero plant share for [%d]\nCheck water activity[%d] in input file\n",
+                            method, i);
+            exitWithError();
+        }
+        double d = (demand.getValue(i, month) - effectiveRainfall.getValue(i, month)) / p;
+        if (d < 0.0) d = 0.0;
+        if (d != 0.0) d *= f;
+        out.setVectorValue(i, d);
+    }
+    if (settings.getTestFlag(31)) std::printf("\n");
+    if (settings.getTestFlag(33))
+        out.writeTableToFile(testFile("CropWater_CropIrrigationWaterDemands" + std::to_string(sectorNumber) + "_" +
+                                      std::to_string(calendar.getCurrentModelPeriod()) + "_" +
+                                      std::to_string(calendar.getCurrentModelMonth()) + ".tst"));
+}
+
+double CropWater::computeAgentIrrigationDemand(int month, const MatrixDouble& table,
+                                               const MatrixDouble& irrigationDemand, MatrixDouble& perMethod) const {
+    perMethod.resizeAndFill(10, 1, 0.0);
+    double total = 0.0;
+    double area = 0.0;
+    for (int r = 0; r < table.rows(); ++r) {
+        const int a = static_cast<int>(table.getValue(r, 0));
+        const int k = activityAt(a).getIrrigationMethod();
+        if (k == -1) continue;
+        if (k < 0 || k > 9) {
+            setErrorMessage("Error: CropWat with inconsistent irrigation method[%d]for water activity[%d]\n", k, r);
+            exitWithError();
+        }
+        const double h = table.getValue(r, 1);
+        area += h;
+        perMethod.addVectorValue(k, h);
+        total += h * irrigationDemand.getValue(a, month);
+    }
+    if (settings.getTestFlag(31)) {
+        std::printf(" -------------------------------------\n");
+        std::printf("   Total irrigated hectares for agent : %f\n", area);
+        std::printf("   Total irrigation water demand : %f\n\n", total);
+        std::printf("   Added irrigation area per irrigation method: \n");
+        std::fflush(stdout);
+        perMethod.printWithPrecision();
+        std::printf(" -------------------------------------\n");
+    }
+    return total;
+}
+
+double CropWater::allocateWaterToPriorityGroups(int month, std::span<const double> supply,
+                                                const MatrixDouble& irrigationDemand, const MatrixDouble& table,
+                                                MatrixDouble& groupDemand, MatrixDouble& groupRatio,
+                                                MatrixDouble& rowSupply) const {
+    if (numberOfPriorityGroups == 0) {
+        setErrorMessage("Error: CropWat does not contain irrigation priority groups\n");
+        exitWithError();
+    }
+    if (month < 0 || static_cast<std::size_t>(month) >= supply.size()) {
+        setErrorMessage("Error in <CropWater::allocateWaterToPriorityGroups>\nNo supply for irrigation month[%d]\n",
+                        month);
+        exitWithError();
+    }
+    double water = supply[static_cast<std::size_t>(month)];
+    double allocated = 0.0;
+    for (int r = 0; r < table.rows(); ++r) {
+        const int g = static_cast<int>(table.getValue(r, 5));
+        if (g == -1) continue;
+        const int a = static_cast<int>(table.getValue(r, 0));
+        const double d = irrigationDemand.getValue(a, month);
+        if (d != 0.0) {
+            const double x = table.getValue(r, 1) * d;
+            if (x != 0.0) groupDemand.addValue(g, month, x);
+        }
+    }
+    if (settings.getTestFlag(33)) groupDemand.writeTableToFile(testFile("irrWaterDemandPG.tst"));
+    // Group 0 is served first.
+    for (int g = 0; g < numberOfPriorityGroups; ++g) {
+        const double d = groupDemand.getValue(g, month);
+        double ratio = 0.0;
+        if (d == 0.0) {
+            ratio = -1.0;
+        } else if (d > water) {
+            ratio = water / d;
+            water = 0.0;
+        } else {
+            ratio = 1.0;
+            water -= d;
+        }
+        groupRatio.setValue(g, month, ratio);
+    }
+    for (int r = 0; r < table.rows(); ++r) {
+        const int g = static_cast<int>(table.getValue(r, 5));
+        if (g == -1) continue;
+        const int a = static_cast<int>(table.getValue(r, 0));
+        double w = 0.0;
+        const double ratio = groupRatio.getValue(g, month);
+        if (ratio != -1.0 && ratio > 0.0) {
+            const double d = irrigationDemand.getValue(a, month);
+            const double x = d != 0.0 ? table.getValue(r, 1) * d : 0.0;
+            w = ratio * x;
+            allocated += w;
+        }
+        rowSupply.setValue(r, month, w);
+    }
+    return allocated;
+}
+
+void CropWater::computeWaterStress(const MatrixDouble& table, const MatrixDouble& effectiveRainfall,
+                                   const MatrixDouble& demand, const MatrixDouble& flood, const MatrixDouble& rowSupply,
+                                   MatrixDouble& ratio) const {
+    double c = 0.0;
+    const bool irrigation = settings.getWithIrrigation() != 0;
+    if (irrigation) {
+        c = settings.IRRIGFACTOR(2);
+        if (c == 0.0) {
+            setErrorMessage("Error: CropWat with invalid conversion factor\nDivision by zero\n");
+            exitWithError();
+        }
+    }
+    const bool floodCuts = settings.getSubvrMdl() == 2;
+    for (int r = 0; r < table.rows(); ++r) {
+        const int a = static_cast<int>(table.getValue(r, 0));
+        for (int m = 0; m < numberOfStressMonths; ++m) {
+            const double d = demand.getValue(a, m);
+            if (d == 0.0) {
+                ratio.setValue(r, m, -1.0);
+                continue;
+            }
+            double deficit = std::max(0.0, d - effectiveRainfall.getValue(a, m));
+            if (irrigation) {
+                const double s = rowSupply.getValue(r, m);
+                if (s > 0.0) {
+                    const double h = table.getValue(r, 1);
+                    if (h == 0.0) {
+                        setErrorMessage("Error: CropWat receives zero area planted\n");
+                        exitWithError();
+                    }
+                    deficit -= (s / h / c) * table.getValue(r, 7);
+                    deficit = std::max(0.0, deficit);
+                }
+            }
+            double k = std::max(0.0, d - deficit) / d;
+            if (floodCuts) {
+                const double t = flood.getValue(m);
+                if (t > 1.0 && t <= 2.0)
+                    k *= 1.0 - (t - 1.0) * 0.5;
+                else if (t > 2.0 && t <= 2.5)
+                    k *= 1.0 - (t - 1.5);
+                else if (t > 2.5)
+                    k = 0.0;
+            }
+            ratio.setValue(r, m, k);
+        }
+    }
+}
+
+void CropWater::computeYieldFactors(MatrixDouble& table, const MatrixDouble& ratio) const {
+    if (settings.getTestFlag(33)) ratio.writeTableToFile(testFile("CropsMonthlyKr.tst"));
+    const int model = settings.getSubvrMdl();
+    const bool t50 = settings.getTestFlag(50);
+    for (int r = 0; r < table.rows(); ++r) {
+        const int a = static_cast<int>(table.getValue(r, 0));
+        const int lp = static_cast<int>(table.getValue(r, 2));
+        const InfoHydro& activity = activityAt(a);
+        const double ky = activity.getWaterStressCoefficientKY();
+        double kr = 0.0;
+        if (model == 1) {
+            // Seasonal form: k_p from the two driest of months 2 to 5, k_v the
+            // mean of months 6 and 7, k_a their weighted combination.
+            std::array<double, 4> v{ratio.getValue(r, 2), ratio.getValue(r, 3), ratio.getValue(r, 4),
+                                    ratio.getValue(r, 5)};
+            std::sort(v.begin(), v.end());
+            double min1 = -1.0, min2 = -1.0, kp = -1.0, kv = -1.0, ka = -1.0;
+            std::size_t i = 0;
+            while (i < v.size() && v[i] == -1.0) ++i;
+            if (i < v.size()) {
+                min1 = v[i];
+                if (i + 1 < v.size()) {
+                    min2 = v[i + 1];
+                    kp = (min1 + min2) / 2.0;
+                } else {
+                    kp = min1;
+                }
+            }
+            double sum = 0.0;
+            int n = 0;
+            for (int m = 6; m <= 7; ++m)
+                if (ratio.getValue(r, m) != -1.0) sum += ratio.getValue(r, m), ++n;
+            if (n > 0) kv = sum / n;
+            if (kp != -1.0 && kv != -1.0) ka = (2.0 * std::min(kp, kv) + std::max(kp, kv)) / 3.0;
+            if (t50) {
+                std::printf("Sorted vector v1 = ( ");
+                for (double x : v) std::printf("%f ", x);
+                std::printf(")\n");
+                std::printf("min1: %f\nmin2: %f\nk_p : %f\nk_v : %f\nk_a : %f\n", min1, min2, kp, kv, ka);
+            }
+            switch (activity.getFormOfStressCoefficientKR()) {
+                case 0:
+                    if (kp == -1.0) {
+                        setErrorMessage("Error: CropWat with invalid k_p[%f] for LP column[%d]\n", kp, lp);
+                        exitWithError();
+                    }
+                    kr = kp;
+                    break;
+                case 1:
+                    if (kv == -1.0) {
+                        setErrorMessage("Error: CropWat with invalid k_v[%f] for LP column[%d]\n", kv, lp);
+                        exitWithError();
+                    }
+                    kr = kv;
+                    break;
+                case 2:
+                    if (ka == -1.0) {
+                        setErrorMessage("Error: CropWat with invalid k_a [%f] for LP column[%d]\n", ka, lp);
+                        exitWithError();
+                    }
+                    kr = ka;
+                    break;
+                default:
+                    setErrorMessage("Error: CropWat with invalid season [%d] in LP column[%d]\n",
+                                    activity.getFormOfStressCoefficientKR(), lp);
+                    exitWithError();
+            }
+        } else {
+            // Mean satisfied share over the stress months with a demand (the
+            // flood cuts of sub-model 2 are already in the ratios).
+            double sum = 0.0;
+            int n = 0;
+            for (int m = 0; m < numberOfStressMonths; ++m) {
+                const double x = ratio.getValue(r, m);
+                if (x != -1.0) sum += x, ++n;
+            }
+            if (n == 0) {
+                table.setValue(r, 9, activity.getCropYieldPotential());
+                table.setValue(r, 15, 1.0);
+                table.setValue(r, 16, 1.0);
+                continue;
+            }
+            kr = sum / n;
+            if (t50) {
+                std::printf(" test50 -->     \nWater Deficit Matrix: \n");
+                std::fflush(stdout);
+                ratio.printWithPrecision();
+                std::printf("        k_aggr  : %f\n        colLP   : %d\n", kr, lp);
+                settings.pauseAtCheckpoint(50);
+            }
+            if (kr > 1.0 || kr < 0.0) {
+                setErrorMessage("Error: CropWat computes invalid k_r [%f]\n", kr);
+                exitWithError();
+            }
+        }
+        double factor = computeRelativeYield(ky, kr);
+        if (factor < 0.0) {
+            setErrorMessage(
+                "Warning: CropWat yield factor %f of the activity in LP column[%d] (ky %f, k_r %f) is negative; "
+                "set to 0\n",
+                factor, lp, ky, kr);
+            logMessage();
+            factor = 0.0;
+        }
+        table.setValue(r, 9, activity.getCropYieldPotential());
+        table.setValue(r, 15, kr);
+        table.setValue(r, 16, factor);
+    }
+}

@@ -1,0 +1,191 @@
+// Generation of the agent list's farm households from their survey clusters,
+// the listing of their initial endowments and the rows of the agent look-up
+// table.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "agents/farm/agentF.h"
+#include "agents/other/agentL.h"
+#include "agents/other/agentO.h"
+#include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
+#include "base/SettingsHandler.h"
+#include "control/RandomNumbers.h"
+#include "population/c_liste.h"
+#include "population/cluster.h"
+#include "markets/markt.h"
+#include "population/s_liste.h"
+#include "population/segment.h"
+#include "region/b_liste.h"
+#include "utilities/TimeHandler.h"
+
+namespace {
+FileHandle openDiagnostic(const std::string& name) {
+    FileHandle f(std::fopen(name.c_str(), "w"));
+    if (!f) {
+        setErrorMessage("Error when writing %s\n", name.c_str());
+        exitWithError();
+    }
+    return f;
+}
+}  // namespace
+
+SectorFacts b_liste::factsOf(int catchment, int sector) const {
+    return sectorFacts ? sectorFacts(catchment, sector) : SectorFacts{};
+}
+
+// The generator starts again from the sector's seed (kept as a non-positive
+// state); the first draw re-initialises it and is discarded.
+void b_liste::reseedFromSector(int catchment, int sector) const {
+    const int seed = factsOf(catchment, sector).seed;
+    setRandomState(-std::abs(static_cast<std::int64_t>(seed)));
+    (void)uniformRandom(getRandomState());
+}
+
+void b_liste::initializeHouseholdsFromClusters() {
+    const std::string c = std::to_string(catchmentIndex);
+    const std::string out = std::string(OUTDIR()) + "/out/";
+    FileHandle households;
+    FileHandle initialization;
+    if (getTestFlag(68) || getTestFlag(65)) households = openDiagnostic(out + "test/Households" + c + ".tst");
+    if (getTestFlag(64)) {
+        initialization = openDiagnostic(out + getSimulationName() + "HouseholdInitialization" + c + ".tst");
+        FileHandle randomNumbers = openDiagnostic(out + getSimulationName() + "HouseholdRandomNumbersInit" + c + ".tst");
+        std::fprintf(randomNumbers.get(), "hhID\tpID\tmemberBitCode\tEvent\tEventNumber\tRandomDraw\n");
+    }
+    if (Firstbetrieb == nullptr) {
+        setErrorMessage("Error when assigning assets to agents\nNo active sectors, no agents created\n");
+        exitWithError();
+    }
+    FirstMarketFacts market;
+    if (const markt* first = farmServices.market(0)) {
+        market.logit = first->getLogit() != 0;
+        market.numTimePenalties = first->getNumTimePenalties();
+    }
+    int currentCatchment = Firstbetrieb->getCatchmentID();
+    int currentSector = Firstbetrieb->getSectorID();
+    reseedFromSector(currentCatchment, currentSector);
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (a->getAgentType() != 1) continue;
+        agentF* household = asFarmHousehold(a);
+        const int network = household->getNetworkID();
+        const int population = household->getPopulationID();
+        const int clusterID = household->getClusterID();
+        if (a->getCatchmentID() != currentCatchment || a->getSectorID() != currentSector) {
+            currentCatchment = a->getCatchmentID();
+            currentSector = a->getSectorID();
+            reseedFromSector(currentCatchment, currentSector);
+        }
+        const c_liste* pop = population >= 0 && population < static_cast<int>(populationLists.size())
+                                 ? populationLists[static_cast<std::size_t>(population)].get()
+                                 : nullptr;
+        auto* origin = pop ? dynamic_cast<ccluster*>(pop->getCluster(clusterID)) : nullptr;
+        if (origin == nullptr) {
+            setErrorMessage("Error in 'b_liste': dynamic_cast failed\n");
+            exitWithError();
+        }
+        const s_liste* networkList = network >= 0 && network < static_cast<int>(networkLists.size())
+                                         ? networkLists[static_cast<std::size_t>(network)].get()
+                                         : nullptr;
+        origin->assignFamMembers(*household, *pop, factsOf(currentCatchment, currentSector).seed);
+        // The household's segment object, looked up by its segment ID as the
+        // asset generation does first.
+        segment* own = networkList ? networkList->getSegment(household->getSegmentID()) : nullptr;
+        if (own == nullptr) {
+            setErrorMessage("Error for agent[%d]: Cannot retrieve pointer to segment[%d]\n", household->getFstID(),
+                            household->getSegmentID());
+            exitWithError();
+        }
+        household->setSegment(own);
+        origin->assignCharacteristicsToAgent(*household, *networkList, market);
+        const segment* held = household->getSegment();
+        if (held == nullptr || held->getSegmentId() != household->getSegmentID()) {
+            setErrorMessage("Error: segID[%d] of agent inconsistent with segID[%d] of pointer\n",
+                            household->getSegmentID(), held ? held->getSegmentId() : -1);
+            exitWithError();
+        }
+        const segment* found = networkList->getSegment(household->getSegmentID());
+        if (found == nullptr) {
+            setErrorMessage("Error: Segment[%d] not part of network[%d]\n", household->getSegmentID(), network);
+            exitWithError();
+        }
+        household->setPtrToInvestmentObjects(&networkList->getInvestmentObjects());
+        SegmentParameterPointers values;
+        values.rateLC = found->getAddressOfRateLC();
+        values.rateSC = found->getAddressOfRateSC();
+        values.rateSD = found->getAddressOfRateSD();
+        values.shareEC = found->getAddressOfShareEC();
+        values.incomeTransfer = found->getAddressOfIncomeTransfer();
+        values.sunkCosts = found->getAddressOfSunkCosts();
+        values.migrationPull = found->getAddressOfMigrationPull();
+        values.OppWage = found->getAddressOfOpportunityWage();
+        household->setSegmentParameters(values);
+        if (households) household->writeHouseholdMembers(households.get());
+        if (initialization) household->writeHouseholdMembers(initialization.get());
+    }
+    households.reset();
+    initialization.reset();
+    if (getTestFlag(1)) printList();
+}
+
+void b_liste::lotteryInitialEndowments() {
+    const std::string name = std::string(getRunOutputDirectory()) + "/test/LotteryInitialEndowments" +
+                             std::to_string(catchmentIndex) + ".tst";
+    std::ofstream out(name, std::ios::trunc);
+    if (!out) {
+        setErrorMessage("Error opening %s\n", name.c_str());
+        exitWithError();
+    }
+    const bool irrigation = getWithIrrigation() != 0;
+    const int months = getNumIrrigationMonths();
+    const int soilTypes = getTypen();
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (a->getAgentType() != 1) continue;
+        const agentF* household = asFarmHousehold(a);
+        out << household->getCatchmentID() << '\t' << household->getSectorID() << '\t' << household->getAgentID()
+            << '\t' << household->getFstID() << '\t';
+        if (irrigation) {
+            const SectorFacts facts = factsOf(household->getCatchmentID(), household->getSectorID());
+            for (int m = 0; m < months; ++m)
+                out << facts.waterSystemEfficiency * facts.reUseCoefficient * household->getNetInflow(m) << '\t';
+        }
+        for (int s = 0; s < soilTypes; ++s) {
+            if (s > 0) out << '\t';
+            out << getPlotSize() * household->getNumberOfPlotsOfType(s);
+        }
+        out << '\n';
+    }
+}
+
+void b_liste::writeAgentLookupRows(std::FILE* out) const {
+    for (const agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        int mapId = -1;
+        int colour = -1;
+        switch (a->getAgentType()) {
+            case 0:
+                if (const auto* l = dynamic_cast<const agentL*>(a)) {
+                    mapId = l->getAgentID();
+                    colour = l->getMapColor();
+                }
+                break;
+            case 1:
+                if (const auto* f = dynamic_cast<const agentF*>(a)) {
+                    mapId = f->getFstID();
+                    colour = f->getColorInMaps();
+                }
+                break;
+            case 2:
+                if (const auto* o = dynamic_cast<const agentO*>(a)) {
+                    mapId = o->getFarmsteadID();
+                    colour = o->getMapColor();
+                }
+                break;
+            default:
+                break;
+        }
+        std::fprintf(out, "%d\t%d\t%d\t%d\t%d\t%d\n", a->getCatchmentID(), a->getSectorID(), a->getAgentType(),
+                     a->getAgentID(), mapId, colour);
+    }
+}

@@ -1,0 +1,300 @@
+// The crop-water model: the CropWat file with its checks and the LP-column
+// lookup, and the water computations with values worked out by hand from
+// Kc x ETo, the USDA SCS effective rainfall, the sharing over priority
+// groups, the satisfied-demand ratios and 1 - (1 - k_r) x ky.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "crops/CropTestSupport.h"
+#include "crops/CropWater.h"
+
+namespace {
+
+using croptest::BasicData;
+using croptest::fatalMessageOf;
+using croptest::readFile;
+
+// Three activities in LP columns 1 to 3 (irrigation methods 0, 2 and rainfed),
+// Kc over six irrigation months.
+const char* const kThreeActivities =
+    "3 2 6 1\n"
+    "1 10 20 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6\n"
+    "2 11 21 1 1 1 2 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5\n"
+    "3 12 22 1 -1 0 -1 2 0.8 3000 2800 0.3 0.6 0.9 0.9 0.7 0.4\n";
+
+class CropWaterTest : public croptest::CropTest {
+protected:
+    CropWater& read(const std::string& text) {
+        model = std::make_unique<CropWater>(s(), calendar, [this] { return farmTemplate(); });
+        model->readInputFromFile(writeDat("s1CropWat.dat", text));
+        return *model;
+    }
+    static MatrixDouble matrix(int rows, int cols, std::initializer_list<double> values) {
+        MatrixDouble m(rows, cols);
+        int i = 0;
+        for (double v : values) m.setValue(i / cols, i % cols, v), ++i;
+        return m;
+    }
+    // An agent's crop-water table of 19 columns, -1 where not set.
+    static MatrixDouble agentTable(const std::vector<std::vector<double>>& rows) {
+        MatrixDouble t;
+        t.resizeAndFill(static_cast<int>(rows.size()), 19, -1.0);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const int cols[] = {0, 1, 2, 5, 7};  // activity, area, LP column, group, plant share
+            for (std::size_t k = 0; k < rows[r].size(); ++k) t.setValue(static_cast<int>(r), cols[k], rows[r][k]);
+        }
+        return t;
+    }
+
+    std::unique_ptr<CropWater> model;
+};
+
+TEST_F(CropWaterTest, ReadsActivitiesAndBuildsTheLpColumnLookup) {
+    const CropWater& w = read(kThreeActivities);
+    EXPECT_EQ(w.getNumberOfActivities(), 3);
+    EXPECT_EQ(w.getNumberOfPriorityGroups(), 2);
+    EXPECT_EQ(w.getNumberOfStressMonths(), 6);
+    const InfoHydro a = w.getInfoOnActivityCropHydrology(1);
+    EXPECT_EQ(a.getLpColumn(), 2);
+    EXPECT_EQ(a.getPriceColumn(), 11);
+    EXPECT_EQ(a.getYieldRow(), 21);
+    EXPECT_EQ(a.getSoilType(), 1);
+    EXPECT_EQ(a.getIrrigationPriorityGroup(), 1);
+    EXPECT_EQ(a.getIrrigationMethod(), 2);
+    EXPECT_EQ(a.getFormOfStressCoefficientKR(), 1);
+    EXPECT_DOUBLE_EQ(a.getWaterStressCoefficientKY(), 1.25);
+    EXPECT_DOUBLE_EQ(a.getCropYieldPotential(), 6000.0);
+    EXPECT_DOUBLE_EQ(a.getCropYieldStartValue(), 5500.0);
+    EXPECT_DOUBLE_EQ(a.getMonthlyKcValue(5), 0.5);
+    EXPECT_EQ(w.getActivityIndexOfLpColumn(0), -1);
+    EXPECT_EQ(w.getActivityIndexOfLpColumn(3), 2);
+    EXPECT_EQ(w.getIrrigationTypeForLpColumn(3), 0);
+    EXPECT_EQ(w.areCropActivitiesConsecutiveInLp(), 1);
+    EXPECT_EQ(w.getLpColumnOfFirstCropActivity(), 1);
+    EXPECT_EQ(w.getLpColumnOfLastCropActivity(), 3);
+    EXPECT_NE(fatalMessageOf([&] { w.getIrrigationTypeForLpColumn(0); }).find("Requested: -1. Maximum size: 3"),
+              std::string::npos);
+    EXPECT_NE(fatalMessageOf([&] { a.getMonthlyKcValue(6); }).find("m >= MONATE()"), std::string::npos);
+    // No zero-labour table without spatial allocation.
+    EXPECT_FALSE(fatalMessageOf([&] { w.getLpColumnOfZeroLaborActivity(0); }).empty());
+}
+
+TEST_F(CropWaterTest, NoActivitiesReadsAndIsNotConsecutive) {
+    const CropWater& w = read("0 1 6 1\n");
+    EXPECT_EQ(w.getNumberOfActivities(), 0);
+    EXPECT_EQ(w.areCropActivitiesConsecutiveInLp(), 0);
+}
+
+TEST_F(CropWaterTest, RefusesInconsistentFiles) {
+    const struct {
+        const char* label;
+        bool irrigation;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"method with irrigation off", false, "1 1 6 1\n1 1 1 0 0 1 0 0 1 1 1 1 1 1 1 1 1\n",
+         "There is a cropping activity with an irrigation method > -1\nbut irrigation is switched off!"},
+        {"method below -1", true, "1 1 6 1\n1 1 1 0 0 1 -2 0 1 1 1 1 1 1 1 1 1\n", "irrigation method [-2]"},
+        {"method above 9", true, "1 1 6 1\n1 1 1 0 0 1 10 0 1 1 1 1 1 1 1 1 1\n",
+         "Activity 0 with inconsistent data for 6 months"},
+        {"soil type TYPEN", true, "1 1 6 1\n1 1 1 2 0 1 0 0 1 1 1 1 1 1 1 1 1\n",
+         "Activity 0 with inconsistent data for 6 months"},
+        {"negative LP column", true, "1 1 6 1\n-1 1 1 0 0 1 0 0 1 1 1 1 1 1 1 1 1\n",
+         "Activity 0 with inconsistent data for 6 months"},
+        {"short record", true, "1 1 6 1\n1 1 1 0 0 1 0 0 1 1 1 1 1\n",
+         "Error when reading: monthly kc values\nBecause it reaches EOF."},
+        {"two activities in one column", true,
+         "2 1 6 1\n1 1 1 0 0 1 0 0 1 1 1 1 1 1 1 1 1\n1 1 1 0 0 1 0 0 1 1 1 1 1 1 1 1 1\n",
+         "Found 1 LP indices - Expected 2 crop-water activites"},
+        {"column beyond the decision problem", true, "1 1 6 1\n400 1 1 0 0 1 0 0 1 1 1 1 1 1 1 1 1\n",
+         "Found 0 LP indices - Expected 1 crop-water activites"},
+    };
+    for (const auto& c : cases) {
+        BasicData d;
+        d.irrigation = c.irrigation ? 1 : 0;
+        useBasicData(d);
+        const std::string message = fatalMessageOf([&] { read(c.text); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.label << ": " << message;
+    }
+    // The lookup of the last failure is saved beside the output folder's
+    // other files, one value a line.
+    const std::string saved = readFile(dir / "s1_waterActivityLookup.err");
+    EXPECT_EQ(saved.substr(0, 17), "        -1.0000\t\n") << saved;
+    // Counts the rest of the file cannot hold are refused before allocating.
+    EXPECT_NE(fatalMessageOf([&] { read("1 1 6 1\n"); }).find("Inconsistent counts: 1 activities"), std::string::npos);
+    const std::string missing = fatalMessageOf([&] {
+        CropWater w(s(), calendar, nullptr);
+        w.readInputFromFile(dat("none.dat"));
+    });
+    EXPECT_NE(missing.find("Error when reading CropWat file\nCannot find file"), std::string::npos);
+}
+
+TEST_F(CropWaterTest, EffectiveRainfall) {
+    // USDA SCS: (125 - 0.2 R) R / 125 up to 250 mm, 0.1 R + 125 above.
+    const CropWater& usda = read(kThreeActivities);
+    const double cases[][2] = {{0, 0}, {100, 84}, {250, 150}, {300, 155}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(usda.computeEffectiveRainfall(c[0], 999.0), c[1]) << c[0];
+
+    // Regression -10 + 0.5 D + 0.5 R, clamped to 0, to D, then to R.
+    const CropWater& regression = read("0 1 6 0 -10 0.5 0 0.5 0 0\n");
+    EXPECT_DOUBLE_EQ(regression.computeEffectiveRainfall(4, 4), 0.0);     // -6
+    EXPECT_DOUBLE_EQ(regression.computeEffectiveRainfall(50, 30), 30.0);  // 30 ≤ D, ≤ R
+    EXPECT_DOUBLE_EQ(regression.computeEffectiveRainfall(100, 40), 40.0);  // 60 → D
+    EXPECT_DOUBLE_EQ(regression.computeEffectiveRainfall(20, 100), 20.0);  // 50 → R
+    EXPECT_DOUBLE_EQ(read("0 1 6 2\n").computeEffectiveRainfall(100, 100), 0.0);
+}
+
+TEST_F(CropWaterTest, DemandEffectiveRainfallAndIrrigationDemandOfAMonth) {
+    const CropWater& w = read(kThreeActivities);
+    MatrixDouble demand, rain, irrigation, column;
+    demand.resizeAndFill(3, 6, 0.0);
+    rain.resizeAndFill(3, 6, 0.0);
+    w.computeCropWaterDemand(1, 100.0, column);  // Kc x ETo
+    demand.setColFromVector(1, column);
+    EXPECT_DOUBLE_EQ(demand.getValue(0, 1), 80.0);
+    EXPECT_DOUBLE_EQ(demand.getValue(1, 1), 70.0);
+    EXPECT_DOUBLE_EQ(demand.getValue(2, 1), 60.0);
+    w.computeEffectiveRainfallOfActivities(1, 37.5, demand, column);  // (125 - 7.5) x 37.5 / 125 = 35.25
+    rain.setColFromVector(1, column);
+    EXPECT_DOUBLE_EQ(rain.getValue(2, 1), 35.25);
+    // (D - effective rain) / plant share, in the supply unit.
+    const std::vector<double> plantShare{0.5, 1.0, 0.8, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    w.computeCropIrrigationDemand(1, 0, plantShare, rain, demand, irrigation);
+    const double f = s().IRRIGFACTOR(2);
+    EXPECT_DOUBLE_EQ(irrigation.getValue(0), (80 - 35.25) / 0.5 * f);
+    EXPECT_DOUBLE_EQ(irrigation.getValue(1), (70 - 35.25) / 0.8 * f);
+    EXPECT_DOUBLE_EQ(irrigation.getValue(2), 0.0);  // rainfed
+    // More rain than demand gives no demand.
+    rain.setValue(0, 1, 90.0);
+    w.computeCropIrrigationDemand(1, 0, plantShare, rain, demand, irrigation);
+    EXPECT_DOUBLE_EQ(irrigation.getValue(0), 0.0);
+    const std::vector<double> noShare{0.0, 1.0, 1.0};
+    EXPECT_NE(fatalMessageOf([&] { w.computeCropIrrigationDemand(1, 0, noShare, rain, demand, irrigation); })
+                  .find("CropWat receives zero plant share for [0]\nCheck water activity[0]"),
+              std::string::npos);
+}
+
+TEST_F(CropWaterTest, AgentDemandAndPriorityGroups) {
+    const CropWater& w = read(kThreeActivities);
+    const MatrixDouble irrigationDemand = matrix(3, 2, {0, 10, 0, 20, 0, 0});
+    MatrixDouble perMethod;
+    const MatrixDouble rows = agentTable({{0, 2, 1, 0}, {1, 3, 2, 1}, {2, 1, 3, -1}});
+    EXPECT_DOUBLE_EQ(w.computeAgentIrrigationDemand(1, rows, irrigationDemand, perMethod), 2 * 10 + 3 * 20.0);
+    EXPECT_DOUBLE_EQ(perMethod.getValue(0), 2.0);
+    EXPECT_DOUBLE_EQ(perMethod.getValue(2), 3.0);
+    EXPECT_DOUBLE_EQ(perMethod.getValue(1), 0.0);
+
+    // Demands 60 and 60, supply 100: group 0 in full, group 1 40/60.
+    const MatrixDouble groups = agentTable({{0, 6, 1, 0}, {1, 3, 2, 1}, {2, 1, 3, -1}});
+    MatrixDouble groupDemand, groupRatio, rowSupply;
+    groupDemand.resizeAndFill(2, 2, 0.0);
+    groupRatio.resizeAndFill(2, 2, 0.0);
+    rowSupply.resizeAndFill(3, 2, -5.0);
+    const std::vector<double> supply{0.0, 100.0};
+    EXPECT_DOUBLE_EQ(w.allocateWaterToPriorityGroups(1, supply, irrigationDemand, groups, groupDemand, groupRatio,
+                                                     rowSupply),
+                     100.0);
+    EXPECT_DOUBLE_EQ(groupDemand.getValue(0, 1), 60.0);
+    EXPECT_DOUBLE_EQ(groupDemand.getValue(1, 1), 60.0);
+    EXPECT_DOUBLE_EQ(groupRatio.getValue(0, 1), 1.0);
+    EXPECT_DOUBLE_EQ(groupRatio.getValue(1, 1), 40.0 / 60.0);
+    EXPECT_DOUBLE_EQ(rowSupply.getValue(0, 1), 60.0);
+    EXPECT_DOUBLE_EQ(rowSupply.getValue(1, 1), 40.0);
+    EXPECT_DOUBLE_EQ(rowSupply.getValue(2, 1), -5.0);  // no group: not written
+    // Month 0 has no demand: ratio -1, nothing supplied.
+    EXPECT_DOUBLE_EQ(w.allocateWaterToPriorityGroups(0, supply, irrigationDemand, groups, groupDemand, groupRatio,
+                                                     rowSupply),
+                     0.0);
+    EXPECT_DOUBLE_EQ(groupRatio.getValue(0, 0), -1.0);
+    EXPECT_DOUBLE_EQ(rowSupply.getValue(0, 0), 0.0);
+
+    const CropWater& noGroups = read("0 0 6 1\n");
+    EXPECT_NE(fatalMessageOf([&] {
+                  noGroups.allocateWaterToPriorityGroups(1, supply, irrigationDemand, groups, groupDemand, groupRatio,
+                                                         rowSupply);
+              }).find("CropWat does not contain irrigation priority groups"),
+              std::string::npos);
+}
+
+TEST_F(CropWaterTest, WaterStressWithSupplyAndFloodFactor) {
+    const double f = s().IRRIGFACTOR(2);
+    // Demand 100, effective rain 40: deficit 60; a supply of 80 f on 2 ha
+    // with plant share 0.5 covers 20 of it: ratio (100 - 40) / 100.
+    const MatrixDouble table = agentTable({{0, 2, 1, 0, 0.5}});
+    MatrixDouble demand, rain, supply, flood;
+    demand.resizeAndFill(3, 6, 100.0);
+    demand.setValue(0, 3, 0.0);
+    rain.resizeAndFill(3, 6, 40.0);
+    supply.resizeAndFill(1, 6, 80.0 * f);
+    flood.resizeAndFill(6, 1, 1.0);
+    const CropWater& w = read(kThreeActivities);
+    MatrixDouble ratio;
+    ratio.resizeAndFill(1, 6, -7.0);
+    w.computeWaterStress(table, rain, demand, flood, supply, ratio);
+    EXPECT_NEAR(ratio.getValue(0, 0), 0.6, 1e-12);
+    EXPECT_DOUBLE_EQ(ratio.getValue(0, 3), -1.0);  // no demand: missing
+
+    // Sub-model 2 cuts the ratio by the month's flood factor.
+    BasicData d;
+    d.subvr = 2;
+    useBasicData(d);
+    const double floods[][2] = {{1.0, 0.6}, {1.5, 0.45}, {2.0, 0.3}, {2.25, 0.15}, {2.5, 0.0}, {3.0, 0.0}};
+    for (int m = 0; m < 6; ++m) flood.setVectorValue(m, floods[m][0]);
+    demand.setValue(0, 3, 100.0);
+    w.computeWaterStress(table, rain, demand, flood, supply, ratio);
+    for (int m = 0; m < 6; ++m) EXPECT_NEAR(ratio.getValue(0, m), floods[m][1], 1e-12) << "flood " << floods[m][0];
+}
+
+TEST_F(CropWaterTest, YieldFactorsOfThePlainForm) {
+    const CropWater& w = read(kThreeActivities);
+    MatrixDouble table = agentTable({{0, 1, 1}, {1, 1, 2}, {2, 1, 3}});
+    const MatrixDouble ratio = matrix(3, 6, {0.6, -1, 0.6, 0.6, 0.6, 0.6,    //
+                                             0.5, 0.7, 0.6, 0.6, 0.6, 0.6,  //
+                                             -1, -1, -1, -1, -1, -1});
+    w.computeYieldFactors(table, ratio);
+    const double expected[][3] = {{8000, 0.6, 0.6}, {6000, 0.6, 0.5}, {3000, 1.0, 1.0}};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_DOUBLE_EQ(table.getValue(r, 9), expected[r][0]) << r;
+        EXPECT_NEAR(table.getValue(r, 15), expected[r][1], 1e-12) << r;
+        EXPECT_NEAR(table.getValue(r, 16), expected[r][2], 1e-12) << r;
+    }
+    // ky 1.25 with k_r 0.1 would give -0.125: the factor is 0, with a warning.
+    MatrixDouble dry = agentTable({{1, 1, 2}});
+    w.computeYieldFactors(dry, matrix(1, 6, {0.1, 0.1, 0.1, 0.1, 0.1, 0.1}));
+    EXPECT_DOUBLE_EQ(dry.getValue(0, 16), 0.0);
+    EXPECT_NE(errorLog().find("is negative; set to 0"), std::string::npos) << errorLog();
+    EXPECT_NE(fatalMessageOf([&] { w.computeYieldFactors(dry, matrix(1, 6, {1.5, 1.5, 1.5, 1.5, 1.5, 1.5})); })
+                  .find("CropWat computes invalid k_r [1.500000]"),
+              std::string::npos);
+}
+
+TEST_F(CropWaterTest, YieldFactorsOfTheSeasonalForm) {
+    BasicData d;
+    d.subvr = 1;
+    useBasicData(d);
+    const CropWater& w = read(kThreeActivities);
+    // Months 2-5: 0.9, -1, 0.5, 0.7 give k_p 0.6; months 6 and 7: k_v 0.9;
+    // k_a = (2 x 0.6 + 0.9) / 3 = 0.7. Forms 0, 1, 2 of the three activities.
+    const std::initializer_list<double> row = {0, 0, 0.9, -1, 0.5, 0.7, 1.0, 0.8};
+    MatrixDouble ratio(3, 8);
+    for (int r = 0; r < 3; ++r) {
+        int m = 0;
+        for (double v : row) ratio.setValue(r, m++, v);
+    }
+    MatrixDouble table = agentTable({{0, 1, 1}, {1, 1, 2}, {2, 1, 3}});
+    w.computeYieldFactors(table, ratio);
+    const double expected[][2] = {{0.6, 0.6}, {0.9, 1 - 0.1 * 1.25}, {0.7, 1 - 0.3 * 0.8}};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_NEAR(table.getValue(r, 15), expected[r][0], 1e-12) << r;
+        EXPECT_NEAR(table.getValue(r, 16), expected[r][1], 1e-12) << r;
+    }
+    // No k_v when months 6 and 7 have no demand.
+    ratio.setValue(1, 6, -1);
+    ratio.setValue(1, 7, -1);
+    EXPECT_NE(fatalMessageOf([&] { w.computeYieldFactors(table, ratio); })
+                  .find("CropWat with invalid k_v[-1.000000] for LP column[2]"),
+              std::string::npos);
+}
+
+}  // namespace

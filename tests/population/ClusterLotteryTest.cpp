@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PopulationTestSupport.h"
+#include "agents/farm/agentF.h"
+#include "control/RandomNumbers.h"
+#include "population/c_liste.h"
+#include "population/cluster.h"
+#include "region/RegionTestSupport.h"
+
+using poptest::fixture;
+using testsupport::fatalMessageOf;
+
+namespace {
+// Two sex-age groups of the careers 10 and 20 (lifespan 3 in the basic
+// population), two asset-lottery rows (an object and the liquidity row) and
+// three fix-cost classes.
+const char* kCluster =
+    "2\n"
+    "2 3\n"
+    "10 0 0 3   30 0  70 1  100 2\n"
+    "20 1 1 3   50 1  100 2  -1 -1\n"
+    "2 2\n"
+    "501 0 0.5   40 1  100 2\n"
+    "9 -4 0      100 250  -1 -1\n"
+    "3\n"
+    "0 100 1\n"
+    "10 200 2\n"
+    "50 300 3\n";
+
+class ClusterLotteryTest : public poptest::PopulationTestBase {
+protected:
+    void SetUp() override {
+        PopulationTestBase::SetUp();
+        // One network, population and cluster, as the households name them.
+        write("input/dat/ptBData.dat", regiontest::BasicData{}.text());
+        settings().readBasicData();
+        settings().setMaxloop(10);
+        pop.readInputFromFile(fixture("basic_pop.dat"));
+    }
+    ccluster& load(const std::string& text) {
+        pop.addCCluster(write("clu.dat", text));
+        return static_cast<ccluster&>(*pop.getCluster(pop.getLastClusterId()));
+    }
+    agentF household(int agentID, int fst) { return agentF(agentID, 0, 1, 0, 0, 0, fst, 0, -1, {0, 0}); }
+
+    c_liste pop{0, poptest::basicSetup()};
+};
+}  // namespace
+
+TEST_F(ClusterLotteryTest, ReadsGroupsLotteriesFixCostsAndPreparesTheRecord) {
+    ccluster& c = load(kCluster);
+    EXPECT_EQ(c.getNumberAgentsInCluster(), 2);
+    ASSERT_EQ(c.getNumberSexAgeGroups(), 2);
+    EXPECT_EQ(c.getSexAgeGroup(1).career, 20);
+    EXPECT_EQ(c.getSexAgeGroup(1).sex, 1);
+    const MatrixDouble& groups = c.getSexAgeLottery();
+    ASSERT_EQ(groups.cols(), 40);
+    EXPECT_EQ(groups.getValue(0, 4), 100.0);
+    EXPECT_EQ(groups.getValue(1, 4), -1.0);
+    EXPECT_EQ(groups.getValue(0, 39), -1.0);
+    const MatrixDouble& assets = c.getAssetLottery();
+    ASSERT_EQ(assets.rows(), 2);
+    ASSERT_EQ(assets.cols(), 45);
+    EXPECT_EQ(assets.getValue(0, 2), 0.5);
+    EXPECT_EQ(assets.getValue(1, 4), 250.0);
+    EXPECT_EQ(assets.getValue(1, 7), -1.0);
+    EXPECT_EQ(assets.getValue(0, 43), 0.0);
+    EXPECT_EQ(assets.getValue(0, 44), 0.0);
+    // Record: a header row and one row per household; 8 + 2 + 2 columns.
+    const MatrixDouble& d = c.getDistrib();
+    ASSERT_EQ(d.rows(), 3);
+    ASSERT_EQ(d.cols(), 12);
+    EXPECT_EQ(d.getValue(0, 8), 0.0);
+    EXPECT_EQ(d.getValue(0, 9), -1.0);
+    EXPECT_EQ(d.getValue(0, 10), 501.0);
+    EXPECT_EQ(d.getValue(0, 11), 9.0);
+    EXPECT_EQ(d.getValue(2, 11), -1.0);
+    EXPECT_EQ(c.getLotteryRowOfObject(9), 1);
+    EXPECT_EQ(fatalMessageOf([&] { c.getLotteryRowOfObject(7); }),
+              "Error: No object[7] found in lottery matrix[" + (dir / "clu.dat").string() + "]\n");
+
+    // Fix-cost classes with lower bounds 0, 10, 50: the bound itself belongs
+    // to the class below.
+    for (auto [size, cost] : std::vector<std::pair<double, double>>{{10, 102}, {10.5, 204}, {80, 306}, {-5, 102}})
+        EXPECT_DOUBLE_EQ(c.getFixCost(size, 2.0), cost) << size;
+}
+
+TEST_F(ClusterLotteryTest, ActualDataHoldsOnlyTheLeadingNumbers) {
+    settings().setInputLt2(1);
+    ccluster& c = load("1\n1 3\n10 0 0 3\n1 2\n9 -4 0\n0\n");
+    EXPECT_EQ(c.getSexAgeLottery().rows(), 0);
+    EXPECT_EQ(c.getAssetLottery().cols(), 5);
+    EXPECT_EQ(c.getAssetLottery().getValue(0, 1), -4.0);
+}
+
+TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
+    const std::string twentyOne = [] {
+        std::string s = "1\n1 21\n10 0 0 3";
+        for (int i = 0; i < 42; ++i) s += " 1";
+        return s + "\n0 0\n0\n";
+    }();
+    const std::string name = (dir / "clu.dat").string();
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {twentyOne, "Error: Lottery only implemented for 20 stages\nCheck input file: 21 stages in '" + name + "'\n"},
+        {"1\n0 0\n1 21\n", "Error: Lottery only implemented for 20 stages\nCheck input file: 21 stages in '" + name + "'\n"},
+        {"1\n1 1\n10 0 5 3 100 1\n0 0\n0\n",
+         "Error when reading cluster file 0_0, SexAgeGroup[0]:\nInvalid age bounds 5, 3\n"},
+        {"1\n1 1\n10 0 0 4 100 1\n0 0\n0\n",
+         "Error when reading cluster file 0_0, SexAgeGroup[0]:\nUpper age bound 4 greater than  lifespan (3) of career "
+         "[10]\n"},
+        {"1\n1 1\n77 0 0 0 100 1\n0 0\n0\n",
+         "Error when reading cluster file 0_0, SexAgeGroup[0]:\nUpper age bound 0 greater than  lifespan (-1) of career "
+         "[77]\n"},
+        {"1\n0 0\n0 0\n",
+         "\nError[-1] when scanning input file\nCheck input variable[5]\nError when reading: "
+         "numberRowsInFixCostMatrix\nEnd of file was reached\n"},
+        {"1\n0 0\n1 1\n5 0 x\n",
+         "\nError[0] when scanning input file\nCheck input variable[7]\nError when reading: asset lottery\nFound bad "
+         "data format\n"},
+    };
+    for (const Case& c : cases) {
+        c_liste fresh{0, poptest::basicSetup()};
+        fresh.readInputFromFile(fixture("basic_pop.dat"));
+        write("clu.dat", c.text);
+        EXPECT_EQ(fatalMessageOf([&] { fresh.addCCluster(name); }), c.message) << c.text;
+    }
+    // Twenty stages fill all forty columns; bounds 0 and 0 are valid.
+    std::string twenty = "1\n1 20\n10 0 0 0";
+    for (int i = 0; i < 40; ++i) twenty += " " + std::to_string(i + 1);
+    ccluster& c = load(twenty + "\n0 0\n0\n");
+    EXPECT_EQ(c.getSexAgeLottery().getValue(0, 39), 40.0);
+}
+
+// The draw maps 100 x u of the run's generator to the first class whose
+// upper bound lies above it; a draw beyond the last bound gives 0 and warns.
+TEST_F(ClusterLotteryTest, LotteryDrawsFollowTheGeneratorsNumbers) {
+    ccluster& c = load(kCluster);
+    MatrixDouble lottery(2, 6);
+    const double rows[2][6] = {{30, 1, 70, 2, 100, 3}, {30, 1, 60, 2, -1, -1}};
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 6; ++k) lottery.setValue(r, k, rows[r][k]);
+    auto restart = [] {
+        resetRandomGenerator();
+        setRandomState(-41);
+    };
+    restart();
+    std::vector<double> u;
+    for (int i = 0; i < 200; ++i) u.push_back(100.0 * uniformRandom(getRandomState()));
+    restart();
+    int warnings = 0;
+    for (int i = 0; i < 200; ++i) {
+        const int row = i % 2;
+        const double p = u[static_cast<std::size_t>(i)];
+        double expected = p < 30 ? 1 : p < (row == 0 ? 70 : 60) ? 2 : row == 0 ? 3 : 0;
+        if (row == 1 && p >= 60) ++warnings;
+        EXPECT_EQ(c.drawFromLottery(lottery, row, 0, 3), expected) << i;
+    }
+    ASSERT_GT(warnings, 0);
+    EXPECT_NE(errorLog().find("Warning: Bad lottery input - highest upper bound is inconsistent\n"), std::string::npos);
+}
+
+TEST_F(ClusterLotteryTest, HouseholdsBeyondTheExpectedNumberEnlargeTheRecord) {
+    ccluster& c = load(kCluster);
+    for (int i = 0; i < 3; ++i) c.countGeneratedAgent();
+    EXPECT_EQ(c.getNumberAgentsGenerated(), 3);
+    ASSERT_EQ(c.getDistrib().rows(), 4);
+    EXPECT_EQ(c.getDistrib().getValue(3, 0), 0.0);
+    EXPECT_EQ(c.getDistrib().getValue(0, 10), 501.0);
+    setRandomState(-7);
+    for (int i = 0; i < 3; ++i) {
+        agentF h = household(i, 100 + i);
+        c.assignFamMembers(h, pop, 17);
+    }
+    agentF fourth = household(3, 103);
+    EXPECT_EQ(fatalMessageOf([&] { c.assignFamMembers(fourth, pop, 17); }),
+              "Error Agent[3][1] in Cluster[0][0]: Matrix overflow\nlastRow[4] -- number of rows in 'distrib'[4]\n");
+}
+
+TEST_F(ClusterLotteryTest, MembersFollowTheGroupsAndAreRecorded) {
+    ccluster& c = load(kCluster);
+    setRandomState(-11);
+    for (int i = 0; i < 2; ++i) {
+        agentF h = household(i + 4, 200 + i);
+        c.assignFamMembers(h, pop, 17);
+        const MatrixDouble& d = c.getDistrib();
+        const int row = 1 + i;
+        const std::vector<double> leading = {17, 0, 0, 0, double(i + 4), double(200 + i), 1, 0};
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(d.getValue(row, k), leading[static_cast<std::size_t>(k)]) << k;
+        const int n0 = static_cast<int>(d.getValue(row, 8));
+        const int n1 = static_cast<int>(d.getValue(row, 9));
+        EXPECT_TRUE(n0 >= 0 && n0 <= 2);
+        EXPECT_TRUE(n1 >= 1 && n1 <= 2);
+        const hh_list& members = h.getHousehold();
+        EXPECT_EQ(members.getNumMembers(), n0 + n1);
+        EXPECT_EQ(h.getNumberOfHHmembersAssigned(), n0 + n1);
+        EXPECT_EQ(members.countMembersBySexAndAge(0, 0, 3), n0);
+        EXPECT_EQ(members.countMembersBySexAndAge(1, 1, 3), n1);
+        for (const hhmember* m = members.getFirstMember(); m; m = m->getNext()) EXPECT_EQ(m->isHead(), 0);
+    }
+}
+
+TEST_F(ClusterLotteryTest, ImplausibleDrawsAreRepeatedUpToTheLimit) {
+    settings().setSpeclMdl(4);
+    // Only one member of sex 0: never plausible (no member of sex 1).
+    ccluster& c = load("10\n1 1\n10 0 2 2 100 1\n0 0\n0\n");
+    agentF h = household(0, 1);
+    for (int limit : {1, 2, 5}) {
+        settings().setMaxloop(limit);
+        EXPECT_EQ(fatalMessageOf([&] { c.assignFamMembers(h, pop, 17); }),
+                  "Error Agent[0][1] in Cluster[0][0]: MAXLOOP[" + std::to_string(limit) +
+                      "] reached in assignFamMembers()\n");
+        EXPECT_EQ(h.getHousehold().getNumMembers(), 0);
+    }
+}
+
+TEST_F(ClusterLotteryTest, DrawnAgesNeverReachTheCareersLifespan) {
+    ccluster& c = load("1\n1 1\n10 0 3 3 100 1\n0 0\n0\n");
+    agentF h = household(0, 1);
+    EXPECT_EQ(fatalMessageOf([&] { c.assignFamMembers(h, pop, 17); }),
+              "Error Agent[0][1] in Cluster[0][0]: drawn age 3 of SexAgeGroup[0] is not below the lifespan (3) of "
+              "career [10]\nCheck the age bounds in cluster file '" +
+                  (dir / "clu.dat").string() + "'\n");
+}
+
+TEST_F(ClusterLotteryTest, RecordFileHoldsTheLegendAndTheMatrix) {
+    ccluster& c = load(kCluster);
+    const std::string path = (dir / "out" / "rec.lt2").string();
+    c.writeAssetAssignments(path);
+    const std::string text = testsupport::readFile(path);
+    EXPECT_EQ(text.rfind("File containing asset assignments in cluster[0][0]\n", 0), 0u);
+    EXPECT_NE(text.find("not fulfilled\n\n\n"), std::string::npos);
+    EXPECT_NE(text.find("        -1.0000\t       501.0000\t         9.0000\t\n"), std::string::npos);
+    EXPECT_EQ(fatalMessageOf([&] { c.writeAssetAssignments((dir / "none" / "x").string()); }),
+              "Error when writing " + (dir / "none" / "x").string() + "\n");
+}
