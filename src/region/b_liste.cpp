@@ -11,6 +11,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
+#include "crops/CropWater.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 
@@ -156,6 +157,17 @@ void b_liste::createAgentO(int catchment, int sector, int mapId) {
     const CropGrowthHandler* crops = farmServices.cropGrowth();
     if (getCropgMdl() == 1 && crops != nullptr && crops->getCropSoil() != nullptr)
         world.yieldTableRows = crops->getCropSoil()->getNumberOfCropActivities();
+    if (getCropgMdl() == 2 && crops != nullptr && crops->getCropWater() != nullptr) {
+        const CropWater& water = *crops->getCropWater();
+        world.cropWaterActivities = water.getNumberOfActivities();
+        world.waterStressMonths = water.getNumberOfStressMonths();
+        world.irrigationPriorityGroups = water.getNumberOfPriorityGroups();
+        for (int k = 0; k < water.getNumberOfActivities(); ++k) {
+            const InfoHydro* info = water.getPointerToInfoOnActivityCropHydrology(k);
+            world.cropWaterColumns.push_back({info->getLpColumn(), info->getYieldRow(), info->getCropIrrigationType()});
+            world.cropWaterStartYields.push_back(info->getCropYieldStartValue());
+        }
+    }
     auto other = std::make_unique<agentO>(lastAgentNumber + 1, catchment, sector, mapId, 0, world);
     ++lastAgentNumber;
     addAgent(other.release());

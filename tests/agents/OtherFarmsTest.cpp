@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -303,4 +305,77 @@ TEST_F(OtherFarmsTest, CropWaterYieldsAndWaterDemandsEnterTheMatrix) {
     EXPECT_EQ(t->getValueInMatrix(2, 2), 1.0);  // an expected yield of -1 enters negated
     EXPECT_EQ(t->getValueInMatrix(2, 0), 1.0);  // the rainfed activity keeps the template's value
 
+}
+
+TEST_F(OtherFarmsTest, CropWaterYieldExpectationsByForm) {
+    s().setCropgMdl(2);
+    s().initLambdas(0.25);
+    struct Case {
+        int form;
+        int spinUp;
+        double expected;  // from 8 expected, 4 actual
+    };
+    const Case cases[] = {{0, 0, 8.0}, {0, 1, 4.0}, {1, 0, 4.0}, {2, 0, 7.0}, {3, 0, 7.0}};
+    OtherFarmsWorld world;
+    world.cropWaterActivities = 2;
+    world.cropWaterStartYields = {8.0, 6.0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form * 10 + c.spinUp);
+        s().setSpinUpActive(c.spinUp);
+        auto o = other(world);
+        o->setTypeOfExpectations(c.form);
+        o->makeYieldExpectationsCropWat();  // the first call takes the start values
+        EXPECT_EQ(o->getExpCropWaterYields().getValue(1, 0), 6.0);
+        EXPECT_EQ(o->getActCropWaterYields().getValue(1, 0), 6.0);
+        o->getActCropWaterYields().setValue(0, 0, 4.0);
+        o->makeYieldExpectationsCropWat();
+        EXPECT_DOUBLE_EQ(o->getExpCropWaterYields().getValue(0, 0), c.expected);
+    }
+    s().setSpinUpActive(0);
+    auto o = other(world);
+    o->setTypeOfExpectations(4);
+    o->makeYieldExpectationsCropWat();
+    EXPECT_EQ(fatalMessageOf([&] { o->makeYieldExpectationsCropWat(); }),
+              "Error Agent[3][1]: Yield expectations failed for CropWat\n");
+}
+
+TEST_F(OtherFarmsTest, SoilAndExternalModelYieldsByMainSoilTypeOfEachNru) {
+    s().initLambdas(0.5);
+    OtherFarmsWorld world;
+    world.yieldTableRows = 2;
+    // Crop yield 10 x activity + soil type, stover a tenth of it.
+    world.soilModelYield = [](int a, int t) { return std::make_pair(10.0 * a + t, (10.0 * a + t) / 10); };
+    // The external model knows activity 1 on soil type 1 only.
+    world.externalModelYield = [](int m, int t) -> std::optional<std::pair<double, double>> {
+        if (m == 1 && t == 1) return std::make_pair(5.0, 0.5);
+        return std::nullopt;
+    };
+    for (int model : {1, 3}) {
+        SCOPED_TRACE(model);
+        s().setCropgMdl(model);
+        auto o = other(world);
+        givePlots(*o, 2, 3);
+        o->initializeNRUs();
+        int nruOfType1 = -1;
+        for (int n = 0; n < getNumberNru(); ++n)
+            if (o->getParcelList().getMainTypeInNRU(n) == 1) nruOfType1 = n;
+        ASSERT_GE(nruOfType1, 0);
+        o->setTypeOfExpectations(2);
+        if (model == 1) {
+            o->makeYieldExpectationsTspc();
+            EXPECT_EQ(o->getExpectedYield(1, nruOfType1, 0), 11.0);
+            EXPECT_DOUBLE_EQ(o->getActualYield(1, nruOfType1, 1), 1.1);
+            o->setActualYield(1, nruOfType1, 0, 13.0);
+            o->makeYieldExpectationsTspc();  // learns half the gap
+            EXPECT_EQ(o->getExpectedYield(1, nruOfType1, 0), 12.0);
+            o->setTypeOfExpectations(7);
+            EXPECT_EQ(fatalMessageOf([&] { o->makeYieldExpectationsTspc(); }),
+                      "Error Agent[3][1]: Yield expectations failed for TSPC\n");
+        } else {
+            o->makeYieldExpectationsExternal();
+            EXPECT_EQ(o->getExpectedYield(1, nruOfType1, 0), 5.0);
+            EXPECT_EQ(o->getActualYield(1, nruOfType1, 1), 0.5);
+            EXPECT_EQ(o->getExpectedYield(0, nruOfType1, 0), -1.0);  // unknown to the model
+        }
+    }
 }

@@ -17,6 +17,9 @@ agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int type
       parcelList(this),
       cropWaterColumns(world.cropWaterColumns),
       externalEntries(world.externalEntries),
+      soilModelYield(world.soilModelYield),
+      externalModelYield(world.externalModelYield),
+      cropWaterStartYields(world.cropWaterStartYields),
       templateOfType2(world.milpTemplate),
       calendar(calendarIn),
       sectorLinks(links) {

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +61,13 @@ struct OtherFarmsWorld {
     std::vector<CropWaterColumn> cropWaterColumns;
     // The external model's entries whose activity exists in the NRU.
     std::vector<ExternalCropEntry> externalEntries;
+    // The crop models' yields: (crop yield, stover yield) of a crop activity
+    // of the soil model, or of the m-th entry of the external model, on a
+    // soil type; nullopt when the external model has no such activity.
+    std::function<std::pair<double, double>(int activity, int soilType)> soilModelYield;
+    std::function<std::optional<std::pair<double, double>>(int entry, int soilType)> externalModelYield;
+    // Start values of the crop yields of the crop-water activities.
+    std::vector<double> cropWaterStartYields;
 };
 
 class agentO : public agent, public PlotHolder {
@@ -136,6 +146,16 @@ public:
     const MatrixDouble& getWaterRights() const { return waterRights; }
     void printWaterRights() const;
 
+    // ---- Expectations -------------------------------------------------------------------
+    void makeYieldExpectationsTspc();
+    void copyExpectedYieldsTspc();
+    void makeYieldExpectationsExternal();
+    void copyExpectedYieldsExternal();
+    void makeYieldExpectationsCropWat();
+    void setCropWaterStartYields();
+    // Not called by the system: the agent forms no price expectations.
+    void makePriceExpectation() {}
+
     // ---- Production plan --------------------------------------------------------------
     void updateStartPeriodRHS();
     void resetNegativeRHS();
@@ -181,6 +201,9 @@ private:
     void receivePlot(tevraPlotCell* plot, const PlotWaterRights* rights, std::vector<double>* monthlyWater,
                      bool asOwner);
     SectorLinks& links() const;
+    // The form of expectation: 1 during spin-up rounds, else typeOfExpectations.
+    int formOfExpectation() const;
+    void learnYieldTables(int lambdaIndex, const char* model);
     mpPrbl& milpTemplate() const;
     static double& yieldOf(std::vector<std::vector<double>>& table, int crop, int nru, int stover);
     static double yieldOf(const std::vector<std::vector<double>>& table, int crop, int nru, int stover);
@@ -220,6 +243,9 @@ private:
 
     std::vector<CropWaterColumn> cropWaterColumns;
     std::vector<ExternalCropEntry> externalEntries;
+    std::function<std::pair<double, double>(int, int)> soilModelYield;
+    std::function<std::optional<std::pair<double, double>>(int, int)> externalModelYield;
+    std::vector<double> cropWaterStartYields;
     mpPrbl* templateOfType2;
     int irrigationMonths = 0;
     const TimeHandler& calendar;
