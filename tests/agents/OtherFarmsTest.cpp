@@ -379,3 +379,92 @@ TEST_F(OtherFarmsTest, SoilAndExternalModelYieldsByMainSoilTypeOfEachNru) {
         }
     }
 }
+
+TEST_F(OtherFarmsTest, NetInflowsAndWaterExpectations) {
+    s().setCropgMdl(2);
+    s().setWithIrrigation(1);
+    s().initLambdas(0.5);
+    OtherFarmsWorld world;
+    world.cropWaterActivities = 2;
+    world.waterStressMonths = calendar.getNumIrrigationMonths();
+    auto o = other(world);
+    sector.inflowPerShare = {{5, 10.0}};
+    sector.efficiency = 0.5;
+    EXPECT_EQ(o->receiveNetInflows(0, 1), 0.0);  // no water rights
+    EXPECT_EQ(sector.deliveredRights[0], 0.0);
+    o->addWaterRight(5, 2.0);
+    o->addWaterRight(6, 0.0);  // a share of 0 is not looked up
+    EXPECT_EQ(o->receiveNetInflows(1, 1), 20.0);  // 10 x 2 x (month + 1), times efficiency
+    EXPECT_EQ(sector.deliveredRights[1], 40.0);   // added before the efficiency
+    EXPECT_EQ(o->getNetInflow(1), 20.0);
+
+    // Above the LP bound: set to zero and logged.
+    s().setLpUpperBound(10.0);
+    EXPECT_EQ(o->receiveNetInflows(1, 0), 0.0);
+    EXPECT_NE(logText().find("Debug agent[3] in <receiveNetInflows>\nN_i[1] of 20.000000 exceeded range[10.000000]\n"
+                             "Set value to zero\n"),
+              std::string::npos);
+    s().setLpUpperBound(99999.0);
+
+    // Naive: last actual values; adaptive: half the gap; purchases cleared.
+    o->receiveNetInflows(1, 0);
+    o->setSupply(1, 4.0);
+    o->setWaterPurchased(1, 3.0);
+    o->makeWaterSupplyExpectation();
+    EXPECT_EQ(o->getExpectedNetInflow(1), 20.0);
+    EXPECT_EQ(o->getExpectedSupply(1), 4.0);
+    EXPECT_EQ(o->getWaterPurchased(1), 0.0);
+    o->setTypeOfExpectations(2);
+    o->setSupply(1, -8.0);
+    o->makeWaterSupplyExpectation();
+    EXPECT_EQ(o->getExpectedSupply(1), 0.0);  // 4 + 0.5 x (-12) < 0: cleared
+    EXPECT_NE(logText().find("Error agent[3] in <makeWaterSupplyExpectationInMonth>\nerw_Ext_i[1] of -2.000000"),
+              std::string::npos);
+
+    // Demand per hectare: the sector's value the first time, then by form.
+    o->setSectorIrrigationDemand([](int a, int m) { return 100.0 * a + m; });
+    o->makeWaterDemandExpectation();
+    EXPECT_EQ(o->getExpCropWaterIrrDmds().getValue(1, 2), 102.0);
+    o->setSectorIrrigationDemand([](int, int) { return 0.0; });
+    o->makeWaterDemandExpectation();
+    EXPECT_EQ(o->getExpCropWaterIrrDmds().getValue(1, 2), 51.0);
+
+    o->addWaterRight(7, 1.0);
+    std::string message;
+    const std::string out = capturedStdout([&] { message = fatalMessageOf([&] { o->receiveNetInflows(0, 0); }); });
+    EXPECT_NE(out.find("Error: agent[3] in sector[1][2]\n"), std::string::npos);
+}
+
+TEST_F(OtherFarmsTest, AgentsWaterFileLine) {
+    s().setCropgMdl(2);
+    s().setWithIrrigation(1);
+    OtherFarmsWorld world;
+    world.cropWaterActivities = 1;
+    world.waterStressMonths = calendar.getNumIrrigationMonths();
+    auto o = other(world);
+    o->addPlot(plot(0, 0, 0));
+    const std::string path = (dir / "wAg.txt").string();
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    o->writeAgtWaterData(0, f);
+    std::fclose(f);
+    EXPECT_EQ(readFile(path),
+              formatText("%10d\t%10d\t%10d\t", 21, calendar.getCurrentModelPeriod(), 0) +
+                  formatText("%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t", 3, 1, 2, -9999,
+                             -9999, -9999, -9999, -9999, 0, -9999, 1) +
+                  "0.000000\t0.000000\t0.000000\t0.000000\t0.000000\t0.000000\t-9999.990000\t0.000000\t1.000000\t"
+                  "-1.000000\t\n");
+    EXPECT_EQ(fatalMessageOf([&] { o->writeAgtWaterData(0, nullptr); }),
+              "Error: 'writeAgtWaterData' without stream for writing\nCall program with flag -T2 so that stream will "
+              "be openend\n");
+}
+
+TEST_F(OtherFarmsTest, WaterRowsOutsideTheAgentRowsStopTheRun) {
+    s().setCropgMdl(2);
+    s().setWithIrrigation(1);
+    auto t = otherTemplate();  // water rows from row 2 on: the labour row, not an agent row
+    OtherFarmsWorld world;
+    world.milpTemplate = t.get();
+    auto o = other(world);
+    EXPECT_EQ(fatalMessageOf([&] { o->updateStartPeriodRHS(); }),
+              "Error: agentO[3]: water row 2 outside the 2 agent rows of its MILP template\n");
+}

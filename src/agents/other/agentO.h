@@ -145,6 +145,25 @@ public:
     void removeWaterRightsOfPlot(const PlotWaterRights& record);
     const MatrixDouble& getWaterRights() const { return waterRights; }
     void printWaterRights() const;
+    // Net inflow of the water rights in the month; with addToSector the
+    // sector's delivered rights of the month grow by it.
+    double receiveNetInflows(int month, int addToSector);
+    void makeWaterSupplyExpectation();
+    void makeWaterSupplyExpectationInMonth(int month);
+    void makeWaterDemandExpectation();
+    void makeWaterDemandExpectationInMonth(int month);
+    // The sector's crop irrigation demand per hectare by crop-water activity
+    // and month.
+    void setSectorIrrigationDemand(std::function<double(int activity, int month)> demand) {
+        sectorIrrigationDemand = std::move(demand);
+    }
+    double getExpectedNetInflow(int month) const { return erw_N_i.at(static_cast<std::size_t>(month)); }
+    double getExpectedSupply(int month) const { return erw_Ext_i.at(static_cast<std::size_t>(month)); }
+    void setSupply(int month, double x) { Ext_i.at(static_cast<std::size_t>(month)) = x; }
+    void writeAgentIdColumns(std::FILE* file) const;
+    // The agent's line of the agents' water file (wAg); stops the run when
+    // the file is not open.
+    void writeAgtWaterData(int month, std::FILE* wAg) const;
 
     // ---- Expectations -------------------------------------------------------------------
     void makeYieldExpectationsTspc();
@@ -204,6 +223,9 @@ private:
     // The form of expectation: 1 during spin-up rounds, else typeOfExpectations.
     int formOfExpectation() const;
     void learnYieldTables(int lambdaIndex, const char* model);
+    // Sets value to 0 when it is negative or above the LP bound, with the
+    // message built from format (AgentID, month, value, bound).
+    void clampToLpRange(double& value, int month, const char* format) const;
     mpPrbl& milpTemplate() const;
     static double& yieldOf(std::vector<std::vector<double>>& table, int crop, int nru, int stover);
     static double yieldOf(const std::vector<std::vector<double>>& table, int crop, int nru, int stover);
@@ -246,6 +268,7 @@ private:
     std::function<std::pair<double, double>(int, int)> soilModelYield;
     std::function<std::optional<std::pair<double, double>>(int, int)> externalModelYield;
     std::vector<double> cropWaterStartYields;
+    std::function<double(int, int)> sectorIrrigationDemand;
     mpPrbl* templateOfType2;
     int irrigationMonths = 0;
     const TimeHandler& calendar;

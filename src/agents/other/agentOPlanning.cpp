@@ -55,8 +55,12 @@ void agentO::updateStartPeriodRHS() {
         // The expected water exists only with the crop-water model; without
         // it the water rows get no supply.
         const int rowWater = t.getRowWater();
-        for (int m = 0; m < irrigationMonths && m < static_cast<int>(erw_N_i.size()); ++m)
+        for (int m = 0; m < irrigationMonths && m < static_cast<int>(erw_N_i.size()); ++m) {
+            if (rowWater < 0 || rowWater + m >= getNumberOfRows())
+                fail("Error: agentO[%d]: water row %d outside the %d agent rows of its MILP template\n", getAgentID(),
+                     rowWater + m, getNumberOfRows());
             setRHS(rowWater + m, erw_Ext_i[static_cast<std::size_t>(m)] + erw_N_i[static_cast<std::size_t>(m)]);
+        }
     }
     if (isMilpToSave(getAgentID()) || getSaveAllMilps()) {
         const std::string path = formatText("%s/out/test/%s%d_%dStartRHS.tst", getOUTDIR(), getSimulationName(),
