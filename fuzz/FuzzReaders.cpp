@@ -24,6 +24,8 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
+#include "crops/cultivo.h"
+#include "households/lsfarm.h"
 #include "markets/markt.h"
 #include "milp/TspcCropActivities.h"
 #include "milp/CbcEngine.h"
@@ -229,6 +231,14 @@ void eucap2003(const std::string& f) {
     GlobalPointers table;
     Eucap2003Info{table}.readFromFile(f);
 }
+void perennialCrops(const std::string& f) {
+    settings().setTestFlag(1);
+    cultivo(1, 1.0).readInputFromFile(f);
+}
+void livestockTypes(const std::string& f) {
+    settings().setTestFlag(1);
+    lsfarm([] { return 2; }, [] { return 1; }, 2).readInputFromFile(f);
+}
 
 // The crop models: basic data with one catchment of two sectors, two soil
 // types and NRUs, irrigation on, the given crop-growth switch; a calendar of
@@ -332,6 +342,8 @@ const Target kTargets[] = {
     {"market_advanced", marketAdvanced, nullptr},
     {"soil_to_nru", soilToNru, nullptr},
     {"eucap2003", eucap2003, nullptr},
+    {"perennial_crops", perennialCrops, nullptr},
+    {"livestock_types", livestockTypes, nullptr},
     {"climate_series", climateSeries, nullptr},
     {"crop_water", cropWater, nullptr},
     {"soil_model", soilModel, nullptr},

@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "base/ErrorChannel.h"
+#include "crops/cultivo.h"
 #include "markets/AgentProducerOrganization.h"
 #include "base/LandMarketParameters.h"
 #include "markets/markt.h"
@@ -277,13 +278,19 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
         const auto m = static_cast<std::size_t>(tpl.getMarketIndex());
         return m < globalPointers.markets.size() ? globalPointers.markets[m].get() : nullptr;
     };
+    // The perennial crops rescale their cost rows with the period's relative costs.
+    MilpCostFollowers followers;
+    if (cultivo* perennials = globalPointers.permanentCrops.get())
+        followers.updateProductionCosts = [perennials](MatrixDouble& relative) {
+            perennials->updateProductionCosts(relative);
+        };
     for (auto& tpl : globalPointers.milpTemplates.at(1))
         if (tpl)
-            if (markt* market = marketOf(*tpl)) tpl->updateOrigMatrix(*market);
+            if (markt* market = marketOf(*tpl)) tpl->updateOrigMatrix(*market, followers);
     if (s.getProducerOrganization() > 0 && !globalPointers.milpTemplates.at(3).empty() &&
         globalPointers.milpTemplates[3][0])
         if (markt* market = marketOf(*globalPointers.milpTemplates[3][0]))
-            globalPointers.milpTemplates[3][0]->updateOrigMatrix(*market);
+            globalPointers.milpTemplates[3][0]->updateOrigMatrix(*market, followers);
 
     const int numAgents = theRegionMember.agentsMakeNewExpectations(globalTimeHandler);
     if (master() && getTestFlag(TestFlag::TraceRun))

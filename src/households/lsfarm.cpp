@@ -3,19 +3,432 @@
 #include <cstdio>
 
 #include "base/ErrorChannel.h"
+#include "base/RunNames.h"
+#include "base/SettingsHandler.h"
+#include "markets/FinancialHelpers.h"
 #include "utilities/FileHelpers.h"
 
+namespace {
+
+constexpr int kEcho = 1;
+constexpr int kTrace = 34;
+
+std::string echoFileName() { return formatText("%s/out/test/LsFarming.tst", getOUTDIR()); }
+
+const char* const kPairLabel = "lstckData.LProws, lstckData.LPcols";
+
+}  // namespace
+
+lsfarm::lsfarm(std::function<int()> cashSpanCount, std::function<int()> laborSpanCount, int numberOfSoilTypes)
+    : cashSpans(std::move(cashSpanCount)), laborSpans(std::move(laborSpanCount)), soilTypes(numberOfSoilTypes) {}
+
+void lsfarm::releaseData() {
+    lstckMilp.clear();
+    lstckData.clear();
+}
+
+void lsfarm::checkRead(int result, const char* label) const {
+    if (result < 1 && getTestFlag(kEcho)) writeToFile(echoFileName());
+    checkScanResult(result, label);
+}
+
+// --- reading -----------------------------------------------------------------
+
 void lsfarm::readInputFromFile(const std::string& fileName) {
+    releaseData();
+    numTypes = 0;
+    setNumVarsRead(0);
+    if (getTestFlag(kEcho)) std::printf(" Test1  --> :  Reading livestock from file: %s\n", fileName.c_str());
     FileHandle file(std::fopen(fileName.c_str(), "r"));
     if (!file) {
         setErrorMessage("Error when reading %s\n", fileName.c_str());
         exitWithError();
     }
+    std::FILE* in = file.get();
+    const bool trace = getTestFlag(kTrace);
+
+    checkRead(std::fscanf(in, "%d", &lsProds), "lsProds");
+    checkRead(std::fscanf(in, "%d", &lsInPrd), "lsInPrd");
+    int count = 0;
+    checkRead(std::fscanf(in, "%d", &count), "numTypes");
+    if (count < 0) {
+        setErrorMessage("Error: not enough memory for %d livestock indices\n", count);
+        exitWithError();
+    }
+    if (lsProds < 0) lsProds = 0;  // a negative count of blocks means none
+    if (lsInPrd < 0) lsInPrd = 0;
+    if (trace) {
+        std::printf("\nlsProds %d lsInPrd %d numTypes %d\n", lsProds, lsInPrd, count);
+        if (lsProds < 1) std::printf("\nInfo: no marketable products defined for livestock");
+        if (lsInPrd < 1) std::printf("\nInfo: no internal products defined for livestock");
+        if (getNumCashSpans() < 1) std::printf("\nInfo: no cash spans defined for livestock");
+        if (getNumLaborSpans() < 1) std::printf("\nInfo: no labor spans defined for livestock");
+        std::printf("\nAnchors: lsID row0 col0 colP\n");
+    }
+    // The anchors grow as they are read, so a count the file cannot back
+    // ends at the file's end.
+    for (int i = 0; i < count; ++i) {
+        livestockTypeAnchor anchor;
+        // One scan per value, so that a record cut short is reported at
+        // its missing value instead of passing half read.
+        for (int* v : {&anchor.lsID, &anchor.row0, &anchor.col0, &anchor.colP})
+            checkRead(std::fscanf(in, "%d", v), "lstckMilp.lsID, lstckMilp.row0, lstckMilp.col0, lstckMilp.colP");
+        lstckMilp.push_back(anchor);
+        if (trace) std::printf("%d %d %d %d\n", anchor.lsID, anchor.row0, anchor.col0, anchor.colP);
+    }
+    numTypes = count;
+    lstckData.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) readType(in, lstckData[static_cast<std::size_t>(i)], i);
+    file.reset();
+    if (getTestFlag(kEcho)) {
+        const std::string echo = echoFileName();
+        std::printf(" Test1  --> :  Writing livestock to file: %s\n", echo.c_str());
+        writeToFile(echo);
+    }
 }
 
-// The table holds no types until its reader fills it.
-int lsfarm::getNumTypes() const { return 0; }
-int lsfarm::getLsIdOfType(int) const { return -1; }
-bool lsfarm::hasType(int) const { return false; }
-int lsfarm::getPurchaseAge(int) const { return -1; }
-double lsfarm::getPurchasePrice(int) const { return -1.0; }
+void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
+    const bool trace = getTestFlag(kTrace);
+    const char* const headLabel = "lstckData.lsID, lstckData.purchP, lstckData.purchA, lstckData.lfspan";
+    checkRead(std::fscanf(in, "%d", &type.lsID), headLabel);
+    checkRead(std::fscanf(in, "%lf", &type.purchP), headLabel);
+    checkRead(std::fscanf(in, "%d", &type.purchA), headLabel);
+    checkRead(std::fscanf(in, "%d", &type.lfspan), headLabel);
+    if (trace)
+        std::printf("\nType %d: lsID %d purchase price %f purchase age %d lifespan %d\n", index, type.lsID,
+                    type.purchP, type.purchA, type.lfspan);
+    const int L = type.lfspan;
+    if (L <= 0) {
+        setErrorMessage("Error: invalid lifespan [%d] for livestock [%d]\nCheck livestock input file\n", L, index);
+        exitWithError();
+    }
+    const int C = getNumCashSpans();
+    const int W = getNumLaborSpans();
+    const int T = soilTypes;
+    const long long P = 2LL + lsProds + lsInPrd + (C > 0 ? C : 0) + (T > 0 ? T : 0) + (W > 0 ? W : 0);
+    // Sizes the rest of the file cannot back end at the file's end without
+    // the tables being sized with them.
+    const bool store = fileCanHold(in, L) && fileCanHold(in, P) && fileCanHold(in, L * P);
+    auto sized = [&](MatrixDouble& m, int rows) {
+        if (rows > 0 && store) m.resizeAndFill(rows, L, -1.0);
+    };
+    if (store) {
+        type.LProws.assign(static_cast<std::size_t>(P), -1);
+        type.LPcols.assign(static_cast<std::size_t>(P), -1);
+        type.weight.assign(static_cast<std::size_t>(L), -1.0);
+        type.offspr.assign(static_cast<std::size_t>(L), -1);
+    }
+    sized(type.prods, lsProds);
+    sized(type.ints, lsInPrd);
+    sized(type.cashDmd, C);
+    if (T == 0) {
+        setErrorMessage("Error: invalid number of soil types [%d]\nCheck basic data input file\n", T);
+        exitWithError();
+    }
+    sized(type.landDmd, T);
+    sized(type.laborDmd, W);
+
+    int pair = 0;
+    auto readPair = [&](const char* heading) {
+        int row = -1;
+        int col = -1;
+        checkRead(std::fscanf(in, "%d", &row), kPairLabel);
+        checkRead(std::fscanf(in, "%d", &col), kPairLabel);
+        if (store) {
+            type.LProws[static_cast<std::size_t>(pair)] = row;
+            type.LPcols[static_cast<std::size_t>(pair)] = col;
+        }
+        if (trace) std::printf("%s: LP row %d column %d:", heading, row, col);
+        ++pair;
+    };
+    readPair("Live weight");
+    for (int a = 0; a < L; ++a) {
+        double v = 0.0;
+        checkRead(std::fscanf(in, "%lf", &v), "lstckData.weight");
+        if (store) type.weight[static_cast<std::size_t>(a)] = v;
+        if (trace) std::printf(" %f", v);
+    }
+    if (trace) std::printf("\n");
+    readPair("Offspring");
+    for (int a = 0; a < L; ++a) {
+        int v = 0;
+        checkRead(std::fscanf(in, "%d", &v), "lstckData.offspr");
+        if (store) type.offspr[static_cast<std::size_t>(a)] = v;
+        if (trace) std::printf(" %d", v);
+    }
+    if (trace) std::printf("\n");
+    auto readBlocks = [&](MatrixDouble& m, int rows, const char* heading) {
+        for (int k = 0; k < rows; ++k) {
+            readPair(heading);
+            for (int a = 0; a < L; ++a) {
+                double v = 0.0;
+                checkRead(std::fscanf(in, "%lf", &v), "d");
+                if (store) m.setValue(k, a, v);
+                if (trace) std::printf(" %f", v);
+            }
+            if (trace) std::printf("\n");
+        }
+    };
+    readBlocks(type.prods, lsProds, "Product");
+    readBlocks(type.ints, lsInPrd, "Internal product");
+    readBlocks(type.cashDmd, C, "Cash span");
+    readBlocks(type.landDmd, T, "Soil type");
+    readBlocks(type.laborDmd, W, "Labor span");
+}
+
+void lsfarm::writeToFile(const std::string& fileName) const {
+    FileHandle file(std::fopen(fileName.c_str(), "w"));
+    if (!file) {
+        setErrorMessage("Error when writing %s\n", fileName.c_str());
+        exitWithError();
+    }
+    std::FILE* out = file.get();
+    std::fprintf(out, "%d livestock products\n\n", lsProds);
+    std::fprintf(out, "%d internal products\n\n", lsInPrd);
+    std::fprintf(out, "%d livestock types\n\n", numTypes);
+    std::fprintf(out, "\nLsType\trow0\tcol0\tcolP\n");
+    for (const livestockTypeAnchor& a : lstckMilp) std::fprintf(out, "%d\t%d\t%d\t%d\n", a.lsID, a.row0, a.col0, a.colP);
+    for (const livestockType& type : lstckData) {
+        std::fprintf(out, "\n\nLsType\t%d\nPP\t%f\nPA\t%d\nSp\t%d\n", type.lsID, type.purchP, type.purchA, type.lfspan);
+        // A type whose data were not read yet has no tables to show.
+        if (type.LProws.empty()) continue;
+        int pair = 0;
+        auto pairHead = [&] {
+            std::fprintf(out, "\n%d\t%d", type.LProws[static_cast<std::size_t>(pair)],
+                         type.LPcols[static_cast<std::size_t>(pair)]);
+            ++pair;
+        };
+        pairHead();
+        for (const double w : type.weight) std::fprintf(out, "\t%f", w);
+        pairHead();
+        for (const int o : type.offspr) std::fprintf(out, "\t%d", o);
+        for (const MatrixDouble* m : {&type.prods, &type.ints, &type.cashDmd, &type.landDmd, &type.laborDmd})
+            for (int k = 0; k < m->rows(); ++k) {
+                pairHead();
+                for (int a = 0; a < m->cols(); ++a) std::fprintf(out, "\t%f", m->getValue(k, a));
+            }
+    }
+}
+
+// --- lookups -------------------------------------------------------------------
+
+const livestockType* lsfarm::findType(int lsID) const {
+    for (const livestockType& type : lstckData)
+        if (type.lsID == lsID) return &type;
+    return nullptr;
+}
+
+const livestockTypeAnchor* lsfarm::findAnchor(int lsID) const {
+    for (const livestockTypeAnchor& anchor : lstckMilp)
+        if (anchor.lsID == lsID) return &anchor;
+    return nullptr;
+}
+
+int lsfarm::getRow0(int lsID) const {
+    const livestockTypeAnchor* a = findAnchor(lsID);
+    return a != nullptr ? a->row0 : -1;
+}
+
+int lsfarm::getCol0(int lsID) const {
+    const livestockTypeAnchor* a = findAnchor(lsID);
+    return a != nullptr ? a->col0 : -1;
+}
+
+int lsfarm::getColP(int lsID) const {
+    const livestockTypeAnchor* a = findAnchor(lsID);
+    return a != nullptr ? a->colP : -1;
+}
+
+double lsfarm::getPurchasePrice(int lsID) const {
+    const livestockType* t = findType(lsID);
+    return t != nullptr ? t->purchP : -1.0;
+}
+
+int lsfarm::getPurchaseAge(int lsID) const {
+    const livestockType* t = findType(lsID);
+    return t != nullptr ? t->purchA : -1;
+}
+
+int lsfarm::getLifespan(int lsID) const {
+    const livestockType* t = findType(lsID);
+    return t != nullptr ? t->lfspan : -1;
+}
+
+int lsfarm::reachedLifespan(int lsID, int age) const {
+    const livestockType* t = findType(lsID);
+    return t != nullptr && age >= t->lfspan ? 1 : 0;
+}
+
+double lsfarm::getLiveWeight(int lsID, int age) const {
+    const livestockType* t = findType(lsID);
+    if (t == nullptr || age < 0 || age >= t->lfspan) return -1.0;
+    return t->weight[static_cast<std::size_t>(age)];
+}
+
+int lsfarm::hasOffspring(int lsID, int age) const {
+    const livestockType* t = findType(lsID);
+    if (t == nullptr) return -1;
+    if (age >= t->lfspan) {
+        setErrorMessage("Warning: wrong request for 'hasOffspring'\nType[%d]: Age[%d] >= Lifespan[%d]", lsID, age,
+                        t->lfspan);
+        logMessage();
+        return 0;
+    }
+    if (age < 0) return 0;  // born this year: no offspring yet
+    return t->offspr[static_cast<std::size_t>(age)];
+}
+
+int lsfarm::blockStart(Block block) const {
+    const int C = getNumCashSpans();
+    const int T = soilTypes;
+    int start = 2;
+    if (block == kProducts) return start;
+    start += lsProds;
+    if (block == kInternal) return start;
+    start += lsInPrd;
+    if (block == kCash) return start;
+    start += C;
+    if (block == kLand) return start;
+    return start + T;
+}
+
+int lsfarm::blockIndex(Block block, int k) const { return blockStart(block) + k; }
+
+int lsfarm::lpRow(int lsID, int index) const {
+    const livestockType* t = findType(lsID);
+    if (t == nullptr || index < 0 || index >= static_cast<int>(t->LProws.size())) return -1;
+    return t->LProws[static_cast<std::size_t>(index)];
+}
+
+int lsfarm::lpCol(int lsID, int index) const {
+    const livestockType* t = findType(lsID);
+    if (t == nullptr || index < 0 || index >= static_cast<int>(t->LPcols.size())) return -1;
+    return t->LPcols[static_cast<std::size_t>(index)];
+}
+
+// --- fill operations -----------------------------------------------------------
+
+namespace {
+
+// Only ages within the lifespan have data; a request for another age is an
+// error of the caller.
+void requireAge(int lsID, int age, int lifespan) {
+    if (age >= 0 && age < lifespan) return;
+    setErrorMessage("Error: no data of livestock[%d] for age[%d]: lifespan is %d\n", lsID, age, lifespan);
+    exitWithError();
+}
+
+// Present value, spread as a constant yearly amount, of the values from age
+// `age` to the end of the lifespan, the first of them a year ahead.
+template <typename ValueAt>
+double expectedValue(int lifespan, int age, double r, ValueAt valueAt) {
+    const int n = lifespan - age;
+    MatrixDouble stream;
+    stream.allocate(n + 1, 1);  // an age beyond the lifespan stops here
+    stream.setValue(0, 0, 0.0);
+    for (int j = 1; j <= n; ++j) stream.setValue(j, 0, valueAt(age + j - 1));
+    return KW(r, stream) * annuityFactor(n, r);
+}
+
+}  // namespace
+
+const MatrixDouble& lsfarm::blockMatrix(const livestockType& type, Block block) const {
+    switch (block) {
+        case kProducts:
+            return type.prods;
+        case kInternal:
+            return type.ints;
+        case kCash:
+            return type.cashDmd;
+        case kLand:
+            return type.landDmd;
+        case kLabor:
+            break;
+    }
+    return type.laborDmd;
+}
+
+int lsfarm::fillActual(Block block, MatrixDouble& target, int lsID, int age) const {
+    const livestockType* t = findType(lsID);
+    if (t == nullptr) return 1;
+    const MatrixDouble& m = blockMatrix(*t, block);
+    for (int k = 0; k < m.rows(); ++k) {
+        const int index = blockIndex(block, k);
+        if (lpRow(lsID, index) == -1 || lpCol(lsID, index) == -1) continue;
+        const double v = m.getValue(k, age);
+        if (v != 0.0) target.addValue(k, 0, v);
+    }
+    return 0;
+}
+
+int lsfarm::fillExpected(Block block, MatrixDouble& target, int lsID, int age, double r) const {
+    const livestockType* t = findType(lsID);
+    if (t == nullptr) return 1;
+    const MatrixDouble& m = blockMatrix(*t, block);
+    const int n = t->lfspan - age;
+    for (int k = 0; k < m.rows(); ++k) {
+        if (n == 0) {
+            target.setValue(k, 0, 0.0);
+            continue;
+        }
+        const int index = blockIndex(block, k);
+        if (lpRow(lsID, index) == -1 || lpCol(lsID, index) == -1) continue;
+        if (age < 0) requireAge(lsID, age, t->lfspan);
+        target.setValue(k, 0, expectedValue(t->lfspan, age, r, [&](int a) { return m.getValue(k, a); }));
+    }
+    return 0;
+}
+
+int lsfarm::fillCoefficients(MatrixDouble& target, int lsID, int age) const {
+    const livestockType* t = findType(lsID);
+    if (t == nullptr) return 1;
+    requireAge(lsID, age, t->lfspan);
+    const int v = t->offspr[static_cast<std::size_t>(age)];
+    if (v != 0) target.addValue(0, 0, v);
+    return 0;
+}
+
+int lsfarm::fillActLiveWeight(MatrixDouble& target, int lsID, int age) const {
+    const livestockType* t = findType(lsID);
+    if (t == nullptr) return 1;
+    requireAge(lsID, age, t->lfspan);
+    const double v = t->weight[static_cast<std::size_t>(age)];
+    if (v != 0.0) target.addValue(0, 0, v);
+    return 0;
+}
+
+int lsfarm::fillExpOffs(MatrixDouble& target, int lsID, int age, double r) const {
+    const livestockType* t = findType(lsID);
+    if (t == nullptr) return 1;
+    if (t->lfspan == age) {
+        target.setValue(0, 0, 0.0);
+        return 0;
+    }
+    if (age < 0) requireAge(lsID, age, t->lfspan);
+    target.setValue(0, 0, expectedValue(t->lfspan, age, r, [&](int a) {
+                        return static_cast<double>(t->offspr[static_cast<std::size_t>(a)]);
+                    }));
+    return 0;
+}
+
+int lsfarm::fillExpLiveWeight(MatrixDouble& target, int lsID, int age, double r) const {
+    const livestockType* t = findType(lsID);
+    if (t == nullptr) return 1;
+    if (t->lfspan == age) {
+        target.setValue(0, 0, 0.0);
+        return 0;
+    }
+    if (age < 0) requireAge(lsID, age, t->lfspan);
+    target.setValue(0, 0,
+                    expectedValue(t->lfspan, age, r, [&](int a) { return t->weight[static_cast<std::size_t>(a)]; }));
+    return 0;
+}
+
+void lsfarm::printData() const {
+    std::printf("Livestock data for %d types:\n", numTypes);
+    for (std::size_t i = 0; i < lstckData.size(); ++i) {
+        const livestockType& t = lstckData[i];
+        std::printf("No.[%d] lsID [%d] PP[%f] n[%d]\n", static_cast<int>(i), t.lsID, t.purchP, t.lfspan);
+    }
+    std::printf("End of data\n");
+}

@@ -1,19 +1,164 @@
-// The table of livestock types.
+// The table of livestock types: for every type a farm household can keep,
+// its anchors in the household's MILP, purchase price and age, lifespan and
+// per-age tables (live weight, offspring, products, internal products and
+// factors, cash demand per cash span, land demand per soil type, labour
+// demand per labour span), each block with the MILP row and column of its
+// coefficient. It turns the tables into the coefficients of one unit: the
+// actual value at an age, or the expected value over the rest of the
+// lifespan at an interest rate.
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "base/SettingsHandler.h"
+#include "utilities/MatrixDouble.h"
+
+// Where a type sits in the household's MILP: row row0 - 1 holds the whole
+// herd of the type and rows row0 + a its units of age a; columns col0 + a
+// and col0 + L + a sell units of age a at the start and at the end of the
+// period; colP buys units.
+struct livestockTypeAnchor {
+    int lsID = -1;
+    int row0 = -1;
+    int col0 = -1;
+    int colP = -1;
+};
+
+// The data of one type. The LP index pairs run: live weight, offspring,
+// products, internal products/factors, cash spans, soil types, labour spans.
+struct livestockType {
+    int lsID = -1;
+    double purchP = 0.0;
+    int purchA = 0;
+    int lfspan = 0;
+    std::vector<int> LProws;
+    std::vector<int> LPcols;
+    std::vector<double> weight;
+    std::vector<int> offspr;
+    MatrixDouble prods;
+    MatrixDouble ints;
+    MatrixDouble cashDmd;
+    MatrixDouble landDmd;
+    MatrixDouble laborDmd;
+};
 
 class lsfarm {
 public:
-    virtual ~lsfarm() = default;
+    // The numbers of cash and labour spans come from the farm households'
+    // MILP template, which is read after the table is created, so they are
+    // asked when needed; the number of soil types is the run's.
+    lsfarm(std::function<int()> cashSpans, std::function<int()> laborSpans, int soilTypes);
+    // An empty table without spans and with the run's soil types (test doubles).
+    lsfarm() : lsfarm(nullptr, nullptr, getTypen()) {}
+    lsfarm(const lsfarm&) = delete;
+    lsfarm& operator=(const lsfarm&) = delete;
+    virtual ~lsfarm() { releaseData(); }
 
-    // Reads the livestock types; a file that cannot be opened stops the run.
+    // Reads the Livest file.
     void readInputFromFile(const std::string& fileName);
+    // Writes the echo of the table.
+    void writeToFile(const std::string& fileName) const;
 
-    virtual int getNumTypes() const;
-    virtual int getLsIdOfType(int i) const;
-    // Whether the object id is a livestock type; the age and price of a
-    // purchased animal of the type (price -1 when unknown).
-    virtual bool hasType(int objectID) const;
-    virtual int getPurchaseAge(int objectID) const;
-    virtual double getPurchasePrice(int objectID) const;
+    int getNumLsProds() const { return lsProds; }
+    int getNumLsInPrd() const { return lsInPrd; }
+    virtual int getNumTypes() const { return numTypes; }
+    virtual int getLsIdOfType(int i) const { return lstckData[static_cast<std::size_t>(i)].lsID; }
+    int getNumCashSpans() const { return cashSpans ? cashSpans() : 0; }
+    int getNumLaborSpans() const { return laborSpans ? laborSpans() : 0; }
+    int getNumSoilTypes() const { return soilTypes; }
+
+    // Anchors by lsID; -1 for an unknown type.
+    int getRow0(int lsID) const;
+    int getCol0(int lsID) const;
+    int getColP(int lsID) const;
+
+    virtual bool hasType(int lsID) const { return findType(lsID) != nullptr; }
+    virtual double getPurchasePrice(int lsID) const;
+    virtual int getPurchaseAge(int lsID) const;
+    int getLifespan(int lsID) const;
+    // 1 when a unit of that age is to be culled (age at or beyond the lifespan).
+    int reachedLifespan(int lsID, int age) const;
+    // -1.0 for an unknown type or an age without data.
+    double getLiveWeight(int lsID, int age) const;
+    // Offspring of a unit at that age; an age at or beyond the lifespan is
+    // warned about and gives none.
+    int hasOffspring(int lsID, int age) const;
+
+    // LP index pairs by lsID (and block entry k); -1 for an unknown type or
+    // an entry outside the block.
+    int getLpRowOfWeight(int lsID) const { return lpRow(lsID, 0); }
+    int getLpColOfWeight(int lsID) const { return lpCol(lsID, 0); }
+    int getLpRowOfOffspring(int lsID) const { return lpRow(lsID, 1); }
+    int getLpColOfOffspring(int lsID) const { return lpCol(lsID, 1); }
+    int getLpRowOfProduct(int lsID, int k) const { return lpRow(lsID, blockIndex(kProducts, k)); }
+    int getLpColOfProduct(int lsID, int k) const { return lpCol(lsID, blockIndex(kProducts, k)); }
+    int getLpRowOfInternalProduct(int lsID, int k) const { return lpRow(lsID, blockIndex(kInternal, k)); }
+    int getLpColOfInternalProduct(int lsID, int k) const { return lpCol(lsID, blockIndex(kInternal, k)); }
+    int getLpRowOfCashSpan(int lsID, int k) const { return lpRow(lsID, blockIndex(kCash, k)); }
+    int getLpColOfCashSpan(int lsID, int k) const { return lpCol(lsID, blockIndex(kCash, k)); }
+    int getLpRowOfLand(int lsID, int k) const { return lpRow(lsID, blockIndex(kLand, k)); }
+    int getLpColOfLand(int lsID, int k) const { return lpCol(lsID, blockIndex(kLand, k)); }
+    int getLpRowOfLaborSpan(int lsID, int k) const { return lpRow(lsID, blockIndex(kLabor, k)); }
+    int getLpColOfLaborSpan(int lsID, int k) const { return lpCol(lsID, blockIndex(kLabor, k)); }
+
+    // Fill operations: the actual value at the age is added into column 0
+    // of the target, the expected value over the rest of the lifespan at
+    // rate r is set there. Each returns 1 for an unknown type (target
+    // untouched), else 0.
+    int fillCoefficients(MatrixDouble& target, int lsID, int age) const;
+    int fillExpOffs(MatrixDouble& target, int lsID, int age, double r) const;
+    int fillActPrds(MatrixDouble& target, int lsID, int age) const { return fillActual(kProducts, target, lsID, age); }
+    int fillExpPrds(MatrixDouble& target, int lsID, int age, double r) const {
+        return fillExpected(kProducts, target, lsID, age, r);
+    }
+    int fillActInts(MatrixDouble& target, int lsID, int age) const { return fillActual(kInternal, target, lsID, age); }
+    int fillExpInts(MatrixDouble& target, int lsID, int age, double r) const {
+        return fillExpected(kInternal, target, lsID, age, r);
+    }
+    int fillActCashDmd(MatrixDouble& target, int lsID, int age) const { return fillActual(kCash, target, lsID, age); }
+    int fillExpCashDmd(MatrixDouble& target, int lsID, int age, double r) const {
+        return fillExpected(kCash, target, lsID, age, r);
+    }
+    int fillActLandDmd(MatrixDouble& target, int lsID, int age) const { return fillActual(kLand, target, lsID, age); }
+    int fillExpLandDmd(MatrixDouble& target, int lsID, int age, double r) const {
+        return fillExpected(kLand, target, lsID, age, r);
+    }
+    int fillActLaborDmd(MatrixDouble& target, int lsID, int age) const {
+        return fillActual(kLabor, target, lsID, age);
+    }
+    int fillExpLaborDmd(MatrixDouble& target, int lsID, int age, double r) const {
+        return fillExpected(kLabor, target, lsID, age, r);
+    }
+    int fillActLiveWeight(MatrixDouble& target, int lsID, int age) const;
+    int fillExpLiveWeight(MatrixDouble& target, int lsID, int age, double r) const;
+
+    void printData() const;
+    void releaseData();
+    // The check after each scan of the reader.
+    void checkRead(int result, const char* label) const;
+
+private:
+    enum Block { kProducts, kInternal, kCash, kLand, kLabor };
+
+    const livestockType* findType(int lsID) const;
+    const livestockTypeAnchor* findAnchor(int lsID) const;
+    int blockStart(Block block) const;
+    int blockIndex(Block block, int k) const;
+    int lpRow(int lsID, int index) const;
+    int lpCol(int lsID, int index) const;
+    const MatrixDouble& blockMatrix(const livestockType& type, Block block) const;
+    int fillActual(Block block, MatrixDouble& target, int lsID, int age) const;
+    int fillExpected(Block block, MatrixDouble& target, int lsID, int age, double r) const;
+    void readType(std::FILE* file, livestockType& type, int index);
+
+    std::function<int()> cashSpans;
+    std::function<int()> laborSpans;
+    int soilTypes;
+
+    int numTypes = 0;
+    std::vector<livestockTypeAnchor> lstckMilp;
+    std::vector<livestockType> lstckData;
+    int lsProds = 0;
+    int lsInPrd = 0;
 };

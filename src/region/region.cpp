@@ -101,7 +101,22 @@ void region::initGlobalPointers() {
     for (int j = 0; j < NUM_AGENT_TYPE_ROWS; ++j)
         for (int k = 0; k < numMarkets; ++k)
             table.milpTemplates[static_cast<std::size_t>(j)].push_back(std::make_unique<mpPrbl>(j, k));
-    table.livestockParameters = std::make_unique<lsfarm>();
+    // The livestock table takes its numbers of cash and labour spans from the
+    // farm households' template of the first market once that is read.
+    auto farmTemplate = [this]() -> const mpPrbl* {
+        if (table.milpTemplates.size() < 2 || table.milpTemplates[1].empty()) return nullptr;
+        return table.milpTemplates[1][0].get();
+    };
+    table.livestockParameters = std::make_unique<lsfarm>(
+        [farmTemplate] {
+            const mpPrbl* t = farmTemplate();
+            return t != nullptr ? t->getCshSpans() : 0;
+        },
+        [farmTemplate] {
+            const mpPrbl* t = farmTemplate();
+            return t != nullptr ? t->getLabSpans() : 0;
+        },
+        getTypen());
     if (getCropgMdl() == 0) {
         if (getTestFlag(1)) std::printf("\nInfo: Crop growth without nutrient and water constraints\n");
         cropGrowth.reset();

@@ -1,0 +1,610 @@
+#include "households/ls_list.h"
+
+#include <cstdio>
+
+#include "base/ErrorChannel.h"
+#include "base/RunNames.h"
+#include "base/SettingsHandler.h"
+#include "control/RandomNumbers.h"
+#include "households/lsfarm.h"
+#include "utilities/FileHelpers.h"
+#include "utilities/MatrixDouble.h"
+
+namespace {
+
+constexpr int kEcho = 1;
+constexpr int kLivestockTrace = 60;
+
+}  // namespace
+
+ls_list::ls_list(int household, int catchment, const lsfarm& table)
+    : types(table), catchmentIndex(catchment), householdId(household) {}
+
+// --- the chain -----------------------------------------------------------------
+
+void ls_list::addUnit(int lsID, int age) {
+    ++lastUnitId;
+    insertUnit(std::make_unique<livestck>(householdId, catchmentIndex, lastUnitId, lsID, age));
+}
+
+void ls_list::linkBefore(livestck* unit, livestck* before) {
+    if (before == nullptr) {  // at the end
+        unit->setPrevious(lastUnit);
+        unit->setNext(nullptr);
+        if (lastUnit != nullptr) lastUnit->setNext(unit);
+        lastUnit = unit;
+        if (firstUnit == nullptr) firstUnit = unit;
+        return;
+    }
+    livestck* previous = before->getPrevious();
+    unit->setPrevious(previous);
+    unit->setNext(before);
+    before->setPrevious(unit);
+    if (previous != nullptr)
+        previous->setNext(unit);
+    else
+        firstUnit = unit;
+}
+
+void ls_list::insertUnit(std::unique_ptr<livestck> unit) {
+    livestck* raw = unit.get();
+    if (units.count(raw->getUnitId()) != 0) {
+        setErrorMessage("Error in household[%d][%d]: Livestck[%d] already in herd\n", householdId, catchmentIndex,
+                        raw->getUnitId());
+        exitWithError();
+    }
+    units[raw->getUnitId()] = std::move(unit);
+    livestck* at = firstUnit;
+    while (at != nullptr && at->getType() < raw->getType()) at = at->getNext();
+    while (at != nullptr && at->getType() == raw->getType() && at->getAge() > raw->getAge()) at = at->getNext();
+    linkBefore(raw, at);
+    ++numUnits;
+}
+
+std::unique_ptr<livestck> ls_list::removeUnit(livestck* unit) {
+    livestck* at = firstUnit;
+    while (at != nullptr && (unit == nullptr || at->getUnitId() != unit->getUnitId())) at = at->getNext();
+    if (at == nullptr) {
+        setErrorMessage("Error in household[%d][%d]: Livestck[%d] not taken out of list\n", householdId,
+                        catchmentIndex, unit != nullptr ? unit->getUnitId() : -1);
+        exitWithError();
+    }
+    livestck* previous = at->getPrevious();
+    livestck* next = at->getNext();
+    if (previous != nullptr)
+        previous->setNext(next);
+    else
+        firstUnit = next;
+    if (next != nullptr)
+        next->setPrevious(previous);
+    else
+        lastUnit = previous;
+    --numUnits;
+    cursor = nullptr;
+    at->setNext(nullptr);
+    at->setPrevious(nullptr);
+    auto owned = units.find(at->getUnitId());
+    std::unique_ptr<livestck> result = std::move(owned->second);
+    units.erase(owned);
+    return result;
+}
+
+void ls_list::deleteAllUnits() {
+    while (firstUnit != nullptr) {
+        livestck* next = firstUnit->getNext();
+        units.erase(firstUnit->getUnitId());
+        firstUnit = next;
+        --numUnits;
+    }
+    if (numUnits != 0) {
+        setErrorMessage("Warning: List not fully deleted\n");
+        logMessage();
+    }
+    units.clear();
+    firstUnit = nullptr;
+    lastUnit = nullptr;
+    cursor = nullptr;
+}
+
+livestck* ls_list::findUnit(int unitId) const {
+    const auto it = units.find(unitId);
+    return it == units.end() ? nullptr : it->second.get();
+}
+
+// --- counting and type walks -----------------------------------------------------
+
+int ls_list::countUnitsOfType(int lsID) const {
+    int n = 0;
+    for (const livestck* u = firstUnit; u != nullptr; u = u->getNext())
+        if (u->getType() == lsID) ++n;
+    return n;
+}
+
+int ls_list::countUnitsOfTypeAndAge(int lsID, int lower, int upper) const {
+    int n = 0;
+    for (const livestck* u = firstUnit; u != nullptr; u = u->getNext())
+        if (u->getType() == lsID && u->getAge() >= lower && u->getAge() < upper) ++n;
+    return n;
+}
+
+void ls_list::countUnitsByAge(int lsID, MatrixDouble& counts) {
+    for (livestck* u = getFirstUnitOfType(lsID); u != nullptr; u = getNextUnitOfType(lsID)) {
+        const double age = u->getAge();
+        if (counts.rows() == 0) {
+            counts.allocate(1, 2);
+            counts.setValue(0, 0, age);
+            counts.setValue(0, 1, 1);
+            continue;
+        }
+        int row = -1;
+        for (int r = 0; r < counts.rows() && row == -1; ++r)
+            if (counts.getValue(r, 0) == age) row = r;
+        if (row == -1) {
+            counts.addRow();
+            row = counts.rows() - 1;
+            counts.setValue(row, 0, age);
+            counts.setValue(row, 1, 0);
+        }
+        counts.addValue(row, 1, 1);
+    }
+}
+
+livestck* ls_list::getFirstUnitOfType(int lsID) {
+    livestck* u = firstUnit;
+    while (u != nullptr && u->getType() != lsID) u = u->getNext();
+    cursor = u != nullptr ? u : firstUnit;
+    return u;
+}
+
+livestck* ls_list::getNextUnitOfType(int lsID) {
+    if (cursor == nullptr) return nullptr;
+    livestck* next = cursor->getNext();
+    if (!hasType(next, lsID)) return nullptr;
+    cursor = next;
+    return next;
+}
+
+livestck* ls_list::getLastUnitOfType(int lsID) {
+    livestck* u = lastUnit;
+    while (u != nullptr && u->getType() != lsID) u = u->getPrevious();
+    cursor = u != nullptr ? u : lastUnit;
+    return u;
+}
+
+livestck* ls_list::getPreviousUnitOfType(int lsID) {
+    if (cursor == nullptr) return nullptr;
+    livestck* previous = cursor->getPrevious();
+    if (!hasType(previous, lsID)) return nullptr;
+    cursor = previous;
+    return previous;
+}
+
+// --- sales, offspring and ageing -------------------------------------------------------
+
+int ls_list::updateSalesAtStartOfPeriod(std::vector<livestockSale>& sales, std::span<const double> solution) {
+    return updateSales(sales, solution, true);
+}
+
+int ls_list::updateSalesAtEndOfPeriod(std::vector<livestockSale>& sales, std::span<const double> solution) {
+    return updateSales(sales, solution, false);
+}
+
+int ls_list::updateSales(std::vector<livestockSale>& sales, std::span<const double> solution, bool atStart) {
+    int total = 0;
+    for (int i = 0; i < types.getNumTypes(); ++i) {
+        const int lsID = types.getLsIdOfType(i);
+        if (countUnitsOfType(lsID) == 0) continue;
+        const int L = types.getLifespan(lsID);
+        const int first = types.getCol0(lsID) + (atStart ? 0 : L);
+        for (int a = 0; a < L; ++a) {
+            const int column = first + a;
+            // The type's sales columns must lie in the solution.
+            if (types.getCol0(lsID) < 0 || column < 0 || column >= static_cast<int>(solution.size())) {
+                setErrorMessage(
+                    "Error in household[%d][%d]: sales column[%d] of livestock[%d] outside the solution of %d "
+                    "columns\n",
+                    householdId, catchmentIndex, column, lsID, static_cast<int>(solution.size()));
+                exitWithError();
+            }
+            const double x = solution[static_cast<std::size_t>(column)];
+            int sold = static_cast<int>(x);
+            if (x - sold > 0.999999) ++sold;
+            if (sold == 0) continue;
+            sales.push_back({lsID, a, sold});
+            total += sold;
+        }
+    }
+    if (getTestFlag(kLivestockTrace)) {
+        std::printf(atStart ? "\n --- livestock sold at beginning of period --- " : "\n --- livestock sold at end of period --- ");
+        for (const livestockSale& sale : sales) sale.print();
+    }
+    if (total > 0) {
+        takeOutSoldUnits(sales);
+        if (atStart) {
+            setErrorMessage("Info: Agent[%d][%d] took out %d livestock units sold at start of period\n", householdId,
+                            catchmentIndex, total);
+            logMessage();
+        }
+    }
+    return total;
+}
+
+void ls_list::takeOutSoldUnits(const std::vector<livestockSale>& sales) {
+    const bool trace = getTestFlag(kLivestockTrace);
+    if (trace) {
+        std::printf("\nHerd before updating sold units");
+        printHerd();
+        std::printf("\nUnits to be taken out");
+        for (const livestockSale& sale : sales) sale.print();
+    }
+    for (const livestockSale& sale : sales) {
+        if (sale.units == 0) continue;
+        if (trace) std::printf("lsID[%d]: %d units of age[%d] to be taken out\n", sale.lsID, sale.units, sale.age);
+        livestck* unit = getFirstUnitOfType(sale.lsID);
+        if (unit == nullptr) {
+            setErrorMessage("Error#1: pointer->NULL when updating livestck in herd[%d][%d]\n", householdId,
+                            catchmentIndex);
+            exitWithError();
+        }
+        if (unit->getType() != sale.lsID) {
+            setErrorMessage("Error#2: pointer->!type when updating livestck in herd[%d][%d]\n", householdId,
+                            catchmentIndex);
+            exitWithError();
+        }
+        int left = sale.units;
+        while (unit != nullptr && left > 0) {
+            livestck* next = unit->getNext();
+            if (unit->getAge() == sale.age) {
+                if (unit->getType() != sale.lsID) {
+                    setErrorMessage("Error#3: pointer->!type when taking out livestck in herd[%d][%d]\n",
+                                    householdId, catchmentIndex);
+                    exitWithError();
+                }
+                deleteUnit(removeUnit(unit));
+                --left;
+            }
+            unit = next;
+        }
+        if (left > 0) {
+            setErrorMessage("Error: %d units[%d] not taken out in herd[%d][%d]\n", left, sale.lsID, householdId,
+                            catchmentIndex);
+            exitWithError();
+        }
+    }
+    if (trace) {
+        std::printf("\nHerd updated");
+        printHerd();
+    }
+}
+
+void ls_list::updateOffspring(MatrixDouble& offspring) {
+    const bool trace = getTestFlag(kLivestockTrace);
+    if (trace) {
+        std::printf("\n --- Before offspring was updated ---");
+        printHerd();
+    }
+    int total = 0;
+    for (const livestck* u = firstUnit; u != nullptr; u = u->getNext()) {
+        const int count = types.hasOffspring(u->getType(), u->getAge());
+        for (int k = 0; k < count; ++k) {
+            const int d = static_cast<int>(uniformRandom(getRandomState()) * 100);
+            const int type = d > 50 ? u->getType() + 1 : u->getType();
+            const int row = offspring.rows() > 0 ? offspring.findRowWithValue(static_cast<double>(type), 0) : -1;
+            if (row < 0) {
+                setErrorMessage("Error in household[%d][%d]: Offspring[%d] not found in 'offsp'\n", householdId,
+                                catchmentIndex, u->getType());
+                exitWithError();
+            }
+            offspring.addValue(row, 1, 1);
+        }
+        total += count;
+    }
+    const int counted = offspring.rows() > 0 ? static_cast<int>(offspring.getColSum(1)) : 0;
+    if (total != counted) {
+        setErrorMessage("Error in household[%d][%d]: 'totalOff'[%d] inconsistent with 'offsp'[%d]\n", householdId,
+                        catchmentIndex, total, counted);
+        exitWithError();
+    }
+    for (int r = 0; r < offspring.rows(); ++r) {
+        const int n = static_cast<int>(offspring.getValue(r, 1));
+        for (int k = 0; k < n; ++k) addUnit(static_cast<int>(offspring.getValue(r, 0)), -1);
+    }
+    if (trace) {
+        std::printf(" --- Offspring was updated ---");
+        printHerd();
+    }
+}
+
+void ls_list::updateAge() {
+    const bool trace = getTestFlag(kLivestockTrace);
+    if (trace) {
+        std::printf("\n --- Before age of livestock was increased ---");
+        printHerd();
+    }
+    livestck* u = firstUnit;
+    while (u != nullptr) {
+        livestck* next = u->getNext();
+        const int age = u->incrementAge();
+        if (types.reachedLifespan(u->getType(), age) != 0) {
+            const int type = u->getType();
+            deleteUnit(removeUnit(u));
+            if (trace) std::printf("lsID[%d]: culled unit of age[%d]\n", type, age);
+        }
+        u = next;
+    }
+    if (trace) {
+        std::printf(" --- Age of livestock was updated ---");
+        printHerd();
+    }
+}
+
+// --- listings and the image ----------------------------------------------------------
+
+void ls_list::printUnit(const livestck* unit) const {
+    if (unit == nullptr) {
+        setErrorMessage("Warning: No corresponding livestock found\n");
+        logMessage();
+        return;
+    }
+    unit->print();
+}
+
+void ls_list::printHerd() const {
+    std::printf("Herd with %d units livestock:\n", numUnits);
+    int k = 0;
+    for (const livestck* u = firstUnit; u != nullptr; u = u->getNext()) {
+        std::printf("%3d ", ++k);
+        u->print();
+    }
+    std::printf("End of list\n");
+}
+
+std::string ls_list::imageFileName(int farmsteadID) const {
+    return formatText("%s/out/image/%s_Agent%d_LivestockList.img", getOUTDIR(), getSimulationName(), farmsteadID);
+}
+
+void ls_list::writeImage(int farmsteadID) const {
+    const std::string name = imageFileName(farmsteadID);
+    FileHandle file(std::fopen(name.c_str(), "w"));
+    if (!file) {
+        setErrorMessage("Error when writing %s\n", name.c_str());
+        exitWithError();
+    }
+    if (getTestFlag(kEcho)) std::printf("Herd with %d units livestock:\n", numUnits);
+    for (const livestck* u = firstUnit; u != nullptr; u = u->getNext()) u->writeLine(file.get());
+    if (getTestFlag(kEcho)) std::printf("End of list\n");
+}
+
+void ls_list::readImage(int farmsteadID) {
+    const std::string name = imageFileName(farmsteadID);
+    FileHandle file(std::fopen(name.c_str(), "r"));
+    if (!file) {
+        setErrorMessage("Error when reading %s\n", name.c_str());
+        exitWithError();
+    }
+    setNumVarsRead(0);
+    int unitId = 0;
+    // The image lists the units in chain order: each is appended, and a line
+    // out of that order or with a unit ID given twice is refused.
+    while (true) {
+        const int result = std::fscanf(file.get(), "%d", &unitId);
+        if (result == EOF) break;
+        checkScanResult(result, "livestock image: unit");
+        int household = 0;
+        int catchment = 0;
+        int lsID = 0;
+        int age = 0;
+        for (int* v : {&household, &catchment, &lsID, &age})
+            checkScanResult(std::fscanf(file.get(), "%d", v), "livestock image: household, catchment, type, age");
+        const bool inOrder = lastUnit == nullptr || lastUnit->getType() < lsID ||
+                             (lastUnit->getType() == lsID && lastUnit->getAge() >= age);
+        if (!inOrder || units.count(unitId) != 0) {
+            setErrorMessage("Error in herd image %s: unit[%d] out of order or given twice\n", name.c_str(), unitId);
+            exitWithError();
+        }
+        auto unit = std::make_unique<livestck>(householdId, catchmentIndex, unitId, lsID, age);
+        livestck* raw = unit.get();
+        units[unitId] = std::move(unit);
+        linkBefore(raw, nullptr);
+        ++numUnits;
+        if (unitId > lastUnitId) lastUnitId = unitId;
+    }
+}
+
+// --- the livestock part of the household's MILP ---------------------------------------
+
+int ls_list::initHerd(MatrixDouble& unitsPerType, MatrixDouble& rhs) {
+    const int numTypes = types.getNumTypes();
+    if (numTypes > 0) unitsPerType.allocate(numTypes, 1);
+    int rows = 0;
+    for (int i = 0; i < numTypes; ++i) {
+        const int lsID = types.getLsIdOfType(i);
+        const int n = countUnitsOfType(lsID);
+        unitsPerType.setValue(i, 0, n);
+        if (n != 0) rows += types.getLifespan(lsID) + 1;
+    }
+    if (rows < 1) {
+        setErrorMessage("Error: Inconsistent number of age groups[%d] in herd[%d][%d]\n", rows, householdId,
+                        catchmentIndex);
+        exitWithError();
+    }
+    rhs.allocate(rows, 2);
+    rhs.fill(-1.0);
+    int row = 0;
+    for (int i = 0; i < numTypes; ++i) {
+        const int lsID = types.getLsIdOfType(i);
+        const int n = static_cast<int>(unitsPerType.getValue(i, 0));
+        if (n == 0) continue;
+        const int L = types.getLifespan(lsID);
+        const int row0 = types.getRow0(lsID);
+        MatrixDouble ageLs;
+        countUnitsByAge(lsID, ageLs);
+        rhs.setValue(row, 0, row0 - 1);
+        rhs.setValue(row, 1, n);
+        ++row;
+        int counted = 0;
+        for (int a = 0; a < L; ++a) {
+            int units = 0;
+            for (int r = 0; r < ageLs.rows(); ++r)
+                if (static_cast<int>(ageLs.getValue(r, 0)) == a) units = static_cast<int>(ageLs.getValue(r, 1));
+            rhs.setValue(row, 0, row0 + a);
+            rhs.setValue(row, 1, units);
+            ++row;
+            counted += units;
+        }
+        if (counted != n) {
+            setErrorMessage("Error herd[%d][%d]: vintages[%d] not equal to total[%d] of type[%d] \n", householdId,
+                            catchmentIndex, counted, n, lsID);
+            std::printf("\nmatrix 'ageLs'\n");
+            ageLs.printAll();
+            std::printf("\nmatrix 'lsRHS'\n");
+            rhs.printAll();
+            printHerd();
+            exitWithError();
+        }
+    }
+    return numTypes;
+}
+
+namespace {
+
+[[noreturn]] void cannotRetrieve(int householdId, int catchmentIndex, const char* name, int lsID) {
+    setErrorMessage("Error: Agent[%d][%d] cannot retrieve '%s' for livestock[%d]\n", householdId, catchmentIndex, name,
+                    lsID);
+    exitWithError();
+}
+
+}  // namespace
+
+void ls_list::makeActLivestockCoefficients(int C, int W, int lsID, MatrixDouble& products, MatrixDouble& internal,
+                                           MatrixDouble& cash, MatrixDouble& land, MatrixDouble& labour,
+                                           MatrixDouble& weight) {
+    MatrixDouble byAge;
+    countUnitsByAge(lsID, byAge);
+    if (byAge.rows() == 0) {
+        setErrorMessage("Error: No livestck[%d] found in herd of household[%d][%d]\n", lsID, householdId,
+                        catchmentIndex);
+        exitWithError();
+    }
+    const int N = static_cast<int>(byAge.getColSum(1));
+    if (getTestFlag(kLivestockTrace) && N != countUnitsOfType(lsID)) {
+        setErrorMessage("Error: Inconsistent number of livestock[%d] in household[%d][%d]\n", lsID, householdId,
+                        catchmentIndex);
+        exitWithError();
+    }
+    using Fill = int (lsfarm::*)(MatrixDouble&, int, int) const;
+    struct Block {
+        MatrixDouble* result;
+        int rows;
+        Fill fill;
+        const char* name;
+        MatrixDouble work;
+    };
+    Block blocks[] = {
+        {&products, types.getNumLsProds(), &lsfarm::fillActPrds, "ActPrds", {}},
+        {&internal, types.getNumLsInPrd(), &lsfarm::fillActInts, "ActInts", {}},
+        {&cash, C, &lsfarm::fillActCashDmd, "CashDmd", {}},
+        {&land, types.getNumSoilTypes(), &lsfarm::fillActLandDmd, "LandDmd", {}},
+        {&labour, W, &lsfarm::fillActLaborDmd, "LaborDmd", {}},
+        {&weight, 1, &lsfarm::fillActLiveWeight, "LiveWeight", {}},
+    };
+    for (Block& b : blocks)
+        if (b.rows > 0) b.work.resizeAndFill(b.rows, 1, 0.0);
+    for (int r = 0; r < byAge.rows(); ++r) {
+        const int age = static_cast<int>(byAge.getValue(r, 0));
+        const int n = static_cast<int>(byAge.getValue(r, 1));
+        for (Block& b : blocks) {
+            if (b.rows <= 0) continue;
+            if ((types.*b.fill)(b.work, lsID, age) == 1) cannotRetrieve(householdId, catchmentIndex, b.name, lsID);
+            if (n > 1) b.work.multiplyScalar(n);
+            *b.result += b.work;
+            b.work.fill(0.0);
+        }
+    }
+    if (N > 1)
+        for (Block& b : blocks)
+            if (b.rows > 0) b.result->multiplyScalar(1.0 / N);
+}
+
+void ls_list::makeExpLivestockCoefficients(int C, int W, int lsID, double r, MatrixDouble& offspring,
+                                           MatrixDouble& products, MatrixDouble& internal, MatrixDouble& cash,
+                                           MatrixDouble& land, MatrixDouble& labour, MatrixDouble& weight) {
+    MatrixDouble byAge;
+    countUnitsByAge(lsID, byAge);
+    if (byAge.rows() == 0) {
+        setErrorMessage("Error: No livestck[%d] found in herd of household[%d][%d]\n", lsID, householdId,
+                        catchmentIndex);
+        exitWithError();
+    }
+    const int N = static_cast<int>(byAge.getColSum(1));
+    if (getTestFlag(kLivestockTrace) && N != countUnitsOfType(lsID)) {
+        setErrorMessage("Error: Inconsistent number of livestock[%d] in household[%d][%d]\n", lsID, householdId,
+                        catchmentIndex);
+        exitWithError();
+    }
+    using Fill = int (lsfarm::*)(MatrixDouble&, int, int, double) const;
+    struct Block {
+        MatrixDouble* result;
+        int rows;
+        Fill fill;
+        const char* name;
+        MatrixDouble work;
+    };
+    Block blocks[] = {
+        {&offspring, 1, &lsfarm::fillExpOffs, "ExpOffs", {}},
+        {&products, types.getNumLsProds(), &lsfarm::fillExpPrds, "ExpPrds", {}},
+        {&internal, types.getNumLsInPrd(), &lsfarm::fillExpInts, "ExpInts", {}},
+        {&cash, C, &lsfarm::fillExpCashDmd, "CashDmd", {}},
+        {&land, types.getNumSoilTypes(), &lsfarm::fillExpLandDmd, "LandDmd", {}},
+        {&labour, W, &lsfarm::fillExpLaborDmd, "LaborDmd", {}},
+        {&weight, 1, &lsfarm::fillExpLiveWeight, "LiveWeight", {}},
+    };
+    for (Block& b : blocks)
+        if (b.rows > 0) b.work.resizeAndFill(b.rows, 1, 0.0);
+    for (int row = 0; row < byAge.rows(); ++row) {
+        const int age = static_cast<int>(byAge.getValue(row, 0));
+        const int n = static_cast<int>(byAge.getValue(row, 1));
+        for (Block& b : blocks) {
+            if (b.rows <= 0) continue;
+            if ((types.*b.fill)(b.work, lsID, age, r) == 1) cannotRetrieve(householdId, catchmentIndex, b.name, lsID);
+            if (n > 1) b.work.multiplyScalar(n);
+            *b.result += b.work;
+            b.work.fill(0.0);
+        }
+    }
+    if (N > 1)
+        for (Block& b : blocks)
+            if (b.rows > 0) b.result->multiplyScalar(1.0 / N);
+}
+
+int ls_list::getCoefficientsOfPurchasedLivestock(int lsID, double r, MatrixDouble& products, MatrixDouble& internal,
+                                                 MatrixDouble& cash, MatrixDouble& land, MatrixDouble& labour,
+                                                 MatrixDouble& weight) const {
+    const int a = types.getPurchaseAge(lsID);
+    if (types.fillExpPrds(products, lsID, a, r) == 1) cannotRetrieve(householdId, catchmentIndex, "ExpPrds", lsID);
+    if (types.fillExpInts(internal, lsID, a, r) == 1) cannotRetrieve(householdId, catchmentIndex, "ExpInts", lsID);
+    if (types.fillExpCashDmd(cash, lsID, a, r) == 1) cannotRetrieve(householdId, catchmentIndex, "CashDmd", lsID);
+    if (types.fillExpLandDmd(land, lsID, a, r) == 1) cannotRetrieve(householdId, catchmentIndex, "LandDmd", lsID);
+    if (types.fillExpLaborDmd(labour, lsID, a, r) == 1) cannotRetrieve(householdId, catchmentIndex, "LaborDmd", lsID);
+    if (types.fillExpLiveWeight(weight, lsID, a, r) == 1)
+        cannotRetrieve(householdId, catchmentIndex, "LiveWght", lsID);
+    return 0;
+}
+
+int ls_list::makeHerdSummary(MatrixDouble& forcedSolution) const {
+    const int numTypes = types.getNumTypes();
+    for (int i = 0; i < numTypes; ++i) {
+        const int lsID = types.getLsIdOfType(i);
+        const int n = countUnitsOfType(lsID);
+        if (n == 0) continue;
+        if (forcedSolution.rows() == 0)
+            forcedSolution.allocate(1, 3);
+        else
+            forcedSolution.addRow();
+        const int row = forcedSolution.rows() - 1;
+        forcedSolution.setValue(row, 0, types.getRow0(lsID) - 1);
+        forcedSolution.setValue(row, 1, types.getCol0(lsID) - 1);
+        forcedSolution.setValue(row, 2, n);
+    }
+    return numTypes;
+}
