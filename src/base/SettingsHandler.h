@@ -247,6 +247,7 @@ public:
     int getNoDataValue() const { return switchValues.sectorNoDataValue; }
     int getProducerOrganization() const { return switchValues.PRODUCER_ORGANIZATION; }
     int getNumMarkets() const { return switchValues.NUM_MARKETS; }
+    void setNumMarkets(int v) { switchValues.NUM_MARKETS = v; }
     int getNumInflows() const { return switchValues.numInflows; }
     void setNumInflows(int n) { switchValues.numInflows = n; }
     int getWaterRightsLotteryType() const { return switchValues.waterRightsLotteryType; }
@@ -294,6 +295,7 @@ public:
     int getSpeclMdl() const { return switchValues.SPECL_MDL; }
     int getYieldMdl() const { return switchValues.YIELD_MDL; }
     int getSubvrMdl() const { return switchValues.SUBVR_MDL; }
+    void setSubvrMdl(int v) { switchValues.SUBVR_MDL = v; }
     unsigned int getPolicyMdl() const { return switchValues.SPOLICY_MDL; }
     int getWithIrrigation() const { return switchValues.WITH_IRRIGATION; }
     int getDemographyMdl() const { return switchValues.demographyMdl; }

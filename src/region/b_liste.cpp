@@ -10,6 +10,8 @@
 #include "landscape/tevraPlotCell.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "crops/CropGrowthHandler.h"
+#include "crops/CropWater.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 
@@ -147,7 +149,26 @@ void b_liste::createAgentL(int catchment, int sector) {
 }
 
 void b_liste::createAgentO(int catchment, int sector, int mapId) {
-    auto other = std::make_unique<agentO>(lastAgentNumber + 1, catchment, sector, mapId, 0);
+    OtherFarmsWorld world;
+    const auto* templates = farmServices.milpTemplates;
+    if (templates != nullptr && templates->size() > 2 && !(*templates)[2].empty())
+        world.milpTemplate = (*templates)[2][0].get();
+    world.market = farmServices.market(0);
+    const CropGrowthHandler* crops = farmServices.cropGrowth();
+    if (getCropgMdl() == 1 && crops != nullptr && crops->getCropSoil() != nullptr)
+        world.yieldTableRows = crops->getCropSoil()->getNumberOfCropActivities();
+    if (getCropgMdl() == 2 && crops != nullptr && crops->getCropWater() != nullptr) {
+        const CropWater& water = *crops->getCropWater();
+        world.cropWaterActivities = water.getNumberOfActivities();
+        world.waterStressMonths = water.getNumberOfStressMonths();
+        world.irrigationPriorityGroups = water.getNumberOfPriorityGroups();
+        for (int k = 0; k < water.getNumberOfActivities(); ++k) {
+            const InfoHydro* info = water.getPointerToInfoOnActivityCropHydrology(k);
+            world.cropWaterColumns.push_back({info->getLpColumn(), info->getYieldRow(), info->getCropIrrigationType()});
+            world.cropWaterStartYields.push_back(info->getCropYieldStartValue());
+        }
+    }
+    auto other = std::make_unique<agentO>(lastAgentNumber + 1, catchment, sector, mapId, 0, world);
     ++lastAgentNumber;
     addAgent(other.release());
 }

@@ -1,6 +1,227 @@
 #include "agents/other/agentO.h"
 
-agentO::agentO(int AgentID, int catchment, int sector, int id, int /*unused*/)
-    : agent(AgentID, catchment, sector), mapId(id) {
+#include <cstdio>
+#include <iostream>
+
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "markets/markt.h"
+#include "milp/mpPrbl.h"
+
+agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int typeOfExpectationsIn,
+               const OtherFarmsWorld& world, const TimeHandler& calendarIn, SectorLinks* links)
+    : agent(AgentID, catchment, sector),
+      typeOfExpectations(typeOfExpectationsIn),
+      fstID(farmsteadID),
+      parzellen(static_cast<std::size_t>(getTypen() > 0 ? getTypen() : 0), 0),
+      parcelList(this),
+      cropWaterColumns(world.cropWaterColumns),
+      externalEntries(world.externalEntries),
+      soilModelYield(world.soilModelYield),
+      externalModelYield(world.externalModelYield),
+      cropWaterStartYields(world.cropWaterStartYields),
+      templateOfType2(world.milpTemplate),
+      calendar(calendarIn),
+      sectorLinks(links) {
     type = 2;
+    if (templateOfType2 != nullptr) {
+        const auto columns = static_cast<std::size_t>(templateOfType2->getNumCols());
+        const auto rows = static_cast<std::size_t>(templateOfType2->getNumNonZeroRows());
+        umf.assign(columns, 0.0);
+        zrow.assign(columns, 0.0);
+        for (auto* v : {&varsRHS, &varsLHS, &shadowPrices}) v->assign(rows, 0.0);
+    }
+    if (getNumMarkets() > 1) {
+        setErrorMessage("Error in <agentO::agentO>\nClass not yet implemented for %d regional markets\n",
+                        getNumMarkets());
+        exitWithError();
+    }
+    erw_preise.assign(static_cast<std::size_t>(world.market != nullptr ? world.market->getNumCommodities() : 0), 0.0);
+    if (!erw_preise.empty()) erw_preise[0] = -1.0;
+
+    const int nru = getNumberNru() > 0 ? getNumberNru() : 0;
+    switch (getCropgMdl()) {
+        case 1:
+        case 3: {
+            const std::vector<double> row(static_cast<std::size_t>(2 * nru), -1.0);
+            expYlds.assign(static_cast<std::size_t>(world.yieldTableRows), row);
+            actYlds.assign(static_cast<std::size_t>(world.yieldTableRows), row);
+            break;
+        }
+        case 2: {
+            const int a = world.cropWaterActivities;
+            if (a > 0) {
+                expCropWaterYields.resizeAndFill(a, 1, -1.0);
+                actCropWaterYields.resizeAndFill(a, 1, -1.0);
+                if (world.waterStressMonths > 0) expCropWaterIrrDmds.resizeAndFill(a, world.waterStressMonths, -1.0);
+            }
+            if (getWithIrrigation()) {
+                irrigationMonths = calendar.getNumIrrigationMonths();
+                const auto months = static_cast<std::size_t>(irrigationMonths > 0 ? irrigationMonths : 0);
+                for (auto* v : {&D_i, &D_sat, &erw_N_i, &N_i, &erw_Ext_i, &Ext_i, &WPa_i, &S_i, &L_i})
+                    v->assign(months, 0.0);
+                if (world.irrigationPriorityGroups > 0 && irrigationMonths > 0) {
+                    irrigationDemandByIPG.resizeAndFill(world.irrigationPriorityGroups, irrigationMonths, 0.0);
+                    supplyShareByIPG.resizeAndFill(world.irrigationPriorityGroups, irrigationMonths, 0.0);
+                }
+            }
+            break;
+        }
+        default: break;
+    }
+
+    if (getSpatiallyAllocateOn() || getSubvrMdl() == 3 || getSubvrMdl() == 4) {
+        const int mdl = getCropgMdl();
+        const int keys = mdl == 1 || mdl == 3 ? nru : (getTypen() > 0 ? getTypen() : 0);
+        cropMixAgent.reserve(static_cast<std::size_t>(keys));
+        for (int i = 0; i < keys; ++i) cropMixAgent.push_back(std::make_unique<crpMixClass>(i));
+    }
+}
+
+agentO::~agentO() {
+    if (!cropMixAgent.empty() && getTestFlag(50))
+        std::printf("De-allocating cropMixAgent of agentO: %d   ", getAgentID());
+}
+
+SectorLinks& agentO::links() const { return sectorLinks ? *sectorLinks : noSectorLinks(); }
+
+mpPrbl& agentO::milpTemplate() const {
+    if (templateOfType2 == nullptr) {
+        setErrorMessage("Error: agentO[%d] has no MILP template of the other farms\n", getAgentID());
+        exitWithError();
+    }
+    return *templateOfType2;
+}
+
+double& agentO::yieldOf(std::vector<std::vector<double>>& table, int crop, int nru, int stover) {
+    return table.at(static_cast<std::size_t>(crop)).at(static_cast<std::size_t>(2 * nru + (stover != 0 ? 1 : 0)));
+}
+
+double agentO::yieldOf(const std::vector<std::vector<double>>& table, int crop, int nru, int stover) {
+    return table.at(static_cast<std::size_t>(crop)).at(static_cast<std::size_t>(2 * nru + (stover != 0 ? 1 : 0)));
+}
+
+// ---- Plots --------------------------------------------------------------------
+
+int agentO::getNumberOfPlotsAdjusted() const {
+    return getSpeclMdl() == 3 ? numberOfPlots - countPlotsOfSoilType(0) : numberOfPlots;
+}
+
+bool agentO::checkNumberOfPlots() const {
+    const int counted = parcelList.getNumberOfPlots();
+    if (getTestFlag(1)) {
+        std::printf("\nAgent[%d][%d] with %d parcels\n", getAgentID(), getCatchmentID(), numberOfPlots);
+        std::fflush(stdout);
+        parcelList.printAllPlots();
+    }
+    return counted != numberOfPlots;
+}
+
+void agentO::addPlot(tevraPlotCell* plot) {
+    parcelList.addOwnedPlot(plot);
+    ++numberOfPlots;
+    ++parzellen.at(static_cast<std::size_t>(plot->getSoilType()));
+}
+
+void agentO::receivePlotAsNewOwnerAndUser(tevraPlotCell* plot, const PlotWaterRights* rights,
+                                          std::vector<double>* monthlyWater) {
+    receivePlot(plot, rights, monthlyWater, true);
+}
+
+void agentO::receivePlotAsNewUser(tevraPlotCell* plot, const PlotWaterRights* rights, double /*unused*/) {
+    receivePlot(plot, rights, nullptr, false);
+}
+
+void agentO::receivePlot(tevraPlotCell* plot, const PlotWaterRights* rights, std::vector<double>* monthlyWater,
+                         bool asOwner) {
+    if (asOwner) {
+        parcelList.addOwnedPlot(plot);
+        ++parzellen.at(static_cast<std::size_t>(plot->getSoilType()));
+    } else {
+        parcelList.addPlotAsUser(plot);
+    }
+    ++numberOfPlots;
+    if (plot->getNumberOfAssets() > 0) {
+        setErrorMessage(
+            "Error in <agentO::receivePlotAsNewOwnerAndUser>: attachedAssets not yet implemnted for agentO\n");
+        exitWithError();
+    }
+    if (rights == nullptr) return;
+    for (const auto& [inflowID, share] : *rights) {
+        if (share == -1.0) continue;
+        addWaterRight(inflowID, share);
+        if (asOwner && monthlyWater != nullptr)
+            for (std::size_t m = 0; m < monthlyWater->size(); ++m)
+                (*monthlyWater)[m] += links().getDeliveredQuantityFromSource(inflowID, static_cast<int>(m), share);
+    }
+}
+
+void agentO::initializeNRUs() {
+    parcelList.initializeNRUs(parzellen);
+    parcelList.calcSlopeDataPerNRU();
+}
+
+void agentO::printPlotsBySoilType() const {
+    for (int t = 0; t < static_cast<int>(parzellen.size()); ++t)
+        std::printf("Agent[%d] soil type %d: %d plots\n", getAgentID(), t, countPlotsOfSoilType(t));
+    std::fflush(stdout);
+}
+
+// ---- Water rights ---------------------------------------------------------------
+
+void agentO::addWaterRight(int inflowID, double share) {
+    const int rows = waterRights.getRows();
+    if (rows == 0) {
+        waterRights.resizeAndFill(1, 2, 0.0);
+        waterRights.setValue(0, 0, inflowID);
+        waterRights.setValue(0, 1, share);
+        return;
+    }
+    for (int r = 0; r < rows; ++r) {
+        if (static_cast<int>(waterRights.getValue(r, 0)) == inflowID) {
+            waterRights.setValue(r, 1, waterRights.getValue(r, 1) + share);
+            return;
+        }
+    }
+    // The last row is never taken as a free row.
+    for (int r = 0; r < rows - 1; ++r) {
+        if (waterRights.getValue(r, 0) == -1.0) {
+            waterRights.setValue(r, 0, inflowID);
+            waterRights.setValue(r, 1, share);
+            return;
+        }
+    }
+    waterRights.addRow();
+    waterRights.setValue(rows, 0, inflowID);
+    waterRights.setValue(rows, 1, share);
+}
+
+void agentO::copyWaterRightsPerPlot(PlotWaterRights& record) const {
+    for (auto& e : record) e = {-1, -1.0};
+    for (int r = 0; r < waterRights.getRows() && r < static_cast<int>(record.size()); ++r) {
+        const double share = waterRights.getValue(r, 1);
+        if (share == -1.0) continue;
+        record[static_cast<std::size_t>(r)] = {static_cast<int>(waterRights.getValue(r, 0)),
+                                               share / static_cast<double>(numberOfPlots)};
+    }
+}
+
+void agentO::removeWaterRightsOfPlot(const PlotWaterRights& record) {
+    for (const auto& [inflowID, share] : record)
+        if (share != -1.0) addWaterRight(inflowID, -share);
+}
+
+void agentO::printWaterRights() const {
+    std::printf("------------------");
+    std::printf("WATER RIGHTS Section[%d][%d] Agent[%d]:\n ", getCatchmentID(), getSectorID(), getAgentID());
+    for (int r = 0; r < waterRights.getRows(); ++r) {
+        for (int c = 0; c < waterRights.getCols(); ++c) std::printf("%f ", waterRights.getValue(r, c));
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+}
+
+void agentO::setExpectedWater(int month, double netInflow, double supply) {
+    erw_N_i.at(static_cast<std::size_t>(month)) = netInflow;
+    erw_Ext_i.at(static_cast<std::size_t>(month)) = supply;
 }

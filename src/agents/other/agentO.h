@@ -1,19 +1,216 @@
-// The other-farms agent of a sector: the farms outside the modelled farm
-// households, planning with its own MILP.
+// The other-farms agent of a sector: all farmland of the sector that no
+// modelled farm household farms. It holds plots, water rights and crop mixes
+// and plans its production once a period with the shared MILP template of
+// agent type 2; it has no household, herd, assets or investment plan.
 #pragma once
+
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "landscape/PlotHolder.h"
+#include "landscape/SectorLinks.h"
+#include "landscape/crpMixClass.h"
+#include "landscape/p_liste.h"
 #include "region/agent.h"
+#include "utilities/MatrixDouble.h"
+#include "utilities/TimeHandler.h"
 
-class agentO : public agent {
+class mpPrbl;
+class markt;
+
+// What the agent reads of the shared world at construction: the MILP
+// template of type 2 and its market, the market itself, and the sizes of the
+// crop models (the crop models are handed over as sizes so that the agent
+// can be built and tested alone).
+// Columns of a crop-water activity in the template: LP column, yield row and
+// the crop's irrigation type.
+struct CropWaterColumn {
+    int lpColumn = -1;
+    int yieldRow = -1;
+    int irrigationType = 0;
+};
+
+// An entry of the external crop model in an NRU: entry position, crop type
+// of the activity, LP column, crop-yield and stover-yield rows (-1: none).
+struct ExternalCropEntry {
+    int nru = 0;
+    int entry = 0;
+    int cropType = 0;
+    int lpColumn = -1;
+    int yieldRow = -1;
+    int stoverRow = -1;
+};
+
+struct OtherFarmsWorld {
+    mpPrbl* milpTemplate = nullptr;
+    const markt* market = nullptr;
+    // Crop activities of the soil model (CROPG_MDL 1) or NRU entries of the
+    // external crop model (CROPG_MDL 3): the rows of the yield tables.
+    int yieldTableRows = 0;
+    // Crop-water model (CROPG_MDL 2): activities, water-stress months and
+    // irrigation priority groups.
+    int cropWaterActivities = 0;
+    int waterStressMonths = 0;
+    int irrigationPriorityGroups = 0;
+    // One per crop-water activity, in the model's order.
+    std::vector<CropWaterColumn> cropWaterColumns;
+    // The external model's entries whose activity exists in the NRU.
+    std::vector<ExternalCropEntry> externalEntries;
+    // The crop models' yields: (crop yield, stover yield) of a crop activity
+    // of the soil model, or of the m-th entry of the external model, on a
+    // soil type; nullopt when the external model has no such activity.
+    std::function<std::pair<double, double>(int activity, int soilType)> soilModelYield;
+    std::function<std::optional<std::pair<double, double>>(int entry, int soilType)> externalModelYield;
+    // Start values of the crop yields of the crop-water activities.
+    std::vector<double> cropWaterStartYields;
+};
+
+class agentO : public agent, public PlotHolder {
 public:
-    agentO(int AgentID, int catchment, int sector, int mapId, int unused);
+    agentO(int AgentID, int catchment, int sector, int farmsteadID, int typeOfExpectations,
+           const OtherFarmsWorld& world = OtherFarmsWorld{}, const TimeHandler& calendar = globalTimeHandler,
+           SectorLinks* links = nullptr);
+    ~agentO() override;
+    agentO(const agentO&) = delete;
+    agentO& operator=(const agentO&) = delete;
 
-    int getFarmsteadID() const override { return mapId; }
-    int getMapId() const { return mapId; }
-    int getMapColor() const { return mapColor; }
+    // The sector's links once the sector exists.
+    void setSectorLinks(SectorLinks* links) { sectorLinks = links; }
 
-    // Crop mixes and parcels on the maps.
+    int getFarmsteadID() const override { return fstID; }
+
+    // ---- Accessors ----------------------------------------------------------
+    int getNumberOfPlots() const { return numberOfPlots; }
+    void setNumberOfPlots(int n) { numberOfPlots = n; }
+    int getNumberOfPlotsAdjusted() const;
+    int getTypeOfExpectations() const { return typeOfExpectations; }
+    void setTypeOfExpectations(int t) { typeOfExpectations = t; }
+    int getColorInMaps() const override { return colorInMaps; }
+    // The agent list's and sector's name for the colour in maps.
+    int getMapColor() const { return colorInMaps; }
+    double getIrrigatedAreaInMonth() const { return irrigatedAreaInMonth; }
+    int getFailedMilpStage() const { return failedMilpStage; }
+    double getObjValueProduction() const { return objValueProduction; }
+    void setObjValueProduction(double x) { objValueProduction = x; }
+    double getPaymentsReceived() const { return paymentsReceived; }
+    void setPaymentsReceived(double x) { paymentsReceived = x; }
+    // True when the count of the parcel list differs from numberOfPlots.
+    bool checkNumberOfPlots() const;
+    int countPlotsOfSoilType(int type) const { return parcelList.countPlotsOfSoilType(type, 1); }
+    int getNumberOfPlotsOfType(int type) const { return parzellen.at(static_cast<std::size_t>(type)); }
+    void setNumberOfPlotsOfType(int type, int n) { parzellen.at(static_cast<std::size_t>(type)) = n; }
+    double getExpectedPrice(int commodity) const { return erw_preise.at(static_cast<std::size_t>(commodity)); }
+    int getNumberOfCommodities() const { return static_cast<int>(erw_preise.size()); }
+    int getMilpLoadCounter() const { return milpLoadCounter; }
+    bool hasCropMixes() const { return !cropMixAgent.empty(); }
+    int getNumberOfCropMixes() const { return static_cast<int>(cropMixAgent.size()); }
+    crpMixClass& getCropMix(int i) { return *cropMixAgent.at(static_cast<std::size_t>(i)); }
+    bool hasMonthlyWaterArrays() const { return !D_i.empty(); }
+    bool hasYieldTables() const { return !expYlds.empty(); }
+    // Expected and actual (crop, stover) yield of a crop in an NRU.
+    double getExpectedYield(int crop, int nru, int stover) const { return yieldOf(expYlds, crop, nru, stover); }
+    double getActualYield(int crop, int nru, int stover) const { return yieldOf(actYlds, crop, nru, stover); }
+    void setExpectedYield(int crop, int nru, int stover, double x) { yieldOf(expYlds, crop, nru, stover) = x; }
+    void setActualYield(int crop, int nru, int stover, double x) { yieldOf(actYlds, crop, nru, stover) = x; }
+    MatrixDouble& getExpCropWaterYields() { return expCropWaterYields; }
+    MatrixDouble& getActCropWaterYields() { return actCropWaterYields; }
+    MatrixDouble& getExpCropWaterIrrDmds() { return expCropWaterIrrDmds; }
+    const MatrixDouble& getIrrigationDemandByIPG() const { return irrigationDemandByIPG; }
+
+    // ---- Plots ------------------------------------------------------------------
+    void addPlot(tevraPlotCell* plot);
+    void printPlots() const { parcelList.printAllPlots(); }
+    p_liste& getParcelList() { return parcelList; }
+    const p_liste& getParcelList() const { return parcelList; }
+    // A plot handed over with its water rights; the monthly water of the
+    // rights is added into monthlyWater (one entry per irrigation month).
+    void receivePlotAsNewOwnerAndUser(tevraPlotCell* plot, const PlotWaterRights* rights,
+                                      std::vector<double>* monthlyWater);
+    void receivePlotAsNewUser(tevraPlotCell* plot, const PlotWaterRights* rights, double unused = 0.0);
+    void initializeNRUs();
+    void buildSoilTypeIndex() { parcelList.buildSoilTypeIndex(); }
+    void printPlotsBySoilType() const;
+
+    // ---- Water rights -------------------------------------------------------------
+    double getNetInflow(int month) const { return N_i.at(static_cast<std::size_t>(month)); }
+    double getWaterPurchased(int month) const { return WPa_i.at(static_cast<std::size_t>(month)); }
+    void setWaterPurchased(int month, double x) { WPa_i.at(static_cast<std::size_t>(month)) = x; }
+    void addWaterRight(int inflowID, double share);
+    void copyWaterRightsPerPlot(PlotWaterRights& record) const;
+    void removeWaterRightsOfPlot(const PlotWaterRights& record);
+    const MatrixDouble& getWaterRights() const { return waterRights; }
+    void printWaterRights() const;
+    // Net inflow of the water rights in the month; with addToSector the
+    // sector's delivered rights of the month grow by it.
+    double receiveNetInflows(int month, int addToSector);
+    void makeWaterSupplyExpectation();
+    void makeWaterSupplyExpectationInMonth(int month);
+    void makeWaterDemandExpectation();
+    void makeWaterDemandExpectationInMonth(int month);
+    // The sector's crop irrigation demand per hectare by crop-water activity
+    // and month.
+    void setSectorIrrigationDemand(std::function<double(int activity, int month)> demand) {
+        sectorIrrigationDemand = std::move(demand);
+    }
+    double getExpectedNetInflow(int month) const { return erw_N_i.at(static_cast<std::size_t>(month)); }
+    double getExpectedSupply(int month) const { return erw_Ext_i.at(static_cast<std::size_t>(month)); }
+    void setSupply(int month, double x) { Ext_i.at(static_cast<std::size_t>(month)) = x; }
+    void writeAgentIdColumns(std::FILE* file) const;
+    // The agent's line of the agents' water file (wAg); stops the run when
+    // the file is not open.
+    void writeAgtWaterData(int month, std::FILE* wAg) const;
+
+    // ---- Expectations -------------------------------------------------------------------
+    void makeYieldExpectationsTspc();
+    void copyExpectedYieldsTspc();
+    void makeYieldExpectationsExternal();
+    void copyExpectedYieldsExternal();
+    void makeYieldExpectationsCropWat();
+    void setCropWaterStartYields();
+    // Not called by the system: the agent forms no price expectations.
+    void makePriceExpectation() {}
+
+    // ---- Production plan --------------------------------------------------------------
+    void updateStartPeriodRHS();
+    void resetNegativeRHS();
+    double producPlan();
+    int copyLpDataInProductionMode(int hasIntegers);
+    void copyLPdataPrdMode();
+    void copyExpectedWaterDemandsIntoMILP();
+    void loadProblemIntoTemplate();
+    void releaseSolverModel();
+    void writeSolutionToFile(const std::string& path) const;
+    void updateEndOfPeriodRHS() {}
+    // Not called by the system: the agent keeps the template's objective row.
+    void updateAgentZRow() {}
+    int getNumberOfRows() const { return static_cast<int>(varsRHS.size()); }
+    int getNumberOfColumns() const { return static_cast<int>(umf.size()); }
+    double getTargetValue() const { return targetValue; }
+    double getSolutionForActivity(int column) const { return umf.at(static_cast<std::size_t>(column)); }
+    void setActivityLevel(int column, double x) { umf.at(static_cast<std::size_t>(column)) = x; }
+    double getRHS(int row) const { return varsRHS.at(static_cast<std::size_t>(row)); }
+    void setRHS(int row, double x) { varsRHS.at(static_cast<std::size_t>(row)) = x; }
+    double getLHS(int row) const { return varsLHS.at(static_cast<std::size_t>(row)); }
+    double getShadowPrice(int row) const { return shadowPrices.at(static_cast<std::size_t>(row)); }
+    double computeLinearObjectiveValue() const;
+    // Expected inflow and supply of the month (the water rows' right-hand
+    // sides); set by the water expectations.
+    void setExpectedWater(int month, double netInflow, double supply);
+
+    // ---- What the landscape asks of a plot holder --------------------------------------
+    void takeOwnedPlot(tevraPlotCell* plot) override { addPlot(plot); }
+    void registerParcelGroup(parcelGroup* group) override { parcelList.registerParcelGroup(group); }
+    void unregisterParcelGroup(parcelGroup* group) override { parcelList.unregisterParcelGroup(group); }
+    // The agent keeps no asset inventory.
+    assetInventoryEntry copyAssetEntryOf(int /*i*/) const override { return {}; }
+    void releaseAssetEntry(int /*i*/) override {}
+
+    // ---- Crop mixes and parcels on the maps --------------------------------------------
     void clearCropMixesAndParcels() {}
     void allocateCropMix() {}
     void assignCropsToParcels() {}
@@ -22,6 +219,60 @@ public:
     void printProductionSolutionByActivity(std::FILE* /*file*/) const {}
 
 private:
-    int mapId;
-    int mapColor = 1;
+    void receivePlot(tevraPlotCell* plot, const PlotWaterRights* rights, std::vector<double>* monthlyWater,
+                     bool asOwner);
+    SectorLinks& links() const;
+    // The form of expectation: 1 during spin-up rounds, else typeOfExpectations.
+    int formOfExpectation() const;
+    void learnYieldTables(int lambdaIndex, const char* model);
+    // Sets value to 0 when it is negative or above the LP bound, with the
+    // message built from format (AgentID, month, value, bound).
+    void clampToLpRange(double& value, int month, const char* format) const;
+    mpPrbl& milpTemplate() const;
+    static double& yieldOf(std::vector<std::vector<double>>& table, int crop, int nru, int stover);
+    static double yieldOf(const std::vector<std::vector<double>>& table, int crop, int nru, int stover);
+
+    int typeOfExpectations;
+    int fstID;
+    int colorInMaps = 1;
+    int numberOfPlots = 0;
+    std::vector<int> parzellen;
+    p_liste parcelList;
+    MatrixDouble waterRights;
+    int milpLoadCounter = 0;
+    double irrigatedAreaInMonth = 0.0;
+    MatrixDouble cropWaterData;
+    MatrixDouble monthlyWaterRatios;
+    MatrixDouble irrigationDemandByIPG;
+    MatrixDouble supplyShareByIPG;
+    MatrixDouble irrigationAppliedByActivity;
+    double irrigationEfficiencyInMonth = 0.0;
+    double irrigationAppliedInMonth = 0.0;
+    std::vector<std::unique_ptr<crpMixClass>> cropMixAgent;
+    // One entry per irrigation month; empty unless CROPG_MDL 2 with irrigation.
+    std::vector<double> D_i, D_sat, erw_N_i, N_i, erw_Ext_i, Ext_i, WPa_i, S_i, L_i;
+    MatrixDouble expCropWaterYields, actCropWaterYields;
+    MatrixDouble expCropWaterIrrDmds;
+    // Per crop 2 x NUMBER_NRU values: (crop yield, stover yield) per NRU.
+    std::vector<std::vector<double>> expYlds, actYlds;
+    std::vector<double> erw_preise;
+    std::vector<double> varsRHS, varsLHS, shadowPrices;
+    int failedMilpStage = 0;
+    double objValueProduction = 0.0;
+    MatrixDouble forcedSolution;
+    std::vector<double> umf, zrow;
+    double targetValue = 0.0;
+    int marketIndex = 0;
+    double paymentsReceived = 0.0;
+
+    std::vector<CropWaterColumn> cropWaterColumns;
+    std::vector<ExternalCropEntry> externalEntries;
+    std::function<std::pair<double, double>(int, int)> soilModelYield;
+    std::function<std::optional<std::pair<double, double>>(int, int)> externalModelYield;
+    std::vector<double> cropWaterStartYields;
+    std::function<double(int, int)> sectorIrrigationDemand;
+    mpPrbl* templateOfType2;
+    int irrigationMonths = 0;
+    const TimeHandler& calendar;
+    SectorLinks* sectorLinks;
 };

@@ -1,0 +1,112 @@
+// Yield expectations of the other-farms agent: the first call of a run takes
+// the crop model's yields, every later call learns from the actual yields of
+// the last harvest by the form of expectation.
+#include <algorithm>
+
+#include "agents/other/agentO.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+
+namespace {
+// The form applied to an expected value e with its actual value a; false for
+// an unknown form.
+bool applyForm(int form, double lambda, double& e, double a) {
+    switch (form) {
+        case 0: return true;
+        case 1: e = a; return true;
+        case 2:
+        case 3: e = e + lambda * (a - e); return true;
+        default: return false;
+    }
+}
+}  // namespace
+
+int agentO::formOfExpectation() const { return getSpinUpActive() ? 1 : typeOfExpectations; }
+
+void agentO::learnYieldTables(int lambdaIndex, const char* model) {
+    const int form = formOfExpectation();
+    const double lambda = form == 2 || form == 3 ? getLearningParameter(lambdaIndex) : 0.0;
+    for (int i = 0; i < getNumberNru(); ++i) {
+        for (std::size_t j = 0; j < expYlds.size(); ++j) {
+            for (int stover = 0; stover < 2; ++stover) {
+                double& e = yieldOf(expYlds, static_cast<int>(j), i, stover);
+                if (!applyForm(form, lambda, e, yieldOf(actYlds, static_cast<int>(j), i, stover)))
+                    fail("Error Agent[%d][%d]: Yield expectations failed for %s\n", getAgentID(), getCatchmentID(),
+                         model);
+            }
+        }
+    }
+}
+
+void agentO::makeYieldExpectationsTspc() {
+    if (expYlds.empty()) return;
+    if (getExpectedYield(0, 0, 0) == -1.0) {
+        copyExpectedYieldsTspc();
+        return;
+    }
+    learnYieldTables(4, "TSPC");
+}
+
+void agentO::copyExpectedYieldsTspc() {
+    if (!soilModelYield) return;
+    for (auto* table : {&expYlds, &actYlds}) {
+        for (int i = 0; i < getNumberNru(); ++i) {
+            const int t = parcelList.getMainTypeInNRU(i);
+            if (t == -1) continue;
+            for (std::size_t j = 0; j < table->size(); ++j) {
+                const auto [crop, stover] = soilModelYield(static_cast<int>(j), t);
+                yieldOf(*table, static_cast<int>(j), i, 0) = crop;
+                yieldOf(*table, static_cast<int>(j), i, 1) = stover;
+            }
+        }
+    }
+}
+
+void agentO::makeYieldExpectationsExternal() {
+    if (expYlds.empty()) return;
+    if (getExpectedYield(0, 0, 0) == -1.0) {
+        copyExpectedYieldsExternal();
+        return;
+    }
+    // The external model shares the soil model's message.
+    learnYieldTables(4, "TSPC");
+}
+
+void agentO::copyExpectedYieldsExternal() {
+    if (!externalModelYield) return;
+    for (int i = 0; i < getNumberNru(); ++i) {
+        const int t = parcelList.getMainTypeInNRU(i);
+        if (t == -1) continue;
+        for (std::size_t m = 0; m < expYlds.size(); ++m) {
+            const auto yields = externalModelYield(static_cast<int>(m), t);
+            if (!yields) continue;
+            for (auto* table : {&expYlds, &actYlds}) {
+                yieldOf(*table, static_cast<int>(m), i, 0) = yields->first;
+                yieldOf(*table, static_cast<int>(m), i, 1) = yields->second;
+            }
+        }
+    }
+}
+
+void agentO::makeYieldExpectationsCropWat() {
+    const int n = expCropWaterYields.getRows();
+    if (n == 0) return;
+    if (expCropWaterYields.getValue(0, 0) == -1.0) {
+        setCropWaterStartYields();
+        return;
+    }
+    const int form = formOfExpectation();
+    const double lambda = form == 2 || form == 3 ? getLearningParameter(3) : 0.0;
+    for (int i = 0; i < n; ++i) {
+        double e = expCropWaterYields.getValue(i, 0);
+        if (!applyForm(form, lambda, e, actCropWaterYields.getValue(i, 0)))
+            fail("Error Agent[%d][%d]: Yield expectations failed for CropWat\n", getAgentID(), getCatchmentID());
+        expCropWaterYields.setValue(i, 0, e);
+    }
+}
+
+void agentO::setCropWaterStartYields() {
+    const int n = std::min(expCropWaterYields.getRows(), static_cast<int>(cropWaterStartYields.size()));
+    for (int i = 0; i < n; ++i) expCropWaterYields.setValue(i, 0, cropWaterStartYields[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < n; ++i) actCropWaterYields.setValue(i, 0, cropWaterStartYields[static_cast<std::size_t>(i)]);
+}

@@ -1,0 +1,126 @@
+// Irrigation water of the other-farms agent: the net inflow of its water
+// rights, its expectations of supply and of demand per hectare, and its line
+// of the agents' water file. The monthly arrays exist only with the
+// crop-water model and irrigation; without them these operations do nothing.
+#include <cstdio>
+
+#include "agents/other/agentO.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+
+void agentO::clampToLpRange(double& value, int month, const char* format) const {
+    const double bound = getLpUpperBound();
+    if (value < 0.0 || value > bound) {
+        setErrorMessage(format, getAgentID(), month, value, bound);
+        logMessage();
+        value = 0.0;
+    }
+}
+
+double agentO::receiveNetInflows(int month, int addToSector) {
+    if (N_i.empty()) return 0.0;
+    double& net = N_i.at(static_cast<std::size_t>(month));
+    net = 0.0;
+    if (getTestFlag(51)) {
+        std::printf("\nAgent[%d][%d]: Water rights\n", getAgentID(), getCatchmentID());
+        printWaterRights();
+    }
+    for (int r = 0; r < waterRights.getRows(); ++r) {
+        const int inflowID = static_cast<int>(waterRights.getValue(r, 0));
+        const double share = waterRights.getValue(r, 1);
+        if (inflowID == -1 || share == 0.0) continue;
+        const double d = links().getDeliveredQuantityFromSource(inflowID, month, share);
+        if (d == -1.0) {
+            std::printf("Error: agent[%d] in sector[%d][%d]\n", getAgentID(), getCatchmentID(), getSectorID());
+            printWaterRights();
+            exitWithError();
+        }
+        net += d;
+    }
+    if (addToSector != 0) links().addMonthlyDeliveredRights(month, net);
+    net *= links().getWaterSystemEfficiency();
+    clampToLpRange(net, month, "Debug agent[%d] in <receiveNetInflows>\nN_i[%d] of %f exceeded range[%f]\nSet value to zero\n");
+    if (getTestFlag(31) && getAgentID() <= 2)
+        std::printf("\t\t ... updating N_i for Agent[%d] in catchment [%d] with N[month %d]: %4.2f\n", getAgentID(),
+                    getCatchmentID(), month, net);
+    return net;
+}
+
+void agentO::makeWaterSupplyExpectation() {
+    for (int m = 0; m < static_cast<int>(N_i.size()); ++m) makeWaterSupplyExpectationInMonth(m);
+}
+
+void agentO::makeWaterSupplyExpectationInMonth(int m) {
+    if (getTestFlag(50)) std::printf("test50 --> in function <void agentO::makeWaterSupplyExpectationInMonth()>\n");
+    const auto i = static_cast<std::size_t>(m);
+    const int form = formOfExpectation();
+    if (form == 2 || form == 3) {
+        const double lambda = getLearningParameter(0);
+        erw_N_i.at(i) += lambda * (N_i.at(i) - erw_N_i.at(i));
+        erw_Ext_i.at(i) += lambda * (Ext_i.at(i) - erw_Ext_i.at(i));
+    } else {
+        erw_N_i.at(i) = N_i.at(i);
+        erw_Ext_i.at(i) = Ext_i.at(i);
+    }
+    WPa_i.at(i) = 0.0;
+    if (getTestFlag(51)) {
+        std::printf("\n-----------------------------");
+        std::printf("\n    test51 --> erw_Ext_i for month[%d]\n", m);
+        std::printf("[%f]\t", erw_Ext_i[i]);
+    }
+    clampToLpRange(erw_N_i[i], m,
+                   "Debug agent[%d] in <makeWaterSupplyExpectationInMonth>\nerw_N_i[%d] of %f exceeded "
+                   "range[%f]\nSet value to zero\n");
+    clampToLpRange(N_i[i], m,
+                   "Debug agent[%d] in <makeWaterSupplyExpectationInMonth>\nN_i[%d] of %f exceeded range[%f]\nSet "
+                   "value to zero\n");
+    clampToLpRange(erw_Ext_i[i], m,
+                   "Error agent[%d] in <makeWaterSupplyExpectationInMonth>\nerw_Ext_i[%d] of %f exceeded "
+                   "range[%f]\nSet value to zero\n");
+    clampToLpRange(Ext_i[i], m,
+                   "Error agent[%d] in <makeWaterSupplyExpectationInMonth>\nExt_i[%d] of %f exceeded "
+                   "range[%f]\nSet value to zero\n");
+}
+
+void agentO::makeWaterDemandExpectation() {
+    for (int m = 0; m < static_cast<int>(N_i.size()); ++m) makeWaterDemandExpectationInMonth(m);
+}
+
+void agentO::makeWaterDemandExpectationInMonth(int m) {
+    if (getTestFlag(50)) std::printf("test50 --> in function <void agentO::makeWaterDemandExpectationInMonth()>\n");
+    if (!sectorIrrigationDemand || m >= expCropWaterIrrDmds.getCols()) return;
+    const int n = expCropWaterIrrDmds.getRows();
+    if (n == 0) return;
+    const int form = formOfExpectation();
+    const bool first = expCropWaterIrrDmds.getValue(0, m) == -1.0;
+    const double lambda = !first && (form == 2 || form == 3) ? getLearningParameter(1) : 0.0;
+    for (int a = 0; a < n; ++a) {
+        const double demand = sectorIrrigationDemand(a, m);
+        if (first || form == 0 || form == 1)
+            expCropWaterIrrDmds.setValue(a, m, demand);
+        else
+            expCropWaterIrrDmds.addValue(a, m, lambda * (demand - expCropWaterIrrDmds.getValue(a, m)));
+    }
+}
+
+void agentO::writeAgentIdColumns(std::FILE* file) const {
+    const int values[11] = {getAgentID(), getCatchmentID(), getSectorID(), -9999, -9999, -9999, -9999, -9999,
+                            typeOfExpectations, -9999, numberOfPlots};
+    for (int v : values) std::fprintf(file, "%10d\t", v);
+}
+
+void agentO::writeAgtWaterData(int month, std::FILE* wAg) const {
+    if (wAg == nullptr)
+        fail("Error: 'writeAgtWaterData' without stream for writing\nCall program with flag -T2 so that stream will "
+             "be openend\n");
+    if (D_i.empty()) return;
+    std::fprintf(wAg, "%10d\t%10d\t%10d\t", 21, calendar.getCurrentModelPeriod(), month);
+    writeAgentIdColumns(wAg);
+    const auto m = static_cast<std::size_t>(month);
+    for (double v : {D_i.at(m), D_sat.at(m), erw_N_i.at(m), N_i.at(m), erw_Ext_i.at(m), Ext_i.at(m), -9999.99,
+                     WPa_i.at(m), links().getReUseCoefficient()})
+        std::fprintf(wAg, "%f\t", v);
+    for (int a = 0; a < expCropWaterIrrDmds.getRows(); ++a)
+        std::fprintf(wAg, "%f\t", month < expCropWaterIrrDmds.getCols() ? expCropWaterIrrDmds.getValue(a, month) : -1.0);
+    std::fprintf(wAg, "\n");
+}
