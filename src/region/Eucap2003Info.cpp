@@ -9,19 +9,6 @@
 #include "region/GlobalPointers.h"
 #include "utilities/FileHelpers.h"
 
-namespace {
-int readInt(std::FILE* file, const char* label) {
-    int value = -1;
-    checkScanResult(scanInt(file, value), label);
-    return value;
-}
-double readDouble(std::FILE* file, const char* label) {
-    double value = -1.0;
-    checkScanResult(std::fscanf(file, "%lf", &value), label);
-    return value;
-}
-}  // namespace
-
 void Eucap2003Info::readFromFile(const std::string& fileName) {
     arableEntitlements.clear();
     grasslandEntitlements.clear();
@@ -35,14 +22,14 @@ void Eucap2003Info::readFromFile(const std::string& fileName) {
         exitWithError();
     }
     std::FILE* in = file.get();
-    year = readInt(in, "EUCAP2003, year");
-    basevalArable = readDouble(in, "EUCAP2003, basevalArable");
-    basevalGrassland = readDouble(in, "EUCAP2003, basevalGrassland");
-    shareSetaside = readDouble(in, "EUCAP2003, shareSetaside");
-    maxAreaNoSetaside = readDouble(in, "EUCAP2003, maxAreaNoSetaside");
-    lpColArable = readInt(in, "EUCAP2003, lpColArable");
-    lpColGrassland = readInt(in, "EUCAP2003, lpColGrassland");
-    lpColTopup = readInt(in, "EUCAP2003, lpColTopup");
+    year = scanCheckedInt(in, "EUCAP2003, year");
+    basevalArable = scanCheckedDouble(in, "EUCAP2003, basevalArable");
+    basevalGrassland = scanCheckedDouble(in, "EUCAP2003, basevalGrassland");
+    shareSetaside = scanCheckedDouble(in, "EUCAP2003, shareSetaside");
+    maxAreaNoSetaside = scanCheckedDouble(in, "EUCAP2003, maxAreaNoSetaside");
+    lpColArable = scanCheckedInt(in, "EUCAP2003, lpColArable");
+    lpColGrassland = scanCheckedInt(in, "EUCAP2003, lpColGrassland");
+    lpColTopup = scanCheckedInt(in, "EUCAP2003, lpColTopup");
 
     const struct {
         int column;
@@ -61,7 +48,7 @@ void Eucap2003Info::readFromFile(const std::string& fileName) {
         }
     }
 
-    objIdSetaside = readInt(in, "EUCAP2003, objIdSetaside");
+    objIdSetaside = scanCheckedInt(in, "EUCAP2003, objIdSetaside");
     readEntitlements(in, fileName, "EUCAP2003, numArable", "arable", arableEntitlements);
     readEntitlements(in, fileName, "EUCAP2003, numGrassland", "grassland", grasslandEntitlements);
     if (arableEntitlements.empty() || grasslandEntitlements.empty()) {
@@ -74,7 +61,7 @@ void Eucap2003Info::readFromFile(const std::string& fileName) {
 
 void Eucap2003Info::readEntitlements(std::FILE* in, const std::string& fileName, const char* countLabel,
                                      const char* kind, std::vector<std::pair<double, int>>& target) {
-    const int count = readInt(in, countLabel);
+    const int count = scanCheckedInt(in, countLabel);
     // Each line holds two values: a count the file cannot hold is refused
     // before anything is read for it.
     if (count > 0 && !fileCanHold(in, 2LL * count)) {
@@ -85,8 +72,8 @@ void Eucap2003Info::readEntitlements(std::FILE* in, const std::string& fileName,
     for (int line = 0; line < count; ++line) {
         const std::string valueLabel = formatText("EUCAP2003, value field, %s entitlements line %d", kind, line);
         const std::string objLabel = formatText("EUCAP2003, objId field, %s entitlements line %d", kind, line);
-        const double value = readDouble(in, valueLabel.c_str());
-        const int objectID = readInt(in, objLabel.c_str());
+        const double value = scanCheckedDouble(in, valueLabel.c_str());
+        const int objectID = scanCheckedInt(in, objLabel.c_str());
         for (const auto& network : shared.networkLists)
             if (network) (void)network->getIndexOfInvestmentObject(objectID);
         target.emplace_back(value, objectID);

@@ -26,11 +26,6 @@
 #include "water/sector.h"
 
 namespace {
-int readInt(std::FILE* file, const char* label) {
-    int value = -1;
-    checkScanResult(scanInt(file, value), label);
-    return value;
-}
 
 void listWorkingDirectory() {
     std::error_code ec;
@@ -249,12 +244,12 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
     const bool t34 = getTestFlag(34);
 
     setNumVarsRead(0);
-    const int numSectors = readInt(in, "Number of Sectors in File");
+    const int numSectors = scanCheckedInt(in, "Number of Sectors in File");
     int numInflows = 0;
     int valuesPerInflow = -1;
     if (irrigation) {
-        numInflows = readInt(in, "Number Inflows");
-        valuesPerInflow = readInt(in, "Values per Inflow");
+        numInflows = scanCheckedInt(in, "Number Inflows");
+        valuesPerInflow = scanCheckedInt(in, "Values per Inflow");
     }
     // Every sector line holds at least six values, with irrigation every
     // inflow at least one more: counts the file cannot hold are refused
@@ -457,11 +452,11 @@ void region::readDatFileSoilToNRU(const std::string& fileName) {
     nruGroups.clear();
     soilGroups.clear();
     for (int n = 0; n < getNumberNru(); ++n) {
-        const int group = readInt(in, formatText("NRU Compatibility Group, line %d", n).c_str());
+        const int group = scanCheckedInt(in, formatText("NRU Compatibility Group, line %d", n).c_str());
         nruGroups.emplace(group, n);
     }
     for (int t = 0; t < getTypen(); ++t) {
-        const int group = readInt(in, formatText("Soil Compatibility Group, line %d", t).c_str());
+        const int group = scanCheckedInt(in, formatText("Soil Compatibility Group, line %d", t).c_str());
         soilGroups[t] = group;
         if (nruGroups.count(group) == 0) {
             setErrorMessage(
@@ -471,9 +466,9 @@ void region::readDatFileSoilToNRU(const std::string& fileName) {
             exitWithError();
         }
     }
-    typeUserDefinedNRUassignment = readInt(in, "typeUserDefinedNRUassignment");
+    typeUserDefinedNRUassignment = scanCheckedInt(in, "typeUserDefinedNRUassignment");
     if (typeUserDefinedNRUassignment != 0) return;
-    numSoilNRUGroupLevels = readInt(in, "numSoilNRUGroupLevels");
+    numSoilNRUGroupLevels = scanCheckedInt(in, "numSoilNRUGroupLevels");
     if (numSoilNRUGroupLevels < 1 || getTypen() < 1 ||
         !fileCanHold(in, static_cast<long long>(numSoilNRUGroupLevels) * getTypen())) {
         setErrorMessage("Error in %s\nnumSoilNRUGroupLevels[%d] out of range for %d soil types\n", fileName.c_str(),
@@ -483,7 +478,7 @@ void region::readDatFileSoilToNRU(const std::string& fileName) {
     SoilNRUGrouping.allocate(getTypen(), numSoilNRUGroupLevels);
     for (int t = 0; t < getTypen(); ++t)
         for (int l = 0; l < numSoilNRUGroupLevels; ++l)
-            SoilNRUGrouping.setValue(t, l, readInt(in, formatText("SoilNRUGrouping, line %d, column %d", t, l).c_str()));
+            SoilNRUGrouping.setValue(t, l, scanCheckedInt(in, formatText("SoilNRUGrouping, line %d, column %d", t, l).c_str()));
 }
 
 int region::getGroupForSoil(int soilType) const {

@@ -5,16 +5,6 @@
 #include "utilities/FileHelpers.h"
 
 namespace {
-int readInt(std::FILE* file, const char* label) {
-    int value = -1;
-    checkScanResult(scanInt(file, value), label);
-    return value;
-}
-double readDouble(std::FILE* file, const char* label) {
-    double value = -1.0;
-    checkScanResult(std::fscanf(file, "%lf", &value), label);
-    return value;
-}
 
 void updateLotteryType(int numLotteryValues) {
     const int type = getWaterRightsLotteryType();
@@ -33,30 +23,30 @@ bool classSectorReadInfoLine::readLine(std::FILE* file, bool irrigation, int num
     if (name.empty()) return false;
     sectorName = name;
     if (echo) std::printf("  ... sectorName: %s\n", sectorName.c_str());
-    active = readInt(file, "Active") != 0;
+    active = scanCheckedInt(file, "Active") != 0;
     if (echo) std::printf("  ... active: %d\n", active ? 1 : 0);
-    hasSubsector = readInt(file, "Has Subsector") != 0;
+    hasSubsector = scanCheckedInt(file, "Has Subsector") != 0;
     if (echo) std::printf("  ... hasSubsector: %d\n", hasSubsector ? 1 : 0);
-    CatchmentID = readInt(file, "Catchment ID");
+    CatchmentID = scanCheckedInt(file, "Catchment ID");
     if (echo) std::printf("  ... CatchmentID: %d\n", CatchmentID);
-    GISID = readInt(file, "GIS ID");
+    GISID = scanCheckedInt(file, "GIS ID");
     if (echo) std::printf("  ... GISID: %d\n", GISID);
-    sectorSeed = readInt(file, "Sector Seed");
+    sectorSeed = scanCheckedInt(file, "Sector Seed");
     if (echo) std::printf("  ... sectorSeed: %d\n", sectorSeed);
     if (!irrigation) {
         ReUseCoefficient = WaterSystemEfficiency = canalEfficiency = mergeB = mergeG = -1.0;
         return true;
     }
     if (echo) std::printf("  ... READING HYDRO DATA ... \n");
-    ReUseCoefficient = readDouble(file, "Reuse Coefficient");
+    ReUseCoefficient = scanCheckedDouble(file, "Reuse Coefficient");
     if (echo) std::printf("  ... ReUseCoefficient: %f\n", ReUseCoefficient);
-    canalEfficiency = readDouble(file, "Canal Efficiency");
+    canalEfficiency = scanCheckedDouble(file, "Canal Efficiency");
     if (echo) std::printf("  ... CanalEfficiency: %f\n", canalEfficiency);
-    WaterSystemEfficiency = readDouble(file, "WaterSystemEfficiency");
+    WaterSystemEfficiency = scanCheckedDouble(file, "WaterSystemEfficiency");
     if (echo) std::printf("  ... WaterSystemEfficiency: %f\n", WaterSystemEfficiency);
-    mergeB = readDouble(file, "Merge B");
+    mergeB = scanCheckedDouble(file, "Merge B");
     if (echo) std::printf("  ... MergeB: %f\n", mergeB);
-    mergeG = readDouble(file, "Merge G");
+    mergeG = scanCheckedDouble(file, "Merge G");
     if (echo) std::printf("  ... MergeG: %f\n", mergeG);
     if (numInflows > 0) {
         canalCapacities.resizeAndFill(1, numInflows, 99999.0);
@@ -67,15 +57,15 @@ bool classSectorReadInfoLine::readLine(std::FILE* file, bool irrigation, int num
     }
     if (valuesPerInflow == 2) {
         for (int i = 0; i < numInflows; ++i) {
-            canalCapacities.setValue(0, i, readDouble(file, "Value"));
+            canalCapacities.setValue(0, i, scanCheckedDouble(file, "Value"));
             if (echo) std::printf("  ... capacity %d : %f\n", i, canalCapacities.getValue(0, i));
         }
     }
     for (int i = 0; i < numInflows; ++i) {
-        inflowShares.setValue(0, i, readDouble(file, "Value"));
+        inflowShares.setValue(0, i, scanCheckedDouble(file, "Value"));
         if (echo) std::printf("  ... sector shares %d : %f\n", i, inflowShares.getValue(0, i));
     }
-    numLotteryValues = readInt(file, "Number Lottery Values");
+    numLotteryValues = scanCheckedInt(file, "Number Lottery Values");
     if (echo) std::printf("  ... numLotteryValues %d\n", numLotteryValues);
     updateLotteryType(numLotteryValues);
     return true;

@@ -37,11 +37,6 @@ region* theRegion = nullptr;
 namespace {
 std::size_t countOf(int n) { return static_cast<std::size_t>(std::max(n, 0)); }
 
-int readInt(std::FILE* file, const char* label) {
-    int value = -1;
-    checkScanResult(scanInt(file, value), label);
-    return value;
-}
 
 const std::string kDashes46(46, '-');
 
@@ -244,8 +239,8 @@ region::WaterRightsFiles region::openWaterRightsFiles(int c) {
         }
         if (getTestFlag(1))
             std::printf(" Test1  --> :  Reading actual water rights from file: %s\n", files.actualName.c_str());
-        files.pendingCatchment = readInt(files.actual.get(), "catchmID_");
-        files.pendingSector = readInt(files.actual.get(), "sectorID_");
+        files.pendingCatchment = scanCheckedInt(files.actual.get(), "catchmID_");
+        files.pendingSector = scanCheckedInt(files.actual.get(), "sectorID_");
         if (files.pendingCatchment == -1 || files.pendingSector == -1) {
             const std::string message = "Error  when reading file: " + files.actualName +
                                         "\n Read NaN from input file! Could be EXCEL hyperlink error!";
@@ -393,9 +388,9 @@ void region::applySectorBlocks(const std::string& fileName, int c, bool projects
         setErrorMessage("Error when reading %s\n", fileName.c_str());
         exitWithError();
     }
-    if (projects) numInfrastructureProjects = readInt(file.get(), "numInfrastructureProjects");
-    int catchmentID = readInt(file.get(), "catchmID_");
-    int sectorID = readInt(file.get(), "sectorID_");
+    if (projects) numInfrastructureProjects = scanCheckedInt(file.get(), "numInfrastructureProjects");
+    int catchmentID = scanCheckedInt(file.get(), "catchmID_");
+    int sectorID = scanCheckedInt(file.get(), "sectorID_");
     const int numSectors = table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors();
     for (int k = 0; k < numSectors; ++k) {
         if (table.getSector(c, k) == nullptr) continue;

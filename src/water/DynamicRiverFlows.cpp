@@ -7,24 +7,16 @@
 #include "utilities/FileHelpers.h"
 #include "utilities/MemoryLimit.h"
 
-namespace {
-int readInt(std::FILE* file, const char* label) {
-    int value = 0;
-    checkScanResult(scanInt(file, value), label);
-    return value;
-}
-}  // namespace
-
 void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
     fileExists(fileName);
     FileHandle file = openOrExit(fileName, "r");
     setNumVarsRead(0);
     const bool trace = getTestFlag(34);
     if (trace) std::cout << "  ---> Loading River Flows (DYNAMIC) from : " << fileName << std::endl;
-    const int earliest = readInt(file.get(), "Earliest year");
-    const int years = readInt(file.get(), "Number of years");
-    const int rivers = readInt(file.get(), "Number of rivers");
-    const int northern = readInt(file.get(), "Norhtern hemisphere");
+    const int earliest = scanCheckedInt(file.get(), "Earliest year");
+    const int years = scanCheckedInt(file.get(), "Number of years");
+    const int rivers = scanCheckedInt(file.get(), "Number of rivers");
+    const int northern = scanCheckedInt(file.get(), "Norhtern hemisphere");
     if (trace) {
         std::cout << "  ... Earliest year   : " << earliest << std::endl;
         std::cout << "  ... Number of years: " << years << std::endl;
@@ -35,8 +27,8 @@ void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
     MatrixDouble flows(1, 12);
     const long long records = static_cast<long long>(rivers) * years;
     for (long long k = 0; k < records; ++k) {
-        const int riverId = readInt(file.get(), "riverID");
-        const int year = readInt(file.get(), "yearID");
+        const int riverId = scanCheckedInt(file.get(), "riverID");
+        const int year = scanCheckedInt(file.get(), "yearID");
         flows.readValues(file.get(), "yearly river flows");
         if (trace) {
             std::cout << "Reading river/year [ " << riverId << " / " << year << "] ... " << std::endl;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "agents/other/WaterRightsTable.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "landscape/SectorLinks.h"
@@ -149,40 +150,10 @@ void agentL::releaseRentedAssets(tevraPlotCell* plot) {
 
 // ---- Water ------------------------------------------------------------------------
 
-void agentL::addWaterRight(int inflowID, double amount) {
-    const int rows = waterRights.getRows();
-    if (rows == 0) {
-        waterRights.resizeAndFill(1, 2, 0.0);
-        waterRights.setValue(0, 0, inflowID);
-        waterRights.setValue(0, 1, amount);
-        return;
-    }
-    for (int r = 0; r < rows; ++r) {
-        if (static_cast<int>(waterRights.getValue(r, 0)) == inflowID) {
-            waterRights.setValue(r, 1, waterRights.getValue(r, 1) + amount);
-            return;
-        }
-    }
-    for (int r = 0; r < rows - 1; ++r) {
-        if (waterRights.getValue(r, 0) == -1.0) {
-            waterRights.setValue(r, 0, inflowID);
-            waterRights.setValue(r, 1, amount);
-            return;
-        }
-    }
-    waterRights.addRow();
-    waterRights.setValue(rows, 0, inflowID);
-    waterRights.setValue(rows, 1, amount);
-}
+void agentL::addWaterRight(int inflowID, double amount) { addToWaterRightsTable(waterRights, inflowID, amount); }
 
 void agentL::copyWaterRightsPerPlot(PlotWaterRights& record) const {
-    for (auto& e : record) e = {-1, -1.0};
-    for (int r = 0; r < waterRights.getRows() && r < static_cast<int>(record.size()); ++r) {
-        const double share = waterRights.getValue(r, 1);
-        if (share == -1.0) continue;
-        record[static_cast<std::size_t>(r)] = {static_cast<int>(waterRights.getValue(r, 0)),
-                                               share / static_cast<double>(numberOfPlots)};
-    }
+    copyWaterRightsTablePerPlot(waterRights, numberOfPlots, record);
 }
 
 void agentL::removeWaterRightsOfPlot(const PlotWaterRights& record) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "agents/other/WaterRightsTable.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "markets/markt.h"
@@ -169,41 +170,10 @@ void agentO::printPlotsBySoilType() const {
 
 // ---- Water rights ---------------------------------------------------------------
 
-void agentO::addWaterRight(int inflowID, double share) {
-    const int rows = waterRights.getRows();
-    if (rows == 0) {
-        waterRights.resizeAndFill(1, 2, 0.0);
-        waterRights.setValue(0, 0, inflowID);
-        waterRights.setValue(0, 1, share);
-        return;
-    }
-    for (int r = 0; r < rows; ++r) {
-        if (static_cast<int>(waterRights.getValue(r, 0)) == inflowID) {
-            waterRights.setValue(r, 1, waterRights.getValue(r, 1) + share);
-            return;
-        }
-    }
-    // The last row is never taken as a free row.
-    for (int r = 0; r < rows - 1; ++r) {
-        if (waterRights.getValue(r, 0) == -1.0) {
-            waterRights.setValue(r, 0, inflowID);
-            waterRights.setValue(r, 1, share);
-            return;
-        }
-    }
-    waterRights.addRow();
-    waterRights.setValue(rows, 0, inflowID);
-    waterRights.setValue(rows, 1, share);
-}
+void agentO::addWaterRight(int inflowID, double share) { addToWaterRightsTable(waterRights, inflowID, share); }
 
 void agentO::copyWaterRightsPerPlot(PlotWaterRights& record) const {
-    for (auto& e : record) e = {-1, -1.0};
-    for (int r = 0; r < waterRights.getRows() && r < static_cast<int>(record.size()); ++r) {
-        const double share = waterRights.getValue(r, 1);
-        if (share == -1.0) continue;
-        record[static_cast<std::size_t>(r)] = {static_cast<int>(waterRights.getValue(r, 0)),
-                                               share / static_cast<double>(numberOfPlots)};
-    }
+    copyWaterRightsTablePerPlot(waterRights, numberOfPlots, record);
 }
 
 void agentO::removeWaterRightsOfPlot(const PlotWaterRights& record) {
