@@ -572,6 +572,7 @@ private:
     const cultivo* perennialTable() const;
     bool isPerennial(int objectID) const;
     bool isLivestock(int objectID) const;
+    int bookingColumnOfObject(const investmentObject& o, int limit, int reportedColumns) const;
     double mixedRate() const;
     double depositRate() const;
     // Equity and debt of magnitude below one currency unit become 0.

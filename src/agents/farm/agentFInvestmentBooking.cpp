@@ -4,6 +4,7 @@
 // with own and borrowed money, entered into the asset inventory, with its
 // capacity added to the right-hand sides; permanent crops are placed on the
 // plots, and the population's user marks are credited.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -41,21 +42,7 @@ void agentF::implementInvestmentPlan() {
             const investmentObject& o = record(i);
             if (o.innovationID >= 0 && (mySegment == nullptr || mySegment->isInnovationAccessible(o.innovationID) == 0))
                 continue;
-            int c = o.LpActivity;
-            if (isPerennial(o.objectID)) c -= 1;
-            if (getLivstMdl() == 1 && isLivestock(o.objectID)) c -= 1;
-            if (c < 0) {
-                setErrorMessage("Error: Agent[%d] receives inconsistent data from 'invest_matrix' of segment[%d][%d]\n"
-                                "'activity' of object[%d] has value %d\n",
-                                FarmsteadID, SegmentID, NetworkID, o.objectID, c);
-                exitWithError();
-            }
-            if (c >= nncols || c >= static_cast<int>(umf.size())) {
-                setErrorMessage("Error for agent[%d][%d]: Access overrun in 'bprod'\nCheck 'activity' of object[%d] in "
-                                "'investmatrix' and 'NNCOLS'[%d] in 'bdata.dat'\n",
-                                getAgentID(), getCatchmentID(), o.objectID, nncols);
-                exitWithError();
-            }
+            const int c = bookingColumnOfObject(o, std::min(nncols, static_cast<int>(umf.size())), nncols);
             double& x = umf[static_cast<std::size_t>(c)];
             if (minUmfang > x || o.minimumSize > x || x <= 0.0)
                 x = 0.0;
@@ -265,4 +252,26 @@ void agentF::investInPermanentCrops(const std::vector<double>& areas) {
         printAssetsWithFarmstead(f);
         std::fclose(f);
     }
+}
+
+// The solution column in which an investment object is booked: one below the
+// catalogue's for a perennial crop and (LIVST_MDL 1) for a livestock type;
+// a column below 0 or at `limit` and above stops the run.
+int agentF::bookingColumnOfObject(const investmentObject& o, int limit, int reportedColumns) const {
+    int c = o.LpActivity;
+    if (isPerennial(o.objectID)) c -= 1;
+    if (getLivstMdl() == 1 && isLivestock(o.objectID)) c -= 1;
+    if (c < 0) {
+        setErrorMessage("Error: Agent[%d] receives inconsistent data from 'invest_matrix' of segment[%d][%d]\n"
+                        "'activity' of object[%d] has value %d\n",
+                        FarmsteadID, SegmentID, NetworkID, o.objectID, c);
+        exitWithError();
+    }
+    if (c >= limit) {
+        setErrorMessage("Error for agent[%d][%d]: Access overrun in 'bprod'\nCheck 'activity' of object[%d] in "
+                        "'investmatrix' and 'NNCOLS'[%d] in 'bdata.dat'\n",
+                        getAgentID(), getCatchmentID(), o.objectID, reportedColumns);
+        exitWithError();
+    }
+    return c;
 }

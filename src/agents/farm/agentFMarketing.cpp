@@ -313,23 +313,8 @@ void agentF::clearInvestmentColumns() {
     const int rows = t.getNumRows();
     const int activities = t.getNumNonZeroCols();
     for (const investmentObject& o : *investmentObjects) {
-        // The same column as the booking of the plan takes: one below the
-        // catalogue's for a perennial crop and for a livestock type.
-        int c = o.LpActivity;
-        if (isPerennial(o.objectID)) c -= 1;
-        if (getLivstMdl() == 1 && isLivestock(o.objectID)) c -= 1;
-        if (c < 0) {
-            setErrorMessage("Error: Agent[%d] receives inconsistent data from 'invest_matrix' of segment[%d][%d]\n"
-                            "'activity' of object[%d] has value %d\n",
-                            FarmsteadID, SegmentID, NetworkID, o.objectID, c);
-            exitWithError();
-        }
-        if (c >= activities) {
-            setErrorMessage("Error for agent[%d][%d]: Access overrun in 'bprod'\nCheck 'activity' of object[%d] in "
-                            "'investmatrix' and 'NNCOLS'[%d] in 'bdata.dat'\n",
-                            getAgentID(), getCatchmentID(), o.objectID, activities);
-            exitWithError();
-        }
+        // The same column as the booking of the plan takes.
+        const int c = bookingColumnOfObject(o, activities, activities);
         for (int r = 0; r < rows; ++r) t.putValueInMatrix(r, c, 0.0);
     }
 }
