@@ -1,6 +1,7 @@
 // The sector's agents: their creation through the catchment's agent list
 // from the farmstead register, their second set-up step, the colouring of the
 // cells by their owners and their removal.
+#include <memory>
 #include <unordered_map>
 
 #include "agents/farm/agentF.h"
@@ -21,6 +22,32 @@ b_liste& agentListOf(int catchment) {
     }
     return *list;
 }
+
+// The links a sector gives its landscape: map positions shifted by the
+// sector's offsets, the sector's plot counts per soil type, its cell values
+// and user-defined cell values and the agents of the catchment's agent list (by id and by map
+// id). The remaining operations keep their neutral answers.
+class SectorAgentLinks : public SectorLinks {
+public:
+    SectorAgentLinks(sector& owner, b_liste& agents) : owner(owner), agents(agents) {}
+    int toGlobalColumn(int column) const override { return owner.toGlobalColumn(column); }
+    int toGlobalRow(int row) const override { return owner.toGlobalRow(row); }
+    void incrementCountAt(int soilType) override { owner.incrementCountAt(soilType); }
+    double getUserDefinedValueInCell(int row, int column, int key) const override {
+        return owner.getUserDefinedValueInCell(row, column, key);
+    }
+    double getValueInCell(int row, int column, int content) const override {
+        return owner.getLandscapeValue(row, column, content);
+    }
+    agent* getAgentByID(int AgentID) override { return agents.getAgentByID(AgentID); }
+    agent* searchAgent(int agentMapID, int catchmentIdx, int sectorIdx) override {
+        return agents.searchAgent(agentMapID, catchmentIdx, sectorIdx);
+    }
+
+private:
+    sector& owner;
+    b_liste& agents;
+};
 
 [[noreturn]] void castFailed(const char* type) {
     setErrorMessage("Error: 'b_liste' dynamic_cast to %s failed\n", type);
@@ -84,13 +111,29 @@ void sector::createAgentsInSector(b_liste& list) {
 void sector::initializeAgentsAfterCreation() { initializeAgentsAfterCreation(agentListOf(catchmentID)); }
 
 void sector::initializeAgentsAfterCreation(b_liste& list) {
-    // The parcel groups of all agents and the parcel lists' natural resource
-    // units or soil-type index are built here once the landscape has parcel
-    // groups and parcel lists; until then the walk checks the agents' classes.
+    auto links = std::make_unique<SectorAgentLinks>(*this, list);
+    landscape.setSectorLinks(links.get());
+    agentLinks = std::move(links);
+    landscape.createParcelGroupsOfAgents();
+    const bool nruModel = settings.cropgMdl == 1 || settings.cropgMdl == 3;
+    const bool soilIndex = !nruModel && settings.numUserDefined >= 1;
     if (list.getFirstAgentInSector(sectorNumber) == nullptr) return;
     for (agent* a = list.getNextAgentInSector(sectorNumber); a != nullptr; a = list.getNextAgentInSector(sectorNumber)) {
-        if (a->getAgentType() == 2 && dynamic_cast<agentO*>(a) == nullptr) castFailed("agentO");
-        if (a->getAgentType() == 1 && dynamic_cast<agentF*>(a) == nullptr) castFailed("agentF");
+        if (a->getAgentType() == 2) {
+            auto* other = dynamic_cast<agentO*>(a);
+            if (other == nullptr) castFailed("agentO");
+            if (nruModel)
+                other->initializeNRUs();
+            else if (soilIndex)
+                other->buildSoilTypeIndex();
+        } else if (a->getAgentType() == 1) {
+            auto* farm = dynamic_cast<agentF*>(a);
+            if (farm == nullptr) castFailed("agentF");
+            if (nruModel)
+                farm->assignPlotsPerType();
+            else if (soilIndex)
+                farm->getFirstPlotCell();
+        }
     }
 }
 

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "landscape/SectorLinks.h"
 #include "landscape/ldscape.h"
 #include "utilities/MatrixDouble.h"
+#include <memory>
 #include "water/IrrigationMethod.h"
 #include "water/WaterSettings.h"
 
@@ -235,6 +237,10 @@ private:
     double yllCorner = 0.0;
     int columnOffset = 0;
     int rowOffset = 0;
+    // What the landscape asks of the sector and its agents; set when the
+    // agents are initialised. Declared before the landscape, which holds a
+    // pointer to it.
+    std::unique_ptr<SectorLinks> agentLinks;
     ldscape landscape;
     int spareIndex = -1;
 

@@ -326,3 +326,28 @@ INSTANTIATE_TEST_SUITE_P(Cli, ScenarioTest, ::testing::ValuesIn(caseNames()),
                              return name;
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScenarioTest);
+
+// Two runs of the valley example write the same files with the same contents
+// (the run timings and the output folder's own name aside).
+TEST(ScenarioRepeatTest, TwoRunsOfTheValleyExampleWriteTheSameOutputs) {
+    const fs::path base = fs::temp_directory_path() / ("tevra_repeat_" + std::to_string(getpid()));
+    fs::remove_all(base);
+    std::map<std::string, std::string> outputs[2];
+    for (int run = 0; run < 2; ++run) {
+        const fs::path work = base / std::to_string(run) / "work";
+        const fs::path out = base / std::to_string(run) / "out";
+        fs::create_directories(work);
+        fs::create_directories(out);
+        const RunResult r = runTevra(
+            {"-Nvalley", "-I" + (kRootDir / "examples" / "valley").string(), "-O" + out.string()}, work, "/dev/null");
+        ASSERT_EQ(r.status, 0) << r.err;
+        outputs[run]["stdout"] = replaceAll(r.out, out.string(), "@OUT@");
+        for (const std::string& name : filesUnder(out)) {
+            if (name.find("timings") != std::string::npos) continue;
+            outputs[run][name] = replaceAll(readFile(out / name), out.string(), "@OUT@");
+        }
+    }
+    fs::remove_all(base);
+    EXPECT_GT(outputs[0].size(), 2u);
+    EXPECT_EQ(outputs[0], outputs[1]);
+}

@@ -58,6 +58,7 @@ protected:
         sec->createGridFromSectorMap(9, makeRaster({{1, 1, 1}, {1, 1, N}}));
         sec->loadContentFromMap(0, makeRaster({{N, 12, N}, {14, 15, N}}), -1);
         for (int content : {3, 4, 5}) sec->loadContentFromMap(content, makeRaster({{0, 0, 0}, {0, 0, N}}), -1);
+        sec->loadContentFromMap(2, makeRaster({{0, 1, 0}, {1, 0, N}}), -1);  // soil types
         return sec;
     }
 
@@ -141,4 +142,31 @@ TEST_F(SectorAgentsTest, CellsTakeTheColourOfTheirOwnerLookedUpOnce) {
     EXPECT_NE(errorLog().find("Info: Cell without agent in sector[0][0]\nCould not find 'agent' with agentMapID[7]\n"),
               std::string::npos)
         << errorLog();
+}
+
+TEST_F(SectorAgentsTest, OwnedPlotsFormParcelGroupsAndEnterTheOwnersParcelLists) {
+    auto sec = makeSector(0);
+    sec->createAgentsInSector(*list);
+    // Household 12 owns the two left cells of the top row and the lower left
+    // cell; household 15 the lower middle cell; the top right cell has an
+    // owner that does not exist.
+    sec->loadContentFromMap(1, makeRaster({{12, 12, 7}, {12, 15, N}}), -1);
+    sec->initializeAgentsAfterCreation(*list);
+    agentF* owner12 = list->getFarmHouseholdByFstID(12);
+    agentF* owner14 = list->getFarmHouseholdByFstID(14);
+    agentF* owner15 = list->getFarmHouseholdByFstID(15);
+    ASSERT_NE(owner12, nullptr);
+    EXPECT_EQ(owner12->getParcelList().getNumberOfPlots(), 3);
+    EXPECT_EQ(owner14->getParcelList().getNumberOfPlots(), 0);
+    EXPECT_EQ(owner15->getParcelList().getNumberOfPlots(), 1);
+    // One connected group per owner.
+    EXPECT_EQ(sec->getLandscape().getNumberOfParcelGroups(), 2);
+    EXPECT_EQ(sec->getLandscape().getParcelGroupOfCell(0, 0), sec->getLandscape().getParcelGroupOfCell(1, 0));
+    // Every owned plot is counted for the sector by its soil type.
+    int counted = 0;
+    for (int t = 0; t < irrigatedSettings().typen; ++t) counted += sec->getCountAt(t);
+    EXPECT_EQ(counted, 4);
+    // The cell with an unknown owner stays outside and is reported.
+    EXPECT_EQ(sec->getLandscape().getParcelGroupOfCell(0, 2), nullptr);
+    EXPECT_NE(errorLog().find("not owned by any existing agent"), std::string::npos) << errorLog();
 }

@@ -182,6 +182,13 @@ public:
     virtual void updatePlotsPerType();
     virtual void printPlotList() const { parcelList.printAllPlots(); }
     p_liste& getParcelList() { return parcelList; }
+    // The parcel list's natural resource units and their slope data.
+    void assignPlotsPerType() {
+        parcelList.initializeNRUs(plotsPerType);
+        parcelList.calcSlopeDataPerNRU();
+    }
+    // The parcel list's index of plots by soil type.
+    void getFirstPlotCell() { parcelList.buildSoilTypeIndex(); }
 
     // ---- What the landscape asks of a holder of plots ---------------------
     void takeOwnedPlot(tevraPlotCell* plot) override { insertPlot(plot); }
