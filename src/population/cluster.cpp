@@ -1,6 +1,8 @@
 #include "population/cluster.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "base/ErrorChannel.h"
@@ -197,6 +199,14 @@ void cluster::writeToFile(const std::string& path) const {
     if (fixCosts.rows() > 0) fixCosts.write(f);
 }
 
+namespace {
+// An id read as a real, truncated for a message; a value no int holds (or
+// NaN) is shown as INT_MIN rather than converted out of range.
+int idForMessage(double v) {
+    return (v >= static_cast<double>(INT_MIN) && v <= static_cast<double>(INT_MAX)) ? static_cast<int>(v) : INT_MIN;
+}
+}  // namespace
+
 void cluster::readAssetsFromFile() {
     const std::string name = std::string(INDIR()) + "/input/dat/" + getSimulationName() + "Assets" +
                              std::to_string(popId) + "_" + std::to_string(cluId) + ".dat";
@@ -221,14 +231,14 @@ void cluster::readAssetsFromFile() {
                                 : c == 2 ? "cluID in asset matrix"
                                          : "value in asset matrix";
             checkScan(std::fscanf(f, "%lf", &v), label);
-            if (c == 1 && static_cast<int>(v) != popId) {
+            if (c == 1 && std::trunc(v) != popId) {
                 setErrorMessage("Error in cluster[%d][%d] - readAssetsFromFile()\nFound inconsistent popID[%d]\n", popId,
-                                cluId, static_cast<int>(v));
+                                cluId, idForMessage(v));
                 exitWithError();
             }
-            if (c == 2 && static_cast<int>(v) != cluId) {
+            if (c == 2 && std::trunc(v) != cluId) {
                 setErrorMessage("Error in cluster[%d][%d] - readAssetsFromFile()\nFound inconsistent cluID[%d]\n", popId,
-                                cluId, static_cast<int>(v));
+                                cluId, idForMessage(v));
                 exitWithError();
             }
             assetMatrix.setValue(r, c, v);

@@ -96,6 +96,21 @@ TEST_F(ClusterLotteryTest, ActualDataHoldsOnlyTheLeadingNumbers) {
     EXPECT_EQ(c.getAssetLottery().getValue(0, 1), -4.0);
 }
 
+TEST_F(ClusterLotteryTest, ActualDataWithAnIdNoIntHoldsStopsOnTheInconsistentId) {
+    // A population id of 2.4e16 in the per-farm data is compared as read and
+    // reported without converting it out of the int range.
+    settings().setInputLt2(1);
+    ccluster& c = load("1\n1 3\n10 0 0 3\n1 2\n9 -4 0\n0\n");
+    const int columns = c.getDistrib().cols();
+    std::string text = "2\n";
+    for (int i = 0; i < columns; ++i) text += "0 ";
+    text += "\n1 24444444444444440";
+    for (int i = 2; i < columns; ++i) text += " 0";
+    write("input/dat/ptAssets0_" + std::to_string(pop.getLastClusterId()) + ".dat", text + "\n");
+    EXPECT_NE(fatalMessageOf([&] { c.readAssetsFromFile(); }).find("Found inconsistent popID[-2147483648]"),
+              std::string::npos);
+}
+
 TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
     const std::string twentyOne = [] {
         std::string s = "1\n1 21\n10 0 0 3";
