@@ -328,8 +328,3 @@ void agentF::printAgent() const {
     parcelList.printAllPlots();
 }
 
-ObjectShadowValue agentF::getShadowValueOfObject(int /*objectCode*/) const {
-    ObjectShadowValue result;
-    result.fstID = FarmsteadID;
-    return result;
-}

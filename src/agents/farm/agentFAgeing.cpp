@@ -33,7 +33,7 @@ int agentF::updateHousehold(std::FILE* events) {
 }
 
 void agentF::updateSalesOfLivestock() {
-    const bool trace = getTestFlag(50);
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging);
     if (trace) std::printf("%s\t  Agent[%d][%d]: updateSalesOfLivestock\n\n\n", kBanner, getAgentID(), getCatchmentID());
     if (getLivstMdl() == 1) {
         std::vector<livestockSale> sales;
@@ -49,13 +49,13 @@ void agentF::updateSalesOfLivestock() {
             removeSoldLivestockFromInventory(sales);
         }
     }
-    if (getTestFlag(70))
+    if (getTestFlag(TestFlag::AgentIncome))
         std::printf("agentF::updateSalesOfLivestock[%d][%d]: Assets %f  Equity %f\n", getAgentID(), getCatchmentID(),
                     TotalAssets, EquityCapital);
 }
 
 void agentF::removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales) {
-    if (getTestFlag(60)) {
+    if (getTestFlag(TestFlag::Livestock)) {
         std::printf("\nAsset inventory before selling livestock");
         printAssets(-1);
     }
@@ -73,14 +73,14 @@ void agentF::removeSoldLivestockFromInventory(const std::vector<livestockSale>& 
             fail("Error agent[%d][%d]: cannot update inventory\n%d units of %d sold units need to be taken out\n",
                  getAgentID(), getCatchmentID(), u, sale.units);
     }
-    if (getTestFlag(60)) {
+    if (getTestFlag(TestFlag::Livestock)) {
         std::printf("\nAsset inventory updated");
         printAssets(-1);
     }
 }
 
 void agentF::updateAgeOfHerdAndHH(std::FILE* events) {
-    if (getTestFlag(50)) std::printf("%s\t  Agent[%d][%d]: updateAgeOfHerdAndHH%s", kBanner, getAgentID(), getCatchmentID(), kBanner);
+    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("%s\t  Agent[%d][%d]: updateAgeOfHerdAndHH%s", kBanner, getAgentID(), getCatchmentID(), kBanner);
     if (ExitDecision < 0) return;
 
     if (getDynamicsOffHouseholds() == 0) ExitDecision = updateHousehold(events);
@@ -104,7 +104,7 @@ void agentF::updateAgeOfHerdAndHH(std::FILE* events) {
     }
 
     if (ExitDecision <= -2 && ExitDecision >= -9) {
-        if (getTestFlag(1) && isMasterProcess()) {
+        if (getTestFlag(TestFlag::WriteInputsBack) && isMasterProcess()) {
             std::printf("\ninfo: household[%d] disappeared -- reason[%d]\n", FarmsteadID, ExitDecision);
             printAssets(-1);
             parcelList.printAllPlots();
@@ -138,5 +138,5 @@ void agentF::addHerdOffspringToInventory() {
         const int born = static_cast<int>(offspring.getValue(t, 1));
         for (int k = 0; k < born; ++k) addAssetToInventory("x", lsID, 0, -1, -1, 0.0, 1.0, 1.0, 0.0, 0.0, 0, -1);
     }
-    if (getTestFlag(60)) printAssets(-1);
+    if (getTestFlag(TestFlag::Livestock)) printAssets(-1);
 }

@@ -61,7 +61,7 @@ void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
 
     // Bankruptcy.
     if (LiquidMeans < 0.0 && ExitDecision != -2 && ExitDecision != -11) {
-        if (getTestFlag(1) && isMasterProcess()) {
+        if (getTestFlag(TestFlag::WriteInputsBack) && isMasterProcess()) {
             std::printf("\nAgent[%d] went bankrupt\nLiquidity[%f] NumPlots[%d]\n", FarmsteadID, LiquidMeans,
                         NumberOfPlots);
             printAssets(-1);
@@ -94,7 +94,7 @@ void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
 
 double agentF::redeployAllAssets(const PlotWaterRights* rights) {
     const double eps = 1.0 / getWaehrung();
-    const bool trace = getTestFlag(42);
+    const bool trace = getTestFlag(TestFlag::RentalMarketOnScreen);
     const PlotWaterRights& record = recordOf(rights);
     if (trace && isMasterProcess()) {
         std::printf("\nAgent[%d] with %d parcels\n... (before redeployment of assets)\n", FarmsteadID, NumberOfPlots);
@@ -217,10 +217,10 @@ int agentF::computeRelativeFactorPayment(double valueOfOwnLandAndWater) {
     const double opportunityCosts = (EquityCapital + valueOfOwnLandAndWater) * depositRate() + getOpportunityWage() + others;
     if (opportunityCosts > 1.0 / getWaehrung()) {
         RelativeFactorPayments = (FactorPaymentBase - sunk) / opportunityCosts;
-        if (getTestFlag(1)) std::printf("\nAgent[%d]: rel. factor payment %f\n", FarmsteadID, RelativeFactorPayments);
+        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nAgent[%d]: rel. factor payment %f\n", FarmsteadID, RelativeFactorPayments);
     } else {
         RelativeFactorPayments = -1.0;
-        if (getTestFlag(1))
+        if (getTestFlag(TestFlag::WriteInputsBack))
             std::printf("\nAgent[%d]: zero opportunity costs\nrel. factor payment will be set to %f\n", FarmsteadID,
                         RelativeFactorPayments);
     }
@@ -229,7 +229,7 @@ int agentF::computeRelativeFactorPayment(double valueOfOwnLandAndWater) {
 }
 
 double agentF::abandonAllAssets(const PlotWaterRights* rights) {
-    const bool trace = getTestFlag(42);
+    const bool trace = getTestFlag(TestFlag::RentalMarketOnScreen);
     const PlotWaterRights& record = recordOf(rights);
     if (trace && isMasterProcess()) {
         std::printf("\nAgent[%d] with %d parcels\n... (before abandoning all assets)\n", FarmsteadID, NumberOfPlots);

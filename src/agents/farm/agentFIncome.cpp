@@ -34,7 +34,7 @@ void agentF::makeIncomeStatement() {
     const double eps = 1.0 / getWaehrung();
     const bool spinUp = getSpinUpActive() != 0;
     const int toSave = isMilpToSave(FarmsteadID) ? 1 : 0;
-    const bool w = getTestFlag(70) || toSave != 0;
+    const bool w = getTestFlag(TestFlag::AgentIncome) || toSave != 0;
     const bool equityDynamics = !spinUp && getDynamicsOffEquity() == 0;
 
     // 1. The income test file and its assets before the statement.
@@ -196,13 +196,13 @@ void agentF::makeIncomeStatement() {
     writeKey(file, "NumPlotsEnd", NumberOfPlots);
 
     // 32. to 34. Liquidity reports and the postponed perennial investment.
-    if (getTestFlag(1) && LiquidMeans < eps)
+    if (getTestFlag(TestFlag::WriteInputsBack) && LiquidMeans < eps)
         std::printf("\nAgent[%d] with zero or negative liquidity[%f] NumPlots[%d] relPaym(before)[%f]\n", FarmsteadID,
                     LiquidMeans, NumberOfPlots, RelativeFactorPayments);
     if (equityDynamics && getDynamicsOffInvestment() == 0) {
         if (LiquidMeans < eps) {
             postponePermanentCropInvestment = 1;
-            if (getTestFlag(1)) std::printf("\nAgent[%d]: Postpone investing in permanent crops\n", FarmsteadID);
+            if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nAgent[%d]: Postpone investing in permanent crops\n", FarmsteadID);
             if (LiqMeansUsedForInvestment > 0.0) {
                 s_liste* counting = services.network(NetworkID);
                 if (counting != nullptr) counting->countPlanningError(SegmentID);
@@ -211,7 +211,7 @@ void agentF::makeIncomeStatement() {
             postponePermanentCropInvestment = 0;
         }
     }
-    if (getTestFlag(42)) {
+    if (getTestFlag(TestFlag::RentalMarketOnScreen)) {
         const int rentedIn = parcelList.countRentedPlots();
         if (rentedIn > 0) std::printf("Compute income: Agent[%d] has rented-in %d parcels\n", FarmsteadID, rentedIn);
         const int rentedOut = parcelList.getNumberOfRentedOutPlots();
@@ -220,7 +220,7 @@ void agentF::makeIncomeStatement() {
     }
 
     // 35. and 36. The exit rules.
-    if (!getTestFlag(69) && !spinUp) runExitSection(valueOfOwnLandAndWater, file);
+    if (!getTestFlag(TestFlag::ExogenousLandUse) && !spinUp) runExitSection(valueOfOwnLandAndWater, file);
     handle.reset();
 }
 
@@ -235,7 +235,7 @@ void agentF::computeTotalGrossMargin(int writeFlag, std::FILE* file) {
              getAgentID(), getCatchmentID(), static_cast<int>(zrow.size()));
     for (int k = 0; k < commodities; ++k) zrow[static_cast<std::size_t>(k)] = market->getPrice(getCurrentPeriod(), k);
     TotalGrossMargin = 0.0;
-    const bool write = file != nullptr && (writeFlag != 0 || getTestFlag(70));
+    const bool write = file != nullptr && (writeFlag != 0 || getTestFlag(TestFlag::AgentIncome));
     const int last = std::min(n, static_cast<int>(umf.size()));
 
     if (market->getNumberPayments() == 0) {

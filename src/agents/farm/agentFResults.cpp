@@ -19,7 +19,6 @@
 #include "utilities/TimeHandler.h"
 
 namespace {
-constexpr int kHeaderFlag = 82;
 
 const char* const kH1[] = {"AgentID",      "CatchmentID", "SectorID",           "FarmsteadID", "PopulationID",
                            "ClusterID",    "NetworkID",   "SegmentID",          "TypeOfExpectations",
@@ -72,7 +71,7 @@ void agentF::writeIdentityColumns(std::FILE* file) const {
 }
 
 void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
-    const bool labelled = getTestFlag(kHeaderFlag) != 0;
+    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
     const c_liste* population = services.population(PopulationID);
     const int adult = population != nullptr ? population->getAdultAge() : 0;
     const int maleAdults = household.countMembersBySexAndAge(1, adult, 999);
@@ -184,7 +183,7 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
 }
 
 void agentF::writeRHSLHSShadowPrices(std::FILE* k) const {
-    const bool labelled = getTestFlag(kHeaderFlag) != 0;
+    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
     const int n = getNumberOfRows();
     if (labelled) {
         writeHeader(k, kH2, std::size(kH2));
@@ -211,7 +210,7 @@ void agentF::printPlotsToFile(std::FILE* file) const {
 }
 
 void agentF::writeHouseholdMembers(std::FILE* out) const {
-    if (out != nullptr && getTestFlag(kHeaderFlag)) {
+    if (out != nullptr && getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(out, "%s\t%s\t%s\t%s\t%s\t%s", "fstID", "pID", "age", "sex", "head", "carr");
         if (getDemographyMdl() == 1) std::fprintf(out, "\t%s", "partner");
         std::fprintf(out, "\n");
@@ -220,7 +219,7 @@ void agentF::writeHouseholdMembers(std::FILE* out) const {
 }
 
 void agentF::writeExpectedPrices(std::FILE* file) const {
-    const bool labelled = getTestFlag(kHeaderFlag) != 0;
+    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
     const markt* market = services.market(marketAccess);
     const int c = market != nullptr ? market->getNumCommodities() : 0;
     if (labelled) {
@@ -239,7 +238,7 @@ void agentF::writeExpectedPrices(std::FILE* file) const {
 }
 
 void agentF::writeWaterData(std::FILE* file) const {
-    const bool labelled = getTestFlag(kHeaderFlag) != 0;
+    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
     const int m = getNumIrrigationMonths();
     if (labelled) {
         writeHeader(file, kH3, std::size(kH3));
@@ -268,7 +267,7 @@ void agentF::writeCropWaterData(std::FILE* file) const {
         std::fprintf(file, "%s\n", "cropWat switch not set");
         return;
     }
-    const bool labelled = getTestFlag(kHeaderFlag) != 0;
+    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
     const int A = model->getNumberOfActivities();
     if (labelled) {
         writeHeader(file, kH4, std::size(kH4), "month");
@@ -304,7 +303,7 @@ void agentF::writeCropWaterData(std::FILE* file) const {
 }
 
 void agentF::writeYieldsBySoil(std::FILE* file) const {
-    const bool labelled = getTestFlag(kHeaderFlag) != 0;
+    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
     const int model = getCropgMdl();
     int C = 0;
     int S = 0;
