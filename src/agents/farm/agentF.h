@@ -638,6 +638,8 @@ public:
         return waterRightsOfPlots;
     }
     void setActualCropWaterYields(std::vector<double> yields) { actCropWaterYields = std::move(yields); }
+    void setShadowPrice(int row, double x) { shadowPrice.at(static_cast<std::size_t>(row)) = x; }
+    void setLastLpSolved(int x) { LastLpSolved = x; }
 
 private:
     // The exit rules that close the income statement.
