@@ -606,6 +606,8 @@ public:
     // Offspring join the herd, the herd ages, and each newborn animal becomes
     // an inventory entry.
     virtual void addHerdOffspringToInventory();
+    virtual void addLivestockUnit(int lsID, int age) { herd.addUnit(lsID, age); }
+    const ls_list& getHerd() const { return herd; }
     double getCashflow() const { return Cashflow; }
     double getIncome() const { return Income; }
     double getPaymentToLand() const { return PaymentToLand; }
