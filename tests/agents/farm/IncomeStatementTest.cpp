@@ -238,5 +238,73 @@ TEST_F(IncomeStatementTest, TheIncomeFileThatCannotBeWrittenAndTheCapReformStop)
     });
 }
 
+TEST_F(IncomeStatementTest, IncomeTransfersFollowThePerennialsUpToTheNetworksBonusAge) {
+    TestPerennials& crops = usePerennials();
+    crops.crops = {{50, {0, 0, 0}, {1, 2, 3}, {10, 20, 30}, {}}};
+    catalogue.push_back(makeObject(50, 20, 6, -1));
+    networks.push_back(std::make_unique<s_liste>(0));
+    incomeTransfer = 0.5;
+    const double base = 80.0 - 7.0 - longTermInterest - 15.0;
+    struct Case {
+        const char* bonus;  // bonus age, bonus duration
+        double units;
+        double transfer;
+    };
+    // The statement ages the plantation first: two units of age 2 are worth
+    // 2 x (3 + 30), half of it transferred; beyond the bonus age, after the
+    // bonus duration or not above one currency unit nothing is paid.
+    const Case cases[] = {
+        {"2\n3\n", 2.0, 33.0}, {"1\n3\n", 2.0, 0.0}, {"2\n-1\n", 2.0, 0.0}, {"2\n3\n", 1.0 / 33, 0.0}};
+    for (const Case& c : cases) {
+        writeData("Bonus.dat", c.bonus);
+        networks[0]->readPerennialBonus((datDir() / "s1Bonus.dat").string());
+        auto f = plannedHousehold();
+        f->addAssetToInventory(" ", 50, 1, -1, -1, 0.0, c.units, 1.0, 0.0, 0.0, 0, -1);
+        f->makeIncomeStatement();
+        EXPECT_NEAR(f->getCashflow(), base + c.transfer, 1e-9) << c.bonus << c.units;
+        EXPECT_NEAR(f->getIncome(), 290.0 - 7.0 - depreciation - longTermInterest - 15.0 + c.transfer, 1e-9);
+    }
+}
+
+TEST_F(IncomeStatementTest, WithTheConsumptionModelWithdrawalsComeFromTheRemainingCash) {
+    s().setConsMdl(1);
+    addFarmTemplate(0, "farm/incomeTemplateCons.dat", 1);
+    auto f = plannedHousehold();  // column 2, the remaining cash, holds 3
+    f->setSolutionValue(2, -40.0);
+    f->setLiqMeansUsedForInvestment(5.0);
+    s().setTestFlag(TestFlag::AgentIncome);
+    testsupport::capturedStdout([&] { f->makeIncomeStatement(); });
+    // The remaining cash column is valued at 30 x -40 as appreciation.
+    const double cashflow = 80.0 - 7.0 - longTermInterest - 15.0;
+    EXPECT_EQ(f->getSavingOfHH(), -40.0);
+    const double withdrawals = cashflow - principal - (-40.0 - 900.0) - 5.0;
+    EXPECT_NEAR(f->getWithdrawalsForConsumption(), withdrawals, 1e-9);
+    const double liquidity = 1000.0 + cashflow - withdrawals - principal + 15.0;
+    EXPECT_NEAR(f->getLiquidMeans(), liquidity, 1e-9);
+    const std::string log = errorLog();
+    EXPECT_NE(log.find("Info: Agent[7] with negative liquidity\n"), std::string::npos);
+    EXPECT_NE(log.find(formatText("Debug: Agent[7] with differences in liquidity statement\nChange of liquidity "
+                                  "(milp):\t%f\nChange of liquidity (comp):\t%f\n",
+                                  -40.0 - 900.0, liquidity - 900.0)),
+              std::string::npos);
+    EXPECT_NE(readFile(incomeFile()).find(formatText("SavingOfHH\t%f\nWithdrawalsOfHH", -40.0)), std::string::npos);
+    s().setConsMdl(0);
+}
+
+TEST_F(IncomeStatementTest, TracesOfLiquidityAndPostponedPerennials) {
+    auto f = plannedHousehold();
+    const double cashflow = 80.0 - 7.0 - longTermInterest - 15.0;
+    f->setLiquidMeans(-(cashflow - 0.8 * 60.0 - principal + 15.0) - 0.5);
+    s().setTestFlag(TestFlag::WriteInputsBack);
+    const std::string out = testsupport::capturedStdout([&] { f->makeIncomeStatement(); });
+    // Reported before the exit rules set a liquidity within one currency unit to 0.
+    EXPECT_NE(out.find("\nAgent[7] with zero or negative liquidity[-0.500000] NumPlots[0] relPaym(before)[0.000000]\n"
+                       "\nAgent[7]: Postpone investing in permanent crops\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(f->getPostponePermanentCropInvestment(), 1);
+    EXPECT_EQ(f->getLiquidMeans(), 0.0);
+}
+
 }  // namespace
 }  // namespace farmtest
