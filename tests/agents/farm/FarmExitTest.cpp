@@ -251,5 +251,58 @@ TEST_F(FarmExitTest, DistanceToTheFarmsteadAndItsCost) {
     EXPECT_EQ(f->getWaterRightsOfPlots()[0].second, (PlotWaterRights{{4, 0.25}}));
 }
 
+TEST_F(FarmExitTest, ABlockedPlotTakesItsPermanentCropsAlong) {
+    TestPerennials& crops = usePerennials();
+    crops.crops = {{50, {0}, {0}, {0}, {}}};
+    catalogue = {makeObject(50, 20, 6, -1, 1)};
+    const double plot = getPlotSize();
+    struct Case {
+        double area;
+        double left;
+    };
+    // The remainder beyond whole plots goes; with none (below 0.1), one plot's area.
+    const Case cases[] = {{plot + 0.3, plot}, {2 * plot, plot}, {2 * plot + 0.05, plot + 0.05}};
+    for (const Case& c : cases) {
+        links.toLandowner.clear();
+        links.price = {{1, 250.0}};
+        auto f = farm(-100.0, {});
+        cells.push_back(std::make_unique<tevraPlotCell>(5, 5, 0, 0, [&] {
+            PlotCellOptions o;
+            o.links = &links;
+            return o;
+        }()));
+        cells.back()->setSoilType(1);
+        cells.back()->setStatusPermanentCrop();
+        f->insertPlot(cells.back().get());
+        f->addAssetToInventory(" ", 50, 3, -1, -1, 0.0, c.area, 1.0, 0.0, 0.0, 0, -1);
+        s().setTestFlag(TestFlag::RentalMarketOnScreen);
+        const std::string out = testsupport::capturedStdout([&] { EXPECT_EQ(f->redeployAllAssets(nullptr), 250.0); });
+        s().unsetTestFlag(TestFlag::RentalMarketOnScreen);
+        EXPECT_EQ(links.toLandowner, (Positions{{5, 5}}));
+        EXPECT_NEAR(f->getAssetUnitsOfClass(1, 1), c.left, 1e-9) << c.area;
+        EXPECT_EQ(f->getNumberOfPlots(), 1);
+        EXPECT_NE(out.find("\nAttempting to sell blocked parcels of soil type[1]\nNumber parcels[1]: 1\n"
+                           "Number rented-in[1]: 0\nNumber blocked[1]: 1\nReceived 250.000000 when selling blocked "
+                           "parcel[1]\n"),
+                  std::string::npos)
+            << out;
+    }
+}
+
+TEST_F(FarmExitTest, TracesOfSalesFactorPaymentsAndAbandonedPlots) {
+    links.price = {{1, 60.0}};
+    auto f = farm(-10.0, {{5, 5, 1}});
+    s().setTestFlag(TestFlag::RentalMarketOnScreen);
+    s().setTestFlag(TestFlag::WriteInputsBack);
+    const std::string out = testsupport::capturedStdout([&] { f->makeIncomeStatement(); });
+    EXPECT_EQ(f->getLiquidMeans(), 50.0);
+    for (const char* text : {"Received 60.000000 when selling free parcel[1]\n", "\nAgent[7]: rel. factor payment 0.000000\n"})
+        EXPECT_NE(out.find(text), std::string::npos) << text;
+
+    const std::string abandoned = testsupport::capturedStdout([&] { f->abandonAllAssets(nullptr); });
+    EXPECT_NE(abandoned.find("\nAgent[7] with 1 parcels\n... (before abandoning all assets)\n"), std::string::npos);
+    EXPECT_NE(abandoned.find("\nAgent[7] with 0 parcels\n... (having sold one plot)\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace farmtest
