@@ -186,5 +186,25 @@ TEST_F(HerdAndHouseholdAgeingTest, SoldLivestockLeavesTheInventoryInWholeEntries
               "Error agent[3][0]: cannot update inventory\n1 units of 3 sold units need to be taken out\n");
 }
 
+TEST_F(HerdAndHouseholdAgeingTest, TracesOfTheYearlyStepAndOfADisappearingHousehold) {
+    auto f = farmWith({{74, 1, 1}});
+    s().setTestFlag(TestFlag::VerboseDebugging);
+    s().setTestFlag(TestFlag::WriteInputsBack);
+    const std::string out = testsupport::capturedStdout([&] { f->updateAgeOfHerdAndHH(nullptr); });
+    EXPECT_EQ(out.find("\n\n--------------------------------------------------------\n\t  Agent[3][0]: updateAgeOfHerdAndHH"),
+              0u)
+        << out;
+    EXPECT_NE(out.find("\ninfo: household[7] disappeared -- reason[-3]\n"), std::string::npos);
+    EXPECT_EQ(f->getNumberOfPlots(), 0);
+
+    s().setTestFlag(TestFlag::AgentIncome);
+    s().setLivstMdl(1);
+    f->setLiquidMeans(12.0);
+    EXPECT_EQ(testsupport::capturedStdout([&] { f->updateSalesOfLivestock(); }),
+              "\n\n--------------------------------------------------------\n\t  Agent[3][0]: updateSalesOfLivestock\n\n\n"
+              "agentF::updateSalesOfLivestock[3][0]: Assets 0.000000  Equity 0.000000\n");
+    s().setLivstMdl(0);
+}
+
 }  // namespace
 }  // namespace farmtest
