@@ -26,7 +26,8 @@ namespace {
 // expectations of type 1 or 2.
 const char* kCluster =
     "10\n2 3\n10 0 0 3   30 0  70 1  100 2\n20 1 1 3   50 1  100 2  -1 -1\n"
-    "3 2\n1 -1 0   50 0  100 1\n2 -2 0   100 0  -1 -1\n3 -3 0   60 1  100 2\n0\n";
+    "5 2\n1 -1 0   50 0  100 1\n2 -2 0   100 0  -1 -1\n3 -3 0   60 1  100 2\n9 -4 0   100 500  -1 -1\n"
+    "8 -5 0   100 1  -1 -1\n0\n";
 
 class HouseholdGenerationTest : public regiontest::RegionFixture {
 protected:
@@ -42,6 +43,8 @@ protected:
         net->readInputFromFile(testsupport::dataPath("population/network0.dat"));
         writeData("Seg.dat", "0.4\n12.5\n0.08 0.1 0.03 0.4\n100 50 0.2\n2\n3 5 0\n7 2 1\n10 20\n");
         net->addSegment((datDir() / "s1Seg.dat").string());
+        net->initInnovations();
+        net->initExitStatistics();
         table.networkLists.push_back(std::move(net));
         PopulationSetup pop;
         pop.numLabourSpans = [] { return 1; };
@@ -209,10 +212,10 @@ TEST_F(HouseholdGenerationTest, CharacteristicsComeFromTheReservedRows) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"2 1\n1 -1 0 100 0\n3 -3 0 100 1\n",
+        {"4 1\n1 -1 0 100 0\n3 -3 0 100 1\n9 -4 0 100 5\n8 -5 0 100 0\n",
          "Error for agent[1]: no 'innovativeness' found in input file of cluster[0][0]\n"},
-        {"2 1\n2 -2 0 100 0\n3 -3 0 100 1\n", "Info: agent[1]: no 'HH head' found in input file of cluster[0][0]\n"},
-        {"3 1\n1 -1 0 100 0\n2 -2 0 100 0\n3 -3 0 100 6\n",
+        {"4 1\n2 -2 0 100 0\n3 -3 0 100 1\n9 -4 0 100 5\n8 -5 0 100 0\n", "Info: agent[1]: no 'HH head' found in input file of cluster[0][0]\n"},
+        {"5 1\n1 -1 0 100 0\n2 -2 0 100 0\n3 -3 0 100 6\n9 -4 0 100 5\n8 -5 0 100 0\n",
          "Error Agent[1]: ill-defined form of expectations[6]\nCheck cluster input file\n"},
     };
     for (const Case& c : cases) {
