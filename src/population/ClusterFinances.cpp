@@ -120,6 +120,10 @@ void cluster::assignVintages(agentF& household, const segment& seg, double selfS
                 vintage = age % (high - low);
             }
             if (vintage < 1) vintage = 1;
+            // An entry at or beyond the end of its lifespan would hold a
+            // negative remaining value and never retire: it is kept in its
+            // last year of life.
+            if (vintage >= lifespan) vintage = std::max(lifespan - 1, 1);
         }
         adjustVintage(household, seg, j, o, vintage, household.getAssetUnits(j), selfShare, false);
     }
