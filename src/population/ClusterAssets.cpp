@@ -40,19 +40,19 @@ void cluster::addToObjectStatistics(const agentF& household, int objectID, doubl
 void ccluster::bookOwned(agentF& household, int objectID, double units) const {
     const double price = household.getSegment()->getPurPriceOfObject(objectID);
     household.addAssetToInventory("x", objectID, -1, -1, -1, price, units, 1.0, 0.0, 0.0, 0, -1);
-    if (getTestFlag(1)) household.printAssets(-1);
+    if (getTestFlag(TestFlag::WriteInputsBack)) household.printAssets(-1);
 }
 
 void ccluster::assignAssetsToAgent(agentF& household, const s_liste& network, const GenerationFacts& facts) {
     const bool lotteries = getInputLt2() != 1;
     const bool irrigation = getWithIrrigation() != 0;
-    const bool screen = getTestFlag(1);
+    const bool screen = getTestFlag(TestFlag::WriteInputsBack);
     const int months = std::max(getNumIrrigationMonths(), 0);
     const int soilTypes = std::max(getTypen(), 0);
 
     AssetWork work;
     FileHandle logFile;
-    if (getTestFlag(68)) {
+    if (getTestFlag(TestFlag::AssetLotteryLogs)) {
         const std::string name = std::string(OUTDIR()) + "/out/test/AgentAssetsInCluster" + std::to_string(popId) +
                                  "_" + std::to_string(cluId) + ".tst";
         logFile = FileHandle(std::fopen(name.c_str(), "a"));
@@ -106,7 +106,7 @@ void ccluster::assignAssetsToAgent(agentF& household, const s_liste& network, co
         for (int s = 0; s < soilTypes; ++s) std::printf("ha_type%d [%f]\n", s, work.initialByType[static_cast<std::size_t>(s)]);
         std::printf("expected water supply:");
     }
-    if (getTestFlag(12))
+    if (getTestFlag(TestFlag::TraceRun))
         for (int m = 0; m < months; ++m) std::printf("    (ccluster)  N_%d[%f]\n", m, work.wSupply[static_cast<std::size_t>(m)]);
 
     const bool specialModel1 = getSpeclMdl() == 1 && lotteries;
@@ -126,14 +126,14 @@ void ccluster::assignAssetsToAgent(agentF& household, const s_liste& network, co
         const int soil = object.soil;
         const double minimumSize = object.minimumSize;
         const bool attachable = object.plotCapacitySlot >= 0;
-        const bool show = screen || (attachable && getTestFlag(44));
+        const bool show = screen || (attachable && getTestFlag(TestFlag::PlotAssetsOnScreen));
         if (soil >= 0) checkSoilIndex(soil, o, household.getFstID());
         const double available =
             soil == -1 ? work.remainingTotal : work.remainingByType[static_cast<std::size_t>(soil)];
 
         // Land pre-check: the minimum size must fit.
         if (available < landPerUnit * minimumSize) {
-            if (screen || getTestFlag(44)) std::printf("For object[%d] not enough land of type[%d] available\n", o, soil);
+            if (screen || getTestFlag(TestFlag::PlotAssetsOnScreen)) std::printf("For object[%d] not enough land of type[%d] available\n", o, soil);
             if (log) std::fprintf(log, "For object[%d] not enough land of type[%d] available\n", o, soil);
             continue;
         }
@@ -148,11 +148,11 @@ void ccluster::assignAssetsToAgent(agentF& household, const s_liste& network, co
                          object.RhsValue, object.LpActivity);
             std::fprintf(log, "Monthly water demands ...\n");
         }
-        if (attachable && getTestFlag(44))
+        if (attachable && getTestFlag(TestFlag::PlotAssetsOnScreen))
             std::printf("\nStart assigning objects of oid %d to agent %d (Object will be attached to land)\n", o,
                         household.getFstID());
         bool met = true;
-        if (getTestFlag(69)) setShareDemandMet(0.0);
+        if (getTestFlag(TestFlag::ExogenousLandUse)) setShareDemandMet(0.0);
         const double share = getShareDemandMet();
         if (irrigation) {
             const int c = facts.cropWaterActivity ? facts.cropWaterActivity(object.LpActivity) : -1;
@@ -160,7 +160,7 @@ void ccluster::assignAssetsToAgent(agentF& household, const s_liste& network, co
                 double& demand = work.wDemand[static_cast<std::size_t>(m)];
                 if (c == -1) {
                     demand = 0.0;
-                    if (screen || getTestFlag(44)) std::printf("Info: Object without irrigation water demand");
+                    if (screen || getTestFlag(TestFlag::PlotAssetsOnScreen)) std::printf("Info: Object without irrigation water demand");
                     continue;
                 }
                 const double d = facts.irrigationDemand ? facts.irrigationDemand(c, m) : 0.0;
@@ -170,7 +170,7 @@ void ccluster::assignAssetsToAgent(agentF& household, const s_liste& network, co
                 const double minimumDemand = share * minimumSize * object.RhsValue * d;
                 if (minimumDemand != 0.0 && minimumDemand > work.wSupply[static_cast<std::size_t>(m)]) {
                     met = false;
-                    if (show || getTestFlag(34)) {
+                    if (show || getTestFlag(TestFlag::TraceInputReading)) {
                         std::printf("... checking water demand for minimum investment size with demand share[%f]\n",
                                     share);
                         std::printf("Info: Minimum water demand of %f not met in month[%d]\n", minimumDemand, m);
@@ -185,7 +185,7 @@ void ccluster::assignAssetsToAgent(agentF& household, const s_liste& network, co
             }
         }
         if (!met) {
-            if (show || getTestFlag(34)) std::printf(" .... continue with next object");
+            if (show || getTestFlag(TestFlag::TraceInputReading)) std::printf(" .... continue with next object");
             continue;
         }
 

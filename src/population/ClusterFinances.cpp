@@ -23,7 +23,7 @@ void printAssetsAndHerd(const agentF& household) {
 }  // namespace
 
 void cluster::assignFinancesToAgent(agentF& household, const s_liste& network, const GenerationFacts& facts) {
-    const bool trace = getTestFlag(70);
+    const bool trace = getTestFlag(TestFlag::AgentIncome);
     if (trace)
         std::printf("\nLiquidity of agent[%d][%d]: %f (before)\n", household.getAgentID(), household.getCatchmentID(),
                     household.getLiquidMeans());
@@ -155,7 +155,7 @@ void cluster::adjustVintage(agentF& household, const segment& seg, int entry, in
     household.setDebtCapital(household.getDebtCapital() - (debt - remainingDebt));
     household.setAssetInterestRate(entry, object.rateDC);
     household.setAssetStatus(entry, " ");
-    if (getTestFlag(70))
+    if (getTestFlag(TestFlag::AgentIncome))
         std::printf("total assets (adj): %f -- total liabilities (adj): %f\n", household.getTotalAssets(),
                     household.getDebtCapital());
 }

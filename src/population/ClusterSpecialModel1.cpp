@@ -45,7 +45,7 @@ int ccluster::bookObjectOfType(agentF& household, int type, double units) {
 
 void ccluster::specialModel1Rules(agentF& household, AssetWork& work, int type, int objectID, int soil,
                                   double minimumSize, double landPerUnit, double units) {
-    const bool screen = getTestFlag(1);
+    const bool screen = getTestFlag(TestFlag::WriteInputsBack);
     const double u = units;
     // Head unit once, plot units as given, the message and the statistics of
     // both.
@@ -137,7 +137,7 @@ void ccluster::specialModel1Rules(agentF& household, AssetWork& work, int type, 
 }
 
 void ccluster::specialModel1Additions(agentF& household, AssetWork& work, const s_liste& network) {
-    const bool screen = getTestFlag(1);
+    const bool screen = getTestFlag(TestFlag::WriteInputsBack);
     // Books `units` of the object of the network type, says so, counts them
     // in the statistics and, when asked, moves the household to the object's
     // segment.
