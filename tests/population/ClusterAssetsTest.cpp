@@ -17,6 +17,7 @@
 #include "control/RandomNumbers.h"
 #include "households/lsfarm.h"
 #include "landscape/tevraPlotCell.h"
+#include "markets/AgentProducerOrganization.h"
 #include "markets/FinancialHelpers.h"
 #include "population/c_liste.h"
 #include "population/cluster.h"
@@ -213,6 +214,63 @@ TEST_F(ClusterAssetsTest, DrawsAreCheckedAgainstTheLandAndBooked) {
     const std::string both = logFile();
     EXPECT_EQ(both.rfind(log, 0), 0u);
     EXPECT_NE(both.find("Agent[2]\tFstID[7]"), std::string::npos);
+}
+
+// Objects that can be attached to land are spread over the plots with free
+// capacity in their layer, one entry per plot (status " ", age 0); an object
+// that finds no free capacity stops the run.
+TEST_F(ClusterAssetsTest, AttachedObjectsAreSpreadOverPlotsWithFreeCapacity) {
+    setNumberOfPlotCapacityLayers(1);
+    s_liste& network = useNetwork({{120, 0, 400, 10, -1, 0.0}, {121, 0, 400, 10, -1, 0.0}});
+    writeData("InvestmentsAttachedToLand.dat", "1\n2\n120 0 0.75 0 0\n121 0 0.5 0 0\n");
+    network.readInvestmentsAttachedToLand();
+    ccluster& c = useCluster(4, "120 0 0   100 2\n121 0 0   100 5\n" + std::string(kReserved));
+    agentF& h = household(2, {0, 0});
+    EXPECT_EQ(fatalMessageOf([&] { generate(c, h); }),
+              "Error when assigning asset of type 121 to agent 7 [1]: No plot with sufficient capacity!\n(Remaining "
+              "size of investment good: 4.0000)\n");
+    // 2 units of 0.75 each: 1 / 0.75 units on the last plot, the rest on the
+    // first; of the 5 units of 0.5 one finds room on the first plot.
+    ASSERT_EQ(h.getNumberOfInventarizedAssets(), 3);
+    const assetInventoryEntry last = h.copyAsset(0);
+    const assetInventoryEntry first = h.copyAsset(1);
+    EXPECT_EQ(last.status, " ");
+    EXPECT_EQ(last.Age, 0);
+    EXPECT_EQ(last.PP, 400.0);
+    EXPECT_NEAR(last.n, 1.0 / 0.75, 1e-12);
+    EXPECT_NEAR(first.n, 2.0 - 1.0 / 0.75, 1e-12);
+    EXPECT_NE(last.plotCol, first.plotCol);
+    EXPECT_EQ(h.copyAsset(2).objectID, 121);
+    EXPECT_NEAR(h.copyAsset(2).n, 1.0, 1e-12);
+    EXPECT_EQ(h.copyAsset(2).plotCol, first.plotCol);
+    EXPECT_EQ(plots[0].getFreeCapacity(0), 0.0);
+    EXPECT_EQ(plots[1].getFreeCapacity(0), 0.0);
+    EXPECT_EQ(plots[static_cast<std::size_t>(first.plotCol)].getNumberOfAssets(), 2);
+}
+
+// Memberships in producer organisations: with organisations the household
+// applies to the one handling the object and joins it; without them the
+// object becomes one of the household's symbolic objects. Either way it is
+// booked as owned and uses its land.
+TEST_F(ClusterAssetsTest, MembershipsJoinTheProducerOrganisation) {
+    useNetwork({{130, 0, 10, 10, 0, 0.0}});
+    table.producerOrganizations.push_back(std::make_unique<AgentProducerOrganization>(0, 0));
+    table.producerOrganizations[0]->addMembershipType(130);
+    ccluster& c = useCluster(3, "130 2 1   100 1\n" + std::string(kReserved));
+    settings().setProducerOrganization(1);
+    agentF& member = household(2, {0, 0});
+    generate(c, member);
+    EXPECT_EQ(table.producerOrganizations[0]->getMembers(), std::vector<int>{7});
+    ASSERT_EQ(member.getNumberOfInventarizedAssets(), 1);
+    EXPECT_EQ(member.copyAsset(0).objectID, 130);
+    EXPECT_EQ(member.copyAsset(0).status, "x");
+
+    settings().setProducerOrganization(0);
+    agentF& symbolic = household(2, {0, 0}, 8);
+    generate(c, symbolic);
+    EXPECT_TRUE(symbolic.hasSymbolicObject(130));
+    EXPECT_EQ(table.producerOrganizations[0]->getMembers(), std::vector<int>{7});
+    EXPECT_EQ(symbolic.getNumberOfInventarizedAssets(), 1);
 }
 
 // A lottery value of 0 ends the draws at once; a liquidity below one
@@ -607,6 +665,45 @@ TEST_F(ClusterAssetsTest, VintagesStayWithinTheLifespan) {
         EXPECT_GT(h.getTotalAssets(), 0.0);
     }
     EXPECT_GT(capped, 0);
+}
+
+// Special model 5 takes the bounds from the object (and the household's age);
+// perennial crops draw their vintage between the bounds.
+TEST_F(ClusterAssetsTest, VintageBoundsOfSpecialModelFiveAndPerennials) {
+    NetworkSetup setup;
+    setup.typen = 2;
+    NetworkCatalogue catalogue(0, setup);
+    investmentObject o;
+    o.objectID = 100;
+    o.purPrice = 1000.0;
+    o.lifeSpan = 10;
+    o.minAgeAtSimulationStart = 2;
+    o.maxAgeAtSimulationStart = 6;
+    catalogue.objects.push_back(o);
+    o.objectID = 103;
+    o.lifeSpan = 30;
+    catalogue.objects.push_back(o);
+    catalogue.index();
+    segment seg(0, 0, "none", catalogue);
+    facts.isPerennial = [](int id) { return id == 103; };
+    ccluster c(0, 0, "none");
+    for (int model : {5, 0}) {
+        settings().setSpeclMdl(model);
+        agentF& h = household(2, {0});
+        h.addAssetToInventory("x", 100, -1, -1, -1, 1000.0, 1.0, 1.0, 0.0, 0.0, 0, -1);
+        h.addAssetToInventory("x", 103, -1, -1, -1, 1000.0, 1.0, 1.0, 0.0, 0.0, 0, -1);
+        c.assignVintages(h, seg, 1.0, facts);
+        const int age = h.getAge();
+        if (model == 5) {
+            // Bounds 2 and min(age, 9, 6) = 6: the age modulo 6, at least 2.
+            EXPECT_EQ(h.copyAsset(0).Age, std::max(age % 6, 2)) << age;
+            EXPECT_TRUE(h.copyAsset(1).Age >= 2 && h.copyAsset(1).Age < 6) << h.copyAsset(1).Age;
+        } else {
+            // Bounds 18 and 9; the perennial crop 18 and 29.
+            EXPECT_EQ(h.copyAsset(0).Age, std::max(1, age % (9 - 18))) << age;
+            EXPECT_TRUE(h.copyAsset(1).Age >= 18 && h.copyAsset(1).Age < 29) << h.copyAsset(1).Age;
+        }
+    }
 }
 
 // Past inflation lowers the price paid of an old asset; an inflation rate of

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "agents/farm/agentF.h"
 #include "base/SettingsHandler.h"
+#include "households/lsfarm.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
@@ -229,4 +230,56 @@ TEST_F(HouseholdGenerationTest, CharacteristicsComeFromTheReservedRows) {
         auto one = makeList({1});
         EXPECT_EQ(fatalMessageOf([&] { one->initializeHouseholdsFromClusters(); }), c.message) << c.rows;
     }
+}
+
+// After its members every household gets its assets and finances (the
+// cluster's liquidity 500 and leverage 1, no objects), and its network counts
+// it with its area.
+TEST_F(HouseholdGenerationTest, HouseholdsGetLiquidityAndEnterTheNetworkStatistics) {
+    auto list = makeList({2, 1});
+    list->initializeHouseholdsFromClusters();
+    int households = 0;
+    for (agent* a = list->getFirstAgent(); a; a = a->getNext()) {
+        if (a->getAgentType() != 1) continue;
+        const auto* f = static_cast<agentF*>(a);
+        EXPECT_EQ(f->getLiquidMeans(), 500.0);
+        EXPECT_EQ(f->getTotalAssets(), 500.0);
+        EXPECT_EQ(f->getEquityCapital(), 500.0);
+        EXPECT_EQ(f->getDebtCapital(), 0.0);
+        ++households;
+    }
+    EXPECT_EQ(households, 3);
+    const s_liste& net = *table.networkLists[0];
+    EXPECT_EQ(net.getUsers().getValue(1, 0), 3.0);
+    EXPECT_EQ(net.getArea().getValue(1, 0), 0.0);
+    const MatrixDouble& d = table.populationLists[0]->getCluster(0)->getDistrib();
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(d.getValue(r, 13), 500.0);  // liquidity
+        EXPECT_EQ(d.getValue(r, 14), 1.0);    // leverage
+    }
+}
+
+// Every livestock type must have the lifespan of the livestock table in every
+// segment; a segment without the type stops the run with its own message.
+TEST_F(HouseholdGenerationTest, LivestockLifespansMustAgreeWithTheSegments) {
+    auto types = std::make_unique<lsfarm>([] { return 2; }, [] { return 1; }, 2);
+    types->readInputFromFile(testsupport::dataPath("households/Livestock.dat"));  // type 1: 3 years, 2: 2
+    table.livestockParameters = std::move(types);
+    auto list = makeList({1});
+    EXPECT_EQ(fatalMessageOf([&] { list->initializeHouseholdsFromClusters(); }),
+              "Error: no valid lifespan for object[1]\n in 'investmentObjectsInNetwork'[0]\n");
+
+    NetworkSetup setup;
+    setup.typen = 2;
+    setup.numRoundsOfFirstMarket = [] { return 4; };
+    auto net = std::make_unique<s_liste>(0, setup);
+    writeData("Net.dat",
+              "2\n1 -1 0 1\n250.0 3 -1 0.0\n23 -1 -1 0.0\n0 1.0 0.0\nCattle\n"
+              "2 -1 0 1\n100.0 5 -1 0.0\n24 -1 -1 0.0\n0 1.0 0.0\nGoats\n");
+    net->readInputFromFile((datDir() / "s1Net.dat").string());
+    net->addSegment((datDir() / "s1Seg.dat").string());
+    table.networkLists[0] = std::move(net);
+    auto other = makeList({1});
+    EXPECT_EQ(fatalMessageOf([&] { other->initializeHouseholdsFromClusters(); }),
+              "Error: lifespan of livestock[2] inconsistent\n2 in 'lsfarm' -- 5 in segment[0]\nCheck input files\n");
 }
