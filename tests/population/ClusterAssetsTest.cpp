@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "agents/farm/agentF.h"
+#include "base/FormatText.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "households/lsfarm.h"
@@ -226,7 +228,12 @@ TEST_F(ClusterAssetsTest, AttachedObjectsAreSpreadOverPlotsWithFreeCapacity) {
     network.readInvestmentsAttachedToLand();
     ccluster& c = useCluster(4, "120 0 0   100 2\n121 0 0   100 5\n" + std::string(kReserved));
     agentF& h = household(2, {0, 0});
-    EXPECT_EQ(fatalMessageOf([&] { generate(c, h); }),
+    settings().setTestFlag(44);
+    std::string message;
+    const std::string out = testsupport::capturedStdout([&] { message = fatalMessageOf([&] { generate(c, h); }); });
+    EXPECT_NE(out.find("\nStart assigning objects of oid 120 to agent 7 (Object will be attached to land)\n"),
+              std::string::npos);
+    EXPECT_EQ(message,
               "Error when assigning asset of type 121 to agent 7 [1]: No plot with sufficient capacity!\n(Remaining "
               "size of investment good: 4.0000)\n");
     // 2 units of 0.75 each: 1 / 0.75 units on the last plot, the rest on the
@@ -271,6 +278,16 @@ TEST_F(ClusterAssetsTest, MembershipsJoinTheProducerOrganisation) {
     EXPECT_TRUE(symbolic.hasSymbolicObject(130));
     EXPECT_EQ(table.producerOrganizations[0]->getMembers(), std::vector<int>{7});
     EXPECT_EQ(symbolic.getNumberOfInventarizedAssets(), 1);
+}
+
+TEST_F(ClusterAssetsTest, UnwritableLogFileStopsTheGeneration) {
+    useNetwork({{100, 0, 1000, 10, 0, 1.0}});
+    ccluster& c = useCluster(2, kReserved);
+    agentF& h = household(2, {0});
+    std::filesystem::remove_all(dir / "run" / "out" / "test");
+    settings().setTestFlag(68);
+    EXPECT_EQ(fatalMessageOf([&] { generate(c, h); }),
+              "Error when writing to " + (dir / "run" / "out" / "test" / "AgentAssetsInCluster0_0.tst").string() + "\n");
 }
 
 // A lottery value of 0 ends the draws at once; a liquidity below one
@@ -336,7 +353,18 @@ TEST_F(ClusterAssetsTest, WaterChecksUseTheExpectedSupplyLeft) {
     h.setNetInflow(0, 10.0);
     h.setNetInflow(1, 3.0);  // supply 4 and 1.2
     settings().setTestFlag(68);
-    generate(c, h);
+    settings().setTestFlag(1);
+    const std::string out = testsupport::capturedStdout([&] { generate(c, h); });
+    settings().unsetTestFlag(1);
+    for (const char* line :
+         {"Object[110]: MinSize[0.000000] Capac[1.000000] Activ[8]\n", "Activity[8] Demand_1: 2.000000\n",
+          "Info Agent[1][0]: random assignment failed with demand share[0.500000]\nMinimum water demand[3.000000] for "
+          "3.000000 units[110] not met in month[1]\n",
+          "Object[111]: units[1.000000] avail?[1]\nMon.[0] Q[1.000000] N[4.000000]\nMon.[1] Q[2.000000] N[1.200000]\n",
+          "... checking water demand for minimum investment size with demand share[0.500000]\nInfo: Minimum water "
+          "demand of 1.000000 not met in month[1]\n",
+          " .... continue with next object", "Info: Object without irrigation water demand"})
+        EXPECT_NE(out.find(line), std::string::npos) << line;
     // 110: 3 units need 0.5 x 2 x 3 = 3 > 1.2 in month 1 at every draw: 0.
     // 111: 1 unit needs 1 <= 1.2, leaving 0.2. 112: its minimum size needs
     // 1 > 0.2: skipped. 113 has no irrigation demand.
@@ -421,7 +449,15 @@ TEST_F(ClusterAssetsTest, SpecialModelOneBooksChunksHeadsAndMachinery) {
                                  std::string(kReserved));
     agentF& h = household(2, std::vector<int>(40, 0));
     settings().setTestFlag(68);
-    generate(c, h);
+    settings().setTestFlag(1);
+    const std::string out = testsupport::capturedStdout([&] { generate(c, h); });
+    for (const char* line : {"\n5.000000 ha advanced irrigation technology (head[321] plot[322]) assigned\nAssets of farm",
+                             "... head unit updated in statistics... plot unit updated in statistics",
+                             "\n7 additional units of machineryT2 assigned\nAssets of farm",
+                             "... and updated in statistics",
+                             "\nupper bound for hiring machineryT2 increasedAssets of farm",
+                             "\nupper bound for hiring of peak labor increasedAssets of farm"})
+        EXPECT_NE(out.find(line), std::string::npos) << line;
 
     struct Booked {
         int objectID;
@@ -621,7 +657,12 @@ TEST_F(ClusterAssetsTest, FinancesSplitTheCapitalAndAgeTheAssets) {
     EXPECT_NE(out.find("Agent[1][0]: invested capital (hypoth, w/o land): 2500.000000\n"), std::string::npos);
     EXPECT_NE(out.find("Agent[1][0]: DC[1250.000000] EC[1550.000000] Assets[2800.000000] (incl. liq)\n"),
               std::string::npos);
-    EXPECT_NE(out.find("total assets (adj): "), std::string::npos);
+    EXPECT_NE(out.find("\nTotal assets of agent[1][0]: 2000.000000 (before)  2500.000000 (after)"), std::string::npos);
+    EXPECT_NE(out.find("... after adjusting vintages..."), std::string::npos);
+    EXPECT_NE(out.find(formatText("Agent[1][0]: DC[%f] EC[%f] Assets[%f] (adj)\n", debt, assets - debt, assets)),
+              std::string::npos);
+    EXPECT_NE(out.find(formatText("total assets (adj): %f -- total liabilities (adj): %f\n", assets, debt)),
+              std::string::npos);
 
     // Leverage 0: shares stay 1, no debt. In a later period every entry gets
     // vintage 1 at its purchase price.

@@ -216,6 +216,9 @@ TEST_F(HouseholdGenerationTest, CharacteristicsComeFromTheReservedRows) {
         {"4 1\n1 -1 0 100 0\n3 -3 0 100 1\n9 -4 0 100 5\n8 -5 0 100 0\n",
          "Error for agent[1]: no 'innovativeness' found in input file of cluster[0][0]\n"},
         {"4 1\n2 -2 0 100 0\n3 -3 0 100 1\n9 -4 0 100 5\n8 -5 0 100 0\n", "Info: agent[1]: no 'HH head' found in input file of cluster[0][0]\n"},
+        // An innovativeness without a segment leaves the household without one.
+        {"5 1\n1 -1 0 100 0\n2 -2 0 100 -1\n3 -3 0 100 1\n9 -4 0 100 5\n8 -5 0 100 0\n",
+         "Error: segID[-1] of agent inconsistent with segID[-1] of pointer\n"},
         {"5 1\n1 -1 0 100 0\n2 -2 0 100 0\n3 -3 0 100 6\n9 -4 0 100 5\n8 -5 0 100 0\n",
          "Error Agent[1]: ill-defined form of expectations[6]\nCheck cluster input file\n"},
     };
@@ -282,4 +285,12 @@ TEST_F(HouseholdGenerationTest, LivestockLifespansMustAgreeWithTheSegments) {
     auto other = makeList({1});
     EXPECT_EQ(fatalMessageOf([&] { other->initializeHouseholdsFromClusters(); }),
               "Error: lifespan of livestock[2] inconsistent\n2 in 'lsfarm' -- 5 in segment[0]\nCheck input files\n");
+}
+
+TEST_F(HouseholdGenerationTest, UnwritableDiagnosticFileStopsTheGeneration) {
+    auto list = makeList({1});
+    std::filesystem::remove_all(dir / "run" / "out" / "test");
+    settings().setTestFlag(65);
+    EXPECT_EQ(fatalMessageOf([&] { list->initializeHouseholdsFromClusters(); }),
+              "Error when writing " + (dir / "run" / "out" / "test" / "Households0.tst").string() + "\n");
 }
