@@ -294,3 +294,23 @@ TEST_F(HouseholdGenerationTest, UnwritableDiagnosticFileStopsTheGeneration) {
     EXPECT_EQ(fatalMessageOf([&] { list->initializeHouseholdsFromClusters(); }),
               "Error when writing " + (dir / "run" / "out" / "test" / "Households0.tst").string() + "\n");
 }
+
+// The asset generation reads the sector's irrigation water demands by
+// crop-water activity and month; a pair outside the table stops the run.
+TEST_F(HouseholdGenerationTest, GenerationFactsReadTheSectorsDemands) {
+    auto list = makeList({1});
+    MatrixDouble demands(2, 3);
+    for (int a = 0; a < 2; ++a)
+        for (int m = 0; m < 3; ++m) demands.setValue(a, m, 10.0 * a + m);
+    SectorFacts sector{17, 0.5, 0.8, &demands};
+    const GenerationFacts facts = list->generationFacts(sector);
+    EXPECT_EQ(facts.waterSystemEfficiency, 0.5);
+    EXPECT_EQ(facts.reUseCoefficient, 0.8);
+    EXPECT_EQ(facts.irrigationDemand(1, 2), 12.0);
+    EXPECT_EQ(fatalMessageOf([&] { facts.irrigationDemand(2, 0); }),
+              "Error: no irrigation water demand of crop-water activity[2] in month[0]\n");
+    // Without crop, perennial or livestock models nothing is known.
+    EXPECT_FALSE(facts.cropWaterActivity);
+    EXPECT_FALSE(facts.isPerennial);
+    EXPECT_FALSE(facts.isLivestock);
+}
