@@ -204,7 +204,9 @@ TEST_F(HouseholdGenerationTest, CharacteristicsComeFromTheReservedRows) {
             if (m->isHead() == 1) head = m;
         }
         ASSERT_NE(head, nullptr);
-        if (hasSex) EXPECT_EQ(head->getSex(), headSex);
+        if (hasSex) {
+            EXPECT_EQ(head->getSex(), headSex);
+        }
         ++row;
     }
 
