@@ -35,6 +35,7 @@ class cultivo;
 class CropSoil;
 class CropWater;
 class CropMorva;
+class AgentUserAssociation;
 
 // What a farm household reports about one object it owns: its farmstead
 // number (-1 when no owner was found), the row activity of the object's MILP
@@ -555,12 +556,31 @@ public:
     virtual void implementDeferredInvestments();
     virtual double implementInvestmentInObject(int index, double size, std::vector<double>& areas, int& flag);
     virtual void investInPermanentCrops(const std::vector<double>& areas);
+    // Spreads n units of an asset over the plots with free capacity in the
+    // layer, one inventory entry attached to each plot it uses.
+    virtual void placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self, double i,
+                                   int Age, int layer, double capacityPerUnit, int canBeAttachedToRentedPlot);
     void setColumnValue(int col, double x) { umf.at(static_cast<std::size_t>(col)) = x; }
     double getColumnValue(int col) const { return umf.at(static_cast<std::size_t>(col)); }
     // Owned land rows and the voluntary-exit activity.
     virtual void updateRHSOwnedPlots();
     virtual void clearRHSOwnedPlots();
     virtual void copyCoeffVoluntaryExit();
+    // Renting owned land out, plot capacities, land by remaining rental
+    // years and the capitalised value of own land and water
+    // (agentFOwnedLandRows.cpp).
+    virtual void copyCoeffActRentOutOwnedPlots();
+    virtual void updateRHSPlotCapacityConstraints();
+    virtual void updateRHSRemDurationConstraints();
+    virtual double estimateValueOfOwnLandAndWater();
+    // Disinvestment activities of the assets (agentFDisinvestment.cpp): the
+    // map from LP column to inventory entry, the activities' coefficients
+    // (cash-flow pairs appended to the list) and the booking of the sales
+    // the plan chose (returns the net proceeds).
+    virtual void copyCoeffDisinvestmentMILP();
+    virtual void copyDisinvestmentCoefficients(std::vector<flowEntry>& cashFlowPairs);
+    virtual double implementDisinvestments();
+    const std::map<int, int>& getDisinvestmentActivities() const { return disinvestmentActivities; }
     // ==== end of the copy-mode block =======================================
 
 protected:
@@ -720,4 +740,11 @@ private:
     // The closing steps common to both copy modes: income balance,
     // attributes, expected yields and water demands.
     void copyAttributesYieldsAndWater();
+    // Whether any object of the catalogue has disinvestment activities.
+    bool networkHasDisinvestActivities() const;
+    // The user association of the household's sector; stops the run when
+    // there is none.
+    const AgentUserAssociation& userAssociationOfSector() const;
+    // The payment stream of one disinvestment's saved interest, reused.
+    MatrixDouble disinvestmentStream;
 };

@@ -16,6 +16,7 @@
 #include "base/SettingsHandler.h"
 #include "crops/cultivo.h"
 #include "households/lsfarm.h"
+#include "landscape/tevraPlotCell.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/segment.h"
@@ -23,8 +24,14 @@
 #include "utilities/TimeHandler.h"
 
 void agentF::implementInvestmentPlan() {
-    // Disinvestments chosen by the plan are booked here with the
-    // disinvestment activities.
+    if (!disinvestmentActivities.empty()) {
+        // The sales' net proceeds are liquid means for the investments.
+        const double proceeds = implementDisinvestments();
+        AssetSales += proceeds;
+        const int capLiq = milpTemplate().getRowLiquidityCapacity();
+        checkVectorIndex(capLiq, varsRHS.size(), "row", "the liquidity row");
+        varsRHS[static_cast<std::size_t>(capLiq)] += proceeds;
+    }
     implementDeferredInvestments();
 
     std::vector<double> areas(static_cast<std::size_t>(std::max(getTypen(), 0)), 0.0);
@@ -205,9 +212,10 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
         const int age = livestock->getPurchaseAge(o.objectID);
         for (int k = 0; k < static_cast<int>(x); ++k)
             addAssetToInventory(" ", o.objectID, age, -1, -1, p, 1.0, 1.0, 0.0, 0.0, 0, -1);
+    } else if (o.plotCapacitySlot >= 0) {
+        placeAssetOnPlots(" ", o.objectID, p, x, e, r, 0, o.plotCapacitySlot, o.plotCapacityUsed,
+                          o.canBeAttachedToRentedPlot);
     } else {
-        // Assets that sit on plots are spread over them with the plot
-        // capacities; until then they are entered as one plain entry.
         addAssetToInventory(" ", o.objectID, 0, -1, -1, p, x, e, r, 0.0, 0, -1);
     }
     if (isPerennial(o.objectID)) {
@@ -274,4 +282,22 @@ int agentF::bookingColumnOfObject(const investmentObject& o, int limit, int repo
         exitWithError();
     }
     return c;
+}
+
+void agentF::placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self, double i,
+                               int Age, int layer, double capacityPerUnit, int canBeAttachedToRentedPlot) {
+    double remaining = n;
+    while (remaining > 1e-6) {
+        const auto [rest, plot] =
+            parcelList.getRemainingAssetDemand(remaining, layer, capacityPerUnit, canBeAttachedToRentedPlot);
+        if (plot == nullptr || remaining - rest <= 0.0) {
+            setErrorMessage("Error when assigning asset of type %d to agent %d [%d]: No plot with sufficient "
+                            "capacity!\n(Remaining size of investment good: %.4f)\n",
+                            objectID, FarmsteadID, getAgentID(), rest);
+            exitWithError();
+        }
+        addAssetToInventory(status, objectID, Age, plot->getCol(), plot->getRow(), PP, remaining - rest, self, i,
+                            capacityPerUnit, 1, layer);
+        remaining = rest;
+    }
 }
