@@ -28,10 +28,9 @@ void agentF::copyCoeffDisinvestmentMILP() {
         const int f = o.firstDisinvestActivity;
         if (f < 0) continue;
         if (o.soil >= 0) {
-            setErrorMessage("Error in <copyCoeffDisinvestmentMILP> for objID %d:Disinvestment not implemented for "
+            fail("Error in <copyCoeffDisinvestmentMILP> for objID %d:Disinvestment not implemented for "
                             "assets with land demand (Soil > -1), such as perennials\n ",
                             e.objectID);
-            exitWithError();
         }
         bool assigned = false;
         for (int c = f; c < f + o.numDisinvestActivities; ++c) {
@@ -59,10 +58,9 @@ void agentF::copyDisinvestmentCoefficients(std::vector<flowEntry>& cashFlowPairs
         const assetInventoryEntry& e = binv[static_cast<std::size_t>(k)];
         if (e.objectID == -1 || e.Age <= 0) continue;
         if (c >= columns) {
-            setErrorMessage("Error in <copyCoeffDisinvestmentMILP>: disinvestment activity [%d] of objID %d outside "
+            fail("Error in <copyCoeffDisinvestmentMILP>: disinvestment activity [%d] of objID %d outside "
                             "the %d columns of the MILP\n",
                             c, e.objectID, columns);
-            exitWithError();
         }
         const investmentObject& o = record(getInvestmentObjectIndex(e.objectID));
         const int a = e.Age;

@@ -282,10 +282,9 @@ void agentF::placeAssetOnPlots(const std::string& status, int objectID, double P
         const auto [rest, plot] =
             parcelList.getRemainingAssetDemand(remaining, layer, capacityPerUnit, canBeAttachedToRentedPlot);
         if (plot == nullptr || remaining - rest <= 0.0) {
-            setErrorMessage("Error when assigning asset of type %d to agent %d [%d]: No plot with sufficient "
+            fail("Error when assigning asset of type %d to agent %d [%d]: No plot with sufficient "
                             "capacity!\n(Remaining size of investment good: %.4f)\n",
                             objectID, FarmsteadID, getAgentID(), rest);
-            exitWithError();
         }
         addAssetToInventory(status, objectID, Age, plot->getCol(), plot->getRow(), PP, remaining - rest, self, i,
                             capacityPerUnit, 1, layer);

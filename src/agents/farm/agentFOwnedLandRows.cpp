@@ -85,16 +85,14 @@ void agentF::copyCoeffActRentOutOwnedPlots() {
     mpPrbl& t = milpTemplate();
     const int columns = t.getNumCols();
     if (first >= columns) {
-        setErrorMessage("Error in <copyCoeffActRentOutOwnedPlots>: First act [%d] for own plots out of bounds\n", first);
-        exitWithError();
+        fail("Error in <copyCoeffActRentOutOwnedPlots>: First act [%d] for own plots out of bounds\n", first);
     }
     if (first < 0) return;
     const AgentUserAssociation& association = userAssociationOfSector();
     auto setObjective = [&](int column, double value) {
         if (column >= columns) {
-            setErrorMessage("Error in <copyCoeffActRentOutOwnedPlots>: Activity [%d] for own plots out of bounds\n",
+            fail("Error in <copyCoeffActRentOutOwnedPlots>: Activity [%d] for own plots out of bounds\n",
                             column);
-            exitWithError();
         }
         t.setObjCoefficient(column, value);
     };
@@ -150,10 +148,9 @@ double agentF::estimateValueOfOwnLandAndWater() {
             const double p = association.getExpectedRent(s);
             if (p == 0.0) continue;
             if (p < 1.0 / getWaehrung()) {
-                setErrorMessage("Error in <estimateValueOfOwnLandAndWater>\nReceived too small or negative shadow "
+                fail("Error in <estimateValueOfOwnLandAndWater>\nReceived too small or negative shadow "
                                 "price[%f]\nCheck input file of segment[%d][%d]\n",
                                 p, PopulationID, SegmentID);
-                exitWithError();
             }
             value += k * p * plotSize;
         }
@@ -174,8 +171,7 @@ double agentF::estimateValueOfOwnLandAndWater() {
     if (value == 0.0) return 0.0;
     const double r = depositRate();
     if (r == 0.0) {
-        setErrorMessage("Error: Agent[%d] retrieves interest rate of %f\nDivision by zero\n", FarmsteadID, r);
-        exitWithError();
+        fail("Error: Agent[%d] retrieves interest rate of %f\nDivision by zero\n", FarmsteadID, r);
     }
     return value / r;
 }
@@ -183,9 +179,8 @@ double agentF::estimateValueOfOwnLandAndWater() {
 const AgentUserAssociation& agentF::userAssociationOfSector() const {
     const AgentUserAssociation* association = services.userAssociation(getCatchmentID(), getSectorID());
     if (association == nullptr) {
-        setErrorMessage("Error: agent[%d] finds no user association of sector[%d][%d]\n", FarmsteadID, getCatchmentID(),
+        fail("Error: agent[%d] finds no user association of sector[%d][%d]\n", FarmsteadID, getCatchmentID(),
                         getSectorID());
-        exitWithError();
     }
     return *association;
 }
