@@ -1,0 +1,335 @@
+// Disinvestment activities of the farm household's assets, renting owned
+// land out, plot-capacity and remaining-duration rows and the value of own
+// land and water, on the small farm template (tests/data/farm/copyTemplate.dat:
+// land row 0, labour row 1, liquidity row 2, cash rows 2 to 4; column 2 an
+// investment activity, column 3 free for a disinvestment or rent-out
+// activity).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FarmTestSupport.h"
+#include "base/LandMarketParameters.h"
+
+namespace farmtest {
+namespace {
+
+constexpr int kDisinvestColumn = 3;
+
+// Annuity loan arithmetic as written in textbooks, to check the household's
+// figures against: capital recovery factor, average capital factor and the
+// value not yet repaid after a years.
+double annuity(int n, double i) {
+    const double q = 1.0 + i;
+    return std::pow(q, n) * (q - 1.0) / (std::pow(q, n) - 1.0);
+}
+double remaining(int n, int a, double V, double i) {
+    const double q = 1.0 + i;
+    return V * (std::pow(q, n) - std::pow(q, a)) / (std::pow(q, n) - 1.0);
+}
+
+class DisinvestmentTest : public FarmTest {
+protected:
+    void SetUp() override {
+        data.typen = 1;
+        FarmTest::SetUp();
+        addFarmTemplate(0, "farm/copyTemplate.dat", 1);
+    }
+    void TearDown() override {
+        landMarketParameters = LandMarketParameters{};
+        FarmTest::TearDown();
+    }
+    mpPrbl& plan() { return *templates[1][0]; }
+
+    // A tractor of 200 h labour capacity that can be sold through column 3:
+    // half its book value back, a top-up of 30 less 5 per year of age.
+    static investmentObject tractor() {
+        investmentObject o = makeObject(5, 10, 2, 1);
+        o.purPrice = 1000.0;
+        o.RhsValue = 200.0;
+        o.firstDisinvestActivity = kDisinvestColumn;
+        o.numDisinvestActivities = 1;
+        o.shareResaleValue = 0.5;
+        o.resaleTopup = 30.0;
+        o.reducedResaleTopupPerYearOfAge = 5.0;
+        return o;
+    }
+    std::unique_ptr<agentF> farm() {
+        auto f = household();
+        f->updateAgentZRow();
+        const double rhs[] = {10.0, 1000.0, 8000.0, 1e6, 0.0};
+        for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
+        return f;
+    }
+    // Replaces the population by the full fixture with its MILP indices of
+    // the household set: owned-land rows from `firstRow`, rent-out columns
+    // from `firstAct`; no voluntary exit, income rows or user marks.
+    void usePopulationWithOwnedPlots(int firstRow, int firstAct) {
+        std::string text = readFile(testsupport::dataPath("population/full_pop.dat"));
+        auto replace = [&](const std::string& from, const std::string& to) {
+            const auto at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, from.size(), to);
+        };
+        replace("\n40\n", "\n-1\n");
+        replace("30 31 32", "-1 -1 -1");
+        replace("33 34", std::to_string(firstRow) + " " + std::to_string(firstAct));
+        replace("0 50 51", "0 -1 -1");
+        const std::string path = (dir / "pop.dat").string();
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+        PopulationSetup setup;
+        setup.fullDemography = true;
+        setup.userDefinedCharacteristics = true;
+        setup.speclMdl = 5;
+        setup.numLabourSpans = [] { return 2; };
+        setup.numNutrients = [] { return 1; };
+        populations[0] = std::make_unique<c_liste>(0, setup);
+        populations[0]->readInputFromFile(path);
+    }
+};
+
+TEST_F(DisinvestmentTest, AssetsGetTheNetworksDisinvestmentActivitiesInInventoryOrder) {
+    investmentObject o = tractor();
+    o.firstDisinvestActivity = 2;
+    o.numDisinvestActivities = 2;
+    catalogue.push_back(o);
+    auto f = farm();
+    f->addAssetToInventory(" ", 5, 1, -1, -1, 1000.0, 1.0, 1.0, 0.0, 0.0, 0, -1);  // 0: column 2
+    f->addAssetToInventory(" ", 5, 0, -1, -1, 1000.0, 1.0, 1.0, 0.0, 0.0, 0, -1);  // bought this year
+    f->addAssetToInventory("r", 5, 3, -1, -1, 1000.0, 1.0, 1.0, 0.0, 0.0, 0, -1);  // rented in
+    f->addAssetToInventory("l", 5, 3, -1, -1, 1000.0, 1.0, 1.0, 0.0, 0.0, 0, -1);  // lent out
+    f->addAssetToInventory(" ", 5, 2, -1, -1, 1000.0, 1.0, 1.0, 0.0, 0.0, 0, -1);  // 4: column 3
+    f->addAssetToInventory(" ", 5, 3, -1, -1, 1000.0, 1.0, 1.0, 0.0, 0.0, 0, -1);  // none left
+    testing::internal::CaptureStderr();
+    f->copyCoeffDisinvestmentMILP();
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::map<int, int> expected = {{2, 0}, {3, 4}};
+    EXPECT_EQ(f->getDisinvestmentActivities(), expected);
+    EXPECT_NE(log.find("Warning <copyCoeffDisinvestmentMILP>: Agent had more assets with objectID '5'  than "
+                       "disinvestment activities for this objectID\n"),
+              std::string::npos)
+        << log;
+
+    // Assets with land demand cannot be sold this way.
+    catalogue[0].soil = 0;
+    f->setPtrToInvestmentObjects(&catalogue);
+    EXPECT_EQ(fatalMessageOf([&] { f->copyCoeffDisinvestmentMILP(); }),
+              "Error in <copyCoeffDisinvestmentMILP> for objID 5:Disinvestment not implemented for assets with land "
+              "demand (Soil > -1), such as perennials\n ");
+}
+
+// Worked out by hand for 2 tractors of age 4 (lifespan 10), bought at 1000
+// each with 40 % own money and a 6 % loan, deposit rate 4 %:
+// book value 0.6 x 1000 = 600, resale 0.5 x 600 + 30 - 4 x 5 = 310,
+// loan left 600 x (1.06^10 - 1.06^4) / (1.06^10 - 1) = 400.86409,
+// interest saved over years 4 to 9, discounted at 4 %: 79.43691,
+// objective (310 - 600 + 79.43691) x 0.04 = -8.42252,
+// interest on own money 0.5822736 x 1000 x 0.4 = 232.90944.
+TEST_F(DisinvestmentTest, InvestmentModeWritesTheDisinvestmentActivityOfAnAsset) {
+    catalogue.push_back(tractor());
+    auto f = farm();
+    f->addAssetToInventory(" ", 5, 4, -1, -1, 1000.0, 2.0, 0.4, 0.06, 0.0, 0, -1);
+    f->copyCoeffDisinvestmentMILP();
+    f->copyLPdataInvMode(0);
+    mpPrbl& t = plan();
+    EXPECT_DOUBLE_EQ(t.getUpperBound(kDisinvestColumn), 2.0);
+    EXPECT_DOUBLE_EQ(t.getValueInMatrix(1, kDisinvestColumn), 200.0);  // labour capacity given back
+    EXPECT_DOUBLE_EQ(t.getValueInMatrix(2, kDisinvestColumn), 90.86409);  // -(resale - loan left)
+    EXPECT_DOUBLE_EQ(t.getValueInMatrix(3, kDisinvestColumn), -232.90944);
+    EXPECT_DOUBLE_EQ(t.getObjCoefficient(kDisinvestColumn), -8.42252);
+
+    // Selling the whole entry at once: bound 1, every coefficient for 2 units.
+    catalogue[0].disinvestCompletely = 1;
+    f->copyLPdataInvMode(0);
+    EXPECT_DOUBLE_EQ(t.getUpperBound(kDisinvestColumn), 1.0);
+    EXPECT_DOUBLE_EQ(t.getValueInMatrix(1, kDisinvestColumn), 400.0);
+    EXPECT_DOUBLE_EQ(t.getValueInMatrix(3, kDisinvestColumn), -465.81889);
+
+    // Without a cash-flow row the activities add no cash-flow pairs; an
+    // activity beyond the template's columns stops the run.
+    std::vector<flowEntry> pairs;
+    f->copyDisinvestmentCoefficients(pairs);
+    EXPECT_TRUE(pairs.empty());
+    catalogue[0].firstDisinvestActivity = 4;
+    f->copyCoeffDisinvestmentMILP();
+    EXPECT_EQ(fatalMessageOf([&] { f->copyDisinvestmentCoefficients(pairs); }),
+              "Error in <copyCoeffDisinvestmentMILP>: disinvestment activity [4] of objID 5 outside the 4 columns of "
+              "the MILP\n");
+}
+
+TEST_F(DisinvestmentTest, AFullySelfFinancedAssetSavesNoInterestAndOwesNothing) {
+    catalogue.push_back(tractor());
+    auto f = farm();
+    f->addAssetToInventory(" ", 5, 4, -1, -1, 1000.0, 1.0, 1.0, 0.0, 0.0, 0, -1);
+    f->copyCoeffDisinvestmentMILP();
+    f->copyLPdataInvMode(0);
+    EXPECT_DOUBLE_EQ(plan().getValueInMatrix(2, kDisinvestColumn), -310.0);
+    EXPECT_DOUBLE_EQ(plan().getObjCoefficient(kDisinvestColumn), (310.0 - 600.0) * 0.04);
+}
+
+// The booking of the sales the plan chose: units sold, what stays in the
+// inventory, the capacity given back and the accounts.
+TEST_F(DisinvestmentTest, TheSalesThePlanChoseAreBooked) {
+    struct Case {
+        const char* what;
+        double units;
+        int divisible;
+        int completely;
+        double solution;
+        double sold;
+        double kept;  // 0: the entry leaves the inventory
+    };
+    const Case cases[] = {
+        {"indivisible, 1.6 of 3 units sells 2", 3.0, 0, 0, 1.6, 2.0, 1.0},
+        {"indivisible, 1.6 of 1.5 units sells them all", 1.5, 0, 0, 1.6, 1.5, 0.0},
+        {"divisible, 0.7 of 3 units", 3.0, 1, 0, 0.7, 0.7, 2.3},
+        {"all at once, 0.3 sells the whole entry", 4.0, 0, 1, 0.3, 4.0, 0.0},
+        {"indivisible, 0.3 rounds to no unit: nothing sold, no top-up", 3.0, 0, 0, 0.3, 0.0, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        catalogue.assign(1, tractor());
+        catalogue[0].divisible = c.divisible;
+        catalogue[0].disinvestCompletely = c.completely;
+        auto f = farm();
+        f->setLiquidMeans(500.0);
+        f->setEquityCapital(3000.0);
+        f->setDebtCapital(2000.0);
+        f->addAssetToInventory(" ", 5, 4, -1, -1, 1000.0, c.units, 0.4, 0.06, 0.0, 0, -1);
+        f->copyCoeffDisinvestmentMILP();
+        f->setColumnValue(kDisinvestColumn, c.solution);
+        f->implementInvestmentPlan();
+
+        const double x = c.sold;
+        const double net = x > 0.0 ? 0.6 * 1000.0 * x * 0.5 + 30.0 - 20.0 - remaining(10, 4, 0.6 * x * 1000.0, 0.06)
+                                   : 0.0;
+        const double equity = remaining(10, 4, 0.4 * x * 1000.0, 0.04);
+        EXPECT_NEAR(f->getLiquidMeans(), 500.0 + net, 1e-9);
+        EXPECT_NEAR(f->getDebtCapital(), 2000.0 - remaining(10, 4, 0.6 * x * 1000.0, 0.06), 1e-9);
+        EXPECT_NEAR(f->getEquityCapital(), 3000.0 + (x > 0.0 ? net - equity : 0.0), 1e-9);
+        EXPECT_NEAR(f->getTotalAssets(), f->getEquityCapital() + f->getDebtCapital(), 1e-9);
+        EXPECT_NEAR(f->getRHS(1), 1000.0 - 200.0 * x, 1e-9);  // labour capacity sold
+        EXPECT_NEAR(f->getRHS(2), 8000.0 + net, 1e-5);        // proceeds are liquid means for investing
+        if (c.kept > 0.0) {
+            EXPECT_NEAR(f->getAssetUnits(0), c.kept, 1e-12);
+            EXPECT_EQ(f->getNumberOfInventarizedAssets(), 1);
+        } else {
+            EXPECT_EQ(f->getNumberOfInventarizedAssets(), 0);
+        }
+    }
+}
+
+// The figure worked out for the first case above: 2 units sold for
+// 0.6 x 1000 x 2 x 0.5 + 30 - 20 = 610, loan left 801.72818, net -191.72818.
+TEST_F(DisinvestmentTest, TheNetProceedsOfASaleWorkedOutByHand) {
+    investmentObject o = tractor();
+    o.divisible = 0;
+    catalogue.push_back(o);
+    auto f = farm();
+    f->addAssetToInventory(" ", 5, 4, -1, -1, 1000.0, 3.0, 0.4, 0.06, 0.0, 0, -1);
+    f->copyCoeffDisinvestmentMILP();
+    f->setColumnValue(kDisinvestColumn, 1.6);
+    EXPECT_NEAR(f->implementDisinvestments(), -191.72818, 1e-5);
+    EXPECT_NEAR(f->getDebtCapital(), -801.72818, 1e-5);
+}
+
+TEST_F(DisinvestmentTest, ASoldAssetsReplacementIsBoughtInTheSameBooking) {
+    investmentObject o = tractor();
+    o.zombieObjectWhenDisinvest = 6;
+    catalogue.push_back(o);
+    investmentObject replacement = makeObject(6, 5, 0, 1);
+    replacement.purPrice = 100.0;
+    replacement.shareEC = 1.0;
+    replacement.RhsValue = 10.0;
+    catalogue.push_back(replacement);
+    auto f = farm();
+    f->addAssetToInventory(" ", 5, 4, -1, -1, 1000.0, 2.0, 1.0, 0.0, 0.0, 0, -1);
+    f->copyCoeffDisinvestmentMILP();
+    f->setColumnValue(kDisinvestColumn, 2.0);
+    f->setColumnValue(0, 0.0);
+    f->implementInvestmentPlan();
+    EXPECT_TRUE(f->getDeferredInvestments().empty());
+    ASSERT_EQ(f->getNumberOfInventarizedAssets(), 1);
+    bool found = false;
+    for (int k = 0; k < f->getNumberOfAssets(); ++k) found = found || (f->getAssetObjectID(k) == 6 && f->getAssetAge(k) == 0);
+    EXPECT_TRUE(found);
+    EXPECT_NEAR(f->getRHS(1), 1000.0 - 2 * 200.0 + 2 * 10.0, 1e-9);  // two replacements
+}
+
+// Owned land is rented out at the association's expected rent: by soil type
+// times the plot size (here the standard land rent of land-market mode 1).
+TEST_F(DisinvestmentTest, RentingOwnedLandOutEarnsTheExpectedRent) {
+    usePopulationWithOwnedPlots(0, kDisinvestColumn);
+    settings().setLandmMdl(1);
+    landMarketParameters.standardLandRent = {120.0};
+    auto f = farm();
+    f->copyLPdataInvMode(0);
+    EXPECT_DOUBLE_EQ(plan().getObjCoefficient(kDisinvestColumn), 120.0 * getPlotSize());
+
+    // Columns beyond the template.
+    usePopulationWithOwnedPlots(0, 4);
+    EXPECT_EQ(fatalMessageOf([&] { f->copyCoeffActRentOutOwnedPlots(); }),
+              "Error in <copyCoeffActRentOutOwnedPlots>: First act [4] for own plots out of bounds\n");
+    data.typen = 2;
+    useBasicData(data);
+    usePopulationWithOwnedPlots(0, kDisinvestColumn);
+    EXPECT_EQ(fatalMessageOf([&] { f->copyCoeffActRentOutOwnedPlots(); }),
+              "Error in <copyCoeffActRentOutOwnedPlots>: Activity [4] for own plots out of bounds\n");
+}
+
+TEST_F(DisinvestmentTest, OwnedLandRowsHoldTheOwnedPlotsAndAreClearedAfterTheBooking) {
+    usePopulationWithOwnedPlots(4, -1);
+    auto f = farm();
+    f->setPlotsPerType(0, 3);
+    f->updateRHSOwnedPlots();
+    EXPECT_DOUBLE_EQ(f->getRHS(4), 3.0 * getPlotSize());
+    f->clearRHSOwnedPlots();
+    EXPECT_DOUBLE_EQ(f->getRHS(4), 0.0);
+    usePopulationWithOwnedPlots(5, -1);
+    EXPECT_EQ(fatalMessageOf([&] { f->updateRHSOwnedPlots(); }),
+              "Error in <updateRHSOwnedPlots>: First row [5] for own plots out of bounds\n");
+    EXPECT_EQ(fatalMessageOf([&] { f->clearRHSOwnedPlots(); }),
+              "Error in <clearRHSOwnedPlots>: First row [5] for own plots out of bounds\n");
+}
+
+// The value of own land: plots x rent x plot size, capitalised at the
+// deposit rate; with rental activity the sector's average shadow prices of
+// land and water, less the water payments.
+TEST_F(DisinvestmentTest, TheValueOfOwnLandAndWaterIsItsCapitalisedRent) {
+    auto f = farm();
+    f->setPlotsPerType(0, 3);
+    settings().setLandmMdl(1);
+    EXPECT_DOUBLE_EQ(f->estimateValueOfOwnLandAndWater(), 0.0);  // no rent known
+    landMarketParameters.standardLandRent = {120.0};
+    EXPECT_DOUBLE_EQ(f->estimateValueOfOwnLandAndWater(), 3 * 120.0 * getPlotSize() / 0.04);
+    landMarketParameters.standardLandRent = {-5.0};
+    EXPECT_EQ(fatalMessageOf([&] { f->estimateValueOfOwnLandAndWater(); }),
+              "Error in <estimateValueOfOwnLandAndWater>\nReceived too small or negative shadow price[-5.000000]\n"
+              "Check input file of segment[0][0]\n");
+
+    // Rental activity: the average of the households' land shadow prices.
+    settings().setLandmMdl(2);
+    landMarketParameters.RENTAL_ACTIVITY = 1;
+    associations[0][0] = std::make_unique<TestAssociation>();
+    AgentUserAssociation& a = *associations[0][0];
+    a.addShadowPriceLand(0, 100.0);
+    a.addShadowPriceLand(0, 60.0);
+    a.addShadowPriceCountLand(2);
+    a.computeAverageShadowPrices();
+    EXPECT_DOUBLE_EQ(a.getAverageShadowPriceLand(0), 80.0);
+    EXPECT_DOUBLE_EQ(a.getExpectedRent(0), 80.0);
+    f->setPeriodRentPayments(40.0);
+    EXPECT_DOUBLE_EQ(f->estimateValueOfOwnLandAndWater(), (3 * 80.0 * getPlotSize() - 40.0) / 0.04);
+
+    rateSD = 0.0;
+    EXPECT_EQ(fatalMessageOf([&] { f->estimateValueOfOwnLandAndWater(); }),
+              "Error: Agent[7] retrieves interest rate of 0.000000\nDivision by zero\n");
+}
+
+}  // namespace
+}  // namespace farmtest
