@@ -13,6 +13,7 @@
 
 #include "FarmTestSupport.h"
 #include "base/LandMarketParameters.h"
+#include "landscape/tevraPlotCell.h"
 
 namespace farmtest {
 namespace {
@@ -329,6 +330,47 @@ TEST_F(DisinvestmentTest, TheValueOfOwnLandAndWaterIsItsCapitalisedRent) {
     rateSD = 0.0;
     EXPECT_EQ(fatalMessageOf([&] { f->estimateValueOfOwnLandAndWater(); }),
               "Error: Agent[7] retrieves interest rate of 0.000000\nDivision by zero\n");
+}
+
+// An asset that sits on plots is spread over the plots with free capacity in
+// its layer, one entry per plot.
+TEST_F(DisinvestmentTest, ABoughtAssetIsSpreadOverThePlotsWithFreeCapacity) {
+    investmentObject o = makeObject(8, 10, 2, 1);
+    o.purPrice = 0.0;
+    o.RhsValue = 0.0;
+    o.divisible = 1;
+    o.minimumSize = 0.0;
+    o.plotCapacitySlot = 0;
+    o.plotCapacityUsed = 1.0;
+    catalogue.push_back(o);
+    auto f = farm();
+    std::vector<std::unique_ptr<tevraPlotCell>> cells;
+    for (int row : {8, 7, 6}) {  // 3, 2 and 1 cells from the farmstead at (4, 5)
+        cells.push_back(std::make_unique<tevraPlotCell>(4, row, 0, 0));
+        cells.back()->setSoilType(0);
+        f->insertPlot(cells.back().get());
+    }
+    f->addAssetToInventory(" ", 8, 3, 4, 6, 0.0, 0.5, 1.0, 0.0, 1.0, 1, 0);  // half the nearest plot is taken
+    f->setColumnValue(2, 2.5);
+    f->implementInvestmentPlan();
+    // Each plot takes what its free capacity holds, in the parcel list's
+    // search order: the half-used plot (row 6) half a unit, the others one.
+    ASSERT_EQ(f->getNumberOfInventarizedAssets(), 4);
+    double total = 0.0;
+    for (int k = 1; k < 4; ++k) {
+        const assetInventoryEntry e = f->copyAsset(k);
+        EXPECT_DOUBLE_EQ(e.n, e.plotRow == 6 ? 0.5 : 1.0) << k;
+        EXPECT_EQ(e.Age, 0);
+        EXPECT_EQ(e.status, " ");
+        total += e.n;
+    }
+    EXPECT_DOUBLE_EQ(total, 2.5);
+    for (const auto& cell : cells) EXPECT_NEAR(cell->getFreeCapacity(0), 0.0, 1e-12);
+
+    // No capacity left: the run stops naming the units that found no plot.
+    EXPECT_EQ(fatalMessageOf([&] { f->placeAssetOnPlots(" ", 8, 0.0, 1.25, 1.0, 0.0, 0, 0, 1.0, 0); }),
+              "Error when assigning asset of type 8 to agent 7 [3]: No plot with sufficient capacity!\n(Remaining size "
+              "of investment good: 1.2500)\n");
 }
 
 }  // namespace
