@@ -373,5 +373,40 @@ TEST_F(DisinvestmentTest, ABoughtAssetIsSpreadOverThePlotsWithFreeCapacity) {
               "of investment good: 1.2500)\n");
 }
 
+// The template with a plot-capacity row (row 4: layer 0, rented plots
+// counted) and a remaining-duration row (row 3: soil type 0, at least 2
+// rental years left), read with assets on land and land-market mode 2.
+TEST_F(DisinvestmentTest, PlotCapacityAndRemainingDurationRowsFollowThePlots) {
+    setAssetsWithLand(1);
+    settings().setLandmMdl(2);
+    const std::string path = (dir / "capacities.dat").string();
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    std::fputs((readFile(testsupport::dataPath("farm/copyTemplate.dat")) + "\n1\n4 0 1\n1\n0 2 3\n").c_str(), out);
+    std::fclose(out);
+    templates[1][0] = std::make_unique<mpPrbl>(1, 0);
+    templates[1][0]->LP_readInputFromFile(path, 1);
+    templates[1][0]->resetToOrigMatrix();
+
+    catalogue.push_back(tractor());
+    auto f = farm();
+    std::vector<std::unique_ptr<tevraPlotCell>> cells;
+    for (int row : {8, 7, 6}) {
+        cells.push_back(std::make_unique<tevraPlotCell>(4, row, 0, 0));
+        cells.back()->setSoilType(0);
+        f->insertPlot(cells.back().get());
+    }
+    cells[0]->setStatusRented(1);  // one year left: not enough for the duration row
+    f->addAssetToInventory(" ", 5, 3, 4, 7, 0.0, 0.25, 1.0, 0.0, 1.0, 1, 0);
+    f->updateStartPeriodRHS();
+    EXPECT_DOUBLE_EQ(f->getRHS(4), 3.0 - 0.25);          // free capacity, the rented plot included
+    EXPECT_DOUBLE_EQ(f->getRHS(3), 2.0 * getPlotSize());  // own plots and rentals of 2 years and more
+    // The start of the period also assigns the disinvestment activities.
+    EXPECT_EQ(f->getDisinvestmentActivities(), (std::map<int, int>{{kDisinvestColumn, 0}}));
+    cells[0]->setRentalYears(2);
+    f->updateRHSRemDurationConstraints();
+    EXPECT_DOUBLE_EQ(f->getRHS(3), 3.0 * getPlotSize());
+    setAssetsWithLand(0);
+}
+
 }  // namespace
 }  // namespace farmtest
