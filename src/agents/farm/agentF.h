@@ -532,6 +532,7 @@ public:
     // Expected yields and water demands into the working copy.
     virtual void copyExpectedYieldsIntoMILP();
     virtual void copyExpectedWaterDemandsIntoMILP();
+    void copyExpectedExternalYieldsIntoMILP();
     void setExpectedPrice(int commodity, double price) { erw_preise.at(static_cast<std::size_t>(commodity)) = price; }
     void setExpectedYield(int activity, int nru, double yield, double stover) {
         expYlds.at(static_cast<std::size_t>(activity)).at(static_cast<std::size_t>(nru)) = {yield, stover};
