@@ -67,18 +67,20 @@ protected:
     }
     // Replaces the population by the full fixture with its MILP indices of
     // the household set: owned-land rows from `firstRow`, rent-out columns
-    // from `firstAct`; no voluntary exit, income rows or user marks.
-    void usePopulationWithOwnedPlots(int firstRow, int firstAct) {
+    // from `firstAct`, the voluntary-exit column and one user mark (whom,
+    // column to mark, column to unmark); no income rows.
+    void usePopulationWithOwnedPlots(int firstRow, int firstAct, int exitColumn = -1,
+                                     const std::string& userMark = "0 -1 -1") {
         std::string text = readFile(testsupport::dataPath("population/full_pop.dat"));
         auto replace = [&](const std::string& from, const std::string& to) {
             const auto at = text.find(from);
             ASSERT_NE(at, std::string::npos) << from;
             text.replace(at, from.size(), to);
         };
-        replace("\n40\n", "\n-1\n");
+        replace("\n40\n", "\n" + std::to_string(exitColumn) + "\n");
         replace("30 31 32", "-1 -1 -1");
         replace("33 34", std::to_string(firstRow) + " " + std::to_string(firstAct));
-        replace("0 50 51", "0 -1 -1");
+        replace("0 50 51", userMark);
         const std::string path = (dir / "pop.dat").string();
         std::FILE* f = std::fopen(path.c_str(), "w");
         std::fputs(text.c_str(), f);
@@ -406,6 +408,105 @@ TEST_F(DisinvestmentTest, PlotCapacityAndRemainingDurationRowsFollowThePlots) {
     f->updateRHSRemDurationConstraints();
     EXPECT_DOUBLE_EQ(f->getRHS(3), 3.0 * getPlotSize());
     setAssetsWithLand(0);
+}
+
+// The fatal messages of the copy modes, the booking and the land rows that
+// the tests above do not reach, each with the set-up that leads to it.
+TEST_F(DisinvestmentTest, MessagesOfTheCopyModesTheBookingAndTheLandRows) {
+    // Adult-labour binaries with two labour spans.
+    {
+        std::string text = readFile(testsupport::dataPath("farm/copyTemplate.dat"));
+        const std::string from = "0 0 0 0 0 0\n1 1\n0\n";
+        ASSERT_NE(text.find(from), std::string::npos);
+        text.replace(text.find(from), from.size(), "0 0 0 0 0 0\n2 1\n1\n0 1\n2 3\n");
+        const std::string path = (dir / "twoSpans.dat").string();
+        std::FILE* out = std::fopen(path.c_str(), "w");
+        std::fputs(text.c_str(), out);
+        std::fclose(out);
+        templates[1][0] = std::make_unique<mpPrbl>(1, 0);
+        templates[1][0]->LP_readInputFromFile(path, 1);
+        templates[1][0]->resetToOrigMatrix();
+        auto f = farm();
+        EXPECT_EQ(fatalMessageOf([&] { f->copyLPdataInvMode(0); }),
+                  "Error: fixing adult labor not yet implemented for 2 labor spans\n");
+        EXPECT_EQ(fatalMessageOf([&] { f->copyLPdataPrdMode(0); }),
+                  "Error[2]: fixing adult labor only implemented for 1 labor span\n");
+        addFarmTemplate(0, "farm/copyTemplate.dat", 1);
+    }
+    // A capacity row outside the household's rows.
+    {
+        investmentObject o = tractor();
+        o.purPrice = 0.0;
+        o.LpCapacity = 7;
+        catalogue.assign(1, o);
+        auto f = farm();
+        f->setColumnValue(2, 2.0);
+        EXPECT_EQ(fatalMessageOf([&] { f->implementInvestmentPlan(); }),
+                  "Error: RHS value[7] of object[5] outsidenon-zero rows[5]\nCheck basic data and network input "
+                  "files\n");
+        catalogue.clear();
+    }
+    // User marks of the population.
+    struct Mark {
+        const char* mark;
+        const char* message;
+    };
+    const Mark marks[] = {
+        {"0 50 -1", "Error for agent 7: Access overrun in 'bprod' (4)\nCheck 'lpColMark' (50) of userMark 0"},
+        {"0 -1 51", "Error for agent 7: Access overrun in 'bprod' (cols: 4)\nCheck 'lpColUnmark' (51) of userMark 0"},
+        {"2 -1 -1", "Error for agent 7: Invalid value 2 for whomToMark\nCheck 'whomToMark' of userMark 0"},
+    };
+    for (const Mark& m : marks) {
+        SCOPED_TRACE(m.mark);
+        usePopulationWithOwnedPlots(-1, -1, -1, m.mark);
+        auto f = farm();
+        EXPECT_EQ(fatalMessageOf([&] { f->implementInvestmentPlan(); }), m.message);
+    }
+    // The voluntary-exit column beyond the template.
+    {
+        usePopulationWithOwnedPlots(-1, -1, 4);
+        auto f = farm();
+        EXPECT_EQ(fatalMessageOf([&] { f->copyLPdataInvMode(0); }),
+                  "Error in <copyCoeffVoluntaryExit>: Activity [4] for opportunity wage out of bounds\n");
+    }
+    // Owned-land rows of the second soil type beyond the household's rows.
+    {
+        data.typen = 2;
+        useBasicData(data);
+        usePopulationWithOwnedPlots(4, -1);
+        auto f = farm();
+        EXPECT_EQ(fatalMessageOf([&] { f->updateRHSOwnedPlots(); }),
+                  "Error in <updateRHSOwnedPlots>: Row [5] for own plots out of bounds\n");
+        EXPECT_EQ(fatalMessageOf([&] { f->clearRHSOwnedPlots(); }),
+                  "Error in <clearRHSOwnedPlots>: Row [5] for own plots out of bounds\n");
+    }
+}
+
+// A planned investment that cannot be brought within the liquidity before
+// it falls below its minimum size is given up with a warning.
+TEST_F(DisinvestmentTest, AnInvestmentReducedBelowItsMinimumSizeIsGivenUp) {
+    investmentObject o = tractor();
+    o.purPrice = 10.0;
+    o.shareEC = 1.0;
+    o.divisible = 0;
+    o.minimumSize = 5.0;
+    o.firstDisinvestActivity = -1;
+    catalogue.push_back(o);
+    auto f = farm();
+    f->setRHS(2, 30.0);
+    f->setLiquidMeans(30.0);
+    f->setColumnValue(2, 12.0);
+    testing::internal::CaptureStderr();
+    f->implementInvestmentPlan();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Warning[2]: Agent[7]: Floating point problems when investing in object[5]\nReduced "
+                       "investment size from 12.000000 to 0.000000"),
+              std::string::npos)
+        << log;
+    EXPECT_DOUBLE_EQ(f->getColumnValue(2), 0.0);
+    EXPECT_DOUBLE_EQ(f->getRHS(2), 30.0);
+    EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 30.0);
+    EXPECT_EQ(f->getNumberOfInventarizedAssets(), 0);
 }
 
 }  // namespace
