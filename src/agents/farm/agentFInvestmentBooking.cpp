@@ -201,8 +201,9 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
 
     const lsfarm* livestock = services.livestockTypes();
     if (getLivstMdl() == 1 && livestock != nullptr && livestock->hasType(o.objectID)) {
-        // One inventory entry per whole animal; the herd takes its animals
-        // with the herd model.
+        // One inventory entry per whole animal.
+        // HERD: each of these animals also joins the household's herd
+        // (ls_list::addUnit(objectID, age)) once agentF holds the herd.
         const int age = livestock->getPurchaseAge(o.objectID);
         for (int k = 0; k < static_cast<int>(x); ++k)
             addAssetToInventory(" ", o.objectID, age, -1, -1, p, 1.0, 1.0, 0.0, 0.0, 0, -1);

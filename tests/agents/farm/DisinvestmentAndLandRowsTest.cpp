@@ -270,9 +270,10 @@ TEST_F(DisinvestmentTest, RentingOwnedLandOutEarnsTheExpectedRent) {
     usePopulationWithOwnedPlots(0, kDisinvestColumn);
     settings().setLandmMdl(1);
     landMarketParameters.standardLandRent = {120.0};
+    settings().setPlotSize(0.5);
     auto f = farm();
     f->copyLPdataInvMode(0);
-    EXPECT_DOUBLE_EQ(plan().getObjCoefficient(kDisinvestColumn), 120.0 * getPlotSize());
+    EXPECT_DOUBLE_EQ(plan().getObjCoefficient(kDisinvestColumn), 60.0);  // 0.5 ha plots
 
     // Columns beyond the template.
     usePopulationWithOwnedPlots(0, 4);
@@ -507,6 +508,26 @@ TEST_F(DisinvestmentTest, AnInvestmentReducedBelowItsMinimumSizeIsGivenUp) {
     EXPECT_DOUBLE_EQ(f->getRHS(2), 30.0);
     EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 30.0);
     EXPECT_EQ(f->getNumberOfInventarizedAssets(), 0);
+}
+
+// By NRU (crop models 1 and 3) the rent of the NRU's main soil type, or
+// with TYPE_NRU_ASSIGN 2 the rents of its soil types weighted by their
+// plots; no plot-size factor.
+TEST_F(DisinvestmentTest, RentingOwnedLandOutByNruTakesTheRentOfItsSoilTypes) {
+    data.cropg = 1;
+    data.typen = 2;
+    data.nru = 2;
+    data.typeNruAssign = 1;
+    useBasicData(data);
+    settings().setLandmMdl(1);
+    settings().setPlotSize(0.5);
+    landMarketParameters.standardLandRent = {120.0, 80.0};
+    usePopulationWithOwnedPlots(-1, 2);
+    auto f = household();
+    f->assignPlotsPerType();  // NRU k holds soil type k
+    f->copyCoeffActRentOutOwnedPlots();
+    EXPECT_DOUBLE_EQ(plan().getObjCoefficient(2), 120.0);
+    EXPECT_DOUBLE_EQ(plan().getObjCoefficient(3), 80.0);
 }
 
 }  // namespace
