@@ -104,7 +104,7 @@ double agentF::implementDisinvestments() {
         double x = umf[static_cast<std::size_t>(c)];
         if (x <= 1e-6) continue;
         assetInventoryEntry& e = binv[static_cast<std::size_t>(k)];
-        if (e.objectID == -1) continue;
+        if (e.objectID == -1 || e.Age < 0) continue;  // free or retired: nothing left to sell
         const investmentObject& o = record(getInvestmentObjectIndex(e.objectID));
         if (o.divisible == 0) x = std::min(e.n, round2(1.0, x));
         if (o.disinvestCompletely > 0) x = e.n;
@@ -121,9 +121,12 @@ double agentF::implementDisinvestments() {
         else
             deinventarizeAsset(k, 1, 1);
 
-        checkVectorIndex(o.LpCapacity, varsRHS.size(), "row", "the capacity row of a disinvested object");
-        double& capacity = varsRHS[static_cast<std::size_t>(o.LpCapacity)];
-        capacity = round1(5, capacity - o.RhsValue * x);
+        // An object that supplies no capacity may have no capacity row.
+        if (o.RhsValue != 0.0) {
+            checkVectorIndex(o.LpCapacity, varsRHS.size(), "row", "the capacity row of a disinvested object");
+            double& capacity = varsRHS[static_cast<std::size_t>(o.LpCapacity)];
+            capacity = round1(5, capacity - o.RhsValue * x);
+        }
 
         const double resale = (1.0 - static_cast<double>(a) / L) * PP * x * o.shareResaleValue + o.resaleTopup -
                               a * o.reducedResaleTopupPerYearOfAge;

@@ -239,6 +239,21 @@ TEST_F(DisinvestmentTest, TheNetProceedsOfASaleWorkedOutByHand) {
     f->setColumnValue(kDisinvestColumn, 1.6);
     EXPECT_NEAR(f->implementDisinvestments(), -191.72818, 1e-5);
     EXPECT_NEAR(f->getDebtCapital(), -801.72818, 1e-5);
+
+    // An object without capacity needs no capacity row; one with capacity
+    // and a row outside the household's rows stops the run.
+    catalogue[0].RhsValue = 0.0;
+    catalogue[0].LpCapacity = -1;
+    f->setColumnValue(kDisinvestColumn, 1.0);
+    EXPECT_NEAR(f->implementDisinvestments(), 0.6 * 1000.0 * 0.5 + 10.0 - remaining(10, 4, 600.0, 0.06), 1e-9);
+    EXPECT_EQ(f->getNumberOfInventarizedAssets(), 0);
+    EXPECT_DOUBLE_EQ(f->implementDisinvestments(), 0.0);  // the sold entry is not sold again
+    catalogue[0].RhsValue = 200.0;
+    f->addAssetToInventory(" ", 5, 4, -1, -1, 1000.0, 3.0, 0.4, 0.06, 0.0, 0, -1);
+    f->copyCoeffDisinvestmentMILP();
+    EXPECT_EQ(fatalMessageOf([&] { f->implementDisinvestments(); }),
+              "Error: agentF[7]: row -1 from the capacity row of a disinvested object lies outside the household's 5 "
+              "rows\n");
 }
 
 TEST_F(DisinvestmentTest, ASoldAssetsReplacementIsBoughtInTheSameBooking) {
