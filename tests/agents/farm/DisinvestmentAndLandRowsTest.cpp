@@ -165,6 +165,38 @@ TEST_F(DisinvestmentTest, InvestmentModeWritesTheDisinvestmentActivityOfAnAsset)
               "the MILP\n");
 }
 
+// With a cash-flow row (row 4 here; the template read under special model
+// 5) the activity's debt annuity goes into it: 0.1358680 x 600 = 81.52077.
+TEST_F(DisinvestmentTest, TheDebtAnnuityOfASaleGoesIntoTheCashFlowRow) {
+    std::string text = readFile(testsupport::dataPath("farm/copyTemplate.dat"));
+    const std::string from = "5 4 5 4 50\n1 2\n";
+    ASSERT_EQ(text.find(from), 0u);
+    text.replace(0, from.size(), "5 4 5 4 50\n1 2\n4 -1 -1\n");
+    text += "\n0\n";  // no agent attributes
+    const std::string path = (dir / "cashFlow.dat").string();
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    std::fputs(text.c_str(), out);
+    std::fclose(out);
+    settings().setSpeclMdl(5);
+    templates[1][0] = std::make_unique<mpPrbl>(1, 0);
+    templates[1][0]->LP_readInputFromFile(path, 1);
+    templates[1][0]->resetToOrigMatrix();
+    settings().setSpeclMdl(0);
+    ASSERT_EQ(plan().getRowCashFlowCoefficients(), 4);
+
+    catalogue.push_back(tractor());
+    auto f = farm();
+    f->addAssetToInventory(" ", 5, 4, -1, -1, 1000.0, 2.0, 0.4, 0.06, 0.0, 0, -1);
+    f->copyCoeffDisinvestmentMILP();
+    std::vector<flowEntry> pairs;
+    f->copyDisinvestmentCoefficients(pairs);
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].lpIndex, kDisinvestColumn);
+    EXPECT_NEAR(pairs[0].value, -annuity(10, 0.06) * 600.0, 1e-9);
+    f->copyLPdataInvMode(0);
+    EXPECT_DOUBLE_EQ(plan().getValueInMatrix(4, kDisinvestColumn), 81.52077);
+}
+
 TEST_F(DisinvestmentTest, AFullySelfFinancedAssetSavesNoInterestAndOwesNothing) {
     catalogue.push_back(tractor());
     auto f = farm();
