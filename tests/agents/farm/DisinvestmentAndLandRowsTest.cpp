@@ -306,7 +306,8 @@ TEST_F(DisinvestmentTest, ASoldAssetsReplacementIsBoughtInTheSameBooking) {
     EXPECT_TRUE(f->getDeferredInvestments().empty());
     ASSERT_EQ(f->getNumberOfInventarizedAssets(), 1);
     bool found = false;
-    for (int k = 0; k < f->getNumberOfAssets(); ++k) found = found || (f->getAssetObjectID(k) == 6 && f->getAssetAge(k) == 0);
+    for (int k = 0; k < f->getNumberOfAssets(); ++k)
+        found = found || (f->getAssetObjectID(k) == 6 && f->getAssetAge(k) == 0);
     EXPECT_TRUE(found);
     EXPECT_NEAR(f->getRHS(1), 1000.0 - 2 * 200.0 + 2 * 10.0, 1e-9);  // two replacements
 }
@@ -575,6 +576,45 @@ TEST_F(DisinvestmentTest, RentingOwnedLandOutByNruTakesTheRentOfItsSoilTypes) {
     f->copyCoeffActRentOutOwnedPlots();
     EXPECT_DOUBLE_EQ(plan().getObjCoefficient(2), 120.0);
     EXPECT_DOUBLE_EQ(plan().getObjCoefficient(3), 80.0);
+}
+
+// The trace lines of the copy modes and the booking under their test flags.
+TEST_F(DisinvestmentTest, TraceLinesOfTheCopyModesAndTheBooking) {
+    investmentObject o = tractor();
+    o.zombieObjectWhenDisinvest = 6;
+    o.name = "tractor";
+    catalogue.push_back(o);
+    investmentObject replacement = makeObject(6, 5, 0, 1);
+    replacement.purPrice = 100.0;
+    replacement.shareEC = 1.0;
+    replacement.RhsValue = 10.0;
+    catalogue.push_back(replacement);
+    auto f = farm();
+    f->addAssetToInventory(" ", 5, 4, -1, -1, 1000.0, 2.0, 1.0, 0.0, 0.0, 0, -1);
+    f->copyCoeffDisinvestmentMILP();
+    for (int flag : {1, 44, 50, 70}) settings().setTestFlag(flag);
+    const std::string copies = testsupport::capturedStdout([&] {
+        f->copyLPdataInvMode(0);
+        f->copyLPdataPrdMode(0);
+    });
+    f->setColumnValue(kDisinvestColumn, 2.0);
+    f->setColumnValue(0, 0.0);
+    const std::string booking = testsupport::capturedStdout([&] { f->implementInvestmentPlan(); });
+    for (int flag : {1, 44, 50, 70}) settings().unsetTestFlag(flag);
+
+    for (const char* line : {"\n\n--------------------------------------------------------\n\t  Agent[3][0]: "
+                             "copyLPdataInvMode\n\n\n",
+                             "AgentF[7] considers innovation[-1] with objectID[5] name tractor\n",
+                             "\n\n--------------------------------------------------------\n\t  Agent[7]: "
+                             "copyLPdataPrdMode\n\n\n"})
+        EXPECT_NE(copies.find(line), std::string::npos) << line << "\n--- in ---\n" << copies;
+    for (const char* line : {"Agent with fstID 7 implements previously deferred investment of 2.0000 units of "
+                             "objectID 6\n",
+                             "Agent[3][0]: Liq[",
+                             "Intermediate result 'invplan': ObjID[6] Activ.[0] Size[2.000000]\n",
+                             "\t  Agent[3][0]: check if investments\n\n\n",
+                             "test50  --> DONE <void agentF::investPlanMPI()>\n\n"})
+        EXPECT_NE(booking.find(line), std::string::npos) << line << "\n--- in ---\n" << booking;
 }
 
 }  // namespace
