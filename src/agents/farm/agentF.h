@@ -576,10 +576,6 @@ public:
     virtual void implementDeferredInvestments();
     virtual double implementInvestmentInObject(int index, double size, std::vector<double>& areas, int& flag);
     virtual void investInPermanentCrops(const std::vector<double>& areas);
-    // Spreads n units of an asset over the plots with free capacity in the
-    // layer, one inventory entry attached to each plot it uses.
-    virtual void placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self, double i,
-                                   int Age, int layer, double capacityPerUnit, int canBeAttachedToRentedPlot);
     void setColumnValue(int col, double x) { umf.at(static_cast<std::size_t>(col)) = x; }
     double getColumnValue(int col) const { return umf.at(static_cast<std::size_t>(col)); }
     // Owned land rows and the voluntary-exit activity.

@@ -16,7 +16,6 @@
 #include "base/SettingsHandler.h"
 #include "crops/cultivo.h"
 #include "households/lsfarm.h"
-#include "landscape/tevraPlotCell.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/segment.h"
@@ -201,12 +200,12 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
 
     const lsfarm* livestock = services.livestockTypes();
     if (getLivstMdl() == 1 && livestock != nullptr && livestock->hasType(o.objectID)) {
-        // One inventory entry per whole animal.
-        // HERD: each of these animals also joins the household's herd
-        // (ls_list::addUnit(objectID, age)) once agentF holds the herd.
+        // Each whole animal joins the herd and gets its inventory entry.
         const int age = livestock->getPurchaseAge(o.objectID);
-        for (int k = 0; k < static_cast<int>(x); ++k)
+        for (int k = 0; k < static_cast<int>(x); ++k) {
+            addLivestockUnit(o.objectID, age);
             addAssetToInventory(" ", o.objectID, age, -1, -1, p, 1.0, 1.0, 0.0, 0.0, 0, -1);
+        }
     } else if (o.plotCapacitySlot >= 0) {
         placeAssetOnPlots(" ", o.objectID, p, x, e, r, 0, o.plotCapacitySlot, o.plotCapacityUsed,
                           o.canBeAttachedToRentedPlot);
@@ -274,21 +273,4 @@ int agentF::bookingColumnOfObject(const investmentObject& o, int limit, int repo
                         getAgentID(), getCatchmentID(), o.objectID, reportedColumns);
     }
     return c;
-}
-
-void agentF::placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self, double i,
-                               int Age, int layer, double capacityPerUnit, int canBeAttachedToRentedPlot) {
-    double remaining = n;
-    while (remaining > 1e-6) {
-        const auto [rest, plot] =
-            parcelList.getRemainingAssetDemand(remaining, layer, capacityPerUnit, canBeAttachedToRentedPlot);
-        if (plot == nullptr || remaining - rest <= 0.0) {
-            fail("Error when assigning asset of type %d to agent %d [%d]: No plot with sufficient "
-                            "capacity!\n(Remaining size of investment good: %.4f)\n",
-                            objectID, FarmsteadID, getAgentID(), rest);
-        }
-        addAssetToInventory(status, objectID, Age, plot->getCol(), plot->getRow(), PP, remaining - rest, self, i,
-                            capacityPerUnit, 1, layer);
-        remaining = rest;
-    }
 }

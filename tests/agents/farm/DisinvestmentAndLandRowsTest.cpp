@@ -617,5 +617,34 @@ TEST_F(DisinvestmentTest, TraceLinesOfTheCopyModesAndTheBooking) {
         EXPECT_NE(booking.find(line), std::string::npos) << line << "\n--- in ---\n" << booking;
 }
 
+// Animals bought: the accounts pay for the planned units, each whole animal
+// joins the herd at the type's purchase age with its own inventory entry.
+TEST_F(DisinvestmentTest, BoughtAnimalsJoinTheHerd) {
+    data.livst = 1;
+    useBasicData(data);
+    useLivestock().types[9] = {1, 50.0};
+    investmentObject cow = makeObject(9, 8, 3, -1);  // booked in column 2, one below its activity
+    cow.purPrice = 50.0;
+    cow.RhsValue = 0.0;
+    cow.divisible = 1;
+    catalogue.push_back(cow);
+    auto f = household();
+    const double rhs[] = {10.0, 1000.0, 8000.0, 1e6, 0.0};
+    for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
+    f->setLiquidMeans(500.0);
+    f->setColumnValue(2, 2.7);
+    f->implementInvestmentPlan();
+    EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 500.0 - 50.0 * 2.7 * 0.4);
+    EXPECT_DOUBLE_EQ(f->getDebtCapital(), 50.0 * 2.7 * 0.6);
+    ASSERT_NE(f->getHerd(), nullptr);
+    EXPECT_EQ(f->getHerd()->getNumUnits(), 2);
+    ASSERT_EQ(f->getNumberOfInventarizedAssets(), 2);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(f->getAssetObjectID(k), 9);
+        EXPECT_EQ(f->getAssetAge(k), 1);
+        EXPECT_DOUBLE_EQ(f->getAssetUnits(k), 1.0);
+    }
+}
+
 }  // namespace
 }  // namespace farmtest
