@@ -38,6 +38,7 @@ class CropSoil;
 class CropWater;
 class CropMorva;
 class s_liste;
+class AgentUserAssociation;
 
 // What a farm household reports about one object it owns: its farmstead
 // number (-1 when no owner was found), the row activity of the object's MILP
@@ -230,10 +231,6 @@ public:
     virtual void placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self,
                                    double i, int Age, int layer, double capacityPerUnit,
                                    int canBeAttachedToRentedPlot);
-    // One animal of the livestock type and age joins the herd.
-    virtual void addLivestockUnit(int type, int age);
-    // The herd; null while the household has no animal.
-    const ls_list* getHerd() const { return herd.get(); }
     // Sets the expected net inflow of an irrigation month (the table grows
     // to hold it).
     void setNetInflow(int month, double value) {
@@ -552,6 +549,7 @@ public:
     // Expected yields and water demands into the working copy.
     virtual void copyExpectedYieldsIntoMILP();
     virtual void copyExpectedWaterDemandsIntoMILP();
+    void copyExpectedExternalYieldsIntoMILP();
     void setExpectedPrice(int commodity, double price) { erw_preise.at(static_cast<std::size_t>(commodity)) = price; }
     void setExpectedYield(int activity, int nru, double yield, double stover) {
         expYlds.at(static_cast<std::size_t>(activity)).at(static_cast<std::size_t>(nru)) = {yield, stover};
@@ -582,6 +580,21 @@ public:
     virtual void updateRHSOwnedPlots();
     virtual void clearRHSOwnedPlots();
     virtual void copyCoeffVoluntaryExit();
+    // Renting owned land out, plot capacities, land by remaining rental
+    // years and the capitalised value of own land and water
+    // (agentFOwnedLandRows.cpp).
+    virtual void copyCoeffActRentOutOwnedPlots();
+    virtual void updateRHSPlotCapacityConstraints();
+    virtual void updateRHSRemDurationConstraints();
+    virtual double estimateValueOfOwnLandAndWater();
+    // Disinvestment activities of the assets (agentFDisinvestment.cpp): the
+    // map from LP column to inventory entry, the activities' coefficients
+    // (cash-flow pairs appended to the list) and the booking of the sales
+    // the plan chose (returns the net proceeds).
+    virtual void copyCoeffDisinvestmentMILP();
+    virtual void copyDisinvestmentCoefficients(std::vector<flowEntry>& cashFlowPairs);
+    virtual double implementDisinvestments();
+    const std::map<int, int>& getDisinvestmentActivities() const { return disinvestmentActivities; }
     // ==== end of the copy-mode block =======================================
 
     // ==== Year end: income statement, farm exit, result tables, herd and
@@ -594,7 +607,6 @@ public:
     virtual void makeIncomeStatement();
     virtual void computeTotalGrossMargin(int writeFlag, std::FILE* file);
     virtual double computeWithdrawalsForConsumption();
-    virtual double estimateValueOfOwnLandAndWater();
     // Farm exit: one plot given up for liquidity, the relative factor payment
     // (1: the farm leaves), every plot handed back.
     virtual double redeployAllAssets(const PlotWaterRights* rights);
@@ -624,6 +636,8 @@ public:
     // Offspring join the herd, the herd ages, and each newborn animal becomes
     // an inventory entry.
     virtual void addHerdOffspringToInventory();
+    virtual void addLivestockUnit(int lsID, int age) { herd.addUnit(lsID, age); }
+    const ls_list& getHerd() const { return herd; }
     double getCashflow() const { return Cashflow; }
     double getIncome() const { return Income; }
     double getPaymentToLand() const { return PaymentToLand; }
@@ -721,6 +735,7 @@ private:
     int farmsteadY;
     p_liste parcelList;
     hh_list household;
+    ls_list herd;
     int numberOfHHmembersAssigned = 0;
     int NumberOfFamilyMembers = 0;
 
@@ -732,7 +747,6 @@ private:
     assetInventoryEntry copiedEntry;
     std::vector<std::vector<double>> dkult_reg;
     segment* mySegment = nullptr;
-    std::unique_ptr<ls_list> herd;
     std::vector<std::pair<int, int>> symObj;  // (in-use flag, objectID)
     std::map<int, int> disinvestmentActivities;
     std::deque<std::pair<int, double>> deferredInvestments;
@@ -836,4 +850,11 @@ private:
     // The closing steps common to both copy modes: income balance,
     // attributes, expected yields and water demands.
     void copyAttributesYieldsAndWater();
+    // Whether any object of the catalogue has disinvestment activities.
+    bool networkHasDisinvestActivities() const;
+    // The user association of the household's sector; stops the run when
+    // there is none.
+    const AgentUserAssociation& userAssociationOfSector() const;
+    // The payment stream of one disinvestment's saved interest, reused.
+    MatrixDouble disinvestmentStream;
 };

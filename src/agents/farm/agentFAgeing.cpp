@@ -35,14 +35,13 @@ int agentF::updateHousehold(std::FILE* events) {
 void agentF::updateSalesOfLivestock() {
     const bool trace = getTestFlag(TestFlag::VerboseDebugging);
     if (trace) std::printf("%s\t  Agent[%d][%d]: updateSalesOfLivestock\n\n\n", kBanner, getAgentID(), getCatchmentID());
-    // A household without animals has no herd and sells none.
-    if (getLivstMdl() == 1 && herd) {
+    if (getLivstMdl() == 1) {
         std::vector<livestockSale> sales;
         const std::span<const double> solution(umf);
         for (const bool atStart : {true, false}) {
             sales.clear();
-            const int sold = atStart ? herd->updateSalesAtStartOfPeriod(sales, solution)
-                                     : herd->updateSalesAtEndOfPeriod(sales, solution);
+            const int sold = atStart ? herd.updateSalesAtStartOfPeriod(sales, solution)
+                                     : herd.updateSalesAtEndOfPeriod(sales, solution);
             if (sold <= 0) continue;
             if (trace)
                 std::printf("%s\t  Agent[%d][%d]: sold %d livestock units at %s of period%s", kBanner, getAgentID(),
@@ -124,8 +123,6 @@ void agentF::updateAgeOfHerdAndHH(std::FILE* events) {
 }
 
 void agentF::addHerdOffspringToInventory() {
-    // Without animals there is no herd: no offspring and nothing to age.
-    if (!herd) return;
     const lsfarm* types = services.livestockTypes();
     const int numTypes = types != nullptr ? types->getNumTypes() : 0;
     MatrixDouble offspring;
@@ -134,8 +131,8 @@ void agentF::addHerdOffspringToInventory() {
         offspring.fill(0.0);
         for (int t = 0; t < numTypes; ++t) offspring.setValue(t, 0, types->getLsIdOfType(t));
     }
-    herd->updateOffspring(offspring);
-    herd->updateAge();
+    herd.updateOffspring(offspring);
+    herd.updateAge();
     for (int t = 0; t < offspring.rows(); ++t) {
         const int lsID = static_cast<int>(offspring.getValue(t, 0));
         const int born = static_cast<int>(offspring.getValue(t, 1));

@@ -159,8 +159,8 @@ TEST_F(HerdAndHouseholdAgeingTest, NewbornAnimalsEnterTheInventoryAndTheHerdAges
     }
     EXPECT_EQ(newborns, 3);
     // The herd aged: the unit of age 2 reached its lifespan of 3.
-    EXPECT_EQ(f->getHerd()->countUnitsOfTypeAndAge(1, 2, 3) + f->getHerd()->countUnitsOfTypeAndAge(2, 2, 3), 1);
-    EXPECT_EQ(f->getHerd()->getNumUnits(), 4);
+    EXPECT_EQ(f->getHerd().countUnitsOfTypeAndAge(1, 2, 3) + f->getHerd().countUnitsOfTypeAndAge(2, 2, 3), 1);
+    EXPECT_EQ(f->getHerd().getNumUnits(), 4);
 }
 
 TEST_F(HerdAndHouseholdAgeingTest, SoldLivestockLeavesTheInventoryInWholeEntries) {
