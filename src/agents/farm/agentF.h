@@ -21,6 +21,7 @@
 #include "agents/assetInventoryEntry.h"
 #include "agents/farm/FarmServices.h"
 #include "households/hh_list.h"
+#include "households/ls_list.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/crpMixClass.h"
 #include "landscape/p_liste.h"
@@ -220,6 +221,20 @@ public:
     double getNetInflow(int month) const {
         return month >= 0 && static_cast<std::size_t>(month) < N_i.size() ? N_i[static_cast<std::size_t>(month)] : 0.0;
     }
+
+    // ---- Herd (agentFHerd.cpp) ---------------------------------------------
+    virtual void addLivestockUnit(int lsID, int age) { herd.addUnit(lsID, age); }
+    virtual void updateAgeOfHerd() { herd.updateAge(); }
+    virtual void printHerd() const { herd.printHerd(); }
+    // Offspring join the herd, the herd ages, and each newborn animal becomes
+    // an inventory entry.
+    virtual void addHerdOffspringToInventory();
+    // The herd image: written, the herd emptied, and the herd read back.
+    virtual void writeLivestockImage() const { herd.writeImage(FarmsteadID); }
+    virtual void deleteLivestock() { herd.deleteAllUnits(); }
+    virtual void restoreLivestockList();
+    ls_list& getHerd() { return herd; }
+    const ls_list& getHerd() const { return herd; }
 
     // ---- Symbolic objects ------------------------------------------------
     virtual int getSymbolicObjectFlag(int i) const { return symObj.at(static_cast<std::size_t>(i)).first; }
@@ -510,7 +525,6 @@ public:
     virtual void copySolutionToProducerOrganization(MatrixDouble& matrix) const;
     virtual double getIncomeOfHousehold() const { return Income; }
     void setIncomeOfHousehold(double x) { Income = x; }
-    virtual void restoreLivestockList() const;
     // ==== end of the decision model block =================================
 
     // ==== Decision model: the household's MILP vectors, objective row,
@@ -606,6 +620,7 @@ private:
     int farmsteadY;
     p_liste parcelList;
     hh_list household;
+    ls_list herd;
     int numberOfHHmembersAssigned = 0;
     int NumberOfFamilyMembers = 0;
 
