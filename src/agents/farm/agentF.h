@@ -223,16 +223,16 @@ public:
     }
 
     // ---- Herd (agentFHerd.cpp) ---------------------------------------------
-    virtual void addLivestockUnit(int lsID, int age) { herd.addUnit(lsID, age); }
-    virtual void updateAgeOfHerd() { herd.updateAge(); }
-    virtual void printHerd() const { herd.printHerd(); }
+    void addLivestockUnit(int lsID, int age) { herd.addUnit(lsID, age); }
+    void updateAgeOfHerd() { herd.updateAge(); }
+    void printHerd() const { herd.printHerd(); }
     // Offspring join the herd, the herd ages, and each newborn animal becomes
     // an inventory entry.
-    virtual void addHerdOffspringToInventory();
+    void addHerdOffspringToInventory();
     // The herd image: written, the herd emptied, and the herd read back.
-    virtual void writeLivestockImage() const { herd.writeImage(FarmsteadID); }
-    virtual void deleteLivestock() { herd.deleteAllUnits(); }
-    virtual void restoreLivestockList();
+    void writeLivestockImage() const { herd.writeImage(FarmsteadID); }
+    void deleteLivestock() { herd.deleteAllUnits(); }
+    void restoreLivestockList();
     ls_list& getHerd() { return herd; }
     const ls_list& getHerd() const { return herd; }
 
@@ -575,6 +575,21 @@ public:
     virtual void updateRHSOwnedPlots();
     virtual void clearRHSOwnedPlots();
     virtual void copyCoeffVoluntaryExit();
+
+    // ==== Plantations and herd in the copy modes ============================
+    // (agentFPerennialCopy.cpp, agentFLivestockCopy.cpp)
+    // Investment soil right-hand sides and the perennial crops the segment
+    // offers (investment mode, with the permanent-crop model).
+    void copyInvPCropsRHS();
+    // Plantations of the permanent-crop table: remaining-life columns in the
+    // investment problem, the current year's in the production problem.
+    void copyPlantations(bool investmentMode);
+    // Livestock: animals bought at purchase age (investment object `o`),
+    // the herd's expected coefficients (investment mode), and its actual and
+    // expected coefficients and right-hand sides (production mode).
+    void copyPurchasedLivestock(const investmentObject& o, double equity, double equityInterest, double annual);
+    void copyHerdInvMode();
+    void copyHerdPrdMode();
     // ==== end of the copy-mode block =======================================
 
 protected:
@@ -735,4 +750,10 @@ private:
     // The closing steps common to both copy modes: income balance,
     // attributes, expected yields and water demands.
     void copyAttributesYieldsAndWater();
+    // Expected yield of an LP column under the crop model; -1 while the
+    // soil-nutrient or external model has no expectation. `missing` is the
+    // message when the column has no crop activity.
+    double expectedYieldOfColumn(int column, const char* missing) const;
+    // A perennial labour or machinery capacity row; -1 stops the run.
+    int perennialCapacityRow(int firstRow, const char* kind) const;
 };
