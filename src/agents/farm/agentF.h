@@ -751,9 +751,10 @@ private:
     // attributes, expected yields and water demands.
     void copyAttributesYieldsAndWater();
     // Expected yield of an LP column under the crop model; -1 while the
-    // soil-nutrient or external model has no expectation. `missing` is the
-    // message when the column has no crop activity.
-    double expectedYieldOfColumn(int column, const char* missing) const;
+    // soil-nutrient or external model has no expectation. A column without
+    // crop activity stops the run (the message names an offered crop's
+    // column in its own words).
+    double expectedYieldOfColumn(int column, bool offeredCrop) const;
     // A perennial labour or machinery capacity row; -1 stops the run.
     int perennialCapacityRow(int firstRow, const char* kind) const;
 };

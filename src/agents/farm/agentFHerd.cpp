@@ -4,6 +4,7 @@
 
 #include "agents/farm/agentF.h"
 #include "base/SettingsHandler.h"
+#include "base/TestFlags.h"
 #include "households/lsfarm.h"
 #include "utilities/MatrixDouble.h"
 
@@ -23,7 +24,7 @@ void agentF::addHerdOffspringToInventory() {
         const int born = static_cast<int>(offspring.getValue(t, 1));
         for (int k = 0; k < born; ++k) addAssetToInventory("x", lsID, 0, -1, -1, 0.0, 1.0, 1.0, 0.0, 0.0, 0, -1);
     }
-    if (getTestFlag(60)) printAssets(-1);
+    if (getTestFlag(TestFlag::Livestock)) printAssets(-1);
 }
 
 // The herd is read back from the image that writeLivestockImage wrote; the

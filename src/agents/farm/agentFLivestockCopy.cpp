@@ -47,8 +47,7 @@ struct LivestockCoefficients {
 // A row or column of the livestock types table; -1 stops the run naming it.
 int checked(int index, int farmstead, const char* name, int lsID) {
     if (index == -1) {
-        setErrorMessage("Error: Agent[%d] cannot retrieve '%s' for livestock[%d]\n", farmstead, name, lsID);
-        exitWithError();
+        fail("Error: Agent[%d] cannot retrieve '%s' for livestock[%d]\n", farmstead, name, lsID);
     }
     return index;
 }
@@ -71,8 +70,7 @@ void agentF::copyPurchasedLivestock(const investmentObject& o, double equity, do
     mpPrbl& t = milpTemplate();
     const int cshSpans = t.getCshSpans();
     if (cshSpans < 1) {
-        setErrorMessage("Error: Agent[%d] can buy livestock[%d] but the MILP has no cash span\n", FarmsteadID, lsID);
-        exitWithError();
+        fail("Error: Agent[%d] can buy livestock[%d] but the MILP has no cash span\n", FarmsteadID, lsID);
     }
     LivestockCoefficients v(types, cshSpans, t.getLabSpans());
     herd.getCoefficientsOfPurchasedLivestock(lsID, mixedRate(), v.products, v.internal, v.cash, v.land, v.labour,
@@ -130,8 +128,7 @@ void agentF::copyHerdInvMode() {
                                           v.land, v.labour, v.weight);
         const int offsRow = types.getLpRowOfOffspring(lsID);
         if (offsRow == -1) {
-            setErrorMessage("Error: Agent[%d]cannot retrieve 'OffsRow' for livestock[%d]\n", fst, lsID);
-            exitWithError();
+            fail("Error: Agent[%d]cannot retrieve 'OffsRow' for livestock[%d]\n", fst, lsID);
         }
         t.putValueInMatrix(offsRow, checked(types.getLpColOfOffspring(lsID), fst, "OffsCol", lsID),
                            -v.offspring.getValue(0, 0));

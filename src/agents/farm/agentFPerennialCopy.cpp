@@ -23,23 +23,22 @@ constexpr int kFixedColumns = 13;
 
 int agentF::perennialCapacityRow(int firstRow, const char* kind) const {
     if (firstRow == -1) {
-        setErrorMessage(
+        fail(
             "Error when attempting to include perennial crops in MILP\nCapacity index for %s has not been "
             "defined\nCheck MILP input file\n",
             kind);
-        exitWithError();
     }
     return firstRow;
 }
 
-double agentF::expectedYieldOfColumn(int column, const char* missing) const {
+double agentF::expectedYieldOfColumn(int column, bool offeredCrop) const {
     int activity = -1;
     int nru = -1;
     switch (getCropgMdl()) {
         case 1:
             if (!findTspcActivityOfColumn(column, activity, nru)) {
-                setErrorMessage(missing, FarmsteadID, column);
-                exitWithError();
+                if (offeredCrop) fail("Error: agent[%d] cannot find crop activ for LPcol %d\n", FarmsteadID, column);
+                fail("Error: agent[%d] cannot find crop activity for LPcol %d\n", FarmsteadID, column);
             }
             break;
         case 2: {
@@ -47,18 +46,16 @@ double agentF::expectedYieldOfColumn(int column, const char* missing) const {
             const CropWater* water = handler != nullptr ? handler->getCropWater() : nullptr;
             const int i = water != nullptr ? water->getActivityIndexOfLpColumn(column) : -1;
             if (i < 0 || i >= static_cast<int>(expCropWaterYields.size())) {
-                setErrorMessage(
+                fail(
                     "Error: agent[%d]: crop-water activity[%d] of LPcol %d outside the %d expected crop-water "
                     "yields\n",
                     FarmsteadID, i, column, static_cast<int>(expCropWaterYields.size()));
-                exitWithError();
             }
             return expCropWaterYields[static_cast<std::size_t>(i)];
         }
         case 3:
             if (!findNruOfLpColumn(column, activity, nru)) {
-                setErrorMessage("Error: agent[%d] cannot find crop activity for LPcol %d\n", FarmsteadID, column);
-                exitWithError();
+                fail("Error: agent[%d] cannot find crop activity for LPcol %d\n", FarmsteadID, column);
             }
             break;
         default:
@@ -96,22 +93,19 @@ void agentF::copyInvPCropsRHS() {
         const double area = plotSize * plots;
         const int soil = (cropg == 0 || cropg == 2) ? s : parcelList.getMainTypeInNRU(s);
         if ((nruAssignment == 0 || nruAssignment == 2) && getNumberNru() > 1) {
-            setErrorMessage(
+            fail(
                 "Error found in permanent crop module\nDynamic assignment of soil types is only implemented for one "
                 "NRU\nCheck input for basic data, Milp, and pCrops\n");
-            exitWithError();
         }
         const double planted = getAssetUnitsOfClass(soil, 1);
         if (mySegment == nullptr) {
-            setErrorMessage("Error1: Segment[%d] not found in network[%d]\n", SegmentID, NetworkID);
-            exitWithError();
+            fail("Error1: Segment[%d] not found in network[%d]\n", SegmentID, NetworkID);
         }
         const double bound = mySegment->getInvestmentBound(soil);
         if (bound < 1.0) {
-            setErrorMessage(
+            fail(
                 "Error: Agent[%d] with invalid bound for investment in soil[%d]\nCheck input file of segment[%d][%d]\n",
                 FarmsteadID, s, NetworkID, SegmentID);
-            exitWithError();
         }
         const double v = (area - planted) / bound;
         t.setRhsValue(row, (v < getMinumfang() || postponePermanentCropInvestment != 0) ? 0.0 : v);
@@ -121,9 +115,8 @@ void agentF::copyInvPCropsRHS() {
     const AvailablePermanentCrops* registry =
         mySegment != nullptr ? mySegment->getRegistryOfAvailablePermanentCrops() : nullptr;
     if (registry == nullptr) {
-        setErrorMessage(
+        fail(
             "Error in <agentF::copyInvPCropsRHS>\nCannot get pointer to registry of available permanent crops\n");
-        exitWithError();
     }
     const int rowCash = t.getRowCash();
     for (int k = 0; k < mySegment->getNumAvailablePermanentCrops(); ++k) {
@@ -139,13 +132,13 @@ void agentF::copyInvPCropsRHS() {
                 break;
             case 1:
             case 3: {
-                const double y = expectedYieldOfColumn(c, "Error: agent[%d] cannot find crop activ for LPcol %d\n");
+                const double y = expectedYieldOfColumn(c, true);
                 if (y == -1.0) continue;  // no expectation yet
                 t.putValueInMatrix(e.lpYieldRow, c, -(y * e.annuityYields));
                 break;
             }
             case 2:
-                t.putValueInMatrix(e.lpYieldRow, c, -(expectedYieldOfColumn(c, "") * e.annuityYields));
+                t.putValueInMatrix(e.lpYieldRow, c, -(expectedYieldOfColumn(c, true) * e.annuityYields));
                 break;
             default:
                 break;
@@ -193,7 +186,7 @@ void agentF::copyPlantations(bool investmentMode) {
                     t.putValueInMatrix(yr + 1, c, M[9] > M[5] ? -(M[9] - M[5]) : -M[9]);
                 }
             } else if (cropg >= 1 && cropg <= 3) {
-                const double y = expectedYieldOfColumn(c, "Error: agent[%d] cannot find crop activity for LPcol %d\n");
+                const double y = expectedYieldOfColumn(c, false);
                 if (investmentMode) {
                     t.putValueInMatrix(yr, c, -(y * M[9]));
                 } else {
