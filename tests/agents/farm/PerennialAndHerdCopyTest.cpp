@@ -54,9 +54,21 @@ protected:
         data.typen = 1;
         data.nru = 1;
         data.livst = 1;
+        if (!tspc.empty()) {
+            data.cropg = 1;
+            data.typeNruAssign = 1;
+        }
         FarmTest::SetUp();
         s().setPermcMdl(1);
-        loadTemplate(testsupport::dataPath("farm/perennialTemplate.dat"));
+        if (tspc.empty()) {
+            loadTemplate(testsupport::dataPath("farm/perennialTemplate.dat"));
+        } else {
+            // The soil-nutrient model's two crop activities name the
+            // template's perennial columns.
+            cropHandler.setCropSoil(std::make_unique<CropSoil>(2));
+            cropGrowthHandler = &cropHandler;
+            loadTemplateWithCropActivities(tspc);
+        }
         loadLivestock(readFile(testsupport::dataPath("farm/livestockCopy.dat")));
 
         // The plantation's age profiles: yield level, first and second cost.
@@ -98,6 +110,17 @@ protected:
         testsupport::writeFile(path, file);
         loadTemplate(path);
     }
+    // The template read with the crop model's tables (after the fine-tune
+    // entries): crop activity records, stover columns and manure column.
+    void loadTemplateWithCropActivities(const std::string& tables) {
+        std::string file = readFile(testsupport::dataPath("farm/perennialTemplate.dat"));
+        std::size_t at = 0;
+        for (int k = 0; k < 40; ++k) at = file.find('\n', at) + 1;
+        file.insert(at, tables);
+        const std::string path = (dir / "withCropModel.dat").string();
+        testsupport::writeFile(path, file);
+        loadTemplate(path);
+    }
     void loadLivestock(const std::string& text) {
         const std::string path = (dir / "livestock.dat").string();
         testsupport::writeFile(path, text);
@@ -134,6 +157,7 @@ protected:
             cells.back()->setSoilType(0);
             f->insertPlot(cells.back().get());
         }
+        if (!tspc.empty()) f->getParcelList().initializeNRUs({6});
         f->addAssetToInventory("x", RegistryFigures::kVineyard, 1, -1, -1, 200.0, 2.0, 1.0, 0.0, 0.0, 0, -1);
         f->rebuildPermanentCropRegistry();
         f->addLivestockUnit(kHerdType, 0);
@@ -144,6 +168,8 @@ protected:
     mpPrbl& plan() { return *templates[1][0]; }
     double at(int r, int c) { return plan().getValueInMatrix(r, c); }
 
+    // With a crop model: its crop activity tables (none: no crop model).
+    std::string tspc;
     RegistryFigures figures;
     std::unique_ptr<s_liste> network;
     std::vector<std::unique_ptr<tevraPlotCell>> cells;
@@ -376,6 +402,61 @@ TEST_F(PerennialAndHerdCopyTest, LivestockRowsAndColumnsThatAreNotDefinedStopThe
         else
             EXPECT_EQ(fatalMessageOf([&] { f->copyLPdataPrdMode(0); }), c.message) << c.with;
     }
+}
+
+// With the soil-nutrient model the yields are factors of the expected yields
+// of the columns' crop activities (activity 0 the planting, 1 the plantation).
+class PerennialCopyWithCropModelTest : public PerennialAndHerdCopyTest {
+protected:
+    PerennialCopyWithCropModelTest() { tspc = "2 -1 2 -1 -1\n3 -1 2 -1 -1\n6\n6\n"; }
+};
+
+TEST_F(PerennialCopyWithCropModelTest, YieldsAreTheExpectedYieldsTimesTheFactors) {
+    auto f = farm();
+    f->setExpectedYield(0, 0, 4.0, 0.0);
+    f->setExpectedYield(1, 0, 5.0, 0.0);
+    f->copyLPdataInvMode(0);
+    EXPECT_NEAR(plan().getRhsValue(kSoilRow), 2.0, 1e-9);
+    EXPECT_DOUBLE_EQ(at(kYieldRow, kPlanting), -(4.0 * 0.8));
+    EXPECT_DOUBLE_EQ(at(kYieldRow, kPlantation), -(5.0 * 1001.0));
+    f->copyLPdataPrdMode(0);
+    EXPECT_DOUBLE_EQ(at(kYieldRow, kPlantation), -(5.0 * 0.6));
+    EXPECT_DOUBLE_EQ(at(kYieldRow + 1, kPlantation), -(5.0 * 0.4));  // the yield still to come
+}
+
+TEST_F(PerennialCopyWithCropModelTest, AnOfferedCropWithoutExpectedYieldKeepsOnlyItsSoilRowEntry) {
+    auto f = farm();
+    f->setExpectedYield(1, 0, 5.0, 0.0);  // the planting's activity keeps -1
+    f->copyLPdataInvMode(0);
+    EXPECT_DOUBLE_EQ(at(kAboveSoilRow, kPlanting), 0.0);
+    EXPECT_DOUBLE_EQ(at(kInternalCash, kPlanting), 9.0);
+    EXPECT_DOUBLE_EQ(at(kYieldRow, kPlanting), 0.0);
+    EXPECT_DOUBLE_EQ(at(kLiquidity, kPlanting), 0.0);
+    EXPECT_DOUBLE_EQ(at(kPerennialLabour, kPlanting), 0.0);
+    EXPECT_DOUBLE_EQ(plan().getObjCoefficient(kPlanting), 0.0);
+}
+
+TEST_F(PerennialCopyWithCropModelTest, PlantationAtFullYieldGetsNothingBelowItsYieldRow) {
+    TestPerennials& crops = static_cast<TestPerennials&>(*perennials);
+    crops.crops[0].row0 = {0.2, 1.0, 1.0};
+    auto f = farm();
+    f->setExpectedYield(1, 0, 5.0, 0.0);
+    f->copyLPdataPrdMode(0);
+    EXPECT_DOUBLE_EQ(at(kYieldRow, kPlantation), -5.0);
+    EXPECT_DOUBLE_EQ(at(kYieldRow + 1, kPlantation), 0.0);
+}
+
+class PerennialCopyWithoutCropActivitiesTest : public PerennialAndHerdCopyTest {
+protected:
+    PerennialCopyWithoutCropActivitiesTest() { tspc = "6 -1 2 -1 -1\n8 -1 2 -1 -1\n6\n6\n"; }
+};
+
+TEST_F(PerennialCopyWithoutCropActivitiesTest, ColumnsWithoutCropActivityStopTheCopy) {
+    auto f = farm();
+    EXPECT_EQ(fatalMessageOf([&] { f->copyLPdataInvMode(0); }),
+              "Error: agent[7] cannot find crop activ for LPcol 2\n");
+    EXPECT_EQ(fatalMessageOf([&] { f->copyLPdataPrdMode(0); }),
+              "Error: agent[7] cannot find crop activity for LPcol 3\n");
 }
 
 }  // namespace
