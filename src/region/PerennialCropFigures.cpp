@@ -16,9 +16,7 @@ const cultivo& PerennialCropFigures::crops() const {
 bool PerennialCropFigures::hasObjectId(int objectID) const { return crops().hasObjectId(objectID); }
 int PerennialCropFigures::getIndexOfObjectId(int objectID) const { return crops().getIndexOfObjectId(objectID); }
 int PerennialCropFigures::getNumberOfLaborConstraints() const { return crops().getNumberOfLaborConstraints(); }
-int PerennialCropFigures::getNumberOfMachineryConstraints() const {
-    return crops().getNumberOfMachineryConstraints();
-}
+int PerennialCropFigures::getNumberOfMachineryConstraints() const { return crops().getNumberOfMachineryConstraints(); }
 
 double PerennialCropFigures::getRemainingValue(int index, int age, double rate) const {
     return crops().getRemainingValue(rate, index, age);
@@ -46,7 +44,8 @@ double PerennialCropFigures::findBreakEvenAge(int index, double yieldPotential, 
 void PerennialCropFigures::getYieldPotentialAndPrice(int lpActivity, double& yieldPotential, double& price) const {
     const CropWater* water = table.cropGrowthHandler != nullptr ? table.cropGrowthHandler->getCropWater() : nullptr;
     if (water == nullptr) fail("Error: no crop-water model gives the yield potential of LP column %d\n", lpActivity);
-    const InfoHydro* info = water->getPointerToInfoOnActivityCropHydrology(water->getActivityIndexOfLpColumn(lpActivity));
+    const InfoHydro* info =
+        water->getPointerToInfoOnActivityCropHydrology(water->getActivityIndexOfLpColumn(lpActivity));
     yieldPotential = info->getCropYieldPotential();
     const int period = getCurrentPeriod();
     double sum = 0.0;

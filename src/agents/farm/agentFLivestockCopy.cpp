@@ -54,8 +54,8 @@ int checked(int index, int farmstead, const char* name, int lsID) {
 
 // entry (row + rowShift, column + columnShift) := x, the row looked up before
 // the column.
-void put(mpPrbl& t, int farmstead, int lsID, int row, const char* rowName, int column, const char* columnName,
-         double x, int rowShift = 0, int columnShift = 0) {
+void put(mpPrbl& t, int farmstead, int lsID, int row, const char* rowName, int column, const char* columnName, double x,
+         int rowShift = 0, int columnShift = 0) {
     const int r = checked(row, farmstead, rowName, lsID);
     const int c = checked(column, farmstead, columnName, lsID);
     t.putValueInMatrix(r + rowShift, c + columnShift, x);
@@ -79,12 +79,14 @@ void agentF::copyPurchasedLivestock(const investmentObject& o, double equity, do
     for (int k = 0; k < v.products.rows(); ++k) {
         const double x = v.products.getValue(k, 0);
         if (x == 0.0) continue;
-        put(t, fst, lsID, types.getLpRowOfProduct(lsID, k), "PrdRow", types.getLpColOfProduct(lsID, k), "PrdCol", -x, 0, -1);
+        put(t, fst, lsID, types.getLpRowOfProduct(lsID, k), "PrdRow", types.getLpColOfProduct(lsID, k), "PrdCol", -x, 0,
+            -1);
     }
     for (int k = 0; k < v.internal.rows(); ++k) {
         const double x = v.internal.getValue(k, 0);
         if (x == 0.0) continue;
-        put(t, fst, lsID, types.getLpRowOfInternalProduct(lsID, k), "IntRow", types.getLpColOfInternalProduct(lsID, k), "IntCol", -x, 0, -1);
+        put(t, fst, lsID, types.getLpRowOfInternalProduct(lsID, k), "IntRow", types.getLpColOfInternalProduct(lsID, k),
+            "IntCol", -x, 0, -1);
     }
     double cashSum = 0.0;
     for (int k = 0; k < v.cash.rows(); ++k) cashSum += v.cash.getValue(k, 0);
@@ -103,9 +105,11 @@ void agentF::copyPurchasedLivestock(const investmentObject& o, double equity, do
     for (int k = 0; k < v.labour.rows(); ++k) {
         const double x = v.labour.getValue(k, 0);
         if (x == 0.0) continue;
-        put(t, fst, lsID, types.getLpRowOfLaborSpan(lsID, k), "LaborRow", types.getLpColOfLaborSpan(lsID, k), "LaborCol", x, 0, -1);
+        put(t, fst, lsID, types.getLpRowOfLaborSpan(lsID, k), "LaborRow", types.getLpColOfLaborSpan(lsID, k),
+            "LaborCol", x, 0, -1);
     }
-    put(t, fst, lsID, types.getLpRowOfWeight(lsID), "WeightRow", types.getLpColOfWeight(lsID), "WeightCol", -v.weight.getValue(0, 0), 0, -1);
+    put(t, fst, lsID, types.getLpRowOfWeight(lsID), "WeightRow", types.getLpColOfWeight(lsID), "WeightCol",
+        -v.weight.getValue(0, 0), 0, -1);
     t.setObjCoefficient(o.LpActivity - 1, -(annual + cashSum));
 }
 
@@ -135,12 +139,14 @@ void agentF::copyHerdInvMode() {
         for (int k = 0; k < v.products.rows(); ++k) {
             const double x = v.products.getValue(k, 0);
             if (x == 0.0) continue;
-            put(t, fst, lsID, types.getLpRowOfProduct(lsID, k), "PrdRow", types.getLpColOfProduct(lsID, k), "PrdCol", -x);
+            put(t, fst, lsID, types.getLpRowOfProduct(lsID, k), "PrdRow", types.getLpColOfProduct(lsID, k), "PrdCol",
+                -x);
         }
         for (int k = 0; k < v.internal.rows(); ++k) {
             const double x = v.internal.getValue(k, 0);
             if (x == 0.0) continue;
-            put(t, fst, lsID, types.getLpRowOfInternalProduct(lsID, k), "IntRow", types.getLpColOfInternalProduct(lsID, k), "IntCol", -x);
+            put(t, fst, lsID, types.getLpRowOfInternalProduct(lsID, k), "IntRow",
+                types.getLpColOfInternalProduct(lsID, k), "IntCol", -x);
         }
         double cashSum = 0.0;
         for (int k = 0; k < v.cash.rows(); ++k) cashSum += v.cash.getValue(k, 0);
@@ -158,9 +164,11 @@ void agentF::copyHerdInvMode() {
         for (int k = 0; k < v.labour.rows(); ++k) {
             const double x = v.labour.getValue(k, 0);
             if (x == 0.0) continue;
-            put(t, fst, lsID, types.getLpRowOfLaborSpan(lsID, k), "LaborRow", types.getLpColOfLaborSpan(lsID, k), "LaborCol", x);
+            put(t, fst, lsID, types.getLpRowOfLaborSpan(lsID, k), "LaborRow", types.getLpColOfLaborSpan(lsID, k),
+                "LaborCol", x);
         }
-        put(t, fst, lsID, types.getLpRowOfWeight(lsID), "WeightRow", types.getLpColOfWeight(lsID), "WeightCol", -v.weight.getValue(0, 0));
+        put(t, fst, lsID, types.getLpRowOfWeight(lsID), "WeightRow", types.getLpColOfWeight(lsID), "WeightCol",
+            -v.weight.getValue(0, 0));
         if (cashSum != 0.0) t.setObjCoefficient(cashCol, -cashSum);
     }
 }
@@ -186,12 +194,14 @@ void agentF::copyHerdPrdMode() {
         for (int k = 0; k < v.products.rows(); ++k) {
             const double x = v.products.getValue(k, 0);
             if (x == 0.0) continue;
-            put(t, fst, lsID, types.getLpRowOfProduct(lsID, k), "PrdRow", types.getLpColOfProduct(lsID, k), "PrdCol", -x);
+            put(t, fst, lsID, types.getLpRowOfProduct(lsID, k), "PrdRow", types.getLpColOfProduct(lsID, k), "PrdCol",
+                -x);
         }
         for (int k = 0; k < v.internal.rows(); ++k) {
             const double x = v.internal.getValue(k, 0);
             if (x == 0.0) continue;
-            put(t, fst, lsID, types.getLpRowOfInternalProduct(lsID, k), "IntRow", types.getLpColOfInternalProduct(lsID, k), "IntCol", -x);
+            put(t, fst, lsID, types.getLpRowOfInternalProduct(lsID, k), "IntRow",
+                types.getLpColOfInternalProduct(lsID, k), "IntCol", -x);
         }
         double cashSum = 0.0;
         for (int k = 0; k < v.cash.rows(); ++k) {
@@ -213,7 +223,8 @@ void agentF::copyHerdPrdMode() {
         for (int k = 0; k < v.labour.rows(); ++k) {
             const double x = v.labour.getValue(k, 0);
             if (x == 0.0) continue;
-            put(t, fst, lsID, types.getLpRowOfLaborSpan(lsID, k), "LaborRow", types.getLpColOfLaborSpan(lsID, k), "LaborCol", x);
+            put(t, fst, lsID, types.getLpRowOfLaborSpan(lsID, k), "LaborRow", types.getLpColOfLaborSpan(lsID, k),
+                "LaborCol", x);
         }
         if (cashSum != 0.0)
             t.setObjCoefficient(checked(types.getLpColOfCashSpan(lsID, 0), fst, "CashCol", lsID), -cashSum);
@@ -227,13 +238,16 @@ void agentF::copyHerdPrdMode() {
         v.reset();
         herd.makeExpLivestockCoefficients(cshSpans, labSpans, lsID, rate, v.offspring, v.products, v.internal, v.cash,
                                           v.land, v.labour, v.weight);
-        put(t, fst, lsID, types.getLpRowOfOffspring(lsID), "OffsRow", types.getLpColOfOffspring(lsID), "OffsCol", -v.offspring.getValue(0, 0), 1, 0);
+        put(t, fst, lsID, types.getLpRowOfOffspring(lsID), "OffsRow", types.getLpColOfOffspring(lsID), "OffsCol",
+            -v.offspring.getValue(0, 0), 1, 0);
         for (int k = 0; k < v.products.rows(); ++k) {
             const double x = v.products.getValue(k, 0);
             if (x == 0.0) continue;
-            put(t, fst, lsID, types.getLpRowOfProduct(lsID, k), "PrdRow", types.getLpColOfProduct(lsID, k), "PrdCol", -x, 1, 0);
+            put(t, fst, lsID, types.getLpRowOfProduct(lsID, k), "PrdRow", types.getLpColOfProduct(lsID, k), "PrdCol",
+                -x, 1, 0);
         }
-        put(t, fst, lsID, types.getLpRowOfWeight(lsID), "WeightRow", types.getLpColOfWeight(lsID), "WeightCol", -v.weight.getValue(0, 0), 1, 0);
+        put(t, fst, lsID, types.getLpRowOfWeight(lsID), "WeightRow", types.getLpColOfWeight(lsID), "WeightCol",
+            -v.weight.getValue(0, 0), 1, 0);
     }
 
     // The herd's units by type and age bound its rows.

@@ -115,8 +115,7 @@ void agentF::copyInvPCropsRHS() {
     const AvailablePermanentCrops* registry =
         mySegment != nullptr ? mySegment->getRegistryOfAvailablePermanentCrops() : nullptr;
     if (registry == nullptr) {
-        fail(
-            "Error in <agentF::copyInvPCropsRHS>\nCannot get pointer to registry of available permanent crops\n");
+        fail("Error in <agentF::copyInvPCropsRHS>\nCannot get pointer to registry of available permanent crops\n");
     }
     const int rowCash = t.getRowCash();
     for (int k = 0; k < mySegment->getNumAvailablePermanentCrops(); ++k) {
@@ -151,7 +150,8 @@ void agentF::copyInvPCropsRHS() {
         t.putValueInMatrix(capCsh, c, e.cashDemandEndOfYear);
         if (e.laborDemands.rows() > 0) {
             const int first = perennialCapacityRow(t.getRowPerennialLabor(), "labor");
-            for (int i = 0; i < e.laborDemands.rows(); ++i) t.putValueInMatrix(first + i, c, e.laborDemands.getValue(i, 0));
+            for (int i = 0; i < e.laborDemands.rows(); ++i)
+                t.putValueInMatrix(first + i, c, e.laborDemands.getValue(i, 0));
         }
         if (e.machineryDemands.rows() > 0) {
             const int first = perennialCapacityRow(t.getRowPerennialMachinery(), "machinery");

@@ -142,7 +142,8 @@ protected:
         testsupport::writeFile(networkFile, "1\n300 -1 3 1\n200.0 3 0 0.5\n3 -1 10 0.0\n0 0.4 0.06\nVineyard\n");
         network->readInputFromFile(networkFile);
         const std::string segmentFile = (dir / "segment.dat").string();
-        testsupport::writeFile(segmentFile, "0.3\n12.5\n0.08 0.1 0.04 0.4\n0 0 0\n0\n" + std::to_string(bound) + " 0\n");
+        testsupport::writeFile(segmentFile,
+                               "0.3\n12.5\n0.08 0.1 0.04 0.4\n0 0 0\n0\n" + std::to_string(bound) + " 0\n");
         network->addSegment(segmentFile);
         return *network->getSegment(0);
     }
@@ -348,8 +349,9 @@ TEST_F(PerennialAndHerdCopyTest, APerennialCapacityRowThatIsNotDefinedStopsInBot
     };
     for (const Case& c : {Case{"-1 9", "labor"}, Case{"8 -1", "machinery"}}) {
         loadTemplateWithLine(5, c.rows);
-        const std::string message = std::string("Error when attempting to include perennial crops in MILP\nCapacity "
-                                                "index for ") +
+        const std::string message = std::string(
+                                        "Error when attempting to include perennial crops in MILP\nCapacity "
+                                        "index for ") +
                                     c.kind + " has not been defined\nCheck MILP input file\n";
         auto f = farm();
         EXPECT_EQ(fatalMessageOf([&] { f->copyLPdataInvMode(0); }), message) << c.kind;
@@ -453,8 +455,7 @@ protected:
 
 TEST_F(PerennialCopyWithoutCropActivitiesTest, ColumnsWithoutCropActivityStopTheCopy) {
     auto f = farm();
-    EXPECT_EQ(fatalMessageOf([&] { f->copyLPdataInvMode(0); }),
-              "Error: agent[7] cannot find crop activ for LPcol 2\n");
+    EXPECT_EQ(fatalMessageOf([&] { f->copyLPdataInvMode(0); }), "Error: agent[7] cannot find crop activ for LPcol 2\n");
     EXPECT_EQ(fatalMessageOf([&] { f->copyLPdataPrdMode(0); }),
               "Error: agent[7] cannot find crop activity for LPcol 3\n");
 }
