@@ -278,6 +278,20 @@ TEST_F(PerennialAndHerdCopyTest, ProductionModeWritesThisYearsPlantationAndTheHe
     }
 }
 
+TEST_F(PerennialAndHerdCopyTest, TheHerdsRightHandSidesAreSavedWithTheHouseholdsMilp) {
+    // The basic data with the debug block: farmstead 7's MILPs are saved.
+    std::string text = data.text();
+    const std::size_t debug = text.rfind("0\n0\n");
+    text.replace(debug, 2, "1\n0 0 0 0 0 0 0 0 0 0.0 1 -7\n");
+    writeData("BData.dat", text);
+    s().readBasicData();
+    s().setPermcMdl(1);
+    auto f = farm();
+    f->copyLPdataPrdMode(0);
+    // The matrix file in its sized form: rows and columns, then the rows.
+    EXPECT_EQ(readFile(dir / "run" / "out" / "test" / "s10_7LivestockRHS0.tst"), "3\t2\n\n23\t3\n24\t2\n25\t1\n");
+}
+
 TEST_F(PerennialAndHerdCopyTest, WithTheConsumptionModelPlantationsFillTheInternalCashRow) {
     s().setConsMdl(1);
     auto f = farm();  // the registry takes the second cost profile
