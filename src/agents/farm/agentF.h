@@ -236,6 +236,20 @@ public:
     ls_list& getHerd() { return herd; }
     const ls_list& getHerd() const { return herd; }
 
+    // ---- Assets placed on plots (AssetPlacement.cpp) ----------------------
+    // Spreads n units of an asset over the household's plots with free
+    // capacity in `layer`, one inventory entry per plot.
+    virtual void placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self,
+                                   double i, int Age, int layer, double capacityPerUnit,
+                                   int canBeAttachedToRentedPlot);
+    // Sets the expected net inflow of an irrigation month (the table grows
+    // to hold it).
+    void setNetInflow(int month, double value) {
+        if (month < 0) return;
+        if (static_cast<std::size_t>(month) >= N_i.size()) N_i.resize(static_cast<std::size_t>(month) + 1, 0.0);
+        N_i[static_cast<std::size_t>(month)] = value;
+    }
+
     // ---- Symbolic objects ------------------------------------------------
     virtual int getSymbolicObjectFlag(int i) const { return symObj.at(static_cast<std::size_t>(i)).first; }
     virtual void makeEntryForSymbolicObject(int objectID);
