@@ -615,13 +615,24 @@ void b_liste::setCropMixFlags(unsigned char flag) {
 
 // ------------------------------------------ set-up checks of the herds
 
-int b_liste::saveLivestockImageOfAgent(int FstID) { return getFarmHouseholdByFstID(FstID) != nullptr ? 0 : 1; }
+int b_liste::saveLivestockImageOfAgent(int FstID) {
+    agentF* farm = getFarmHouseholdByFstID(FstID);
+    if (farm == nullptr) return 1;
+    farm->writeLivestockImage();
+    return 0;
+}
 
-int b_liste::clearLivestockOfAgent(int FstID) { return getFarmHouseholdByFstID(FstID) != nullptr ? 0 : 1; }
+int b_liste::clearLivestockOfAgent(int FstID) {
+    agentF* farm = getFarmHouseholdByFstID(FstID);
+    if (farm == nullptr) return 1;
+    farm->deleteLivestock();
+    return 0;
+}
 
 int b_liste::restoreLivestockOfAgent(int FstID) {
-    if (getFarmHouseholdByFstID(FstID) == nullptr) return 1;
-    std::printf("agentF::restoreLivestockList not implemented yet\n");
+    agentF* farm = getFarmHouseholdByFstID(FstID);
+    if (farm == nullptr) return 1;
+    farm->restoreLivestockList();
     return 0;
 }
 

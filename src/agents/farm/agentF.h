@@ -225,7 +225,21 @@ public:
         return month >= 0 && static_cast<std::size_t>(month) < N_i.size() ? N_i[static_cast<std::size_t>(month)] : 0.0;
     }
 
-    // ---- Assets placed on plots and the herd (AssetPlacement.cpp) --------
+    // ---- Herd (agentFHerd.cpp) ---------------------------------------------
+    void addLivestockUnit(int lsID, int age) { herd.addUnit(lsID, age); }
+    void updateAgeOfHerd() { herd.updateAge(); }
+    void printHerd() const { herd.printHerd(); }
+    // Offspring join the herd, the herd ages, and each newborn animal becomes
+    // an inventory entry.
+    void addHerdOffspringToInventory();
+    // The herd image: written, the herd emptied, and the herd read back.
+    void writeLivestockImage() const { herd.writeImage(FarmsteadID); }
+    void deleteLivestock() { herd.deleteAllUnits(); }
+    void restoreLivestockList();
+    ls_list& getHerd() { return herd; }
+    const ls_list& getHerd() const { return herd; }
+
+    // ---- Assets placed on plots (AssetPlacement.cpp) ----------------------
     // Spreads n units of an asset over the household's plots with free
     // capacity in `layer`, one inventory entry per plot.
     virtual void placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self,
@@ -528,7 +542,6 @@ public:
     virtual void copySolutionToProducerOrganization(MatrixDouble& matrix) const;
     virtual double getIncomeOfHousehold() const { return Income; }
     void setIncomeOfHousehold(double x) { Income = x; }
-    virtual void restoreLivestockList() const;
     // ==== end of the decision model block =================================
 
     // ==== Decision model: the household's MILP vectors, objective row,
@@ -595,6 +608,21 @@ public:
     virtual void copyDisinvestmentCoefficients(std::vector<flowEntry>& cashFlowPairs);
     virtual double implementDisinvestments();
     const std::map<int, int>& getDisinvestmentActivities() const { return disinvestmentActivities; }
+
+    // ==== Plantations and herd in the copy modes ============================
+    // (agentFPerennialCopy.cpp, agentFLivestockCopy.cpp)
+    // Investment soil right-hand sides and the perennial crops the segment
+    // offers (investment mode, with the permanent-crop model).
+    void copyInvPCropsRHS();
+    // Plantations of the permanent-crop table: remaining-life columns in the
+    // investment problem, the current year's in the production problem.
+    void copyPlantations(bool investmentMode);
+    // Livestock: animals bought at purchase age (investment object `o`),
+    // the herd's expected coefficients (investment mode), and its actual and
+    // expected coefficients and right-hand sides (production mode).
+    void copyPurchasedLivestock(const investmentObject& o, double equity, double equityInterest, double annual);
+    void copyHerdInvMode();
+    void copyHerdPrdMode();
     // ==== end of the copy-mode block =======================================
 
     // ==== Year end: income statement, farm exit, result tables, herd and
@@ -633,11 +661,6 @@ public:
     virtual void removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales);
     virtual void updateAgeOfHerdAndHH(std::FILE* events);
     virtual int updateHousehold(std::FILE* events);
-    // Offspring join the herd, the herd ages, and each newborn animal becomes
-    // an inventory entry.
-    virtual void addHerdOffspringToInventory();
-    virtual void addLivestockUnit(int lsID, int age) { herd.addUnit(lsID, age); }
-    const ls_list& getHerd() const { return herd; }
     double getCashflow() const { return Cashflow; }
     double getIncome() const { return Income; }
     double getPaymentToLand() const { return PaymentToLand; }
@@ -857,4 +880,11 @@ private:
     const AgentUserAssociation& userAssociationOfSector() const;
     // The payment stream of one disinvestment's saved interest, reused.
     MatrixDouble disinvestmentStream;
+    // Expected yield of an LP column under the crop model; -1 while the
+    // soil-nutrient or external model has no expectation. A column without
+    // crop activity stops the run (the message names an offered crop's
+    // column in its own words).
+    double expectedYieldOfColumn(int column, bool offeredCrop) const;
+    // A perennial labour or machinery capacity row; -1 stops the run.
+    int perennialCapacityRow(int firstRow, const char* kind) const;
 };
