@@ -1,0 +1,11 @@
+// The yield table and crop-water writers that the harvest step calls under
+// its test flags. The result tables and the crop-water outputs of the farm
+// household give them their file layouts; until those land they write
+// nothing.
+#include <cstdio>
+
+#include "agents/farm/agentF.h"
+
+void agentF::writeYieldsBySoil(std::FILE* /*file*/) const {}
+void agentF::writeAllCropWaterDataToFile() {}
+void agentF::appendCropWaterYields() {}
