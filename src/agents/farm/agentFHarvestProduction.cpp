@@ -178,9 +178,9 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
 
     if (Elems > 0) setSolutionValues(static_cast<int>(colSol.size()), colSol.data(), updSol.data());
 
-    if (getTestFlag(7)) writeYieldsBySoil(before);
+    if (getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(before);
     estimateYieldsOfMissingCrops();
-    if (getTestFlag(7)) writeYieldsBySoil(after);
+    if (getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(after);
 }
 
 void agentF::computeCropWaterProduction() {

@@ -95,7 +95,7 @@ bool agentF::writeIncomeIntoMatrix(std::vector<double>& v) const {
 namespace {
 
 // An activity of a crop mix takes part in the harvest when it has an area.
-bool isCounted(double area) { return area >= 1e-6 || getTestFlag(18); }
+bool isCounted(double area) { return area >= 1e-6 || getTestFlag(TestFlag::IgnoreSubPixelCrops); }
 
 FileHandle openYieldTestFile(const char* what, int fstID) {
     const std::string name = formatText("%s/out/test/%s%d_%s%d.tst", getOUTDIR(), getSimulationName(),
@@ -108,14 +108,14 @@ FileHandle openYieldTestFile(const char* what, int fstID) {
 }  // namespace
 
 void agentF::makePlantYields() {
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("\n\n--------------------------------------------------------\n");
         std::printf("\t  Agent[%d][%d]: makePlantYields", getAgentID(), getCatchmentID());
         std::printf("\n\n\n");
     }
     FileHandle before;
     FileHandle after;
-    if (getTestFlag(7)) {
+    if (getTestFlag(TestFlag::YieldsAroundEstimation)) {
         before = openYieldTestFile("beforeEstimatingCropYields", FarmsteadID);
         after = openYieldTestFile("afterEstimatingCropYields", FarmsteadID);
     }
@@ -187,7 +187,7 @@ void agentF::computeCropMorvaYields(std::FILE* before, std::FILE* after) {
     matEls.assign(static_cast<std::size_t>(count), -1.0);
 
     // 2. Actual yields of the period from the external model.
-    if (getTestFlag(16) || withStover) {
+    if (getTestFlag(TestFlag::YieldsFromLookUpTable) || withStover) {
         for (int l = 0; l < static_cast<int>(cropMixAgent.size()); ++l) {
             const crpMixClass& mix = *cropMixAgent[static_cast<std::size_t>(l)];
             for (int j = 0; j < mix.getNumberOfActivities(); ++j) {
@@ -216,9 +216,9 @@ void agentF::computeCropMorvaYields(std::FILE* before, std::FILE* after) {
             }
         }
     }
-    if (getTestFlag(7)) writeYieldsBySoil(before);
+    if (getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(before);
     estimateYieldsOfMissingCrops();
-    if (getTestFlag(7)) writeYieldsBySoil(after);
+    if (getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(after);
 
     // 3. Production into the solution, or the coefficients of the later problems.
     int k = 0;
@@ -299,7 +299,7 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
     model.computeYieldFactors(cropWaterData, monthlyKr);
     computeCropWaterProduction();
     if (isMilpToSave(FarmsteadID)) writeAllCropWaterDataToFile();
-    if (getTestFlag(6) || getTestFlag(69)) appendCropWaterYields();
+    if (getTestFlag(TestFlag::WriteAgentWaterData) || getTestFlag(TestFlag::ExogenousLandUse)) appendCropWaterYields();
 
     if (getYieldMdl() == 1) {
         const int irrigationMonths = getNumIrrigationMonths();
@@ -324,9 +324,9 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
         }
         setActualYieldCoefficients(std::move(r), std::move(c), std::move(v));
     }
-    if (getTestFlag(7)) writeYieldsBySoil(before);
+    if (getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(before);
     estimateYieldsOfMissingCrops();
-    if (getTestFlag(7)) writeYieldsBySoil(after);
+    if (getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(after);
 }
 
 void agentF::setOutputOfAllCropsToZero() {
