@@ -170,8 +170,10 @@ public:
     // The soil model's season on the plots of one NRU: yields into the
     // record, and the new soil state, history and nutrients onto every plot
     // of the NRU (unless soil dynamics are switched off).
-    // The soil model is the crop growth handler's, handed in by the caller.
-    void computeSoilDynamicsOfNRU(int sectorId, int farmsteadId, int nru, crpMixNRU& record, const CropSoil& model);
+    // The soil model is the run's crop growth handler's unless the caller
+    // hands one in.
+    void computeSoilDynamicsOfNRU(int sectorId, int farmsteadId, int nru, crpMixNRU& record,
+                                  const CropSoil* model = nullptr);
 
 private:
     // Position of a plot in the chain's order: soil type ascending, then

@@ -9,6 +9,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "crops/CropGrowthHandler.h"
 #include "crops/CropSoil.h"
 #include "landscape/crpMixClass.h"
 #include "landscape/p_liste.h"
@@ -177,7 +178,11 @@ double p_liste::getAverageContent(int content) const {
 }
 
 void p_liste::computeSoilDynamicsOfNRU(int sectorId, int farmsteadId, int nru, crpMixNRU& record,
-                                       const CropSoil& model) {
+                                       const CropSoil* soilModel) {
+    if (soilModel == nullptr && cropGrowthHandler != nullptr) soilModel = cropGrowthHandler->getCropSoil();
+    if (soilModel == nullptr)
+        fail("Error in parcel list[%d][%d]: no soil-nutrient crop model for NRU[%d]\n", agentID(), catchmentID(), nru);
+    const CropSoil& model = *soilModel;
     sProc next(model.getNumberOfMineralFertilizers());
     soilC contents;
     model.computeYieldAndSoilDynamics(agentID(), catchmentID(), sectorId, farmsteadId, record, next, contents);

@@ -134,7 +134,7 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
         cmNRU.soilProcess = parcelList.getSoilProcessOfNRU(m);
         cmNRU.history = parcelList.getHistoryOfNRU(m);
 
-        parcelList.computeSoilDynamicsOfNRU(getSectorID(), FarmsteadID, m, cmNRU, soil);
+        parcelList.computeSoilDynamicsOfNRU(getSectorID(), FarmsteadID, m, cmNRU, &soil);
 
         for (int k = 0; k < n; ++k) {
             SelectedActivity& e = entries[static_cast<std::size_t>(k)];

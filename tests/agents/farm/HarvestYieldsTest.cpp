@@ -234,6 +234,31 @@ TEST_F(SoilYieldTest, ManurePerHectareFollowsTheSoilTypesThatReceiveManure) {
     EXPECT_EQ(idle->getSolutionValue(5), 99.0);
 }
 
+TEST_F(SoilYieldTest, TheSoilStateReachesEveryPlotOfTheNruAcrossAGapInTheChain) {
+    s().setTypen(3);
+    // The chain runs by soil type: NRU 0, NRU 1, NRU 0.
+    auto f = farmWithPlots({0, 1, 2}, soil);
+    for (int i = 0; i < 3; ++i) cells[static_cast<std::size_t>(i)]->setNRU(i == 1 ? 1 : 0);
+    crpMixNRU record(1, 1);
+    record.activityIndex[0] = 0;
+    record.cropInputCode[0] = 0;
+    record.area[0] = 2.0;
+    record.labour[0] = 1.0;
+    record.fertiliser[0] = {100.0};
+    record.hectares = 4.0;
+    record.avgSl = 1.0;
+    record.avgSe = 0.001;
+    record.soilProcess = cells[0]->getSoilProcess();
+    record.history = cells[0]->getHistory();
+    f->getParcelList().computeSoilDynamicsOfNRU(0, 7, 0, record);  // the handler's soil model
+    EXPECT_DOUBLE_EQ(record.yield[0], 2500.0);
+    EXPECT_DOUBLE_EQ(cells[0]->getSoilProcess()->state[soilstate::SON1], 1006.5);
+    EXPECT_DOUBLE_EQ(cells[2]->getSoilProcess()->state[soilstate::SON1], 1006.5);
+    EXPECT_DOUBLE_EQ(cells[1]->getSoilProcess()->state[soilstate::SON1], soil->getInitPro(0).state[soilstate::SON1]);
+    EXPECT_DOUBLE_EQ(cells[2]->getHistory()[0], 6.5);
+    EXPECT_DOUBLE_EQ(cells[1]->getHistory()[0], 20.0);
+}
+
 TEST_F(SoilYieldTest, AnNruWithoutHectaresStopsTheRun) {
     // The plan selects a1 in NRU 1 while the NRU's plot count is 0.
     auto empty = farmWithPlots({0, 0, 0, 0}, soil);
