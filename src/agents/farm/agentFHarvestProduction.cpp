@@ -51,6 +51,7 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
     for (int m = 0; m < nrus; ++m)
         for (int a = 0; a < activities && a < static_cast<int>(actYlds.size()); ++a) {
             const int c = getTspcColLP(a, m);
+            if (c == -1) continue;  // the activity has no column in this NRU
             if (!(umf[column(c, "getTspcColLP")] > minimum)) continue;
             const int objectID = permanentCropObject(c);
             selected[static_cast<std::size_t>(m)].push_back({a, c, -1, objectID});
