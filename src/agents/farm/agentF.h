@@ -39,6 +39,7 @@ class CropWater;
 class CropMorva;
 class s_liste;
 class AgentUserAssociation;
+class IrrigationMethodSector;
 
 // What a farm household reports about one object it owns: its farmstead
 // number (-1 when no owner was found), the row activity of the object's MILP
@@ -425,6 +426,58 @@ private:
     // ==== end of crop mixes =================================================
 
 public:
+    // ==== Harvested yields, production after harvest and the crop-water
+    // values of a month (agentFYields.cpp, agentFHarvestProduction.cpp,
+    // agentFCropMixValues.cpp) =================================================
+    // The harvest step of the crop model in use (CROPG_MDL 1, 2 or 3); the
+    // two files receive the yield table before and after the estimate of
+    // crops not grown (test flag 7), or are null.
+    void makePlantYields();
+    void computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after);
+    void computeCropMorvaYields(std::FILE* before, std::FILE* after);
+    void makeCropWaterYields(std::FILE* before, std::FILE* after);
+    void computeCropWaterProduction();
+    // The planned outputs of the crop-water crops set to 0 before harvest.
+    void setOutputOfAllCropsToZero();
+    void interpretCropMixTemps(int content);
+    void interpretDataRetrieved(int content, const std::vector<double>& values);
+    // The plant-share weighted water of the month over the crop-water rows
+    // (cropWaterReference).
+    double sumCropWaterValuesOverClasses(const IrrigationMethodSector& methods);
+    // Crop-water data of the period: one row per crop-water activity of the
+    // plan (19 columns), and the monthly tables beside it.
+    MatrixDouble& getCropWaterData() { return cropWaterData; }
+    MatrixDouble& getMonthlyKr() { return monthlyKr; }
+    MatrixDouble& getWaterSuppliedPerActivity() { return waterSuppliedPerActivity; }
+    MatrixDouble& getIpgSupplyShare() { return ipgSupplyShare; }
+    double getCropWaterTotal() const { return cropWaterTotal; }
+    void setCropWaterTotal(double x) { cropWaterTotal = x; }
+    double getCropWaterReference() const { return cropWaterReference; }
+    const std::vector<double>& getActualCropWaterYields() const { return actCropWaterYields; }
+    void setActualCropWaterYields(std::vector<double> yields) { actCropWaterYields = std::move(yields); }
+    double getActualYieldCoefficient(int k, int& row, int& col) const {
+        row = idxR.at(static_cast<std::size_t>(k));
+        col = idxC.at(static_cast<std::size_t>(k));
+        return matEls.at(static_cast<std::size_t>(k));
+    }
+    // Yield-table files of test flag 7 and the crop-water outputs (written
+    // with the result tables and the water outputs).
+    virtual void writeAllCropWaterDataToFile();
+    virtual void appendCropWaterYields();
+
+private:
+    // The actual yield table of the crop model in use, sized when it is not.
+    void ensureActualYieldTables();
+    std::vector<double> actCropWaterYields;
+    MatrixDouble cropWaterData;
+    MatrixDouble monthlyKr;
+    MatrixDouble waterSuppliedPerActivity;
+    MatrixDouble ipgSupplyShare;
+    double cropWaterTotal = -1.0;
+    double cropWaterReference = -1.0;
+    // ==== end of harvested yields ===========================================
+
+public:
 
     // ==== Decision model: stages, template queries, attributes, marketing
     // and consumption data, activity queries ================================
@@ -692,7 +745,6 @@ public:
     const std::vector<std::pair<std::pair<int, int>, PlotWaterRights>>& getWaterRightsOfPlots() const {
         return waterRightsOfPlots;
     }
-    void setActualCropWaterYields(std::vector<double> yields) { actCropWaterYields = std::move(yields); }
     void setShadowPrice(int row, double x) { shadowPrice.at(static_cast<std::size_t>(row)) = x; }
     void setLastLpSolved(int x) { LastLpSolved = x; }
 
@@ -710,7 +762,6 @@ private:
     void writeIdentityBlockB(std::FILE* file, int lastIndex) const;
     const s_liste* network() const;
     std::vector<std::pair<std::pair<int, int>, PlotWaterRights>> waterRightsOfPlots;
-    std::vector<double> actCropWaterYields;
 
 public:
     // ==== end of the year-end block ========================================
