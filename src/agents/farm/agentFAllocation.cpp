@@ -59,15 +59,7 @@ void agentF::checkEveryParcelHasCrop() const {
 
 void agentF::writeParcelContentToSectors(int content) {
     for (tevraPlotCell* p = parcelList.getFirstPlot(); p != nullptr; p = p->getNextPlot()) {
-        if (p->getCatchmentId() != getCatchmentID() || p->getSectorIdx() != getSectorID()) {
-            setErrorMessage(
-                "Warning: INCONSISTENCY IN PARCEL NUMBERS! Parcel[%d][%d] of agent[%d] lies in sector[%d][%d]\n",
-                p->getRow(), p->getCol(), FarmsteadID, p->getCatchmentId(), p->getSectorIdx());
-            logMessage();
-            std::printf("INCONSISTENCY IN PARCEL NUMBERS!\nHIT RETURN 4 ");
-            std::fflush(stdout);
-            waitForKey();
-        }
+        warnOfPlotOutsideSector(*p, getCatchmentID(), getSectorID(), FarmsteadID);
         // The plot is the cell of its own sector's landscape, so the content
         // it holds is already on that sector's map.
         (void)content;

@@ -22,6 +22,9 @@
 
 class mpPrbl;
 class markt;
+class CropSoil;
+class CropWater;
+class CropMorva;
 
 // What the agent reads of the shared world at construction: the MILP
 // template of type 2 and its market, the market itself, and the sizes of the
@@ -68,6 +71,12 @@ struct OtherFarmsWorld {
     std::function<std::optional<std::pair<double, double>>(int entry, int soilType)> externalModelYield;
     // Start values of the crop yields of the crop-water activities.
     std::vector<double> cropWaterStartYields;
+    // The crop models of the run (none when the run has no such model): the
+    // crop-mix allocation, the fallow activities and the yields after
+    // harvest ask them.
+    const CropSoil* cropSoil = nullptr;
+    const CropWater* cropWater = nullptr;
+    const CropMorva* cropMorva = nullptr;
 };
 
 class agentO : public agent, public PlotHolder {
@@ -210,18 +219,59 @@ public:
     assetInventoryEntry copyAssetEntryOf(int /*i*/) const override { return {}; }
     void releaseAssetEntry(int /*i*/) override {}
 
-    // ---- Crop mixes and parcels on the maps --------------------------------------------
-    void clearCropMixesAndParcels() {}
-    void allocateCropMix() {}
-    void assignCropsToParcels() {}
-    void addIrrigationOfParcelsToSectors(int /*content*/) {}
-    // Its production solution by activity (nothing yet).
-    void printProductionSolutionByActivity(std::FILE* /*file*/) const {}
+    // ---- Crop mixes from the production plan (agentOCropMix.cpp) -------------------------
+    void allocateCropMix();
+    int getNumberOfCropActivities() const;
+    int getCropMixIndexOfSoil(int key) const;
+    void writeCropMixesToFile(const std::string& path) const;
+    int getLpColumnOfZeroLaborActivity(int key) const;
+    int getActivityIdOfZeroLaborActivity(int key) const;
+    int getPriorityOfZeroLaborActivity(int key) const;
+    double getActivityArea(int column) const;
+    void checkActivityIndex(int column, const char* caller) const;
+    // Adds the solution from column start on to the vector's elements; true
+    // when any of the values added is positive.
+    bool writeSolutionIntoMatrix(MatrixDouble& vector, int start) const;
+    // Hands every activity's area to adder(column, index, area).
+    void addActivityAreasToObject(const std::function<void(int, int, double)>& adder, int index) const;
+    void modifyProductionSolution(int count, const int* columns, const double* values);
+    int getNumberOfActivities() const;
+    int getNumberOfTemplateRows() const;
+    double getRhsValue(int row) const;
+    void setRhsValue(int row, double x);
+    int getFirstWaterSource() const;
+    void printProductionSolution() const;
+    // The solution by crop-water activity, framed by lines of dashes.
+    void writeProductionSolution(std::FILE* file) const;
+    void printProductionSolutionByActivity(std::FILE* file) const { writeProductionSolution(file); }
+    void printCropMixPriorities(int mixIndex) const;
+    void printWaterRightsBySoil() const;
+    void printCropMixDetails(int mixIndex) const;
+    void printPlotList() const { parcelList.printAllPlots(); }
+
+    // ---- Crops on the plots (agentOParcels.cpp) ---------------------------------------
+    void clearCropMixesAndParcels();
+    void assignCropsToParcels();
+    void checkRoundingLossOfSoil(int key, int mixIndex, double total);
+    void putRoundingLossToFallow(int key, int mixIndex, double loss);
+    void putEmptyParcelsToFallow();
+    void putEmptyParcelsOfSoilToFallow(int key, int mixIndex, int activityId);
+    void checkCropFlagsOfCropMixes(bool flag) const;
+    void checkAllParcelsHaveCrop() const;
+    void writeParcelContentToSectorMap(int content);
+    double getAverageParcelContent(int content) const;
 
 private:
     void receivePlot(tevraPlotCell* plot, const PlotWaterRights* rights, std::vector<double>* monthlyWater,
                      bool asOwner);
     SectorLinks& links() const;
+    const CropSoil& cropSoilModel() const;
+    const CropWater& cropWaterModel() const;
+    const CropMorva& externalCropModel() const;
+    // The crop activity, crop-mix key and priority of a plan column; false
+    // when the crop model does not know the column.
+    bool findCropActivityOfColumn(int column, int& activity, int& key, int& priority) const;
+    std::string testFileName(const char* suffix) const;
     // The form of expectation: 1 during spin-up rounds, else typeOfExpectations.
     int formOfExpectation() const;
     void learnYieldTables(int lambdaIndex, const char* model);
@@ -270,6 +320,9 @@ private:
     std::function<std::pair<double, double>(int, int)> soilModelYield;
     std::function<std::optional<std::pair<double, double>>(int, int)> externalModelYield;
     std::vector<double> cropWaterStartYields;
+    const CropSoil* cropSoil;
+    const CropWater* cropWater;
+    const CropMorva* cropMorva;
     std::function<double(int, int)> sectorIrrigationDemand;
     mpPrbl* templateOfType2;
     int irrigationMonths = 0;

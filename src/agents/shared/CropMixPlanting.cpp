@@ -195,3 +195,13 @@ void putEmptyPlotsOfKeyToFallow(p_liste& parcels, int key, int mixIndex, int act
         p->setHasCrop();
     }
 }
+
+void warnOfPlotOutsideSector(const tevraPlotCell& plot, int catchment, int sector, int agentId) {
+    if (plot.getCatchmentId() == catchment && plot.getSectorIdx() == sector) return;
+    setErrorMessage("Warning: INCONSISTENCY IN PARCEL NUMBERS! Parcel[%d][%d] of agent[%d] lies in sector[%d][%d]\n",
+                    plot.getRow(), plot.getCol(), agentId, plot.getCatchmentId(), plot.getSectorIdx());
+    logMessage();
+    std::printf("INCONSISTENCY IN PARCEL NUMBERS!\nHIT RETURN 4 ");
+    std::fflush(stdout);
+    waitForKey();
+}

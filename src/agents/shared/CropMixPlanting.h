@@ -72,3 +72,9 @@ void plantCropMixesOnPlots(CropMixes& mixes, p_liste& parcels, int agentId,
 // Every plot of the key without a crop gets the fallow activity, the crop
 // mix index as content 101 and the crop flag.
 void putEmptyPlotsOfKeyToFallow(p_liste& parcels, int key, int mixIndex, int activityId, int agentId);
+
+class tevraPlotCell;
+
+// A plot of another catchment or sector than its agent's: logged, shown on
+// screen and a key awaited; the run goes on.
+void warnOfPlotOutsideSector(const tevraPlotCell& plot, int catchment, int sector, int agentId);
