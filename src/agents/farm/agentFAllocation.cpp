@@ -17,13 +17,12 @@ void agentF::assignCropActivitiesToParcels() {
     plantCropMixesOnPlots(cropMixAgent, parcelList, FarmsteadID,
                           [this](int key) { return getActivityIdOfZeroLaborActivity(key); });
 
-    if (getTestFlag(17)) {
+    if (getTestFlag(TestFlag::CropMixCorrection)) {
         writeCropMixesToFile(cropMixTestFile("AgentCropMix_assigned.tst"));
         const std::string path = cropMixTestFile("AgentParcelList.tst");
         const FileHandle file(std::fopen(path.c_str(), "w"));
         if (!file) {
-            setErrorMessage("Error when writing %s\n", path.c_str());
-            exitWithError();
+            fail("Error when writing %s\n", path.c_str());
         }
         for (const tevraPlotCell* p = parcelList.getFirstPlot(); p != nullptr; p = p->getNextPlot())
             p->printToFile(file.get());
@@ -51,9 +50,8 @@ void agentF::checkHasCropInCropMixes(bool expected) const {
 void agentF::checkEveryParcelHasCrop() const {
     for (const tevraPlotCell* p = parcelList.getFirstPlot(); p != nullptr; p = p->getNextPlot())
         if (!p->get_hasCrop()) {
-            setErrorMessage("Error: no crop assigned to parcel[%d][%d] of agent[%d]\n", p->getRow(), p->getCol(),
+            fail("Error: no crop assigned to parcel[%d][%d] of agent[%d]\n", p->getRow(), p->getCol(),
                             FarmsteadID);
-            exitWithError();
         }
 }
 

@@ -27,8 +27,7 @@ namespace {
 FileHandle openForWriting(const std::string& path) {
     FileHandle file(std::fopen(path.c_str(), "w"));
     if (!file) {
-        setErrorMessage("Error when writing %s\n", path.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", path.c_str());
     }
     return file;
 }
@@ -69,15 +68,13 @@ void agentF::clearCropMixesAndParcels() {
 int agentF::getIndexOfCropMixBySoilType(int key) const {
     for (int i = 0; i < numberCropMix; ++i)
         if (cropMixAgent[static_cast<std::size_t>(i)]->getSoilType() == key) return i;
-    setErrorMessage("Error agent[%d]: Cannot find soil type[%d] in cropMix\n", FarmsteadID, key);
-    exitWithError();
+    fail("Error agent[%d]: Cannot find soil type[%d] in cropMix\n", FarmsteadID, key);
 }
 
 namespace {
 
 [[noreturn]] void failNotImplemented(const char* query, int model) {
-    setErrorMessage("Error in agentF::%s\nFunction not yet implemented for crop-growth model[%d]\n", query, model);
-    exitWithError();
+    fail("Error in agentF::%s\nFunction not yet implemented for crop-growth model[%d]\n", query, model);
 }
 
 }  // namespace
@@ -85,8 +82,7 @@ namespace {
 CropSoil& agentF::cropSoilModel() const {
     CropGrowthHandler* handler = services.cropGrowth();
     if (handler == nullptr || handler->getCropSoil() == nullptr) {
-        setErrorMessage("Error agent[%d]: crop-growth model[1] has no soil-nutrient model\n", FarmsteadID);
-        exitWithError();
+        fail("Error agent[%d]: crop-growth model[1] has no soil-nutrient model\n", FarmsteadID);
     }
     return *handler->getCropSoil();
 }
@@ -94,8 +90,7 @@ CropSoil& agentF::cropSoilModel() const {
 CropWater& agentF::cropWaterModel() const {
     CropGrowthHandler* handler = services.cropGrowth();
     if (handler == nullptr || handler->getCropWater() == nullptr) {
-        setErrorMessage("Error agent[%d]: crop-growth model[2] has no crop-water model\n", FarmsteadID);
-        exitWithError();
+        fail("Error agent[%d]: crop-growth model[2] has no crop-water model\n", FarmsteadID);
     }
     return *handler->getCropWater();
 }
@@ -103,8 +98,7 @@ CropWater& agentF::cropWaterModel() const {
 CropMorva& agentF::externalCropModel() const {
     CropGrowthHandler* handler = services.cropGrowth();
     if (handler == nullptr || handler->getCropMorva() == nullptr) {
-        setErrorMessage("Error agent[%d]: crop-growth model[3] has no external crop model\n", FarmsteadID);
-        exitWithError();
+        fail("Error agent[%d]: crop-growth model[3] has no external crop model\n", FarmsteadID);
     }
     return *handler->getCropMorva();
 }
@@ -221,7 +215,7 @@ void agentF::makeCropMixFromProductionSolution() {
     }
 
     if (selected.empty()) {
-        if (getTestFlag(1)) {
+        if (getTestFlag(TestFlag::WriteInputsBack)) {
             setErrorMessage("Info: Agent[%d] did not select any crops\n", FarmsteadID);
             logMessage();
         }
@@ -230,7 +224,7 @@ void agentF::makeCropMixFromProductionSolution() {
 
     fillCropMixesFromSelection(cropMixAgent, selected, count);
 
-    if (getTestFlag(17) || isMilpToSave(FarmsteadID)) {
+    if (getTestFlag(TestFlag::CropMixCorrection) || isMilpToSave(FarmsteadID)) {
         writeCropMixesToFile(cropMixTestFile("AgentCropMix.tst"));
         writeSolutionToFile(cropMixTestFile("AgentSolution.tst"));
     }
@@ -239,21 +233,21 @@ void agentF::makeCropMixFromProductionSolution() {
     roundCropMixesToWholePlots(
         cropMixAgent, getPlotSize(),
         [this](int column, double area) {
-            if (!getTestFlag(18)) setSolutionValue(column, area);
+            if (!getTestFlag(TestFlag::IgnoreSubPixelCrops)) setSolutionValue(column, area);
         },
         [this](int key, int k, double loss) { putRoundingLossToFallow(key, k, loss); },
         [this](int key, int k, double areaBefore) { reportRoundingLoss(key, k, areaBefore); });
     if ((getDbgInfos() > 0 && isMilpToSave(FarmsteadID)) || getSaveAllMilps())
         writeSolutionToFile(formatText("%s/out/test/%s_%d_%d_Production%dMIP_Clean.pri", getOUTDIR(),
                                        getSimulationName(), getCurrentPeriod(), FarmsteadID, milpFileNumber));
-    if (getTestFlag(17)) {
+    if (getTestFlag(TestFlag::CropMixCorrection)) {
         writeCropMixesToFile(cropMixTestFile("AgentCropMix_corrected.tst"));
         writeSolutionToFile(cropMixTestFile("AgentSolution_corrected.tst"));
     }
 }
 
 void agentF::putRoundingLossToFallow(int key, int k, double loss) {
-    if (getTestFlag(17)) {
+    if (getTestFlag(TestFlag::CropMixCorrection)) {
         setErrorMessage("Info: Agent[%d] lost %f ha by rounding to be put to fallow[%d]\n", FarmsteadID, loss, key);
         logMessage();
     }
@@ -263,7 +257,7 @@ void agentF::putRoundingLossToFallow(int key, int k, double loss) {
         *cropMixAgent.at(static_cast<std::size_t>(k)), c, loss, getPlotSize(),
         {[this, key] { return getActivityIdOfZeroLaborActivity(key); },
          [this, key] { return getPriorityOfZeroLaborActivity(key); }});
-    if (!getTestFlag(18)) setSolutionValue(c, area);
+    if (!getTestFlag(TestFlag::IgnoreSubPixelCrops)) setSolutionValue(c, area);
 }
 
 void agentF::reportRoundingLoss(int key, int k, double areaBefore) {

@@ -121,7 +121,7 @@ void agentO::allocateCropMix() {
         ++count[static_cast<std::size_t>(getCropMixIndexOfSoil(s.key))];
     }
     if (selected.empty()) {
-        if (getTestFlag(1)) {
+        if (getTestFlag(TestFlag::WriteInputsBack)) {
             setErrorMessage("Info: Agent[%d] did not select any crops\n", getAgentID());
             logMessage();
         }
@@ -129,7 +129,7 @@ void agentO::allocateCropMix() {
     }
     fillCropMixesFromSelection(cropMixAgent, selected, count);
 
-    if (getTestFlag(17)) {
+    if (getTestFlag(TestFlag::CropMixCorrection)) {
         writeCropMixesToFile(testFileName("AgentCropMix_before.tst"));
         writeSolutionToFile(testFileName("AgentSolution_before.tst"));
     }
@@ -142,7 +142,7 @@ void agentO::allocateCropMix() {
             writeSolutionToFile(formatText("%s/out/test/%s_%d_%d_ProductionMIP_Clean.pri", getOUTDIR(),
                                            getSimulationName(), calendar.getPeriod(), getAgentID()));
     }
-    if (getTestFlag(17)) {
+    if (getTestFlag(TestFlag::CropMixCorrection)) {
         writeCropMixesToFile(testFileName("AgentCropMix_after.tst"));
         writeSolutionToFile(testFileName("AgentSolution_after.tst"));
     }
@@ -239,7 +239,7 @@ bool agentO::writeSolutionIntoMatrix(MatrixDouble& vector, int start) const {
 }
 
 void agentO::addActivityAreasToObject(const std::function<void(int, int, double)>& adder, int index) const {
-    const bool trace = getTestFlag(32);
+    const bool trace = getTestFlag(TestFlag::ExportSectorLandUse);
     if (trace) std::cout << " Sector: " << getSectorID() << "  Agent: " << getAgentID() << std::endl;
     const int n = std::min(getNumberOfActivities(), getNumberOfColumns());
     for (int c = 0; c < n; ++c) {
@@ -252,11 +252,11 @@ void agentO::addActivityAreasToObject(const std::function<void(int, int, double)
 void agentO::modifyProductionSolution(int count, const int* columns, const double* values) {
     for (int i = 0; i < count; ++i) {
         setActivityLevel(columns[i], values[i]);
-        if (getTestFlag(12))
+        if (getTestFlag(TestFlag::TraceRun))
             std::cout << " Agent " << getAgentID() << " modifies production solution in column: " << columns[i]
                       << std::endl;
     }
-    if (getTestFlag(12)) {
+    if (getTestFlag(TestFlag::TraceRun)) {
         std::cout << " HIT ReTURN " << std::flush;
         waitForKey();
     }
@@ -350,7 +350,7 @@ void agentO::printCropMixDetails(int mixIndex) const {
             const int a = mix.getCropActivity(i);
             std::printf("%8d", a >= 0 && a < cropWater->getNumberOfActivities() ? cropWater->getSoilTypeOfActivity(a) : -1);
         });
-    if (getTestFlag(10)) {
+    if (getTestFlag(TestFlag::SpatialAllocationOnScreen)) {
         for (int i = 0; i < n; ++i) mix.printParcelList(i);
         waitForKey();
     }

@@ -19,7 +19,7 @@ void agentO::clearCropMixesAndParcels() {
 void agentO::assignCropsToParcels() {
     plantCropMixesOnPlots(cropMixAgent, parcelList, getAgentID(),
                           [this](int key) { return getActivityIdOfZeroLaborActivity(key); });
-    if (getTestFlag(17)) writeCropMixesToFile(testFileName("AgentCropMix_assigned.tst"));
+    if (getTestFlag(TestFlag::CropMixCorrection)) writeCropMixesToFile(testFileName("AgentCropMix_assigned.tst"));
     checkCropFlagsOfCropMixes(true);
     checkAllParcelsHaveCrop();
 }
@@ -31,7 +31,7 @@ void agentO::checkRoundingLossOfSoil(int key, int mixIndex, double total) {
 }
 
 void agentO::putRoundingLossToFallow(int key, int mixIndex, double loss) {
-    if (getTestFlag(17)) {
+    if (getTestFlag(TestFlag::CropMixCorrection)) {
         setErrorMessage("Info: Agent[%d] lost %f ha by rounding to be put to fallow[%d]\n", getAgentID(), loss, key);
         logMessage();
     }

@@ -74,13 +74,13 @@ void checkRoundingLossOfCropMix(const crpMixClass& mix, int key, int mixIndex, d
     for (int i = 0; i < mix.getNumberOfActivities(); ++i) sum += mix.getArea(i);
     const double rest = areaBefore - sum;
     if (std::fabs(rest) < 1e-6) {
-        if (getTestFlag(17)) {
+        if (getTestFlag(TestFlag::CropMixCorrection)) {
             setErrorMessage("Info: Agent[%d] without any rounding errors in soil[%d]\n", agentId, key);
             logMessage();
         }
     } else if (rest >= plotSize - 1e-6) {
         putLossToFallow(key, mixIndex, rest);
-    } else if (getTestFlag(17)) {
+    } else if (getTestFlag(TestFlag::CropMixCorrection)) {
         setErrorMessage("Info: Agent[%d] only minor loss of %f ha in soil[%d]\n", agentId, rest, key);
         logMessage();
     }
@@ -114,7 +114,7 @@ void plantCropMixesOnPlots(CropMixes& mixes, p_liste& parcels, int agentId,
         if (plot == nullptr) return false;
         mix.subtractPlotFromArea(i);
         mix.addParcelToActivity(i, plot);
-        if (getTestFlag(1)) {
+        if (getTestFlag(TestFlag::WriteInputsBack)) {
             std::printf("\ncrop activity[%d] assigned to parcel\n", mix.getCropActivity(i));
             std::fflush(stdout);
             parcels.printPlot(plot);
@@ -150,7 +150,7 @@ void plantCropMixesOnPlots(CropMixes& mixes, p_liste& parcels, int agentId,
         }
     }
 
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         std::vector<Leftover> ascending = leftovers;
         std::stable_sort(ascending.begin(), ascending.end(),
                          [](const Leftover& a, const Leftover& b) { return a.area < b.area; });
@@ -186,7 +186,7 @@ void plantCropMixesOnPlots(CropMixes& mixes, p_liste& parcels, int agentId,
 void putEmptyPlotsOfKeyToFallow(p_liste& parcels, int key, int mixIndex, int activityId, int agentId) {
     for (tevraPlotCell* p = parcels.getFirstPlot(); p != nullptr; p = p->getNextPlot()) {
         if (p_liste::cropKeyOf(p) != key || p->get_hasCrop()) continue;
-        if (getTestFlag(17)) {
+        if (getTestFlag(TestFlag::CropMixCorrection)) {
             setErrorMessage("Info: Agent[%d] has empty parcel to be put to fallow[%d]\n", agentId, key);
             logMessage();
         }
