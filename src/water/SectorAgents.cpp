@@ -38,6 +38,14 @@ public:
     double getValueInCell(int row, int column, int content) const override {
         return owner.getLandscapeValue(row, column, content);
     }
+    int getId() const override { return owner.getId(); }
+    const MatrixDouble* getIrrigationWaterDemands() const override { return &owner.getIrrigationWaterDemands(); }
+    const MatrixDouble* getEffectivePrecipitationMatrix() const override {
+        return &owner.getEffectivePrecipitationMatrix();
+    }
+    const MatrixDouble* getPotentialETrMatrix() const override { return &owner.getPotentialETrMatrix(); }
+    const MatrixDouble* getFloodFactorMatrix() const override { return &owner.getFloodFactorMatrix(); }
+    double getIrrigationMethodValue(int method) const override { return owner.getIrrigationMethodValue(method); }
     agent* getAgentByID(int AgentID) override { return agents.getAgentByID(AgentID); }
     agent* searchAgent(int agentMapID, int catchmentIdx, int sectorIdx) override {
         return agents.searchAgent(agentMapID, catchmentIdx, sectorIdx);

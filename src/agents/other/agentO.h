@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <iosfwd>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -25,6 +26,7 @@ class markt;
 class CropSoil;
 class CropWater;
 class CropMorva;
+class IrrigationMethod;
 
 // What the agent reads of the shared world at construction: the MILP
 // template of type 2 and its market, the market itself, and the sizes of the
@@ -174,6 +176,42 @@ public:
     // the file is not open.
     void writeAgtWaterData(int month, std::FILE* wAg) const;
 
+    // ---- Crop water by month (agentOWater.cpp) ----------------------------------------
+    // The crop-water data of the production plan (crop-water model).
+    void createDataForCropWaterModule();
+    double computeIrrigationDemandInMonth(int month);
+    double computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int month, double x);
+    const MatrixDouble& getCropWaterData() const { return cropWaterData; }
+    const MatrixDouble& getMonthlyWaterRatios() const { return monthlyWaterRatios; }
+    const MatrixDouble& getIrrigationAppliedByActivity() const { return irrigationAppliedByActivity; }
+    const MatrixDouble& getSupplyShareByIPG() const { return supplyShareByIPG; }
+    double getIrrigationDemand(int month) const { return D_i.at(static_cast<std::size_t>(month)); }
+    double getSatisfiedDemand(int month) const { return D_sat.at(static_cast<std::size_t>(month)); }
+    void setSatisfiedDemand(int month, double x) { D_sat.at(static_cast<std::size_t>(month)) = x; }
+    double getSupplyReceived(int month) const { return Ext_i.at(static_cast<std::size_t>(month)); }
+    double getTotalSupply(int month) const { return S_i.at(static_cast<std::size_t>(month)); }
+    void setNetInflow(int month, double x) { N_i.at(static_cast<std::size_t>(month)) = x; }
+
+    // ---- Yields after harvest and crop-water outputs (agentOHarvest.cpp) -----------------
+    void makePlantYields();
+    void makePlantYieldsTspc(std::FILE* before, std::FILE* after);
+    void makePlantYieldsCropWat(std::FILE* before, std::FILE* after);
+    void applyCropWaterYields();
+    void makePlantYieldsExternal(std::FILE* before, std::FILE* after);
+    void setOutputOfAllCropsToZero();
+    double allocateMonthlyWaterToPriorityGroups(int month);
+    double computeIrrigationEfficiencyInMonth(const IrrigationMethod& methods);
+    double getIrrigationEfficiencyInMonth() const { return irrigationEfficiencyInMonth; }
+    double getIrrigationAppliedInMonth() const { return irrigationAppliedInMonth; }
+    void writeCropWaterYields() const;
+    void writeAllCropWaterDataToFile() const;
+    void writeWaterUseAndReturns() const;
+    void printIrrigationData() const;
+    void printCropWaterTables() const;
+    void writeSupplyShareRows(std::FILE* file) const;
+    void printAgentParcels(std::ostream& out) const;
+    void writePlotsToStream(std::ostream& out) const { parcelList.writePlotsToStream(out); }
+
     // ---- Expectations -------------------------------------------------------------------
     void makeYieldExpectationsTspc();
     void copyExpectedYieldsTspc();
@@ -272,6 +310,8 @@ private:
     // when the crop model does not know the column.
     bool findCropActivityOfColumn(int column, int& activity, int& key, int& priority) const;
     std::string testFileName(const char* suffix) const;
+    // A table of the sector; stops the run when the sector has none.
+    const MatrixDouble& sectorTable(const MatrixDouble* table, const char* name) const;
     // The form of expectation: 1 during spin-up rounds, else typeOfExpectations.
     int formOfExpectation() const;
     void learnYieldTables(int lambdaIndex, const char* model);

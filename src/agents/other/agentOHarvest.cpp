@@ -1,0 +1,352 @@
+// The other-farms agent at harvest: actual yields and production by the crop
+// model of the run, written into its plan at the output columns; with the
+// crop-water model and irrigation also the month's sharing of its water over
+// its priority groups and its irrigation efficiency; and its crop-water
+// output files and listings.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "agents/other/agentO.h"
+#include "agents/shared/CropWaterTable.h"
+#include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
+#include "base/FormatText.h"
+#include "base/RunNames.h"
+#include "base/SettingsHandler.h"
+#include "crops/CropMorva.h"
+#include "crops/CropWater.h"
+#include "landscape/crpMixClass.h"
+#include "water/IrrigationMethod.h"
+
+namespace {
+const char* const kSeparator = "\n\n--------------------------------------------------------\n";
+}  // namespace
+
+void agentO::makePlantYields() {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
+        std::printf("%s", kSeparator);
+        std::printf("\t  Agent[%d][%d]: makePlantYields", getAgentID(), getCatchmentID());
+        std::fflush(stdout);
+    }
+    FileHandle before;
+    FileHandle after;
+    if (getTestFlag(TestFlag::YieldsAroundEstimation)) {
+        for (auto [handle, stem] : {std::pair{&before, "before"}, std::pair{&after, "after"}}) {
+            const std::string path = formatText("%s/out/test/%s%d_%sEstimatingCropYields%dAgentO.tst", getOUTDIR(),
+                                                getSimulationName(), calendar.getCurrentModelPeriod(), stem,
+                                                getAgentID());
+            *handle = FileHandle(std::fopen(path.c_str(), "w"));
+            if (!*handle) fail("Error when writing %s\n", path.c_str());
+        }
+    }
+    switch (getCropgMdl()) {
+        case 1: makePlantYieldsTspc(before.get(), after.get()); break;
+        case 2: makePlantYieldsCropWat(before.get(), after.get()); break;
+        case 3: makePlantYieldsExternal(before.get(), after.get()); break;
+        default: break;
+    }
+}
+
+void agentO::makePlantYieldsTspc(std::FILE* /*before*/, std::FILE* /*after*/) {
+    // The parcel list's run of the soil-nutrient model on an NRU belongs to
+    // the landscape and is not there yet; stop rather than harvest nothing.
+    fail("Error: agentO[%d]: yields of the soil-nutrient model after harvest are not available in this build\n",
+         getAgentID());
+}
+
+void agentO::makePlantYieldsCropWat(std::FILE* /*before*/, std::FILE* /*after*/) {
+    const CropWater& water = cropWaterModel();
+    const SectorLinks& sector = links();
+    static const MatrixDouble noSupply;
+    water.computeWaterStress(cropWaterData,
+                             sectorTable(sector.getEffectivePrecipitationMatrix(), "effective precipitation"),
+                             sectorTable(sector.getPotentialETrMatrix(), "potential ETr"),
+                             sectorTable(sector.getFloodFactorMatrix(), "flood factor"),
+                             irrigationAppliedByActivity.getRows() > 0 ? irrigationAppliedByActivity : noSupply,
+                             monthlyWaterRatios);
+    water.computeYieldFactors(cropWaterData, monthlyWaterRatios);
+    applyCropWaterYields();
+    if (isMilpToSave(getAgentID())) writeAllCropWaterDataToFile();
+    if (getTestFlag(TestFlag::WriteAgentWaterData) || getTestFlag(TestFlag::ExogenousLandUse)) writeCropWaterYields();
+}
+
+void agentO::applyCropWaterYields() {
+    applyCropWaterYieldsToTable(cropWaterData, expCropWaterYields, actCropWaterYields, umf);
+}
+
+void agentO::makePlantYieldsExternal(std::FILE* /*before*/, std::FILE* /*after*/) {
+    const CropMorva& m = externalCropModel();
+    const auto outputColumnOf = [&](int activityId) {
+        return m.getInfoOnCropActivity(m.getMorvaArrayIndexForCropActivityID(activityId)).getOutputId();
+    };
+    for (const auto& mix : cropMixAgent)
+        for (int i = 0; i < mix->getNumberOfActivities(); ++i) {
+            if (mix->getArea(i) < 1e-6) continue;
+            const int out = outputColumnOf(mix->getCropActivity(i));
+            if (out != -1) setActivityLevel(out, 0.0);
+        }
+    const bool fromModel = getTestFlag(TestFlag::YieldsFromLookUpTable) || getSubvrMdl() == 3 || getSubvrMdl() == 4;
+    for (const auto& mix : cropMixAgent)
+        for (int i = 0; i < mix->getNumberOfActivities(); ++i) {
+            const double area = mix->getArea(i);
+            if (area == 0.0) continue;
+            int crop = -1;
+            int nru = -1;
+            // The allocation puts only columns of the model's NRU tables into
+            // crop mixes; an entry the model does not know has no production.
+            if (!m.findNruOfLpColumn(mix->getLpColumn(i), crop, nru)) continue;
+            const int index = m.getMorvaArrayIndexForCropActivityID(mix->getCropActivity(i));
+            if (fromModel) {
+                setActualYield(crop, nru, 0, m.getCropYieldOfActivity(index));
+                setActualYield(crop, nru, 1, m.getStoverYieldOfActivity(index));
+            }
+            const int out = m.getInfoOnCropActivity(index).getOutputId();
+            if (out != -1) setActivityLevel(out, getSolutionForActivity(out) + getActualYield(crop, nru, 0) * area);
+        }
+}
+
+void agentO::setOutputOfAllCropsToZero() {
+    for (int r = 0; r < cropWaterData.getRows(); ++r) {
+        const int column = static_cast<int>(cropWaterData.getValue(r, cropwatercol::PriceColumn));
+        if (column == -1) continue;
+        if (column < 0 || column >= getNumberOfColumns())
+            fail("Error in <agentO::setOutputOfAllCropsToZero>\nFound price column %d\n", column);
+        umf[static_cast<std::size_t>(column)] = 0.0;
+    }
+}
+
+double agentO::allocateMonthlyWaterToPriorityGroups(int month) {
+    if (D_sat.empty()) return 0.0;
+    irrigationAppliedInMonth = cropWaterModel().allocateWaterToPriorityGroups(
+        month, D_sat, sectorTable(links().getIrrigationWaterDemands(), "crop irrigation demands"), cropWaterData,
+        irrigationDemandByIPG, supplyShareByIPG, irrigationAppliedByActivity);
+    return irrigationAppliedInMonth;
+}
+
+double agentO::computeIrrigationEfficiencyInMonth(const IrrigationMethod& methods) {
+    if (D_sat.empty()) return 0.0;
+    irrigationEfficiencyInMonth = computeIrrigationEfficiency(
+        cropWaterModel(), cropWaterData, irrigationAppliedByActivity, calendar.getCurrentModelMonth(),
+        irrigationAppliedInMonth, [&methods](int k) { return methods.getPlantAvailability(k); });
+    return irrigationEfficiencyInMonth;
+}
+
+// ---- Output files --------------------------------------------------------------------
+
+namespace {
+
+FileHandle openForAppending(const std::string& path) {
+    FileHandle file(std::fopen(path.c_str(), "a"));
+    if (!file) fail("Error when writing to %s\n", path.c_str());
+    return file;
+}
+
+}  // namespace
+
+void agentO::writeCropWaterYields() const {
+    const FileHandle file =
+        openForAppending(formatText("%s%sout%s%sCropWaterYields.out", getOUTDIR(), "/", "/", getSimulationName()));
+    if (getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
+    writeCropWaterYieldRows(file.get(), calendar.getCurrentModelPeriod(), getAgentID(), getAgentID(), getCatchmentID(),
+                            getSectorID(), links().getId(), cropWaterData);
+}
+
+void agentO::writeWaterUseAndReturns() const {
+    const FileHandle file = openForAppending(formatText("%s%sout%s%sWaterUseAndReturns%d.out", getOUTDIR(), "/", "/",
+                                                        getSimulationName(), getCatchmentID()));
+    std::FILE* f = file.get();
+    const int months = static_cast<int>(D_i.size());
+    if (getTestFlag(TestFlag::OutputHeaderLines)) {
+        std::fprintf(f, "  %s\t%s\t%s\t%s\t%s\t%s\t%s", "Period", "FarmsteadID", "AgentID", "CatchmentID", "SectorID",
+                     "SectorGisID", "TotalGrossMargin");
+        for (const char* name : {"IrrWaterDemand", "IrrWaterSupply", "IrrWaterDeficit"})
+            for (int i = 0; i < months; ++i) std::fprintf(f, "\t%s%d", name, i);
+        std::fprintf(f, "\n");
+    }
+    std::fprintf(f, "  %10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10.4f", calendar.getCurrentModelPeriod(), getAgentID(),
+                 getAgentID(), getCatchmentID(), getSectorID(), links().getId(), targetValue);
+    for (int i = 0; i < months; ++i) std::fprintf(f, "\t%10.4f", D_i[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < months; ++i) std::fprintf(f, "\t%10.4f", S_i[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < months; ++i)
+        std::fprintf(f, "\t%10.4f", D_i[static_cast<std::size_t>(i)] - D_sat[static_cast<std::size_t>(i)]);
+    std::fprintf(f, "\n");
+}
+
+void agentO::writeAllCropWaterDataToFile() const {
+    const std::string path = formatText("%s%sout%stest%sp%d_ca%d_ag%d_CropWaterData.tst", getOUTDIR(), "/", "/", "/",
+                                        calendar.getCurrentModelPeriod(), getCatchmentID(), getAgentID());
+    if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::WaterDetails) ||
+        getTestFlag(TestFlag::TraceRun)) {
+        const std::string dashes(35, '-');
+        std::cout << dashes << "\nSAVING FILE: " << path << "\n" << dashes << std::endl;
+    }
+    std::ofstream out(path);
+    if (!out) fail("Error when writing %s\n", path.c_str());
+    using namespace cropwatercol;
+    const int id = getAgentID();
+    const int months = calendar.getNumIrrigationMonths();
+    const int sectorId = links().getId();
+    out << " FarmsteadID\t" << id << "\t\n AgentID\t" << id << "\t\n SectorID\t" << getSectorID()
+        << "\t\n SectorGisID\t" << sectorId << "\t\n Period\t" << calendar.getCurrentModelPeriod() << "\t\n";
+
+    out << "\n ------ Endowment with soils ------ \n";
+    for (int t = 0; t < getTypen(); ++t) out << " SoilType_" << t << "\t";
+    out << "\n";
+    for (int t = 0; t < getTypen(); ++t) out << countPlotsOfSoilType(t) * getPlotSize() << "\t";
+    out << "\n";
+
+    out << "\n ------ Crop water data ------ \n";
+    for (const char* name : {"CropWaterID", "areaPlanted", "lpColumn", "priceColumn", "yieldRow", "irrigationPriority",
+                             "irrigationType", "plantShare", "preHarvestCostsPerHa", "potentialYieldPerHa",
+                             "expectedYieldPerHa", "actualYieldPerHa", "potentialTotalProduction",
+                             "expectedTotalProduction", "actualTotalProduction", "reductionCoefficientKr",
+                             "yieldReductionFactor"})
+        out << name << "\t";
+    out << "totalProductionLoss \n";
+    cropWaterData.writeToFile(out);
+
+    if (getWithIrrigation() == 0) return;
+    const auto monthHeads = [&](const char* lead) {
+        out << lead;
+        for (int m = 0; m < months; ++m) out << " Month_" << m << "\t";
+        out << "\n";
+    };
+    out << "\n ------ Agent-level irrigation data ------ \n";
+    monthHeads("\t\t");
+    const std::pair<const char*, const std::vector<double>*> agentRows[] = {
+        {"Irrigation water demand", &D_i},
+        {"Irrigation water demand actually met", &D_sat},
+        {"Actual net water supply", &N_i},
+        {"Actual water supply from return flows (additional to net)", &Ext_i},
+        {"Irrigation water from rental contracts (additional to net)", &WPa_i},
+        {"Maximum water supply, including shares that this agent might not fully use", &S_i}};
+    for (const auto& [label, values] : agentRows) {
+        out << label << "\ttotal\t";
+        for (double v : *values) out << v << "\t";
+        out << "\n";
+    }
+
+    const double precipitation = links().getActualPrecipitation();
+    const double factor = settings().IRRIGFACTOR(2);
+    for (const auto& [heading, scale] : {std::pair{" ------ Actual precipitation for sector (in [mm/month]) ------ ", 1.0},
+                                         std::pair{" ------ Actual precipitation for sector (in [liter/sec per ha]) ------ ",
+                                                   factor}}) {
+        out << "\n" << heading << "\n";
+        out << "Actual precipitation\tSector_" << getSectorID() << "\t";
+        for (int m = 0; m < months; ++m) out << precipitation * scale << "\t";
+        out << "\n";
+    }
+
+    const MatrixDouble& etr = sectorTable(links().getPotentialETrMatrix(), "potential ETr");
+    const MatrixDouble& rain = sectorTable(links().getEffectivePrecipitationMatrix(), "effective precipitation");
+    const MatrixDouble& demand = sectorTable(links().getIrrigationWaterDemands(), "crop irrigation demands");
+    const CropWater& water = cropWaterModel();
+    // One line per row of the crop-water data: its id, a second value and one
+    // value per irrigation month.
+    const auto section = [&](const char* heading, const std::string& heads, auto second, auto perMonth) {
+        out << "\n" << heading << "\n" << heads << "\n";
+        for (int r = 0; r < cropWaterData.getRows(); ++r) {
+            const int a = static_cast<int>(cropWaterData.getValue(r, Activity));
+            out << a << "\t" << second(r, a) << "\t";
+            for (int m = 0; m < months; ++m) out << perMonth(r, a, m) << (m + 1 < months ? "\t" : "");
+            out << "\n";
+        }
+    };
+    const auto lpColumn = [&](int, int a) { return water.getLpColumnOfActivity(a); };
+    const auto area = [&](int r, int) { return cropWaterData.getValue(r, Area); };
+    section(" ------ Plant gross water demand (in [liter/sec per ha], for each activity) ------ ",
+            "CropWaterID\tLpCol\tMonths ...", lpColumn, [&](int, int a, int m) { return etr.getValue(a, m) * factor; });
+    section(" ------ Effective Precipitation (in [liter/sec per ha], effective, for each activity) ------ ",
+            formatText("CropWaterID\tLpCol\tMonths ...   Factor OrigUnits 2 Liter/sec:\t\t\t") +
+                std::to_string(factor),
+            lpColumn, [&](int, int a, int m) { return rain.getValue(a, m) * factor; });
+    section(" ------ Plant irrigation demand (in [l/sec per ha], for each activity) ------ ",
+            "CropWaterID\tIrrigationEfficiency\tMonths ...",
+            [&](int r, int) { return cropWaterData.getValue(r, PlantShare); },
+            [&](int, int a, int m) { return demand.getValue(a, m); });
+    section(" ------ Irrigation water supplied (in [l/sec per ha], for each activity) ------ ",
+            "CropWaterID\tArea\tMonths ...", area, [&](int r, int, int m) {
+                const double h = cropWaterData.getValue(r, Area);
+                return h > 0.0 ? irrigationAppliedByActivity.getValue(r, m) / h : 0.0;
+            });
+    section(" ------ Plant irrigation demand (in [l/sec], total production for each activity) ------ ",
+            "CropWaterID\tArea\tMonths ...", area,
+            [&](int r, int a, int m) { return demand.getValue(a, m) * cropWaterData.getValue(r, Area); });
+    section(" ------ Irrigation water supplied (in [l/sec], total production for each activity) ------ ",
+            "CropWaterID\t LpCol\tMonths ...", lpColumn,
+            [&](int r, int, int m) { return irrigationAppliedByActivity.getValue(r, m); });
+    section(" ------ Monthly k_r values ('water deficits') (Rows: activities as in crop water data, Cols: Months) ------ ",
+            "CropWaterID\tLpCol\t Months ...", lpColumn,
+            [&](int r, int, int m) { return monthlyWaterRatios.getValue(r, m); });
+
+    out << "\n ------ Internal data used for irrigation priority groups ------ \n";
+    const auto groups = [&](const char* heading, auto value) {
+        out << heading << "\n";
+        for (int g = 0; g < irrigationDemandByIPG.getRows(); ++g) {
+            out << "\t\t";
+            for (int m = 0; m < irrigationDemandByIPG.getCols(); ++m)
+                out << value(g, m) << (m + 1 < irrigationDemandByIPG.getCols() ? "\t" : "");
+            out << "\n";
+        }
+    };
+    groups("        Total irrigation water demands per priority group (Rows: Priority Groups, Cols: Months) ------ ",
+           [&](int g, int m) { return irrigationDemandByIPG.getValue(g, m); });
+    groups("        Percentage of demand actually irrigated per priority group (Rows: Priority Groups, Cols: Months) "
+           "------ ",
+           [&](int g, int m) { return supplyShareByIPG.getValue(g, m); });
+    groups("        Total irrigation water demands actually met per priority group (Rows: Priority Groups, Cols: "
+           "Months) ------ ",
+           [&](int g, int m) { return irrigationDemandByIPG.getValue(g, m) * supplyShareByIPG.getValue(g, m); });
+    out.close();
+    if (getTestFlag(TestFlag::WaterDetails)) std::cout << " ... DONE " << std::endl;
+}
+
+// ---- Listings --------------------------------------------------------------------------
+
+void agentO::printIrrigationData() const {
+    if (getWithIrrigation() == 0) return;
+    std::cout << " AgentID: " << getAgentID() << "\n timeHandle.PERIODE(): " << calendar.getCurrentModelPeriod()
+              << "\nTotal actual water demand satisfied (D_sat) | Remaining water \n     (in relevant montghs only)\n";
+    for (std::size_t m = 0; m < D_sat.size(); ++m) std::cout << " Month <" << m << ">:   " << D_sat[m] << "\n";
+    std::cout << "AggregIrrigationDemand by IPG (Lines: Priority Groups; Cols: Relevant Months)" << std::endl;
+    irrigationDemandByIPG.printAll();
+    std::cout << "Percentage of actual supply (Lines: Priority Groups; Cols: Relevant Months)" << std::endl;
+    supplyShareByIPG.printAll();
+}
+
+void agentO::printCropWaterTables() const {
+    std::cout << " FarmsteadID: " << getAgentID() << "\n Number of cropping activities:           "
+              << cropWaterData.getRows() << std::endl;
+    cropWaterData.printAll();
+    std::cout << " Water deficit by month:" << std::endl;
+    monthlyWaterRatios.printAll();
+}
+
+void agentO::writeSupplyShareRows(std::FILE* file) const {
+    std::fprintf(file, "%10d\t%10d\t%10d\t", 66, calendar.getCurrentModelPeriod(), calendar.getCurrentModelMonth());
+    for (int g = 0; g < supplyShareByIPG.getRows(); ++g) {
+        writeAgentIdColumns(file);
+        std::fprintf(file, "%d\t", g);
+        supplyShareByIPG.writeRowPart(file, g);
+    }
+}
+
+void agentO::printAgentParcels(std::ostream& out) const {
+    out << " ---------------------------------------------- \n"
+        << "AGENT bnummer:      " << getAgentID() << "   Catchment:      " << getCatchmentID()
+        << "    Sector: " << getSectorID() << "\n   numPlots:   " << numberOfPlots
+        << "\n   erwart:     " << typeOfExpectations << "\n ------ list of parcels ------\n";
+    writePlotsToStream(out);
+    out << " ------ crop water data ------\n";
+    for (const char* name : {"CropWaterID", "areaPlanted", "lpColumn", "priceColumn", "yieldRow", "irrigationPriority",
+                             "irrigationType", "plantShare"})
+        out << name << "\t";
+    out << "\n";
+    for (int r = 0; r < cropWaterData.getRows(); ++r) {
+        for (int c = 0; c < cropWaterData.getCols(); ++c) out << (c > 0 ? "\t" : "") << cropWaterData.getValue(r, c);
+        out << "\n";
+    }
+}
