@@ -304,3 +304,48 @@ TEST_F(OtherFarmsHarvestTest, NoCropWaterActivitiesAndWrongPriceColumns) {
               "Error when writing " + (dir / "out" / "test" / "t0_beforeEstimatingCropYields3AgentO.tst").string() +
                   "\n");
 }
+
+TEST_F(OtherFarmsHarvestTest, CropMixValuesOfTheMonthsWaterAndYieldsReadBack) {
+    s().setSpatiallyAllocateOn(true);
+    auto o = agentWithPlan(*water, {5.0, 3.0, 3.0});
+    o->createDataForCropWaterModule();
+    const int m = calendar.getCurrentModelMonth();
+    o->computeIrrigationDemandInMonth(m);
+    o->computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(m, 0.0);
+    o->allocateMonthlyWaterToPriorityGroups(m);  // group 0 gets all, group 1 5/12
+    crpMixClass& soil0 = o->getCropMix(0);
+    soil0.addCropActivity(0, 0, 0, 5.0);
+    soil0.addCropActivity(1, 1, -1, 3.0);
+    crpMixClass& soil1 = o->getCropMix(1);
+    soil1.addCropActivity(2, 2, 1, 3.0);
+
+    // 46: the group's share of its demand met (none for priority -1).
+    o->assignToCropMixClassTemp_ByContentType(46, m);
+    EXPECT_EQ(soil0.getTempValue(0), 1.0);
+    EXPECT_EQ(soil0.getTempValue(1), 0.0);
+    EXPECT_DOUBLE_EQ(soil1.getTempValue(0), 5.0 / 12.0);
+    // Read back as actual crop-water yields.
+    o->retrieveDataFromCropMixes(46);
+    EXPECT_DOUBLE_EQ(o->getActCropWaterYields().getValue(2, 0), 5.0 / 12.0);
+    EXPECT_EQ(o->getActCropWaterYields().getValue(1, 0), 0.0);
+    o->getActCropWaterYields().setValue(0, 0, 7.0);
+    o->processReceivedDataInCropMixes(46);
+    EXPECT_EQ(o->getActCropWaterYields().getValue(0, 0), 1.0);
+
+    // 47: potential ETr (factor 1) times the share: 10 x 1, 8 x 0, 6 x 5/12.
+    o->assignToCropMixClassTemp_ByContentType(47, m);
+    EXPECT_EQ(soil0.getTempValue(0), 10.0);
+    EXPECT_EQ(soil0.getTempValue(1), 0.0);
+    EXPECT_DOUBLE_EQ(soil1.getTempValue(0), 2.5);
+
+    const std::string assignError = "Error in <assignToCropMixClassTemp_ByContentType>\n";
+    EXPECT_EQ(fatalMessageOf([&] { o->assignToCropMixClassTemp_ByContentType(5, m); }), assignError);
+    soil1.addCropActivity(0, 0, 0, 1.0);  // an activity of soil 0 in the crop mix of soil 1
+    EXPECT_EQ(fatalMessageOf([&] { o->assignToCropMixClassTemp_ByContentType(46, m); }), assignError);
+    EXPECT_NE(fatalMessageOf([&] { o->interpretDataRetrieved(100, {}); })
+                  .find("Error agent[3] in <interpretDataRetrieved>\nProcessing of '"),
+              std::string::npos);
+    EXPECT_NE(fatalMessageOf([&] { o->processReceivedDataInCropMixes(47); })
+                  .find("Error agent[3] in <processReceivedDataInCropMixes>\nProcessing of '"),
+              std::string::npos);
+}

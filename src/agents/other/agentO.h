@@ -286,6 +286,15 @@ public:
     void printWaterRightsBySoil() const;
     void printCropMixDetails(int mixIndex) const;
     void printPlotList() const { parcelList.printAllPlots(); }
+    // Values by content between crop mixes, plots and yields (content 46
+    // EtrToEtpot, 47 IrrigHightMm, 100 Yields).
+    void clearCropMixTemps();
+    double getCropMixTempValue(int content, int activity, int priority, int month) const;
+    void assignToCropMixClassTemp_ByContentType(int content, int month);
+    void transferCropMixToParcels(int content, int month);
+    void retrieveDataFromCropMixes(int content);
+    void interpretDataRetrieved(int content, const std::vector<double>& values);
+    void processReceivedDataInCropMixes(int content);
 
     // ---- Crops on the plots (agentOParcels.cpp) ---------------------------------------
     void clearCropMixesAndParcels();

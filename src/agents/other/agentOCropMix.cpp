@@ -356,3 +356,81 @@ void agentO::printCropMixDetails(int mixIndex) const {
     }
     std::fflush(stdout);
 }
+
+// ---- Values by content between crop mixes, plots and yields ------------------------
+
+void agentO::clearCropMixTemps() {
+    for (std::size_t i = 0; i < cropMixAgent.size() && static_cast<int>(i) < getTypen(); ++i) cropMixAgent[i]->clearTemp();
+}
+
+double agentO::getCropMixTempValue(int content, int activity, int priority, int month) const {
+    // Priority -1 counts as a share of 0.
+    const double share = priority == -1 ? 0.0 : supplyShareByIPG.getValue(priority, month);
+    double value = 0.0;
+    switch (content) {
+        case 46: value = share; break;
+        case 47: {
+            const double etr = sectorTable(links().getPotentialETrMatrix(), "potential ETr").getValue(activity, month);
+            value = settings().IRRIGFACTOR(2) * etr;
+            if (share != -1.0) value *= share;
+            break;
+        }
+        default: fail("Error in <assignToCropMixClassTemp_ByContentType>\n");
+    }
+    return value < 1e-6 ? 0.0 : value;
+}
+
+void agentO::assignToCropMixClassTemp_ByContentType(int content, int month) {
+    clearCropMixTemps();
+    const CropWater& water = cropWaterModel();
+    for (int i = 0; i < static_cast<int>(cropMixAgent.size()) && i < getTypen(); ++i) {
+        crpMixClass& mix = *cropMixAgent[static_cast<std::size_t>(i)];
+        for (int j = 0; j < mix.getNumberOfActivities(); ++j) {
+            const int activity = mix.getCropActivity(j);
+            if (water.getSoilTypeOfActivity(activity) != i) fail("Error in <assignToCropMixClassTemp_ByContentType>\n");
+            mix.setValueInTemp_withCropIndex(content, j,
+                                             getCropMixTempValue(content, activity, mix.getPriority(j), month));
+        }
+    }
+}
+
+void agentO::transferCropMixToParcels(int content, int month) {
+    for (const auto& mix : cropMixAgent) parcelList.writeCropMixValuesToMap(*mix, content, month);
+}
+
+void agentO::retrieveDataFromCropMixes(int content) {
+    std::vector<double> values(static_cast<std::size_t>(std::max(getNumberOfCropActivities(), 0)), -1.0);
+    for (const auto& mix : cropMixAgent)
+        for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
+            const int activity = mix->getCropActivity(j);
+            if (activity >= 0 && static_cast<std::size_t>(activity) < values.size())
+                values[static_cast<std::size_t>(activity)] = mix->getValueFromTemp_withCropIndex(content, j);
+        }
+    interpretDataRetrieved(content, values);
+}
+
+void agentO::interpretDataRetrieved(int content, const std::vector<double>& values) {
+    if (content != 46)
+        fail("Error agent[%d] in <interpretDataRetrieved>\nProcessing of '%s' not yet implemented\n", getAgentID(),
+             getContentName(content).c_str());
+    for (std::size_t a = 0; a < values.size() && static_cast<int>(a) < actCropWaterYields.getRows(); ++a)
+        if (values[a] != -1.0) actCropWaterYields.setValue(static_cast<int>(a), 0, values[a]);
+}
+
+void agentO::processReceivedDataInCropMixes(int content) {
+    if (content != 46 && content != 100)
+        fail("Error agent[%d] in <processReceivedDataInCropMixes>\nProcessing of '%s' not yet implemented\n",
+             getAgentID(), getContentName(content).c_str());
+    for (const auto& mix : cropMixAgent)
+        for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
+            if (mix->getArea(j) < 1e-6) continue;
+            const double v = mix->getValueFromTemp_withCropIndex(content, j);
+            if (content == 46) {
+                actCropWaterYields.setValue(mix->getCropActivity(j), 0, v);
+                continue;
+            }
+            int crop = -1;
+            int nru = -1;
+            if (externalCropModel().findNruOfLpColumn(mix->getLpColumn(j), crop, nru)) setActualYield(crop, nru, 0, v);
+        }
+}
