@@ -63,6 +63,16 @@ void cluster::checkScan(int result, const char* label) const {
                     result, getNumVarsRead(), label, reason);
 }
 
+namespace {
+// A count read from the file sizes tables before their rows are read: refuse a
+// count whose rows the rest of the file cannot hold, before anything is sized.
+void checkFileHoldsRows(std::FILE* f, const std::string& path, int rows, int valuesPerRow, const char* what) {
+    if (rows <= 0 || fileCanHold(f, static_cast<long long>(rows) * valuesPerRow)) return;
+    fail("Error when reading cluster file %s:\n%d %s announced, more than the rest of the file can hold\n",
+         path.c_str(), rows, what);
+}
+}  // namespace
+
 void cluster::readInputFromFile(const ClusterCareers& careers) {
     setNumVarsRead(0);
     if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading cluster from file: %s\n", fileName.c_str());
@@ -79,6 +89,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
     if (groupStages > MAX_LOTTERY_STAGES) tooManyStages(groupStages, fileName);
     numberSexAgeGroups = std::max(numberSexAgeGroups, 0);
     groupStages = std::max(groupStages, 0);
+    checkFileHoldsRows(f, fileName, numberSexAgeGroups, 4, "sex-age groups");
     sexagegroups.assign(static_cast<std::size_t>(numberSexAgeGroups), sexAgeGroup{});
     if (lotteries) sizeAndFill(sexAgeLottery, numberSexAgeGroups, 2 * MAX_LOTTERY_STAGES, -1.0);
 
@@ -130,6 +141,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
     objectStages = std::max(objectStages, 0);
     const int baseColumns = lotteries ? lotteryLeadingColumns + 2 * MAX_LOTTERY_STAGES : lotteryLeadingColumns;
     const int readColumns = lotteries ? lotteryLeadingColumns + 2 * objectStages : lotteryLeadingColumns;
+    checkFileHoldsRows(f, fileName, numberObjects, readColumns, "lottery objects");
     sizeAndFill(assetLottery, numberObjects, baseColumns + 2, -1.0);
     for (int r = 0; r < numberObjects; ++r) {
         for (int c = 0; c < readColumns; ++c) {
@@ -144,6 +156,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
     int numberFixCostRows = 0;
     checkScan(std::fscanf(f, "%d", &numberFixCostRows), "numberRowsInFixCostMatrix");
     if (numberFixCostRows > 0) {
+        checkFileHoldsRows(f, fileName, numberFixCostRows, 3, "fix-cost rows");
         sizeAndFill(fixCosts, numberFixCostRows, 3, 0.0);
         for (int r = 0; r < numberFixCostRows; ++r)
             for (int c = 0; c < 3; ++c) {
