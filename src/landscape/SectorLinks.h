@@ -41,19 +41,20 @@ public:
     virtual void addSatisfiedDemand(double /*volume*/) {}
 
     // ---- Crop water and irrigation of the sector's agents ---------------------
-    // The sector's id (its GIS id).
-    virtual int getId() const { return -1; }
+    // The sector's GIS id.
+    virtual int getSectorGisId() const { return -1; }
     // Per crop-water activity and irrigation month: crop irrigation demand
-    // per hectare, effective precipitation, potential ETr; the flood factor
-    // per month. None without a sector.
+    // per hectare, effective precipitation, plant gross water demand per
+    // hectare (potential ETr); the flood factor per month. None without a
+    // sector.
     virtual const MatrixDouble* getIrrigationWaterDemands() const { return nullptr; }
     virtual const MatrixDouble* getEffectivePrecipitationMatrix() const { return nullptr; }
-    virtual const MatrixDouble* getPotentialETrMatrix() const { return nullptr; }
+    virtual const MatrixDouble* getGrossWaterDemandMatrix() const { return nullptr; }
     virtual const MatrixDouble* getFloodFactorMatrix() const { return nullptr; }
     // The sector's actual precipitation of the calendar's month (mm).
     virtual double getActualPrecipitation() const { return 0.0; }
     // Plant water availability of an irrigation method of the sector.
-    virtual double getIrrigationMethodValue(int /*method*/) const { return 0.0; }
+    virtual double getIrrigationMethodValue(int /*method*/) const { return -1.0; }
     // Hectares irrigated with the method in the month.
     virtual void addIrrigatedAreaOfMethod(int /*method*/, double /*hectares*/) {}
     // One agent's supply of the month from its monthly arrays (Ext_i, S_i

@@ -44,10 +44,10 @@ public:
         table(rain, {4.0, 8.0, 3.0});
         flood.resizeAndFill(1, months, 0.0);
     }
-    int getId() const override { return 77; }
+    int getSectorGisId() const override { return 77; }
     const MatrixDouble* getIrrigationWaterDemands() const override { return &demand; }
     const MatrixDouble* getEffectivePrecipitationMatrix() const override { return &rain; }
-    const MatrixDouble* getPotentialETrMatrix() const override { return &etr; }
+    const MatrixDouble* getGrossWaterDemandMatrix() const override { return &etr; }
     const MatrixDouble* getFloodFactorMatrix() const override { return &flood; }
     double getActualPrecipitation() const override { return 12.5; }
     double getIrrigationMethodValue(int k) const override { return plantShare.at(static_cast<std::size_t>(k)); }

@@ -370,7 +370,7 @@ double agentO::getCropMixTempValue(int content, int activity, int priority, int 
     switch (content) {
         case 46: value = share; break;
         case 47: {
-            const double etr = sectorTable(links().getPotentialETrMatrix(), "potential ETr").getValue(activity, month);
+            const double etr = sectorTable(links().getGrossWaterDemandMatrix(), "potential ETr").getValue(activity, month);
             value = settings().IRRIGFACTOR(2) * etr;
             if (share != -1.0) value *= share;
             break;

@@ -63,7 +63,7 @@ void agentO::makePlantYieldsCropWat(std::FILE* /*before*/, std::FILE* /*after*/)
     static const MatrixDouble noSupply;
     water.computeWaterStress(cropWaterData,
                              sectorTable(sector.getEffectivePrecipitationMatrix(), "effective precipitation"),
-                             sectorTable(sector.getPotentialETrMatrix(), "potential ETr"),
+                             sectorTable(sector.getGrossWaterDemandMatrix(), "potential ETr"),
                              sectorTable(sector.getFloodFactorMatrix(), "flood factor"),
                              irrigationAppliedByActivity.getRows() > 0 ? irrigationAppliedByActivity : noSupply,
                              monthlyWaterRatios);
@@ -151,7 +151,7 @@ void agentO::writeCropWaterYields() const {
         openForAppending(formatText("%s%sout%s%sCropWaterYields.out", getOUTDIR(), "/", "/", getSimulationName()));
     if (getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
     writeCropWaterYieldRows(file.get(), calendar.getCurrentModelPeriod(), getAgentID(), getAgentID(), getCatchmentID(),
-                            getSectorID(), links().getId(), cropWaterData);
+                            getSectorID(), links().getSectorGisId(), cropWaterData);
 }
 
 void agentO::writeWaterUseAndReturns() const {
@@ -167,7 +167,7 @@ void agentO::writeWaterUseAndReturns() const {
         std::fprintf(f, "\n");
     }
     std::fprintf(f, "  %10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10.4f", calendar.getCurrentModelPeriod(), getAgentID(),
-                 getAgentID(), getCatchmentID(), getSectorID(), links().getId(), targetValue);
+                 getAgentID(), getCatchmentID(), getSectorID(), links().getSectorGisId(), targetValue);
     for (int i = 0; i < months; ++i) std::fprintf(f, "\t%10.4f", D_i[static_cast<std::size_t>(i)]);
     for (int i = 0; i < months; ++i) std::fprintf(f, "\t%10.4f", S_i[static_cast<std::size_t>(i)]);
     for (int i = 0; i < months; ++i)
@@ -188,7 +188,7 @@ void agentO::writeAllCropWaterDataToFile() const {
     using namespace cropwatercol;
     const int id = getAgentID();
     const int months = calendar.getNumIrrigationMonths();
-    const int sectorId = links().getId();
+    const int sectorId = links().getSectorGisId();
     out << " FarmsteadID\t" << id << "\t\n AgentID\t" << id << "\t\n SectorID\t" << getSectorID()
         << "\t\n SectorGisID\t" << sectorId << "\t\n Period\t" << calendar.getCurrentModelPeriod() << "\t\n";
 
@@ -240,7 +240,7 @@ void agentO::writeAllCropWaterDataToFile() const {
         out << "\n";
     }
 
-    const MatrixDouble& etr = sectorTable(links().getPotentialETrMatrix(), "potential ETr");
+    const MatrixDouble& etr = sectorTable(links().getGrossWaterDemandMatrix(), "potential ETr");
     const MatrixDouble& rain = sectorTable(links().getEffectivePrecipitationMatrix(), "effective precipitation");
     const MatrixDouble& demand = sectorTable(links().getIrrigationWaterDemands(), "crop irrigation demands");
     const CropWater& water = cropWaterModel();
