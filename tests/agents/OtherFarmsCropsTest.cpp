@@ -13,6 +13,7 @@
 
 #include "agents/OtherFarmsTestSupport.h"
 #include "base/FormatText.h"
+#include "crops/CropMorva.h"
 #include "crops/CropWater.h"
 
 using testsupport::capturedStdout;
@@ -275,4 +276,50 @@ TEST_F(OtherFarmsCropsTest, AssignmentChecksAndPlotsOfAnotherSector) {
     const std::string out = capturedStdout([&] { stray->writeParcelContentToSectorMap(22); });
     EXPECT_NE(out.find("INCONSISTENCY IN PARCEL NUMBERS!\nHIT RETURN 4 "), std::string::npos);
     EXPECT_NE(logText().find("INCONSISTENCY IN PARCEL NUMBERS!"), std::string::npos);
+}
+
+TEST_F(OtherFarmsCropsTest, ExternalModelYieldsAfterHarvest) {
+    // One activity per soil type (10 on soil 0 with output column 2, 20 on
+    // soil 1 without output); NRU n holds plan column n.
+    s().setCropgMdl(3);
+    const auto externalModel = [this](int output) {
+        testsupport::writeFile((dir / "CropExt.dat").string(),
+                               formatText("1 2 1\n10 0 1 0 %d 3000 4000\n20 1 1 0 -1 2000 2500\n0 5 6\n1 7 8\n2 9 10\n",
+                                          output));
+        auto m = std::make_unique<CropMorva>(s(), calendar);
+        m->readInputFromFile((dir / "CropExt.dat").string());
+        return m;
+    };
+    auto morva = externalModel(2);
+    OtherFarmsWorld w;
+    w.milpTemplate = templ.get();
+    w.cropMorva = morva.get();
+    w.yieldTableRows = 1;
+    auto o = other(w);
+    ASSERT_EQ(o->getNumberOfCropMixes(), 3);
+    o->setActivityLevel(2, 99.0);
+    o->getCropMix(0).addCropActivity(10, 0, 0, 2.0);
+    o->getCropMix(1).addCropActivity(10, 1, 0, 5e-7);  // too small to reset, still produces
+    o->getCropMix(2).addCropActivity(20, 2, 0, 3.0);   // no output column
+    o->setActualYield(0, 0, 0, 1500.0);
+    o->setActualYield(0, 1, 0, 1000.0);
+    o->makePlantYields();
+    // 1500 x 2 + 1000 x 5e-7 on the output column, cleared first.
+    EXPECT_NEAR(o->getSolutionForActivity(2), 3000.0005, 1e-9);
+    EXPECT_EQ(o->getActualYield(0, 0, 0), 1500.0);
+
+    // Under -T16 the actual yields are the model's.
+    s().setTestFlag(TestFlag::YieldsFromLookUpTable);
+    o->makePlantYields();
+    EXPECT_NEAR(o->getSolutionForActivity(2), 3000.0 * 2 + 3000.0 * 5e-7, 1e-9);
+    EXPECT_EQ(o->getActualYield(0, 0, 0), 3000.0);
+    EXPECT_EQ(o->getActualYield(0, 0, 1), 4000.0);
+
+    // An output column outside the plan.
+    auto outside = externalModel(7);
+    w.cropMorva = outside.get();
+    auto bad = other(w);
+    bad->getCropMix(0).addCropActivity(10, 0, 0, 2.0);
+    EXPECT_EQ(fatalMessageOf([&] { bad->makePlantYields(); }),
+              "Error agent[3]: output column 7 of crop activity[10] outside the plan of 3 columns\n");
 }

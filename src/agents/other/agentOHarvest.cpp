@@ -79,8 +79,14 @@ void agentO::applyCropWaterYields() {
 
 void agentO::makePlantYieldsExternal(std::FILE* /*before*/, std::FILE* /*after*/) {
     const CropMorva& m = externalCropModel();
+    // The output column of a crop activity record, -1 for none; a column
+    // outside the plan stops the run rather than write past it.
     const auto outputColumnOf = [&](int activityId) {
-        return m.getInfoOnCropActivity(m.getMorvaArrayIndexForCropActivityID(activityId)).getOutputId();
+        const int out = m.getInfoOnCropActivity(m.getMorvaArrayIndexForCropActivityID(activityId)).getOutputId();
+        if (out < -1 || out >= getNumberOfColumns())
+            fail("Error agent[%d]: output column %d of crop activity[%d] outside the plan of %d columns\n",
+                 getAgentID(), out, activityId, getNumberOfColumns());
+        return out;
     };
     for (const auto& mix : cropMixAgent)
         for (int i = 0; i < mix->getNumberOfActivities(); ++i) {
@@ -103,7 +109,7 @@ void agentO::makePlantYieldsExternal(std::FILE* /*before*/, std::FILE* /*after*/
                 setActualYield(crop, nru, 0, m.getCropYieldOfActivity(index));
                 setActualYield(crop, nru, 1, m.getStoverYieldOfActivity(index));
             }
-            const int out = m.getInfoOnCropActivity(index).getOutputId();
+            const int out = outputColumnOf(mix->getCropActivity(i));
             if (out != -1) setActivityLevel(out, getSolutionForActivity(out) + getActualYield(crop, nru, 0) * area);
         }
 }
