@@ -182,132 +182,28 @@ void agentO::writeWaterUseAndReturns() const {
 }
 
 void agentO::writeAllCropWaterDataToFile() const {
-    const std::string path = formatText("%s%sout%stest%sp%d_ca%d_ag%d_CropWaterData.tst", getOUTDIR(), "/", "/", "/",
-                                        calendar.getCurrentModelPeriod(), getCatchmentID(), getAgentID());
-    if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::WaterDetails) ||
-        getTestFlag(TestFlag::TraceRun)) {
-        const std::string dashes(35, '-');
-        std::cout << dashes << "\nSAVING FILE: " << path << "\n" << dashes << std::endl;
+    CropWaterListing listing{cropWaterModel(), cropWaterData, monthlyWaterRatios, irrigationAppliedByActivity,
+                             irrigationDemandByIPG, supplyShareByIPG};
+    listing.path = formatText("%s%sout%stest%sp%d_ca%d_ag%d_CropWaterData.tst", getOUTDIR(), "/", "/", "/",
+                              calendar.getCurrentModelPeriod(), getCatchmentID(), getAgentID());
+    listing.farmsteadId = getAgentID();
+    listing.agentId = getAgentID();
+    listing.sector = getSectorID();
+    listing.sectorGisId = links().getSectorGisId();
+    listing.period = calendar.getCurrentModelPeriod();
+    for (int t = 0; t < getTypen(); ++t) listing.hectaresBySoil.push_back(countPlotsOfSoilType(t) * getPlotSize());
+    listing.irrigation = getWithIrrigation() != 0;
+    if (listing.irrigation) {
+        listing.months = calendar.getNumIrrigationMonths();
+        listing.agentMonths = {&D_i, &D_sat, &N_i, &Ext_i, &WPa_i, &S_i};
+        // The sector's actual precipitation of the month, the same in every column.
+        listing.precipitation.assign(static_cast<std::size_t>(listing.months), links().getActualPrecipitation());
+        listing.grossDemand = &sectorTable(links().getGrossWaterDemandMatrix(), "potential ETr");
+        listing.effectivePrecipitation =
+            &sectorTable(links().getEffectivePrecipitationMatrix(), "effective precipitation");
+        listing.irrigationDemand = &sectorTable(links().getIrrigationWaterDemands(), "crop irrigation demands");
     }
-    std::ofstream out(path);
-    if (!out) fail("Error when writing %s\n", path.c_str());
-    using namespace cropwatercol;
-    const int id = getAgentID();
-    const int months = calendar.getNumIrrigationMonths();
-    const int sectorId = links().getSectorGisId();
-    out << " FarmsteadID\t" << id << "\t\n AgentID\t" << id << "\t\n SectorID\t" << getSectorID()
-        << "\t\n SectorGisID\t" << sectorId << "\t\n Period\t" << calendar.getCurrentModelPeriod() << "\t\n";
-
-    out << "\n ------ Endowment with soils ------ \n";
-    for (int t = 0; t < getTypen(); ++t) out << " SoilType_" << t << "\t";
-    out << "\n";
-    for (int t = 0; t < getTypen(); ++t) out << countPlotsOfSoilType(t) * getPlotSize() << "\t";
-    out << "\n";
-
-    out << "\n ------ Crop water data ------ \n";
-    for (const char* name : {"CropWaterID", "areaPlanted", "lpColumn", "priceColumn", "yieldRow", "irrigationPriority",
-                             "irrigationType", "plantShare", "preHarvestCostsPerHa", "potentialYieldPerHa",
-                             "expectedYieldPerHa", "actualYieldPerHa", "potentialTotalProduction",
-                             "expectedTotalProduction", "actualTotalProduction", "reductionCoefficientKr",
-                             "yieldReductionFactor"})
-        out << name << "\t";
-    out << "totalProductionLoss \n";
-    cropWaterData.writeToFile(out);
-
-    if (getWithIrrigation() == 0) return;
-    const auto monthHeads = [&](const char* lead) {
-        out << lead;
-        for (int m = 0; m < months; ++m) out << " Month_" << m << "\t";
-        out << "\n";
-    };
-    out << "\n ------ Agent-level irrigation data ------ \n";
-    monthHeads("\t\t");
-    const std::pair<const char*, const std::vector<double>*> agentRows[] = {
-        {"Irrigation water demand", &D_i},
-        {"Irrigation water demand actually met", &D_sat},
-        {"Actual net water supply", &N_i},
-        {"Actual water supply from return flows (additional to net)", &Ext_i},
-        {"Irrigation water from rental contracts (additional to net)", &WPa_i},
-        {"Maximum water supply, including shares that this agent might not fully use", &S_i}};
-    for (const auto& [label, values] : agentRows) {
-        out << label << "\ttotal\t";
-        for (double v : *values) out << v << "\t";
-        out << "\n";
-    }
-
-    const double precipitation = links().getActualPrecipitation();
-    const double factor = settings().IRRIGFACTOR(2);
-    for (const auto& [heading, scale] : {std::pair{" ------ Actual precipitation for sector (in [mm/month]) ------ ", 1.0},
-                                         std::pair{" ------ Actual precipitation for sector (in [liter/sec per ha]) ------ ",
-                                                   factor}}) {
-        out << "\n" << heading << "\n";
-        out << "Actual precipitation\tSector_" << getSectorID() << "\t";
-        for (int m = 0; m < months; ++m) out << precipitation * scale << "\t";
-        out << "\n";
-    }
-
-    const MatrixDouble& etr = sectorTable(links().getGrossWaterDemandMatrix(), "potential ETr");
-    const MatrixDouble& rain = sectorTable(links().getEffectivePrecipitationMatrix(), "effective precipitation");
-    const MatrixDouble& demand = sectorTable(links().getIrrigationWaterDemands(), "crop irrigation demands");
-    const CropWater& water = cropWaterModel();
-    // One line per row of the crop-water data: its id, a second value and one
-    // value per irrigation month.
-    const auto section = [&](const char* heading, const std::string& heads, auto second, auto perMonth) {
-        out << "\n" << heading << "\n" << heads << "\n";
-        for (int r = 0; r < cropWaterData.getRows(); ++r) {
-            const int a = static_cast<int>(cropWaterData.getValue(r, Activity));
-            out << a << "\t" << second(r, a) << "\t";
-            for (int m = 0; m < months; ++m) out << perMonth(r, a, m) << (m + 1 < months ? "\t" : "");
-            out << "\n";
-        }
-    };
-    const auto lpColumn = [&](int, int a) { return water.getLpColumnOfActivity(a); };
-    const auto area = [&](int r, int) { return cropWaterData.getValue(r, Area); };
-    section(" ------ Plant gross water demand (in [liter/sec per ha], for each activity) ------ ",
-            "CropWaterID\tLpCol\tMonths ...", lpColumn, [&](int, int a, int m) { return etr.getValue(a, m) * factor; });
-    section(" ------ Effective Precipitation (in [liter/sec per ha], effective, for each activity) ------ ",
-            formatText("CropWaterID\tLpCol\tMonths ...   Factor OrigUnits 2 Liter/sec:\t\t\t") +
-                std::to_string(factor),
-            lpColumn, [&](int, int a, int m) { return rain.getValue(a, m) * factor; });
-    section(" ------ Plant irrigation demand (in [l/sec per ha], for each activity) ------ ",
-            "CropWaterID\tIrrigationEfficiency\tMonths ...",
-            [&](int r, int) { return cropWaterData.getValue(r, PlantShare); },
-            [&](int, int a, int m) { return demand.getValue(a, m); });
-    section(" ------ Irrigation water supplied (in [l/sec per ha], for each activity) ------ ",
-            "CropWaterID\tArea\tMonths ...", area, [&](int r, int, int m) {
-                const double h = cropWaterData.getValue(r, Area);
-                return h > 0.0 ? irrigationAppliedByActivity.getValue(r, m) / h : 0.0;
-            });
-    section(" ------ Plant irrigation demand (in [l/sec], total production for each activity) ------ ",
-            "CropWaterID\tArea\tMonths ...", area,
-            [&](int r, int a, int m) { return demand.getValue(a, m) * cropWaterData.getValue(r, Area); });
-    section(" ------ Irrigation water supplied (in [l/sec], total production for each activity) ------ ",
-            "CropWaterID\t LpCol\tMonths ...", lpColumn,
-            [&](int r, int, int m) { return irrigationAppliedByActivity.getValue(r, m); });
-    section(" ------ Monthly k_r values ('water deficits') (Rows: activities as in crop water data, Cols: Months) ------ ",
-            "CropWaterID\tLpCol\t Months ...", lpColumn,
-            [&](int r, int, int m) { return monthlyWaterRatios.getValue(r, m); });
-
-    out << "\n ------ Internal data used for irrigation priority groups ------ \n";
-    const auto groups = [&](const char* heading, auto value) {
-        out << heading << "\n";
-        for (int g = 0; g < irrigationDemandByIPG.getRows(); ++g) {
-            out << "\t\t";
-            for (int m = 0; m < irrigationDemandByIPG.getCols(); ++m)
-                out << value(g, m) << (m + 1 < irrigationDemandByIPG.getCols() ? "\t" : "");
-            out << "\n";
-        }
-    };
-    groups("        Total irrigation water demands per priority group (Rows: Priority Groups, Cols: Months) ------ ",
-           [&](int g, int m) { return irrigationDemandByIPG.getValue(g, m); });
-    groups("        Percentage of demand actually irrigated per priority group (Rows: Priority Groups, Cols: Months) "
-           "------ ",
-           [&](int g, int m) { return supplyShareByIPG.getValue(g, m); });
-    groups("        Total irrigation water demands actually met per priority group (Rows: Priority Groups, Cols: "
-           "Months) ------ ",
-           [&](int g, int m) { return irrigationDemandByIPG.getValue(g, m) * supplyShareByIPG.getValue(g, m); });
-    out.close();
-    if (getTestFlag(TestFlag::WaterDetails)) std::cout << " ... DONE " << std::endl;
+    writeCropWaterListing(listing);
 }
 
 // ---- Listings --------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <functional>
 #include <span>
+#include <string>
+#include <vector>
 
 class CropWater;
 class MatrixDouble;
@@ -64,3 +66,34 @@ double computeIrrigationEfficiency(const CropWater& water, const MatrixDouble& t
 void writeCropWaterYieldsHeader(std::FILE* file);
 void writeCropWaterYieldRows(std::FILE* file, int period, int farmsteadId, int agentId, int catchment, int sector,
                              int sectorId, const MatrixDouble& table);
+
+// What the crop-water data file of an agent shows.
+struct CropWaterListing {
+    const CropWater& model;
+    const MatrixDouble& table;
+    const MatrixDouble& monthlyKr;
+    const MatrixDouble& applied;
+    const MatrixDouble& groupDemand;
+    const MatrixDouble& groupShare;
+    std::string path;
+    int farmsteadId = -1;
+    int agentId = -1;
+    int sector = -1;
+    int sectorGisId = -1;
+    int period = 0;
+    std::vector<double> hectaresBySoil;
+    // The sections below are written only with irrigation.
+    bool irrigation = false;
+    int months = 0;
+    // D_i, D_sat, N_i, Ext_i, WPa_i, S_i of the agent.
+    std::vector<const std::vector<double>*> agentMonths;
+    // The sector's actual precipitation (mm) per irrigation month.
+    std::vector<double> precipitation;
+    const MatrixDouble* grossDemand = nullptr;
+    const MatrixDouble* effectivePrecipitation = nullptr;
+    const MatrixDouble* irrigationDemand = nullptr;
+};
+
+// Writes the crop-water data file anew (announced on screen under test flags
+// 34, 2 or 12); numbers in the stream's default form.
+void writeCropWaterListing(const CropWaterListing& listing);
