@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "agents/other/agentO.h"
 #include "agents/shared/CropWaterTable.h"
@@ -17,8 +18,10 @@
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropMorva.h"
+#include "crops/CropSoil.h"
 #include "crops/CropWater.h"
 #include "landscape/crpMixClass.h"
+#include "milp/mpPrbl.h"
 #include "water/IrrigationMethod.h"
 
 namespace {
@@ -51,10 +54,91 @@ void agentO::makePlantYields() {
 }
 
 void agentO::makePlantYieldsTspc(std::FILE* /*before*/, std::FILE* /*after*/) {
-    // The parcel list's run of the soil-nutrient model on an NRU belongs to
-    // the landscape and is not there yet; stop rather than harvest nothing.
-    fail("Error: agentO[%d]: yields of the soil-nutrient model after harvest are not available in this build\n",
-         getAgentID());
+    const CropSoil& soil = cropSoilModel();
+    const mpPrbl& t = milpTemplate();
+    const int activities = soil.getNumberOfCropActivities();
+    const int fertilisers = soil.getNumberOfMineralFertilizers();
+    const double minimum = getMinumfang();
+    const double plotSize = getPlotSize();
+    const int nrus = getNumberNru();
+    // A column of the template's tables is checked before it indexes the plan.
+    const auto level = [&](int c, const char* table) -> double& {
+        if (c < 0 || c >= getNumberOfColumns())
+            fail("Error agent[%d]: %s column %d outside the plan of %d columns\n", getAgentID(), table, c,
+                 getNumberOfColumns());
+        return umf[static_cast<std::size_t>(c)];
+    };
+    // The selected activities of every NRU, in activity order. Their output
+    // columns are cleared once, before any NRU adds its production, so that
+    // NRUs sharing an output column all keep theirs.
+    std::vector<std::vector<int>> selected(static_cast<std::size_t>(std::max(nrus, 0)));
+    for (int n = 0; n < nrus; ++n)
+        for (int a = 0; a < activities; ++a) {
+            const int c = t.getTspcColLP(a, n);
+            if (c < 0 || !(level(c, "soil-model") > minimum)) continue;
+            selected[static_cast<std::size_t>(n)].push_back(a);
+        }
+    for (int n = 0; n < nrus; ++n)
+        for (int a : selected[static_cast<std::size_t>(n)]) level(t.getTspcColOp(a, n), "output") = 0.0;
+
+    for (int n = 0; n < nrus; ++n) {
+        const std::vector<int>& entries = selected[static_cast<std::size_t>(n)];
+        const int count = static_cast<int>(entries.size());
+        if (count == 0) continue;
+        crpMixNRU record(count, fertilisers);
+        const int type = parcelList.getMainTypeInNRU(n);
+        if (type == -1) fail("Error: agent[%d] has no soil type in NRU[%d]\n", getAgentID(), n);
+        record.nru = n;
+        record.soilType = type;
+        record.hectares = plotSize * parcelList.getNumPlotsInNRU(n);
+        if (!(record.hectares > 0.0)) fail("Error: agent[%d] without hectares in NRU[%d]\n", getAgentID(), n);
+        record.avgSl = parcelList.getAvgSlNRU(n);
+        record.avgSe = parcelList.getAvgSeNRU(n);
+        for (int k = 0; k < count; ++k) {
+            const int a = entries[static_cast<std::size_t>(k)];
+            const auto K = static_cast<std::size_t>(k);
+            record.activityIndex[K] = a;
+            record.cropInputCode[K] = soil.getCraInpInt3(a, type);
+            record.lpColumn[K] = t.getTspcColLP(a, n);
+            record.outputColumn[K] = t.getTspcColOp(a, n);
+            record.area[K] = umf[static_cast<std::size_t>(record.lpColumn[K])];
+            record.labour[K] = soil.getCraInpLabor(a, type);
+            for (int f = 0; f < fertilisers; ++f)
+                record.fertiliser[K][static_cast<std::size_t>(f)] = soil.getCraInpValue(a, type, f);
+            record.yield[K] = 0.0;
+            record.stoverYield[K] = 0.0;
+        }
+        record.stoverAmount = level(t.getStoverColumn(n), "stover");
+        if (numberOfPlots == 0 || plotSize == 0.0)
+            fail("Error agent[%d][%d]: division by zero\n%d plots of size [%f]\n", getAgentID(), getCatchmentID(),
+                 numberOfPlots, plotSize);
+        record.manurePerHectare = 0.0;
+        const int manureColumn = t.getManureColumn();
+        const double manure = manureColumn >= 0 ? level(manureColumn, "manure") : 0.0;
+        if (manure > 0.0) {
+            const int assign = getTypeNruAssign();
+            if (assign == 0 || assign == 2) {
+                record.manurePerHectare = manure / (numberOfPlots * plotSize);
+            } else if (assign == 1) {
+                double area = 0.0;
+                for (std::size_t s = 0; s < parzellen.size(); ++s)
+                    if (soil.getTableEntryInt(static_cast<int>(s)) != 0 && parzellen[s] != 0)
+                        area += plotSize * parzellen[s];
+                if (area > 0.0 && manure / area > 0.0)
+                    record.manurePerHectare = manure / area * soil.getTableEntryValue(n);
+            }
+        }
+        record.soilProcess = parcelList.getSoilProcessOfNRU(n);
+        record.history = parcelList.getHistoryOfNRU(n);
+        parcelList.computeSoilDynamicsOfNRU(getSectorID(), getAgentID(), n, record, &soil);
+        for (int k = 0; k < count; ++k) {
+            const auto K = static_cast<std::size_t>(k);
+            const int a = record.activityIndex[K];
+            setActualYield(a, n, 0, record.yield[K]);
+            setActualYield(a, n, 1, record.stoverYield[K]);
+            umf[static_cast<std::size_t>(record.outputColumn[K])] += record.area[K] * record.yield[K];
+        }
+    }
 }
 
 void agentO::makePlantYieldsCropWat(std::FILE* /*before*/, std::FILE* /*after*/) {
