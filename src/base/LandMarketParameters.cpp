@@ -9,3 +9,4 @@ double getMinBidRelative() { return landMarketParameters.MINBID_RELATIVE; }
 int getAssetsWithLand() { return landMarketParameters.LMASSETS_WITH_LAND; }
 void setAssetsWithLand(int value) { landMarketParameters.LMASSETS_WITH_LAND = value; }
 int getExistingContracts() { return landMarketParameters.EXISTING_CONTRACTS; }
+int getSellForCash() { return landMarketParameters.SELL_FOR_CASH; }

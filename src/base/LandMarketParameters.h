@@ -7,7 +7,8 @@ struct LandMarketParameters {
     double P_ABS = 0.0;           // markdown when renting in
     double MINBID_RELATIVE = 0.0;
     int LMASSETS_WITH_LAND = 0;
-    int EXISTING_CONTRACTS = 0;   // above 0 the farm-household MILP file carries the plot-capacity table
+    int EXISTING_CONTRACTS = 0;
+    int SELL_FOR_CASH = 1;        // key LMSELLFORCASH; 1: farms sell land to cover negative liquidity   // above 0 the farm-household MILP file carries the plot-capacity table
 };
 
 extern LandMarketParameters landMarketParameters;
@@ -19,3 +20,4 @@ double getMinBidRelative();
 int getAssetsWithLand();
 void setAssetsWithLand(int value);
 int getExistingContracts();
+int getSellForCash();
