@@ -5,7 +5,6 @@
 // output files and listings.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
