@@ -7,10 +7,14 @@
 // reaches them only through this interface. Every operation has a neutral
 // answer so that a landscape without a sector (tests, tools) still works.
 #pragma once
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "utilities/MatrixDouble.h"
+
 class agent;
+class sector;
 class tevraPlotCell;
 
 // Water rights of one plot: per inflow of the sector (inflow ID, share);
@@ -37,6 +41,24 @@ public:
     virtual double getReUseCoefficient() const { return 1.0; }
     virtual void addMonthlyDeliveredRights(int /*month*/, double /*volume*/) {}
     virtual void addSatisfiedDemand(double /*volume*/) {}
+    // The monthly water of an agent (irrigation months as indices): its
+    // supply computed by the sector, the sector's irrigation demand per
+    // hectare (crop-water activities x months, null without one), the
+    // hectares it irrigates per method and the plant share of a method.
+    virtual double computeAgentsIrrigationWaterSupplyPerMonth(int /*month*/, std::span<const double> /*D_i*/,
+                                                              std::span<const double> /*N_i*/,
+                                                              std::span<double> /*Ext_i*/, std::span<double> /*S_i*/,
+                                                              double /*area*/, double /*extra*/,
+                                                              std::span<const double> /*WPa_i*/,
+                                                              std::span<double> /*redistributed*/) {
+        return 0.0;
+    }
+    virtual const MatrixDouble* getIrrigationWaterDemands() const { return nullptr; }
+    virtual void addIrrigatedAreaOfMethod(int /*method*/, double /*hectares*/) {}
+    virtual double getIrrigationMethodValue(int /*method*/) const { return -1.0; }
+    virtual int getSectorGisId() const { return -1; }
+    // The sector itself, for its climate and demand tables; null without one.
+    virtual const sector* getSector() const { return nullptr; }
 
     // ---- Catchment agent list ----------------------------------------------
     virtual agent* getAgentByID(int /*AgentID*/) { return nullptr; }

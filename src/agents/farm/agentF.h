@@ -35,6 +35,8 @@ class cultivo;
 class CropSoil;
 class CropWater;
 class CropMorva;
+class SectorLinks;
+class w_rechte;
 
 // What a farm household reports about one object it owns: its farmstead
 // number (-1 when no owner was found), the row activity of the object's MILP
@@ -304,7 +306,8 @@ public:
     void printWaterRights() const {}
     void printPlotsBySoilType() const {}
     void printWaterRightsOfPlots() const {}
-    void printIrrigationData() const {}
+    // Satisfied demand and priority-group tables of the months (agentFWaterOutputs.cpp).
+    void printIrrigationData() const;
 
     // Crop mixes and parcels on the maps (not built yet).
     void addIrrigationOfParcelsToSectors(int /*content*/) {}
@@ -720,4 +723,47 @@ private:
     // The closing steps common to both copy modes: income balance,
     // attributes, expected yields and water demands.
     void copyAttributesYieldsAndWater();
+
+public:
+    // ==== Water rights and monthly irrigation water (agentFWater.cpp) =======
+    // The sector's water as the household sees it (set by the sector when
+    // its agents are initialised).
+    void setSectorLinks(SectorLinks* links) { waterLinks = links; }
+    // Adds the share to the row of the source (a free row or a new one).
+    virtual void addWaterRight(int source, double share);
+    virtual void getWaterRightsPerPlot(w_rechte& record) const;
+    virtual void removeWaterRightsOfPlot(const w_rechte* record);
+    const MatrixDouble& getWaterRights() const { return waterRights; }
+    // One row per irrigated crop-water activity of the production plan.
+    virtual void createDataForCropWaterModule();
+    virtual double computeIrrigationDemandInMonth(int m);
+    // Net inflow of the rights in month m; with addToSector the gross
+    // inflow is added to the sector's delivered rights.
+    virtual double receiveNetInflows(int m, int addToSector);
+    virtual double computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int m, double extra);
+    virtual double computeCropWaterTotal(int m);
+    // The water-weighted plant share of the rows' methods in month m.
+    virtual double sumCropWaterValuesOverClasses(int m);
+    virtual double getCropWaterReference() const { return cropWaterReference; }
+    virtual double getCropWaterTotal() const { return cropWaterTotal; }
+    const MatrixDouble& getCropWaterData() const { return cropWaterData; }
+    // Outputs of the crop-water data and the water use (agentFWaterOutputs.cpp).
+    virtual void appendCropWaterYields() const;
+    virtual void appendWaterUseAndReturns() const;
+    virtual void writeAllCropWaterDataToFile() const;
+    virtual void writeIrrigationDeficitsByIPG(std::FILE* file) const;
+
+    // Rights (source, share); crop-water rows (19 columns); monthly k_r and
+    // water supplied per row; demand and supplied share per priority group
+    // and month.
+    MatrixDouble waterRights;
+    MatrixDouble cropWaterData;
+    MatrixDouble monthlyKr;
+    MatrixDouble waterSuppliedPerActivity;
+    MatrixDouble ipgIrrigationDemand;
+    MatrixDouble ipgSupplyShare;
+    double cropWaterTotal = -1.0;
+    double cropWaterReference = -1.0;
+    SectorLinks* waterLinks = nullptr;
+    // ==== end of water ========================================================
 };
