@@ -747,6 +747,11 @@ public:
     virtual double getCropWaterReference() const { return cropWaterReference; }
     virtual double getCropWaterTotal() const { return cropWaterTotal; }
     const MatrixDouble& getCropWaterData() const { return cropWaterData; }
+    // The monthly irrigation arrays by name, for the routines and outputs
+    // outside the household.
+    enum class WaterArray { Demand, Satisfied, ExpectedNet, Net, ExpectedExt, Ext, Rented, Supply, Redistributed };
+    std::vector<double>& monthlyWater(WaterArray which);
+    const std::vector<double>& monthlyWater(WaterArray which) const;
     // Outputs of the crop-water data and the water use (agentFWaterOutputs.cpp).
     virtual void appendCropWaterYields() const;
     virtual void appendWaterUseAndReturns() const;

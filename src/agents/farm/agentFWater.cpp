@@ -18,6 +18,25 @@ constexpr int kCropWaterColumns = 19;
 constexpr int kMethods = 10;
 }  // namespace
 
+std::vector<double>& agentF::monthlyWater(WaterArray which) {
+    return const_cast<std::vector<double>&>(static_cast<const agentF*>(this)->monthlyWater(which));
+}
+
+const std::vector<double>& agentF::monthlyWater(WaterArray which) const {
+    switch (which) {
+        case WaterArray::Demand: return D_i;
+        case WaterArray::Satisfied: return D_sat;
+        case WaterArray::ExpectedNet: return erw_N_i;
+        case WaterArray::Net: return N_i;
+        case WaterArray::ExpectedExt: return erw_Ext_i;
+        case WaterArray::Ext: return Ext_i;
+        case WaterArray::Rented: return WPa_i;
+        case WaterArray::Supply: return S_i;
+        case WaterArray::Redistributed: break;
+    }
+    return L_i;
+}
+
 // ---- Water rights ------------------------------------------------------------------------
 
 void agentF::addWaterRight(int source, double share) {
