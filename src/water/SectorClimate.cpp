@@ -8,6 +8,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
 #include "base/SettingsHandler.h"
+#include "base/TestFlags.h"
 #include "crops/ClimateSeries.h"
 #include "crops/CropWater.h"
 #include "utilities/TimeHandler.h"
@@ -24,19 +25,19 @@ namespace {
 // The trace of a series value (test flag 31): actual values name the
 // calendar year, averages only the month.
 void traceActual(const char* label, const TimeHandler& c, double v) {
-    if (!getTestFlag(31)) return;
+    if (!getTestFlag(TestFlag::CanalRoutingOnScreen)) return;
     cout << label << " (year: real/internal) month: " << c.getYear() << " - " << c.getMonth() << "/"
          << c.getCurrentModelMonth() << ": val = " << v << endl;
 }
 
 void traceAverage(const char* label, const TimeHandler& c, double v) {
-    if (!getTestFlag(31)) return;
+    if (!getTestFlag(TestFlag::CanalRoutingOnScreen)) return;
     cout << label << " (internal) month: " << c.getMonth() << "/" << c.getCurrentModelMonth() << ": val = " << v
          << endl;
 }
 
 void tracePrecipitationMonth() {
-    if (!getTestFlag(34)) return;
+    if (!getTestFlag(TestFlag::TraceInputReading)) return;
     cout << "     In Actual Precipitation file, assuming RELATIVE MODEL MONTH" << endl;
     cout << "       (First entry in file corresponds to first entry in input file!" << endl;
 }
@@ -98,7 +99,7 @@ double sector::getAveragePrecipitationNow() const { return getAveragePrecipitati
 
 namespace {
 void setColumn(MatrixDouble& matrix, int month, const MatrixDouble& values, const char* label) {
-    const bool trace = getTestFlag(51);
+    const bool trace = getTestFlag(TestFlag::CanalRoutingDetails);
     for (int i = 0; i < matrix.rows(); ++i) {
         const double v = values.getValue(i);
         matrix.setValue(i, month, v);
@@ -127,7 +128,7 @@ void sector::initializePotentialEvapotranspiration(const TimeHandler& c) {
     if (cropWater == nullptr) return;
     const double e = getActualPotentialETr(c);
     const int month = c.getCurrentModelMonth();
-    const bool files = getTestFlag(33);
+    const bool files = getTestFlag(TestFlag::CheckCropWater);
     if (files)
         cout << "Local ... SEC[" << sectorNumber << "], Month [" << month << "] Initializing potential ETr: " << e
              << endl;
@@ -141,7 +142,7 @@ void sector::initializeEffectivePrecipitation(const TimeHandler& c) {
     if (cropWater == nullptr) return;
     const double p = getActualPrecipitation(c);
     const int month = c.getCurrentModelMonth();
-    const bool files = getTestFlag(33);
+    const bool files = getTestFlag(TestFlag::CheckCropWater);
     if (files)
         cout << "Local ... SEC[" << sectorNumber << "], Month [" << month << "] Initializing precip: " << p << endl;
     MatrixDouble values;
@@ -175,12 +176,12 @@ void sector::initializeEffectivePrecipitationFromAverage(const TimeHandler& c) {
 void sector::computeCropIrrigationDemandsOfMonth(const TimeHandler& c) {
     if (cropWater == nullptr) return;
     const int month = c.getCurrentModelMonth();
-    if (getTestFlag(31)) cout << "    ... and computing irrigation water demands for crops this month. " << endl;
+    if (getTestFlag(TestFlag::CanalRoutingOnScreen)) cout << "    ... and computing irrigation water demands for crops this month. " << endl;
     const std::vector<double> plantShares = irrigationMethods.getPlantAvailabilities();
     MatrixDouble values;
     cropWater->computeCropIrrigationDemand(month, sectorNumber, plantShares, effectivePrecipitation,
                                            potentialEvapotranspiration, values);
     setIrrigationWaterDemandColumn(month, values);
-    if (getTestFlag(33))
+    if (getTestFlag(TestFlag::CheckCropWater))
         irrigationWaterDemands.writeTableToFile(climateTestFile("Sek_irrigationWaterDemands", sectorNumber, c, month));
 }

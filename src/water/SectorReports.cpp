@@ -6,6 +6,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
 #include "base/SettingsHandler.h"
+#include "base/TestFlags.h"
 #include "control/ausgabe.h"
 #include "utilities/TimeHandler.h"
 #include "water/sector.h"
@@ -20,7 +21,7 @@ void sector::writeMonthlyWaterToStream(int month, double unusedWater) {
 
 void sector::writeMonthlyWaterToStream(std::FILE* file, int month, double unusedWater) const {
     if (file == nullptr) fail("Error in <sector::writeMonthlyWaterToStream>\nStream not ready for writing\n");
-    const bool trace = getTestFlag(31) && getTestFlag(12);
+    const bool trace = getTestFlag(TestFlag::CanalRoutingOnScreen) && getTestFlag(TestFlag::TraceRun);
     if (trace) cout << "    In function: <writeMonthlyWaterToStream(month = " << month << " ) >" << endl;
     std::fprintf(file, "%10d\t%10d\t%10d\t%10f\t%10d\t%10d\t%10d\t", 17, catchmentID, sectorNumber, hectares,
                  numberOfAgents, globalTimeHandler.getCurrentModelPeriod(), month);

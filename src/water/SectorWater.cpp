@@ -8,6 +8,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "base/TestFlags.h"
 #include "utilities/TimeHandler.h"
 #include "water/scuenca.h"
 #include "water/sector.h"
@@ -36,7 +37,7 @@ void sector::initializeNirtMonth() { initializeNirtMonth(globalTimeHandler); }
 
 void sector::initializeNirtMonth(const TimeHandler& calendar) {
     const int month = calendar.getCurrentModelMonth();
-    if (getTestFlag(31))
+    if (getTestFlag(TestFlag::CanalRoutingOnScreen))
         cout << "Function <void sector::initializeNirtMonth()> in month: " << month << " Sector: " << sectorNumber
              << endl;
     methoden_j.fill(0.0);
@@ -65,7 +66,7 @@ void sector::computeAreaShareOfIrrigationMethods() {
     double sum = 0.0;
     for (int i = 0; i < kMethods; ++i) sum += methoden_j.getValue(0, i);
     for (int i = 0; i < kMethods; ++i) areaShareOfMethods.setValue(0, i, methoden_j.getValue(0, i) / sum);
-    if (getTestFlag(51)) {
+    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
         cout << "  DEBUG <computeAreaShareOfIrrigationMethods>" << endl;
         cout << "Size of Irrigation method Area MatrixDouble: " << areaShareOfMethods.rows() << " x "
              << areaShareOfMethods.cols() << endl;
@@ -111,7 +112,7 @@ double sector::computeAgentsIrrigationWaterSupplyPerMonth(int m, std::span<const
                               std::pair{redistributed.size(), "redistributed water"}})
         checkMonth(m, size, what, catchmentID, sectorNumber);
     const auto k = static_cast<std::size_t>(m);
-    const bool trace = getTestFlag(31);
+    const bool trace = getTestFlag(TestFlag::CanalRoutingOnScreen);
     if (trace) {
         cout << "   --> Computing irrigation supply in sector [" << sectorNumber << " ] per month." << endl;
         cout << "       (function <sector::computeAgentsIrrigationWaterSupplyPerMonth> )" << endl;
@@ -203,7 +204,7 @@ void sector::computeMonthlyDeliveredRights(int month) {
 // ---- Return flows and losses ---------------------------------------------------------------
 
 void sector::compute_B_G() {
-    const bool trace = getTestFlag(31);
+    const bool trace = getTestFlag(TestFlag::CanalRoutingOnScreen);
     if (trace) cout << "In function: <compute_B_G> " << endl;
     double A = 0.0;
     for (int i = 0; i < kMethods; ++i) A += methoden_j.getValue(0, i);
@@ -223,7 +224,7 @@ void sector::compute_B_G() {
     }
     computeAreaShareOfIrrigationMethods();
     if (trace) cout << "Recalculating B and G for sector: " << sectorNumber << endl;
-    const bool parts = getTestFlag(50);
+    const bool parts = getTestFlag(TestFlag::VerboseDebugging);
     for (int i = 0; i < kMethods; ++i) {
         const double share = areaShareOfMethods.getValue(0, i);
         const double b = share * irrigationMethods.getSurfaceReturnShare(i);
@@ -243,7 +244,7 @@ void sector::compute_B_G() {
 }
 
 double sector::computeInternalReturnFlowCoefficients() {
-    if (getTestFlag(51)) {
+    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
         cout << "Function: <computeInternalReturnFlowCoefficients>" << endl;
         cout << "-> Before <calculate_B_G_L> " << endl;
     }
@@ -251,11 +252,11 @@ double sector::computeInternalReturnFlowCoefficients() {
     if (b_j < 0) fail("Error: Sector [%d][%d] with inconsistent b_j %f \n", catchmentID, sectorNumber, b_j);
     if (settings.hydroMdl != 1 && settings.hydroMdl != 2) fail("Hydro module not defined\n");
     U_j = 1.0 / (B_j * b_j + 1.0);
-    if (getTestFlag(51)) {
+    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
         cout << " B_j:  " << B_j << endl;
         cout << " b_j:  " << b_j << endl;
     }
-    if (getTestFlag(31)) {
+    if (getTestFlag(TestFlag::CanalRoutingOnScreen)) {
         cout << " > SectorIndex: " << sectorNumber << endl;
         cout << " >  HydroModel:  " << settings.hydroMdl << endl;
         cout << " >         U_j: " << U_j << endl;
@@ -273,9 +274,9 @@ double ssector::computeInternalReturnFlowCoefficients() {
 }
 
 double sector::computeExt_j() {
-    if (getTestFlag(51)) cout << " > catchment: " << catchmentID << "  sector:  " << sectorNumber << endl;
+    if (getTestFlag(TestFlag::CanalRoutingDetails)) cout << " > catchment: " << catchmentID << "  sector:  " << sectorNumber << endl;
     Ext_j = parentCatchment != nullptr ? parentCatchment->get_Ext(sectorNumber) : 0.0;
-    if (getTestFlag(51)) std::printf(" > Ext_j in sector [%d][%d]: %f\n", catchmentID, sectorNumber, Ext_j);
+    if (getTestFlag(TestFlag::CanalRoutingDetails)) std::printf(" > Ext_j in sector [%d][%d]: %f\n", catchmentID, sectorNumber, Ext_j);
     return Ext_j;
 }
 
@@ -309,7 +310,7 @@ double sector::computeOutflowCoefficient() const {
 namespace {
 void traceReturnFlow(const char* kind, int catchment, double flow, double share, double coefficient,
                      double satisfied) {
-    if (!getTestFlag(31)) return;
+    if (!getTestFlag(TestFlag::CanalRoutingOnScreen)) return;
     cout << " month " << globalTimeHandler.getCurrentModelMonth() << " catchment " << catchment << ": "
          << (satisfied > 0 ? kind : "No irrigation - no return flows") << " " << flow << " = " << share << " x "
          << coefficient << " x " << satisfied << endl;

@@ -8,6 +8,7 @@
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "base/TestFlags.h"
 #include "crops/CropWater.h"
 #include "landscape/SectorLinks.h"
 #include "markets/WaterRightRecords.h"
@@ -116,7 +117,7 @@ void agentF::createDataForCropWaterModule() {
         activities.push_back(a);
     }
     if (columns.empty()) {
-        if (getTestFlag(1)) {
+        if (getTestFlag(TestFlag::WriteInputsBack)) {
             setErrorMessage("Info: Agent[%d][%d] with fstdID[%d] did not select crops\n", getAgentID(),
                             getCatchmentID(), FarmsteadID);
             logMessage();
@@ -133,7 +134,7 @@ void agentF::createDataForCropWaterModule() {
         const InfoHydro info = model.getInfoOnActivityCropHydrology(activities[static_cast<std::size_t>(r)]);
         double permanentFactor = 1.0;
         const int type = info.getCropIrrigationType();
-        if ((type == 2 || type == 6) && !getTestFlag(69)) {
+        if ((type == 2 || type == 6) && !getTestFlag(TestFlag::ExogenousLandUse)) {
             const int row = findRegistryRowOfLpColumn(j);
             if (row < 0 || static_cast<std::size_t>(row) >= dkult_reg.size() ||
                 dkult_reg[static_cast<std::size_t>(row)].size() <= 5)
@@ -156,7 +157,7 @@ void agentF::createDataForCropWaterModule() {
         for (int c = 0; c < 8; ++c) cropWaterData.setValue(r, c, values[c]);
         cropWaterData.setValue(r, 18, permanentFactor);
     }
-    if (getTestFlag(31)) cropWaterData.printAll();
+    if (getTestFlag(TestFlag::CanalRoutingOnScreen)) cropWaterData.printAll();
 }
 
 // ---- The monthly steps --------------------------------------------------------------------------
@@ -180,7 +181,7 @@ double agentF::computeIrrigationDemandInMonth(int m) {
         D_i[k] = cropWaterModel().computeAgentIrrigationDemand(m, cropWaterData, *demand, perMethod);
     irrigatedArea = 0.0;
     for (int i = 0; i < kMethods; ++i) irrigatedArea += perMethod.getValue(i);
-    const bool trace = getTestFlag(50);
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging);
     for (int i = 0; i < kMethods; ++i) {
         const double area = perMethod.getValue(i);
         if (waterLinks != nullptr) waterLinks->addIrrigatedAreaOfMethod(i, area);
@@ -193,7 +194,7 @@ double agentF::receiveNetInflows(int m, int addToSector) {
     const std::size_t k = monthIndex(m, N_i, FarmsteadID);
     double& net = N_i[k];
     net = 0.0;
-    if (getTestFlag(51)) {
+    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
         std::printf("\nAgent[%d][%d]: Water rights\n", getAgentID(), getCatchmentID());
         waterRights.printAll();
     }
@@ -221,7 +222,7 @@ double agentF::receiveNetInflows(int m, int addToSector) {
         logMessage();
         net = 0.0;
     }
-    if (getTestFlag(31) && getAgentID() <= 2)
+    if (getTestFlag(TestFlag::CanalRoutingOnScreen) && getAgentID() <= 2)
         std::printf("\t\t ... updating N_i for Agent[%d] in catchment [%d] with N[month %d]: %4.2f\n", getAgentID(),
                     getCatchmentID(), m, net);
     return net;

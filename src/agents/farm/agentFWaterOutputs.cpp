@@ -12,6 +12,7 @@
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
 #include "base/SettingsHandler.h"
+#include "base/TestFlags.h"
 #include "landscape/SectorLinks.h"
 #include "utilities/TimeHandler.h"
 #include "water/sector.h"
@@ -49,7 +50,7 @@ const char* const kCropWaterNames[] = {"CropWaterID",
 void agentF::appendCropWaterYields() const {
     const std::string name = formatText("%s%sout%s%sCropWaterYields.out", getOUTDIR(), "/", "/", getSimulationName());
     FileHandle file = openForAppending(name);
-    if (getTestFlag(82)) {
+    if (getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(file.get(), "  %s\t%s\t%s\t%s\t%s\t%s", "Period", "FarmsteadID", "AgentID", "CatchmentID",
                      "SectorID", "SectorGisID");
         for (const char* n : kCropWaterNames) std::fprintf(file.get(), "\t%s", n);
@@ -69,7 +70,7 @@ void agentF::appendWaterUseAndReturns() const {
                                         getSimulationName(), getCatchmentID());
     FileHandle file = openForAppending(name);
     const std::size_t n = D_i.size();
-    if (getTestFlag(82)) {
+    if (getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(file.get(), "  %s\t%s\t%s\t%s\t%s\t%s\t%s", "Period", "FarmsteadID", "AgentID", "CatchmentID",
                      "SectorID", "SectorGisID", "TotalGrossMargin");
         for (const char* label : {"IrrWaterDemand", "IrrWaterSupply", "IrrWaterDeficit"})
@@ -90,7 +91,7 @@ void agentF::writeAllCropWaterDataToFile() const {
     const int period = globalTimeHandler.getCurrentModelPeriod();
     const std::string name = formatText("%s%sout%stest%s%sp%d_ca%d_ag%d_CropWaterData.tst", getOUTDIR(), "/", "/",
                                         "/", getSimulationName(), period, getCatchmentID(), FarmsteadID);
-    const bool announce = getTestFlag(34) || getTestFlag(2) || getTestFlag(12);
+    const bool announce = getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::WaterDetails) || getTestFlag(TestFlag::TraceRun);
     if (announce) {
         cout << "-----------------------------------" << endl;
         cout << "SAVING FILE: " << name << endl;
@@ -217,7 +218,7 @@ void agentF::writeAllCropWaterDataToFile() const {
                [&](int g, int m) { return ipgIrrigationDemand.getValue(g, m) * ipgSupplyShare.getValue(g, m); });
     }
     out.close();
-    if (getTestFlag(2)) cout << " ... DONE " << endl;
+    if (getTestFlag(TestFlag::WaterDetails)) cout << " ... DONE " << endl;
 }
 
 void agentF::writeIrrigationDeficitsByIPG(std::FILE* file) const {
