@@ -103,11 +103,5 @@ void region::importYields(void* yields, int count, void* first, void* second, vo
                                            static_cast<const double*>(second), static_cast<const double*>(third));
 }
 
-// Maps, yields on the map, the monthly water step and the deficit outputs
-// of irrigation priority groups: nothing to do until the landscape and the
-// water model fill them in.
+// The aggregated land use of the external coupling: nothing to do yet.
 void region::exportAggregatedLandUse(int, int, void*, void*) {}
-void region::resetLastYearIrrigation(TimeHandler&) {}
-void region::allocateIrrigationSpatially(TimeHandler&) {}
-void region::writeWaterBySectorFiles(TimeHandler&, const char*) {}
-void region::saveIpgDeficits() {}

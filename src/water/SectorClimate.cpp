@@ -125,7 +125,7 @@ void sector::setIrrigationWaterDemandColumn(int month, const MatrixDouble& value
 }
 
 void sector::initializePotentialEvapotranspiration(const TimeHandler& c) {
-    if (cropWater == nullptr) return;
+    if (getNumberOfCropWaterActivities() == 0) return;
     const double e = getActualPotentialETr(c);
     const int month = c.getCurrentModelMonth();
     const bool files = getTestFlag(TestFlag::CheckCropWater);
@@ -139,7 +139,7 @@ void sector::initializePotentialEvapotranspiration(const TimeHandler& c) {
 }
 
 void sector::initializeEffectivePrecipitation(const TimeHandler& c) {
-    if (cropWater == nullptr) return;
+    if (getNumberOfCropWaterActivities() == 0) return;
     const double p = getActualPrecipitation(c);
     const int month = c.getCurrentModelMonth();
     const bool files = getTestFlag(TestFlag::CheckCropWater);
@@ -157,7 +157,7 @@ void sector::initializeFloodFactor(const TimeHandler& c) {
 }
 
 void sector::initializePotentialEvapotranspirationFromAverage(const TimeHandler& c) {
-    if (cropWater == nullptr) return;
+    if (getNumberOfCropWaterActivities() == 0) return;
     const int month = c.getCurrentModelMonth();
     MatrixDouble values;
     cropWater->computeCropWaterDemand(month, getAveragePotentialETr(c), values);
@@ -165,7 +165,7 @@ void sector::initializePotentialEvapotranspirationFromAverage(const TimeHandler&
 }
 
 void sector::initializeEffectivePrecipitationFromAverage(const TimeHandler& c) {
-    if (cropWater == nullptr) return;
+    if (getNumberOfCropWaterActivities() == 0) return;
     const int month = c.getCurrentModelMonth();
     MatrixDouble values;
     cropWater->computeEffectiveRainfallOfActivities(month, getAveragePrecipitation(c), potentialEvapotranspiration,
@@ -174,7 +174,7 @@ void sector::initializeEffectivePrecipitationFromAverage(const TimeHandler& c) {
 }
 
 void sector::computeCropIrrigationDemandsOfMonth(const TimeHandler& c) {
-    if (cropWater == nullptr) return;
+    if (getNumberOfCropWaterActivities() == 0) return;
     const int month = c.getCurrentModelMonth();
     if (getTestFlag(TestFlag::CanalRoutingOnScreen)) cout << "    ... and computing irrigation water demands for crops this month. " << endl;
     const std::vector<double> plantShares = irrigationMethods.getPlantAvailabilities();
