@@ -35,7 +35,10 @@ MatrixDouble routed(const MatrixDouble& flows, const MatrixDouble& routing) {
 
 void scuenca::writeBySectorFiles(const TimeHandler& calendar, const std::string& label, bool firstCatchment) const {
     const int m = calendar.getCurrentModelMonth();
-    const bool start = calendar.getCurrentModelPeriod() <= 0 && m <= 0;
+    // The files start in the first irrigation month of the run's first
+    // period. The water step follows the period's time step, so that period
+    // counts as 1 there (0 during spin-up rounds, which restart the files).
+    const bool start = calendar.getCurrentModelPeriod() <= 1 && m <= 0;
     const int n = numberOfActualSectors;
     using Value = double (*)(const sector&, int);
     struct File {
