@@ -88,7 +88,6 @@ public:
     MatrixDouble& getEffectivePrecipitationMatrix() { return effectivePrecipitation; }
     MatrixDouble& getPotentialETrMatrix() { return potentialEvapotranspiration; }
     MatrixDouble& getFloodFactorMatrix() { return floodFactor; }
-    const MatrixDouble& getIrrigationWaterDemands() const { return irrigationWaterDemands; }
     const MatrixDouble& getEffectivePrecipitationMatrix() const { return effectivePrecipitation; }
     const MatrixDouble& getPotentialETrMatrix() const { return potentialEvapotranspiration; }
     double getMonthlyDeliveredRights(int month) const { return monthlyDeliveredRights.getValue(0, month); }
