@@ -209,6 +209,13 @@ void region::createAgentsAndWaterRights() {
             if (getTestFlag(TestFlag::TraceRun)) std::printf(" ( agents: %d) ... \n", sec->getNumberOfAgents());
             b_liste& agents = *table.betriebe[static_cast<std::size_t>(c)];
             sec->createAgentsInSector(agents);
+            if (getTestFlag(TestFlag::CutSectorMaps)) {
+                sec->printReport();
+                if (getTestFlag(TestFlag::WaitForUser)) sec->printLandscapeGrid();
+                pauseAtCheckpoint(39);
+                std::printf("PRINTING ALL CELLS: \n");
+                sec->printLandscapeAll();
+            }
             sec->initializeAgentsAfterCreation(agents);
             if (irrigation) assignWaterRightsOfSector(files, c, s, *sec, agents);
         }

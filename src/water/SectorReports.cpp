@@ -8,6 +8,7 @@
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
 #include "control/ausgabe.h"
+#include "utilities/Raster2D.h"
 #include "utilities/TimeHandler.h"
 #include "water/sector.h"
 
@@ -145,6 +146,29 @@ void sector::writeReport(std::ostream& out) const {
     if (!plotsPerType.empty()) out << "\tParcels per SoilType\t0:\t" << plotsPerType[0] << "\n";
     for (std::size_t k = 1; k < plotsPerType.size(); ++k)
         out << "                                  \t  " << k << ":\t" << plotsPerType[k] << "\n";
+}
+
+namespace {
+std::string sectorMapName(int content, int catchment, int sectorNumber) {
+    return formatText("%s%stest%sSectorMap%s_%d_%d_P%d.txt", getRunOutputDirectory(), "/", "/",
+                      getContentName(content).c_str(), catchment, sectorNumber, getCurrentPeriod());
+}
+}  // namespace
+
+void sector::writeSectorMap(int content) const {
+    if (!getSpatiallyAllocateOn()) fail("Wrong call to writing map\npass parameter <-A##> to switch on maps\n");
+    Raster2D raster;
+    fillRasterWithContent(content, raster);
+    raster.writeToFile(sectorMapName(content, catchmentID, sectorNumber));
+}
+
+void sector::writeSectorMapOfMonth(int content, int month) const {
+    if (!getSpatiallyAllocateOn()) fail("Wrong call to writing mappass parameter <-M> to switch on maps\n");
+    Raster2D raster;
+    fillRasterWithMonthlyContent(content, raster, month);
+    std::string name = sectorMapName(content, catchmentID, sectorNumber);
+    if (month != -1) name += month < 10 ? formatText("M0%1d_", month) : formatText("M%2d_", month);
+    raster.writeToFile(name);
 }
 
 void ssector::printReport() const {

@@ -206,6 +206,10 @@ public:
     void writeMonthlyWaterToStream(std::FILE* file, int month, double unusedWater) const;
     virtual void printReport() const;
     void writeReport(std::ostream& out) const;
+    // The sector's map of a content (of a month, -1 for none) as an ASCII
+    // grid in the output's test folder; needs spatial output switched on.
+    void writeSectorMap(int content) const;
+    void writeSectorMapOfMonth(int content, int month) const;
 
     // ---- Inflow shares --------------------------------------------------------
     // Shares and canal capacities per inflow index (vectors of at least the

@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <sstream>
 
+#include <filesystem>
+
 #include "water/ThreeSectorCatchment.h"
+#include "water/WaterTestSupport.h"
 
 using testsupport::capturedStdout;
 using testsupport::fatalMessageOf;
@@ -273,6 +276,31 @@ TEST_F(SectorWaterTest, ReportsListTheMonthsUpToTheCurrentOne) {
     EXPECT_EQ(stream.str().find("\tm  0:"), std::string::npos);  // previous months only
     EXPECT_NE(stream.str().find("\tParcels per SoilType\t0:\t0\n"), std::string::npos);
     EXPECT_NE(stream.str().find("        Net_inflows_j  :\t 3\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SectorWaterTest, SectorMapsNeedSpatialOutputAndCarryTheirMonth) {
+    build();
+    s().setOutputDirectory(dir.string());
+    sector& s0 = sec(0);
+    EXPECT_EQ(fatalMessageOf([&] { s0.writeSectorMap(2); }),
+              "Wrong call to writing map\npass parameter <-A##> to switch on maps\n");
+    EXPECT_EQ(fatalMessageOf([&] { s0.writeSectorMapOfMonth(2, 5); }),
+              "Wrong call to writing mappass parameter <-M> to switch on maps\n");
+    s().setSpatiallyAllocateOn(true);
+    s0.createGridFromSectorMap(9, water_test::makeRaster({{1, 1}, {1, water_test::N}}));
+    s0.loadContentFromMap(1, water_test::makeRaster({{3, 4}, {5, water_test::N}}), -1);
+    s0.loadContentFromMap(2, water_test::makeRaster({{0, 1}, {1, water_test::N}}), -1);
+    const std::string stem = "SectorMap" + getContentName(2) + "_1_0_P" + std::to_string(getCurrentPeriod()) + ".txt";
+    s0.writeSectorMap(2);
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "test" / stem));
+    s0.writeSectorMapOfMonth(2, 5);
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "test" / (stem + "M05_")));
+    s0.writeSectorMapOfMonth(2, 11);
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "test" / (stem + "M11_")));
 }
 
 }  // namespace
