@@ -237,3 +237,22 @@ TEST_F(IrrigationRoutineTest, ListsWithoutSectorsToWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IrrigationRoutineTest, WaterFilesThatCannotBeOpenedStopTheRun) {
+    populate();
+    // Output folders that do not exist.
+    s().setOUTDIR((dir / "missing").string());
+    s().setOutputDirectory((dir / "missing").string());
+    EXPECT_EQ(fatalMessageOf([&] { catchment->writeBySectorFiles(globalTimeHandler, "Nirt"); }),
+              "Error when writing " + (dir / "missing").string() + "/out/s1Total_N_i_BySector_Nirt.txt\n");
+    EXPECT_NE(fatalMessageOf([&] { list->saveIpgDeficitByAgent(); }).find("Error when writing " +
+                                                                         (dir / "missing").string() + "/out/s1IPG_ByAgent1_"),
+              std::string::npos);
+    EXPECT_NE(fatalMessageOf([&] { households[0]->appendWaterUseAndReturns(); })
+                  .find("Error when writing to " + (dir / "missing").string() + "/out/s1WaterUseAndReturns1.out"),
+              std::string::npos);
+}
+
+}  // namespace
