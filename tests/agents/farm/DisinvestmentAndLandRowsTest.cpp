@@ -349,38 +349,38 @@ TEST_F(DisinvestmentTest, OwnedLandRowsHoldTheOwnedPlotsAndAreClearedAfterTheBoo
               "Error in <clearRHSOwnedPlots>: First row [5] for own plots out of bounds\n");
 }
 
-// The value of own land: plots x rent x plot size, capitalised at the
-// deposit rate; with rental activity the sector's average shadow prices of
-// land and water, less the water payments.
-TEST_F(DisinvestmentTest, TheValueOfOwnLandAndWaterIsItsCapitalisedRent) {
-    auto f = farm();
-    f->setPlotsPerType(0, 3);
-    settings().setLandmMdl(1);
-    EXPECT_DOUBLE_EQ(f->estimateValueOfOwnLandAndWater(), 0.0);  // no rent known
+// The user association's expected rent: the standard land rent without
+// rental activity (modes 1 to 3), the average of the households' land shadow
+// prices with it; in mode 4 the average rent, starting from the standard rent.
+TEST_F(DisinvestmentTest, TheAssociationsExpectedRentAndAverageShadowPrices) {
     landMarketParameters.standardLandRent = {120.0};
-    EXPECT_DOUBLE_EQ(f->estimateValueOfOwnLandAndWater(), 3 * 120.0 * getPlotSize() / 0.04);
-    landMarketParameters.standardLandRent = {-5.0};
-    EXPECT_EQ(fatalMessageOf([&] { f->estimateValueOfOwnLandAndWater(); }),
-              "Error in <estimateValueOfOwnLandAndWater>\nReceived too small or negative shadow price[-5.000000]\n"
-              "Check input file of segment[0][0]\n");
+    settings().setLandmMdl(1);
+    EXPECT_DOUBLE_EQ(association().getExpectedRent(0), 120.0);
+    EXPECT_DOUBLE_EQ(association().getExpectedRent(1), 0.0);  // a soil type without a standard rent
+    settings().setLandmMdl(0);
+    EXPECT_DOUBLE_EQ(association().getExpectedRent(0), 0.0);
 
-    // Rental activity: the average of the households' land shadow prices.
     settings().setLandmMdl(2);
     landMarketParameters.RENTAL_ACTIVITY = 1;
-    associations[0][0] = std::make_unique<TestAssociation>();
-    AgentUserAssociation& a = *associations[0][0];
+    TestAssociation a;
     a.addShadowPriceLand(0, 100.0);
     a.addShadowPriceLand(0, 60.0);
     a.addShadowPriceCountLand(2);
+    a.addShadowPriceCountWater(7);
     a.computeAverageShadowPrices();
     EXPECT_DOUBLE_EQ(a.getAverageShadowPriceLand(0), 80.0);
     EXPECT_DOUBLE_EQ(a.getExpectedRent(0), 80.0);
-    f->setPeriodRentPayments(40.0);
-    EXPECT_DOUBLE_EQ(f->estimateValueOfOwnLandAndWater(), (3 * 80.0 * getPlotSize() - 40.0) / 0.04);
+    EXPECT_EQ(a.getShadowPriceCountWater(), 7);
+    a.resetMarketStatistics();
+    EXPECT_DOUBLE_EQ(a.getAverageShadowPriceLand(0), 0.0);
+    EXPECT_EQ(a.getShadowPriceCountLand(), 0);
+    a.computeAverageShadowPrices();  // no household counted: nothing divided
+    EXPECT_DOUBLE_EQ(a.getAverageShadowPriceLand(0), 0.0);
 
-    rateSD = 0.0;
-    EXPECT_EQ(fatalMessageOf([&] { f->estimateValueOfOwnLandAndWater(); }),
-              "Error: Agent[7] retrieves interest rate of 0.000000\nDivision by zero\n");
+    settings().setLandmMdl(4);
+    landMarketParameters.RENTAL_ACTIVITY = 0;
+    TestAssociation parcelGroups;
+    EXPECT_DOUBLE_EQ(parcelGroups.getExpectedRent(0), 120.0);
 }
 
 // An asset that sits on plots is spread over the plots with free capacity in
@@ -636,8 +636,7 @@ TEST_F(DisinvestmentTest, BoughtAnimalsJoinTheHerd) {
     f->implementInvestmentPlan();
     EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 500.0 - 50.0 * 2.7 * 0.4);
     EXPECT_DOUBLE_EQ(f->getDebtCapital(), 50.0 * 2.7 * 0.6);
-    ASSERT_NE(f->getHerd(), nullptr);
-    EXPECT_EQ(f->getHerd()->getNumUnits(), 2);
+    EXPECT_EQ(f->getHerd().getNumUnits(), 2);
     ASSERT_EQ(f->getNumberOfInventarizedAssets(), 2);
     for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(f->getAssetObjectID(k), 9);

@@ -1,13 +1,17 @@
+fstID	pID	age	sex	head	carr
 3	1	52	0	0	0
 3	0	40	0	0	0
 3	2	40	1	1	1
 3	3	31	1	0	1
+fstID	pID	age	sex	head	carr
 1	0	54	0	1	0
 1	1	1	1	0	1
+fstID	pID	age	sex	head	carr
 4	0	29	0	0	0
 4	1	21	0	0	0
 4	3	40	1	1	1
 4	2	36	1	0	1
+fstID	pID	age	sex	head	carr
 2	1	59	0	0	0
 2	0	21	0	0	0
 2	2	37	1	1	1
