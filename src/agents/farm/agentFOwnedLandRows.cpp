@@ -1,6 +1,7 @@
 // Rows of the household's owned land, its plot capacities and land by
-// remaining rental years, and the objective of renting owned land out and of
-// its voluntary exit in the investment problem.
+// remaining rental years, the objective of renting owned land out and of its
+// voluntary exit in the investment problem, and the capitalised value of its
+// own land and water.
 #include <algorithm>
 
 #include "agents/farm/agentF.h"
@@ -133,6 +134,46 @@ void agentF::updateRHSRemDurationConstraints() {
         setRhsEntry(t.getRemDurationRow(j),
                     parcelList.getAreaOfSoilType(t.getRemDurationSoilTypeOrNru(j), t.getRemDurationMinDuration(j)),
                     "remaining duration");
+}
+
+double agentF::estimateValueOfOwnLandAndWater() {
+    const AgentUserAssociation& association = userAssociationOfSector();
+    const double plotSize = getPlotSize();
+    double value = 0.0;
+    const int types = std::min(getTypen(), static_cast<int>(plotsPerType.size()));
+    if (getRentalActivity() == 0) {
+        for (int s = 0; s < types; ++s) {
+            const int k = plotsPerType[static_cast<std::size_t>(s)];
+            if (k == 0) continue;
+            const double p = association.getExpectedRent(s);
+            if (p == 0.0) continue;
+            if (p < 1.0 / getWaehrung()) {
+                fail("Error in <estimateValueOfOwnLandAndWater>\nReceived too small or negative shadow "
+                                "price[%f]\nCheck input file of segment[%d][%d]\n",
+                                p, PopulationID, SegmentID);
+            }
+            value += k * p * plotSize;
+        }
+    } else {
+        for (int s = 0; s < types; ++s) {
+            const int k = plotsPerType[static_cast<std::size_t>(s)];
+            if (k == 0) continue;
+            const double p = association.getAverageShadowPriceLand(s);
+            if (p != 0.0) value += k * p * plotSize;
+        }
+        for (int m = 0; m < static_cast<int>(N_i.size()); ++m) {
+            const double w = association.getAverageShadowPriceWater(m);
+            if (w != 0.0) value += N_i[static_cast<std::size_t>(m)] * w;
+        }
+        // Water payments are booked with the rent payments of the period.
+        value -= periodRentPayments;
+    }
+    if (value == 0.0) return 0.0;
+    const double r = depositRate();
+    if (r == 0.0) {
+        fail("Error: Agent[%d] retrieves interest rate of %f\nDivision by zero\n", FarmsteadID, r);
+    }
+    return value / r;
 }
 
 const AgentUserAssociation& agentF::userAssociationOfSector() const {

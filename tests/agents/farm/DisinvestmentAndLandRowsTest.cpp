@@ -349,6 +349,40 @@ TEST_F(DisinvestmentTest, OwnedLandRowsHoldTheOwnedPlotsAndAreClearedAfterTheBoo
               "Error in <clearRHSOwnedPlots>: First row [5] for own plots out of bounds\n");
 }
 
+// The value of own land: plots x rent x plot size, capitalised at the
+// deposit rate; with rental activity the sector's average shadow prices of
+// land and water, less the water payments.
+TEST_F(DisinvestmentTest, TheValueOfOwnLandAndWaterIsItsCapitalisedRent) {
+    auto f = farm();
+    f->setPlotsPerType(0, 3);
+    settings().setLandmMdl(1);
+    EXPECT_DOUBLE_EQ(f->estimateValueOfOwnLandAndWater(), 0.0);  // no rent known
+    landMarketParameters.standardLandRent = {120.0};
+    EXPECT_DOUBLE_EQ(f->estimateValueOfOwnLandAndWater(), 3 * 120.0 * getPlotSize() / 0.04);
+    landMarketParameters.standardLandRent = {-5.0};
+    EXPECT_EQ(fatalMessageOf([&] { f->estimateValueOfOwnLandAndWater(); }),
+              "Error in <estimateValueOfOwnLandAndWater>\nReceived too small or negative shadow price[-5.000000]\n"
+              "Check input file of segment[0][0]\n");
+
+    // Rental activity: the average of the households' land shadow prices.
+    settings().setLandmMdl(2);
+    landMarketParameters.RENTAL_ACTIVITY = 1;
+    associations[0][0] = std::make_unique<TestAssociation>();
+    AgentUserAssociation& a = *associations[0][0];
+    a.addShadowPriceLand(0, 100.0);
+    a.addShadowPriceLand(0, 60.0);
+    a.addShadowPriceCountLand(2);
+    a.computeAverageShadowPrices();
+    EXPECT_DOUBLE_EQ(a.getAverageShadowPriceLand(0), 80.0);
+    EXPECT_DOUBLE_EQ(a.getExpectedRent(0), 80.0);
+    f->setPeriodRentPayments(40.0);
+    EXPECT_DOUBLE_EQ(f->estimateValueOfOwnLandAndWater(), (3 * 80.0 * getPlotSize() - 40.0) / 0.04);
+
+    rateSD = 0.0;
+    EXPECT_EQ(fatalMessageOf([&] { f->estimateValueOfOwnLandAndWater(); }),
+              "Error: Agent[7] retrieves interest rate of 0.000000\nDivision by zero\n");
+}
+
 // The user association's expected rent: the standard land rent without
 // rental activity (modes 1 to 3), the average of the households' land shadow
 // prices with it; in mode 4 the average rent, starting from the standard rent.
