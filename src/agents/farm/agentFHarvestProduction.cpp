@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "agents/shared/SoilNutrientNru.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropSoil.h"
@@ -28,12 +29,10 @@ struct SelectedActivity {
 void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after) {
     const CropSoil& soil = cropSoilModel();
     const int activities = soil.getNumberOfCropActivities();
-    const int fertilisers = soil.getNumberOfMineralFertilizers();
     // The NRUs the yield table was sized with.
     const int nrus = actYlds.empty() ? 0 : static_cast<int>(actYlds[0].size());
     const double minimum = getMinumfang();
     const bool coefficients = getYieldMdl() == 1;
-    const double plotSize = getPlotSize();
 
     // A column of the template's table is checked before it indexes the solution.
     const auto column = [&](int c, const char* source) {
@@ -83,59 +82,28 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
         ++Elems;
     };
 
+    SoilNutrientAgent seasonAgent;
+    seasonAgent.agentId = getAgentID();
+    seasonAgent.catchment = getCatchmentID();
+    seasonAgent.messageId = FarmsteadID;
+    seasonAgent.sectorId = getSectorID();
+    seasonAgent.modelAgentId = FarmsteadID;
+    seasonAgent.numberOfPlots = NumberOfPlots;
+    seasonAgent.plotsPerType = &plotsPerType;
     for (int m = 0; m < nrus; ++m) {
         std::vector<SelectedActivity>& entries = selected[static_cast<std::size_t>(m)];
         const int n = static_cast<int>(entries.size());
         if (n == 0) continue;
-        crpMixNRU cmNRU(n, fertilisers);
-        const int t = parcelList.getMainTypeInNRU(m);
-        if (t == -1) fail("Error: agent[%d] has no soil type in NRU[%d]\n", FarmsteadID, m);
-        cmNRU.nru = m;
-        cmNRU.soilType = t;
-        cmNRU.hectares = parcelList.getNumPlotsInNRU(m) * plotSize;
-        if (cmNRU.hectares == 0.0) fail("Error: agent[%d] without hectares in NRU[%d]\n", FarmsteadID, m);
-        cmNRU.avgSl = parcelList.getAvgSlNRU(m);
-        cmNRU.avgSe = parcelList.getAvgSeNRU(m);
-
-        for (int k = 0; k < n; ++k) {
-            const SelectedActivity& e = entries[static_cast<std::size_t>(k)];
-            const auto K = static_cast<std::size_t>(k);
-            cmNRU.activityIndex[K] = e.activity;
-            cmNRU.cropInputCode[K] = soil.getCraInpInt3(e.activity, t);
-            cmNRU.lpColumn[K] = e.column;
-            cmNRU.outputColumn[K] = getTspcColOp(e.activity, m);
-            cmNRU.area[K] = umf[static_cast<std::size_t>(e.column)];
-            cmNRU.labour[K] = soil.getCraInpLabor(e.activity, t);
-            for (int f = 0; f < fertilisers; ++f)
-                cmNRU.fertiliser[K][static_cast<std::size_t>(f)] = soil.getCraInpValue(e.activity, t, f);
-            cmNRU.yield[K] = 0.0;
-            cmNRU.stoverYield[K] = 0.0;
-        }
+        std::vector<SoilNutrientActivity> activitiesOfNru;
+        activitiesOfNru.reserve(static_cast<std::size_t>(n));
+        for (const SelectedActivity& e : entries)
+            activitiesOfNru.push_back({e.activity, e.column, getTspcColOp(e.activity, m),
+                                       umf[static_cast<std::size_t>(e.column)]});
         const int stoverColumn = getStoverColumn(m);
-        cmNRU.stoverAmount = umf[column(stoverColumn, "getStoverColumn")];
-
-        if (NumberOfPlots == 0 || plotSize == 0.0)
-            fail("Error agent[%d][%d]: division by zero\n%d plots of size [%f]\n", getAgentID(), getCatchmentID(),
-                 NumberOfPlots, plotSize);
-        cmNRU.manurePerHectare = 0.0;
+        const double stover = umf[column(stoverColumn, "getStoverColumn")];
         const int manureColumn = getManureColumn();
         const double M = manureColumn >= 0 ? umf[column(manureColumn, "getManureColumn")] : 0.0;
-        if (M > 0.0) {
-            const int assign = getTypeNruAssign();
-            if (assign == 0 || assign == 2) {
-                cmNRU.manurePerHectare = M / (NumberOfPlots * plotSize);
-            } else if (assign == 1) {
-                double H = 0.0;
-                for (std::size_t s = 0; s < plotsPerType.size(); ++s)
-                    if (soil.getTableEntryInt(static_cast<int>(s)) != 0 && plotsPerType[s] != 0)
-                        H += plotsPerType[s] * plotSize;
-                if (H > 0.0 && M / H > 0.0) cmNRU.manurePerHectare = M / H * soil.getTableEntryValue(m);
-            }
-        }
-        cmNRU.soilProcess = parcelList.getSoilProcessOfNRU(m);
-        cmNRU.history = parcelList.getHistoryOfNRU(m);
-
-        parcelList.computeSoilDynamicsOfNRU(getSectorID(), FarmsteadID, m, cmNRU, &soil);
+        crpMixNRU cmNRU = runSoilNutrientSeasonOfNru(soil, parcelList, m, activitiesOfNru, stover, M, seasonAgent);
 
         for (int k = 0; k < n; ++k) {
             SelectedActivity& e = entries[static_cast<std::size_t>(k)];
