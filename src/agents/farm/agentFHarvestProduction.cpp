@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "agents/shared/CropWaterTable.h"
 #include "agents/shared/SoilNutrientNru.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
@@ -155,13 +156,10 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
 void agentF::computeCropWaterProduction() {
     for (int i = 0; i < cropWaterData.getRows(); ++i) {
         const int activity = static_cast<int>(cropWaterData.getValue(i, 0));
-        const double area = cropWaterData.getValue(i, 1);
         const int c = static_cast<int>(cropWaterData.getValue(i, 2));
         const int p = static_cast<int>(cropWaterData.getValue(i, 3));
         const int type = static_cast<int>(cropWaterData.getValue(i, 6));
         const double kr = cropWaterData.getValue(i, 15);
-        const double reduction = cropWaterData.getValue(i, 16);
-        const double F = cropWaterData.getValue(i, 18);
 
         double costs = 0.0;
         if (type == 1 || type == 5) {
@@ -174,40 +172,18 @@ void agentF::computeCropWaterProduction() {
             fail("Error: Agent[%d] with non-valid irrigation type[%d] in LP column[%d]\n", FarmsteadID, type, c);
         }
 
-        const double potential = cropWaterData.getValue(i, 9);
         if (activity < 0 || static_cast<std::size_t>(activity) >= expCropWaterYields.size())
             fail("Error: Agent[%d] holds no expected yield of crop-water activity[%d]\n", FarmsteadID, activity);
-        const double expected = expCropWaterYields[static_cast<std::size_t>(activity)];
-        const double potentialTotal = potential * area * F;
-        const double expectedTotal = expected * area * F;
-
+        const CropWaterHarvest h =
+            computeCropWaterHarvest(cropWaterData, i, expCropWaterYields[static_cast<std::size_t>(activity)]);
         if (kr < 0.5) setZrowValue(c, -costs);
-        double actual = 0.0;
-        double actualTotal = 0.0;
-        if (kr == 1.0) {
-            actual = potential;
-            actualTotal = potentialTotal;
-        } else {
-            actual = potential * reduction;
-            actualTotal = actual * F * area;
-        }
-        const double loss = expectedTotal - actualTotal;
         if (p >= 0) {
             checkVectorIndex(p, umf.size(), "column", "price column of the crop-water data");
-            umf[static_cast<std::size_t>(p)] += actualTotal;
+            umf[static_cast<std::size_t>(p)] += h.actualTotal;
         }
-
         if (static_cast<std::size_t>(activity) >= actCropWaterYields.size())
             actCropWaterYields.resize(static_cast<std::size_t>(activity) + 1, -1.0);
-        actCropWaterYields[static_cast<std::size_t>(activity)] = actual;
-        cropWaterData.setValue(i, 8, costs);
-        cropWaterData.setValue(i, 10, expected);
-        cropWaterData.setValue(i, 11, actual);
-        cropWaterData.setValue(i, 12, potentialTotal);
-        cropWaterData.setValue(i, 13, expectedTotal);
-        cropWaterData.setValue(i, 14, actualTotal);
-        cropWaterData.setValue(i, 15, kr);
-        cropWaterData.setValue(i, 16, reduction);
-        cropWaterData.setValue(i, 17, loss);
+        actCropWaterYields[static_cast<std::size_t>(activity)] = h.actualYield;
+        recordCropWaterHarvest(cropWaterData, i, h, costs);
     }
 }
