@@ -60,9 +60,7 @@ agent* b_liste::computeWaterDemandOfAgents(agent* a, int s, int m) {
         if (activeHousehold(x)) {
             farmHousehold(x)->computeIrrigationDemandInMonth(m);
         } else if (x->getAgentType() == 2) {
-            // The other-farms agent's demand of the month comes with its
-            // crop-water data; until it has them it adds no irrigated area.
-            otherFarms(x);
+            otherFarms(x)->computeIrrigationDemandInMonth(m);
         } else if (x->getAgentType() == 1) {
             farmHousehold(x);
         }
@@ -101,9 +99,8 @@ double b_liste::computeSatisfiedDemandsOfAgents(agent* a, int s, int m, sector& 
     double sum = 0.0;
     forEachInRun(a, s, [&](agent* x) {
         if (activeHousehold(x)) sum += farmHousehold(x)->computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(m, extra);
-        // The other-farms agent's supply comes with its crop-water data.
         else if (x->getAgentType() == 2)
-            otherFarms(x);
+            sum += otherFarms(x)->computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(m, extra);
     });
     return sum;
 }
@@ -111,6 +108,12 @@ double b_liste::computeSatisfiedDemandsOfAgents(agent* a, int s, int m, sector& 
 double b_liste::sumIrrigationWaterOfAgents(agent* a, int s, int m) {
     double W = 0.0;
     forEachInRun(a, s, [&](agent* x) {
+        if (x->getAgentType() == 2) {
+            agentO* o = otherFarms(x);
+            W += o->allocateMonthlyWaterToPriorityGroups(m);
+            o->computeIrrigationEfficiencyInMonth();
+            return;
+        }
         if (!activeHousehold(x)) return;
         agentF* f = farmHousehold(x);
         W += f->computeCropWaterTotal(m);
@@ -122,6 +125,12 @@ double b_liste::sumIrrigationWaterOfAgents(agent* a, int s, int m) {
 agent* b_liste::computeEtaOfSector(agent* a, int s, double W, double& eta) {
     eta = 0.0;
     return forEachInRun(a, s, [&](agent* x) {
+        if (x->getAgentType() == 2) {
+            const agentO* o = otherFarms(x);
+            const double efficiency = o->getIrrigationEfficiencyInMonth();
+            if (efficiency != 0.0 && W != 0.0) eta += o->getIrrigationAppliedInMonth() / W * efficiency;
+            return;
+        }
         if (!activeHousehold(x)) return;
         const agentF* f = farmHousehold(x);
         const double reference = f->getCropWaterReference();

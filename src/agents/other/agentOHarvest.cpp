@@ -191,6 +191,14 @@ double agentO::computeIrrigationEfficiencyInMonth(const IrrigationMethod& method
     return irrigationEfficiencyInMonth;
 }
 
+double agentO::computeIrrigationEfficiencyInMonth() {
+    if (D_sat.empty()) return 0.0;
+    irrigationEfficiencyInMonth = computeIrrigationEfficiency(
+        cropWaterModel(), cropWaterData, irrigationAppliedByActivity, calendar.getCurrentModelMonth(),
+        irrigationAppliedInMonth, [this](int k) { return links().getIrrigationMethodValue(k); });
+    return irrigationEfficiencyInMonth;
+}
+
 // ---- Output files --------------------------------------------------------------------
 
 namespace {
