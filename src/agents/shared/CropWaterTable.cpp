@@ -210,13 +210,15 @@ void writeCropWaterListing(const CropWaterListing& d) {
         }
 
         // One line per row of the crop-water data: its id, a second value and
-        // one value per irrigation month.
-        const auto section = [&](const char* heading, const std::string& heads, auto second, auto perMonth) {
+        // one value per irrigation month, each followed by a tab (the last
+        // one only with trailingTab).
+        const auto section = [&](const char* heading, const std::string& heads, auto second, auto perMonth,
+                                 bool trailingTab = true) {
             out << "\n" << heading << "\n" << heads << "\n";
             for (int r = 0; r < d.table.getRows(); ++r) {
                 const int a = static_cast<int>(d.table.getValue(r, Activity));
                 out << a << "\t" << second(r, a) << "\t";
-                for (int m = 0; m < months; ++m) out << perMonth(r, a, m) << (m + 1 < months ? "\t" : "");
+                for (int m = 0; m < months; ++m) out << perMonth(r, a, m) << (m + 1 < months || trailingTab ? "\t" : "");
                 out << "\n";
             }
         };
@@ -245,11 +247,11 @@ void writeCropWaterListing(const CropWaterListing& d) {
                 [&](int r, int a, int m) { return cell(d.irrigationDemand, a, m) * d.table.getValue(r, Area); });
         section(" ------ Irrigation water supplied (in [l/sec], total production for each activity) ------ ",
                 "CropWaterID\t LpCol\tMonths ...", lpColumn,
-                [&](int r, int, int m) { return d.applied.getValue(r, m); });
+                [&](int r, int, int m) { return d.applied.getValue(r, m); }, false);
         section(" ------ Monthly k_r values ('water deficits') (Rows: activities as in crop water data, Cols: "
                 "Months) ------ ",
                 "CropWaterID\tLpCol\t Months ...", lpColumn,
-                [&](int r, int, int m) { return d.monthlyKr.getValue(r, m); });
+                [&](int r, int, int m) { return d.monthlyKr.getValue(r, m); }, false);
 
         out << "\n ------ Internal data used for irrigation priority groups ------ \n";
         const auto groups = [&](const char* heading, auto value) {
