@@ -114,9 +114,13 @@ double b_liste::sumIrrigationWaterOfAgents(agent* a, int s, int m) {
                           ? theOutputWriter->getFileWAg()
                           : nullptr;
     forEachInRun(a, s, [&](agent* x) {
-        // The other-farms agent applies its water through its own crop-water
-        // totals, which it does not compute yet; it counts in neither W nor eta.
-        if (x->getAgentType() == 2 && rows != nullptr) otherFarms(x)->writeAgtWaterData(m, rows);
+        if (x->getAgentType() == 2) {
+            agentO* o = otherFarms(x);
+            W += o->allocateMonthlyWaterToPriorityGroups(m);
+            o->computeIrrigationEfficiencyInMonth();
+            if (rows != nullptr) o->writeAgtWaterData(m, rows);
+            return;
+        }
         if (!activeHousehold(x)) return;
         agentF* f = farmHousehold(x);
         W += f->computeCropWaterTotal(m);
@@ -129,6 +133,12 @@ double b_liste::sumIrrigationWaterOfAgents(agent* a, int s, int m) {
 agent* b_liste::computeEtaOfSector(agent* a, int s, double W, double& eta) {
     eta = 0.0;
     return forEachInRun(a, s, [&](agent* x) {
+        if (x->getAgentType() == 2) {
+            const agentO* o = otherFarms(x);
+            const double efficiency = o->getIrrigationEfficiencyInMonth();
+            if (efficiency != 0.0 && W != 0.0) eta += o->getIrrigationAppliedInMonth() / W * efficiency;
+            return;
+        }
         if (!activeHousehold(x)) return;
         const agentF* f = farmHousehold(x);
         const double reference = f->getCropWaterReference();
