@@ -102,7 +102,12 @@ public:
     void allocateAvgSlNRU();
     void allocateAvgSeNRU();
     void determineMainTypeInNRU();
-    int getMainTypeInNRU(int n) const { return MainTypeInNRU[static_cast<std::size_t>(n)]; }
+    // The sector of the list's plots (neutral answers without plots).
+    SectorLinks& getSectorLinks() const { return links(); }
+    // -1 for an NRU the list has not set up (no main soil type).
+    int getMainTypeInNRU(int n) const {
+        return n >= 0 && static_cast<std::size_t>(n) < MainTypeInNRU.size() ? MainTypeInNRU[static_cast<std::size_t>(n)] : -1;
+    }
     int getNumPlotsInNRU(int n) const;
     int getLastNRUOfSoilType(int t) const;
     int getFirstFreeNRU() const;
