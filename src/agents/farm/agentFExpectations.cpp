@@ -37,6 +37,9 @@ bool learn(int form, double lambda, double& e, double a) {
 
 enum Lambda { kWaterSupply = 0, kWaterDemand = 1, kMarketPrices = 2, kYieldCropWat = 3, kYieldTspc = 4 };
 
+// The learning parameter, read only for the adaptive forms that use it.
+double lambdaFor(int form, int index) { return form == 2 || form == 3 ? getLearningParameter(index) : 0.0; }
+
 }  // namespace
 
 int agentF::formOfExpectation() const { return getSpinUpActive() != 0 ? 1 : TypeOfExpectations; }
@@ -60,7 +63,7 @@ void agentF::makePriceExpectation() {
     }
     if (form < 0 || form > 3) fail("Error agent[%d]: inconsistent form of price expectation\n", FarmsteadID);
     const bool first = !pricesExpected;
-    const double lambda = getLearningParameter(kMarketPrices);
+    const double lambda = lambdaFor(form, kMarketPrices);
     for (int i = 0; i < k; ++i) {
         double& e = erw_preise[static_cast<std::size_t>(i)];
         switch (form) {
@@ -108,7 +111,7 @@ void agentF::makeWaterSupplyExpectationInMonth(int m) {
         waterSupplyExpected[i] = 1;
     } else {
         const int form = formOfExpectation();
-        const double lambda = getLearningParameter(kWaterSupply);
+        const double lambda = lambdaFor(form, kWaterSupply);
         if (form == 0 || form == 1) {
             erw_N_i[i] = N_i.at(i);
             erw_Ext_i.at(i) = Ext_i.at(i);
@@ -165,7 +168,7 @@ void agentF::makeWaterDemandExpectationInMonth(int m) {
         const SectorLinks& sector = parcelList.getSectorLinks();
         const bool first = waterDemandExpected[month] == 0;
         const int form = formOfExpectation();
-        const double lambda = getLearningParameter(kWaterDemand);
+        const double lambda = lambdaFor(form, kWaterDemand);
         for (std::size_t a = 0; a < activities; ++a) {
             const double d = sector.getCropIrrigationDemand(static_cast<int>(a), m);
             double& e = expCropWaterIrrDmds[a][month];
@@ -211,7 +214,7 @@ void agentF::makeYieldExpectationsCropWat() {
         return;
     }
     const int form = formOfExpectation();
-    const double lambda = getLearningParameter(kYieldCropWat);
+    const double lambda = lambdaFor(form, kYieldCropWat);
     const std::size_t n = std::min(expCropWaterYields.size(), actCropWaterYields.size());
     for (std::size_t i = 0; i < n; ++i)
         if (!learn(form, lambda, expCropWaterYields[i], actCropWaterYields[i]))
@@ -220,7 +223,7 @@ void agentF::makeYieldExpectationsCropWat() {
 
 void agentF::learnYieldTable(int lambdaIndex, const char* model) {
     const int form = formOfExpectation();
-    const double lambda = getLearningParameter(lambdaIndex);
+    const double lambda = lambdaFor(form, lambdaIndex);
     for (std::size_t j = 0; j < expYlds.size() && j < actYlds.size(); ++j) {
         for (std::size_t i = 0; i < expYlds[j].size() && i < actYlds[j].size(); ++i) {
             auto& e = expYlds[j][i];
