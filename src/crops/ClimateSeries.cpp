@@ -141,16 +141,14 @@ void ClimateSeries::copyFrom(const ClimateSeries& other) {
 
 int ClimateSeries::sectorIndex(int catchment, int sector) const {
     if (catchment < 0 || catchment >= numberOfCatchments) {
-        setErrorMessage("Error in <%s>\nCatchment[%d] outside the %d catchments with climate data\n",
+        fail("Error in <%s>\nCatchment[%d] outside the %d catchments with climate data\n",
                         texts.className, catchment, numberOfCatchments);
-        exitWithError();
     }
     // One table per catchment serves every sector of it.
     if (numberOfSectors == 1 && sector > 0) return 0;
     if (sector < 0 || sector >= numberOfSectors) {
-        setErrorMessage("Error in <%s>\nSector[%d] outside the %d sectors with climate data in catchment[%d]\n",
+        fail("Error in <%s>\nSector[%d] outside the %d sectors with climate data in catchment[%d]\n",
                         texts.className, sector, numberOfSectors, catchment);
-        exitWithError();
     }
     return sector;
 }
@@ -171,8 +169,7 @@ double ClimateSeries::getValueOfCroppingYear(int year, int month, int catchment,
     if (!calendar.isNorthernHemisphere() && month > 5) --year;
     const int index = getYearIndex(year);
     if (index == -1) {
-        setErrorMessage(texts.yearMissing, year);
-        exitWithError();
+        fail(texts.yearMissing, year);
     }
     return getActualValue(index, month, catchment, sector);
 }
@@ -192,7 +189,7 @@ double ClimateSeries::getActualValue(int yearIndex, int month, int catchment, in
             std::printf(" Years available: \n\n");
             std::printf(" Artificially forcing to use data from last year!\n");
             yearIndex = numberOfYears - 1;
-            if (!settings.getTestFlag(35)) {
+            if (!settings.getTestFlag(TestFlag::ProgressDots)) {
                 std::printf("HIT RETURN TO CONTINUE\n");
                 std::fflush(stdout);
                 waitForKey();
@@ -206,7 +203,7 @@ double ClimateSeries::getActualValue(int yearIndex, int month, int catchment, in
             yearIndex = numberOfYears - 1;
         }
     }
-    const bool t50 = settings.getTestFlag(50);
+    const bool t50 = settings.getTestFlag(TestFlag::VerboseDebugging);
     if (t50)
         std::printf(" catchment_: %d\n sector_   : %d\n yearIndex_: %d\n month_    : %d\n", catchment, sector,
                     yearIndex, month);
@@ -217,7 +214,7 @@ double ClimateSeries::getActualValue(int yearIndex, int month, int catchment, in
 
 double ClimateSeries::getAverageValue(int month, int catchment, int sector) const {
     const double value = averageTable(catchment, sector).getValue(0, month);
-    if (settings.getTestFlag(50)) std::printf("%s%f\n", texts.averageLabel, value);
+    if (settings.getTestFlag(TestFlag::VerboseDebugging)) std::printf("%s%f\n", texts.averageLabel, value);
     return value;
 }
 
@@ -253,8 +250,7 @@ void ClimateSeries::printToScreen() const {
 void ClimateSeries::writeToFile(const std::string& fileName, int catchment) const {
     FileHandle out(std::fopen(fileName.c_str(), "w"));
     if (!out) {
-        setErrorMessage("Error when writing %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", fileName.c_str());
     }
     std::fprintf(out.get(), "%d\n%d\n%d\n\n", inputType, numberOfYears, numberOfMonths);
     if (catchment < 0 || catchment >= numberOfCatchments) return;
@@ -280,8 +276,7 @@ void ClimateSeries::writeToFile(const std::string& fileName, int catchment) cons
 void CropPrecipitation::writeCatchmentTable(const std::string& fileName, int catchment) const {
     std::ofstream out(fileName, std::ios::trunc);
     if (!out) {
-        setErrorMessage("Error when writing %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", fileName.c_str());
     }
     out << inputType << "\n" << numberOfYears << "\n" << numberOfMonths << "\n\n";
     for (int s = 0; s < numberOfSectors; ++s) {
@@ -314,7 +309,7 @@ void ClimateSeries::checkScanResultAndDump(int scanResult, const char* name, int
     else
         setErrorMessage("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n",
                         scanResult, getNumVarsRead(), name);
-    if (settings.getTestFlag(1)) {
+    if (settings.getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string message = errorMessageBuffer;
         const std::string copyName =
             settings.getOUTDIR() + "/out/test/" + texts.failStem + std::to_string(catchment) + ".tst";
@@ -326,15 +321,14 @@ void ClimateSeries::checkScanResultAndDump(int scanResult, const char* name, int
 }
 
 void ClimateSeries::readHeader(std::FILE* file, int catchment) {
-    const bool trace = settings.getTestFlag(31) || settings.getTestFlag(34);
+    const bool trace = settings.getTestFlag(TestFlag::CanalRoutingOnScreen) || settings.getTestFlag(TestFlag::TraceInputReading);
     setNumVarsRead(0);
     int value = 0;
     checkScanResultAndDump(scanInt(file, value), "inputType", catchment);
     inputType = value;
     if (trace) std::printf("  >  Read  type: %d\n", inputType);
     if (inputType != 0) {
-        setErrorMessage("%s", texts.inputTypeNotZero);
-        exitWithError();
+        fail("%s", texts.inputTypeNotZero);
     }
     checkScanResultAndDump(scanInt(file, value), "data by sector", catchment);
     const bool perSector = value != 0;
@@ -358,9 +352,8 @@ void ClimateSeries::readHeader(std::FILE* file, int catchment) {
         // are allocated; a file that ends early fails at its scan.
         if (yearCount < 1 ||
             !fileCanHold(file, static_cast<long long>(yearCount))) {
-            setErrorMessage("Error in <%s::readFromFile>\nNumber of years [%d] in %s must be 1 or more and fit the file\n",
+            fail("Error in <%s::readFromFile>\nNumber of years [%d] in %s must be 1 or more and fit the file\n",
                             texts.className, yearCount, currentFile.c_str());
-            exitWithError();
         }
         allocate(settings.getNumSubcatch(), sectors, yearCount, calendar.getTotalIrrigationMonths());
         firstFile = currentFile;
@@ -369,11 +362,10 @@ void ClimateSeries::readHeader(std::FILE* file, int catchment) {
     }
     // The tables were sized by the first file: a later file must fit them.
     if (perSector != dataPerSector || yearCount != numberOfYears) {
-        setErrorMessage(
+        fail(
             "Error in <%s::readFromFile>\n%s disagrees with %s:\ndata by sector %d and %d years against %d and %d years\n",
             texts.className, currentFile.c_str(), firstFile.c_str(), perSector ? 1 : 0, yearCount,
             dataPerSector ? 1 : 0, numberOfYears);
-        exitWithError();
     }
 }
 
@@ -404,11 +396,10 @@ void ClimateSeries::readBlock(std::FILE* file, MatrixDouble& target, int rows, i
         if (sector == 0 && kind == 0) {
             // All catchment files of a series list the same years.
             if (static_cast<int>(firstYears.size()) > r && firstYears[static_cast<std::size_t>(r)] != year) {
-                setErrorMessage(
+                fail(
                     "Error in <%s::readFromFile>\n%s disagrees with %s:\nyear %d in row %d where %d was read before\n",
                     texts.className, currentFile.c_str(), firstFile.c_str(), year, r,
                     firstYears[static_cast<std::size_t>(r)]);
-                exitWithError();
             }
             if (static_cast<int>(firstYears.size()) == r) firstYears.push_back(year);
             years.setVectorValue(r, year);
@@ -418,7 +409,7 @@ void ClimateSeries::readBlock(std::FILE* file, MatrixDouble& target, int rows, i
             checkScanResultAndDump(std::fscanf(file, "%lf", &v), "valDouble", catchment);
             target.setValue(r, m, v);
         }
-        if (settings.getTestFlag(34)) {
+        if (settings.getTestFlag(TestFlag::TraceInputReading)) {
             std::printf("%s%s> year: %d rows: %d\n", texts.lineEcho, blockName, year, rows);
             target.printWithPrecision();
         }
@@ -427,19 +418,16 @@ void ClimateSeries::readBlock(std::FILE* file, MatrixDouble& target, int rows, i
 
 void ClimateSeries::readFromFile(const std::string& fileName, int catchment) {
     if (!fileExists(fileName)) {
-        setErrorMessage(texts.fileMissing, fileName.c_str());
-        exitWithError();
+        fail(texts.fileMissing, fileName.c_str());
     }
     FileHandle in(std::fopen(fileName.c_str(), "r"));
     if (!in) {
-        setErrorMessage("Error when reading %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when reading %s\n", fileName.c_str());
     }
     currentFile = fileName;
     readHeader(in.get(), catchment);
     if (catchment < 0 || catchment > numberOfCatchments - 1) {
-        setErrorMessage("%s", texts.catchmentOutOfRange);
-        exitWithError();
+        fail("%s", texts.catchmentOutOfRange);
     }
     const auto c = static_cast<std::size_t>(catchment);
     const int blocks = dataPerSector ? numberOfSectors : 1;
@@ -448,10 +436,10 @@ void ClimateSeries::readFromFile(const std::string& fileName, int catchment) {
         readBlock(in.get(), average[c][static_cast<std::size_t>(s)], 1, s, 1, catchment);
     }
     in.reset();
-    if (settings.getTestFlag(1) || settings.getTestFlag(12) || settings.getTestFlag(34)) {
+    if (settings.getTestFlag(TestFlag::WriteInputsBack) || settings.getTestFlag(TestFlag::TraceRun) || settings.getTestFlag(TestFlag::TraceInputReading)) {
         const std::string copyName =
             settings.getOUTDIR() + "/out/test/" + texts.copyStem + std::to_string(catchment) + ".tst";
-        if (settings.getTestFlag(1)) std::printf("%s%s\n", texts.copyNotice, copyName.c_str());
+        if (settings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("%s%s\n", texts.copyNotice, copyName.c_str());
         writeToFile(copyName, catchment);
     }
 }

@@ -61,9 +61,9 @@ void CropGrowthHandler::readInputFiles() {
     if (model == 2) {
         if (cropWaterModule)
             cropWaterModule->readInputFromFile(settings.getFullTevraFilename(4, 1115, -1, -1, -1, -1, -1, -1));
-        const bool t1 = settings.getTestFlag(1);
-        const bool t31 = settings.getTestFlag(31);
-        const bool t34 = settings.getTestFlag(34);
+        const bool t1 = settings.getTestFlag(TestFlag::WriteInputsBack);
+        const bool t31 = settings.getTestFlag(TestFlag::CanalRoutingOnScreen);
+        const bool t34 = settings.getTestFlag(TestFlag::TraceInputReading);
         auto readSeries = [&](ClimateSeries& series, const char* heading, int content, const std::string& override,
                               const char* notice) {
             if (t34 || t31) std::printf("\n%s\n", heading);
@@ -106,19 +106,17 @@ void CropGrowthHandler::readInputFiles() {
 void CropGrowthHandler::buildLpColumnTable() {
     if (tableLpColsAndActIDsReady != 0) return;
     if (!cropMorvaModule->hasIncreasingLpColumns()) {
-        setErrorMessage(
+        fail(
             "Error in <CropGrowthHandler::getLpColumn>\nInconsistent data: crop activities not consecutive in LP "
             "columns\nCould not retrieve Lp column\n");
-        exitWithError();
     }
     cropMorvaModule->insertCropActivityLpColumnsAndActIDs(tableLpColsAndActIDs);
-    if (settings.getTestFlag(19)) {
+    if (settings.getTestFlag(TestFlag::DebugLandUseYieldExchange)) {
         const std::string name = settings.getOUTDIR() + "/out/test/" + settings.getSimulationName() +
                                  "_TableLpColsAndActIDs.tst";
         FileHandle out(std::fopen(name.c_str(), "w"));
         if (!out) {
-            setErrorMessage("Error when writing %s\n", name.c_str());
-            exitWithError();
+            fail("Error when writing %s\n", name.c_str());
         }
         std::fprintf(out.get(), "Note: all integer values written as floating points\nLpColumn\tActID\n");
         tableLpColsAndActIDs.write(out.get());
@@ -129,11 +127,9 @@ void CropGrowthHandler::buildLpColumnTable() {
 int CropGrowthHandler::getLpColumn(int activityId) {
     switch (settings.getCropgMdl()) {
         case 1:
-            setErrorMessage("Error in <CropGrowthHandler::getLpColumn>\nFunction not yet implemented for Tspc\n");
-            exitWithError();
+            fail("Error in <CropGrowthHandler::getLpColumn>\nFunction not yet implemented for Tspc\n");
         case 2:
-            setErrorMessage("Error in <CropGrowthHandler::getLpColumn>\nFunction not yet implemented for CropWat\n");
-            exitWithError();
+            fail("Error in <CropGrowthHandler::getLpColumn>\nFunction not yet implemented for CropWat\n");
         case 3:
             if (!cropMorvaModule) return -1;
             buildLpColumnTable();
@@ -149,12 +145,10 @@ int CropGrowthHandler::getLpColumn(int activityId) {
 int CropGrowthHandler::getPriceLpColumn(int activityId) const {
     switch (settings.getCropgMdl()) {
         case 1:
-            setErrorMessage("Error in <CropGrowthHandler::getPriceLpColumn>\nFunction not yet implemented for Tspc\n");
-            exitWithError();
+            fail("Error in <CropGrowthHandler::getPriceLpColumn>\nFunction not yet implemented for Tspc\n");
         case 2:
-            setErrorMessage(
+            fail(
                 "Error in <CropGrowthHandler::getPriceLpColumn>\nFunction not yet implemented for CropWat\n");
-            exitWithError();
         case 3:
             if (!cropMorvaModule) return -1;
             return cropMorvaModule
@@ -169,10 +163,9 @@ void CropGrowthHandler::prepareFarmProducerSurvey(MatrixDouble& survey, int& fir
     firstLpColumn = -1;
     int last = -1;
     auto notConsecutive = []() {
-        setErrorMessage(
+        fail(
             "Error in <CropGrowthHandler::prepareFarmProducerSurvey>\nInconsistent data: crop activities not "
             "consecutive in LP columns\nCould not prepare questionnaire\n");
-        exitWithError();
     };
     switch (settings.getCropgMdl()) {
         case 1:
@@ -207,11 +200,10 @@ void CropGrowthHandler::prepareFarmProducerSurvey(MatrixDouble& survey, int& fir
     }
     const int numberOfActivitiesInLp = last - firstLpColumn + 1;
     if (firstLpColumn == -1 || last == -1 || numberOfActivitiesInLp < 1) {
-        setErrorMessage(
+        fail(
             "Error in <CropGrowthHandler::prepareFarmProducerSurvey>\nInconsistent data: firstLpColumn[%d] "
             "numberOfActivitiesInLp[%d]\nCould not prepare questionnaire\n",
             firstLpColumn, numberOfActivitiesInLp);
-        exitWithError();
     }
     survey.resizeVector(numberOfActivitiesInLp);
     survey.fill(0.0);
@@ -220,15 +212,13 @@ void CropGrowthHandler::prepareFarmProducerSurvey(MatrixDouble& survey, int& fir
 void CropGrowthHandler::insertCropActivityLpColumnsAndActIDs(MatrixDouble& table) const {
     switch (settings.getCropgMdl()) {
         case 1:
-            setErrorMessage(
+            fail(
                 "Error in <CropGrowthHandler::insertCropActivityLpColumnsAndActIDs>\nFunction not yet implemented for "
                 "TSPC module\n");
-            exitWithError();
         case 2:
-            setErrorMessage(
+            fail(
                 "Error in <CropGrowthHandler::insertCropActivityLpColumnsAndActIDs>\nFunction not yet implemented for "
                 "CropWat module\n");
-            exitWithError();
         case 3:
             if (cropMorvaModule) cropMorvaModule->insertCropActivityLpColumnsAndActIDs(table);
             break;
@@ -241,11 +231,9 @@ void CropGrowthHandler::readCropYieldsFromFile(std::FILE* stream, int count, con
                                                const double* cropYields, const double* stoverYields) {
     switch (settings.getCropgMdl()) {
         case 1:
-            setErrorMessage("Info: CropGrowthHandler::readCropYieldsFromFile not implemented for TSPC\n");
-            exitWithError();
+            fail("Info: CropGrowthHandler::readCropYieldsFromFile not implemented for TSPC\n");
         case 2:
-            setErrorMessage("Info: CropGrowthHandler::readCropYieldsFromFile not implemented for CropWat\n");
-            exitWithError();
+            fail("Info: CropGrowthHandler::readCropYieldsFromFile not implemented for CropWat\n");
         case 3: {
             if (!cropMorvaModule) return;
             // The period's yields file stays in input/dat, where it is read.
@@ -253,7 +241,7 @@ void CropGrowthHandler::readCropYieldsFromFile(std::FILE* stream, int count, con
                 settings.getFullTevraFilename(6, 1118, -1, calendar.getCurrentModelPeriod(), -1, -1, -1, -1);
             if (count >= 1) {
                 cropMorvaModule->setCropYields(count, activityIds, cropYields, stoverYields);
-                if (settings.getTestFlag(19)) cropMorvaModule->writeCropYieldsToFile(name);
+                if (settings.getTestFlag(TestFlag::DebugLandUseYieldExchange)) cropMorvaModule->writeCropYieldsToFile(name);
             } else if (stream != nullptr) {
                 cropMorvaModule->readCropYieldsFromStream(stream);
             } else {

@@ -90,29 +90,26 @@ int CropMorva::numberOfNrus() const {
 
 const InfoMorvaCrops& CropMorva::record(int i, const char* /*operation*/) const {
     if (i < 0 || i >= numberOfCropActivities || cropActivities.empty()) {
-        setErrorMessage(
+        fail(
             "Error in CropMorva::getInfoOnCropActivity\narrayIndex too large or cropActivities not allocated "
             "properly.\nRequested: %d. Maximum size: %d",
             i, numberOfCropActivities);
-        exitWithError();
     }
     return cropActivities[static_cast<std::size_t>(i)];
 }
 
 const InfoMorvaNRUs& CropMorva::entry(int k, int n, const char* operation) const {
     if (k < 0 || k >= maxCropActivitiesPerSoilType || lpIndicesForNRU.empty()) {
-        setErrorMessage(
+        fail(
             "Error in CropMorva::%s\nnruIndex too large or lpIndicesForNRU not allocated properly.\nRequested: %d. "
             "Maximum size: %d",
             operation, k, maxCropActivitiesPerSoilType);
-        exitWithError();
     }
     if (n < 0 || n >= numberOfNrus()) {
-        setErrorMessage(
+        fail(
             "Error in CropMorva::%s\nnruIndex too large or lpIndicesForNRU not allocated properly.\nRequested: %d. "
             "Maximum size: %d",
             operation, n, numberOfNrus());
-        exitWithError();
     }
     return lpIndicesForNRU[static_cast<std::size_t>(n * maxCropActivitiesPerSoilType + k)];
 }
@@ -120,8 +117,7 @@ const InfoMorvaNRUs& CropMorva::entry(int k, int n, const char* operation) const
 int CropMorva::getMorvaArrayIndexForCropActivityID(int id) const {
     for (std::size_t i = 0; i < cropActivities.size(); ++i)
         if (cropActivities[i].getCropActivityId() == id) return static_cast<int>(i);
-    setErrorMessage("Error in CropMorva::getMorvaArrayIndexForCropActivityID\nCannot find the following ID: %d\n", id);
-    exitWithError();
+    fail("Error in CropMorva::getMorvaArrayIndexForCropActivityID\nCannot find the following ID: %d\n", id);
 }
 
 int CropMorva::getArrayIndexOfNthActivityOfSoilType(int k, int soilType) const {
@@ -137,9 +133,8 @@ int CropMorva::getArrayIndexOfNthActivityOfSoilType(int k, int soilType) const {
 int CropMorva::getMorvaCropActivityIdForCropAndSoilType(int k, int soilType) const {
     const int i = getArrayIndexOfNthActivityOfSoilType(k, soilType);
     if (i < 0) {
-        setErrorMessage("Error in CropMorva::getMorvaCropActivityIdForCropAndSoilType\nCannot find  ID for activity[%d][%d]\n",
+        fail("Error in CropMorva::getMorvaCropActivityIdForCropAndSoilType\nCannot find  ID for activity[%d][%d]\n",
                         k, soilType);
-        exitWithError();
     }
     return cropActivities[static_cast<std::size_t>(i)].getCropActivityId();
 }
@@ -151,22 +146,20 @@ int CropMorva::getMorvaInternalIndexForZeroLaborActivity(int soilType) const {
         if (a.getCropType() == 3) return position;
         ++position;
     }
-    setErrorMessage(
+    fail(
         "Error in CropMorva::getMorvaInternalIndexForZeroLaborActivity\nCannot find internal index for zero-labor "
         "activity of soil[%d]\n",
         soilType);
-    exitWithError();
 }
 
 int CropMorva::getMorvaArrayIndexForZeroLaborActivity(int soilType) const {
     for (std::size_t i = 0; i < cropActivities.size(); ++i)
         if (cropActivities[i].getSoilType() == soilType && cropActivities[i].getCropType() == 3)
             return static_cast<int>(i);
-    setErrorMessage(
+    fail(
         "Error in CropMorva::getMorvaArrayIndexForZeroLaborActivity\nCannot find internal index for zero-labor "
         "activity of soil[%d]\n",
         soilType);
-    exitWithError();
 }
 
 int CropMorva::getFirstLpColumn() const { return entry(0, 0, "getInfoOnNruActivity").getLpColumn(); }
@@ -199,10 +192,9 @@ bool CropMorva::hasIncreasingLpColumns() const {
 void CropMorva::insertCropActivityLpColumnsAndActIDs(MatrixDouble& table) const {
     const int assign = settings.getTypeNruAssign();
     if (assign == 0 || assign == 2) {
-        setErrorMessage(
+        fail(
             "Error in <insertCropActivityLpColumnsAndActIDs>\nFunction only implemented for static assignment of soil "
             "types\nCheck basic data input file\n");
-        exitWithError();
     }
     table.resizeAndFill(numberOfCropActivities, 2, -9999.99);
     int r = 0;
@@ -210,11 +202,10 @@ void CropMorva::insertCropActivityLpColumnsAndActIDs(MatrixDouble& table) const 
         const int c = e.getLpColumn();
         int k = -1, n = -1;
         if (!findNruOfLpColumn(c, k, n)) {
-            setErrorMessage(
+            fail(
                 "Error in <insertCropActivityLpColumnsAndActIDs>\nCannot find crop activity for Lp column[%d]\nCheck "
                 "indices in crop and lp input files\n",
                 c);
-            exitWithError();
         }
         table.setValue(r, 0, c);
         table.setValue(r, 1, getMorvaCropActivityIdForCropAndSoilType(k, n));
@@ -223,13 +214,12 @@ void CropMorva::insertCropActivityLpColumnsAndActIDs(MatrixDouble& table) const 
 }
 
 void CropMorva::readInputFromFile(const std::string& path) {
-    const bool t1 = settings.getTestFlag(1);
+    const bool t1 = settings.getTestFlag(TestFlag::WriteInputsBack);
     const std::string echo = settings.getOUTDIR() + "/out/test/CropMorva.tst";
     if (t1) std::printf(" Test1  --> :  Reading crop MORVA from file: %s\n", path.c_str());
     FileHandle file(std::fopen(path.c_str(), "r"));
     if (!file) {
-        setErrorMessage("Error when reading %s\n", path.c_str());
-        exitWithError();
+        fail("Error when reading %s\n", path.c_str());
     }
     std::FILE* in = file.get();
     clear();
@@ -250,11 +240,10 @@ void CropMorva::readInputFromFile(const std::string& path) {
     if (maxCropActivitiesPerSoilType < 1 || numberOfCropActivities < 0 || nrus < 1 ||
         !fileCanHold(in, static_cast<long long>(numberOfCropActivities) * 7 +
                              static_cast<long long>(maxCropActivitiesPerSoilType) * nrus * 3)) {
-        setErrorMessage(
+        fail(
             "Error when reading %s\nInconsistent counts: %d crop activities per soil type, %d crop activities, %d "
             "NRUs\n",
             path.c_str(), maxCropActivitiesPerSoilType, numberOfCropActivities, nrus);
-        exitWithError();
     }
     cropActivities.assign(static_cast<std::size_t>(numberOfCropActivities), InfoMorvaCrops{});
     for (InfoMorvaCrops& a : cropActivities) a.readFromFile(in);
@@ -271,8 +260,7 @@ void CropMorva::readInputFromFile(const std::string& path) {
 void CropMorva::writeToFile(const std::string& path) const {
     FileHandle file(std::fopen(path.c_str(), "w"));
     if (!file) {
-        setErrorMessage("Error when writing %s\n", path.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", path.c_str());
     }
     std::FILE* out = file.get();
     std::fprintf(out, "Max crop activities per soil type\t%d\nTotal number crop activities\t%d\nNumber of seasons\t%d\n\n\n",
@@ -311,15 +299,14 @@ void CropMorva::readCropYieldsFromStream(std::FILE* in) {
         const int result = scanInt(in, id);
         if (result == EOF) break;
         if (result != 1) {
-            setErrorMessage("Error when reading crop yields from file: %d\n", lastId);
-            exitWithError();
+            fail("Error when reading crop yields from file: %d\n", lastId);
         }
         lastId = id;
         InfoMorvaCrops& a = record(getMorvaArrayIndexForCropActivityID(id));
         a.readYields(in);
         if (expectations) a.readYieldExpectations(in);
     }
-    if (settings.getTestFlag(1))
+    if (settings.getTestFlag(TestFlag::WriteInputsBack))
         writeCropYieldsToFile(settings.getOUTDIR() + "/out/test/CropYieldsExternal_" +
                               std::to_string(calendar.getCurrentModelPeriod()) + ".tst");
 }
@@ -327,8 +314,7 @@ void CropMorva::readCropYieldsFromStream(std::FILE* in) {
 void CropMorva::writeCropYieldsToFile(const std::string& path) const {
     FileHandle file(std::fopen(path.c_str(), "w"));
     if (!file) {
-        setErrorMessage("Error when writing %s\n", path.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", path.c_str());
     }
     std::FILE* out = file.get();
     std::fprintf(out, "Max crop activities per soil type\t%d\nTotal number crop activities\t%d\nNumber of seasons\t%d\n\n\n",
@@ -342,9 +328,8 @@ void CropMorva::writeCropYieldsToFile(const std::string& path) const {
 
 void CropMorva::setCropYields(int count, const int* activityIds, const double* cropYields, const double* stoverYields) {
     if (count != numberOfCropActivities) {
-        setErrorMessage("Error in <setCropYields>\nReceived data for %d crop activities but expected %d\n", count,
+        fail("Error in <setCropYields>\nReceived data for %d crop activities but expected %d\n", count,
                         numberOfCropActivities);
-        exitWithError();
     }
     for (int k = 0; k < count; ++k) {
         InfoMorvaCrops& a = record(getMorvaArrayIndexForCropActivityID(activityIds[k]));

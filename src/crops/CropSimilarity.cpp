@@ -28,13 +28,12 @@ std::string levelName(int level) { return "lev" + std::to_string(level); }
 void CropGrowthHandler::readCropSimilarities() {
     const std::string name = settings.getFullTevraFilename(4, 1117, -1, -1, -1, -1, -1, -1);
     setNumVarsRead(0);
-    if (settings.getTestFlag(1)) std::printf(" Test1  --> :  Reading crop similarities from file: %s\n", name.c_str());
+    if (settings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading crop similarities from file: %s\n", name.c_str());
     FileHandle in(std::fopen(name.c_str(), "r"));
     if (!in) {
-        setErrorMessage("Error when reading %s\n", name.c_str());
-        exitWithError();
+        fail("Error when reading %s\n", name.c_str());
     }
-    checkScanResult(scanInt(in.get(), levelsOfSimilarity), "levelsOfSimilarity");
+    levelsOfSimilarity = scanCheckedInt(in.get(), "levelsOfSimilarity");
     if (levelsOfSimilarity == 0) {
         in.reset();
         setErrorMessage("Info: Not using 'smart' yield expectations\n'levelsOfSimilarity' has been set to zero\n");
@@ -60,9 +59,8 @@ void CropGrowthHandler::readCropSimilarities() {
     }
     if (numberOfSimilarityActivities > 0 && levelsOfSimilarity > 0 &&
         !fileCanHold(in.get(), static_cast<long long>(numberOfSimilarityActivities) * levelsOfSimilarity)) {
-        setErrorMessage("Error when reading %s\n%d activities x %d levels of similarity are more than the file holds\n",
+        fail("Error when reading %s\n%d activities x %d levels of similarity are more than the file holds\n",
                         name.c_str(), numberOfSimilarityActivities, levelsOfSimilarity);
-        exitWithError();
     }
     cropSimilarities.resize(numberOfSimilarityActivities, levelsOfSimilarity);
     cropSimilarities.readValues(in.get(), "crop similarities");
@@ -72,12 +70,11 @@ void CropGrowthHandler::readCropSimilarities() {
         for (int l = 0; l < levelsOfSimilarity; ++l) {
             const double id = cropSimilarities.getValue(a, l);
             if (!(id > -2147483649.0 && id < 2147483648.0)) {
-                setErrorMessage("Error when reading %s\nCluster identifier [%g] of activity[%d] at level[%d] is no integer\n",
+                fail("Error when reading %s\nCluster identifier [%g] of activity[%d] at level[%d] is no integer\n",
                                 name.c_str(), id, a, l);
-                exitWithError();
             }
         }
-    if (settings.getTestFlag(1))
+    if (settings.getTestFlag(TestFlag::WriteInputsBack))
         writeCropSimilarities(settings.getOUTDIR() + "/out/test/CropSimilarity" +
                               std::to_string(calendar.getCurrentModelPeriod()) + ".tst");
 }
@@ -85,8 +82,7 @@ void CropGrowthHandler::readCropSimilarities() {
 void CropGrowthHandler::writeCropSimilarities(const std::string& fileName) const {
     FileHandle out(std::fopen(fileName.c_str(), "w"));
     if (!out) {
-        setErrorMessage("Error when writing %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", fileName.c_str());
     }
     std::fprintf(out.get(), "Levels of similarity\t%d\n\n", levelsOfSimilarity);
     std::fprintf(out.get(), "Matrix of crop similarities\n");
@@ -108,8 +104,7 @@ void CropGrowthHandler::countClustersPerLevel() {
                 previous = id;
             }
         if (count == 0) {
-            setErrorMessage("Error in <countClustersPerLevel()>\nCannot find any cluster in crop similarity level[%d]\n", l);
-            exitWithError();
+            fail("Error in <countClustersPerLevel()>\nCannot find any cluster in crop similarity level[%d]\n", l);
         }
         clustersPerLevel.setVectorValue(l, count);
     }
@@ -137,9 +132,8 @@ void CropGrowthHandler::createCropSimilarityTree() {
             if (it == known.end() || it->first != id) {
                 ++k;
                 if (k > clusters) {
-                    setErrorMessage("Error in <createCropSimilarityTree()>\nFound %d clusters but should have only %d\n",
+                    fail("Error in <createCropSimilarityTree()>\nFound %d clusters but should have only %d\n",
                                     k, clusters);
-                    exitWithError();
                 }
                 iterFound = cropSimilarityTree.append_child(iterLevels[L], levelName(l) + "clu" + std::to_string(id));
                 iterClusters[L][static_cast<std::size_t>(k - 1)] = iterFound;
@@ -151,7 +145,7 @@ void CropGrowthHandler::createCropSimilarityTree() {
             cropSimilarityTree.append_child(iterClusters[L][static_cast<std::size_t>(position)], std::to_string(a));
         }
     }
-    if (settings.getTestFlag(1)) {
+    if (settings.getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf("Info: printing full tree of cop similarities:\n");
         printTree(cropSimilarityTree, cropSimilarityTree.begin(), cropSimilarityTree.end());
     }
@@ -176,8 +170,7 @@ void CropGrowthHandler::createClusterIndices() {
         for (int a = 0; a < numberOfSimilarityActivities; ++a) {
             const int c = positions[static_cast<std::size_t>(a)];
             if (c < 0 || c >= static_cast<int>(clustersPerLevel.getValue(l))) {
-                setErrorMessage("Error in <createClusterIndices()>\nCannot retrieve identify cluster[%d][%d]\n", a, l);
-                exitWithError();
+                fail("Error in <createClusterIndices()>\nCannot retrieve identify cluster[%d][%d]\n", a, l);
             }
             clusterIndices.setValue(a, l, c);
         }
@@ -207,8 +200,7 @@ int CropGrowthHandler::retrieveActivityIDsInCluster(int level, int cluster, Matr
     for (auto leaf = cropSimilarityTree.begin(node); leaf != cropSimilarityTree.end(node); ++leaf, ++i) {
         int a = 0;
         if (!toInt(*leaf, a)) {
-            setErrorMessage("Error in <retrieveActivityIDsInCluster()>\nConversion from string to integer failed\n");
-            exitWithError();
+            fail("Error in <retrieveActivityIDsInCluster()>\nConversion from string to integer failed\n");
         }
         ids.setVectorValue(i, a);
     }
@@ -298,7 +290,7 @@ void CropGrowthHandler::estimateYieldsForMissingCrops(int agentId, const MatrixD
         expectedAverages[static_cast<std::size_t>(l)].resizeAndFill(clusters, 1, -2.0);
         actualAverages[static_cast<std::size_t>(l)].resizeAndFill(clusters, 1, -2.0);
     }
-    const bool report = settings.getTestFlag(7) || settings.getTestFlag(9);
+    const bool report = settings.getTestFlag(TestFlag::YieldsAroundEstimation) || settings.getTestFlag(TestFlag::ExpectedAndActualYields);
     for (int i = 0; i < n; ++i) {
         if (snapshot.getValue(i) != -1.0) continue;
         double estimate = -1.0;
@@ -324,7 +316,7 @@ void CropGrowthHandler::estimateYieldsForMissingCropsUncached(int agentId, const
     const int n = actual.length();
     if (n == 0) return;
     const MatrixDouble snapshot(actual);
-    const bool report = settings.getTestFlag(7) || settings.getTestFlag(9);
+    const bool report = settings.getTestFlag(TestFlag::YieldsAroundEstimation) || settings.getTestFlag(TestFlag::ExpectedAndActualYields);
     for (int i = 0; i < n; ++i) {
         if (snapshot.getValue(i) != -1.0) continue;
         double estimate = -1.0;

@@ -15,8 +15,7 @@ CropSoil::CropSoil(const SettingsHandler& s, FarmTemplateSource source, YieldFil
 CropSoil::CropSoil(int numberOfCropActivities) : settings(::settings()), NumCropA(numberOfCropActivities) {}
 
 void CropSoil::stop(const char* message) {
-    setErrorMessage("%s", message);
-    exitWithError();
+    fail("%s", message);
 }
 
 int CropSoil::getLpColumnOfFirstCropActivity() const {
@@ -32,8 +31,7 @@ int CropSoil::areCropActivitiesConsecutiveInLp() const {
 int CropSoil::getZeroLaborActivity(int soilType) const {
     for (int a = 0; a < NumCropA; ++a)
         if (craInp[at(a, soilType)].inLab == 0.0) return a;
-    setErrorMessage("Error: no zero-labor activity in soil type[%d]\nCheck CropSoil input file\n", soilType);
-    exitWithError();
+    fail("Error: no zero-labor activity in soil type[%d]\nCheck CropSoil input file\n", soilType);
 }
 
 void CropSoil::releaseArrays() {
@@ -63,7 +61,7 @@ void CropSoil::checkScanResult(int result, const char* label) const {
     else
         setErrorMessage("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n",
                         result, getNumVarsRead(), label);
-    if (settings.getTestFlag(1)) {
+    if (settings.getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string message = errorMessageBuffer;
         const std::string echo = settings.getOUTDIR() + "/out/test/CropSoil.tst";
         std::printf(" Test1  --> :  Writing crop soil to file: %s\n", echo.c_str());
@@ -83,11 +81,10 @@ void CropSoil::readInt(std::FILE* in, int& target, const char* label) const {
 
 void CropSoil::readInputFromFile(const std::string& fileName) {
     setNumVarsRead(0);
-    if (settings.getTestFlag(1)) std::printf(" Test1  --> :  Reading crop soil from file: %s\n", fileName.c_str());
+    if (settings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading crop soil from file: %s\n", fileName.c_str());
     FileHandle file(std::fopen(fileName.c_str(), "r"));
     if (!file) {
-        setErrorMessage("Error when reading %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when reading %s\n", fileName.c_str());
     }
     std::FILE* in = file.get();
     releaseArrays();
@@ -106,11 +103,10 @@ void CropSoil::readInputFromFile(const std::string& fileName) {
                                 static_cast<double>(activityCells) * (1.0 + NumMiFer);
     if (NumTypes < 1 || NumCrops < 1 || NumCropA < 0 || NumMiFer < 0 || NumOrFer < 1 || NumSeasn < 0 ||
         valuesNeeded > 1e15 || !fileCanHold(in, static_cast<long long>(valuesNeeded))) {
-        setErrorMessage(
+        fail(
             "Error: inconsistent CropSoil input %s\nCounts: soil types %d, crops %d, crop activities %d, mineral "
             "fertilizers %d, organic fertilizers %d, seasons %d\n",
             fileName.c_str(), NumTypes, NumCrops, NumCropA, NumMiFer, NumOrFer, NumSeasn);
-        exitWithError();
     }
     const auto types = static_cast<std::size_t>(NumTypes);
 
@@ -194,9 +190,8 @@ void CropSoil::readInputFromFile(const std::string& fileName) {
             readDouble(in, record.inLab, "craInp->inLab");
             for (double& f : record.inFer) readDouble(in, f, "craInp->inFer");
             if (record.crpID < 0 || record.crpID >= NumCrops) {
-                setErrorMessage("Error: inconsistent CropSoil input\n'crpID' [%d] 'NUM_CROPS' [%d]\n", record.crpID,
+                fail("Error: inconsistent CropSoil input\n'crpID' [%d] 'NUM_CROPS' [%d]\n", record.crpID,
                                 NumCrops);
-                exitWithError();
             }
         }
     if (settings.getTypeNruAssign() == 1) {
@@ -207,7 +202,7 @@ void CropSoil::readInputFromFile(const std::string& fileName) {
         }
     }
     file.reset();
-    if (settings.getTestFlag(1)) {
+    if (settings.getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string echo = settings.getOUTDIR() + "/out/test/CropSoil.tst";
         std::printf(" Test1  --> :  Writing crop soil to file: %s\n", echo.c_str());
         writeToFile(echo);
@@ -217,8 +212,7 @@ void CropSoil::readInputFromFile(const std::string& fileName) {
 void CropSoil::writeToFile(const std::string& fileName) const {
     FileHandle file(std::fopen(fileName.c_str(), "w"));
     if (!file) {
-        setErrorMessage("Error when writing %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", fileName.c_str());
     }
     std::FILE* out = file.get();
     std::fprintf(out, "NumTypes: %d\nNumCrops: %d\nNumCropA: %d\nNumMiFer: %d\nNumOrFer: %d\nNumSeasn: %d\n", NumTypes,

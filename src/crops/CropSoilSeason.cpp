@@ -20,8 +20,7 @@ void clampNegative(double& x, const char* name) {
 double bounded(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
 
 [[noreturn]] void stopWith(const char* format, double value) {
-    setErrorMessage(format, value);
-    exitWithError();
+    fail(format, value);
 }
 
 }  // namespace
@@ -30,9 +29,8 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
                                            crpMixNRU& nru, sProc& next, soilC& contents) const {
     const bool dynamics = settings.getDynamicsOffSoilProcesses() == 0;
     if (nru.soilProcess == nullptr) {
-        setErrorMessage("Error in <CropSoil::computeYieldAndSoilDynamics>\nNRU[%d] without the soil state of its plots\n",
+        fail("Error in <CropSoil::computeYieldAndSoilDynamics>\nNRU[%d] without the soil state of its plots\n",
                         nru.nru);
-        exitWithError();
     }
     const sProc& prev = *nru.soilProcess;
     const auto& h = nru.history;
@@ -216,8 +214,7 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
 
         const int activity = nru.activityIndex.at(J);
         if (tpl == nullptr) {
-            setErrorMessage("Error in <CropSoil::computeYieldAndSoilDynamics>\nNo MILP template of farm households\n");
-            exitWithError();
+            fail("Error in <CropSoil::computeYieldAndSoilDynamics>\nNo MILP template of farm households\n");
         }
         const int t = tpl->getTspcTypCr(activity, nru.nru);
         int n = 0;
@@ -226,12 +223,10 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
         else if (t == 1 || t == 2 || t == 4)
             n = 1;
         else {
-            setErrorMessage("Error: crop type %d not defined\nCheck TSPC info in MILP input file\n", t);
-            exitWithError();
+            fail("Error: crop type %d not defined\nCheck TSPC info in MILP input file\n", t);
         }
         if (nru.hectares == 0.0 || NumSeasn == 0) {
-            setErrorMessage("Error: division by zero for 'tSize' (%f) or 'numSeasn'(%d)\n", nru.hectares, NumSeasn);
-            exitWithError();
+            fail("Error: division by zero for 'tSize' (%f) or 'numSeasn'(%d)\n", nru.hectares, NumSeasn);
         }
         // The entry's share of the NRU's land-year.
         const double w = n * Z / nru.hectares / NumSeasn;

@@ -45,21 +45,20 @@ void InfoHydro::reset(double fill) {
 
 double InfoHydro::getMonthlyKcValue(int month) const {
     if (month >= totalMonths) {
-        setErrorMessage("Error in InfoHydro::getMonthlyKcValue: m >= MONATE()\n");
-        exitWithError();
+        fail("Error in InfoHydro::getMonthlyKcValue: m >= MONATE()\n");
     }
     return monthlyKcValues.getValue(0, month);
 }
 
 bool InfoHydro::readFromFile(std::FILE* in, int /*numberOfStressMonths*/, const SettingsHandler& settings) {
     reset(-9999.0);
-    const bool echo = settings.getTestFlag(34) && settings.getTestFlag(2);
+    const bool echo = settings.getTestFlag(TestFlag::TraceInputReading) && settings.getTestFlag(TestFlag::WaterDetails);
     auto readInt = [&](int& field, const char* label, const char* echoFormat) {
-        checkScanResult(scanInt(in, field), label);
+        field = scanCheckedInt(in, label);
         if (echo) std::printf(echoFormat, field);
     };
     auto readDouble = [&](double& field, const char* label, const char* echoFormat) {
-        checkScanResult(std::fscanf(in, "%lf", &field), label);
+        field = scanCheckedDouble(in, label);
         if (echo) std::printf(echoFormat, field);
     };
     readInt(columnInLP, "Column in LP", "     Column in LP   : %d \n");
@@ -70,18 +69,16 @@ bool InfoHydro::readFromFile(std::FILE* in, int /*numberOfStressMonths*/, const 
     readInt(cropIrrigationType, "Crop Irrigation Type", "  Crop Irrig type   : %d \n");
     readInt(irrigationMethod, "Irrigation Method", "  Irrig Method      : %d \n");
     if (irrigationMethod >= 0 && settings.getWithIrrigation() == 0) {
-        setErrorMessage(
+        fail(
             "Error in CropWat: There is a cropping activity with an irrigation method > -1\nbut irrigation is "
             "switched off!\n");
-        exitWithError();
     }
     // Methods are -1 (rainfed) or an index into the sectors' method tables.
     if (irrigationMethod < -1) {
-        setErrorMessage(
+        fail(
             "Error in CropWat: irrigation method [%d] of the activity in LP column [%d] is below -1\n"
             "Valid methods: -1 (rainfed) and 0 to 9\n",
             irrigationMethod, columnInLP);
-        exitWithError();
     }
     readInt(formOfStressCoefficientKR, "Form Of Stress Coefficient KR", "  Seasonality       : %d \n");
     readDouble(waterStressCoefficientKY, "Water Stress Coefficient KY", "  YieldRedFact (ky) : %f \n");
@@ -90,7 +87,7 @@ bool InfoHydro::readFromFile(std::FILE* in, int /*numberOfStressMonths*/, const 
     monthlyKcValues.resizeAndFill(1, totalMonths, 0.0);
     for (int m = 0; m < totalMonths; ++m) {
         double v = 0.0;
-        checkScanResult(std::fscanf(in, "%lf", &v), "monthly kc values");
+        v = scanCheckedDouble(in, "monthly kc values");
         monthlyKcValues.setValue(0, m, v);
     }
     if (echo) {
@@ -161,11 +158,10 @@ CropWater::CropWater(const SettingsHandler& s, const TimeHandler& c, FarmTemplat
 
 const InfoHydro& CropWater::activityAt(int activity) const {
     if (activity < 0 || activity >= numberOfActivities || waterActivities.empty()) {
-        setErrorMessage(
+        fail(
             "Error in CropWater::getInfoOnActivityCropHydrology\narrayIndex too large or waterActivities not "
             "allocated properly.\nRequested: %d. Maximum size: %d",
             activity, numberOfActivities);
-        exitWithError();
     }
     return waterActivities[static_cast<std::size_t>(activity)];
 }
@@ -187,11 +183,10 @@ int CropWater::getActivityIndexOfLpColumn(int lpColumn) const {
 int CropWater::getIrrigationTypeForLpColumn(int lpColumn) const {
     const int i = static_cast<int>(lpColumnLookup.getValue(lpColumn));
     if (i < 0 || i >= numberOfActivities) {
-        setErrorMessage(
+        fail(
             "Error in CropWater::getIrrigationTypeForLpColumn\nAttempting to access array with inconsistent "
             "index.\nRequested: %d. Maximum size: %d",
             i, numberOfActivities);
-        exitWithError();
     }
     return waterActivities[static_cast<std::size_t>(i)].getCropIrrigationType();
 }
@@ -210,25 +205,23 @@ std::string CropWater::testFile(const std::string& name) const {
 }
 
 void CropWater::readInputFromFile(const std::string& fileName) {
-    const bool t34 = settings.getTestFlag(34);
+    const bool t34 = settings.getTestFlag(TestFlag::TraceInputReading);
     if (t34)
         std::printf("\n    ----------------------------\n    test34 --> Reading crop-water data\n"
                     "               Filename: %s\n\n",
                     fileName.c_str());
     if (!fileExists(fileName)) {
-        setErrorMessage("Error when reading CropWat file\nCannot find file %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when reading CropWat file\nCannot find file %s\n", fileName.c_str());
     }
     setNumVarsRead(0);
     FileHandle in(std::fopen(fileName.c_str(), "r"));
     if (!in) {
-        setErrorMessage("Error when reading CropWat file\nCannot find file %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when reading CropWat file\nCannot find file %s\n", fileName.c_str());
     }
     std::FILE* f = in.get();
-    checkScanResult(scanInt(f, numberOfActivities), "Number of Water Activities");
-    checkScanResult(scanInt(f, numberOfPriorityGroups), "Number of Irrigation Priority Groups");
-    checkScanResult(scanInt(f, numberOfStressMonths), "Number of Water Months");
+    numberOfActivities = scanCheckedInt(f, "Number of Water Activities");
+    numberOfPriorityGroups = scanCheckedInt(f, "Number of Irrigation Priority Groups");
+    numberOfStressMonths = scanCheckedInt(f, "Number of Water Months");
     if (t34) {
         std::printf("       Number of crop-water activities:  [ %d ] \n", numberOfActivities);
         std::printf("       Number of irrigation priority groups:  [ %d ] \n", numberOfPriorityGroups);
@@ -238,20 +231,19 @@ void CropWater::readInputFromFile(const std::string& fileName) {
     const int months = calendar.getTotalIrrigationMonths();
     if (numberOfActivities < 0 || numberOfPriorityGroups < 0 || numberOfStressMonths < 0 ||
         numberOfStressMonths > months || !fileCanHold(f, static_cast<long long>(numberOfActivities) * (11 + months))) {
-        setErrorMessage(
+        fail(
             "Error when reading CropWat file %s\nInconsistent counts: %d activities, %d priority groups, %d stress "
             "months (at most %d irrigation months)\n",
             fileName.c_str(), numberOfActivities, numberOfPriorityGroups, numberOfStressMonths, months);
-        exitWithError();
     }
-    checkScanResult(scanInt(f, equationEffectiveRainfall), "Equation Effective Rainfall");
+    equationEffectiveRainfall = scanCheckedInt(f, "Equation Effective Rainfall");
     if (equationEffectiveRainfall == 0) {
-        checkScanResult(std::fscanf(f, "%lf", &effRainCoeffConstant), "Effective Rain Coeff Constant");
-        checkScanResult(std::fscanf(f, "%lf", &effRainCoeffDemand), "Effective Rain Coeff Demand");
-        checkScanResult(std::fscanf(f, "%lf", &effRainCoeffDemandSquared), "Effective Rain Coeff Demand Squared");
-        checkScanResult(std::fscanf(f, "%lf", &effRainCoeffRain), "Effective Rain Coeff Rain");
-        checkScanResult(std::fscanf(f, "%lf", &effRainCoeffRainSquared), "Effective Rain Coeff Rain Squared");
-        checkScanResult(std::fscanf(f, "%lf", &effRainCoeffCross), "Effective Rain Coeff Cross");
+        effRainCoeffConstant = scanCheckedDouble(f, "Effective Rain Coeff Constant");
+        effRainCoeffDemand = scanCheckedDouble(f, "Effective Rain Coeff Demand");
+        effRainCoeffDemandSquared = scanCheckedDouble(f, "Effective Rain Coeff Demand Squared");
+        effRainCoeffRain = scanCheckedDouble(f, "Effective Rain Coeff Rain");
+        effRainCoeffRainSquared = scanCheckedDouble(f, "Effective Rain Coeff Rain Squared");
+        effRainCoeffCross = scanCheckedDouble(f, "Effective Rain Coeff Cross");
     }
     waterActivities.assign(static_cast<std::size_t>(numberOfActivities), InfoHydro(months));
     if (t34) std::printf("Start reading crop-water information\n");
@@ -259,9 +251,8 @@ void CropWater::readInputFromFile(const std::string& fileName) {
         if (t34) std::printf("%d: \t", i);
         InfoHydro& record = waterActivities[static_cast<std::size_t>(i)];
         if (!record.readFromFile(f, numberOfStressMonths, settings)) {
-            setErrorMessage("Error when reading CropWat input file\n Activity %d with inconsistent data for %d months\n",
+            fail("Error when reading CropWat input file\n Activity %d with inconsistent data for %d months\n",
                             i, months);
-            exitWithError();
         }
         if (t34) {
             std::printf("Successfully read CropWat data for activitiy with running number: <%d>\n", i);
@@ -274,7 +265,7 @@ void CropWater::readInputFromFile(const std::string& fileName) {
         zeroLaborLpColumns.resizeAndFill(typen, 1, 0.0);
         for (int t = 0; t < typen; ++t) {
             int column = 0;
-            checkScanResult(scanInt(f, column), "LP indices for zero-labor activities");
+            column = scanCheckedInt(f, "LP indices for zero-labor activities");
             zeroLaborLpColumns.setVectorValue(t, column);
         }
     }
@@ -283,7 +274,7 @@ void CropWater::readInputFromFile(const std::string& fileName) {
         settings.pauseAtCheckpoint(34);
     }
     in.reset();
-    if (settings.getTestFlag(1)) writeToFile();
+    if (settings.getTestFlag(TestFlag::WriteInputsBack)) writeToFile();
 
     // LP column -> activity index, from the farm households' decision problem.
     const mpPrbl* tpl = farmTemplate ? farmTemplate() : nullptr;
@@ -303,22 +294,20 @@ void CropWater::readInputFromFile(const std::string& fileName) {
     if (found != numberOfActivities) {
         const std::string errName = settings.getOUTDIR() + "/" + settings.getSimulationName() + "_waterActivityLookup.err";
         if (lpColumnLookup.rows() > 0) lpColumnLookup.writeTableToFile(errName);
-        setErrorMessage(
+        fail(
             "Error in <CropWater::readInputFromFile>\nCould not create consistent lookup table for LP columns\n - "
             "Found %d LP indices - Expected %d crop-water activites\nSaved incomplete crop-water IDs for LP to "
             "'waterActivityLookup.err'\nCheck CropWat and Matrix input files",
             found, numberOfActivities);
-        exitWithError();
     }
 }
 
 void CropWater::writeToFile() const {
     const std::string name = settings.getFullTevraFilename(9, 1115, -1, -1, -1, -1, -1, -1);
-    if (settings.getTestFlag(34) || settings.getTestFlag(1)) std::printf("Saving crop-water data to file: %s\n", name.c_str());
+    if (settings.getTestFlag(TestFlag::TraceInputReading) || settings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Saving crop-water data to file: %s\n", name.c_str());
     std::ofstream out(name, std::ios::trunc);
     if (!out) {
-        setErrorMessage("Error when writing %s\n", name.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", name.c_str());
     }
     out << numberOfActivities << "\n" << numberOfPriorityGroups << "\n" << numberOfStressMonths << "\n\n";
     out << equationEffectiveRainfall << "\n\n";
@@ -331,7 +320,7 @@ void CropWater::writeToFile() const {
         for (int t = 0; t < zeroLaborLpColumns.rows(); ++t) out << zeroLaborLpColumns.getValue(t) << "\n";
     }
     out.close();
-    if (settings.getTestFlag(34)) {
+    if (settings.getTestFlag(TestFlag::TraceInputReading)) {
         std::printf(" <----  Finished writing crop-water info\n\n");
         settings.pauseAtCheckpoint(34);
     }
@@ -345,7 +334,7 @@ double CropWater::computeEffectiveRainfall(double rainfall, double cropWaterDema
     if (equationEffectiveRainfall == 0) {
         double e = effRainCoeffConstant + effRainCoeffDemand * d + effRainCoeffDemandSquared * d * d +
                    effRainCoeffRain * r + effRainCoeffRainSquared * r * r + effRainCoeffCross * d * r;
-        const bool t50 = settings.getTestFlag(50);
+        const bool t50 = settings.getTestFlag(TestFlag::VerboseDebugging);
         if (t50) std::printf("ActualRainfall:\t %f\nCrpWaterDemand:\t %f\nEffectRainfall:\t %f\n", r, d, e);
         bool corrected = false;
         if (e < 0.0) e = 0.0, corrected = true;
@@ -385,22 +374,20 @@ void CropWater::computeCropIrrigationDemand(int month, int sectorNumber, std::sp
         const int method = waterActivities[static_cast<std::size_t>(i)].getIrrigationMethod();
         if (method == -1) continue;
         if (method < 0 || static_cast<std::size_t>(method) >= plantWaterAvailability.size()) {
-            setErrorMessage("Error: CropWat with inconsistent irrigation method[%d]for water activity[%d]\n", method, i);
-            exitWithError();
+            fail("Error: CropWat with inconsistent irrigation method[%d]for water activity[%d]\n", method, i);
         }
         const double p = plantWaterAvailability[static_cast<std::size_t>(method)];
         if (p == 0.0) {
-            setErrorMessage("Error: CropWat receives zero plant share for [%d]\nCheck water activity[%d] in input file\n",
+            fail("Error: CropWat receives zero plant share for [%d]\nCheck water activity[%d] in input file\n",
                             method, i);
-            exitWithError();
         }
         double d = (demand.getValue(i, month) - effectiveRainfall.getValue(i, month)) / p;
         if (d < 0.0) d = 0.0;
         if (d != 0.0) d *= f;
         out.setVectorValue(i, d);
     }
-    if (settings.getTestFlag(31)) std::printf("\n");
-    if (settings.getTestFlag(33))
+    if (settings.getTestFlag(TestFlag::CanalRoutingOnScreen)) std::printf("\n");
+    if (settings.getTestFlag(TestFlag::CheckCropWater))
         out.writeTableToFile(testFile("CropWater_CropIrrigationWaterDemands" + std::to_string(sectorNumber) + "_" +
                                       std::to_string(calendar.getCurrentModelPeriod()) + "_" +
                                       std::to_string(calendar.getCurrentModelMonth()) + ".tst"));
@@ -416,15 +403,14 @@ double CropWater::computeAgentIrrigationDemand(int month, const MatrixDouble& ta
         const int k = activityAt(a).getIrrigationMethod();
         if (k == -1) continue;
         if (k < 0 || k > 9) {
-            setErrorMessage("Error: CropWat with inconsistent irrigation method[%d]for water activity[%d]\n", k, r);
-            exitWithError();
+            fail("Error: CropWat with inconsistent irrigation method[%d]for water activity[%d]\n", k, r);
         }
         const double h = table.getValue(r, 1);
         area += h;
         perMethod.addVectorValue(k, h);
         total += h * irrigationDemand.getValue(a, month);
     }
-    if (settings.getTestFlag(31)) {
+    if (settings.getTestFlag(TestFlag::CanalRoutingOnScreen)) {
         std::printf(" -------------------------------------\n");
         std::printf("   Total irrigated hectares for agent : %f\n", area);
         std::printf("   Total irrigation water demand : %f\n\n", total);
@@ -441,13 +427,11 @@ double CropWater::allocateWaterToPriorityGroups(int month, std::span<const doubl
                                                 MatrixDouble& groupDemand, MatrixDouble& groupRatio,
                                                 MatrixDouble& rowSupply) const {
     if (numberOfPriorityGroups == 0) {
-        setErrorMessage("Error: CropWat does not contain irrigation priority groups\n");
-        exitWithError();
+        fail("Error: CropWat does not contain irrigation priority groups\n");
     }
     if (month < 0 || static_cast<std::size_t>(month) >= supply.size()) {
-        setErrorMessage("Error in <CropWater::allocateWaterToPriorityGroups>\nNo supply for irrigation month[%d]\n",
+        fail("Error in <CropWater::allocateWaterToPriorityGroups>\nNo supply for irrigation month[%d]\n",
                         month);
-        exitWithError();
     }
     double water = supply[static_cast<std::size_t>(month)];
     double allocated = 0.0;
@@ -461,7 +445,7 @@ double CropWater::allocateWaterToPriorityGroups(int month, std::span<const doubl
             if (x != 0.0) groupDemand.addValue(g, month, x);
         }
     }
-    if (settings.getTestFlag(33)) groupDemand.writeTableToFile(testFile("irrWaterDemandPG.tst"));
+    if (settings.getTestFlag(TestFlag::CheckCropWater)) groupDemand.writeTableToFile(testFile("irrWaterDemandPG.tst"));
     // Group 0 is served first.
     for (int g = 0; g < numberOfPriorityGroups; ++g) {
         const double d = groupDemand.getValue(g, month);
@@ -502,8 +486,7 @@ void CropWater::computeWaterStress(const MatrixDouble& table, const MatrixDouble
     if (irrigation) {
         c = settings.IRRIGFACTOR(2);
         if (c == 0.0) {
-            setErrorMessage("Error: CropWat with invalid conversion factor\nDivision by zero\n");
-            exitWithError();
+            fail("Error: CropWat with invalid conversion factor\nDivision by zero\n");
         }
     }
     const bool floodCuts = settings.getSubvrMdl() == 2;
@@ -521,8 +504,7 @@ void CropWater::computeWaterStress(const MatrixDouble& table, const MatrixDouble
                 if (s > 0.0) {
                     const double h = table.getValue(r, 1);
                     if (h == 0.0) {
-                        setErrorMessage("Error: CropWat receives zero area planted\n");
-                        exitWithError();
+                        fail("Error: CropWat receives zero area planted\n");
                     }
                     deficit -= (s / h / c) * table.getValue(r, 7);
                     deficit = std::max(0.0, deficit);
@@ -544,9 +526,9 @@ void CropWater::computeWaterStress(const MatrixDouble& table, const MatrixDouble
 }
 
 void CropWater::computeYieldFactors(MatrixDouble& table, const MatrixDouble& ratio) const {
-    if (settings.getTestFlag(33)) ratio.writeTableToFile(testFile("CropsMonthlyKr.tst"));
+    if (settings.getTestFlag(TestFlag::CheckCropWater)) ratio.writeTableToFile(testFile("CropsMonthlyKr.tst"));
     const int model = settings.getSubvrMdl();
-    const bool t50 = settings.getTestFlag(50);
+    const bool t50 = settings.getTestFlag(TestFlag::VerboseDebugging);
     for (int r = 0; r < table.rows(); ++r) {
         const int a = static_cast<int>(table.getValue(r, 0));
         const int lp = static_cast<int>(table.getValue(r, 2));
@@ -586,29 +568,25 @@ void CropWater::computeYieldFactors(MatrixDouble& table, const MatrixDouble& rat
             switch (activity.getFormOfStressCoefficientKR()) {
                 case 0:
                     if (kp == -1.0) {
-                        setErrorMessage("Error: CropWat with invalid k_p[%f] for LP column[%d]\n", kp, lp);
-                        exitWithError();
+                        fail("Error: CropWat with invalid k_p[%f] for LP column[%d]\n", kp, lp);
                     }
                     kr = kp;
                     break;
                 case 1:
                     if (kv == -1.0) {
-                        setErrorMessage("Error: CropWat with invalid k_v[%f] for LP column[%d]\n", kv, lp);
-                        exitWithError();
+                        fail("Error: CropWat with invalid k_v[%f] for LP column[%d]\n", kv, lp);
                     }
                     kr = kv;
                     break;
                 case 2:
                     if (ka == -1.0) {
-                        setErrorMessage("Error: CropWat with invalid k_a [%f] for LP column[%d]\n", ka, lp);
-                        exitWithError();
+                        fail("Error: CropWat with invalid k_a [%f] for LP column[%d]\n", ka, lp);
                     }
                     kr = ka;
                     break;
                 default:
-                    setErrorMessage("Error: CropWat with invalid season [%d] in LP column[%d]\n",
+                    fail("Error: CropWat with invalid season [%d] in LP column[%d]\n",
                                     activity.getFormOfStressCoefficientKR(), lp);
-                    exitWithError();
             }
         } else {
             // Mean satisfied share over the stress months with a demand (the
@@ -634,8 +612,7 @@ void CropWater::computeYieldFactors(MatrixDouble& table, const MatrixDouble& rat
                 settings.pauseAtCheckpoint(50);
             }
             if (kr > 1.0 || kr < 0.0) {
-                setErrorMessage("Error: CropWat computes invalid k_r [%f]\n", kr);
-                exitWithError();
+                fail("Error: CropWat computes invalid k_r [%f]\n", kr);
             }
         }
         double factor = computeRelativeYield(ky, kr);

@@ -25,7 +25,7 @@ MatrixDouble readTable(std::FILE* file, int rows, int cols, const char* label) {
     const long long total = static_cast<long long>(rows) * cols;
     for (long long k = 0; k < total; ++k) {
         double v = 0.0;
-        checkScanResult(std::fscanf(file, "%lf", &v), label);
+        v = scanCheckedDouble(file, label);
         values.push_back(v);
     }
     MatrixDouble table;
@@ -54,11 +54,10 @@ void PermCropCultivationPractices::ensureGroup(int group) {
 
 void PermCropCultivationPractices::addObjectToGroup(int objectID, int group) {
     if (group < 0 || group >= numManagementGroups) {
-        setErrorMessage(
+        fail(
             "Error in <PermCropCultivationPractices>: access over/underflow\nAttempted to put object[%d] into "
             "group[%d] while number of groups is %d\nCheck perennial crops input file\n",
             objectID, group, numManagementGroups);
-        exitWithError();
     }
     ensureGroup(group);
     objectIDsInGroup[static_cast<std::size_t>(group)].push_back(objectID);
@@ -87,11 +86,10 @@ int PermCropCultivationPractices::getSwitchingObjects(int objectID, std::vector<
 int PermCropCultivationPractices::getLpColumnForSwitchingObjects(int from, int to) const {
     const int group = getGroupOfObject(from);
     if (group == -1) {
-        setErrorMessage(
+        fail(
             "Error in <getLpColumnForSwitchingObjects>Cannot find group index for object[%d]\nCheck perennial crops "
             "input file\n",
             from);
-        exitWithError();
     }
     const auto& members = objectIDsInGroup[static_cast<std::size_t>(group)];
     int j = -1;
@@ -109,8 +107,7 @@ void PermCropCultivationPractices::readFromFile(std::FILE* file) {
         int size = 0;
         checkScanResult(std::fscanf(file, "%d", &size), "sizeGroup");
         if (size < 0) {
-            setErrorMessage("Error: not enough memory for 'objectIDsInGroup'\n");
-            exitWithError();
+            fail("Error: not enough memory for 'objectIDsInGroup'\n");
         }
         ensureGroup(g);
         for (int k = 0; k < size; ++k) {
@@ -174,8 +171,7 @@ void cultivo::readInputFromFile(const std::string& fileName) {
     if (echo) std::printf(" Test1  --> :  Reading permanent crops from file: %s\n", fileName.c_str());
     FileHandle file(std::fopen(fileName.c_str(), "r"));
     if (!file) {
-        setErrorMessage("Error when opening %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when opening %s\n", fileName.c_str());
     }
     std::FILE* in = file.get();
 
@@ -186,18 +182,16 @@ void cultivo::readInputFromFile(const std::string& fileName) {
     for (const auto& [n, what] : {std::pair{numLaborConstraints, "labor constraints"},
                                   std::pair{numMachineryConstraints, "machinery constraints"}}) {
         if (n < 1) {
-            setErrorMessage(
+            fail(
                 "Error in cultivo::readInputFromFile()\nFound %d %s in 'PCrops' input file\nAt least 1 constraint "
                 "with zero coefficients must de defined\n",
                 n, what);
-            exitWithError();
         }
     }
     int numGroups = 0;
     readCount(in, numGroups, "numGroups");
     if (count < 0) {
-        setErrorMessage("Error: Not enough memory for array with %d PCrops\n", count);
-        exitWithError();
+        fail("Error: Not enough memory for array with %d PCrops\n", count);
     }
     const int rows = 3 + numLaborConstraints + numMachineryConstraints;
     for (int i = 0; i < count; ++i) {
@@ -235,8 +229,7 @@ void cultivo::readInputFromFile(const std::string& fileName) {
 void cultivo::writeToFile(const std::string& fileName) const {
     FileHandle file(std::fopen(fileName.c_str(), "w"));
     if (!file) {
-        setErrorMessage("Error when writing %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", fileName.c_str());
     }
     std::FILE* out = file.get();
     std::fprintf(out, "Number PCrops\t%d\n", numberCrops);
@@ -296,8 +289,7 @@ double cultivo::valueAt(int i, int row, int a) const {
 
 int cultivo::laborRow(int i, int level) const {
     if (level < 0 || level >= numLaborConstraints) {
-        setErrorMessage("Error in <cultivo::getLaborDemandInLevel>\nRequested labor demand for level %d\n", level);
-        exitWithError();
+        fail("Error in <cultivo::getLaborDemandInLevel>\nRequested labor demand for level %d\n", level);
     }
     (void)i;
     return level + 3;
@@ -305,9 +297,8 @@ int cultivo::laborRow(int i, int level) const {
 
 int cultivo::machineryRow(int i, int level) const {
     if (level < 0 || level >= numMachineryConstraints) {
-        setErrorMessage("Error in <cultivo::getMachineryDemandInLevel>\nRequested machinery demand for level %d\n",
+        fail("Error in <cultivo::getMachineryDemandInLevel>\nRequested machinery demand for level %d\n",
                         level);
-        exitWithError();
     }
     (void)i;
     return level + numLaborConstraints + 3;

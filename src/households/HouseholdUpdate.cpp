@@ -26,8 +26,7 @@ FileHandle openHouseholdEventsFile(int catchment, int period) {
                              std::to_string(catchment) + "_" + std::to_string(period) + ".tst";
     FileHandle file(std::fopen(name.c_str(), "w"));
     if (!file) {
-        setErrorMessage("Error when writing %s\n", name.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", name.c_str());
     }
     return file;
 }
@@ -77,14 +76,13 @@ void hh_list::updateBasicDemography(const c_liste& pop) {
             const int sex = static_cast<int>(100.0 * u) > 50 ? 1 : 0;
             const int career = pop.getDefaultCareer(sex);
             if (career < 0) {
-                setErrorMessage(
+                fail(
                     "Error in household[%d]: no default career found for sex[%d]\nIn the basic demography model, "
                     "TEVRA defines the default career\nby the given fertility information.\nIf fertility is zero "
                     "for all careers then birth dynamics are off.\nHowever, if any career has positive "
                     "fertility,\nthere should also be at least one career with zero fertility\nwhich is then the "
                     "default career for male household members.\n",
                     householdId, sex);
-                exitWithError();
             }
             addMember(-1, sex, 0, career);
         }

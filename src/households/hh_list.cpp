@@ -23,8 +23,7 @@ hh_list::~hh_list() { deleteAllMembers(); }
 const c_liste& hh_list::population(int popID) const {
     const c_liste* pop = setup.population ? setup.population(popID) : nullptr;
     if (!pop) {
-        setErrorMessage("Error in household[%d]: population[%d] not found\n", householdId, popID);
-        exitWithError();
+        fail("Error in household[%d]: population[%d] not found\n", householdId, popID);
     }
     return *pop;
 }
@@ -93,8 +92,7 @@ std::unique_ptr<hhmember> hh_list::removeMember(hhmember* member) {
     const int id = member ? member->getMemberId() : -1;
     const auto it = members.find(id);
     if (it == members.end() || it->second.get() != member) {
-        setErrorMessage("Error in household[%d]: HHmember[%d] not taken out of list\n", householdId, id);
-        exitWithError();
+        fail("Error in household[%d]: HHmember[%d] not taken out of list\n", householdId, id);
     }
     hhmember* before = member->getPrevious();
     hhmember* after = member->getNext();
@@ -322,7 +320,7 @@ void hh_list::makeActLabCapHH(int popID) {
     actLabCapHH.fill(0.0);
     for (const hhmember* m = first; m; m = m->getNext()) {
         pop.addActLabCap(actLabCapHH, m->getCareer(), m->getAge());
-        if (getTestFlag(50)) {
+        if (getTestFlag(TestFlag::VerboseDebugging)) {
             std::printf("test50 --> household[%d] member[%d]: actual labour capacity\n", householdId, m->getMemberId());
             actLabCapHH.write(stdout);
         }
@@ -334,7 +332,7 @@ void hh_list::makeExpLabCapHH(int popID) {
     expLabCapHH.fill(0.0);
     for (const hhmember* m = first; m; m = m->getNext()) {
         pop.addExpLabCap(expLabCapHH, m->getCareer(), m->getAge(), 0.0);
-        if (getTestFlag(50)) {
+        if (getTestFlag(TestFlag::VerboseDebugging)) {
             std::printf("test50 --> household[%d] member[%d]: expected labour capacity\n", householdId,
                         m->getMemberId());
             expLabCapHH.write(stdout);
@@ -396,8 +394,7 @@ void hh_list::checkNutrition(const MatrixDouble& vector, const char* name) const
         const double value = vector.getValue(r, 0);
         if (value <= 0.0) {
             printList();
-            setErrorMessage("Error household[%d]: '%s'[%d] has entry of [%f]\n", householdId, name, r, value);
-            exitWithError();
+            fail("Error household[%d]: '%s'[%d] has entry of [%f]\n", householdId, name, r, value);
         }
     }
 }
@@ -467,7 +464,7 @@ void hh_list::updateExpectedLifetime(int popID) {
             expectedLifetime = std::max(expectedLifetime, remainingYears(pop, *f));
         }
     }
-    if (getTestFlag(65)) {
+    if (getTestFlag(TestFlag::HouseholdUpdatesOnScreen)) {
         std::printf(" \nUpdated expected remaining lifetime for household [%d]:\t%d\n", householdId, expectedLifetime);
     }
 }
@@ -545,7 +542,7 @@ void hh_list::updateAgeGroups(int popID, int market) {
     numAdults = countMembersBySexAndAge(0, A, 1000) + countMembersBySexAndAge(1, A, 1000);
     numChildren = countMembersBySexAndAge(0, 0, A) + countMembersBySexAndAge(1, 0, A);
     numSchoolAge = countMembersBySexAndAge(0, S, A) + countMembersBySexAndAge(1, S, A);
-    if (getTestFlag(60)) {
+    if (getTestFlag(TestFlag::Livestock)) {
         std::printf(" --- Age updated: adults[%d] child[%d] school[%d] ---\n", numAdults, numChildren, numSchoolAge);
         printList();
     }
@@ -589,8 +586,7 @@ void hh_list::writeMember(std::FILE* out, const hhmember* member) const {
 
 void hh_list::writeListOfHHmembersToStream(std::FILE* out) const {
     if (!out) {
-        setErrorMessage("Error in <hh_list::writeListOfHHmembersToStream>\nStream not open for writing\n");
-        exitWithError();
+        fail("Error in <hh_list::writeListOfHHmembersToStream>\nStream not open for writing\n");
     }
     for (const hhmember* m = first; m; m = m->getNext()) writeMember(out, m);
 }

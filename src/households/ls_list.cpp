@@ -49,9 +49,8 @@ void ls_list::linkBefore(livestck* unit, livestck* before) {
 void ls_list::insertUnit(std::unique_ptr<livestck> unit) {
     livestck* raw = unit.get();
     if (units.count(raw->getUnitId()) != 0) {
-        setErrorMessage("Error in household[%d][%d]: Livestck[%d] already in herd\n", householdId, catchmentIndex,
+        fail("Error in household[%d][%d]: Livestck[%d] already in herd\n", householdId, catchmentIndex,
                         raw->getUnitId());
-        exitWithError();
     }
     units[raw->getUnitId()] = std::move(unit);
     livestck* at = firstUnit;
@@ -65,9 +64,8 @@ std::unique_ptr<livestck> ls_list::removeUnit(livestck* unit) {
     livestck* at = firstUnit;
     while (at != nullptr && (unit == nullptr || at->getUnitId() != unit->getUnitId())) at = at->getNext();
     if (at == nullptr) {
-        setErrorMessage("Error in household[%d][%d]: Livestck[%d] not taken out of list\n", householdId,
+        fail("Error in household[%d][%d]: Livestck[%d] not taken out of list\n", householdId,
                         catchmentIndex, unit != nullptr ? unit->getUnitId() : -1);
-        exitWithError();
     }
     livestck* previous = at->getPrevious();
     livestck* next = at->getNext();
@@ -200,11 +198,10 @@ int ls_list::updateSales(std::vector<livestockSale>& sales, std::span<const doub
             const int column = first + a;
             // The type's sales columns must lie in the solution.
             if (types.getCol0(lsID) < 0 || column < 0 || column >= static_cast<int>(solution.size())) {
-                setErrorMessage(
+                fail(
                     "Error in household[%d][%d]: sales column[%d] of livestock[%d] outside the solution of %d "
                     "columns\n",
                     householdId, catchmentIndex, column, lsID, static_cast<int>(solution.size()));
-                exitWithError();
             }
             const double x = solution[static_cast<std::size_t>(column)];
             int sold = static_cast<int>(x);
@@ -242,23 +239,20 @@ void ls_list::takeOutSoldUnits(const std::vector<livestockSale>& sales) {
         if (trace) std::printf("lsID[%d]: %d units of age[%d] to be taken out\n", sale.lsID, sale.units, sale.age);
         livestck* unit = getFirstUnitOfType(sale.lsID);
         if (unit == nullptr) {
-            setErrorMessage("Error#1: pointer->NULL when updating livestck in herd[%d][%d]\n", householdId,
+            fail("Error#1: pointer->NULL when updating livestck in herd[%d][%d]\n", householdId,
                             catchmentIndex);
-            exitWithError();
         }
         if (unit->getType() != sale.lsID) {
-            setErrorMessage("Error#2: pointer->!type when updating livestck in herd[%d][%d]\n", householdId,
+            fail("Error#2: pointer->!type when updating livestck in herd[%d][%d]\n", householdId,
                             catchmentIndex);
-            exitWithError();
         }
         int left = sale.units;
         while (unit != nullptr && left > 0) {
             livestck* next = unit->getNext();
             if (unit->getAge() == sale.age) {
                 if (unit->getType() != sale.lsID) {
-                    setErrorMessage("Error#3: pointer->!type when taking out livestck in herd[%d][%d]\n",
+                    fail("Error#3: pointer->!type when taking out livestck in herd[%d][%d]\n",
                                     householdId, catchmentIndex);
-                    exitWithError();
                 }
                 deleteUnit(removeUnit(unit));
                 --left;
@@ -266,9 +260,8 @@ void ls_list::takeOutSoldUnits(const std::vector<livestockSale>& sales) {
             unit = next;
         }
         if (left > 0) {
-            setErrorMessage("Error: %d units[%d] not taken out in herd[%d][%d]\n", left, sale.lsID, householdId,
+            fail("Error: %d units[%d] not taken out in herd[%d][%d]\n", left, sale.lsID, householdId,
                             catchmentIndex);
-            exitWithError();
         }
     }
     if (trace) {
@@ -291,9 +284,8 @@ void ls_list::updateOffspring(MatrixDouble& offspring) {
             const int type = d > 50 ? u->getType() + 1 : u->getType();
             const int row = offspring.rows() > 0 ? offspring.findRowWithValue(static_cast<double>(type), 0) : -1;
             if (row < 0) {
-                setErrorMessage("Error in household[%d][%d]: Offspring[%d] not found in 'offsp'\n", householdId,
+                fail("Error in household[%d][%d]: Offspring[%d] not found in 'offsp'\n", householdId,
                                 catchmentIndex, u->getType());
-                exitWithError();
             }
             offspring.addValue(row, 1, 1);
         }
@@ -301,9 +293,8 @@ void ls_list::updateOffspring(MatrixDouble& offspring) {
     }
     const int counted = offspring.rows() > 0 ? static_cast<int>(offspring.getColSum(1)) : 0;
     if (total != counted) {
-        setErrorMessage("Error in household[%d][%d]: 'totalOff'[%d] inconsistent with 'offsp'[%d]\n", householdId,
+        fail("Error in household[%d][%d]: 'totalOff'[%d] inconsistent with 'offsp'[%d]\n", householdId,
                         catchmentIndex, total, counted);
-        exitWithError();
     }
     for (int r = 0; r < offspring.rows(); ++r) {
         const int n = static_cast<int>(offspring.getValue(r, 1));
@@ -367,8 +358,7 @@ void ls_list::writeImage(int farmsteadID) const {
     const std::string name = imageFileName(farmsteadID);
     FileHandle file(std::fopen(name.c_str(), "w"));
     if (!file) {
-        setErrorMessage("Error when writing %s\n", name.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", name.c_str());
     }
     if (getTestFlag(kEcho)) std::printf("Herd with %d units livestock:\n", numUnits);
     for (const livestck* u = firstUnit; u != nullptr; u = u->getNext()) u->writeLine(file.get());
@@ -379,8 +369,7 @@ void ls_list::readImage(int farmsteadID) {
     const std::string name = imageFileName(farmsteadID);
     FileHandle file(std::fopen(name.c_str(), "r"));
     if (!file) {
-        setErrorMessage("Error when reading %s\n", name.c_str());
-        exitWithError();
+        fail("Error when reading %s\n", name.c_str());
     }
     setNumVarsRead(0);
     int unitId = 0;
@@ -399,8 +388,7 @@ void ls_list::readImage(int farmsteadID) {
         const bool inOrder = lastUnit == nullptr || lastUnit->getType() < lsID ||
                              (lastUnit->getType() == lsID && lastUnit->getAge() >= age);
         if (!inOrder || units.count(unitId) != 0) {
-            setErrorMessage("Error in herd image %s: unit[%d] out of order or given twice\n", name.c_str(), unitId);
-            exitWithError();
+            fail("Error in herd image %s: unit[%d] out of order or given twice\n", name.c_str(), unitId);
         }
         auto unit = std::make_unique<livestck>(householdId, catchmentIndex, unitId, lsID, age);
         livestck* raw = unit.get();
@@ -424,9 +412,8 @@ int ls_list::initHerd(MatrixDouble& unitsPerType, MatrixDouble& rhs) {
         if (n != 0) rows += types.getLifespan(lsID) + 1;
     }
     if (rows < 1) {
-        setErrorMessage("Error: Inconsistent number of age groups[%d] in herd[%d][%d]\n", rows, householdId,
+        fail("Error: Inconsistent number of age groups[%d] in herd[%d][%d]\n", rows, householdId,
                         catchmentIndex);
-        exitWithError();
     }
     rhs.allocate(rows, 2);
     rhs.fill(-1.0);
@@ -469,9 +456,8 @@ int ls_list::initHerd(MatrixDouble& unitsPerType, MatrixDouble& rhs) {
 namespace {
 
 [[noreturn]] void cannotRetrieve(int householdId, int catchmentIndex, const char* name, int lsID) {
-    setErrorMessage("Error: Agent[%d][%d] cannot retrieve '%s' for livestock[%d]\n", householdId, catchmentIndex, name,
+    fail("Error: Agent[%d][%d] cannot retrieve '%s' for livestock[%d]\n", householdId, catchmentIndex, name,
                     lsID);
-    exitWithError();
 }
 
 }  // namespace
@@ -482,15 +468,13 @@ void ls_list::makeActLivestockCoefficients(int C, int W, int lsID, MatrixDouble&
     MatrixDouble byAge;
     countUnitsByAge(lsID, byAge);
     if (byAge.rows() == 0) {
-        setErrorMessage("Error: No livestck[%d] found in herd of household[%d][%d]\n", lsID, householdId,
+        fail("Error: No livestck[%d] found in herd of household[%d][%d]\n", lsID, householdId,
                         catchmentIndex);
-        exitWithError();
     }
     const int N = static_cast<int>(byAge.getColSum(1));
     if (getTestFlag(kLivestockTrace) && N != countUnitsOfType(lsID)) {
-        setErrorMessage("Error: Inconsistent number of livestock[%d] in household[%d][%d]\n", lsID, householdId,
+        fail("Error: Inconsistent number of livestock[%d] in household[%d][%d]\n", lsID, householdId,
                         catchmentIndex);
-        exitWithError();
     }
     using Fill = int (lsfarm::*)(MatrixDouble&, int, int) const;
     struct Block {
@@ -532,15 +516,13 @@ void ls_list::makeExpLivestockCoefficients(int C, int W, int lsID, double r, Mat
     MatrixDouble byAge;
     countUnitsByAge(lsID, byAge);
     if (byAge.rows() == 0) {
-        setErrorMessage("Error: No livestck[%d] found in herd of household[%d][%d]\n", lsID, householdId,
+        fail("Error: No livestck[%d] found in herd of household[%d][%d]\n", lsID, householdId,
                         catchmentIndex);
-        exitWithError();
     }
     const int N = static_cast<int>(byAge.getColSum(1));
     if (getTestFlag(kLivestockTrace) && N != countUnitsOfType(lsID)) {
-        setErrorMessage("Error: Inconsistent number of livestock[%d] in household[%d][%d]\n", lsID, householdId,
+        fail("Error: Inconsistent number of livestock[%d] in household[%d][%d]\n", lsID, householdId,
                         catchmentIndex);
-        exitWithError();
     }
     using Fill = int (lsfarm::*)(MatrixDouble&, int, int, double) const;
     struct Block {

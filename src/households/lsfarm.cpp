@@ -41,8 +41,7 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
     if (getTestFlag(kEcho)) std::printf(" Test1  --> :  Reading livestock from file: %s\n", fileName.c_str());
     FileHandle file(std::fopen(fileName.c_str(), "r"));
     if (!file) {
-        setErrorMessage("Error when reading %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when reading %s\n", fileName.c_str());
     }
     std::FILE* in = file.get();
     const bool trace = getTestFlag(kTrace);
@@ -52,8 +51,7 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
     int count = 0;
     checkRead(std::fscanf(in, "%d", &count), "numTypes");
     if (count < 0) {
-        setErrorMessage("Error: not enough memory for %d livestock indices\n", count);
-        exitWithError();
+        fail("Error: not enough memory for %d livestock indices\n", count);
     }
     if (lsProds < 0) lsProds = 0;  // a negative count of blocks means none
     if (lsInPrd < 0) lsInPrd = 0;
@@ -99,8 +97,7 @@ void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
                     type.purchP, type.purchA, type.lfspan);
     const int L = type.lfspan;
     if (L <= 0) {
-        setErrorMessage("Error: invalid lifespan [%d] for livestock [%d]\nCheck livestock input file\n", L, index);
-        exitWithError();
+        fail("Error: invalid lifespan [%d] for livestock [%d]\nCheck livestock input file\n", L, index);
     }
     const int C = getNumCashSpans();
     const int W = getNumLaborSpans();
@@ -122,8 +119,7 @@ void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
     sized(type.ints, lsInPrd);
     sized(type.cashDmd, C);
     if (T == 0) {
-        setErrorMessage("Error: invalid number of soil types [%d]\nCheck basic data input file\n", T);
-        exitWithError();
+        fail("Error: invalid number of soil types [%d]\nCheck basic data input file\n", T);
     }
     sized(type.landDmd, T);
     sized(type.laborDmd, W);
@@ -179,8 +175,7 @@ void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
 void lsfarm::writeToFile(const std::string& fileName) const {
     FileHandle file(std::fopen(fileName.c_str(), "w"));
     if (!file) {
-        setErrorMessage("Error when writing %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", fileName.c_str());
     }
     std::FILE* out = file.get();
     std::fprintf(out, "%d livestock products\n\n", lsProds);
@@ -314,8 +309,7 @@ namespace {
 // error of the caller.
 void requireAge(int lsID, int age, int lifespan) {
     if (age >= 0 && age < lifespan) return;
-    setErrorMessage("Error: no data of livestock[%d] for age[%d]: lifespan is %d\n", lsID, age, lifespan);
-    exitWithError();
+    fail("Error: no data of livestock[%d] for age[%d]: lifespan is %d\n", lsID, age, lifespan);
 }
 
 // Present value, spread as a constant yearly amount, of the values from age

@@ -8,8 +8,7 @@
 
 int tevraPlotCell::attachAsset(int agentId, int inventoryId, int objectId, int layer, double capUsed) {
     if (layer < 0 || layer >= static_cast<int>(capacityForAssets.size())) {
-        setErrorMessage("Error in <plot::attachAsset>: plotCapacitySlot %d of asset is out of bounds!\n", layer);
-        exitWithError();
+        fail("Error in <plot::attachAsset>: plotCapacitySlot %d of asset is out of bounds!\n", layer);
     }
     double& free = capacityForAssets[static_cast<std::size_t>(layer)];
     if (free < capUsed) return 0;
@@ -35,10 +34,9 @@ void tevraPlotCell::detachAsset(int userAgentId, int userInventoryId) {
             return;
         }
     }
-    setErrorMessage(
+    fail(
         "Error in <plot::detachAsset>: asset with userAgentId %d and agentInventoryId %d not attached to plot %d, %d\n",
         userAgentId, userInventoryId, col, row);
-    exitWithError();
 }
 
 void tevraPlotCell::clearAssets() {

@@ -35,8 +35,7 @@ constexpr int CODE_OF_M[8] = {1, 2, 4, 3, 5, 8, 6, 7};
 PlotHolder& farmHouseholdHolder(agent* a) {
     auto* holder = dynamic_cast<PlotHolder*>(a);
     if (holder == nullptr) {
-        setErrorMessage("Error: 'b_liste' dynamic_cast to agentF failed\n");
-        exitWithError();
+        fail("Error: 'b_liste' dynamic_cast to agentF failed\n");
     }
     return *holder;
 }
@@ -64,8 +63,7 @@ parcelGroup* ldscape::getParcelGroupOfCell(int row, int col) const {
 void ldscape::deleteEmptyParcelGroup(int position) {
     parcelGroup* group = parcelGroups[static_cast<std::size_t>(position)].get();
     if (group->getNumberOfPlots() != 0) {
-        setErrorMessage("Error: can only delete empty parcel groups\n");
-        exitWithError();
+        fail("Error: can only delete empty parcel groups\n");
     }
     SectorLinks& l = getSectorLinks();
     if (group->getUser() == -1) {
@@ -83,11 +81,10 @@ void ldscape::deleteEmptyParcelGroup(int position) {
 void ldscape::checkSoilTypeOfOwnedCell(const tevraPlotCell& cell) const {
     const int t = cell.getSoilType();
     if (t < 0 || t > getTypen() - 1) {
-        setErrorMessage(
+        fail(
             "Error in soil map: Invalid soil type %d owned by agent (range of soil types given in BData/NSOILS 0 -> "
             "%d \n",
             t, getTypen() - 1);
-        exitWithError();
     }
 }
 
@@ -156,8 +153,7 @@ void ldscape::writeParcelGroupTable(const char* stage) const {
                                         getSimulationName(), stage, catchmentIdx, sectorIdx, getCurrentPeriod());
     std::FILE* file = std::fopen(name.c_str(), "w");
     if (file == nullptr) {
-        setErrorMessage("Error when writing %s\n", name.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", name.c_str());
     }
     std::fprintf(file,
                  "parcelGroupID\townerParcelGroup\tuserParcelGroup\tplotMapX\tplotMapY\tplotStatus\tparcelOwnerID\t"
@@ -167,7 +163,7 @@ void ldscape::writeParcelGroupTable(const char* stage) const {
 }
 
 void ldscape::updateParcelGroupsForExistingRentals() {
-    if (getTestFlag(42)) writeParcelGroupTable("Before");
+    if (getTestFlag(TestFlag::RentalMarketOnScreen)) writeParcelGroupTable("Before");
     std::size_t position = 0;
     while (position < parcelGroups.size()) {
         parcelGroup* group = parcelGroups[position].get();
@@ -177,7 +173,7 @@ void ldscape::updateParcelGroupsForExistingRentals() {
         else
             ++position;
     }
-    if (getTestFlag(42)) writeParcelGroupTable("After");
+    if (getTestFlag(TestFlag::RentalMarketOnScreen)) writeParcelGroupTable("After");
 }
 
 void parcelGroup::splitByUser(ldscape& landscape) {

@@ -118,8 +118,7 @@ void crpMixClass::checkHasCrop(int /*ignored*/, bool expected) const {
     for (int i = 0; i < count; ++i) {
         const parPointlist& list = parcelPointer[idx(i)];
         if (list.getLength() > 0 && !list.checkHasCropOfPlots(expected, i)) {
-            setErrorMessage("Error: no parcel assigned to crop activity\n");
-            exitWithError();
+            fail("Error: no parcel assigned to crop activity\n");
         }
     }
 }
@@ -134,7 +133,7 @@ int crpMixClass::parcelListToMatrix(int i, MatrixDouble& matrix) const {
 }
 
 void crpMixClass::setValueInTemp_withCropIndex(int contentType, int i, double value) {
-    if (getTestFlag(28))
+    if (getTestFlag(TestFlag::CellAllocationOutputs))
         std::cout << "   (cont: " << contentType << ")            Activity [" << i << "]\t: " << crA[idx(i)]
                   << "\t val: " << value << std::endl;
     temp[idx(i)] = value;
@@ -144,8 +143,7 @@ void crpMixClass::setValueInTemp_withCropIndex(int contentType, int i, double va
 double crpMixClass::getValueFromTemp_withCropIndex(int contentType, int i) const {
     if (tempContentType == 1140) return -1.0;
     if (contentType != tempContentType) {
-        setErrorMessage("Error in  <getValueFromTemp_withCropIndex>\ncontentType is inconsistent\n");
-        exitWithError();
+        fail("Error in  <getValueFromTemp_withCropIndex>\ncontentType is inconsistent\n");
     }
     return temp[idx(i)];
 }
@@ -157,16 +155,14 @@ void crpMixClass::clearTemp() {
 
 double crpMixClass::getValueByContent(int content, int i) const {
     if (content != 22) {
-        setErrorMessage("Content type not implemented\n");
-        exitWithError();
+        fail("Content type not implemented\n");
     }
     return static_cast<double>(crA[idx(i)]);
 }
 
 void crpMixClass::setValueByContent(int content, int i, double value) {
     if (content != 22) {
-        setErrorMessage("Content type not implemented\n");
-        exitWithError();
+        fail("Content type not implemented\n");
     }
     crA[idx(i)] = static_cast<int>(value);
 }

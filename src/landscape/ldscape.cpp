@@ -20,7 +20,7 @@ using std::endl;
 ldscape::ldscape(int catchmentIdx, int sectorIdx) : catchmentIdx(catchmentIdx), sectorIdx(sectorIdx) {}
 
 ldscape::~ldscape() {
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         cout << "SPATIAL_ON: " << getSpatialOn() << endl;
         cout << "Deallocating landscape" << endl;
     }
@@ -64,9 +64,8 @@ void ldscape::deleteCell(int row, int col) {
 tevraPlotCell& ldscape::existingCell(int row, int col, int content) const {
     tevraPlotCell* cell = cellAt(row, col);
     if (cell == nullptr) {
-        setErrorMessage("Error in <ldscape::setValueInCell>\nAssigning content: %s\nCell (%d - %d) not initialized!\n",
+        fail("Error in <ldscape::setValueInCell>\nAssigning content: %s\nCell (%d - %d) not initialized!\n",
                         getContentName(content).c_str(), row, col);
-        exitWithError();
     }
     return *cell;
 }
@@ -100,10 +99,9 @@ double ldscape::getValueInCellChecked(int row, int col, int content, int quiet) 
 double ldscape::getUserDefinedValueInCell(int row, int col, int index) const {
     const tevraPlotCell* cell = cellAt(row, col);
     if (cell == nullptr) {
-        setErrorMessage("Error in <ldscape::getUserDefinedValueInCell>\nRetrieving user defined content with "
+        fail("Error in <ldscape::getUserDefinedValueInCell>\nRetrieving user defined content with "
                         "index: %d\nCell (%d - %d) not initialized!\n",
                         index, row, col);
-        exitWithError();
     }
     return cell->getUserDefinedContent(index);
 }
@@ -166,7 +164,7 @@ void ldscape::exportContentToRaster(int content, Raster2D& raster) const {
     if (raster.getRows() < 1 || raster.getCols() < 1)
         raster.initHeader(rows, cols, -1, xll, yll, getPlotSize());
     raster.setContentId(content);
-    if (getTestFlag(50)) raster.printHeader();
+    if (getTestFlag(TestFlag::VerboseDebugging)) raster.printHeader();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
             if (const tevraPlotCell* cell = cellAt(r, c)) raster.setValue(r, c, cell->getByContent(content));
@@ -183,7 +181,7 @@ void ldscape::writeContentToFile(FILE* file, int content) const {
 
 namespace {
 void printSizeBlock(int rows, int cols) {
-    if (!getTestFlag(34)) return;
+    if (!getTestFlag(TestFlag::TraceInputReading)) return;
     cout << " Size of landscape: \n" << endl;
     cout << "     Rows: " << rows << endl;
     cout << "     Cols: " << cols << endl;
@@ -191,7 +189,7 @@ void printSizeBlock(int rows, int cols) {
 }  // namespace
 
 void ldscape::printOnScreenAll() const {
-    if (getTestFlag(50)) cout << " test50 --> START FUNCITON: <void ldscape::printOnScreenAll(void)>" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging)) cout << " test50 --> START FUNCITON: <void ldscape::printOnScreenAll(void)>" << endl;
     printSizeBlock(rows, cols);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
@@ -202,7 +200,7 @@ void ldscape::printOnScreenAll() const {
             cell->printOnScreen();
             cout << "--------------------------" << endl;
         }
-    if (getTestFlag(50)) cout << " test50 --> DONE: <void ldscape::printOnScreenAll(void)>" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging)) cout << " test50 --> DONE: <void ldscape::printOnScreenAll(void)>" << endl;
 }
 
 void ldscape::printGrid() const {
@@ -235,8 +233,7 @@ void ldscape::printParcelGroupsOfCell(int row, int col) const {
 
 const std::pair<int, int>& ldscape::farmsteadEntry(int number) const {
     if (number < 0 || number >= static_cast<int>(farmsteadCells.size())) {
-        setErrorMessage("Error in <sector::createAgentsInSector>\nCannot find data for agentID[%d] in grid\n", number);
-        exitWithError();
+        fail("Error in <sector::createAgentsInSector>\nCannot find data for agentID[%d] in grid\n", number);
     }
     return farmsteadCells[static_cast<std::size_t>(number)];
 }
@@ -253,8 +250,7 @@ int ldscape::getValueOfAgentCell(int number, int content) const {
     const auto& [col, row] = farmsteadEntry(number);
     const int v = (row < 0 || col < 0) ? -1 : static_cast<int>(getValueInCell(row, col, content));
     if (v == -1) {
-        setErrorMessage("Error in <sector::createAgentsInSector>\nCannot find data for agentID[%d] in grid\n", number);
-        exitWithError();
+        fail("Error in <sector::createAgentsInSector>\nCannot find data for agentID[%d] in grid\n", number);
     }
     return v;
 }

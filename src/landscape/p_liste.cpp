@@ -42,11 +42,10 @@ int p_liste::farmsteadID() const { return owningAgent ? owningAgent->getFarmstea
 
 void p_liste::addOwnedPlot(tevraPlotCell* plot) {
     if (plot->getSoilType() >= getTypen()) {
-        setErrorMessage(
+        fail(
             "Error: for plot[%d,%d] of agent %d \nSoil type %d greater than % d = indicated number of soil types (%d) "
             "- 1 = \n",
             plot->getCol(), plot->getRow(), farmsteadID(), plot->getSoilType(), getTypen() - 1, getTypen());
-        exitWithError();
     }
     plot->assignToOwner(*owningAgent);
     insertPlot(plot);
@@ -96,9 +95,8 @@ tevraPlotCell* p_liste::takeOutPlot(tevraPlotCell* plot) {
     const auto at = plotAt.find(positionKey(plot->getRow(), plot->getCol()));
     if (at == plotAt.end()) {
         SectorLinks& l = plot->getSectorLinks();
-        setErrorMessage("Error in parcel list[%d][%d]: parcel[%d][%d] not taken out\n", agentID(), catchmentID(),
+        fail("Error in parcel list[%d][%d]: parcel[%d][%d] not taken out\n", agentID(), catchmentID(),
                         l.toGlobalColumn(plot->getCol()), l.toGlobalRow(plot->getRow()));
-        exitWithError();
     }
     tevraPlotCell* p = at->second;
     plotAt.erase(at);
@@ -133,9 +131,8 @@ tevraPlotCell* p_liste::takeOutPlot(tevraPlotCell* plot) {
 
 int p_liste::checkSoilTypeOfFarmstead() const {
     if (lastPlot == nullptr) {
-        setErrorMessage("Error in <checkSoilTypeOfFarmstead>\nCould not find last parcel of agent[%d][%d]\n", agentID(),
+        fail("Error in <checkSoilTypeOfFarmstead>\nCould not find last parcel of agent[%d][%d]\n", agentID(),
                         catchmentID());
-        exitWithError();
     }
     return lastPlot->getDistance() == 0.0 ? lastPlot->getSoilType() : -1;
 }
@@ -182,8 +179,7 @@ tevraPlotCell* p_liste::farmsteadPlot(const char* message) {
         }
     }
     printAllPlots();
-    setErrorMessage(message, agentID(), catchmentID());
-    exitWithError();
+    fail(message, agentID(), catchmentID());
 }
 
 int p_liste::getFarmsteadCol() { return farmsteadPlot("Error in plto list[%d][%d]: no farmstead found\n")->getCol(); }
@@ -310,8 +306,7 @@ std::pair<double, tevraPlotCell*> p_liste::getRemainingAssetDemand(double demand
 
 namespace {
 [[noreturn]] void plotNotInList(const char* operation, int col, int row) {
-    setErrorMessage("Error in <p_liste::%s>: Plot %d, %d does not exist\n", operation, col, row);
-    exitWithError();
+    fail("Error in <p_liste::%s>: Plot %d, %d does not exist\n", operation, col, row);
 }
 }  // namespace
 
@@ -403,18 +398,15 @@ void p_liste::failWithNextPlot(const char* message) const {
     std::string text = formatText(message, agentID(), catchmentID());
     text += firstPlot == nullptr || firstPlot->getNextPlot() == nullptr ? std::string()
                                                                          : firstPlot->getNextPlot()->printToString();
-    setErrorMessage("%s", text.c_str());
-    exitWithError();
+    fail("%s", text.c_str());
 }
 
 double p_liste::sellFarmstead(const PlotWaterRights& rights, double x) {
     if (firstPlot == nullptr) {
-        setErrorMessage("Error: Agent[%d][%d] cannot sell farmstead\n", agentID(), catchmentID());
-        exitWithError();
+        fail("Error: Agent[%d][%d] cannot sell farmstead\n", agentID(), catchmentID());
     }
     if (firstPlot->getDistance() != 0.0) {
-        setErrorMessage("Error: Agent[%d][%d] first parcel is not farmstead\n", agentID(), catchmentID());
-        exitWithError();
+        fail("Error: Agent[%d][%d] first parcel is not farmstead\n", agentID(), catchmentID());
     }
     if (numPlots != 1)
         failWithNextPlot("Error: Agent[%d][%d] sells farmstead but has still other plots \nDetails of next parcel in list\n");
@@ -438,8 +430,7 @@ double p_liste::transferPlotOfSoilType(int t, const PlotWaterRights& rights, dou
 
 double p_liste::transferFarmstead(const PlotWaterRights& rights, double x) {
     if (firstPlot == nullptr) {
-        setErrorMessage("Error: Agent[%d][%d] cannot transfer farmstead\n", agentID(), catchmentID());
-        exitWithError();
+        fail("Error: Agent[%d][%d] cannot transfer farmstead\n", agentID(), catchmentID());
     }
     if (numPlots != 1)
         failWithNextPlot("Error: Agent[%d][%d] transfers farmstead but has still plots \nDetails of next plot in list\n");

@@ -115,9 +115,8 @@ void p_liste::readContentIntoCropMix(crpMixClass& mix, int content) {
     for (int i = 0; i < mix.getNumberOfActivities(); ++i) {
         if (mix.getNumberOfParcels(i) < 1) continue;
         if (mix.getArea(i) < getPlotSize() - 1e-6) {
-            setErrorMessage("Error in parcel list[%d][%d]: Dropped activity requests yield from map\n", agentID(),
+            fail("Error in parcel list[%d][%d]: Dropped activity requests yield from map\n", agentID(),
                             catchmentID());
-            exitWithError();
         }
         values.clear();
         for (const parPointNode* n = mix.getParcelList(i).getFirst(); n != nullptr; n = n->getNext()) {
@@ -144,9 +143,8 @@ void p_liste::readContentIntoCropMix(crpMixClass& mix, int content) {
                 }
             value = n == 0 ? -1.0 : sum / n;
             if (value < 0.0) {
-                setErrorMessage("Error in parcel list[%d][%d]: Average yield of %f\n", agentID(), catchmentID(),
+                fail("Error in parcel list[%d][%d]: Average yield of %f\n", agentID(), catchmentID(),
                                 value);
-                exitWithError();
             }
         }
         mix.setValueInTemp_withCropIndex(content, i, value);

@@ -74,18 +74,16 @@ void p_liste::buildSoilTypeIndex() {
 
 double p_liste::calcAggregatedUserDefinedLandscapeParameterForNRU(int key, int code, int n) const {
     if (cellsInNRU.empty()) {
-        setErrorMessage(
+        fail(
             "Error in p_liste::calcAggregatedUserDefinedLandscapeParameterForNRU for agent [%d][%d]: cellsInNRU is "
             "uninitialized.",
             agentID(), catchmentID());
-        exitWithError();
     }
     if (code > 6) {
-        setErrorMessage(
+        fail(
             "Error in p_liste::calcAggregatedUserDefinedLandscapeParameterForNRU\nUnknown code [%d] for aggregation "
             "function!\n",
             code);
-        exitWithError();
     }
     std::vector<double> values;
     const auto range = cellsInNRU.equal_range(n);
@@ -114,10 +112,9 @@ void p_liste::initializeNRUs(const std::vector<int>& plotsPerType) {
     switch (getTypeNruAssign()) {
         case 1:
             if (getTypen() != getNumberNru()) {
-                setErrorMessage(
+                fail(
                     "Error: Number of soil types does not match number of NRUs\nCheck entry for 'static assignment' "
                     "in BasicData\n");
-                exitWithError();
             }
             for (int t = 0; t < getTypen(); ++t) {
                 numPlotsAt(t, t) = plotsPerType[static_cast<std::size_t>(t)];
@@ -142,10 +139,9 @@ void p_liste::setSoilTypesAsNRUs(const std::vector<int>& plotsPerType, int t, in
     switch (getTypeNruAssign()) {
         case 1:
             if (getTypen() != getNumberNru()) {
-                setErrorMessage(
+                fail(
                     "Error: Number of soil types does not match number of NRUs\nCheck entry for 'static assignment' "
                     "in BasicData\n");
-                exitWithError();
             }
             if (t >= 0 && t < getTypen() && count >= 0) {
                 numPlotsAt(t, t) = count;
@@ -250,9 +246,8 @@ void p_liste::assignPlotsToNRUsFromTable(int clear) {
                 walk = (next != nullptr && next->getSoilType() == t) ? next : nullptr;
             }
             if (given < wanted) {
-                setErrorMessage("Error Agent[%d][%d]: only %d plots of %d assigned to NRU[%d, %d]\n", agentID(),
+                fail("Error Agent[%d][%d]: only %d plots of %d assigned to NRU[%d, %d]\n", agentID(),
                                 catchmentID(), given, wanted, t, n);
-                exitWithError();
             }
         }
     }
@@ -264,8 +259,7 @@ void p_liste::failWithNruTable() const {
         for (int k : row) text += formatText("%d\t", k);
         text += "\n";
     }
-    setErrorMessage("%s", text.c_str());
-    exitWithError();
+    fail("%s", text.c_str());
 }
 
 void p_liste::assignPlotsToNRUs(const std::vector<int>& plotsPerType) {
@@ -276,8 +270,7 @@ void p_liste::assignPlotsToNRUs(const std::vector<int>& plotsPerType) {
         for (int t = 0; t < types; ++t)
             for (int k = 0; k < plotsPerType[static_cast<std::size_t>(t)]; ++k) numPlotsAt(t, i++) = 1;
         if (i != numPlots) {
-            setErrorMessage("Error: 'assignPlotsToNRUs() failed in case1\nnumPlots[%d] assPlots[%d]\n", numPlots, i);
-            exitWithError();
+            fail("Error: 'assignPlotsToNRUs() failed in case1\nnumPlots[%d] assPlots[%d]\n", numPlots, i);
         }
         return;
     }
@@ -346,9 +339,8 @@ void p_liste::assignPlotsToNRUs(const std::vector<int>& plotsPerType) {
                     maxNru = n;
                 }
         if (maxValue < 1) {
-            setErrorMessage("Error: 'assignPlotsToNRUs() failed in case4\n max number of plots in MatrixDouble is %d\n",
+            fail("Error: 'assignPlotsToNRUs() failed in case4\n max number of plots in MatrixDouble is %d\n",
                             maxValue);
-            exitWithError();
         }
         const int half = maxValue / 2;
         numPlotsAt(maxType, maxNru) -= half;
@@ -382,7 +374,7 @@ void p_liste::mergeSoilTypes(int& numTypes, std::vector<int>& nPlToTyp, std::vec
         else if (upperPlots > 0)
             c = upper;
         if (c != -1) {
-            if (getTestFlag(1)) {
+            if (getTestFlag(TestFlag::WriteInputsBack)) {
                 setErrorMessage("Info: %d parcels[%d] merge into %d parcels[%d]\n", nPlToTyp[static_cast<std::size_t>(c)],
                                 c, nPlToTyp[static_cast<std::size_t>(m)], m);
                 std::printf("%s", errorMessageBuffer);
@@ -404,12 +396,10 @@ void p_liste::mergeSoilTypes(int& numTypes, std::vector<int>& nPlToTyp, std::vec
                 failures = 0;
             }
             if (distance >= types) {
-                setErrorMessage("Error: neighborhood[%d] >= soil types[%d]\n", distance, types);
-                exitWithError();
+                fail("Error: neighborhood[%d] >= soil types[%d]\n", distance, types);
             }
             if (loops > loopLimit) {
-                setErrorMessage("Error: Merging stopped after %lld loops\n", loops);
-                exitWithError();
+                fail("Error: Merging stopped after %lld loops\n", loops);
             }
         }
     }
@@ -430,22 +420,19 @@ void p_liste::calcSlopeDataPerNRU() {
             const double sl = l.getValueInCell(p->getRow(), p->getCol(), 16);
             const double se = l.getValueInCell(p->getRow(), p->getCol(), 17);
             if (sl < 0.0) {
-                setErrorMessage("Error agent[%d][%d]: plot (%d-%d) negative slope length\n", agentID(), catchmentID(),
+                fail("Error agent[%d][%d]: plot (%d-%d) negative slope length\n", agentID(), catchmentID(),
                                 p->getRow(), p->getCol());
-                exitWithError();
             }
             if (se < 0.0) {
-                setErrorMessage("Error agent[%d][%d]: plot (%d-%d) negative slope erod.\n", agentID(), catchmentID(),
+                fail("Error agent[%d][%d]: plot (%d-%d) negative slope erod.\n", agentID(), catchmentID(),
                                 p->getRow(), p->getCol());
-                exitWithError();
             }
             sumSl += sl;
             sumSe += se;
         }
         if (!found) {
             printAllPlots();
-            setErrorMessage("Error in plot list[%d][%d]: no plot in NRU[%d]\n", agentID(), catchmentID(), n);
-            exitWithError();
+            fail("Error in plot list[%d][%d]: no plot in NRU[%d]\n", agentID(), catchmentID(), n);
         }
         avgSlNRU[static_cast<std::size_t>(n)] = sumSl / count;
         avgSeNRU[static_cast<std::size_t>(n)] = sumSe / count;
@@ -473,8 +460,7 @@ tevraPlotCell* p_liste::getNextPlotOfNRU(int n) {
 sProc* p_liste::getSoilProcessOfNRU(int n) {
     const tevraPlotCell* p = getFirstPlotOfNRU(n);
     if (p == nullptr) {
-        setErrorMessage("Error Agent[%d][%d]: no plot found in NRU[%d]\n", agentID(), catchmentID(), n);
-        exitWithError();
+        fail("Error Agent[%d][%d]: no plot found in NRU[%d]\n", agentID(), catchmentID(), n);
     }
     return p->getSoilProcess();
 }
@@ -482,8 +468,7 @@ sProc* p_liste::getSoilProcessOfNRU(int n) {
 std::array<double, 9> p_liste::getHistoryOfNRU(int n) {
     const tevraPlotCell* p = getFirstPlotOfNRU(n);
     if (p == nullptr) {
-        setErrorMessage("Error Agent[%d][%d]: no plot found in NRU[%d]\n", agentID(), catchmentID(), n);
-        exitWithError();
+        fail("Error Agent[%d][%d]: no plot found in NRU[%d]\n", agentID(), catchmentID(), n);
     }
     return p->getHistory();
 }

@@ -109,7 +109,7 @@ bool parPointlist::checkHasCropOfPlots(bool expected, int /*activityIndex*/) con
             std::cout << "\nError while checking <get_hasCrop>" << std::endl;
             std::cout << "Actually: " << (actual ? 1 : 0) << " - Should be: " << (expected ? 1 : 0) << std::endl;
             allAgree = false;
-        } else if (getTestFlag(2)) {
+        } else if (getTestFlag(TestFlag::WaterDetails)) {
             std::cout << "\n(correct) ... " << (actual ? 1 : 0) << "    " << (expected ? 1 : 0) << std::endl;
         }
     }

@@ -19,8 +19,7 @@ int tableIdOf(agent* a) {
     if (a == nullptr) return -1;
     if (a->getAgentType() == 1) {
         if (dynamic_cast<PlotHolder*>(a) == nullptr) {
-            setErrorMessage("Error: 'parcelGroup::printToStream' dynamic_cast to agentF failed\n");
-            exitWithError();
+            fail("Error: 'parcelGroup::printToStream' dynamic_cast to agentF failed\n");
         }
         return a->getFarmsteadID();
     }
@@ -57,23 +56,20 @@ void parcelGroup::addPlotAndInitWithOwner(tevraPlotCell* plot, agent& a) {
     addPlot(plot);
     const int type = a.getAgentType();
     if (type != 0 && type != 1 && type != 2) {
-        setErrorMessage(
+        fail(
             "Error: <parcelGroup::addPlotAndInitWithOwner>: invalid agent type for plot assignment failed\n");
-        exitWithError();
     }
     auto* holder = dynamic_cast<PlotHolder*>(&a);
     if (holder == nullptr) {
         static const char* const names[] = {"agentL", "agentF", "agentO"};
-        setErrorMessage("Error: <parcelGroup::addPlotAndInitWithOwner>: dynamic_cast to %s failed\n", names[type]);
-        exitWithError();
+        fail("Error: <parcelGroup::addPlotAndInitWithOwner>: dynamic_cast to %s failed\n", names[type]);
     }
     holder->takeOwnedPlot(plot);
 }
 
 std::pair<double, double> parcelGroup::getCentroid() const {
     if (plots.empty()) {
-        setErrorMessage("Error: Requesting centroid of empty parcel group %d\n", id);
-        exitWithError();
+        fail("Error: Requesting centroid of empty parcel group %d\n", id);
     }
     long long sumCol = 0;
     long long sumRow = 0;
@@ -131,8 +127,7 @@ void parcelGroup::updateRentFromPlots() {
 
 double parcelGroup::getAverageRent() const {
     if (plots.empty()) {
-        setErrorMessage("Error: Requesting average rent of empty parcel group %d\n", id);
-        exitWithError();
+        fail("Error: Requesting average rent of empty parcel group %d\n", id);
     }
     return rent / static_cast<double>(plots.size());
 }
@@ -161,8 +156,7 @@ double parcelGroup::updateTypicalRent() {
 
 double parcelGroup::getTypicalRent() const {
     if (typicalRentCurrent == 0) {
-        setErrorMessage("Error: 'parcelGroup::getTypicalRent' typicalRent is not up-to-date!\n");
-        exitWithError();
+        fail("Error: 'parcelGroup::getTypicalRent' typicalRent is not up-to-date!\n");
     }
     return typicalRent;
 }

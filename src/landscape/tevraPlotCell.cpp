@@ -124,24 +124,20 @@ double tevraPlotCell::getByContent(int content) const {
         case 104: return pGroup ? parcelGroupAverageRentOf(*pGroup) : -1.0;
         case 1141: return -1.0;
         case 1137:
-            setErrorMessage("Error in <tevraPlotCell::getByContent>\nGIS-type content not found\n%s\n",
+            fail("Error in <tevraPlotCell::getByContent>\nGIS-type content not found\n%s\n",
                             getContentName(content).c_str());
-            exitWithError();
         case 47:
-            setErrorMessage(
+            fail(
                 "Error in tevraPlotCell::getByContent\nUse <getByContent_monthly(Content cont)> as generic "
                 "function\nor <getMonthlyIrrigationQuantity(m);) for monthly irrigation value)");
-            exitWithError();
         case 102:
-            setErrorMessage(
+            fail(
                 "Error in <tevraPlotCell::getByContent>\nFunction not implemented for %s,\nuse "
                 "<tevraPlotCell::tevraPlotCell::getUserDefinedContent()> instead!\n",
                 getContentName(content).c_str());
-            exitWithError();
         default:
-            setErrorMessage("Error in <tevraPlotCell::getByContent>\nContent of this type not implemented\n%s\n",
+            fail("Error in <tevraPlotCell::getByContent>\nContent of this type not implemented\n%s\n",
                             getContentName(content).c_str());
-            exitWithError();
     }
 }
 
@@ -167,13 +163,11 @@ void tevraPlotCell::setByContent(int content, double value) {
         case 100: yield = value; return;
         case 101: cropIndex = asInt; return;
         case 1137:
-            setErrorMessage("Error in <tevraPlotCell::setByContent>\nGIS-type content not found\n%s\n",
+            fail("Error in <tevraPlotCell::setByContent>\nGIS-type content not found\n%s\n",
                             getContentName(content).c_str());
-            exitWithError();
         default:
-            setErrorMessage("Error in <tevraPlotCell::setByContent>\nContent of this type not implemented\n%s\n",
+            fail("Error in <tevraPlotCell::setByContent>\nContent of this type not implemented\n%s\n",
                             getContentName(content).c_str());
-            exitWithError();
     }
 }
 
@@ -189,9 +183,8 @@ void tevraPlotCell::setByContent_monthly(int content, int month, double value) {
 
 void tevraPlotCell::checkUserIndex(int index) const {
     if (index < 0 || index >= static_cast<int>(cellUserDefined.size())) {
-        setErrorMessage("Error in <tevraPlotCell::getUserDefinedContent> :\n userContentId [%d] out of bounds\n",
+        fail("Error in <tevraPlotCell::getUserDefinedContent> :\n userContentId [%d] out of bounds\n",
                         index);
-        exitWithError();
     }
 }
 

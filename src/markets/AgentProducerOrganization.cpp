@@ -20,14 +20,13 @@ int AgentProducerOrganization::isMember(int objectID) const {
 
 int AgentProducerOrganization::applyForMembership(int FstID, int /*objectID*/) {
     if (memberIndex.count(FstID) != 0) {
-        if (getTestFlag(43))
+        if (getTestFlag(TestFlag::ProducerOrganisationsOnScreen))
             std::printf("Info: AgentF[%d] re-applies for membership in producer organization[%d]\n", FstID,
                         getAgentID());
         return 1;
     }
     if (members.size() >= static_cast<std::size_t>(INT_MAX)) {
-        setErrorMessage("Error: producer organization[%d] cannot take more than %d members\n", getAgentID(), INT_MAX);
-        exitWithError();
+        fail("Error: producer organization[%d] cannot take more than %d members\n", getAgentID(), INT_MAX);
     }
     members.push_back(FstID);
     memberIndex.insert(FstID);

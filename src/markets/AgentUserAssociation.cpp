@@ -72,18 +72,16 @@ void AgentUserAssociation::setWaterRightForAgent(int farmsteadId, int inflowId, 
             if (record.farmsteadId == -1) setIn(record);
     }
     if (!set) {
-        setErrorMessage("Error: AgentUserAssociation::setWaterRightForAgent()\nCannot find agent with farmstead[%d] "
+        fail("Error: AgentUserAssociation::setWaterRightForAgent()\nCannot find agent with farmstead[%d] "
                         "and inflow[%d] in user registry[%d][%d]\n",
                         farmsteadId, inflowId, catchmentIndex, sectorIndex);
-        exitWithError();
     }
 }
 
 void AgentUserAssociation::writeWaterRightsRegistry(const std::string& fileName) const {
     FileHandle out(std::fopen(fileName.c_str(), "w"));
     if (!out) {
-        setErrorMessage("Error when writing %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", fileName.c_str());
     }
     for (const AgentWaterRight& record : waterRightsRegistry) {
         std::fprintf(out.get(), "\n%d\t%d\t%d\t", catchmentIndex, sectorIndex, record.farmsteadId);
@@ -94,7 +92,7 @@ void AgentUserAssociation::writeWaterRightsRegistry(const std::string& fileName)
 }
 
 void AgentUserAssociation::checkScan(int result, const char* label, bool lottery) const {
-    if (result <= 0 && getTestFlag(1)) {
+    if (result <= 0 && getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string echo =
             formatText(lottery ? "%s/out/test/LotteryAssociation%d_%d.tst" : "%s/out/test/UserAssociation%d_%d.tst",
                        OUTDIR(), catchmentIndex, sectorIndex);
@@ -134,11 +132,10 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
         } else {
             ++usedRecords;
             if (usedRecords > numRegistryEntries) {
-                setErrorMessage("Error: Inconsistent data when reading 'waterRightsRegistry'\nCatchment %d, sector "
+                fail("Error: Inconsistent data when reading 'waterRightsRegistry'\nCatchment %d, sector "
                                 "%d\nFound %d entries for agents, expected %d members\nCheck input file for user "
                                 "associations\n",
                                 catchmentIndex, sectorIndex, usedRecords, numRegistryEntries);
-                exitWithError();
             }
             r = usedRecords - 1;
             waterRightsRegistry[static_cast<std::size_t>(r)].farmsteadId = fst;
@@ -153,29 +150,27 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
         if (result == EOF) {
             catchment = -1;
             sectorOut = -1;
-            if (getTestFlag(1)) std::cout << "Reached end-of-file\nNo additional water rights found" << std::endl;
+            if (getTestFlag(TestFlag::WriteInputsBack)) std::cout << "Reached end-of-file\nNo additional water rights found" << std::endl;
             break;
         }
         if (result == 0) {
-            setErrorMessage("Error when reading water right from file: %d\n", -1);
-            exitWithError();
+            fail("Error when reading water right from file: %d\n", -1);
         }
         setNumVarsRead(getNumVarsRead() + 1);
         catchment = next;
         checkScan(scanInt(file, sectorOut), "sectorID_", false);
         if (catchment == catchmentIndex && sectorOut == sectorIndex) continue;
-        if (getTestFlag(1)) std::cout << "Stopped scanning\nFound record for new sector" << std::endl;
+        if (getTestFlag(TestFlag::WriteInputsBack)) std::cout << "Stopped scanning\nFound record for new sector" << std::endl;
         break;
     }
-    if (getTestFlag(1))
+    if (getTestFlag(TestFlag::WriteInputsBack))
         writeWaterRightsRegistry(formatText("%s/out/test/UserAssociation%d_%d.tst", OUTDIR(), catchmentIndex, sectorIndex));
 }
 
 void AgentUserAssociation::checkHolders(const std::vector<WaterRightsHolder>& holders, int count) const {
     if (static_cast<int>(holders.size()) < count) {
-        setErrorMessage("Error: sector[%d][%d] has %d agents to receive water rights, expected %d\n", catchmentIndex,
+        fail("Error: sector[%d][%d] has %d agents to receive water rights, expected %d\n", catchmentIndex,
                         sectorIndex, static_cast<int>(holders.size()), count);
-        exitWithError();
     }
 }
 
@@ -216,10 +211,9 @@ void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
     const int rows = getNumInflows();
     const int n = numLotteryValues;
     if (rows < 1 || n < 1 || !fileCanHold(file, static_cast<long long>(n) + 3)) {
-        setErrorMessage("Error: AgentUserAssociation::readLotteryDataFromStream()\nLottery block of sector[%d][%d] "
+        fail("Error: AgentUserAssociation::readLotteryDataFromStream()\nLottery block of sector[%d][%d] "
                         "(%d inflows x %d values) cannot be read\n",
                         catchmentIndex, sectorIndex, rows, n);
-        exitWithError();
     }
     WaterRightsLottery.resizeAndFill(rows, n, -1.0);
     for (int i = 0; i < rows; ++i) {
@@ -228,11 +222,10 @@ void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
         checkScan(scanInt(file, c), "testCatchID", true);
         checkScan(scanInt(file, s), "testSectorID", true);
         if (c != catchmentIndex || s != sectorIndex) {
-            setErrorMessage("\nError: AgentUserAssociation::readLotteryDataFromStream()\nInconsistent data when reading "
+            fail("\nError: AgentUserAssociation::readLotteryDataFromStream()\nInconsistent data when reading "
                             "'WaterRightsLottery'\nExpected water lottery[%d][%d], found data for "
                             "catchment[%d][%d]\nCheck input file for user associations\n",
                             catchmentIndex, sectorIndex, c, s);
-            exitWithError();
         }
         int id = 0;
         checkScan(scanInt(file, id), "infID", true);
@@ -243,15 +236,14 @@ void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
             WaterRightsLottery.setValue(i, k, v);
         }
     }
-    if (getTestFlag(1))
+    if (getTestFlag(TestFlag::WriteInputsBack))
         writeLotteryData(formatText("%s/out/test/LotteryAssociation%d_%d.tst", OUTDIR(), catchmentIndex, sectorIndex));
 }
 
 void AgentUserAssociation::writeLotteryData(const std::string& fileName) const {
     FileHandle out(std::fopen(fileName.c_str(), "w"));
     if (!out) {
-        setErrorMessage("Error when writing %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", fileName.c_str());
     }
     for (int i = 0; i < WaterRightsLottery.rows(); ++i) {
         const int id = waterRightsRegistry.empty() ? -1
@@ -328,10 +320,9 @@ void AgentUserAssociation::assignWaterRightsPerRandomData(std::FILE* lotteryFile
                 } while (b > left && k < maxLoop);
                 if (k == maxLoop) {
                     if (R == 0.0) {
-                        setErrorMessage("Error: AgentUserAssociation::assignWaterRightsPerRandomData()\n"
+                        fail("Error: AgentUserAssociation::assignWaterRightsPerRandomData()\n"
                                         "AgentUserAssociation[%d][%d]: water rights cannot be assigned\n",
                                         catchmentIndex, sectorIndex);
-                        exitWithError();
                     }
                     b = left * S / R;
                 }
@@ -351,11 +342,10 @@ void AgentUserAssociation::assignWaterRightsPerRandomData(std::FILE* lotteryFile
         R -= S;
     }
     if (R < -1e-6 || R > 1e-6) {
-        setErrorMessage("Error: AgentUserAssociation::assignWaterRightsPerRandomData()\nAgentUserAssociation[%d][%d]: "
+        fail("Error: AgentUserAssociation::assignWaterRightsPerRandomData()\nAgentUserAssociation[%d][%d]: "
                         "water rights assignment went wrong\nRights should be assigned to %f Ha., but remainder is "
                         "%f\n",
                         catchmentIndex, sectorIndex, D, R);
-        exitWithError();
     }
     WaterRightsLottery.clear();
 }
@@ -391,8 +381,7 @@ void AgentUserAssociation::writeImplementationOfProjects(int FstID, int year, in
                              std::to_string(getCatchmentID()) + ".out";
     FileHandle file(std::fopen(name.c_str(), "a"));
     if (!file) {
-        setErrorMessage("Error when appending to %s\n", name.c_str());
-        exitWithError();
+        fail("Error when appending to %s\n", name.c_str());
     }
     std::fprintf(file.get(), "%d\t%d\t%d\t%f\t%f\t%d\n", FstID, year, objectID, area, cost, outcome);
 }

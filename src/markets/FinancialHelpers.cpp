@@ -11,8 +11,7 @@
 namespace {
 void checkLifetime(int n, const char* operation) {
     if (n >= 1) return;
-    setErrorMessage("Error in <%s>: lifetime of %d years; at least one year is needed\n", operation, n);
-    exitWithError();
+    fail("Error in <%s>: lifetime of %d years; at least one year is needed\n", operation, n);
 }
 
 // Share of the value repaid after a of n years at rate i: the closed form of

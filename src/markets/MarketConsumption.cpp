@@ -20,25 +20,22 @@ double markt::computeSBlockValue(double h, double p) const {
     double v = 0.0;
     if (logit == 0) {
         if (sBeta == 0.0) {
-            setErrorMessage("Error: division by zero. Check value for 'sbeta'\n");
-            exitWithError();
+            fail("Error: division by zero. Check value for 'sbeta'\n");
         }
         const double discriminant = sAlfa * sAlfa - 4.0 * sBeta * (sGamm * h + sDelt);
         if (discriminant < 0.0) {
-            setErrorMessage(
+            fail(
                 "Error: savings value not defined for hhEgy[%f] in market %d\nsAlfa^2 - 4 sBeta (sGamm hhEgy + "
                 "sDelt) is negative: %f\n",
                 h, marketIndex, discriminant);
-            exitWithError();
         }
         v = (std::sqrt(discriminant) - sAlfa) / (2.0 * sBeta);
     } else {
         if (!(p > 0.0 && p < 1.0) || pAlfa == 0.0) {
-            setErrorMessage(
+            fail(
                 "Error: logit savings value not defined for draw[%f] and pAlfa[%f] in market %d\nThe draw must "
                 "lie between 0 and 1 and pAlfa must not be 0\n",
                 p, pAlfa, marketIndex);
-            exitWithError();
         }
         v = (-std::log(1.0 / (1.0 - p) - 1.0) - pGamm * h - pDelta) / pAlfa;
     }
@@ -59,8 +56,7 @@ void markt::fillSBlockCoefficients(double h, MatrixDouble& m) const {
 namespace {
 void checkLogArgument(double h) {
     if (h > 0.0) return;
-    setErrorMessage("Error: log not defined for hhEgy[%f]'\n", h);
-    exitWithError();
+    fail("Error: log not defined for hhEgy[%f]'\n", h);
 }
 }  // namespace
 
@@ -97,22 +93,19 @@ void markt::insertPMatP(mpPrbl& milp, int round) const {
 int markt::getFoodCategoryRowOfFoodBuyingActivity(int column) const {
     const auto found = firstPositionOfColumn.find(column);
     if (found != firstPositionOfColumn.end()) return pRows[static_cast<std::size_t>(found->second)];
-    setErrorMessage("Error: No food category constraint found for food buying activity %d\n", column);
-    exitWithError();
+    fail("Error: No food category constraint found for food buying activity %d\n", column);
 }
 
 int markt::getLpColOfFoodBuyingAndConsumptionActivity(int k) const {
     if (k < 0 || k >= pNumG) {
-        setErrorMessage("Error in <getLpColOfFoodBuyingAndConsumptionActivity>: Index out of bounds %d\n", k);
-        exitWithError();
+        fail("Error in <getLpColOfFoodBuyingAndConsumptionActivity>: Index out of bounds %d\n", k);
     }
     return pCols[static_cast<std::size_t>(k)];
 }
 
 int markt::getCategoryRowOfFoodBuyingAndConsumptionActivity(int k) const {
     if (k < 0 || k >= pNumG) {
-        setErrorMessage("Error in <getCategoryRowOfFoodBuyingAndConsumptionActivity>: Index out of bounds %d\n", k);
-        exitWithError();
+        fail("Error in <getCategoryRowOfFoodBuyingAndConsumptionActivity>: Index out of bounds %d\n", k);
     }
     return pRows[static_cast<std::size_t>(k)];
 }

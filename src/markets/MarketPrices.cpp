@@ -33,9 +33,8 @@ void markt::insertPricePaths(std::span<double> prices, int round) const {
     if (getTestFlag(marketflags::kPriceFormation))
         pricePaths.writeTableToFile(testFileName(formatText("%d_ins_PricePaths", currentRound())));
     if (static_cast<int>(prices.size()) < numCommod) {
-        setErrorMessage("Error in <markt::insertPricePaths>: array of %d prices for %d commodities\n",
+        fail("Error in <markt::insertPricePaths>: array of %d prices for %d commodities\n",
                         static_cast<int>(prices.size()), numCommod);
-        exitWithError();
     }
     const bool advanced = switches.consMdl == 1;
     for (int k = 0; k < numCommod; ++k)
@@ -97,11 +96,10 @@ int markt::findProductionCostItem(int activity) const {
 
 void markt::checkBaseCosts(std::size_t item, const char* operation) const {
     if (item < baseObjectiveCosts.size()) return;
-    setErrorMessage(
+    fail(
         "Error in <%s>: market %d has no base production costs for cost item[%d]\nThe MILP template of the "
         "market has not handed in its cost data\n",
         operation, marketIndex, static_cast<int>(item));
-    exitWithError();
 }
 
 void markt::retrieveAbsoluteCosts(MatrixDouble& table, int round) const {
@@ -127,11 +125,10 @@ void markt::retrieveAbsoluteCosts(MatrixDouble& table, int round) const {
                 objective = scaled(baseObjectiveCosts[item], factor);
                 break;
             default:
-                setErrorMessage(
+                fail(
                     "Error in markt::retrieveAbsoluteCosts\nType[%d] not defined for changing production "
                     "costs\nCheck market input file for cost item[%d]\n",
                     type, i);
-                exitWithError();
         }
         table.setValue(i, 0, activityIndexInLp[item]);
         table.setValue(i, 1, objective);
@@ -157,8 +154,7 @@ void markt::retrieveRelativeCosts(MatrixDouble& table, int round) const {
 int markt::costItemOf(int activity, const char* errorNumber) const {
     const int item = findProductionCostItem(activity);
     if (item < 0) {
-        setErrorMessage("%s: MarketTradablesHandler cannot find LP activity[%d]'\n", errorNumber, activity);
-        exitWithError();
+        fail("%s: MarketTradablesHandler cannot find LP activity[%d]'\n", errorNumber, activity);
     }
     return item;
 }
@@ -199,11 +195,10 @@ void markt::initTradableQuantities(std::vector<double>& quantities, int& firstCo
 }
 
 void markt::stopFormation(const char* what, int index, double value) const {
-    setErrorMessage(
+    fail(
         "Error in <markt::formEndogenousPrices>: %s[%d] of market %d in round %d is %f\nCheck reservation "
         "prices, price flexibilities and quantities\n",
         what, index, marketIndex, currentRound(), value);
-    exitWithError();
 }
 
 void markt::formEndogenousPrices(int, const std::vector<double>& quantities) {
@@ -220,9 +215,8 @@ void markt::formEndogenousPrices(int, const std::vector<double>& quantities) {
     dump(priceFlexibilities, "priceFlexibilities");
 
     if (static_cast<int>(quantities.size()) != numTradables) {
-        setErrorMessage("Error in <markt::formEndogenousPrices>: %d quantities for %d tradables of market %d\n",
+        fail("Error in <markt::formEndogenousPrices>: %d quantities for %d tradables of market %d\n",
                         static_cast<int>(quantities.size()), numTradables, marketIndex);
-        exitWithError();
     }
     for (int i = 0; i < numTradables; ++i) {
         const double q = quantities[static_cast<std::size_t>(i)];
@@ -301,8 +295,7 @@ void markt::formEndogenousPrices(int, const std::vector<double>& quantities) {
                 o.setVectorValue(own++, price);
                 break;
             default:
-                setErrorMessage("Error: inconsistent price group[%d]\n", group);
-                exitWithError();
+                fail("Error: inconsistent price group[%d]\n", group);
         }
         if (!std::isfinite(price)) stopFormation("price of commodity", c, price);
         pricePaths.setValue(c, p, price);

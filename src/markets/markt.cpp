@@ -42,9 +42,8 @@ void markt::checkScanResult(int result, const char* label) const {
     }
     const int count = getNumVarsRead();
     if (getTestFlag(marketflags::kEcho)) echoAfterFailedScan();
-    setErrorMessage("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s",
+    fail("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s",
                     result, count, label, result == -1 ? "Because it reaches EOF.\n" : "");
-    exitWithError();
 }
 
 void markt::echoAfterFailedScan() const {
@@ -70,11 +69,10 @@ namespace {
 // count just read announces, before anything is sized with it.
 void checkFileHolds(std::FILE* file, const std::string& path, long long values, const char* what) {
     if (values <= 0 || fileCanHold(file, values)) return;
-    setErrorMessage(
+    fail(
         "Error: %s: at least %lld more values expected, more than the rest of %s can hold\nCheck "
         "market input file\n",
         what, values, path.c_str());
-    exitWithError();
 }
 
 long long product(int a, int b) { return static_cast<long long>(a) * static_cast<long long>(b); }
@@ -95,8 +93,7 @@ void markt::readInputFromFile(const std::string& path) {
     filePath = path;
     file.reset(std::fopen(path.c_str(), "r"));
     if (!file) {
-        setErrorMessage("Error when opening %s\n", path.c_str());
-        exitWithError();
+        fail("Error when opening %s\n", path.c_str());
     }
 
     // Two counts in one scan: a file that holds only the first counts one value.
@@ -145,10 +142,9 @@ void markt::readInputFromFile(const std::string& path) {
                 logMessage();
             }
         } else {
-            setErrorMessage(
+            fail(
                 "Error: number of earnings set to zero in market input file\nWorks only with basic "
                 "consumption and without permament crops and livestock\n");
-            exitWithError();
         }
     } else if (numberPayments > 0) {
         checkFileHolds(file.get(), filePath, numberPayments, "numberPayments");
@@ -182,10 +178,9 @@ void markt::readInputFromFile(const std::string& path) {
     numberFuturePrices = readInt("Future prices");
     if (getTestFlag(kMarketFile)) std::printf("         number of future prices: %d\n", numberFuturePrices);
     if (numberFuturePrices == 0 && (switches.permcMdl != 0 || switches.livstMdl != 0)) {
-        setErrorMessage(
+        fail(
             "Error: number of future prices set to zero in market input file\nWorks only without "
             "permament crops and livestock\n");
-        exitWithError();
     }
     if (numberFuturePrices > 0) {
         checkFileHolds(file.get(), filePath, product(numberFuturePrices, numRounds + 1), "Future prices");
@@ -291,8 +286,7 @@ void markt::readConsumptionBlock() {
 
     pNumG = readInt("pNumG");
     if (pNumG < 0 || pNumG > numCommod) {
-        setErrorMessage("Error: inconsistent market inputfile\nNumber of consumption goods %d\n", pNumG);
-        exitWithError();
+        fail("Error: inconsistent market inputfile\nNumber of consumption goods %d\n", pNumG);
     }
     checkFileHolds(file.get(), filePath, product(pNumG, 2), "pNumG");
     for (int g = 0; g < pNumG; ++g) pRows.push_back(readInt("pRows"));
@@ -310,8 +304,7 @@ void markt::readConsumptionBlock() {
 void markt::writeToFile(const std::string& path) const {
     FileHandle handle(std::fopen(path.c_str(), "w"));
     if (!handle) {
-        setErrorMessage("Error when writing %s\n", path.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", path.c_str());
     }
     std::FILE* out = handle.get();
     std::fprintf(out, "NumRounds[%d] NumCommodities[%d] EndogeneousPrices[%d]\n\n", numRounds, numCommod,

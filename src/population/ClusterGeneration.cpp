@@ -52,7 +52,7 @@ bool acceptable(const DrawCounts& n, int model) {
 }  // namespace
 
 void ccluster::assignFamMembers(agentF& household, const c_liste& population, int sectorSeed) {
-    if (getTestFlag(1))
+    if (getTestFlag(TestFlag::WriteInputsBack))
         std::printf("\nNext AgentF[%d][%d] Segment[%d][%d] Cluster [%d][%d]\n", household.getAgentID(),
                     household.getCatchmentID(), household.getNetworkID(), household.getSegmentID(), popId, cluId);
     const bool lotteries = getInputLt2() != 1;
@@ -67,9 +67,8 @@ void ccluster::assignFamMembers(agentF& household, const c_liste& population, in
     for (;;) {
         ++attempts;
         if (attempts == maxLoop) {
-            setErrorMessage("Error Agent[%d][%d] in Cluster[%d][%d]: MAXLOOP[%d] reached in assignFamMembers()\n",
+            fail("Error Agent[%d][%d] in Cluster[%d][%d]: MAXLOOP[%d] reached in assignFamMembers()\n",
                             household.getAgentID(), household.getSectorID(), popId, cluId, maxLoop);
-            exitWithError();
         }
         drawn.clear();
         DrawCounts counts;
@@ -96,12 +95,11 @@ void ccluster::assignFamMembers(agentF& household, const c_liste& population, in
                 // whose bounds both equal the lifespan would draw past them.
                 const int lifespan = population.getLifeSpanOfCareer(group.career);
                 if (age >= lifespan) {
-                    setErrorMessage(
+                    fail(
                         "Error Agent[%d][%d] in Cluster[%d][%d]: drawn age %d of SexAgeGroup[%d] is not below the "
                         "lifespan (%d) of career [%d]\nCheck the age bounds in cluster file '%s'\n",
                         household.getAgentID(), household.getSectorID(), popId, cluId, age, g, lifespan,
                         group.career, fileName.c_str());
-                    exitWithError();
                 }
                 drawn.push_back({age, &group});
                 const bool adult = age >= adultAge;
@@ -122,14 +120,13 @@ void ccluster::assignFamMembers(agentF& household, const c_liste& population, in
     }
     const int total = static_cast<int>(drawn.size());
     household.setNumberOfHHmembersAssigned(total);
-    if (getTestFlag(1)) std::printf("Lottery starts -- %d family members assigned\n", total);
+    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Lottery starts -- %d family members assigned\n", total);
 }
 
 double ccluster::reservedValue(const agentF& household, int typeCode, const char* missingMessage) {
     const int row = getLotteryRowOfType(typeCode);
     if (row < 0) {
-        setErrorMessage(missingMessage, household.getFstID(), popId, cluId);
-        exitWithError();
+        fail(missingMessage, household.getFstID(), popId, cluId);
     }
     const int column = distribLeadingColumns + numberSexAgeGroups + row;
     double value = 0.0;
@@ -163,9 +160,8 @@ void ccluster::assignCharacteristicsToAgent(agentF& household, const s_liste& ne
     const int expectations = static_cast<int>(reservedValue(
         household, -3, "Error for agent[%d]: no 'expectations' found in input file of cluster[%d][%d]\n"));
     if (expectations < 0 || expectations > 5) {
-        setErrorMessage("Error Agent[%d]: ill-defined form of expectations[%d]\nCheck cluster input file\n",
+        fail("Error Agent[%d]: ill-defined form of expectations[%d]\nCheck cluster input file\n",
                         household.getFstID(), expectations);
-        exitWithError();
     }
     household.setTypeOfExpectations(expectations);
 
@@ -180,11 +176,10 @@ void ccluster::assignCharacteristicsToAgent(agentF& household, const s_liste& ne
         const int access = static_cast<int>(reservedValue(
             household, -8, "Error for agent[%d]: no 'marketAccess' found in input file of cluster[%d][%d]\n"));
         if (access >= numMarkets) {
-            setErrorMessage(
+            fail(
                 "Error: agent[%d] received 'invalid' marketAccess[%d],\nAccording to BasicData, only %d markets were "
                 "implemented\nCheck input file of cluster[%d][%d]\n",
                 household.getFstID(), access, numMarkets, popId, cluId);
-            exitWithError();
         }
         household.setMarketAccess(access);
     }

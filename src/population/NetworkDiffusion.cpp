@@ -108,8 +108,7 @@ void s_liste::updateAccessibilityOfInnovations(const std::vector<const NetworkHo
                              std::to_string(networkId) + ".out";
     FileHandle file(std::fopen(name.c_str(), innovationsFileStarted ? "a" : "w"));
     if (!file) {
-        setErrorMessage("Error when appending to %s\n", name.c_str());
-        exitWithError();
+        fail("Error when appending to %s\n", name.c_str());
     }
     innovationsFileStarted = true;
     for (const segment* s = firstSegment.get(); s; s = s->getNextSegment()) s->writeInnovationTable(file.get(), p + 1);

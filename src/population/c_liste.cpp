@@ -40,7 +40,7 @@ std::string c_liste::echoFileName() const {
 }
 
 void c_liste::echoBeforeFailure() const {
-    if (!getTestFlag(1)) return;
+    if (!getTestFlag(TestFlag::WriteInputsBack)) return;
     const std::string echo = echoFileName();
     std::printf(" Test1  --> :  Writing population to file: %s\n", echo.c_str());
     writeToFile(echo);
@@ -65,7 +65,7 @@ void c_liste::readTable(std::FILE* in, MatrixDouble& table, int rows, int cols, 
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             double value = 0.0;
-            checkScanResult(std::fscanf(in, "%lf", &value), label);
+            value = scanCheckedDouble(in, label);
             table.setValue(r, c, value);
         }
     }
@@ -96,9 +96,8 @@ int firstAgeWhere(const MatrixDouble& row, int lifeSpan, Test test) {
 void c_liste::checkSwitchVector(const careerRecord& career, int reason, int position) const {
     const double sum = career.switchVectors[static_cast<std::size_t>(reason)].sumRow(0);
     if (sum < 0.999999 || sum > 1.000001) {
-        setErrorMessage("Error in input file '%s'\nInconsistent probabilities for %s career[%d]\n", fileName.c_str(),
+        fail("Error in input file '%s'\nInconsistent probabilities for %s career[%d]\n", fileName.c_str(),
                         kSwitchMessages[reason], position);
-        exitWithError();
     }
 }
 
@@ -146,8 +145,7 @@ void c_liste::readCareer(std::FILE* in, careerRecord& career, int position, int 
 // the run before anything is allocated; the records are added as they are read.
 void c_liste::checkCount(int count, std::size_t recordBytes, const char* name) const {
     if (!fitsInAvailableMemory(static_cast<std::size_t>(count), recordBytes)) {
-        setErrorMessage("Error: Not enough memory for '%s' in population[%d]\n", name, populationIndex);
-        exitWithError();
+        fail("Error: Not enough memory for '%s' in population[%d]\n", name, populationIndex);
     }
 }
 
@@ -236,15 +234,14 @@ void c_liste::readInputFromFile(const std::string& fileNameIn) {
     numLabourSpans = setup.numLabourSpans ? setup.numLabourSpans() : 0;
     numNutrients = setup.numNutrients ? setup.numNutrients() : 0;
     setNumVarsRead(0);
-    if (getTestFlag(1)) std::printf(" Test1  --> :  Reading population from file: %s\n", fileName.c_str());
+    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading population from file: %s\n", fileName.c_str());
     FileHandle in = openOrExit(fileName, "r");
 
     int numCareers = 0;
     scanInt(in.get(), numCareers, "number courses of life");
     if (numCareers < 0) {
-        setErrorMessage("Error in input file '%s'\nInvalid number of careers[%d] in population[%d]\n",
+        fail("Error in input file '%s'\nInvalid number of careers[%d] in population[%d]\n",
                         fileName.c_str(), numCareers, populationIndex);
-        exitWithError();
     }
     scanInt(in.get(), numLabGrps, "number labor groups");
     if (setup.userDefinedCharacteristics) {
@@ -270,16 +267,15 @@ void c_liste::readInputFromFile(const std::string& fileNameIn) {
         for (int age = 0; age < career.lifeSpan; ++age) {
             const int group = truncatedGroup(career.labourGroup.getValue(0, age));
             if (group < 0 || group >= numLabGrps) {
-                setErrorMessage(
+                fail(
                     "Error in input file '%s'\nInconsistent number of labor groups[%d] and group index[%d] in "
                     "career[%d]\n",
                     fileName.c_str(), numLabGrps, group, c);
-                exitWithError();
             }
         }
     }
 
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string echo = echoFileName();
         std::printf(" Test1  --> :  Writing population to file: %s\n", echo.c_str());
         writeToFile(echo);
@@ -289,8 +285,7 @@ void c_liste::readInputFromFile(const std::string& fileNameIn) {
 void c_liste::writeToFile(const std::string& echoName) const {
     FileHandle out(std::fopen(echoName.c_str(), "w"));
     if (!out) {
-        setErrorMessage("Error when writing %s\n", echoName.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", echoName.c_str());
     }
     std::FILE* f = out.get();
     std::fprintf(f, "%d careers in population [%d]\n\n", static_cast<int>(careers.size()), populationIndex);
@@ -356,8 +351,7 @@ int c_liste::getCareerIndex(int careerID) const {
     for (std::size_t i = 0; i < careers.size(); ++i) {
         if (careers[i].careerID == careerID) return static_cast<int>(i);
     }
-    setErrorMessage("Error in Pop[%d]: career[%d] not found\n", populationIndex, careerID);
-    exitWithError();
+    fail("Error in Pop[%d]: career[%d] not found\n", populationIndex, careerID);
 }
 
 const careerRecord& c_liste::careerOf(int careerID) const {
@@ -391,8 +385,7 @@ int c_liste::drawCareerEvent(int careerID, int age, int eventType) const {
         case EVENT_LEAVING: table = &c.probLeaving; break;
         case EVENT_RETIRING: table = &c.probRetiring; break;
         default:
-            setErrorMessage("Error: invalid career event %d\n", eventType);
-            exitWithError();
+            fail("Error: invalid career event %d\n", eventType);
     }
     const double p = table->getValue(0, age);
     if (eventType == EVENT_RETIRING && p > 1.5) return 2;
@@ -414,9 +407,8 @@ int c_liste::drawBirth(int careerID, int age) const {
     for (const careerRecord& c : careers) {
         if (c.careerID != careerID) continue;
         if (age >= c.lifeSpan) {
-            setErrorMessage("Error Pop[%d][%d]: age[%d] inconsistent with life expectancy [%d]\n", populationIndex,
+            fail("Error Pop[%d][%d]: age[%d] inconsistent with life expectancy [%d]\n", populationIndex,
                             careerID, age, c.lifeSpan);
-            exitWithError();
         }
         const double p = c.probGivingBirth.getValue(0, age);
         if (p != 0.0 && p >= draw()) return 1;
@@ -427,8 +419,7 @@ int c_liste::drawBirth(int careerID, int age) const {
 int c_liste::drawCareerSwitch(int careerID, int reason) const {
     const careerRecord& c = careerOf(careerID);
     if (reason < 0 || reason >= NUM_CAREER_SWITCH_REASONS) {
-        setErrorMessage("Error: invalid career switch reason %d\n", reason);
-        exitWithError();
+        fail("Error: invalid career switch reason %d\n", reason);
     }
     const MatrixDouble& v = c.switchVectors[static_cast<std::size_t>(reason)];
     const double u = draw();
@@ -481,12 +472,12 @@ void c_liste::addActLabCap(MatrixDouble& labCap, int careerID, int age) const {
     const int group = static_cast<int>(c.labourGroup.getValue(0, age));
     for (int j = 0; j < c.labourCapacity.rows(); ++j) {
         labCap.addValue(j, group, c.labourCapacity.getValue(j, age));
-        if (getTestFlag(50)) {
+        if (getTestFlag(TestFlag::VerboseDebugging)) {
             std::printf("test50 --> Pop[%d] career[%d] age[%d]: span[%d] group[%d] += %f\n", populationIndex,
                         careerID, age, j, group, c.labourCapacity.getValue(j, age));
         }
     }
-    if (getTestFlag(50)) labCap.write(stdout);
+    if (getTestFlag(TestFlag::VerboseDebugging)) labCap.write(stdout);
 }
 
 // Survival weight of the year at age + k: 1 for a member aged 0, else the
@@ -499,7 +490,7 @@ double survivalWeight(const careerRecord& c, int age, int k) {
 
 void c_liste::addExpLabCap(MatrixDouble& labCap, int careerID, int age, double rate) const {
     const careerRecord& c = careerOf(careerID);
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("test50 --> Pop[%d]: expected labour of career[%d] (index %d) at age %d\n", populationIndex,
                     careerID, getCareerIndex(careerID), age);
     }
@@ -516,20 +507,20 @@ void c_liste::addExpLabCap(MatrixDouble& labCap, int careerID, int age, double r
             const double e = c.labourCapacity.getValue(j, age + k);
             const double b = survivalWeight(c, age, k);
             lGroups.setValue(k + 1, d, e * b);
-            if (getTestFlag(50)) std::printf("test50 -->   span[%d] year[%d] group[%d] value %f\n", j, k, d, e * b);
+            if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50 -->   span[%d] year[%d] group[%d] value %f\n", j, k, d, e * b);
         }
         for (int l = 0; l < groups; ++l) {
             lGroups.extractCol(l, stream);
             const double present = KW(rate, stream);
             const double factor = annuityFactor(n, rate);
             labCap.addValue(j, l, present * factor);
-            if (getTestFlag(50)) {
+            if (getTestFlag(TestFlag::VerboseDebugging)) {
                 std::printf("test50 -->   span[%d] group[%d]: present value %f annuity factor %f\n", j, l, present,
                             factor);
             }
         }
     }
-    if (getTestFlag(50)) labCap.write(stdout);
+    if (getTestFlag(TestFlag::VerboseDebugging)) labCap.write(stdout);
 }
 
 void c_liste::addActNtrReq(MatrixDouble& ntrReq, int careerID, int age) const {
@@ -582,11 +573,10 @@ double c_liste::getOpportunityWage(int careerID, int age) const {
 double c_liste::getUserDefinedCharacteristic(int k, int careerID, int age) const {
     const careerRecord& c = careerOf(careerID);
     if (k < 0 || k >= numUserDefinedCharacteristics) {
-        setErrorMessage(
+        fail(
             "Error in <c_liste::getUserDefinedCharacteristic> Index of user-defined household member characteristic "
             "'%d' is out of bounds\nOnly %d characteristics have been defined (C-style counting!)\n",
             k, numUserDefinedCharacteristics);
-        exitWithError();
     }
     return c.userDefined.getValue(k, age);
 }
@@ -594,8 +584,7 @@ double c_liste::getUserDefinedCharacteristic(int k, int careerID, int age) const
 namespace {
 void checkSuccessionReason(int reason, const char* operation) {
     if (reason < 0 || reason > 2) {
-        setErrorMessage("Error: invalid reason for succession %d\nin <c_liste::%s>", reason, operation);
-        exitWithError();
+        fail("Error: invalid reason for succession %d\nin <c_liste::%s>", reason, operation);
     }
 }
 }  // namespace
@@ -627,8 +616,7 @@ namespace {
 // Index check of the constraint and user-mark getters.
 void checkIndex(int i, int count, const char* message) {
     if (i < 0 || i >= count) {
-        setErrorMessage(message, i);
-        exitWithError();
+        fail(message, i);
     }
 }
 }  // namespace
@@ -718,8 +706,7 @@ cluster* c_liste::getCluster(int clusterId) const {
 double c_liste::getFixCostOfCluster(int clusterId, double size, double area) const {
     const cluster* c = getCluster(clusterId);
     if (!c) {
-        setErrorMessage("Error: cluster[%d] not found in population[%d]\n", clusterId, populationIndex);
-        exitWithError();
+        fail("Error: cluster[%d] not found in population[%d]\n", clusterId, populationIndex);
     }
     return c->getFixCost(size, area);
 }

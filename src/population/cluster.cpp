@@ -24,8 +24,7 @@ namespace {
 FileHandle openForWriting(const std::string& path, const char* mode = "w") {
     FileHandle out(std::fopen(path.c_str(), mode));
     if (!out) {
-        setErrorMessage("Error when writing %s\n", path.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", path.c_str());
     }
     return out;
 }
@@ -41,9 +40,8 @@ void sizeAndFill(MatrixDouble& m, int rows, int cols, double value) {
 }
 
 [[noreturn]] void tooManyStages(int stages, const std::string& fileName) {
-    setErrorMessage("Error: Lottery only implemented for %d stages\nCheck input file: %d stages in '%s'\n",
+    fail("Error: Lottery only implemented for %d stages\nCheck input file: %d stages in '%s'\n",
                     cluster::MAX_LOTTERY_STAGES, stages, fileName.c_str());
-    exitWithError();
 }
 }  // namespace
 
@@ -56,20 +54,29 @@ void cluster::checkScan(int result, const char* label) const {
         setNumVarsRead(getNumVarsRead() + result);
         return;
     }
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf(" Test1  --> :  Writing cluster to file: %s\n", testFileName().c_str());
         writeToFile(testFileName());
     }
     const char* reason = result == -1 ? "End of file was reached\n" : "Found bad data format\n";
-    setErrorMessage("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s",
+    fail("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s",
                     result, getNumVarsRead(), label, reason);
-    exitWithError();
 }
+
+namespace {
+// A count read from the file sizes tables before their rows are read: refuse a
+// count whose rows the rest of the file cannot hold, before anything is sized.
+void checkFileHoldsRows(std::FILE* f, const std::string& path, int rows, int valuesPerRow, const char* what) {
+    if (rows <= 0 || fileCanHold(f, static_cast<long long>(rows) * valuesPerRow)) return;
+    fail("Error when reading cluster file %s:\n%d %s announced, more than the rest of the file can hold\n",
+         path.c_str(), rows, what);
+}
+}  // namespace
 
 void cluster::readInputFromFile(const ClusterCareers& careers) {
     setNumVarsRead(0);
-    if (getTestFlag(1)) std::printf(" Test1  --> :  Reading cluster from file: %s\n", fileName.c_str());
-    if (getTestFlag(34)) std::printf(" --> \n      Starting to read cluster file: %s\n", fileName.c_str());
+    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading cluster from file: %s\n", fileName.c_str());
+    if (getTestFlag(TestFlag::TraceInputReading)) std::printf(" --> \n      Starting to read cluster file: %s\n", fileName.c_str());
     const bool lotteries = getInputLt2() != 1;
     const bool fullDemography = getDemographyMdl() != 0;
     FileHandle in = openOrExit(fileName, "r");
@@ -82,6 +89,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
     if (groupStages > MAX_LOTTERY_STAGES) tooManyStages(groupStages, fileName);
     numberSexAgeGroups = std::max(numberSexAgeGroups, 0);
     groupStages = std::max(groupStages, 0);
+    checkFileHoldsRows(f, fileName, numberSexAgeGroups, 4, "sex-age groups");
     sexagegroups.assign(static_cast<std::size_t>(numberSexAgeGroups), sexAgeGroup{});
     if (lotteries) sizeAndFill(sexAgeLottery, numberSexAgeGroups, 2 * MAX_LOTTERY_STAGES, -1.0);
 
@@ -100,17 +108,15 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
             group.sex = values[1];
         }
         if (group.ageUpper < group.ageLower || group.ageLower < 0 || group.ageUpper < 0) {
-            setErrorMessage("Error when reading cluster file %d_%d, SexAgeGroup[%d]:\nInvalid age bounds %d, %d\n",
+            fail("Error when reading cluster file %d_%d, SexAgeGroup[%d]:\nInvalid age bounds %d, %d\n",
                             popId, cluId, g, group.ageLower, group.ageUpper);
-            exitWithError();
         }
         const int lifespan = careers.lifeSpan ? careers.lifeSpan(group.career) : -1;
         if (group.ageUpper > lifespan) {
-            setErrorMessage(
+            fail(
                 "Error when reading cluster file %d_%d, SexAgeGroup[%d]:\nUpper age bound %d greater than  lifespan "
                 "(%d) of career [%d]\n",
                 popId, cluId, g, group.ageUpper, lifespan, group.career);
-            exitWithError();
         }
         if (fullDemography) group.sex = careers.sex ? careers.sex(group.career) : 0;
         if (lotteries) {
@@ -121,7 +127,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
             }
         }
     }
-    if (getTestFlag(34) && lotteries) {
+    if (getTestFlag(TestFlag::TraceInputReading) && lotteries) {
         std::printf("LOTTO: \n");
         sexAgeLottery.printRowsPrecision(2);
     }
@@ -135,6 +141,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
     objectStages = std::max(objectStages, 0);
     const int baseColumns = lotteries ? lotteryLeadingColumns + 2 * MAX_LOTTERY_STAGES : lotteryLeadingColumns;
     const int readColumns = lotteries ? lotteryLeadingColumns + 2 * objectStages : lotteryLeadingColumns;
+    checkFileHoldsRows(f, fileName, numberObjects, readColumns, "lottery objects");
     sizeAndFill(assetLottery, numberObjects, baseColumns + 2, -1.0);
     for (int r = 0; r < numberObjects; ++r) {
         for (int c = 0; c < readColumns; ++c) {
@@ -149,6 +156,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
     int numberFixCostRows = 0;
     checkScan(std::fscanf(f, "%d", &numberFixCostRows), "numberRowsInFixCostMatrix");
     if (numberFixCostRows > 0) {
+        checkFileHoldsRows(f, fileName, numberFixCostRows, 3, "fix-cost rows");
         sizeAndFill(fixCosts, numberFixCostRows, 3, 0.0);
         for (int r = 0; r < numberFixCostRows; ++r)
             for (int c = 0; c < 3; ++c) {
@@ -156,7 +164,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
                 checkScan(std::fscanf(f, "%lf", &v), "farm fix costs");
                 fixCosts.setValue(r, c, v);
             }
-        if (getTestFlag(1)) {
+        if (getTestFlag(TestFlag::WriteInputsBack)) {
             std::printf("Info: 'Fix costs':\n");
             fixCosts.printMatrix();
         }
@@ -172,7 +180,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
     for (int r = 0; r < numberObjects; ++r)
         distrib.setValue(0, distribLeadingColumns + numberSexAgeGroups + r, assetLottery.getValue(r, 0));
 
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf(" Test1  --> :  Writing cluster to file: %s\n", testFileName().c_str());
         writeToFile(testFileName());
     }
@@ -232,19 +240,17 @@ void cluster::readAssetsFromFile() {
                                          : "value in asset matrix";
             checkScan(std::fscanf(f, "%lf", &v), label);
             if (c == 1 && std::trunc(v) != popId) {
-                setErrorMessage("Error in cluster[%d][%d] - readAssetsFromFile()\nFound inconsistent popID[%d]\n", popId,
+                fail("Error in cluster[%d][%d] - readAssetsFromFile()\nFound inconsistent popID[%d]\n", popId,
                                 cluId, idForMessage(v));
-                exitWithError();
             }
             if (c == 2 && std::trunc(v) != cluId) {
-                setErrorMessage("Error in cluster[%d][%d] - readAssetsFromFile()\nFound inconsistent cluID[%d]\n", popId,
+                fail("Error in cluster[%d][%d] - readAssetsFromFile()\nFound inconsistent cluID[%d]\n", popId,
                                 cluId, idForMessage(v));
-                exitWithError();
             }
             assetMatrix.setValue(r, c, v);
         }
     }
-    if (getTestFlag(1))
+    if (getTestFlag(TestFlag::WriteInputsBack))
         writeAssetsRead(std::string(OUTDIR()) + "/out/test/" + getSimulationName() + "AssetsRead" +
                         std::to_string(popId) + "_" + std::to_string(cluId) + ".tst");
 }
@@ -252,8 +258,7 @@ void cluster::readAssetsFromFile() {
 void cluster::writeAssetsRead(const std::string& path) const {
     FileHandle out(std::fopen(path.c_str(), "w"));
     if (!out) {
-        setErrorMessage("Error when opening %s\n", path.c_str());
-        exitWithError();
+        fail("Error when opening %s\n", path.c_str());
     }
     assetMatrix.write(out.get());
 }
@@ -261,7 +266,7 @@ void cluster::writeAssetsRead(const std::string& path) const {
 void cluster::countGeneratedAgent() {
     ++numberAgentsGenerated;
     if (numberAgentsGenerated > numberAgentsInCluster) {
-        if (getTestFlag(34))
+        if (getTestFlag(TestFlag::TraceInputReading))
             std::printf(" Cluster size inconsistent.  Expected: %d Got: %d\n", numberAgentsInCluster,
                         numberAgentsGenerated);
         enlargeDistrib();
@@ -269,7 +274,7 @@ void cluster::countGeneratedAgent() {
 }
 
 void cluster::enlargeDistrib() {
-    if (getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
         setErrorMessage(
             "\nWarning: data of cluster[%d][%d] inconsistent with input file\nInfo: MatrixDouble 'distrib' will be "
             "enlarged\n",
@@ -302,8 +307,7 @@ double cluster::getFixCost(double sizeMeasure, double area) const {
 int cluster::getLotteryRowOfObject(int objectID) const {
     for (int r = 0; r < assetLottery.rows(); ++r)
         if (static_cast<int>(assetLottery.getValue(r, 0)) == objectID) return r;
-    setErrorMessage("Error: No object[%d] found in lottery matrix[%s]\n", objectID, fileName.c_str());
-    exitWithError();
+    fail("Error: No object[%d] found in lottery matrix[%s]\n", objectID, fileName.c_str());
 }
 
 int cluster::getLotteryRowOfType(int typeCode) const {
@@ -315,8 +319,7 @@ int cluster::getLotteryRowOfType(int typeCode) const {
 int cluster::getAssetRowOfFarmstead(int fstID) const {
     for (int r = 1; r < assetMatrix.rows(); ++r)
         if (static_cast<int>(assetMatrix.getValue(r, 5)) == fstID) return r;
-    setErrorMessage("Error: No farmstead[%d] found in asset matrix of cluster[%d][%d]\n", fstID, popId, cluId);
-    exitWithError();
+    fail("Error: No farmstead[%d] found in asset matrix of cluster[%d][%d]\n", fstID, popId, cluId);
 }
 
 double cluster::drawFromLottery(const MatrixDouble& matrix, int row, int firstColumn, int stages) const {
@@ -327,7 +330,7 @@ double cluster::drawFromLottery(const MatrixDouble& matrix, int row, int firstCo
         vals[static_cast<std::size_t>(i)] = matrix.getValue(row, firstColumn + 2 * i + 1);
     }
     const double result = drawLottery(stages, upps.data(), vals.data());
-    if (getTestFlag(1)) std::printf("Random assignment for object in row[%d]: %f\n", row, result);
+    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Random assignment for object in row[%d]: %f\n", row, result);
     return result;
 }
 
@@ -369,9 +372,8 @@ int cluster::openDistribRow(int agentID, int sectorID) {
 
 void cluster::checkDistribRow(int agentID, int sectorID, int row) const {
     if (row >= distrib.rows()) {
-        setErrorMessage(
+        fail(
             "Error Agent[%d][%d] in Cluster[%d][%d]: Matrix overflow\nlastRow[%d] -- number of rows in 'distrib'[%d]\n",
             agentID, sectorID, popId, cluId, row, distrib.rows());
-        exitWithError();
     }
 }

@@ -38,8 +38,7 @@ std::string networkEchoName(int networkId) {
 FileHandle openForWriting(const std::string& path) {
     FileHandle out(std::fopen(path.c_str(), "w"));
     if (!out) {
-        setErrorMessage("Error when writing %s\n", path.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", path.c_str());
     }
     return out;
 }
@@ -47,7 +46,7 @@ FileHandle openForWriting(const std::string& path) {
 
 // A failed scan first writes the catalogue read so far under test flag 1.
 void s_liste::scan(int result, const char* label) const {
-    if (result <= 0 && getTestFlag(1)) {
+    if (result <= 0 && getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string echo = networkEchoName(networkId);
         std::printf(" Test1  --> :  Writing network to file: %s\n", echo.c_str());
         writeToFile(echo);
@@ -88,15 +87,14 @@ void s_liste::readObject(std::FILE* in, investmentObject& o) {
 
 void s_liste::readInputFromFile(const std::string& path) {
     setNumVarsRead(0);
-    if (getTestFlag(1)) std::printf(" Test1  --> :  Reading network from file: %s\n", path.c_str());
+    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading network from file: %s\n", path.c_str());
     fileExists(path, true);
     FileHandle in = openOrExit(path, "r");
 
     int numObjects = 0;
     scan(std::fscanf(in.get(), "%d", &numObjects), "numInvestmentObjects");
     if (numObjects < 0) {
-        setErrorMessage("Error: Not enough memory for 'investmentObjectsInNetwork'\n");
-        exitWithError();
+        fail("Error: Not enough memory for 'investmentObjectsInNetwork'\n");
     }
     catalogue.objects.clear();
     hasDisinvest = false;
@@ -104,7 +102,7 @@ void s_liste::readInputFromFile(const std::string& path) {
         catalogue.objects.emplace_back();
         investmentObject& o = catalogue.objects.back();
         readObject(in.get(), o);
-        if (getTestFlag(34)) {
+        if (getTestFlag(TestFlag::TraceInputReading)) {
             std::printf("Object name: %s\n", o.name.c_str());
             std::printf(
                 "ObjID[%d] InnID[%d] typ[%d] div[%d] pp[%f] nn[%d] soil[%d] min[%f] col[%d] row[%d] yrow[%d] rhs[%f] "
@@ -114,14 +112,13 @@ void s_liste::readInputFromFile(const std::string& path) {
                 o.availableUntil);
         }
         if (o.lifeSpan < 1) {
-            setErrorMessage("Error Segment[%s]: Object[%d] with inconsistent life time\n", path.c_str(), o.objectID);
-            exitWithError();
+            fail("Error Segment[%s]: Object[%d] with inconsistent life time\n", path.c_str(), o.objectID);
         }
     }
     in.reset();
     catalogue.index();
 
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string echo = networkEchoName(networkId);
         std::printf(" Test1  --> :  Writing network to file: %s\n", echo.c_str());
         writeToFile(echo);
@@ -152,7 +149,7 @@ void s_liste::writeToFile(const std::string& path) const {
 void s_liste::readInvestmentsAttachedToLand() {
     const std::string name = fullTevraFilename(4, 1133, -1, -1, -1, -1, -1, -1);
     setNumVarsRead(0);
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf(
             " Test1  --> :  Reading information on investment objects that can be attached to land from file: %s\n",
             name.c_str());
@@ -172,23 +169,22 @@ void s_liste::readInvestmentsAttachedToLand() {
         // stops the run.
         const int index = findObjectIndex(objectID);
         if (index < 0) {
-            setErrorMessage(
+            fail(
                 "Error when reading InvestmentsAttachedToLand: ObjectID %d in row %d not found in network %d!\n",
                 objectID, r, networkId);
-            exitWithError();
         }
         investmentObject& o = catalogue.objects[static_cast<std::size_t>(index)];
         std::snprintf(label, sizeof label, "plotCapacitySlot of objectID %d, row %d", objectID, r);
         checkScanResult(std::fscanf(in.get(), "%d", &o.plotCapacitySlot), label);
         std::snprintf(label, sizeof label, "plotCapacityUsed of objectID %d, row %d", objectID, r);
-        checkScanResult(std::fscanf(in.get(), "%lf", &o.plotCapacityUsed), label);
+        o.plotCapacityUsed = scanCheckedDouble(in.get(), label);
         std::snprintf(label, sizeof label, "canBeAttachedToRentedPlot of objectID %d, row %d", objectID, r);
         checkScanResult(std::fscanf(in.get(), "%d", &o.canBeAttachedToRentedPlot), label);
         std::snprintf(label, sizeof label, "compensationIfPlotReturnedToOwner of objectID %d, row %d", objectID, r);
-        checkScanResult(std::fscanf(in.get(), "%lf", &o.compensationIfPlotReturnedToOwner), label);
+        o.compensationIfPlotReturnedToOwner = scanCheckedDouble(in.get(), label);
     }
     in.reset();
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf(
             " Test1  --> :  Finished reading information on investment objects that can be attached to land from "
             "file: %s\n",
@@ -198,7 +194,7 @@ void s_liste::readInvestmentsAttachedToLand() {
 
 void s_liste::readPerennialBonus(const std::string& path) {
     setNumVarsRead(0);
-    if (getTestFlag(1)) std::printf(" Test1  --> :  Reading: %s\n", path.c_str());
+    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading: %s\n", path.c_str());
     FileHandle in = openOrExit(path, "r");
     checkScanResult(std::fscanf(in.get(), "%d", &bonusAge), "PerennialBonus, bonus age");
     checkScanResult(std::fscanf(in.get(), "%d", &bonusDuration), "PerennialBonus, bonus duration");
@@ -206,7 +202,7 @@ void s_liste::readPerennialBonus(const std::string& path) {
     for (int id = 0; id < numSegments; ++id) {
         std::snprintf(label, sizeof label, "PerennialBonus, income transfer, segment[%d][%d]", networkId, id);
         double transfer = 0.0;
-        checkScanResult(std::fscanf(in.get(), "%lf", &transfer), label);
+        transfer = scanCheckedDouble(in.get(), label);
         if (segment* s = getSegment(id)) s->setIncomeTransfer(transfer);
     }
 }
@@ -220,11 +216,10 @@ void s_liste::initInnovations() {
             maximum = std::max(maximum, o.innovationID);
         }
         if (minimum < -1) {
-            setErrorMessage(
+            fail(
                 "Error in network[%d]: inconsistent innovation ID\nFound minimum value of %d; value cannot be smaller "
                 "than -1\nCheck network input file\n",
                 networkId, minimum);
-            exitWithError();
         }
         if (maximum > 10000) {
             setErrorMessage(
@@ -236,11 +231,10 @@ void s_liste::initInnovations() {
         int largestSoFar = catalogue.objects.front().innovationID;
         for (const investmentObject& o : catalogue.objects) {
             if (o.innovationID < largestSoFar) {
-                setErrorMessage(
+                fail(
                     "Error: investment objects of network[%d] in wrong order\nObjects must be sorted with ascending "
                     "innovation ID\nCheck network input file\n",
                     networkId);
-                exitWithError();
             }
             largestSoFar = o.innovationID;
         }
@@ -254,10 +248,9 @@ void s_liste::initInnovations() {
         if (o.innovationID >= 0) previous = o.innovationID;
     }
     const int rounds = catalogue.setup.numRoundsOfFirstMarket ? catalogue.setup.numRoundsOfFirstMarket() : 0;
-    if (getTestFlag(1)) std::printf("Network[%d]: NumInnov[%d] SimRuns[%d]\n", networkId, numInnovations, rounds);
+    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Network[%d]: NumInnov[%d] SimRuns[%d]\n", networkId, numInnovations, rounds);
     if (rounds < 1) {
-        setErrorMessage("Error: Number of simulation runs is %d\nCheck market price input file\n", rounds);
-        exitWithError();
+        fail("Error: Number of simulation runs is %d\nCheck market price input file\n", rounds);
     }
     for (MatrixDouble* table : {&users, &area, &totalGM, &valueAdd}) {
         table->allocate(rounds + 1, numInnovations + 1);
@@ -266,7 +259,7 @@ void s_liste::initInnovations() {
     }
     catalogue.objectIdsPerInnovation.clear();
     if (numInnovations == 0) {
-        if (getTestFlag(1)) std::printf("Info: No innovations found in network[%d]\n", networkId);
+        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Info: No innovations found in network[%d]\n", networkId);
         return;
     }
     catalogue.objectIdsPerInnovation.reserve(static_cast<std::size_t>(numInnovations));
@@ -296,10 +289,9 @@ double s_liste::getAnnuityOfObject(int index, double size, double rate) const {
 int s_liste::getIndexOfInvestmentObject(int objectID) const {
     const int index = findObjectIndex(objectID);
     if (index < 0) {
-        setErrorMessage(
+        fail(
             "Error network[%d] in <getIndexOfInvestmentObject>\nCannot find index of investment object[%d]\n",
             networkId, objectID);
-        exitWithError();
     }
     return index;
 }
@@ -307,8 +299,7 @@ int s_liste::getIndexOfInvestmentObject(int objectID) const {
 int s_liste::getInnovationIdOfObject(int objectID) const {
     const int index = catalogue.findLastObjectIndex(objectID);
     if (index < 0) {
-        setErrorMessage("Error: innovationID not found for object[%d] in network[%d]\n", objectID, networkId);
-        exitWithError();
+        fail("Error: innovationID not found for object[%d] in network[%d]\n", objectID, networkId);
     }
     return catalogue.objects[static_cast<std::size_t>(index)].innovationID;
 }
@@ -374,8 +365,7 @@ segment* s_liste::getSegment(int segmentId) const {
 
 namespace {
 [[noreturn]] void segmentNotFound(int segmentId, int networkId) {
-    setErrorMessage("Error1: Segment[%d] not found in network[%d]\n", segmentId, networkId);
-    exitWithError();
+    fail("Error1: Segment[%d] not found in network[%d]\n", segmentId, networkId);
 }
 }  // namespace
 

@@ -20,8 +20,7 @@ namespace {
 FileHandle openForWriting(const std::string& path) {
     FileHandle out(std::fopen(path.c_str(), "w"));
     if (!out) {
-        setErrorMessage("Error when writing %s\n", path.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", path.c_str());
     }
     return out;
 }
@@ -46,8 +45,7 @@ const investmentObject* segment::findObject(int objectID) const {
 }
 
 void segment::objectNotFound(const char* format, int objectID) const {
-    setErrorMessage(format, objectID, networkId);
-    exitWithError();
+    fail(format, objectID, networkId);
 }
 
 int segment::getRowOfObject(int objectID) const {
@@ -72,8 +70,7 @@ int segment::getObjectIdOfOutput(double value) const {
         if (o.RhsValue == value && o.objectID != -1) return o.objectID;
         if (o.RhsValue == value) break;
     }
-    setErrorMessage("Error: no valid object for output[%f]\n in 'investmentObjectsInNetwork'[%d]\n", value, networkId);
-    exitWithError();
+    fail("Error: no valid object for output[%f]\n in 'investmentObjectsInNetwork'[%d]\n", value, networkId);
 }
 
 int segment::getObjectIdOfPurchasePrice(double price) const {
@@ -81,9 +78,8 @@ int segment::getObjectIdOfPurchasePrice(double price) const {
         if (o.purPrice == price && o.objectID != -1) return o.objectID;
         if (o.purPrice == price) break;
     }
-    setErrorMessage("Error: no valid object for purchase price[%f]\n in 'investmentObjectsInNetwork'[%d]\n", price,
+    fail("Error: no valid object for purchase price[%f]\n in 'investmentObjectsInNetwork'[%d]\n", price,
                     networkId);
-    exitWithError();
 }
 
 int segment::getObjectIdOfType(int type) const {
@@ -137,9 +133,8 @@ const investmentObject& segment::getObject(int objectID) const {
 namespace {
 double soilEntry(const std::vector<double>& values, int soil, const char* name, int networkId, int segmentId) {
     if (soil < 0 || soil >= static_cast<int>(values.size())) {
-        setErrorMessage("Error: soil type[%d] has no entry in '%s' of segment[%d][%d]\n", soil, name, networkId,
+        fail("Error: soil type[%d] has no entry in '%s' of segment[%d][%d]\n", soil, name, networkId,
                         segmentId);
-        exitWithError();
     }
     return values[static_cast<std::size_t>(soil)];
 }
@@ -165,9 +160,8 @@ int segment::getIndexOfInnovation(int innovationID) const {
     for (std::size_t k = 0; k < innovationsInSegment.size(); ++k) {
         if (innovationsInSegment[k].innovationID == innovationID) return static_cast<int>(k);
     }
-    setErrorMessage("Error: innovation[%d] not found\nin 'innovationsInSegment'[%d][%d]\n", innovationID, networkId,
+    fail("Error: innovation[%d] not found\nin 'innovationsInSegment'[%d][%d]\n", innovationID, networkId,
                     segmentId);
-    exitWithError();
 }
 
 int segment::isInnovationAccessible(int innovationID) const {
@@ -176,9 +170,8 @@ int segment::isInnovationAccessible(int innovationID) const {
 
 void segment::makeInnovationAccessible(int period, int index, int mode, double exposure) {
     if (index < 0 || index >= getNumberOfInnovations()) {
-        setErrorMessage("Error for innovation with index[%d]\nThere are %d innovations listed for segment[%d][%d]\n",
+        fail("Error for innovation with index[%d]\nThere are %d innovations listed for segment[%d][%d]\n",
                         index, getNumberOfInnovations(), networkId, segmentId);
-        exitWithError();
     }
     innovationInSegment& row = innovationsInSegment[static_cast<std::size_t>(index)];
     row.exposure = exposure;
@@ -192,16 +185,15 @@ void segment::makeInnovationAccessible(int period, int index, int mode, double e
         case 2: open = fromX && reached; break;
         case 3: open = fromX; break;
         default:
-            setErrorMessage(
+            fail(
                 "Error in 'PopulationNetworkSegment\nNon-valid mode of innovation communication[%d]\nCheck basic data "
                 "input file\n",
                 mode);
-            exitWithError();
     }
     if (!open) return;
     row.accessible = 1;
     updateAccessToPermanentCrop(index);
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf("Innovation with ID[%d] now accessible in segment[%d][%d] \n", row.innovationID, networkId,
                     segmentId);
     }
@@ -212,7 +204,7 @@ void segment::makeInnovationAccessible(int period, int index, int mode, double e
 // ---------------------------------------------------------------------------
 
 void segment::scan(int result, const char* label) const {
-    if (result <= 0 && getTestFlag(1)) {
+    if (result <= 0 && getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string echo = testFileName("Segm", networkId, segmentId);
         std::printf(" Test1  --> :  Writing segment to file: %s\n", echo.c_str());
         writeToFile(echo);
@@ -233,12 +225,11 @@ void segment::checkInnovationRows() const {
     const std::size_t n = std::min(expected.size(), innovationsInSegment.size());
     for (std::size_t k = 0; k < n; ++k) {
         if (innovationsInSegment[k].innovationID != expected[k]) {
-            setErrorMessage(
+            fail(
                 "Error in segment file '%s'\nInnovation row[%d] lists innovation[%d] where innovation[%d] of "
                 "network[%d] is expected\nRows must follow the network's innovations in ascending order of "
                 "innovation ID\n",
                 fileName.c_str(), static_cast<int>(k), innovationsInSegment[k].innovationID, expected[k], networkId);
-            exitWithError();
         }
     }
 }
@@ -246,7 +237,7 @@ void segment::checkInnovationRows() const {
 void segment::readInputFromFile() {
     const NetworkSetup& setup = network.setup;
     setNumVarsRead(0);
-    if (getTestFlag(1)) std::printf(" Test1  --> :  Reading segment from file: %s\n", fileName.c_str());
+    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading segment from file: %s\n", fileName.c_str());
     fileExists(fileName, true);
     FileHandle in = openOrExit(fileName, "r");
     std::FILE* f = in.get();
@@ -265,8 +256,7 @@ void segment::readInputFromFile() {
     int numberOfInnovations = 0;
     scan(std::fscanf(f, "%d", &numberOfInnovations), "numberOfInnovations");
     if (numberOfInnovations < 0) {
-        setErrorMessage("Error: Not enough memory for 'innovationsInSegment'\n");
-        exitWithError();
+        fail("Error: Not enough memory for 'innovationsInSegment'\n");
     }
     innovationsInSegment.clear();
     for (int k = 0; k < numberOfInnovations; ++k) {
@@ -287,7 +277,7 @@ void segment::readInputFromFile() {
     }
     in.reset();
 
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string echo = testFileName("Segm", networkId, segmentId);
         std::printf(" Test1  --> :  Writing segment to file: %s\n", echo.c_str());
         writeToFile(echo);
@@ -429,7 +419,7 @@ void segment::initAvailablePermanentCrops() {
         }
         ++j;
     }
-    if (getTestFlag(1)) writeRegistryToFile(testFileName("AvailablePermanentCropsInSegment", networkId, segmentId));
+    if (getTestFlag(TestFlag::WriteInputsBack)) writeRegistryToFile(testFileName("AvailablePermanentCropsInSegment", networkId, segmentId));
 }
 
 void segment::updateAvailablePermanentCrops() {
@@ -449,7 +439,7 @@ void segment::updateAvailablePermanentCrops() {
         }
         ++j;
     }
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         writeRegistryToFile(testFileName(std::to_string(getCurrentPeriod()) + "UpdatedPermanentCropsInSegment",
                                          networkId, segmentId));
     }
@@ -474,9 +464,8 @@ void segment::updateProductionCostsOfAvailablePermanentCrops() {
 void segment::updateAccessToPermanentCrop(int index) {
     const std::vector<MatrixDouble>& perInnovation = network.objectIdsPerInnovation;
     if (perInnovation.empty()) {
-        setErrorMessage(
+        fail(
             "Error in <segment::updateAccessToPermanentCrop>\nCannot retrieve pointer to 'objectIdsPerInnovation'\n");
-        exitWithError();
     }
     // A row beyond the network's innovations has no objects.
     if (index < 0 || index >= static_cast<int>(perInnovation.size())) return;

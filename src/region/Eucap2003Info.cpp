@@ -14,12 +14,11 @@ void Eucap2003Info::readFromFile(const std::string& fileName) {
     grasslandEntitlements.clear();
     referenceAmounts.clear();
     setNumVarsRead(0);
-    if (getTestFlag(1)) std::printf(" Test1  --> :  Reading: %s\n", fileName.c_str());
+    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading: %s\n", fileName.c_str());
     FileHandle file;
     if (fileExists(fileName)) file.reset(std::fopen(fileName.c_str(), "r"));
     if (!file) {
-        setErrorMessage("Error when opening %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when opening %s\n", fileName.c_str());
     }
     std::FILE* in = file.get();
     year = scanCheckedInt(in, "EUCAP2003, year");
@@ -42,8 +41,7 @@ void Eucap2003Info::readFromFile(const std::string& fileName) {
         const int n = tpl != nullptr ? tpl->getNumCols() : 0;
         for (const auto& c : columns) {
             if (c.column < 0 || c.column > n - 1) {
-                setErrorMessage("Error in %s : %s out of bounds\n", fileName.c_str(), c.name);
-                exitWithError();
+                fail("Error in %s : %s out of bounds\n", fileName.c_str(), c.name);
             }
         }
     }
@@ -52,10 +50,9 @@ void Eucap2003Info::readFromFile(const std::string& fileName) {
     readEntitlements(in, fileName, "EUCAP2003, numArable", "arable", arableEntitlements);
     readEntitlements(in, fileName, "EUCAP2003, numGrassland", "grassland", grasslandEntitlements);
     if (arableEntitlements.empty() || grasslandEntitlements.empty()) {
-        setErrorMessage(
+        fail(
             "Error in EUCAP2003: You should provide at least one entitlement for grassland and one for arable "
             "land\n");
-        exitWithError();
     }
 }
 
@@ -65,9 +62,8 @@ void Eucap2003Info::readEntitlements(std::FILE* in, const std::string& fileName,
     // Each line holds two values: a count the file cannot hold is refused
     // before anything is read for it.
     if (count > 0 && !fileCanHold(in, 2LL * count)) {
-        setErrorMessage("Error in %s : number of %s entitlements[%d] exceeds the file\n", fileName.c_str(), kind,
+        fail("Error in %s : number of %s entitlements[%d] exceeds the file\n", fileName.c_str(), kind,
                         count);
-        exitWithError();
     }
     for (int line = 0; line < count; ++line) {
         const std::string valueLabel = formatText("EUCAP2003, value field, %s entitlements line %d", kind, line);

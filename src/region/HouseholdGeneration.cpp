@@ -25,8 +25,7 @@ namespace {
 FileHandle openDiagnostic(const std::string& name) {
     FileHandle f(std::fopen(name.c_str(), "w"));
     if (!f) {
-        setErrorMessage("Error when writing %s\n", name.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", name.c_str());
     }
     return f;
 }
@@ -49,15 +48,14 @@ void b_liste::initializeHouseholdsFromClusters() {
     const std::string out = std::string(OUTDIR()) + "/out/";
     FileHandle households;
     FileHandle initialization;
-    if (getTestFlag(68) || getTestFlag(65)) households = openDiagnostic(out + "test/Households" + c + ".tst");
-    if (getTestFlag(64)) {
+    if (getTestFlag(TestFlag::AssetLotteryLogs) || getTestFlag(TestFlag::HouseholdUpdatesOnScreen)) households = openDiagnostic(out + "test/Households" + c + ".tst");
+    if (getTestFlag(TestFlag::WriteHouseholdEvents)) {
         initialization = openDiagnostic(out + getSimulationName() + "HouseholdInitialization" + c + ".tst");
         FileHandle randomNumbers = openDiagnostic(out + getSimulationName() + "HouseholdRandomNumbersInit" + c + ".tst");
         std::fprintf(randomNumbers.get(), "hhID\tpID\tmemberBitCode\tEvent\tEventNumber\tRandomDraw\n");
     }
     if (Firstbetrieb == nullptr) {
-        setErrorMessage("Error when assigning assets to agents\nNo active sectors, no agents created\n");
-        exitWithError();
+        fail("Error when assigning assets to agents\nNo active sectors, no agents created\n");
     }
     FirstMarketFacts market;
     if (const markt* first = farmServices.market(0)) {
@@ -83,8 +81,7 @@ void b_liste::initializeHouseholdsFromClusters() {
                                  : nullptr;
         auto* origin = pop ? dynamic_cast<ccluster*>(pop->getCluster(clusterID)) : nullptr;
         if (origin == nullptr) {
-            setErrorMessage("Error in 'b_liste': dynamic_cast failed\n");
-            exitWithError();
+            fail("Error in 'b_liste': dynamic_cast failed\n");
         }
         const s_liste* networkList = network >= 0 && network < static_cast<int>(networkLists.size())
                                          ? networkLists[static_cast<std::size_t>(network)].get()
@@ -94,22 +91,19 @@ void b_liste::initializeHouseholdsFromClusters() {
         // asset generation does first.
         segment* own = networkList ? networkList->getSegment(household->getSegmentID()) : nullptr;
         if (own == nullptr) {
-            setErrorMessage("Error for agent[%d]: Cannot retrieve pointer to segment[%d]\n", household->getFstID(),
+            fail("Error for agent[%d]: Cannot retrieve pointer to segment[%d]\n", household->getFstID(),
                             household->getSegmentID());
-            exitWithError();
         }
         household->setSegment(own);
         origin->assignCharacteristicsToAgent(*household, *networkList, market);
         const segment* held = household->getSegment();
         if (held == nullptr || held->getSegmentId() != household->getSegmentID()) {
-            setErrorMessage("Error: segID[%d] of agent inconsistent with segID[%d] of pointer\n",
+            fail("Error: segID[%d] of agent inconsistent with segID[%d] of pointer\n",
                             household->getSegmentID(), held ? held->getSegmentId() : -1);
-            exitWithError();
         }
         const segment* found = networkList->getSegment(household->getSegmentID());
         if (found == nullptr) {
-            setErrorMessage("Error: Segment[%d] not part of network[%d]\n", household->getSegmentID(), network);
-            exitWithError();
+            fail("Error: Segment[%d] not part of network[%d]\n", household->getSegmentID(), network);
         }
         household->setPtrToInvestmentObjects(&networkList->getInvestmentObjects());
         SegmentParameterPointers values;
@@ -127,7 +121,7 @@ void b_liste::initializeHouseholdsFromClusters() {
     }
     households.reset();
     initialization.reset();
-    if (getTestFlag(1)) printList();
+    if (getTestFlag(TestFlag::WriteInputsBack)) printList();
 }
 
 void b_liste::lotteryInitialEndowments() {
@@ -135,8 +129,7 @@ void b_liste::lotteryInitialEndowments() {
                              std::to_string(catchmentIndex) + ".tst";
     std::ofstream out(name, std::ios::trunc);
     if (!out) {
-        setErrorMessage("Error opening %s\n", name.c_str());
-        exitWithError();
+        fail("Error opening %s\n", name.c_str());
     }
     const bool irrigation = getWithIrrigation() != 0;
     const int months = getNumIrrigationMonths();

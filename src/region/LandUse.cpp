@@ -22,7 +22,7 @@ void b_liste::aggregateLandUseBySector(int r, const std::vector<int>& columnIDs,
                                        const std::vector<std::string>& columnNames, const std::string& fileName,
                                        int numberOfSectors) {
     const int c = numberOfSectors;
-    const bool trace = getTestFlag(32);
+    const bool trace = getTestFlag(TestFlag::ExportSectorLandUse);
     if (trace)
         std::cout << "    ... Allocating matrix for aggregated land uses:\n        numberOfCroppingActivities r=" << r
                   << "\n        numUserAssociations c=" << c << std::endl;
@@ -42,7 +42,7 @@ void b_liste::aggregateLandUseBySector(int r, const std::vector<int>& columnIDs,
 }
 
 void b_liste::sumLandUseBySector(MatrixDouble& matrix) {
-    const bool trace = getTestFlag(32);
+    const bool trace = getTestFlag(TestFlag::ExportSectorLandUse);
     matrix.resizeAndFill(matrix.rows(), matrix.cols(), 0.0);
     std::vector<int> households(static_cast<std::size_t>(matrix.cols()), 0);
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
@@ -76,8 +76,8 @@ void b_liste::writeLandUseBySectorTable(const MatrixDouble& matrix, const std::v
     types.setValue(0, 0, 3.0);
     types.setValue(0, 1, 2.0);
     for (int s = 0; s < c; ++s) names.push_back(std::to_string(s));
-    if (getTestFlag(34)) std::cout << "          Start sector values in column: " << 3 << std::endl;
-    if (getTestFlag(32)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) std::cout << "          Start sector values in column: " << 3 << std::endl;
+    if (getTestFlag(TestFlag::ExportSectorLandUse)) {
         std::cout << "         ... allocating tableTemp.\n             rows: " << rows << "\n             cols: " << c + 3
                   << std::endl;
         types.printWithPrecision();
@@ -95,10 +95,10 @@ void b_liste::writeLandUseBySectorTable(const MatrixDouble& matrix, const std::v
         }
         table.setValue(j, 2, sum);
     }
-    if (getTestFlag(60) || getTestFlag(12))
+    if (getTestFlag(TestFlag::Livestock) || getTestFlag(TestFlag::TraceRun))
         std::cout << "Saving land use, aggregated by sector. Filename: " << fileName << std::endl;
     table.writeFilteredToFile(fileName, "Sum", 0.0);
-    if (getTestFlag(32) || getTestFlag(12) || getTestFlag(34))
+    if (getTestFlag(TestFlag::ExportSectorLandUse) || getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading))
         std::cout << " -----------------------------\n Written to file: \n Land uses, aggregated at sector level, for "
                      "catchment: "
                   << catchmentIndex << "\n Filename: " << fileName << std::endl;
@@ -106,11 +106,10 @@ void b_liste::writeLandUseBySectorTable(const MatrixDouble& matrix, const std::v
 
 void b_liste::writeAgentSolutionsOfMonth() {
     const std::string name = fullTevraFilename(14, 1107, catchmentIndex, getCurrentPeriod(), CURRENTMODELMONTH(), 0, 0, 0);
-    if (getTestFlag(12) || getTestFlag(34)) std::cout << "Saving file: " << name << std::endl;
+    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading)) std::cout << "Saving file: " << name << std::endl;
     const FileHandle file(std::fopen(name.c_str(), "w"));
     if (!file) {
-        setErrorMessage("Error when writing %s\n", name.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", name.c_str());
     }
     writeIrrigationTraceHeader(file.get());
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {

@@ -47,8 +47,8 @@ std::string inputFile(const char* stem, int a, int b) {
 // ------------------------------------------------ first part of the input
 
 void region::readFirstPartOfInputFiles() {
-    const bool t34 = getTestFlag(34);
-    const bool exogenousLandUse = getTestFlag(69);
+    const bool t34 = getTestFlag(TestFlag::TraceInputReading);
+    const bool exogenousLandUse = getTestFlag(TestFlag::ExogenousLandUse);
     SettingsHandler& s = settings();
     if (t34) std::printf("\n--------------------------------------------------------\n  test34 --> INPUT FILES ARE BEING READ \n\n");
     if (getLandmMdl() > 0) readLandMarketParameters();
@@ -84,8 +84,7 @@ void region::readFirstPartOfInputFiles() {
         for (int k = 0; k < getNumMarkets(); ++k) {
             const std::string name = s.getFullTevraFilename(8, 1104, -1, -1, -1, 2, k, -1);
             if (k > 0) {
-                setErrorMessage("Error: multiple markets not yet implemented for other farm agents\n");
-                exitWithError();
+                fail("Error: multiple markets not yet implemented for other farm agents\n");
             }
             readTemplate(2, 0, name);
         }
@@ -94,8 +93,7 @@ void region::readFirstPartOfInputFiles() {
         for (int l = 0; l < getNumMarkets(); ++l) {
             const std::string name = s.getFullTevraFilename(8, 1104, -1, -1, -1, 3, l, -1);
             if (l > 0) {
-                setErrorMessage("Error: multiple markets not yet implemented for producer organizations\n");
-                exitWithError();
+                fail("Error: multiple markets not yet implemented for producer organizations\n");
             }
             readTemplate(3, 0, name);
         }
@@ -123,8 +121,7 @@ void region::readFirstPartOfInputFiles() {
         for (int seg = 0; seg < getSegAnzahl(); ++seg) {
             const std::string name = inputFile(exogenousLandUse ? "ExLuSeg" : "Segment", m, seg);
             if (!fileExists(name)) {
-                setErrorMessage("Error: Cannot find input file\n%s\n", name.c_str());
-                exitWithError();
+                fail("Error: Cannot find input file\n%s\n", name.c_str());
             }
             network.addSegment(name);
         }
@@ -166,20 +163,20 @@ void region::readFirstPartOfInputFiles() {
 void region::readRegionFile() {
     SettingsHandler& s = settings();
     if (getTypeNruAssign() == 2) readDatFileSoilToNRU(s.getFullTevraFilename(4, 1131, -1, -1, -1, -1, -1, -1));
-    const std::string name = getTestFlag(30) ? s.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
+    const std::string name = getTestFlag(TestFlag::ReadCouplingData) ? s.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
                                              : s.getFullTevraFilename(4, 1114, -1, -1, -1, -1, -1, -1);
-    if (getTestFlag(25)) std::printf("Reading region file: %s\n", name.c_str());
+    if (getTestFlag(TestFlag::SectorConstruction)) std::printf("Reading region file: %s\n", name.c_str());
     readRegionDatFileAndInitSectors(name);
     if (getWithIrrigation() != 0) {
-        if (getTestFlag(34))
+        if (getTestFlag(TestFlag::TraceInputReading))
             std::printf(" ----------------------------\n ---> Initializing irrigation-related data at catchment "
                         "level\n");
         initializeCatchmentNirtAndInflows();
         for (int c = 0; c < getNumSubcatch(); ++c) table.catchments[static_cast<std::size_t>(c)]->readIrrigationMethods();
     }
-    if (getTestFlag(34)) pauseAtCheckpoint(34);
+    if (getTestFlag(TestFlag::TraceInputReading)) pauseAtCheckpoint(34);
     readCatchmentGisFiles();
-    if (getTestFlag(25)) {
+    if (getTestFlag(TestFlag::SectorConstruction)) {
         for (int c = 0; c < getNumSubcatch(); ++c)
             for (int k = 0; k < table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors(); ++k)
                 if (sector* sec = table.getSector(c, k)) sec->printLandscapeAll();
@@ -204,23 +201,20 @@ std::vector<int> readSectorsToDeactivate() {
     int count = 0;
     const int result = scanInt(file.get(), count);
     if (result != 1) {
-        setErrorMessage("Error in <readRegionDatFileAndInitSectors>\nFailed[%d] when reading 'numSectorsToDeactivate'\n",
+        fail("Error in <readRegionDatFileAndInitSectors>\nFailed[%d] when reading 'numSectorsToDeactivate'\n",
                         result);
-        exitWithError();
     }
     if (count <= 0) return ids;
     if (!fileCanHold(file.get(), count)) {
-        setErrorMessage("Error in <readRegionDatFileAndInitSectors>\nnumSectorsToDeactivate[%d] exceeds the file %s\n",
+        fail("Error in <readRegionDatFileAndInitSectors>\nnumSectorsToDeactivate[%d] exceeds the file %s\n",
                         count, name.c_str());
-        exitWithError();
     }
     MatrixDouble list(count, 1);
     if (list.readValuesChecked(file.get(), count, 1) != 0) {
-        setErrorMessage("Error in <readRegionDatFileAndInitSectors>\nFailed when reading the %d GIS IDs of %s\n",
+        fail("Error in <readRegionDatFileAndInitSectors>\nFailed when reading the %d GIS IDs of %s\n",
                         count, name.c_str());
-        exitWithError();
     }
-    if (getTestFlag(1))
+    if (getTestFlag(TestFlag::WriteInputsBack))
         list.writeToFile(formatText("%s/out/test/%s_SectorsToDeactivate.tst", getOUTDIR(), getSimulationName()));
     for (int i = 0; i < count; ++i) ids.push_back(static_cast<int>(list.getValue(i, 0)));
     return ids;
@@ -229,19 +223,18 @@ std::vector<int> readSectorsToDeactivate() {
 
 int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
     std::vector<int> deactivate;
-    if (getTestFlag(29)) deactivate = readSectorsToDeactivate();
+    if (getTestFlag(TestFlag::DeactivateSectors)) deactivate = readSectorsToDeactivate();
 
     if (!fileExists(fileName)) {
         std::printf("Region input file not found: %s\n\nCurrent directory: \n", fileName.c_str());
         listWorkingDirectory();
-        setErrorMessage("Error when reading region input file\n");
-        exitWithError();
+        fail("Error when reading region input file\n");
     }
     FileHandle file = openOrExit(fileName, "r");
     std::FILE* in = file.get();
     const bool irrigation = getWithIrrigation() != 0;
-    const bool t25 = getTestFlag(25);
-    const bool t34 = getTestFlag(34);
+    const bool t25 = getTestFlag(TestFlag::SectorConstruction);
+    const bool t34 = getTestFlag(TestFlag::TraceInputReading);
 
     setNumVarsRead(0);
     const int numSectors = scanCheckedInt(in, "Number of Sectors in File");
@@ -255,12 +248,10 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
     // inflow at least one more: counts the file cannot hold are refused
     // before anything is sized with them.
     if (numSectors < 0 || !fileCanHold(in, 6LL * numSectors)) {
-        setErrorMessage("Error in %s\nNumber of Sectors in File[%d] out of range\n", fileName.c_str(), numSectors);
-        exitWithError();
+        fail("Error in %s\nNumber of Sectors in File[%d] out of range\n", fileName.c_str(), numSectors);
     }
     if (numInflows < 0 || (numSectors > 0 && !fileCanHold(in, static_cast<long long>(numInflows) * numSectors))) {
-        setErrorMessage("Error in %s\nNumber Inflows[%d] out of range\n", fileName.c_str(), numInflows);
-        exitWithError();
+        fail("Error in %s\nNumber Inflows[%d] out of range\n", fileName.c_str(), numInflows);
     }
     setNumInflows(numInflows);
     if (t34) {
@@ -269,12 +260,11 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
     }
 
     FileHandle echo;
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string echoName = settings().getFullTevraFilename(9, 1114, -1, -1, -1, -1, -1, -1);
         echo.reset(std::fopen(echoName.c_str(), "w"));
         if (!echo) {
-            setErrorMessage("Error when writing %s\n", echoName.c_str());
-            exitWithError();
+            fail("Error when writing %s\n", echoName.c_str());
         }
         writeRegionFileHeader(echo.get(), numSectors, getWithIrrigation(), numInflows, valuesPerInflow);
     }
@@ -291,9 +281,8 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
         ++counterSector;
         if (t25) std::printf("counterSector: %d\n", counterSector);
         if (line.CatchmentID < 0 || line.CatchmentID >= getNumSubcatch()) {
-            setErrorMessage("Error in %s\nCatchment ID[%d] of sector line %d (%s) outside 0 to %d\n", fileName.c_str(),
+            fail("Error in %s\nCatchment ID[%d] of sector line %d (%s) outside 0 to %d\n", fileName.c_str(),
                             line.CatchmentID, counterSector, line.sectorName.c_str(), getNumSubcatch() - 1);
-            exitWithError();
         }
         allCatchmentIDs[static_cast<std::size_t>(counterSector)] = line.CatchmentID;
         if (irrigation) {
@@ -329,8 +318,7 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
         for (int id : allCatchmentIDs) std::printf("%d\n", id);
         std::printf("\n");
         for (int id : distinct) std::printf("%d\n", id);
-        setErrorMessage("Error: inconsistent number of catchments/sectors\n");
-        exitWithError();
+        fail("Error: inconsistent number of catchments/sectors\n");
     }
     if (t34 || t25) {
         const std::string dashes(45, '-');
@@ -351,8 +339,7 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
         }
         std::printf("      Total number of Sectors in all catchments: %d\n", total);
         if (total == 0) {
-            setErrorMessage("Error: catchment is empty\n");
-            exitWithError();
+            fail("Error: catchment is empty\n");
         }
     }
     return 1;
@@ -369,8 +356,8 @@ void region::initializeSectorFromAuxiliaryClass(const classSectorReadInfoLine& l
         evapotranspiration = cropGrowth->getCropPotentialETr();
         if (getSubvrMdl() == 2) flood = cropGrowth->getCropFloodFactor();
     }
-    const bool t25 = getTestFlag(25);
-    const bool t34 = getTestFlag(34);
+    const bool t25 = getTestFlag(TestFlag::SectorConstruction);
+    const bool t34 = getTestFlag(TestFlag::TraceInputReading);
     if (t25) {
         std::printf(" Initializing sector with auxiliary class.\n Information received: \n");
         line.print();
@@ -406,18 +393,16 @@ void region::initializeSectorFromAuxiliaryClass(const classSectorReadInfoLine& l
     sec.setGisId(line.GISID);
     if (getWithIrrigation() == 0) return;
     if (line.ReUseCoefficient < 0.0) {
-        setErrorMessage(
+        fail(
             "Error in <initializeSectorFromAuxiliaryClass>\nReceived negative re-use coeffcient for sector[%d][%d]\n"
             "Check region input file\n",
             c, s);
-        exitWithError();
     }
     if (line.WaterSystemEfficiency < 0.0) {
-        setErrorMessage(
+        fail(
             "Error in <initializeSectorFromAuxiliaryClass>\nReceived negative water-system efficiency for "
             "sector[%d][%d]\nCheck region input file\n",
             c, s);
-        exitWithError();
     }
     sec.setReUseCoefficient(line.ReUseCoefficient);
     sec.setWaterSystemEfficiency(line.WaterSystemEfficiency);
@@ -434,13 +419,13 @@ void region::initializeSectorFromAuxiliaryClass(const classSectorReadInfoLine& l
 void region::readCatchmentGisFiles() {
     for (int c = 0; c < getNumSubcatch(); ++c) {
         const std::string dashes(71, '-');
-        if (getTestFlag(12))
+        if (getTestFlag(TestFlag::TraceRun))
             std::printf("\n%s\n     INITIALIZING SUBCATCHMENT FROM FILE: %d\n%s\n", dashes.c_str(), c, dashes.c_str());
         const std::string name = settings().getFullTevraFilename(0, 9, c, -1, -1, -1, -1, -1);
         scuenca& catchment = *table.catchments[static_cast<std::size_t>(c)];
         catchment.readSectorKey(name);
         catchment.readAndExtractSectorMapsFromCatchMaps();
-        if (getTestFlag(12) || getTestFlag(34)) std::printf("Completed reading gis files for catchment:%d\n", c);
+        if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading)) std::printf("Completed reading gis files for catchment:%d\n", c);
     }
 }
 
@@ -459,11 +444,10 @@ void region::readDatFileSoilToNRU(const std::string& fileName) {
         const int group = scanCheckedInt(in, formatText("Soil Compatibility Group, line %d", t).c_str());
         soilGroups[t] = group;
         if (nruGroups.count(group) == 0) {
-            setErrorMessage(
+            fail(
                 "Error in <region::readDatFileSoilToNRU>\nSoil type %d assigned to compatibility group %d\n, but no "
                 "NRU assigned to that group\n",
                 t, group);
-            exitWithError();
         }
     }
     typeUserDefinedNRUassignment = scanCheckedInt(in, "typeUserDefinedNRUassignment");
@@ -471,9 +455,8 @@ void region::readDatFileSoilToNRU(const std::string& fileName) {
     numSoilNRUGroupLevels = scanCheckedInt(in, "numSoilNRUGroupLevels");
     if (numSoilNRUGroupLevels < 1 || getTypen() < 1 ||
         !fileCanHold(in, static_cast<long long>(numSoilNRUGroupLevels) * getTypen())) {
-        setErrorMessage("Error in %s\nnumSoilNRUGroupLevels[%d] out of range for %d soil types\n", fileName.c_str(),
+        fail("Error in %s\nnumSoilNRUGroupLevels[%d] out of range for %d soil types\n", fileName.c_str(),
                         numSoilNRUGroupLevels, getTypen());
-        exitWithError();
     }
     SoilNRUGrouping.allocate(getTypen(), numSoilNRUGroupLevels);
     for (int t = 0; t < getTypen(); ++t)
@@ -484,9 +467,8 @@ void region::readDatFileSoilToNRU(const std::string& fileName) {
 int region::getGroupForSoil(int soilType) const {
     auto it = soilGroups.find(soilType);
     if (it == soilGroups.end()) {
-        setErrorMessage("Error in <region::getGroupForSoil>\nNo valid compatibility group defined for soil type %d\n",
+        fail("Error in <region::getGroupForSoil>\nNo valid compatibility group defined for soil type %d\n",
                         soilType);
-        exitWithError();
     }
     return it->second;
 }

@@ -29,18 +29,16 @@ void region::createMapOfContentWithIndex(int content, Raster2D& raster, int inde
 void region::createFullAreaMap(int content, Raster2D& raster, int index, int flag) {
     const std::string header = std::string(INDIR()) + "/" + "input" + "/" + getGisFolder() + "/" +
                                getCatchmentMapName() + "0" + getContentName(2) + ".txt";
-    if (getTestFlag(34))
+    if (getTestFlag(TestFlag::TraceInputReading))
         std::cout << "\n    Creating map for full study area. \n    Reading dimensions from header of file : <" << header
                   << ") SECTOR MAP!\n    TAKE CARE THAT FILE EXISTS." << std::endl;
     if (getNumSubcatch() > 1) {
-        setErrorMessage("Error: Function only implemented for single catchment\n");
-        exitWithError();
+        fail("Error: Function only implemented for single catchment\n");
     }
     // The soil map's header is the same for every map of the run.
     if (!fullAreaHeaderRead) {
         if (!fileExists(header, false)) {
-            setErrorMessage("Error: file %s does not exist\n", header.c_str());
-            exitWithError();
+            fail("Error: file %s does not exist\n", header.c_str());
         }
         fullAreaHeader.readHeader(header);
         fullAreaHeaderRead = true;
@@ -67,7 +65,7 @@ void region::createFullAreaMap(int content, Raster2D& raster, int index, int fla
     raster.setContentId(content);
     raster.setContentString(index == -1 ? fullTevraFilename(2, content, 0, getCurrentPeriod(), -1, -1, -1, -1)
                                         : fullTevraFilename(3, content, 0, getCurrentPeriod(), index, -1, -1, -1));
-    if (getTestFlag(34) || getTestFlag(12))
+    if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::TraceRun))
         std::cout << "      <- Created raster with filename: \n            " << raster.getContentString() << "\n"
                   << std::endl;
 }
@@ -86,7 +84,7 @@ void region::saveMapByContent(TimeHandler& calendar) {
         if (getSaveCouplingMaps() == 1) landUseMap.writeToFile(landUseMap.getContentString());
         if (getRoleInCoupling() == 0) fertiliserRaster.readFertiliserFile();
     }
-    if (getTestFlag(12) || getTestFlag(34))
+    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading))
         std::cout << "        ... Saved file with cont <" << 22 << "--" << "cropAct" << ">  Date: " << calendar.getYear()
                   << " / " << calendar.getCurrentModelMonth() << "  : \n        ... " << landUseMap.getContentString()
                   << "\n"
@@ -100,14 +98,14 @@ void region::exportPeriodMaps(TimeHandler& calendar) { exportSpatialContents(1, 
 void region::exportSpatialContents(int flag, TimeHandler& calendar) {
     if (!getSpatiallyAllocateOn()) return;
     const int m = calendar.getCurrentModelMonth();
-    if (getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
         std::cout << "  ---------------------------------\n  INPUT DATA FOR EXPORTING MAPS: " << std::endl;
         printSpatialExportList();
         std::cout << "  ---------------------------------\n  Active content types : " << std::endl;
         printActiveSpatialExportFlags();
         std::cout << "  ---------------------------------" << std::endl;
     }
-    const bool trace = getTestFlag(12) || getTestFlag(34);
+    const bool trace = getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading);
     for (int i = 0; i < getNumSpatialExportFlags(); ++i) {
         if (!getSpatialExportFlag(i)) continue;
         if (isSpatialExportPossible(i)) {
@@ -183,7 +181,7 @@ void region::saveLandUseTable(int a) {
         b_liste* list = table.betriebe[static_cast<std::size_t>(j)].get();
         if (list == nullptr) continue;
         const std::string name = fullTevraFilename(14, 1127, j, a + getCurrentPeriod(), a, 0, 0, 0);
-        if (getTestFlag(12)) std::cout << "Saving land use table to file: " << name << std::endl;
+        if (getTestFlag(TestFlag::TraceRun)) std::cout << "Saving land use table to file: " << name << std::endl;
         const scuenca* catchment =
             j < static_cast<int>(table.catchments.size()) ? table.catchments[static_cast<std::size_t>(j)].get() : nullptr;
         list->aggregateLandUseBySector(n, ids, names, name, catchment != nullptr ? catchment->getNumberOfSectors() : 0);

@@ -63,7 +63,7 @@ void region::agentsExitingDecision(int) {
 }
 
 void region::exportUserAssociationOutputs(ausgabe& writer) {
-    if (getTestFlag(36)) return;
+    if (getTestFlag(TestFlag::SuppressOutputs)) return;
     writer.openLandMarketFile();
     for (std::size_t c = 0; c < table.betriebe.size(); ++c) {
         if (!table.betriebe[c]) continue;
@@ -92,7 +92,7 @@ void region::closeRentalMarketFiles() {
 }
 
 void region::importYields(void* yields, int count, void* first, void* second, void* third) {
-    if (getTestFlag(19)) {
+    if (getTestFlag(TestFlag::DebugLandUseYieldExchange)) {
         if (count > 0)
             std::printf("Importing %d yields from external crop growth model\n", count);
         else

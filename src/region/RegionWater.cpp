@@ -24,17 +24,16 @@ void region::initializeCatchmentNirtAndInflows() {
     // The canal model computes the crops' irrigation demands with the
     // crop-water model: without it the water step would have no demands.
     if ((getHydroMdl() == 1 || getHydroMdl() == 2) && getCropgMdl() != 2) {
-        setErrorMessage("Error: irrigation with the canal model (HYDRO_MDL %d) needs the crop-water model "
+        fail("Error: irrigation with the canal model (HYDRO_MDL %d) needs the crop-water model "
                         "(CROPG_MDL 2), but CROPG_MDL is %d\nCheck the basic-data file\n",
                         getHydroMdl(), getCropgMdl());
-        exitWithError();
     }
     const int numCatchments = getNumSubcatch();
     for (int c = 0; c < numCatchments; ++c) table.catchments[static_cast<std::size_t>(c)]->initializeEmptyCatchment();
 
-    const bool t34 = getTestFlag(34);
-    if (t34 || getTestFlag(31)) std::printf(" Setting filename: \n");
-    const std::string name = getTestFlag(30) ? fullTevraFilename(13, 1112, 0, -1, -1, -1, -1, -1)
+    const bool t34 = getTestFlag(TestFlag::TraceInputReading);
+    if (t34 || getTestFlag(TestFlag::CanalRoutingOnScreen)) std::printf(" Setting filename: \n");
+    const std::string name = getTestFlag(TestFlag::ReadCouplingData) ? fullTevraFilename(13, 1112, 0, -1, -1, -1, -1, -1)
                                              : fullTevraFilename(5, 1112, 0, -1, -1, -1, -1, -1);
     MatrixDouble inflows;
     inflows.readWithSize(name);
@@ -63,7 +62,7 @@ void region::initializeCatchmentNirtAndInflows() {
             formatText("%s%sdat%s%sRiverFlows_FullTimeSeries%d.dat", (std::string(getINDIR()) + "/input").c_str(), "/",
                        "/", getSimulationName(), k);
         const bool exists = fileExists(series, false);
-        if (getTestFlag(12) || t34)
+        if (getTestFlag(TestFlag::TraceRun) || t34)
             std::printf(" .... Attempting to read file: %s\n      ( exists: %d )\n", series.c_str(), exists ? 1 : 0);
         if (!exists && getDynamicsOffInflows() == 0) {
             setErrorMessage("\nWarning in region::initializeCatchmentNirtAndInflows():\nFound inconsistent input "

@@ -15,19 +15,17 @@ void agent::print() const {
 }
 
 void agent::synchronizeMPI() {
-    setErrorMessage(
+    fail(
         "Error: You are requesting MPI synchronization for agent type %d, for which it has not been defined "
         "(yet)!",
         type);
-    exitWithError();
 }
 
 void agent::noAssetRegistry() const {
-    setErrorMessage(
+    fail(
         "Error: You are requesting asset information for agent type %d, for which an asset registry has not "
         "been defined (yet)!",
         type);
-    exitWithError();
 }
 
 int agent::getNumberOfAssets() const { noAssetRegistry(); }

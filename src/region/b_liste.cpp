@@ -30,8 +30,7 @@ b_liste::~b_liste() { deleteAllAgents(); }
 agentF* b_liste::asFarmHousehold(agent* a) const {
     auto* f = dynamic_cast<agentF*>(a);
     if (f == nullptr) {
-        setErrorMessage("Error: 'b_liste' dynamic_cast to agentF failed\n");
-        exitWithError();
+        fail("Error: 'b_liste' dynamic_cast to agentF failed\n");
     }
     return f;
 }
@@ -39,8 +38,7 @@ agentF* b_liste::asFarmHousehold(agent* a) const {
 agentL* b_liste::asLandowner(agent* a) const {
     auto* l = dynamic_cast<agentL*>(a);
     if (l == nullptr) {
-        setErrorMessage("Error: 'b_liste' dynamic_cast to agentL failed\n");
-        exitWithError();
+        fail("Error: 'b_liste' dynamic_cast to agentL failed\n");
     }
     return l;
 }
@@ -48,8 +46,7 @@ agentL* b_liste::asLandowner(agent* a) const {
 agentO* b_liste::asOtherFarms(agent* a) const {
     auto* o = dynamic_cast<agentO*>(a);
     if (o == nullptr) {
-        setErrorMessage("Error: 'b_liste' dynamic_cast to agentO failed\n");
-        exitWithError();
+        fail("Error: 'b_liste' dynamic_cast to agentO failed\n");
     }
     return o;
 }
@@ -182,8 +179,7 @@ void b_liste::createAgentF(int catchment, int sector, int population, int cluste
     const int AgentID = lastAgentNumber + 1;
     if (network < 0 || network >= static_cast<int>(networkLists.size()) ||
         !networkLists[static_cast<std::size_t>(network)]) {
-        setErrorMessage("Error: network[%d] of agentF[%d][%d] not found\n", network, AgentID, catchment);
-        exitWithError();
+        fail("Error: network[%d] of agentF[%d][%d] not found\n", network, AgentID, catchment);
     }
     const int segment = networkLists[static_cast<std::size_t>(network)]->getLastSegmentId();
     const std::pair<int, int> position =
@@ -198,9 +194,8 @@ void b_liste::createAgentF(int catchment, int sector, int population, int cluste
         populationLists[static_cast<std::size_t>(population)])
         origin = populationLists[static_cast<std::size_t>(population)]->getCluster(clusterID);
     if (origin == nullptr) {
-        setErrorMessage("Error: cluster[%d][%d] of agentF[%d][%d]) not found\n ", population, clusterID, AgentID,
+        fail("Error: cluster[%d][%d] of agentF[%d][%d]) not found\n ", population, clusterID, AgentID,
                         catchment);
-        exitWithError();
     }
     origin->countGeneratedAgent();
 }
@@ -232,8 +227,7 @@ agent* b_liste::getFirstAgentInSector(int sector) {
 agent* b_liste::getAgentLOfSector(int sector) {
     agent* landowner = firstOf(landownersBySector, sector);
     if (landowner == nullptr) {
-        setErrorMessage("Error: AgentL in sector[%d][X] could not be found\n", sector);
-        exitWithError();
+        fail("Error: AgentL in sector[%d][X] could not be found\n", sector);
     }
     return landowner;
 }
@@ -245,8 +239,7 @@ agent* b_liste::getAgentOOfSector(int sector) {
              it != chain.end() && it->first.sectorRank == group->second.rank; ++it)
             if (it->second->getAgentType() == 2) return it->second;
     }
-    setErrorMessage("Error: AgentO in sector[%d][X] could not be found\n", sector);
-    exitWithError();
+    fail("Error: AgentO in sector[%d][X] could not be found\n", sector);
 }
 
 agent* b_liste::getNextAgentInSector(int sector) {
@@ -262,8 +255,7 @@ agent* b_liste::getAgentByID(int AgentID) const { return firstWithID(AgentID); }
 agent* b_liste::takeAgentOutOfList(int AgentID) {
     agent* a = firstWithID(AgentID);
     if (a == nullptr) {
-        setErrorMessage("Error: Agent[%d] not taken out of list\n", AgentID);
-        exitWithError();
+        fail("Error: Agent[%d] not taken out of list\n", AgentID);
     }
     unlink(a);
     cursor = nullptr;
@@ -274,8 +266,7 @@ agent* b_liste::takeAgentOutOfList(int AgentID) {
 void b_liste::deleteAgentFromList(int AgentID) {
     agent* a = firstWithID(AgentID);
     if (a == nullptr) {
-        setErrorMessage("Error: Agent[%d] not deleted from list\n", AgentID);
-        exitWithError();
+        fail("Error: Agent[%d] not deleted from list\n", AgentID);
     }
     cursor = unlink(a)->getNext();
     deleteAgent(a);
@@ -306,8 +297,7 @@ int b_liste::getColorOfAgent(int AgentID) const {
         }
     }
     if (color == -1) {
-        setErrorMessage("Error: color of agent[%d] not found\n", AgentID);
-        exitWithError();
+        fail("Error: color of agent[%d] not found\n", AgentID);
     }
     return color;
 }
@@ -326,11 +316,10 @@ agentF* b_liste::getFarmHouseholdByFstID(int FstID) {
 }
 
 void b_liste::inconsistentSearch(const char* which, int m, int c, int s, const agent* found) const {
-    setErrorMessage(
+    fail(
         "%s in <b_liste::searchAgent>: inconsistent IDs ...\nSearching for agentMapID[%d], catchmID[%d], "
         "sectorID[%d]\nFound 'agent' agentMapID[%d], catchmID[%d], sectorID[%d]\n",
         which, m, c, s, mapIdOf(found, c, s), found->getCatchmentID(), found->getSectorID());
-    exitWithError();
 }
 
 agent* b_liste::searchAgent(int m, int c, int s) {
@@ -416,8 +405,7 @@ ObjectShadowValue b_liste::searchUserOfInnovation(agent* start, int network, int
             if (!ids.empty()) table = &ids;
         }
         if (table == nullptr) {
-            setErrorMessage("%s", missingTable);
-            exitWithError();
+            fail("%s", missingTable);
         }
         bool counted = false;
         if (innovation >= 0 && innovation < static_cast<int>(table->size())) {
@@ -473,9 +461,9 @@ agent* b_liste::getSecondAgent() const { return Firstbetrieb->getNext(); }
 void b_liste::deleteAllAgents() {
     while (Firstbetrieb != nullptr) {
         agent* first = Firstbetrieb;
-        if (getTestFlag(50)) std::printf(" De-allocating Firstbetrieb: %d\n", first->getAgentID());
+        if (getTestFlag(TestFlag::VerboseDebugging)) std::printf(" De-allocating Firstbetrieb: %d\n", first->getAgentID());
         Firstbetrieb = first->getNext();
-        if (getTestFlag(50))
+        if (getTestFlag(TestFlag::VerboseDebugging))
             std::printf("  .... Now Firstbetrieb: %d\n", Firstbetrieb != nullptr ? Firstbetrieb->getAgentID() : -1);
         delete first;
         --numberOfAgents;
@@ -517,8 +505,7 @@ void b_liste::applyBlackAndWhiteLists() {
         const bool black = numBlack >= 1 && isBlacklistedAgentF(f);
         const bool white = numWhite >= 1 && isWhitelistedAgentF(f);
         if (black && white) {
-            setErrorMessage("Error: agentF[%d] is both black- and whitelisted\n", f);
-            exitWithError();
+            fail("Error: agentF[%d] is both black- and whitelisted\n", f);
         }
         if (black || (numWhite > 0 && !white)) household->setActive(0);
     }
@@ -592,7 +579,7 @@ void b_liste::updateLandUseMap() {
 }
 
 void b_liste::updateIrrigationMapByParcels(int content, int month) {
-    const bool trace = getTestFlag(28);
+    const bool trace = getTestFlag(TestFlag::CellAllocationOutputs);
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (trace)
             std::printf("    ... updating irrigation map spatially: AgentID: %d,  Sec: %d\n", a->getAgentID(),

@@ -16,10 +16,10 @@ void updateLotteryType(int numLotteryValues) {
 }  // namespace
 
 bool classSectorReadInfoLine::readLine(std::FILE* file, bool irrigation, int numInflows, int valuesPerInflow) {
-    const bool echo = getTestFlag(1);
+    const bool echo = getTestFlag(TestFlag::WriteInputsBack);
     withIrrigation = irrigation;
     std::string name;
-    checkScanResult(scanWord(file, name), "Sector Name");
+    name = scanCheckedWord(file, "Sector Name");
     if (name.empty()) return false;
     sectorName = name;
     if (echo) std::printf("  ... sectorName: %s\n", sectorName.c_str());

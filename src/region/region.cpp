@@ -56,18 +56,18 @@ region::~region() { destroyAll(); }
 void region::initialize(TimeHandler& runCalendar) {
     calendar = &runCalendar;
     initGlobalPointers();
-    if (getTestFlag(12)) {
+    if (getTestFlag(TestFlag::TraceRun)) {
         std::printf(" Initialized all global pointers\n");
         pauseAtCheckpoint(12);
     }
     readFirstPartOfInputFiles();
-    if (getTestFlag(12)) {
+    if (getTestFlag(TestFlag::TraceRun)) {
         std::printf("\n %s\n <-- Finished: Reading first part of input files\n %s\n", kDashes46.c_str(),
                     kDashes46.c_str());
         pauseAtCheckpoint(12);
     }
     readRegionFile();
-    if (getTestFlag(12)) {
+    if (getTestFlag(TestFlag::TraceRun)) {
         const std::string dashes(61, '-');
         std::printf("%s\n < Done reading second part of input files\n\n%s\n > Start creating and allocating "
                     "agents now\n%s\n",
@@ -77,7 +77,7 @@ void region::initialize(TimeHandler& runCalendar) {
     }
     for (int i = 0; i < getProducerOrganization(); ++i) createProducerOrganizations(i, 0);
     createAgentsAndWaterRights();
-    if (getTestFlag(12)) {
+    if (getTestFlag(TestFlag::TraceRun)) {
         std::printf("<-- Created all agents for all sectors\n");
         pauseAtCheckpoint(12);
     }
@@ -116,7 +116,7 @@ void region::initGlobalPointers() {
         },
         getTypen());
     if (getCropgMdl() == 0) {
-        if (getTestFlag(1)) std::printf("\nInfo: Crop growth without nutrient and water constraints\n");
+        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nInfo: Crop growth without nutrient and water constraints\n");
         cropGrowth.reset();
     } else {
         cropGrowth = std::make_unique<CropGrowthHandler>();
@@ -129,7 +129,7 @@ void region::initGlobalPointers() {
     table.cropGrowthHandler = cropGrowth.get();
     cropGrowthHandler = cropGrowth.get();
     initCatchmentAndSectorPointers();
-    if (getTestFlag(34)) std::printf("  test34 --> Number of catchments: %d\n", getNumSubcatch());
+    if (getTestFlag(TestFlag::TraceInputReading)) std::printf("  test34 --> Number of catchments: %d\n", getNumSubcatch());
     for (int k = 0; k < getNumSubcatch(); ++k) {
         table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists, table.farmServices()));
         table.betriebe.back()->setSectorFacts([this](int c, int s) {
@@ -141,7 +141,7 @@ void region::initGlobalPointers() {
             }
             return facts;
         });
-        if (getTestFlag(10)) std::printf("Initialized agent list[ %d]>\n", k);
+        if (getTestFlag(TestFlag::SpatialAllocationOnScreen)) std::printf("Initialized agent list[ %d]>\n", k);
     }
     // Networks and populations size their tables from the first market and the
     // farm-household template of market 0 when they read their files.
@@ -165,11 +165,11 @@ void region::initGlobalPointers() {
     table.producerOrganizations.resize(countOf(getProducerOrganization()));
     table.userAssociations.resize(MAX_CATCHMENTS);
     for (auto& row : table.userAssociations) row.resize(MAX_SECTOR_SLOTS);
-    if (getTestFlag(34)) std::printf("  test34 --> End: Region constructor. %d\n", getNumSubcatch());
+    if (getTestFlag(TestFlag::TraceInputReading)) std::printf("  test34 --> End: Region constructor. %d\n", getNumSubcatch());
 }
 
 void region::initCatchmentAndSectorPointers() {
-    if (getTestFlag(1))
+    if (getTestFlag(TestFlag::WriteInputsBack))
         std::printf("Initializing pointers to %d catchments and %d sectors\n", MAX_CATCHMENTS, MAX_SECTOR_SLOTS);
     for (int i = 0; i < MAX_CATCHMENTS; ++i) table.catchments.push_back(std::make_unique<scuenca>(i));
     table.sectors.resize(MAX_CATCHMENTS);
@@ -197,22 +197,22 @@ void region::createAgentsAndWaterRights() {
     setNumVarsRead(0);
     const bool irrigation = getWithIrrigation() != 0;
     for (int c = 0; c < getNumSubcatch(); ++c) {
-        if (getTestFlag(12)) std::printf("\n   -->  Creating agents for catchment: %d\n        Current sector:  ", c);
+        if (getTestFlag(TestFlag::TraceRun)) std::printf("\n   -->  Creating agents for catchment: %d\n        Current sector:  ", c);
         WaterRightsFiles files;
         if (irrigation) files = openWaterRightsFiles(c);
         const int numSectors = table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors();
         for (int s = 0; s < numSectors; ++s) {
-            if (getTestFlag(12)) std::printf("%d ", s);
+            if (getTestFlag(TestFlag::TraceRun)) std::printf("%d ", s);
             sector* sec = table.getSector(c, s);
             if (sec == nullptr) continue;
-            if (getTestFlag(12)) std::printf(" ( agents: %d) ... \n", sec->getNumberOfAgents());
+            if (getTestFlag(TestFlag::TraceRun)) std::printf(" ( agents: %d) ... \n", sec->getNumberOfAgents());
             b_liste& agents = *table.betriebe[static_cast<std::size_t>(c)];
             sec->createAgentsInSector(agents);
             sec->initializeAgentsAfterCreation(agents);
             if (irrigation) assignWaterRightsOfSector(files, c, s, *sec, agents);
         }
         if (irrigation) {
-            if (getTestFlag(12)) std::printf("\n");
+            if (getTestFlag(TestFlag::TraceRun)) std::printf("\n");
             if (files.actual && files.pendingCatchment != -1 && files.pendingSector != -1) {
                 setErrorMessage("Warning: water rights of sector[%d][%d] in %s were not read\n", files.pendingCatchment,
                                 files.pendingSector, files.actualName.c_str());
@@ -226,18 +226,16 @@ region::WaterRightsFiles region::openWaterRightsFiles(int c) {
     WaterRightsFiles files;
     const int type = getWaterRightsLotteryType();
     if (type == 0 || type == 2) {
-        files.actualName = getTestFlag(30) ? fullTevraFilename(13, 1124, c, -1, -1, -1, -1, -1)
+        files.actualName = getTestFlag(TestFlag::ReadCouplingData) ? fullTevraFilename(13, 1124, c, -1, -1, -1, -1, -1)
                                            : fullTevraFilename(5, 1124, c, -1, -1, -1, -1, -1);
         if (!fileExists(files.actualName, false)) {
-            setErrorMessage("Error: cannot find file: %s\n", files.actualName.c_str());
-            exitWithError();
+            fail("Error: cannot find file: %s\n", files.actualName.c_str());
         }
         files.actual = FileHandle(std::fopen(files.actualName.c_str(), "r"));
         if (!files.actual) {
-            setErrorMessage("Error when reading %s\n", files.actualName.c_str());
-            exitWithError();
+            fail("Error when reading %s\n", files.actualName.c_str());
         }
-        if (getTestFlag(1))
+        if (getTestFlag(TestFlag::WriteInputsBack))
             std::printf(" Test1  --> :  Reading actual water rights from file: %s\n", files.actualName.c_str());
         files.pendingCatchment = scanCheckedInt(files.actual.get(), "catchmID_");
         files.pendingSector = scanCheckedInt(files.actual.get(), "sectorID_");
@@ -245,26 +243,23 @@ region::WaterRightsFiles region::openWaterRightsFiles(int c) {
             const std::string message = "Error  when reading file: " + files.actualName +
                                         "\n Read NaN from input file! Could be EXCEL hyperlink error!";
             std::printf("%s\n", message.c_str());
-            setErrorMessage("%s\n", message.c_str());
-            exitWithError();
+            fail("%s\n", message.c_str());
         }
     }
     if (type == 1 || type == 2) {
         files.randomName = fullTevraFilename(5, 1123, c, -1, -1, -1, -1, -1);
-        if (getTestFlag(34) || getTestFlag(12))
+        if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::TraceRun))
             std::printf("Start reading Water Rights from file: %s\n", files.randomName.c_str());
         files.random = FileHandle(std::fopen(files.randomName.c_str(), "r"));
         if (!files.random) {
-            setErrorMessage("Error when reading %s\n", files.randomName.c_str());
-            exitWithError();
+            fail("Error when reading %s\n", files.randomName.c_str());
         }
     }
-    if (getTestFlag(67)) {
+    if (getTestFlag(TestFlag::WriteWaterAssignment)) {
         const std::string name = formatText("%s/out/test/AssignmentWaterRights%d.tst", OUTDIR(), c);
         files.test = FileHandle(std::fopen(name.c_str(), "w"));
         if (!files.test) {
-            setErrorMessage("Error when writing %s\n", name.c_str());
-            exitWithError();
+            fail("Error when writing %s\n", name.c_str());
         }
         std::fprintf(files.test.get(),
                      "CatchID\tSectorID\tFarmsteadID\tTotalHa\tRights over all inflows, finally total N per month\n");
@@ -286,15 +281,14 @@ void region::assignWaterRightsOfSector(WaterRightsFiles& files, int c, int s, co
             return;
         }
         if (files.pendingCatchment != c || files.pendingSector != s) {
-            setErrorMessage("Error: Reading water rights for sector[%d][%d] from file\nReceived rights for "
+            fail("Error: Reading water rights for sector[%d][%d] from file\nReceived rights for "
                             "sector[%d][%d]\nCheck input file 'actualWaterRights.dat'\n",
                             files.pendingCatchment, files.pendingSector, c, s);
-            exitWithError();
         }
         association->assignWaterRightsPerActualData(files.actual.get(), files.test.get(), files.pendingCatchment,
                                                     files.pendingSector, sec, holders);
     } else {
-        if (getTestFlag(1))
+        if (getTestFlag(TestFlag::WriteInputsBack))
             std::printf(" Test1  --> :  Reading random water rights from file: %s\n", files.randomName.c_str());
         association->assignWaterRightsPerRandomData(files.random.get(), files.test.get(), sec, holders);
     }
@@ -317,16 +311,14 @@ std::vector<WaterRightsHolder> region::waterRightsHoldersOfSector(b_liste& agent
         if (h.agentType == 1) {
             const auto* household = dynamic_cast<const agentF*>(a);
             if (household == nullptr) {
-                setErrorMessage("Error: 'b_liste' dynamic_cast to agentF failed\n");
-                exitWithError();
+                fail("Error: 'b_liste' dynamic_cast to agentF failed\n");
             }
             h.farmsteadId = household->getFstID();
             h.plots = household->getNumberOfPlotsAdjusted();
         } else if (h.agentType == 2) {
             const auto* other = dynamic_cast<const agentO*>(a);
             if (other == nullptr) {
-                setErrorMessage("Error: 'b_liste' dynamic_cast to agentO failed\n");
-                exitWithError();
+                fail("Error: 'b_liste' dynamic_cast to agentO failed\n");
             }
             h.farmsteadId = other->getFarmsteadID();
         }
@@ -338,11 +330,11 @@ std::vector<WaterRightsHolder> region::waterRightsHoldersOfSector(b_liste& agent
 // Compares every cluster's expected number of farm households with the number
 // generated, then writes the look-up table of all agents.
 void region::checkAgentsAndWriteLookupTable() {
-    if (getTestFlag(1)) std::printf("\nAll agents in region generated -- Final consistency check");
+    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nAll agents in region generated -- Final consistency check");
     int required = 0;
     int generated = 0;
     for (int i = 0; i < getPopAnzahl() && i < static_cast<int>(table.populationLists.size()); ++i) {
-        if (getTestFlag(1)) std::printf("\nPopulation[%d]\nNumAg\tActAg\n", i);
+        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nPopulation[%d]\nNumAg\tActAg\n", i);
         for (int k = 0; k < getCluAnzahl(); ++k) {
             const cluster* cl = table.populationLists[static_cast<std::size_t>(i)]->getCluster(k);
             if (cl == nullptr) {
@@ -356,7 +348,7 @@ void region::checkAgentsAndWriteLookupTable() {
             required += r;
             generated += g;
             if (r == g || r == 1000) {
-                if (getTestFlag(1)) std::printf("%d\t%d\n", r, g);
+                if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("%d\t%d\n", r, g);
             } else {
                 setErrorMessage(
                     "\nWarning: inconsistent number of agents in cluster[%d][%d]\nCheck cluster input files\n%d agents "
@@ -365,16 +357,15 @@ void region::checkAgentsAndWriteLookupTable() {
                 logMessage();
             }
         }
-        if (getTestFlag(1)) std::printf("\nTotal number of agents\n%d\n", generated);
+        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nTotal number of agents\n%d\n", generated);
     }
     (void)required;
     const std::string name = std::string(OUTDIR()) + "/out/" + getSimulationName() + "AgentLookupTable.out";
     FileHandle out(std::fopen(name.c_str(), "w"));
     if (!out) {
-        setErrorMessage("Error when writing to %s\n", name.c_str());
-        exitWithError();
+        fail("Error when writing to %s\n", name.c_str());
     }
-    if (getTestFlag(82))
+    if (getTestFlag(TestFlag::OutputHeaderLines))
         std::fprintf(out.get(), "%s\t%s\t%s\t%s\t%s\t%s\n", "CatchmentID", "SectorID", "AgentType", "AgentID",
                      "AgentMapID", "MapColor");
     for (auto& list : table.betriebe)
@@ -385,8 +376,7 @@ void region::applySectorBlocks(const std::string& fileName, int c, bool projects
     (void)fileExists(fileName);
     FileHandle file(std::fopen(fileName.c_str(), "r"));
     if (!file) {
-        setErrorMessage("Error when reading %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when reading %s\n", fileName.c_str());
     }
     if (projects) numInfrastructureProjects = scanCheckedInt(file.get(), "numInfrastructureProjects");
     int catchmentID = scanCheckedInt(file.get(), "catchmID_");
@@ -398,12 +388,12 @@ void region::applySectorBlocks(const std::string& fileName, int c, bool projects
         if (catchmentID != c || sectorID != k) continue;
         AgentUserAssociation* association = table.getUserAssociation(c, k);
         if (projects) {
-            if (getTestFlag(1))
+            if (getTestFlag(TestFlag::WriteInputsBack))
                 std::printf(" Test1  --> :  Reading infrastructure projects from file: %s\n", fileName.c_str());
             association->assignInfrastructureProjectsPerActualData(file.get(), catchmentID, sectorID,
                                                                    getNumInfrastructureProjects());
         } else {
-            if (getTestFlag(1))
+            if (getTestFlag(TestFlag::WriteInputsBack))
                 std::printf(" Test1  --> :  Reading existing rental contracts from file: %s\n", fileName.c_str());
             association->applyExistingRentalContracts(file.get(), catchmentID, sectorID);
         }
@@ -420,7 +410,7 @@ void region::applySectorBlocks(const std::string& fileName, int c, bool projects
 
 void region::finishInitialization() {
     setNumVarsRead(0);
-    if (getTestFlag(68))
+    if (getTestFlag(TestFlag::AssetLotteryLogs))
         for (auto& list : table.betriebe)
             if (list) list->lotteryInitialEndowments();
     if (getExistingContracts() > 0) {
@@ -429,13 +419,13 @@ void region::finishInitialization() {
     }
     for (auto& list : table.betriebe)
         if (list) list->initializeHouseholdsFromClusters();
-    if (getTestFlag(68))
+    if (getTestFlag(TestFlag::AssetLotteryLogs))
         for (auto& population : table.populationLists) population->writeClusterLotteries();
     if ((getPolicyMdl() & 2U) != 0) {
         for (int c = 0; c < getNumSubcatch(); ++c)
             applySectorBlocks(settings().getFullTevraFilename(5, 1125, c, -1, -1, -1, -1, -1), c, true);
     }
-    if (getTestFlag(66)) {
+    if (getTestFlag(TestFlag::LivestockListImage)) {
         std::printf("\nTest: agents save and restore image of livestock list\n");
         for (int n = 0; n < 10000; ++n) {
             if (!isMilpToSave(n)) continue;
@@ -448,15 +438,14 @@ void region::finishInitialization() {
                 break;
             }
             if (!found) {
-                setErrorMessage("Error when saving image: cannot find agent[%d]\n", n);
-                exitWithError();
+                fail("Error when saving image: cannot find agent[%d]\n", n);
             }
         }
     }
-    if (getTestFlag(72) || getTestFlag(73)) {
+    if (getTestFlag(TestFlag::StopAfterInitialisation) || getTestFlag(TestFlag::AskAfterInitialisation)) {
         if (settings().getSpatiallyAllocateOn() && calendar != nullptr) exportPeriodMaps(*calendar);
         std::printf("Agent population and landscape initialized\n");
-        if (!getTestFlag(73)) {
+        if (!getTestFlag(TestFlag::AskAfterInitialisation)) {
             std::fflush(nullptr);
             std::exit(0);
         }
@@ -502,7 +491,7 @@ void region::destroyAll() {
         table.cropGrowthHandler = nullptr;
     }
     eucap2003.reset();
-    if (getTestFlag(50)) std::printf("DESTRUCTION OF REGION SUCCESSFULLY.\n");
+    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("DESTRUCTION OF REGION SUCCESSFULLY.\n");
 }
 
 int region::getCropGrowthHandlerCount() const { return 0; }

@@ -17,7 +17,7 @@ using std::endl;
 void scuenca::readRoutingMatrix(MatrixDouble& matrix, int content, const char* readingLine,
                                 const char* readLine) {
     const std::string name = fullTevraFilename(5, content, sc_nummer, -1, -1, -1, -1, -1);
-    const bool trace = getTestFlag(34);
+    const bool trace = getTestFlag(TestFlag::TraceInputReading);
     if (trace) cout << readingLine << name << endl;
     if (!fileExists(name)) {
         // No water is routed through this matrix: it keeps its zeros.
@@ -44,16 +44,14 @@ void scuenca::readRoutingMatrices() {
 
 void scuenca::make_derr(int sectorIndex, double value) {
     if (sectorIndex > numberOfActualSectors - 1 || sectorIndex < 0) {
-        setErrorMessage("Error: no 'make_derr' for sector[%d][%d]\n", sc_nummer, sectorIndex);
-        exitWithError();
+        fail("Error: no 'make_derr' for sector[%d][%d]\n", sc_nummer, sectorIndex);
     }
     for (int i = 0; i < Derr.rows(); ++i) Derr.setValue(i, sectorIndex, value);
 }
 
 void scuenca::make_esc(int sectorIndex, double value) {
     if (sectorIndex > numberOfActualSectors - 1 || sectorIndex < 0) {
-        setErrorMessage("Error: no 'make_esc' for sector[%d][%d]\n", sc_nummer, sectorIndex);
-        exitWithError();
+        fail("Error: no 'make_esc' for sector[%d][%d]\n", sc_nummer, sectorIndex);
     }
     for (int i = 0; i < Esc.rows(); ++i) Esc.setValue(i, sectorIndex, value);
 }
@@ -65,12 +63,10 @@ void scuenca::resetReturnFlows() {
 
 double scuenca::get_Ext(int j) const {
     if (j > numberOfActualSectors - 1 || j < 0) {
-        setErrorMessage("Error: no 'get_Ext' for sector[%d][%d]\n", sc_nummer, j);
-        exitWithError();
+        fail("Error: no 'get_Ext' for sector[%d][%d]\n", sc_nummer, j);
     }
     if (Derr.rows() != d_jk.rows() || Derr.cols() != d_jk.cols()) {
-        setErrorMessage("Error: between-sector-flow <Derr> does not match flow coefficient <d_jk>\n");
-        exitWithError();
+        fail("Error: between-sector-flow <Derr> does not match flow coefficient <d_jk>\n");
     }
     // Only row j of the cell-wise products is needed.
     if (Esc.rows() != e_jk.rows() || Esc.cols() != e_jk.cols()) {
@@ -81,7 +77,7 @@ double scuenca::get_Ext(int j) const {
     for (int k = 0; k < Derr.cols(); ++k) ext += Derr.getValue(j, k) * d_jk.getValue(j, k);
     for (int k = 0; k < Esc.cols(); ++k) ext += Esc.getValue(j, k) * e_jk.getValue(j, k);
 
-    if (getTestFlag(31)) {
+    if (getTestFlag(TestFlag::CanalRoutingOnScreen)) {
         const int m = globalTimeHandler.getCurrentModelMonth();
         if (m == 7 && j > 17) {
             cout << "Sec " << j << "  month: " << m << " ... Derrames" << endl;
@@ -129,7 +125,7 @@ void scuenca::readIrrigationMethods() {
         sector* s = getSector(i);
         if (s == nullptr) continue;
         s->assignIrrigationMethods(catchmentIrrigationMethods);
-        if (!getTestFlag(12)) continue;
+        if (!getTestFlag(TestFlag::TraceRun)) continue;
         const std::string name = formatText("%s/out/test/IrrigationMethods%d_%d.tst", OUTDIR(), sc_nummer, i);
         s->writeIrrigationMethods(name, first);
         if (first) {

@@ -95,26 +95,24 @@ double scuenca::getTotalOverSectors() const {
 // ---- Sector key -----------------------------------------------------------------------
 
 void scuenca::readSectorKey(const std::string& fileName) {
-    if (getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
         cout << endl;
         cout << " ------------------------------------------" << endl;
         cout << "      -> Initializing sector key from file: " << fileName << endl;
         cout << endl;
     }
     if (!fileExists(fileName)) {
-        setErrorMessage("Error: file %s not found\n", fileName.c_str());
-        exitWithError();
+        fail("Error: file %s not found\n", fileName.c_str());
     }
     gisKey.initializeFromFile(fileName);
     gisKeyFile = fileName;
     const double edge = getPlotEdgeLength();
     if (std::fabs(gisKey.getCellsize() - edge) > 0.0001) {
-        setErrorMessage("Error: cell size %f of the sector key %s does not match the plot size %f ha of the basic "
+        fail("Error: cell size %f of the sector key %s does not match the plot size %f ha of the basic "
                         "data (cell edge %f)\n",
                         gisKey.getCellsize(), fileName.c_str(), getPlotSize(), edge);
-        exitWithError();
     }
-    if (getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
         cout << "     <-  DONE. Header: " << endl;
         gisKey.printHeader();
     }
@@ -125,12 +123,11 @@ void scuenca::checkAgainstKey(const Raster2D& grid, const std::string& fileName)
         grid.getXllCorner() == gisKey.getXllCorner() && grid.getYllCorner() == gisKey.getYllCorner() &&
         grid.getCellsize() == gisKey.getCellsize())
         return;
-    setErrorMessage("Error: catchment grid %s does not match the sector key %s\n"
+    fail("Error: catchment grid %s does not match the sector key %s\n"
                     "columns %d / %d, rows %d / %d, corner (%f, %f) / (%f, %f), cell size %f / %f\n",
                     fileName.c_str(), gisKeyFile.c_str(), grid.getCols(), gisKey.getCols(), grid.getRows(),
                     gisKey.getRows(), grid.getXllCorner(), grid.getYllCorner(), gisKey.getXllCorner(),
                     gisKey.getYllCorner(), grid.getCellsize(), gisKey.getCellsize());
-    exitWithError();
 }
 
 void scuenca::readCatchmentGrid(Raster2D& grid, int content, int parameter) const {
@@ -166,7 +163,7 @@ std::vector<MatrixDouble> scuenca::locateSectors() const {
 
 void scuenca::reportMissingSector(int index) const {
     cout << "     Sector does not exist: [" << sc_nummer << "][" << index << "]" << endl;
-    if (getTestFlag(25)) {
+    if (getTestFlag(TestFlag::SectorConstruction)) {
         cout << "     HIT RETURN" << endl;
         waitForKey();
     }
@@ -177,9 +174,9 @@ void scuenca::reportMissingSector(int index) const {
 void scuenca::readAndExtractSectorMapsFromCatchMaps() {
     const int c = sc_nummer;
     const int n = numberOfActualSectors;
-    const bool trace = getTestFlag(34) || getTestFlag(50);
+    const bool trace = getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::VerboseDebugging);
     if (trace) cout << " START FUNCTION: <void scuenca::readAndExtractSectorMapsFromCatchMaps()>" << endl;
-    if (getTestFlag(25)) cout << "Catchment Name: " << getNumberAsString() << " ... ID: " << c << endl;
+    if (getTestFlag(TestFlag::SectorConstruction)) cout << "Catchment Name: " << getNumberAsString() << " ... ID: " << c << endl;
 
     // The grids in the order they are read; handed over in another order below.
     std::vector<std::unique_ptr<CatchmentGrid>> grids;
@@ -208,13 +205,13 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
         cout << endl;
         cout << "  ---> Now extracting sectors! " << endl;
     }
-    if (getTestFlag(12) || getTestFlag(25)) {
+    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::SectorConstruction)) {
         cout << endl;
         cout << "     Locating sectors in Catchment GIS map ..." << endl;
         cout << "     CatchmentName: " << getNumberAsString() << endl;
         cout << "     Number of sectors in Catchment: " << n << endl;
     }
-    if (getTestFlag(25)) {
+    if (getTestFlag(TestFlag::SectorConstruction)) {
         cout << "     HIT RETURN ! " << endl;
         pauseAtCheckpoint(25);
     }
@@ -226,15 +223,15 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
             reportMissingSector(i);
             continue;
         }
-        if (getTestFlag(25)) cout << "Sector DOES exist: [" << c << "][" << i << "]" << endl;
-        if (getTestFlag(12)) cout << i << "...  " << std::flush;
+        if (getTestFlag(TestFlag::SectorConstruction)) cout << "Sector DOES exist: [" << c << "][" << i << "]" << endl;
+        if (getTestFlag(TestFlag::TraceRun)) cout << i << "...  " << std::flush;
         const MatrixDouble& posMat = positions[static_cast<std::size_t>(i)];
         if (posMat.rows() == 0) {
             cout << "Error when looking for value: " << s->getGisId() << endl;
             cout << " Value does not exist in matrix." << endl;
         }
         Raster2D sectorKey;
-        if (getTestFlag(41)) {
+        if (getTestFlag(TestFlag::DebugMapShrinking)) {
             cout << "test41 --> Testing: Shrink GIS for sc_nummer: " << c << endl;
             cout << "gisSectorKey (target): " << endl;
             sectorKey.printHeader();
@@ -246,7 +243,7 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
             cout << "Parcels in gisKey: " << gisKey.countNonEmpty() << endl;
         }
         gisKey.shrink(sectorKey, posMat);
-        if (getTestFlag(41)) {
+        if (getTestFlag(TestFlag::DebugMapShrinking)) {
             cout << "Size of sector key: ";
             posMat.printSize();
             // One file per sector, beside the run's other test files.
@@ -277,10 +274,10 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
             s->loadContentFromMap(asContent, cut, g.index);
         };
         handOver(farm, 0);
-        if (getTestFlag(39)) pauseAtCheckpoint(39);
+        if (getTestFlag(TestFlag::CutSectorMaps)) pauseAtCheckpoint(39);
         handOver(soil, 2);
         handOver(property, 1);
-        if (getTestFlag(39)) {
+        if (getTestFlag(TestFlag::CutSectorMaps)) {
             const char* line = " ------------------------------------- -------------------------------------";
             cout << line << endl;
             cout << " PROPERTY-ID GISSTRUCT <gisSectorCont>" << endl;
@@ -295,7 +292,7 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
         for (const CatchmentGrid* g : nutrients) handOver(*g, g->content);
         for (const CatchmentGrid* g : userDefined) handOver(*g, 102);
     }
-    if (getTestFlag(12) || getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading)) {
         const char* line = " -------------------------------------------------";
         cout << endl;
         cout << line << endl;
@@ -333,14 +330,13 @@ void scuenca::writeSectorMapOfContent(const Raster2D& catchmentGrid, int content
 
 void scuenca::readGridDimensions(int content, Raster2D& fullGrid, int month, bool flag) {
     const std::string name = fullTevraFilename(0, 2, sc_nummer, -1, -1, -1, -1, -1);
-    if (getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceInputReading)) {
         cout << endl;
         cout << "    READING INFORMATION ON FULL TEVRA GRID DIMENSIONS FROM: <" << name << ") SECTOR MAP!" << endl;
         cout << "   TAKE CARE THAT FILE EXISTS." << endl;
     }
     if (!fileExists(name)) {
-        setErrorMessage("Error; file does not exist %s\n", name.c_str());
-        exitWithError();
+        fail("Error; file does not exist %s\n", name.c_str());
     }
     fullGrid.readHeader(name);
     Raster2D part;

@@ -11,7 +11,7 @@ void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
     fileExists(fileName);
     FileHandle file = openOrExit(fileName, "r");
     setNumVarsRead(0);
-    const bool trace = getTestFlag(34);
+    const bool trace = getTestFlag(TestFlag::TraceInputReading);
     if (trace) std::cout << "  ---> Loading River Flows (DYNAMIC) from : " << fileName << std::endl;
     const int earliest = scanCheckedInt(file.get(), "Earliest year");
     const int years = scanCheckedInt(file.get(), "Number of years");
@@ -42,8 +42,7 @@ void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
 void DynamicRiverFlows::writeRiverFlows(const std::string& fileName) const {
     FILE* file = std::fopen(fileName.c_str(), "w");
     if (file == nullptr) {
-        setErrorMessage("Error when writing %s\n", fileName.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", fileName.c_str());
     }
     std::fprintf(file, "  ... Earliest year   : %d \n", earliestYear);
     std::fprintf(file, "  ... Number of Years: %d \n", numberOfYears);
@@ -67,8 +66,7 @@ void DynamicRiverFlows::allocateSeries(int earliest, int years, int rivers, bool
         const auto cells = static_cast<std::size_t>(years) * (static_cast<std::size_t>(rivers) * 12 + 1) +
                            static_cast<std::size_t>(rivers);
         if (!fitsInAvailableMemory(cells, sizeof(double))) {
-            setErrorMessage("Error: not enough memory for grid\n");
-            exitWithError();
+            fail("Error: not enough memory for grid\n");
         }
     }
     earliestYear = earliest;
@@ -154,10 +152,9 @@ void DynamicRiverFlows::setRiver_oneMonth(int riverId, int year, int month, int 
 void DynamicRiverFlows::getRiver_fullYear(int year, MatrixDouble& grid, MatrixDouble& riverIds) const {
     const int y = yearIndex(year);
     if (y < 0) {
-        setErrorMessage("Error in <DynamicRiverFlows::getRiver_fullYear>\nCannot find year\nPassed: year: %d\nFound: "
+        fail("Error in <DynamicRiverFlows::getRiver_fullYear>\nCannot find year\nPassed: year: %d\nFound: "
                         "year: %d\n",
                         year, -1);
-        exitWithError();
     }
     grid = yearGrids[static_cast<std::size_t>(y)];
     riverIds = riverIDs;
@@ -165,20 +162,18 @@ void DynamicRiverFlows::getRiver_fullYear(int year, MatrixDouble& grid, MatrixDo
 
 double DynamicRiverFlows::getFlowForRiverAndYearAndMonth(int riverId, int year, int month, bool northern) const {
     if (northern != northernHemisphere) {
-        setErrorMessage("Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nInconsistent data with regards "
+        fail("Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nInconsistent data with regards "
                         "to hemisphere\nBase data is northern hemisphare (true ~ 1) %d\nRequest for northern "
                         "hemisphare  (true ~ 1) %d\n",
                         northernHemisphere ? 1 : 0, northern ? 1 : 0);
-        exitWithError();
     }
     const int shifted = (!northernHemisphere && month > 5) ? year - 1 : year;
     const int y = yearIndex(shifted);
     const int r = riverIndex(riverId);
     if (y < 0 || r < 0) {
-        setErrorMessage("Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nCannot find year or "
+        fail("Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nCannot find year or "
                         "river-ID\nPassed: river/year: %d\nFound: river/year: %d\n",
                         riverId, y);
-        exitWithError();
     }
     return yearGrids[static_cast<std::size_t>(y)].getValue(r, month);
 }

@@ -14,7 +14,7 @@ const char* const kShortDashes = "--------------------------------------------";
 
 double readShare(std::FILE* file, const char* label) {
     double value = 0.0;
-    checkScanResult(std::fscanf(file, "%lf", &value), label);
+    value = scanCheckedDouble(file, label);
     return value;
 }
 
@@ -58,21 +58,20 @@ int IrrigationMethod::readAllIrrigationMethods(const std::string& fileName, int 
     }
     FileHandle file(std::fopen(fileName.c_str(), "r"));
     if (!file) exitOnUnopenedFile(fileName);
-    const bool trace = getTestFlag(34);
+    const bool trace = getTestFlag(TestFlag::TraceInputReading);
     if (trace) std::cout << "Reading\tfile: " << fileName << std::endl;
     setNumVarsRead(0);
     int n = 0;
-    checkScanResult(scanInt(file.get(), n), "Number of Methods");
+    n = scanCheckedInt(file.get(), "Number of Methods");
     if (trace) std::cout << "Number of methods: " << n << std::endl;
     // Each method takes six values: a count the file cannot hold is refused
     // before anything is allocated for it.
     if (n < 0 || !fileCanHold(file.get(), 6LL * n)) {
-        setErrorMessage("Error: %d irrigation methods announced in %s\n", n, fileName.c_str());
-        exitWithError();
+        fail("Error: %d irrigation methods announced in %s\n", n, fileName.c_str());
     }
     methods.resize(static_cast<std::size_t>(n));
     for (IrrigationMethodRecord& m : methods) {
-        checkScanResult(scanWord(file.get(), m.name), "Reading line");
+        m.name = scanCheckedWord(file.get(), "Reading line");
         if (trace) std::cout << " Reading line: " << m.name << std::endl;
         m.nightLosses = readShare(file.get(), "Method Surface Runoffs Night");
         m.plantAvailability = readShare(file.get(), "Method Plant Water Availability");
@@ -90,9 +89,8 @@ int IrrigationMethod::readAllIrrigationMethods(const std::string& fileName, int 
 
 const IrrigationMethodRecord& IrrigationMethod::record(int i) const {
     if (i < 0 || i >= numberOfMethods) {
-        setErrorMessage("Error: irrigation method[%d] requested; catchment[%d] has methods 0 to %d\n", i, catchment,
+        fail("Error: irrigation method[%d] requested; catchment[%d] has methods 0 to %d\n", i, catchment,
                         numberOfMethods - 1);
-        exitWithError();
     }
     return methods[static_cast<std::size_t>(i)];
 }
@@ -126,7 +124,7 @@ void IrrigationMethod::setFlowShareByType(int i, int type, double value) {
     std::cout << "(Warning: Requesting unknown irrigation method flow; function <setFlowShareByType> )" << std::endl;
     setErrorMessage("Warning: unknown irrigation method flow type[%d] for method[%d]; nothing set\n", type, i);
     logMessage();
-    if (!getTestFlag(35)) {
+    if (!getTestFlag(TestFlag::ProgressDots)) {
         std::cout << "HIT RETURN TO CONTINUE" << std::endl;
         waitForKey();
     }

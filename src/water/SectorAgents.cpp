@@ -17,8 +17,7 @@ b_liste& agentListOf(int catchment) {
     const auto index = static_cast<std::size_t>(catchment);
     b_liste* list = index < globalPointers.betriebe.size() ? globalPointers.betriebe[index].get() : nullptr;
     if (list == nullptr) {
-        setErrorMessage("Error: catchment[%d] has no agent list\n", catchment);
-        exitWithError();
+        fail("Error: catchment[%d] has no agent list\n", catchment);
     }
     return *list;
 }
@@ -56,8 +55,7 @@ private:
 };
 
 [[noreturn]] void castFailed(const char* type) {
-    setErrorMessage("Error: 'b_liste' dynamic_cast to %s failed\n", type);
-    exitWithError();
+    fail("Error: 'b_liste' dynamic_cast to %s failed\n", type);
 }
 
 // The map colour of an agent by its type; no value for a type without one.

@@ -31,7 +31,7 @@ void sector::setYllCorner(double y) {
 void sector::createGridFromSectorMap(int, const Raster2D& sectorMap) {
     if (landscape.isAllocated()) landscape.deleteGrid();
     landscape.allocateGrid(sectorMap.getRows(), sectorMap.getCols());
-    if (getTestFlag(25)) {
+    if (getTestFlag(TestFlag::SectorConstruction)) {
         sectorMap.printHeader();
         cout << "This was the <Sector Map>" << endl;
         pauseAtCheckpoint(25);
@@ -58,9 +58,8 @@ void sector::loadContentFromMap(int content, const Raster2D& raster, int index) 
                 continue;
             }
             if (v < 0 && content != 102) {
-                setErrorMessage("Grid (%d - %d): unexpected small value\nContent: %s\nValue: %f\n", r, c,
+                fail("Grid (%d - %d): unexpected small value\nContent: %s\nValue: %f\n", r, c,
                                 getContentName(content).c_str(), v);
-                exitWithError();
             }
             if (content == 0) {
                 landscape.addFarmsteadCell(c, r);
@@ -164,8 +163,7 @@ int sector::couplingIndex(int content) const { return content == 23 ? 0 : conten
 double sector::getCouplingValue(int content) const {
     if (content == 23 || (content >= 26 && content <= 34)) return couplingValues.getValue(couplingIndex(content), 0);
     if (content == 24) return B_j * b_j + 1.0;
-    setErrorMessage("Error: code not implemented for content type\n");
-    exitWithError();
+    fail("Error: code not implemented for content type\n");
 }
 
 void sector::setCouplingValueFromRaster(int content, const Raster2D& raster) {
@@ -173,8 +171,7 @@ void sector::setCouplingValueFromRaster(int content, const Raster2D& raster) {
         couplingValues.setValue(couplingIndex(content), 0, raster.mean());
         return;
     }
-    setErrorMessage("Error when requesting to write value to sector\n");
-    exitWithError();
+    fail("Error when requesting to write value to sector\n");
 }
 
 void sector::setCouplingValue(int content, double value) {
@@ -220,8 +217,7 @@ void sector::setContentFromRaster(int content, const Raster2D& raster) {
                 continue;
             }
             if (v < 0) {
-                setErrorMessage("Error: unexpected small value\n");
-                exitWithError();
+                fail("Error: unexpected small value\n");
             }
             landscape.setValueInCell(r, c, content, -1, v);
         }
@@ -239,7 +235,7 @@ void prepareSectorRaster(Raster2D& raster, int rows, int cols, double xll, doubl
 void sector::fillRasterWithContent(int content, Raster2D& raster, bool landscapeValuesOnly) const {
     prepareSectorRaster(raster, landscape.getRows(), landscape.getCols(), getXllCorner(), getYllCorner(),
                         settings.plotEdgeLength, settings.noDataValue);
-    const bool traceSectorKey = getTestFlag(89);
+    const bool traceSectorKey = getTestFlag(TestFlag::SectorMapsFromWaterRights);
     for (int r = 0; r < landscape.getRows(); ++r)
         for (int c = 0; c < landscape.getCols(); ++c) {
             if (landscape.getValueInCell(r, c, 1) == -1.0) continue;
@@ -281,8 +277,7 @@ void sector::writeMaps(const std::string& suffix) const {
         std::string(OUTDIR()) + "/out/" + getSimulationName() + periodText + suffix + ".map";
     FILE* file = std::fopen(name.c_str(), "w");
     if (file == nullptr) {
-        setErrorMessage("Error when writing %s\n", name.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", name.c_str());
     }
     std::fprintf(file, "Period[%d] - Farm plots - Sector[%d][%d]\n\nRows:\t%d\nCols:\t%d\n\n", period, catchmentID,
                  sectorNumber, landscape.getRows(), landscape.getCols());

@@ -17,10 +17,9 @@ scuenca::scuenca(int catchmentNumber) : sc_nummer(catchmentNumber) {}
 
 void scuenca::addSector() {
     if (numberOfActualSectors > MAX_SECTORS - 1) {
-        setErrorMessage("Error: Maximum number of sectors exceeded\n");
-        exitWithError();
+        fail("Error: Maximum number of sectors exceeded\n");
     }
-    if (getTestFlag(34)) cout << "Adding sector to catchment. Before: " << numberOfActualSectors << endl;
+    if (getTestFlag(TestFlag::TraceInputReading)) cout << "Adding sector to catchment. Before: " << numberOfActualSectors << endl;
     ++numberOfActualSectors;
 }
 
@@ -32,7 +31,7 @@ sector* scuenca::getSector(int index) const {
 void scuenca::initializeEmptyCatchment() {
     const int n = numberOfActualSectors;
     if (n == 0) return;
-    const bool trace = getTestFlag(31);
+    const bool trace = getTestFlag(TestFlag::CanalRoutingOnScreen);
     const int months = getNumIrrigationMonths();
     const int inflows = getNumInflows();
     if (trace) {
@@ -80,8 +79,7 @@ void scuenca::setInflowsOfYearFromRiverFlows(int year, double a, const std::stri
     for (int i = 0; i < riverIds.cols(); ++i) {
         const double id = riverIds.getValue(0, i);
         if (id != N.getValue(i, 0)) {
-            setErrorMessage("Error: Dynamic inflow IDs do not match internal catchment structure\n");
-            exitWithError();
+            fail("Error: Dynamic inflow IDs do not match internal catchment structure\n");
         }
         table.setValue(i, 0, id);
     }
@@ -134,7 +132,7 @@ void scuenca::copyInflowIds(MatrixDouble& target) const {
 }
 
 double scuenca::get_monatl_N(int inflowId, int month) const {
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("Inflows of catchment[%d]\n", sc_nummer);
         std::fflush(stdout);
         N.printAll();
@@ -145,8 +143,7 @@ double scuenca::get_monatl_N(int inflowId, int month) const {
     }
     for (int r = 0; r < N.rows(); ++r)
         if (static_cast<int>(N.getValue(r, 0)) == inflowId) return N.getValue(r, month + 1);
-    setErrorMessage("Error: source[%d] not found in catchment[%d]\n", inflowId, sc_nummer);
-    exitWithError();
+    fail("Error: source[%d] not found in catchment[%d]\n", inflowId, sc_nummer);
 }
 
 void scuenca::loadDynamicRiverFlows(const std::string& fileName) {
@@ -186,7 +183,7 @@ double scuenca::getSectorIrrigationOfMonth(int month, int sectorIndex) const {
 double scuenca::getCatchmentIrrigationOfMonth(int month) const { return irrigationByMonth.getValue(0, month); }
 
 void scuenca::resetYearlyIrrigation() {
-    if (getTestFlag(31)) {
+    if (getTestFlag(TestFlag::CanalRoutingOnScreen)) {
         cout << " -------" << endl;
         cout << "  Last year irrigation: " << endl;
         irrigationBySectorAndMonth.printAll();

@@ -49,7 +49,7 @@ sector::sector(const std::string& name, int catchmentID, scuenca* parentCatchmen
         methoden_j.resizeAndFill(1, 10, 0.0);
         areaShareOfMethods.resizeAndFill(1, 10, 0.0);
         sizeAndZero(monthlyDeliveredRights, 1, months);
-        if (getTestFlag(31)) cout << "Setting U_j to zero:" << endl;
+        if (getTestFlag(TestFlag::CanalRoutingOnScreen)) cout << "Setting U_j to zero:" << endl;
     }
     if (s.cropgMdl == 2) {
         sizeAndZero(effectivePrecipitation, activities, months);
@@ -88,7 +88,7 @@ void sector::setInflows(const MatrixDouble& shares, const MatrixDouble& capaciti
         maxQuantInflow[k] = capacities.getValue(i);
         zuflussID[k] = i;
     }
-    if (getTestFlag(31)) {
+    if (getTestFlag(TestFlag::CanalRoutingOnScreen)) {
         cout << "INFLOWS INTO SECTOR [ " << sectorNumber << "]" << endl;
         cout << "Sector\tInflowIndex\tInflowID\tSectorShare" << endl;
         for (int j = 0; j < numInflows; ++j)
@@ -99,10 +99,9 @@ void sector::setInflows(const MatrixDouble& shares, const MatrixDouble& capaciti
 
 void sector::setInflowIds(const MatrixDouble& inflowTable) {
     if (inflowTable.rows() != settings.numInflows) {
-        setErrorMessage("Error: Sector[%d][%d] receives inconsistent info\nnumInflowsInSector[%d] -- "
+        fail("Error: Sector[%d][%d] receives inconsistent info\nnumInflowsInSector[%d] -- "
                         "numInflowsInMatrix[%d]\n",
                         catchmentID, sectorNumber, settings.numInflows, inflowTable.rows());
-        exitWithError();
     }
     zuflussID.resize(static_cast<std::size_t>(inflowTable.rows()), -1);
     for (int i = 0; i < inflowTable.rows(); ++i)
@@ -121,7 +120,7 @@ void sector::countInflows() {
 
 namespace {
 void setColumn(MatrixDouble& matrix, int month, const MatrixDouble& values, const char* label) {
-    const bool trace = getTestFlag(51);
+    const bool trace = getTestFlag(TestFlag::CanalRoutingDetails);
     for (int i = 0; i < matrix.rows(); ++i) {
         const double v = values.getValue(i);
         matrix.setValue(i, month, v);
@@ -161,7 +160,7 @@ void sector::assignIrrigationMethods(const IrrigationMethod& methods) {
         default: break;
     }
     irrigationMethods.assignMethods(methods, canalFactor, getCanalBetaShare());
-    if (getTestFlag(25)) {
+    if (getTestFlag(TestFlag::SectorConstruction)) {
         cout << "   Now allocating Irrigation Method Coefficents to sector: " << sectorNumber << endl;
         irrigationMethods.printSectorMethodsOnScreen();
     }

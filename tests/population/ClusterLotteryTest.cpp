@@ -136,6 +136,16 @@ TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
         {"1\n0 0\n0 0\n",
          "\nError[-1] when scanning input file\nCheck input variable[5]\nError when reading: "
          "numberRowsInFixCostMatrix\nEnd of file was reached\n"},
+        // Counts the rest of the file cannot hold stop before anything is sized.
+        {"1\n2000000000 1\n10 0 0 3\n",
+         "Error when reading cluster file " + name + ":\n2000000000 sex-age groups announced, more than the rest of "
+         "the file can hold\n"},
+        {"1\n0 0\n2000000000 1\n5 0\n",
+         "Error when reading cluster file " + name + ":\n2000000000 lottery objects announced, more than the rest of "
+         "the file can hold\n"},
+        {"1\n0 0\n0 0\n900000000\n1 2 3\n",
+         "Error when reading cluster file " + name + ":\n900000000 fix-cost rows announced, more than the rest of "
+         "the file can hold\n"},
         {"1\n0 0\n1 1\n5 0 x\n",
          "\nError[0] when scanning input file\nCheck input variable[7]\nError when reading: asset lottery\nFound bad "
          "data format\n"},

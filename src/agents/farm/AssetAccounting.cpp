@@ -28,7 +28,7 @@ bool agentF::isLivestock(int objectID) const {
 double agentF::updateAssetInventory(double& interest, int full) {
     Depreciation = 0.0;
     double principal = 0.0;
-    const bool trace = getTestFlag(70);
+    const bool trace = getTestFlag(TestFlag::AgentIncome);
     if (trace) {
         std::printf("Asset inventory before\n");
         printAssets(-1);
@@ -116,17 +116,15 @@ double agentF::computeFixCosts() const {
     double second = area;
     if (getWithIrrigation() != 0 && getSpeclMdl() == 1) {
         if (N_i.size() <= kFixCostMonth) {
-            setErrorMessage("Error: agent[%d]: fix costs need the net inflow of irrigation month %d; the household "
+            fail("Error: agent[%d]: fix costs need the net inflow of irrigation month %d; the household "
                             "holds %d irrigation months\n",
                             FarmsteadID, static_cast<int>(kFixCostMonth), static_cast<int>(N_i.size()));
-            exitWithError();
         }
         second = N_i[kFixCostMonth] / 1.5;
     }
     const c_liste* population = services.population(PopulationID);
     if (population == nullptr) {
-        setErrorMessage("Error: agent[%d]: population[%d] not found\n", FarmsteadID, PopulationID);
-        exitWithError();
+        fail("Error: agent[%d]: population[%d] not found\n", FarmsteadID, PopulationID);
     }
     return population->getFixCostOfCluster(ClusterID, area, second);
 }

@@ -13,8 +13,7 @@ assetInventoryEntry& agentF::entryAt(int k) {
 
 const assetInventoryEntry& agentF::entryAt(int k) const {
     if (k < 0 || k >= static_cast<int>(binv.size())) {
-        setErrorMessage("Error Agent[%d][%d]: Access overrun in 'binv'\n", getAgentID(), getCatchmentID());
-        exitWithError();
+        fail("Error Agent[%d][%d]: Access overrun in 'binv'\n", getAgentID(), getCatchmentID());
     }
     return binv[static_cast<std::size_t>(k)];
 }
@@ -43,8 +42,7 @@ void agentF::growAssetInventory() {
 int agentF::addAssetToInventory(const std::string& status, int objectID, int Age, int plotX, int plotY, double PP,
                                 double n, double self, double i, double capacityPerUnit, int attach, int layer) {
     if (objectID == -1 || n <= 0.0 || self < 0.0 || self > 1.0) {
-        setErrorMessage("Warnung: Nicht inventarisierbares Investitionsobjekt\nCode: %d  Anzahl: %f\n", objectID, n);
-        exitWithError();
+        fail("Warnung: Nicht inventarisierbares Investitionsobjekt\nCode: %d  Anzahl: %f\n", objectID, n);
     }
     if (freeEntries.empty()) growAssetInventory();
     const int k = *freeEntries.begin();
@@ -64,7 +62,7 @@ int agentF::addAssetToInventory(const std::string& status, int objectID, int Age
     if (plotX >= 0) {
         if (attach != 0 && layer >= 0)
             parcelList.attachAssetToPlot(getAgentID(), k, plotX, plotY, objectID, n * capacityPerUnit, layer);
-        if (getTestFlag(44)) {
+        if (getTestFlag(TestFlag::PlotAssetsOnScreen)) {
             std::printf("Inventarizing attached asset with inventoryID %d\n", k);
             printAssets(k);
         }
@@ -75,8 +73,7 @@ int agentF::addAssetToInventory(const std::string& status, int objectID, int Age
 
 void agentF::deinventarizeAsset(int k, int detachFromPlot, int disinvest) {
     if (k < 0 || k >= static_cast<int>(binv.size())) {
-        setErrorMessage("Error: Agent[%d] has no object[%d] in inventory\n", FarmsteadID, k);
-        exitWithError();
+        fail("Error: Agent[%d] has no object[%d] in inventory\n", FarmsteadID, k);
     }
     assetInventoryEntry& e = binv[static_cast<std::size_t>(k)];
     const investmentObject& o = record(findInvestmentObject(e.objectID));
@@ -97,7 +94,7 @@ void agentF::deinventarizeAsset(int k, int detachFromPlot, int disinvest) {
         e.Age = -1;
     }
     if (e.plotCol >= 0) {
-        if (getTestFlag(44)) {
+        if (getTestFlag(TestFlag::PlotAssetsOnScreen)) {
             std::printf("Deinventarizing asset with inventoryID %d\n", k);
             printAssets(k);
         }

@@ -23,9 +23,8 @@ constexpr int kNotEnoughFreeArea = 3;
 void agentF::implementInfrastructureProjects() {
     const AgentUserAssociation* association = services.userAssociation(getCatchmentID(), getSectorID());
     if (association == nullptr) {
-        setErrorMessage("Error: agent[%d]: no user association in sector[%d][%d]\n", FarmsteadID, getCatchmentID(),
+        fail("Error: agent[%d]: no user association in sector[%d][%d]\n", FarmsteadID, getCatchmentID(),
                         getSectorID());
-        exitWithError();
     }
     const int year = globalTimeHandler.getYear();
     std::vector<int> objectIDs;

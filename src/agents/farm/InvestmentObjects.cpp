@@ -30,8 +30,7 @@ bool agentF::isPerennial(int objectID) const {
 
 void agentF::setPtrToInvestmentObjects(const Catalogue* catalogue) {
     if (catalogue == nullptr) {
-        setErrorMessage("Error in <agentF::setPtrToInvestmentObjects>\nCould not retrieve pointer to network\n");
-        exitWithError();
+        fail("Error in <agentF::setPtrToInvestmentObjects>\nCould not retrieve pointer to network\n");
     }
     investmentObjects = catalogue;
     indexByObjectID.clear();
@@ -55,9 +54,8 @@ const investmentObject* agentF::getInvestmentObject(int objectID) const {
 int agentF::getInvestmentObjectIndex(int objectID) const {
     const int k = indexOfObject(objectID);
     if (k < 0) {
-        setErrorMessage("Error: Agent[%d] cannot find investment object[%d] in Investment object list for Network [%d]\n",
+        fail("Error: Agent[%d] cannot find investment object[%d] in Investment object list for Network [%d]\n",
                         FarmsteadID, objectID, NetworkID);
-        exitWithError();
     }
     return k;
 }
@@ -65,8 +63,7 @@ int agentF::getInvestmentObjectIndex(int objectID) const {
 int agentF::findInvestmentObject(int objectID) const {
     const int k = indexOfObject(objectID);
     if (k < 0) {
-        setErrorMessage("Error: Agent[%d] cannot find investment object with objectID[%d]\n", FarmsteadID, objectID);
-        exitWithError();
+        fail("Error: Agent[%d] cannot find investment object with objectID[%d]\n", FarmsteadID, objectID);
     }
     return k;
 }
@@ -74,8 +71,7 @@ int agentF::findInvestmentObject(int objectID) const {
 int agentF::getInvestmentObjectIndexOfLpColumn(int col) const {
     auto it = indexByLpActivity.find(col);
     if (it == indexByLpActivity.end()) {
-        setErrorMessage("Error: Agent[%d] cannot find investment object with LpCol[%d]\n", FarmsteadID, col);
-        exitWithError();
+        fail("Error: Agent[%d] cannot find investment object with LpCol[%d]\n", FarmsteadID, col);
     }
     return it->second;
 }
@@ -88,8 +84,7 @@ int agentF::getObjectIDOfLpColumn(int col) const {
 int agentF::getLpRowOfObject(int objectID) const {
     const int k = indexOfObject(objectID);
     if (k < 0 || record(k).LpCapacity == -1) {
-        setErrorMessage("Error: Agent[%d] cannot find LpRow for investment object[%d]\n", FarmsteadID, objectID);
-        exitWithError();
+        fail("Error: Agent[%d] cannot find LpRow for investment object[%d]\n", FarmsteadID, objectID);
     }
     return record(k).LpCapacity;
 }
@@ -97,9 +92,8 @@ int agentF::getLpRowOfObject(int objectID) const {
 double agentF::getSelfFinanceShareOfObject(int objectID) const {
     const int k = indexOfObject(objectID);
     if (k < 0 || record(k).shareEC == -1.0) {
-        setErrorMessage("Error: Agent[%d] cannot find 'self-finance share' for investment object[%d]\n", FarmsteadID,
+        fail("Error: Agent[%d] cannot find 'self-finance share' for investment object[%d]\n", FarmsteadID,
                         objectID);
-        exitWithError();
     }
     return record(k).shareEC;
 }
@@ -107,9 +101,8 @@ double agentF::getSelfFinanceShareOfObject(int objectID) const {
 double agentF::getCreditInterestRateOfObject(int objectID) const {
     const int k = indexOfObject(objectID);
     if (k < 0 || record(k).rateDC == -1.0) {
-        setErrorMessage("Error: Agent[%d] cannot find 'credit interest rate' for investment object[%d]\n",
+        fail("Error: Agent[%d] cannot find 'credit interest rate' for investment object[%d]\n",
                         FarmsteadID, objectID);
-        exitWithError();
     }
     return record(k).rateDC;
 }
@@ -117,8 +110,7 @@ double agentF::getCreditInterestRateOfObject(int objectID) const {
 int agentF::getLifespanOfObject(int objectID) const {
     const int k = indexOfObject(objectID);
     if (k < 0 || record(k).lifeSpan == -1) {
-        setErrorMessage("Error: Agent[%d] cannot find lifespan for investment object[%d]\n", FarmsteadID, objectID);
-        exitWithError();
+        fail("Error: Agent[%d] cannot find lifespan for investment object[%d]\n", FarmsteadID, objectID);
     }
     return record(k).lifeSpan;
 }
@@ -126,18 +118,16 @@ int agentF::getLifespanOfObject(int objectID) const {
 int agentF::getSoilTypeOfObject(int objectID) const {
     const int k = indexOfObject(objectID);
     if (k >= 0) return record(k).soil;
-    if (getTestFlag(1)) {
-        setErrorMessage("Error Agent[%d]: objekt[%d] without consistent soil type\nCheck input file for network[%d][%d]\n",
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
+        fail("Error Agent[%d]: objekt[%d] without consistent soil type\nCheck input file for network[%d][%d]\n",
                         FarmsteadID, objectID, SegmentID, NetworkID);
-        exitWithError();
     }
     return -1;
 }
 
 double agentF::getOpportunityWage() const {
     if (segmentParameters.OppWage == nullptr) {
-        setErrorMessage("Error: agent[%d]: no pointer to 'opp_lohn'[%d][%d]\n", FarmsteadID, SegmentID, NetworkID);
-        exitWithError();
+        fail("Error: agent[%d]: no pointer to 'opp_lohn'[%d][%d]\n", FarmsteadID, SegmentID, NetworkID);
     }
     return *segmentParameters.OppWage;
 }
@@ -149,18 +139,16 @@ double agentF::mixedRate() const {
     const double* rateSD = segmentParameters.rateSD;
     const double* rateLC = segmentParameters.rateLC;
     if (shareEC == nullptr || rateSD == nullptr || rateLC == nullptr) {
-        setErrorMessage("Error: agent[%d]: no pointers to the interest rates of segment[%d][%d]\n", FarmsteadID,
+        fail("Error: agent[%d]: no pointers to the interest rates of segment[%d][%d]\n", FarmsteadID,
                         SegmentID, NetworkID);
-        exitWithError();
     }
     return *shareEC * *rateSD + (1.0 - *shareEC) * *rateLC;
 }
 
 double agentF::depositRate() const {
     if (segmentParameters.rateSD == nullptr) {
-        setErrorMessage("Error: agent[%d]: no pointer to the deposit rate of segment[%d][%d]\n", FarmsteadID,
+        fail("Error: agent[%d]: no pointer to the deposit rate of segment[%d][%d]\n", FarmsteadID,
                         SegmentID, NetworkID);
-        exitWithError();
     }
     return *segmentParameters.rateSD;
 }
@@ -259,9 +247,8 @@ int agentF::findOrAddRegistryRow(int objectID, int lpColumn) {
 void agentF::addPermanentCropToRegistry(double units, double rate, int objectID, int age, int rowIndex) {
     const cultivo* crops = perennialTable();
     if (crops == nullptr) {
-        setErrorMessage("Error#0: Agent[%d] receives inconsistent pCrops data\nPermanent crop: objectID[%d] age[%d]\n",
+        fail("Error#0: Agent[%d] receives inconsistent pCrops data\nPermanent crop: objectID[%d] age[%d]\n",
                         FarmsteadID, objectID, age);
-        exitWithError();
     }
     const cultivo& table = *crops;
     const int index = table.getIndexOfObjectId(objectID);
@@ -307,11 +294,10 @@ void agentF::addPermanentCropToRegistry(double units, double rate, int objectID,
             std::fprintf(file.get(), "\n");
         }
     }
-    setErrorMessage(
+    fail(
         "Error#%d: Agent[%d] receives inconsistent pCrops data\nPermanent crop: objectID[%d] age[%d]\nAgent's "
         "registry of permanent crops saved to error file\n",
         failure, FarmsteadID, objectID, age);
-    exitWithError();
 }
 
 void agentF::rebuildPermanentCropRegistry() {

@@ -35,35 +35,31 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
     ColorInMaps = static_cast<int>(uniformRandom(getRandomState()) * 55) + 2;
 
     if (network < 0 || network >= getNwAnzahl()) {
-        setErrorMessage(
+        fail(
             "Error: Agent wit FstID %d in sector[%d][%d] with inconsistent network ID[%d]\nCheck number of networks "
             "in 'bdata' and GIS input\n",
             fstID, catchment, sector, network);
-        exitWithError();
     }
     if (population < 0 || population >= getPopAnzahl()) {
-        setErrorMessage(
+        fail(
             "Error: Agent with FstID %d in sector[%d][%d] with inconsistent population ID[%d]\nCheck number of "
             "populations in 'bdata' and GIS input\n",
             fstID, catchment, sector, population);
-        exitWithError();
     }
     if (cluster < 0 || cluster >= getCluAnzahl()) {
-        setErrorMessage(
+        fail(
             "Error: Agent with FstID %d in sector[%d][%d] with inconsistent cluster ID[%d]\nCheck number of cluster "
             "in 'bdata' and GIS input\n",
             fstID, catchment, sector, cluster);
-        exitWithError();
     }
 
     // The fix costs of an irrigated farm under the special model 1 read the
     // net inflow of irrigation month 6.
     if (getWithIrrigation() != 0 && getSpeclMdl() == 1 && getNumIrrigationMonths() <= 6) {
-        setErrorMessage(
+        fail(
             "Error: Agent with FstID %d: with irrigation and SPECL_MDL 1 the fix costs read irrigation month 6, "
             "but the calendar has %d irrigation months\n",
             fstID, getNumIrrigationMonths());
-        exitWithError();
     }
 
     plotsPerType.assign(static_cast<std::size_t>(std::max(getTypen(), 0)), 0);
@@ -71,8 +67,7 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
     zrow.assign(umf.size(), 0.0);
 
     if (getMaxinvest() <= 0) {
-        setErrorMessage("Error in basic data: check value of 'maxinvest'\n");
-        exitWithError();
+        fail("Error in basic data: check value of 'maxinvest'\n");
     }
     growAssetInventory();
     initCropMixes();
@@ -84,7 +79,7 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
     oldShadowPrice.assign(rows, 0.0);
 
     symObj.assign(static_cast<std::size_t>(std::max(getSymAnzahl(), 0)), {0, -1});
-    if (getTestFlag(50)) printSymbolicObjects();
+    if (getTestFlag(TestFlag::VerboseDebugging)) printSymbolicObjects();
 
     const markt* firstMarket = services.market(0);
     const int commodities = firstMarket != nullptr ? firstMarket->getNumCommodities() : 0;
@@ -156,12 +151,11 @@ void agentF::checkTemplateDimensions(int market) const {
     if (t == nullptr) return;
     if (static_cast<std::size_t>(t->getNumNonZeroRows()) != varsRHS.size() ||
         static_cast<std::size_t>(t->getNumCols()) != umf.size()) {
-        setErrorMessage(
+        fail(
             "Error: agentF[%d]: the farm MILP of market[%d] has %d nonzero rows and %d columns, the household's "
             "vectors (sized by the farm MILP of market 0) %d rows and %d columns\n",
             FarmsteadID, market, t->getNumNonZeroRows(), t->getNumCols(), static_cast<int>(varsRHS.size()),
             static_cast<int>(umf.size()));
-        exitWithError();
     }
 }
 
@@ -173,8 +167,7 @@ void agentF::setMarketAccess(int m) {
 void agentF::setValueInMatrix(int row, int col, double value) {
     mpPrbl* t = farmTemplate();
     if (t == nullptr) {
-        setErrorMessage("Error: agentF[%d] has no MILP template of market[%d]\n", FarmsteadID, marketAccess);
-        exitWithError();
+        fail("Error: agentF[%d] has no MILP template of market[%d]\n", FarmsteadID, marketAccess);
     }
     t->putValueInMatrix(row, col, value);
 }
@@ -234,8 +227,7 @@ void agentF::blockPlotsWithPermanentCrops(int soilType, const std::string& outpu
     {
         FileHandle file(std::fopen(name.c_str(), "w"));
         if (!file) {
-            setErrorMessage("Error when writing %s\n", name.c_str());
-            exitWithError();
+            fail("Error when writing %s\n", name.c_str());
         }
         std::FILE* f = file.get();
         std::fprintf(f, "Error for Agent[%d] in <blockPlotsWithPermanentCrops>\n\n", FarmsteadID);
@@ -250,15 +242,14 @@ void agentF::blockPlotsWithPermanentCrops(int soilType, const std::string& outpu
         parcelList.writePlotsToFile(f);
         std::fprintf(f, "\n");
     }
-    setErrorMessage("Error for Agent[%d] in <blockPlotsWithPermanentCrops>\nSaved error report to %s\n",
+    fail("Error for Agent[%d] in <blockPlotsWithPermanentCrops>\nSaved error report to %s\n",
                     FarmsteadID, name.c_str());
-    exitWithError();
 }
 
 // ------------------------------------------------------- symbolic objects
 
 void agentF::makeEntryForSymbolicObject(int objectID) {
-    const bool trace = getTestFlag(50);
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging);
     for (auto& entry : symObj) {
         const bool take = entry.second == -1 || entry.second == objectID;
         if (trace) std::printf("Making entry for symbolic object: %d doit: %s\n", entry.second, take ? "(YES)" : "(NO)");
@@ -268,8 +259,7 @@ void agentF::makeEntryForSymbolicObject(int objectID) {
             return;
         }
     }
-    setErrorMessage("Error for agent[%d][%d]: Could not make entry for 'symObj'\n", getAgentID(), getCatchmentID());
-    exitWithError();
+    fail("Error for agent[%d][%d]: Could not make entry for 'symObj'\n", getAgentID(), getCatchmentID());
 }
 
 bool agentF::hasSymbolicObject(int objectID) const {
@@ -279,7 +269,7 @@ bool agentF::hasSymbolicObject(int objectID) const {
 }
 
 void agentF::setSymbolicObjectsInLP() {
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf(" ----------------------------\n");
         std::printf("  Setting symbolic objects in LP: %d\n", static_cast<int>(symObj.size()));
         for (std::size_t i = 0; i < symObj.size(); ++i)

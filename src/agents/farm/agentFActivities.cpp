@@ -14,9 +14,8 @@
 void agentF::checkActivityIndex(int col, const std::string& caller) const {
     const int activities = getNumberOfNonZeroColumns();
     if (col < 0 || col >= activities) {
-        setErrorMessage("Error in <%s>\nActivityID requested too high\nActivities existing: %d -- Requesting: %d\n",
+        fail("Error in <%s>\nActivityID requested too high\nActivities existing: %d -- Requesting: %d\n",
                         caller.c_str(), activities, col);
-        exitWithError();
     }
 }
 
@@ -27,8 +26,7 @@ double agentF::getActivityArea(int col) const {
 
 double agentF::getSolutionForActivity(int col) const {
     if (col < 0 || col >= getNumberOfNonZeroColumns()) {
-        setErrorMessage("Invalid LP column [%d] in <agentF::getSolutionForActivity> \n", col);
-        exitWithError();
+        fail("Invalid LP column [%d] in <agentF::getSolutionForActivity> \n", col);
     }
     return umf[static_cast<std::size_t>(col)];
 }
@@ -41,7 +39,7 @@ void agentF::setSolutionForActivity(int col, double value) {
 }
 
 void agentF::addActivityAreasToObject(MatrixDouble& matrix, int column) const {
-    const bool trace = getTestFlag(32);
+    const bool trace = getTestFlag(TestFlag::ExportSectorLandUse);
     if (trace) std::cout << " Sector: " << getSectorID() << "  Agent: " << getAgentID() << std::endl;
     const int activities = getNumberOfNonZeroColumns();
     for (int k = 0; k < activities; ++k) {

@@ -39,7 +39,7 @@ void agentF::assignCropActivitiesToParcels() {
         if (plot == nullptr) return false;
         mix.subtractPlotFromArea(i);
         mix.addParcelToActivity(i, plot);
-        if (getTestFlag(1)) {
+        if (getTestFlag(TestFlag::WriteInputsBack)) {
             std::printf("\ncrop activity[%d] assigned to parcel\n", mix.getCropActivity(i));
             std::fflush(stdout);
             parcelList.printPlot(plot);
@@ -74,7 +74,7 @@ void agentF::assignCropActivitiesToParcels() {
         }
     }
 
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         std::vector<Remainder> ascending = remainders;
         std::stable_sort(ascending.begin(), ascending.end(),
                          [](const Remainder& a, const Remainder& b) { return a.area < b.area; });
@@ -94,9 +94,8 @@ void agentF::assignCropActivitiesToParcels() {
             const int i = entryOf[static_cast<std::size_t>(r.number)];
             crpMixClass& mix = *cropMixAgent[static_cast<std::size_t>(k)];
             if (std::fabs(r.area - mix.getRemainingArea(i)) > 1e-6) {
-                setErrorMessage("Error agent[%d]: inconsistent spatial allocation\nFound difference of %f ha\n",
+                fail("Error agent[%d]: inconsistent spatial allocation\nFound difference of %f ha\n",
                                 FarmsteadID, r.area - mix.getRemainingArea(i));
-                exitWithError();
             }
             if (stopSearch[static_cast<std::size_t>(k)] != 0) continue;
             if (!plantOne(mix, i)) stopSearch[static_cast<std::size_t>(k)] = 1;
@@ -105,13 +104,12 @@ void agentF::assignCropActivitiesToParcels() {
 
     putEmptyParcelsToFallow();
 
-    if (getTestFlag(17)) {
+    if (getTestFlag(TestFlag::CropMixCorrection)) {
         writeCropMixesToFile(cropMixTestFile("AgentCropMix_assigned.tst"));
         const std::string path = cropMixTestFile("AgentParcelList.tst");
         const FileHandle file(std::fopen(path.c_str(), "w"));
         if (!file) {
-            setErrorMessage("Error when writing %s\n", path.c_str());
-            exitWithError();
+            fail("Error when writing %s\n", path.c_str());
         }
         for (const tevraPlotCell* p = parcelList.getFirstPlot(); p != nullptr; p = p->getNextPlot())
             p->printToFile(file.get());
@@ -131,7 +129,7 @@ void agentF::putEmptyParcelsToFallow() {
 void agentF::putEmptyParcelsOfTypeToFallow(int key, int mixIndex, int activityId) {
     for (tevraPlotCell* p = parcelList.getFirstPlot(); p != nullptr; p = p->getNextPlot()) {
         if (p_liste::cropKeyOf(p) != key || p->get_hasCrop()) continue;
-        if (getTestFlag(17)) {
+        if (getTestFlag(TestFlag::CropMixCorrection)) {
             setErrorMessage("Info: Agent[%d] has empty parcel to be put to fallow[%d]\n", FarmsteadID, key);
             logMessage();
         }
@@ -148,9 +146,8 @@ void agentF::checkHasCropInCropMixes(bool expected) const {
 void agentF::checkEveryParcelHasCrop() const {
     for (const tevraPlotCell* p = parcelList.getFirstPlot(); p != nullptr; p = p->getNextPlot())
         if (!p->get_hasCrop()) {
-            setErrorMessage("Error: no crop assigned to parcel[%d][%d] of agent[%d]\n", p->getRow(), p->getCol(),
+            fail("Error: no crop assigned to parcel[%d][%d] of agent[%d]\n", p->getRow(), p->getCol(),
                             FarmsteadID);
-            exitWithError();
         }
 }
 

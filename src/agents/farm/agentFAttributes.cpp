@@ -12,11 +12,10 @@ double agentF::updateAgentAttributesInMatrix(int code, int i, int sub) const {
     const int number = i + 1;
     const bool fullDemography = getDemographyMdl() == 1;
     auto refuse = [&](const char* what) {
-        setErrorMessage(
+        fail(
             "Error in <updateAgentAttributesInMatrix>:Attribute Nr. %d\nAttribute type [%d] '%s' only available with "
             "advanced demography model.\n ",
             number, code, what);
-        exitWithError();
     };
     switch (code) {
         case 1:
@@ -35,19 +34,17 @@ double agentF::updateAgentAttributesInMatrix(int code, int i, int sub) const {
             return household.getUserMarkOfSuccessor(PopulationID);
         case 6:
             if (getDemographyFormat2() == 0) {
-                setErrorMessage(
+                fail(
                     "Error in <updateAgentAttributesInMatrix>:Attribute Nr. %d\nAttribute type [%d] 'User-defined "
                     "characteristics' can only be used if activated by setting the second bit of DEMOGRAPHY to 1 "
                     "(e.g. give a value of 2 or 3).\n ",
                     number, code);
-                exitWithError();
             }
             return household.sumUserDefinedCharacteristic(PopulationID, sub);
         default:
-            setErrorMessage("Error in <updateAgentAttributesInMatrix>:Attribute Nr. %d\nNo attribute with code [%d] "
+            fail("Error in <updateAgentAttributesInMatrix>:Attribute Nr. %d\nNo attribute with code [%d] "
                             "defined.\n ",
                             number, code);
-            exitWithError();
     }
     return 0.0;
 }

@@ -36,9 +36,8 @@ void agentF::copyCommonLPdata() {
             const int columns = static_cast<int>(zrow.size());
             auto z = [&](int c) {
                 if (c < 0 || c >= columns) {
-                    setErrorMessage("Error for agent[%d]: payment or food column [%d] outside the %d columns\n",
+                    fail("Error for agent[%d]: payment or food column [%d] outside the %d columns\n",
                                     FarmsteadID, c, columns);
-                    exitWithError();
                 }
                 return zrow[static_cast<std::size_t>(c)];
             };
@@ -67,11 +66,11 @@ void agentF::copyAttributesYieldsAndWater() {
         if (getNumUserDefinedLandscapeParameters() > 0) copyLandscapeAttributesIntoMilp();
     }
     copyExpectedYieldsIntoMILP();
-    if (getWithIrrigation() != 0 && getTestFlag(69) == 0) copyExpectedWaterDemandsIntoMILP();
+    if (getWithIrrigation() != 0 && getTestFlag(TestFlag::ExogenousLandUse) == 0) copyExpectedWaterDemandsIntoMILP();
 }
 
 int agentF::copyLPdataInvMode(int integerSets) {
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("\n\n--------------------------------------------------------\n");
         std::printf("\t  Agent[%d][%d]: copyLPdataInvMode", getAgentID(), getCatchmentID());
         std::printf("\n\n\n");
@@ -95,9 +94,8 @@ int agentF::copyLPdataInvMode(int integerSets) {
     // Liquid means of the household, read only for indivisible objects.
     auto liquidity = [&]() {
         if (capLiq < 0 || capLiq >= static_cast<int>(varsRHS.size())) {
-            setErrorMessage("Error for agent[%d]: liquidity row [%d] outside the %d rows of the household\n",
+            fail("Error for agent[%d]: liquidity row [%d] outside the %d rows of the household\n",
                             FarmsteadID, capLiq, static_cast<int>(varsRHS.size()));
-            exitWithError();
         }
         return varsRHS[static_cast<std::size_t>(capLiq)];
     };
@@ -107,7 +105,7 @@ int agentF::copyLPdataInvMode(int integerSets) {
             if (o.innovationID >= 0 && (mySegment == nullptr || mySegment->isInnovationAccessible(o.innovationID) == 0))
                 continue;
             if (o.availableUntil < getCurrentPeriod() + 1) continue;
-            if (getTestFlag(1))
+            if (getTestFlag(TestFlag::WriteInputsBack))
                 std::printf("AgentF[%d] considers innovation[%d] with objectID[%d] name %s\n", FarmsteadID,
                             o.innovationID, o.objectID, o.name.c_str());
             if (isPerennial(o.objectID)) continue;
@@ -134,10 +132,9 @@ int agentF::copyLPdataInvMode(int integerSets) {
             }
 
             if (o.LpActivity > nncols) {
-                setErrorMessage("Error for agent[%d][%d]: Access overrun in 'bprod'\nCheck 'capacity' of object[%d] in "
+                fail("Error for agent[%d][%d]: Access overrun in 'bprod'\nCheck 'capacity' of object[%d] in "
                                 "'investmatrix' and 'NNCOLS'[%d] in 'bdata.dat'\n",
                                 getAgentID(), getCatchmentID(), o.objectID, nncols);
-                exitWithError();
             }
             // Livestock bought at purchase age gets its coefficients from the
             // herd model once it reaches the copy modes.
@@ -184,8 +181,7 @@ int agentF::copyLPdataInvMode(int integerSets) {
 
     if (t.getFixLabor() == 1) {
         if (t.getLabSpans() > 1) {
-            setErrorMessage("Error: fixing adult labor not yet implemented for %d labor spans\n", t.getLabSpans());
-            exitWithError();
+            fail("Error: fixing adult labor not yet implemented for %d labor spans\n", t.getLabSpans());
         }
         t.fixLaborBinaries(household.getExpLabCapGroup2(PopulationID), household.getExpLabCapGroup0(PopulationID));
     }
@@ -205,7 +201,7 @@ int agentF::copyLPdataInvMode(int integerSets) {
         if (getNumUserDefinedLandscapeParameters() > 0) copyLandscapeAttributesIntoMilp();
     }
     copyExpectedYieldsIntoMILP();
-    if (getWithIrrigation() != 0 && getTestFlag(69) == 0) copyExpectedWaterDemandsIntoMILP();
+    if (getWithIrrigation() != 0 && getTestFlag(TestFlag::ExogenousLandUse) == 0) copyExpectedWaterDemandsIntoMILP();
 
     // Rent-out of owned plots comes here with the user association's rents.
     if (population != nullptr && population->getActVoluntaryExit() >= 0) copyCoeffVoluntaryExit();

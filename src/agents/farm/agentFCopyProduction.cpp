@@ -11,7 +11,7 @@
 #include "milp/mpPrbl.h"
 
 int agentF::copyLPdataPrdMode(int integerSets) {
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("\n\n--------------------------------------------------------\n");
         std::printf("\t  Agent[%d]: copyLPdataPrdMode", FarmsteadID);
         std::printf("\n\n\n");
@@ -29,8 +29,7 @@ int agentF::copyLPdataPrdMode(int integerSets) {
 
     if (t.getFixLabor() == 1) {
         if (t.getLabSpans() > 1) {
-            setErrorMessage("Error[%d]: fixing adult labor only implemented for 1 labor span\n", t.getLabSpans());
-            exitWithError();
+            fail("Error[%d]: fixing adult labor only implemented for 1 labor span\n", t.getLabSpans());
         }
         t.fixLaborBinaries(household.getTotLabCapAdultsSex0(PopulationID),
                            household.getTotLabCapAdultsSex1(PopulationID));

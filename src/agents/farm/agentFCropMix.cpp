@@ -26,8 +26,7 @@ namespace {
 FileHandle openForWriting(const std::string& path) {
     FileHandle file(std::fopen(path.c_str(), "w"));
     if (!file) {
-        setErrorMessage("Error when writing %s\n", path.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", path.c_str());
     }
     return file;
 }
@@ -68,15 +67,13 @@ void agentF::clearCropMixesAndParcels() {
 int agentF::getIndexOfCropMixBySoilType(int key) const {
     for (int i = 0; i < numberCropMix; ++i)
         if (cropMixAgent[static_cast<std::size_t>(i)]->getSoilType() == key) return i;
-    setErrorMessage("Error agent[%d]: Cannot find soil type[%d] in cropMix\n", FarmsteadID, key);
-    exitWithError();
+    fail("Error agent[%d]: Cannot find soil type[%d] in cropMix\n", FarmsteadID, key);
 }
 
 namespace {
 
 [[noreturn]] void failNotImplemented(const char* query, int model) {
-    setErrorMessage("Error in agentF::%s\nFunction not yet implemented for crop-growth model[%d]\n", query, model);
-    exitWithError();
+    fail("Error in agentF::%s\nFunction not yet implemented for crop-growth model[%d]\n", query, model);
 }
 
 }  // namespace
@@ -84,8 +81,7 @@ namespace {
 CropSoil& agentF::cropSoilModel() const {
     CropGrowthHandler* handler = services.cropGrowth();
     if (handler == nullptr || handler->getCropSoil() == nullptr) {
-        setErrorMessage("Error agent[%d]: crop-growth model[1] has no soil-nutrient model\n", FarmsteadID);
-        exitWithError();
+        fail("Error agent[%d]: crop-growth model[1] has no soil-nutrient model\n", FarmsteadID);
     }
     return *handler->getCropSoil();
 }
@@ -93,8 +89,7 @@ CropSoil& agentF::cropSoilModel() const {
 CropWater& agentF::cropWaterModel() const {
     CropGrowthHandler* handler = services.cropGrowth();
     if (handler == nullptr || handler->getCropWater() == nullptr) {
-        setErrorMessage("Error agent[%d]: crop-growth model[2] has no crop-water model\n", FarmsteadID);
-        exitWithError();
+        fail("Error agent[%d]: crop-growth model[2] has no crop-water model\n", FarmsteadID);
     }
     return *handler->getCropWater();
 }
@@ -102,8 +97,7 @@ CropWater& agentF::cropWaterModel() const {
 CropMorva& agentF::externalCropModel() const {
     CropGrowthHandler* handler = services.cropGrowth();
     if (handler == nullptr || handler->getCropMorva() == nullptr) {
-        setErrorMessage("Error agent[%d]: crop-growth model[3] has no external crop model\n", FarmsteadID);
-        exitWithError();
+        fail("Error agent[%d]: crop-growth model[3] has no external crop model\n", FarmsteadID);
     }
     return *handler->getCropMorva();
 }
@@ -225,7 +219,7 @@ void agentF::makeCropMixFromProductionSolution() {
     }
 
     if (selected.empty()) {
-        if (getTestFlag(1)) {
+        if (getTestFlag(TestFlag::WriteInputsBack)) {
             setErrorMessage("Info: Agent[%d] did not select any crops\n", FarmsteadID);
             logMessage();
         }
@@ -250,7 +244,7 @@ void agentF::makeCropMixFromProductionSolution() {
         }
     }
 
-    if (getTestFlag(17) || isMilpToSave(FarmsteadID)) {
+    if (getTestFlag(TestFlag::CropMixCorrection) || isMilpToSave(FarmsteadID)) {
         writeCropMixesToFile(cropMixTestFile("AgentCropMix.tst"));
         writeSolutionToFile(cropMixTestFile("AgentSolution.tst"));
     }
@@ -265,7 +259,7 @@ void agentF::makeCropMixFromProductionSolution() {
         for (int i = 0; i < mix.getNumberOfActivities(); ++i) {
             areaBefore += mix.getArea(i);
             const double rounded = roundDownToMultiple(mix.getArea(i), plotSize);
-            if (!getTestFlag(18)) setSolutionValue(mix.getLpColumn(i), rounded);
+            if (!getTestFlag(TestFlag::IgnoreSubPixelCrops)) setSolutionValue(mix.getLpColumn(i), rounded);
             mix.setArea(i, rounded);
             mix.setRemainingArea(i, rounded);
             areaAfter += rounded;
@@ -277,14 +271,14 @@ void agentF::makeCropMixFromProductionSolution() {
     if ((getDbgInfos() > 0 && isMilpToSave(FarmsteadID)) || getSaveAllMilps())
         writeSolutionToFile(formatText("%s/out/test/%s_%d_%d_Production%dMIP_Clean.pri", getOUTDIR(),
                                        getSimulationName(), getCurrentPeriod(), FarmsteadID, milpFileNumber));
-    if (getTestFlag(17)) {
+    if (getTestFlag(TestFlag::CropMixCorrection)) {
         writeCropMixesToFile(cropMixTestFile("AgentCropMix_corrected.tst"));
         writeSolutionToFile(cropMixTestFile("AgentSolution_corrected.tst"));
     }
 }
 
 void agentF::putRoundingLossToFallow(int key, int k, double loss) {
-    if (getTestFlag(17)) {
+    if (getTestFlag(TestFlag::CropMixCorrection)) {
         setErrorMessage("Info: Agent[%d] lost %f ha by rounding to be put to fallow[%d]\n", FarmsteadID, loss, key);
         logMessage();
     }
@@ -304,7 +298,7 @@ void agentF::putRoundingLossToFallow(int key, int k, double loss) {
                             roundDownToMultiple(loss, plotSize));
         entry = mix.getNumberOfActivities() - 1;
     }
-    if (!getTestFlag(18)) setSolutionValue(c, mix.getArea(entry));
+    if (!getTestFlag(TestFlag::IgnoreSubPixelCrops)) setSolutionValue(c, mix.getArea(entry));
 }
 
 void agentF::reportRoundingLoss(int key, int k, double areaBefore) {
@@ -313,13 +307,13 @@ void agentF::reportRoundingLoss(int key, int k, double areaBefore) {
     for (int i = 0; i < mix.getNumberOfActivities(); ++i) sum += mix.getArea(i);
     const double rest = areaBefore - sum;
     if (std::fabs(rest) < 1e-6) {
-        if (getTestFlag(17)) {
+        if (getTestFlag(TestFlag::CropMixCorrection)) {
             setErrorMessage("Info: Agent[%d] without any rounding errors in soil[%d]\n", FarmsteadID, key);
             logMessage();
         }
     } else if (rest >= getPlotSize() - 1e-6) {
         putRoundingLossToFallow(key, k, rest);
-    } else if (getTestFlag(17)) {
+    } else if (getTestFlag(TestFlag::CropMixCorrection)) {
         setErrorMessage("Info: Agent[%d] only minor loss of %f ha in soil[%d]\n", FarmsteadID, rest, key);
         logMessage();
     }

@@ -14,16 +14,14 @@ void agentF::clearCropMixTemps() {
 
 double agentF::getActivityValueByContent(int content, int /*activity*/, int priority, int /*month*/) const {
     if (content != 46 && content != 47) {
-        setErrorMessage("Error in <assignToCropMixClassTemp_ByContentType>\n");
-        exitWithError();
+        fail("Error in <assignToCropMixClassTemp_ByContentType>\n");
     }
     // Entries without irrigation priority group receive no water.
     if (priority == -1) return 0.0;
-    setErrorMessage(
+    fail(
         "Error in <assignToCropMixClassTemp_ByContentType>\nagent[%d] holds no irrigation shares of priority group "
         "[%d] in this build\n",
         FarmsteadID, priority);
-    exitWithError();
 }
 
 void agentF::assignToCropMixClassTemp_ByContentType(int content, int month) {
@@ -48,9 +46,8 @@ void agentF::readContentIntoCropMixes(int content) {
 
 void agentF::processReceivedDataInCropMixes(int content) {
     if (content != 100) {
-        setErrorMessage("Error agent[%d] in <processReceivedDataInCropMixes>\nProcessing of '%s' not yet implemented\n",
+        fail("Error agent[%d] in <processReceivedDataInCropMixes>\nProcessing of '%s' not yet implemented\n",
                         FarmsteadID, getContentName(content).c_str());
-        exitWithError();
     }
     for (const auto& mix : cropMixAgent)
         for (int j = 0; j < mix->getNumberOfActivities(); ++j) {

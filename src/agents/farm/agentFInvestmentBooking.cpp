@@ -29,7 +29,7 @@ void agentF::implementInvestmentPlan() {
 
     std::vector<double> areas(static_cast<std::size_t>(std::max(getTypen(), 0)), 0.0);
     int flag = 0;
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("\n\n--------------------------------------------------------\n\n");
         std::printf("\t  Agent[%d][%d]: check if investments", getAgentID(), getCatchmentID());
         std::printf("\n\n\n\n");
@@ -51,7 +51,7 @@ void agentF::implementInvestmentPlan() {
         }
     }
     if (flag != 0) investInPermanentCrops(areas);
-    if (getTestFlag(50)) std::printf("test50  --> DONE <void agentF::investPlanMPI()>\n\n");
+    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50  --> DONE <void agentF::investPlanMPI()>\n\n");
 
     const c_liste* population = services.population(PopulationID);
     if (population != nullptr) {
@@ -61,15 +61,13 @@ void agentF::implementInvestmentPlan() {
             const int mark = population->getLPColMark(j);
             const int unmark = population->getLPColUnmark(j);
             if (mark >= columns) {
-                setErrorMessage("Error for agent %d: Access overrun in 'bprod' (%d)\nCheck 'lpColMark' (%d) of userMark %d",
+                fail("Error for agent %d: Access overrun in 'bprod' (%d)\nCheck 'lpColMark' (%d) of userMark %d",
                                 FarmsteadID, columns, mark, j);
-                exitWithError();
             }
             if (unmark >= columns) {
-                setErrorMessage("Error for agent %d: Access overrun in 'bprod' (cols: %d)\nCheck 'lpColUnmark' (%d) of "
+                fail("Error for agent %d: Access overrun in 'bprod' (cols: %d)\nCheck 'lpColUnmark' (%d) of "
                                 "userMark %d",
                                 FarmsteadID, columns, unmark, j);
-                exitWithError();
             }
             if (mark >= 0 && umf[static_cast<std::size_t>(mark)] > 1e-6) s += umf[static_cast<std::size_t>(mark)];
             if (unmark >= 0 && umf[static_cast<std::size_t>(unmark)] > 1e-6) s -= umf[static_cast<std::size_t>(unmark)];
@@ -79,9 +77,8 @@ void agentF::implementInvestmentPlan() {
             else if (whom == 1)
                 household.setUserMarkOfSuccessor(PopulationID, household.getUserMarkOfSuccessor(PopulationID) + s);
             else {
-                setErrorMessage("Error for agent %d: Invalid value %d for whomToMark\nCheck 'whomToMark' of userMark %d",
+                fail("Error for agent %d: Invalid value %d for whomToMark\nCheck 'whomToMark' of userMark %d",
                                 FarmsteadID, whom, j);
-                exitWithError();
             }
         }
     }
@@ -102,7 +99,7 @@ void agentF::implementDeferredInvestments() {
     int flag = 0;
     while (!deferredInvestments.empty()) {
         const auto [objectID, units] = deferredInvestments.front();
-        if (getTestFlag(44))
+        if (getTestFlag(TestFlag::PlotAssetsOnScreen))
             std::printf("Agent with fstID %d implements previously deferred investment of %.4f units of objectID %d\n",
                         FarmsteadID, units, objectID);
         const int index = findInvestmentObject(objectID);
@@ -121,9 +118,8 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
     const int capLiq = t.getRowLiquidityCapacity();
     const int rows = static_cast<int>(varsRHS.size());
     if (capLiq < 0 || capLiq >= rows) {
-        setErrorMessage("Error: agent[%d]: liquidity row [%d] outside the %d rows of the household's MILP\n", FarmsteadID,
+        fail("Error: agent[%d]: liquidity row [%d] outside the %d rows of the household's MILP\n", FarmsteadID,
                         capLiq, rows);
-        exitWithError();
     }
     double& L = varsRHS[static_cast<std::size_t>(capLiq)];
     const double minMoney = 1.0 / getWaehrung();
@@ -166,26 +162,24 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
         }
     }
     if (o.LpCapacity >= rows) {
-        setErrorMessage("Error: RHS value[%d] of object[%d] outsidenon-zero rows[%d]\nCheck basic data and network "
+        fail("Error: RHS value[%d] of object[%d] outsidenon-zero rows[%d]\nCheck basic data and network "
                         "input files\n",
                         o.LpCapacity, o.objectID, rows);
-        exitWithError();
     }
     if (p > 0.0) L = round1(5, L - p * x * e);
     if (o.RhsValue != 0.0) {
         if (o.LpCapacity < 0) {
-            setErrorMessage("Error: RHS value[%d] of object[%d] outsidenon-zero rows[%d]\nCheck basic data and network "
+            fail("Error: RHS value[%d] of object[%d] outsidenon-zero rows[%d]\nCheck basic data and network "
                             "input files\n",
                             o.LpCapacity, o.objectID, rows);
-            exitWithError();
         }
         double& cap = varsRHS[static_cast<std::size_t>(o.LpCapacity)];
         cap = round1(5, cap + o.RhsValue * x);
     }
-    if (getTestFlag(70))
+    if (getTestFlag(TestFlag::AgentIncome))
         std::printf("Agent[%d][%d]: Liq[%f] DC[%f] EC[%f] Ass[%f] (before)\n", getAgentID(), getCatchmentID(),
                     LiquidMeans, DebtCapital, EquityCapital, TotalAssets);
-    if (getTestFlag(1))
+    if (getTestFlag(TestFlag::WriteInputsBack))
         std::printf("Intermediate result 'invplan': ObjID[%d] Activ.[%d] Size[%f]\n", o.objectID, o.LpActivity, x);
     if (p > 0.0) {
         LiquidMeans -= p * x * e;
@@ -193,7 +187,7 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
         TotalAssets += p * x * (1.0 - e);
         LiqMeansUsedForInvestment += p * x * e;
         GrossInvestments += p * x;
-        if (getTestFlag(70))
+        if (getTestFlag(TestFlag::AgentIncome))
             std::printf("Agent[%d][%d]: Liq[%f] DC[%f] EC[%f] Ass[%f] (after)\n", getAgentID(), getCatchmentID(),
                         LiquidMeans, DebtCapital, EquityCapital, TotalAssets);
     }
@@ -219,7 +213,7 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
 }
 
 void agentF::investInPermanentCrops(const std::vector<double>& areas) {
-    if (getTestFlag(1)) std::printf("Investment in permament crops\n");
+    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Investment in permament crops\n");
     const int cropg = getCropgMdl();
     // With several NRUs of one main soil type the area of that type is
     // blocked once.
@@ -246,8 +240,7 @@ void agentF::investInPermanentCrops(const std::vector<double>& areas) {
                                             getCurrentPeriod(), FarmsteadID);
         std::FILE* f = std::fopen(name.c_str(), "w");
         if (f == nullptr) {
-            setErrorMessage("Error when writing %s\n", name.c_str());
-            exitWithError();
+            fail("Error when writing %s\n", name.c_str());
         }
         printAssetsWithFarmstead(f);
         std::fclose(f);
@@ -262,16 +255,14 @@ int agentF::bookingColumnOfObject(const investmentObject& o, int limit, int repo
     if (isPerennial(o.objectID)) c -= 1;
     if (getLivstMdl() == 1 && isLivestock(o.objectID)) c -= 1;
     if (c < 0) {
-        setErrorMessage("Error: Agent[%d] receives inconsistent data from 'invest_matrix' of segment[%d][%d]\n"
+        fail("Error: Agent[%d] receives inconsistent data from 'invest_matrix' of segment[%d][%d]\n"
                         "'activity' of object[%d] has value %d\n",
                         FarmsteadID, SegmentID, NetworkID, o.objectID, c);
-        exitWithError();
     }
     if (c >= limit) {
-        setErrorMessage("Error for agent[%d][%d]: Access overrun in 'bprod'\nCheck 'activity' of object[%d] in "
+        fail("Error for agent[%d][%d]: Access overrun in 'bprod'\nCheck 'activity' of object[%d] in "
                         "'investmatrix' and 'NNCOLS'[%d] in 'bdata.dat'\n",
                         getAgentID(), getCatchmentID(), o.objectID, reportedColumns);
-        exitWithError();
     }
     return c;
 }

@@ -24,8 +24,7 @@ void printModeHeading(int agentId, int catchment, const char* mode) {
 }
 
 [[noreturn]] void refusePaymentType(int type) {
-    setErrorMessage("Error in <agentF::copyConsCoeff>\ninconsistent type of payment[%d]\n", type);
-    exitWithError();
+    fail("Error in <agentF::copyConsCoeff>\ninconsistent type of payment[%d]\n", type);
 }
 
 // The coefficient that a column of the payment type gives the income-balance
@@ -43,7 +42,7 @@ bool balanceCoefficient(int type, double z, double& value) {
 }  // namespace
 
 int agentF::copyLPdataMarkMode(int integerSets, int makesPlan) {
-    if (getTestFlag(50)) printModeHeading(getAgentID(), getCatchmentID(), "copyLPdataMarkMode");
+    if (getTestFlag(TestFlag::VerboseDebugging)) printModeHeading(getAgentID(), getCatchmentID(), "copyLPdataMarkMode");
     const int result = copyLPdataPrdMode(integerSets);
     if (makesPlan == 1) fixColumnsInMarketingMode();
     setActualYieldCoefficientsInMatrix();
@@ -53,7 +52,7 @@ int agentF::copyLPdataMarkMode(int integerSets, int makesPlan) {
 }
 
 int agentF::copyLPdataConsMode(int integerSets, int makesPlan) {
-    if (getTestFlag(50)) printModeHeading(getAgentID(), getCatchmentID(), "copyLPdataConsMode");
+    if (getTestFlag(TestFlag::VerboseDebugging)) printModeHeading(getAgentID(), getCatchmentID(), "copyLPdataConsMode");
     const markt* market = services.market(marketAccess);
     if (market != nullptr) {
         const int commodities = market->getNumCommodities();
@@ -79,10 +78,9 @@ int agentF::copyLPdataConsMode(int integerSets, int makesPlan) {
 
 void agentF::setActualYieldCoefficients(std::vector<int> rows, std::vector<int> cols, std::vector<double> values) {
     if (rows.size() != cols.size() || rows.size() != values.size()) {
-        setErrorMessage("Error: agentF[%d]: the actual-yield coefficient list has %d rows, %d columns and %d values\n",
+        fail("Error: agentF[%d]: the actual-yield coefficient list has %d rows, %d columns and %d values\n",
                         FarmsteadID, static_cast<int>(rows.size()), static_cast<int>(cols.size()),
                         static_cast<int>(values.size()));
-        exitWithError();
     }
     idxR = std::move(rows);
     idxC = std::move(cols);
@@ -94,8 +92,7 @@ void agentF::copyConsCoeff(double hhEgy) {
     mpPrbl& t = milpTemplate();
     const markt* market = services.market(marketAccess);
     if (market == nullptr) {
-        setErrorMessage("Error: agentF[%d] has no market[%d]\n", FarmsteadID, marketAccess);
-        exitWithError();
+        fail("Error: agentF[%d] has no market[%d]\n", FarmsteadID, marketAccess);
     }
     const int incomeRow = market->getIncR();
     const int cashRow = t.getRowCash();
@@ -117,11 +114,10 @@ void agentF::copyConsCoeff(double hhEgy) {
             }
         } else if (type == 2 || type == 4 || type == 5) {
             t.putValueInMatrix(incomeRow, k, z);
-        } else if ((type == 6 || type == 7) && getTestFlag(1)) {
-            setErrorMessage("Error in <agentF::copyConsCoeff>\nFound inconsistent payment type[%d] in lpColumn[%d]\n"
+        } else if ((type == 6 || type == 7) && getTestFlag(TestFlag::WriteInputsBack)) {
+            fail("Error in <agentF::copyConsCoeff>\nFound inconsistent payment type[%d] in lpColumn[%d]\n"
                             "Revise zero/nonzero columns in Milp input file\n",
                             type, k);
-            exitWithError();
         }
     }
 
@@ -219,10 +215,9 @@ void agentF::updateRHSMinConsAndFixCost() {
     const int rows = static_cast<int>(varsRHS.size());
     if (fixRow >= 0) {
         if (fixRow >= rows) {
-            setErrorMessage("Error in <agentF::updateRHSMinConsAndFixCost>\nRow index [%d] for fix costs outside "
+            fail("Error in <agentF::updateRHSMinConsAndFixCost>\nRow index [%d] for fix costs outside "
                             "nonzero constraints \n",
                             fixRow);
-            exitWithError();
         }
         const double fix = computeFixCosts();
         const double transport = computeTransportCosts();
@@ -233,10 +228,9 @@ void agentF::updateRHSMinConsAndFixCost() {
     const int minRow = population != nullptr ? population->getLpIndexRhsMinCons() : -1;
     if (minRow >= 0 && getConsMdl() == 0) {
         if (minRow >= rows) {
-            setErrorMessage("Error in <agentF::updateRHSMinConsAndFixCost>\nRow index [%d] for minimum consumption "
+            fail("Error in <agentF::updateRHSMinConsAndFixCost>\nRow index [%d] for minimum consumption "
                             "outside nonzero constraints \n",
                             minRow);
-            exitWithError();
         }
         const double value = minimumConsumption(household, services.market(marketAccess));
         if (minRow == fixRow)
@@ -289,9 +283,8 @@ void agentF::copyCoefficientsTimePreferenceOfMarketSales(int count) {
     const int rows = t.getNumRows();
     const int columns = t.getNumCols();
     auto refuse = [](const char* what, int value) {
-        setErrorMessage("Error in <agentF::copyCoefficientsTimePreferenceOfMarketSales>\nFound penalty %s %d\n", what,
+        fail("Error in <agentF::copyCoefficientsTimePreferenceOfMarketSales>\nFound penalty %s %d\n", what,
                         value);
-        exitWithError();
     };
     for (int k = 0; k < count; ++k) {
         const int row = market->getPenaltyLpRow(k);

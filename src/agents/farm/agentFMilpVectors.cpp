@@ -45,9 +45,8 @@ void agentF::computeShadowPrices(int stage, int firstRow, int count) {
     if (count > 0) {
         const int rows = static_cast<int>(varsRHS.size());
         if (firstRow < 0 || firstRow + count > rows) {
-            setErrorMessage("Error in <agentF::computeShadowPrices>: rows [%d] to [%d] outside the %d rows of agent[%d]\n",
+            fail("Error in <agentF::computeShadowPrices>: rows [%d] to [%d] outside the %d rows of agent[%d]\n",
                             firstRow, firstRow + count - 1, rows, FarmsteadID);
-            exitWithError();
         }
     }
     const double base = runStageForShadowPrice(*this, stage);
@@ -84,7 +83,7 @@ void agentF::copyOrigObjCoefficientsToZrow() {
 }
 
 void agentF::updateAgentZRow() {
-    const bool trace = getTestFlag(50) != 0;
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging) != 0;
     if (trace) {
         std::printf("test 50 --> Start function  <void agentF::updateAgentZRow(void)>\n\n");
         std::printf("\n\n--------------------------------------------------------\n");
@@ -112,8 +111,7 @@ void agentF::updateAgentZRow() {
                                             getCatchmentID(), getAgentID());
         std::FILE* out = std::fopen(name.c_str(), "w");
         if (out == nullptr) {
-            setErrorMessage("Error when writing %s\n", name.c_str());
-            exitWithError();
+            fail("Error when writing %s\n", name.c_str());
         }
         std::fprintf(out, "\nAgent[%d]: Objective function\n", getAgentID());
         for (double z : zrow) std::fprintf(out, "%f\n", z);
@@ -148,10 +146,9 @@ void agentF::updateAgentZRow() {
         if (c == -1) continue;
         const int row = firstLand + n;
         if (row < 0 || row >= static_cast<int>(varsRHS.size())) {
-            setErrorMessage("Error in <agentF::updateAgentZRow>: land row [%d] of NRU %d outside the %d rows of "
+            fail("Error in <agentF::updateAgentZRow>: land row [%d] of NRU %d outside the %d rows of "
                             "agent[%d]\n",
                             row, n, static_cast<int>(varsRHS.size()), FarmsteadID);
-            exitWithError();
         }
         forcedSolution.setValue(2 + n, 0, row);
         forcedSolution.setValue(2 + n, 1, c);
@@ -159,7 +156,7 @@ void agentF::updateAgentZRow() {
     }
     // With the livestock model the herd appends its rows here once the herd
     // is kept by the household.
-    if (getTestFlag(71)) {
+    if (getTestFlag(TestFlag::ForcedSolutionsOnScreen)) {
         std::printf("Agent[%d][%d]: list of entries for forced solution\n", getAgentID(), getCatchmentID());
         std::printf("rowLP  -  colLP  -  value\n");
         forcedSolution.printMatrix();
@@ -218,8 +215,7 @@ void agentF::copyExpectedYieldsIntoMILP() {
 
 void agentF::copyExpectedWaterDemandsIntoMILP() {
     if (getWithIrrigation() == 0) {
-        setErrorMessage("Error in <agentF::copyExpectedWaterDemandsIntoMILP>\nIrrigation module is not switched on\n");
-        exitWithError();
+        fail("Error in <agentF::copyExpectedWaterDemandsIntoMILP>\nIrrigation module is not switched on\n");
     }
     // Without a crop-water model there are no expected demands to write.
     const CropGrowthHandler* crops = services.cropGrowth();

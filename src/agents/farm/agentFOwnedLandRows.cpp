@@ -11,8 +11,7 @@ namespace {
 // First owned-land row of the population; its rows are the household's own
 // rows, so every row is checked against them.
 [[noreturn]] void ownedRowOutOfBounds(const char* operation, const char* what, int row) {
-    setErrorMessage("Error in <%s>: %s [%d] for own plots out of bounds\n", operation, what, row);
-    exitWithError();
+    fail("Error in <%s>: %s [%d] for own plots out of bounds\n", operation, what, row);
 }
 }  // namespace
 
@@ -67,8 +66,7 @@ void agentF::copyCoeffVoluntaryExit() {
     const int e = population != nullptr ? population->getActVoluntaryExit() : -1;
     mpPrbl& t = milpTemplate();
     if (e >= t.getNumCols()) {
-        setErrorMessage("Error in <copyCoeffVoluntaryExit>: Activity [%d] for opportunity wage out of bounds\n", e);
-        exitWithError();
+        fail("Error in <copyCoeffVoluntaryExit>: Activity [%d] for opportunity wage out of bounds\n", e);
     }
     if (e < 0) return;
     t.setObjCoefficient(e, household.sumOpportunityWages(PopulationID) + periodLandPayments + periodRentPayments +

@@ -67,15 +67,15 @@ void stopAfterSolveIfAsked(int stopFlag, int askFlag, const char* text, const ch
 
 double agentF::runStage(int stage, int makesPlan) {
     const StageText& text = kStages[stage];
-    if (getTestFlag(50))
+    if (getTestFlag(TestFlag::VerboseDebugging))
         std::cout << "test50  --> START FUNCTION <void agentF::" << text.function << "()>" << std::endl << std::endl;
     double result = 0.0;
 
     if (stage == kInvestment) {
-        if (getTestFlag(69) || getSpinUpActive() == 1 || getDynamicsOffInvestment() == 1) return result;
+        if (getTestFlag(TestFlag::ExogenousLandUse) || getSpinUpActive() == 1 || getDynamicsOffInvestment() == 1) return result;
         LastLpSolved = 0;
     }
-    if ((stage == kMarketing || stage == kConsumption) && getTestFlag(70)) {
+    if ((stage == kMarketing || stage == kConsumption) && getTestFlag(TestFlag::AgentIncome)) {
         std::printf(stage == kMarketing ? "agentF::marketPlan[%d][%d]:\nLiq[%f] DC[%f] EC[%f] Ass[%f] (before)\n"
                                         : "agentF::consumPlan[%d][%d]:\nLiq[%f] DC[%f] EC[%f] Ass[%f] (before)\n",
                     getAgentID(), getCatchmentID(), LiquidMeans, DebtCapital, EquityCapital, TotalAssets);
@@ -106,7 +106,7 @@ double agentF::runStage(int stage, int makesPlan) {
     if (stage == kMarketing || stage == kConsumption) TotalGrossMargin = result;
     if (status == 1) LastLpSolved = text.forcedCode;
 
-    if (getTestFlag(78)) {
+    if (getTestFlag(TestFlag::SaveAllMips)) {
         const char* pattern = preliminary ? "%s/out/test/%s_%d_%dPreInv%dMIP.mps" : text.mpsName;
         const std::string name =
             formatText(pattern, getOUTDIR(), getSimulationName(), getCurrentPeriod(), FarmsteadID, milpFileNumber);
@@ -114,7 +114,7 @@ double agentF::runStage(int stage, int makesPlan) {
     }
     releaseTemplateModel();
 
-    if (getTestFlag(1))
+    if (getTestFlag(TestFlag::WriteInputsBack))
         std::printf(text.resultLine, getAgentID(), getCatchmentID(), result, getCurrentPeriod(), kProcessNumber,
                     milpFileNumber);
 
@@ -126,10 +126,10 @@ double agentF::runStage(int stage, int makesPlan) {
                               "\n\nAgent solved farm production MILP\n\nPress 'x' to exit or any other key to continue");
 
     if (stage != kInvestment) {
-        if (getTestFlag(50))
+        if (getTestFlag(TestFlag::VerboseDebugging))
             std::cout << "test50  --> DONE <void agentF::" << text.function << "()>" << std::endl << std::endl;
         // A progress mark for every tenth household.
-        if (stage == kProduction && getTestFlag(35) && getAgentID() % 10 == 0) std::cout << "." << std::flush;
+        if (stage == kProduction && getTestFlag(TestFlag::ProgressDots) && getAgentID() % 10 == 0) std::cout << "." << std::flush;
     }
     return result;
 }
@@ -178,9 +178,8 @@ bool agentF::checkVoluntaryExitDecision() {
     const int activity = population != nullptr ? population->getActVoluntaryExit() : -1;
     if (activity < 0) return false;
     if (activity >= getNumberOfColumns()) {
-        setErrorMessage("Error: LP Activity ID [%d] for Voluntary Exit decision in population %d is out of bounds\n",
+        fail("Error: LP Activity ID [%d] for Voluntary Exit decision in population %d is out of bounds\n",
                         activity, PopulationID);
-        exitWithError();
     }
     if (umf[static_cast<std::size_t>(activity)] > 1e-6) {
         ExitDecision = -2;
@@ -190,7 +189,7 @@ bool agentF::checkVoluntaryExitDecision() {
 }
 
 int agentF::setSolutionValues(int n, const int* columns, const double* values) {
-    const bool trace = getTestFlag(12);
+    const bool trace = getTestFlag(TestFlag::TraceRun);
     for (int i = 0; i < n; ++i) {
         setSolutionForActivity(columns[i], values[i]);
         if (trace)

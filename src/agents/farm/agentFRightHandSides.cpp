@@ -20,8 +20,7 @@ namespace {
 std::FILE* openTestFile(const std::string& name) {
     std::FILE* f = std::fopen(name.c_str(), "w");
     if (f == nullptr) {
-        setErrorMessage("Error when writing %s\n", name.c_str());
-        exitWithError();
+        fail("Error when writing %s\n", name.c_str());
     }
     return f;
 }
@@ -29,9 +28,8 @@ std::FILE* openTestFile(const std::string& name) {
 
 void agentF::setRhsEntry(int row, double value, const char* what) {
     if (row < 0 || row >= static_cast<int>(varsRHS.size())) {
-        setErrorMessage("Error: agent[%d]: %s row [%d] outside the %d rows of the household's MILP\n", FarmsteadID, what,
+        fail("Error: agent[%d]: %s row [%d] outside the %d rows of the household's MILP\n", FarmsteadID, what,
                         row, static_cast<int>(varsRHS.size()));
-        exitWithError();
     }
     varsRHS[static_cast<std::size_t>(row)] = value;
 }
@@ -56,7 +54,7 @@ void agentF::fillLabourLandAndAssets(bool periodStart) {
             setRhsEntry(capLab + g + l, c, "labour");
             OnFarmLabor += c;
         }
-    if (periodStart && getTestFlag(50)) std::printf("Updated endowments varRHS [capLab + i + j] \n");
+    if (periodStart && getTestFlag(TestFlag::VerboseDebugging)) std::printf("Updated endowments varRHS [capLab + i + j] \n");
 
     const int cropg = getCropgMdl();
     const int rowSoil = getFirstLandRow();
@@ -75,7 +73,7 @@ void agentF::fillLabourLandAndAssets(bool periodStart) {
 }
 
 void agentF::updateStartPeriodRHS() {
-    const bool trace = getTestFlag(50) != 0;
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging) != 0;
     if (trace) {
         std::printf("test 50 --> in Function <void agentF::updateStartPeriodRHS(void)>\n");
         std::printf("\n\n--------------------------------------------------------\n");
@@ -181,7 +179,7 @@ void agentF::updateStartPeriodRHS() {
 }
 
 void agentF::updateEndOfPeriodRHS() {
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("\n\n--------------------------------------------------------\n");
         std::printf("\t  Agent[%d][%d]: updateEndOfPeriodRHS", getAgentID(), getCatchmentID());
         std::printf("\n\n\n");
@@ -237,17 +235,15 @@ void agentF::inv_leistungen() {
         if (e.Age < 0 || e.status == "l") continue;
         const int j = indexOfObject(e.objectID);
         if (j < 0) {
-            setErrorMessage("Error: Agent[%d] cannot find investment object with objectID[%d]\n", FarmsteadID,
+            fail("Error: Agent[%d] cannot find investment object with objectID[%d]\n", FarmsteadID,
                             e.objectID);
-            exitWithError();
         }
         const investmentObject& o = record(j);
         if (o.RhsValue == 0.0) continue;
         if (o.LpCapacity < 0 || o.LpCapacity >= static_cast<int>(varsRHS.size())) {
-            setErrorMessage("Error: agent[%d]: capacity row [%d] of object[%d] outside the %d rows of the household's "
+            fail("Error: agent[%d]: capacity row [%d] of object[%d] outside the %d rows of the household's "
                             "MILP\n",
                             FarmsteadID, o.LpCapacity, o.objectID, static_cast<int>(varsRHS.size()));
-            exitWithError();
         }
         varsRHS[static_cast<std::size_t>(o.LpCapacity)] += e.n * o.RhsValue;
     }

@@ -12,17 +12,15 @@
 mpPrbl& agentF::milpTemplate() const {
     mpPrbl* t = farmTemplate();
     if (t == nullptr) {
-        setErrorMessage("Error: agentF[%d] has no MILP template of market[%d]\n", FarmsteadID, marketAccess);
-        exitWithError();
+        fail("Error: agentF[%d] has no MILP template of market[%d]\n", FarmsteadID, marketAccess);
     }
     return *t;
 }
 
 void agentF::checkVectorIndex(int index, std::size_t size, const char* what, const char* source) const {
     if (index < 0 || static_cast<std::size_t>(index) >= size) {
-        setErrorMessage("Error: agentF[%d]: %s %d from %s lies outside the household's %d %ss\n", FarmsteadID, what,
+        fail("Error: agentF[%d]: %s %d from %s lies outside the household's %d %ss\n", FarmsteadID, what,
                         index, source, static_cast<int>(size), what);
-        exitWithError();
     }
 }
 
@@ -41,8 +39,7 @@ int agentF::getRowCash() const { return milpTemplate().getRowCash(); }
 int agentF::getCapCshInternal() const {
     const int row = milpTemplate().getRowCash();
     if (row == -1) {
-        setErrorMessage("Invalid value returned in agentF::getCapCshInternal\nCheck capacity index in Lp input file\n");
-        exitWithError();
+        fail("Invalid value returned in agentF::getCapCshInternal\nCheck capacity index in Lp input file\n");
     }
     return row + 2;
 }

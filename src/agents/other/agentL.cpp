@@ -40,7 +40,7 @@ void agentL::addPlot(tevraPlotCell* plot) {
 }
 
 int agentL::checkNumberOfPlots() const {
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf("\nAgent[%d][%d] with %d plots\n", getAgentID(), getCatchmentID(), numberOfPlots);
         std::fflush(stdout);
         parcelList.printAllPlots();
@@ -84,29 +84,26 @@ void agentL::takeOverAttachedAssets(tevraPlotCell* plot) {
         int newIndex = k;
         if (ownerID == me) {
             if (entry(k).status != "o") entry(k).status = " ";
-            if (getTestFlag(42))
+            if (getTestFlag(TestFlag::RentalMarketOnScreen))
                 std::printf("Asset returned with plot %d, %d to owner %d\n", plot->getCol(), plot->getRow(),
                             getFarmsteadID());
         } else {
             agent* previous = links().getAgentByID(ownerID);
             auto* holder = dynamic_cast<PlotHolder*>(previous);
             if (previous != nullptr && holder == nullptr && previous->getAgentType() == 1) {
-                setErrorMessage("Dynamic_cast to agentF failed in receivePlotRentedIn\n");
-                exitWithError();
+                fail("Dynamic_cast to agentF failed in receivePlotRentedIn\n");
             }
             if (previous == nullptr) {
-                setErrorMessage(
+                fail(
                     "Error: landowner agent[%d][%d] receives plot %d, %d with asset of type %d whose owner agent[%d] "
                     "is not in the catchment's agent list\n",
                     me, getCatchmentID(), plot->getCol(), plot->getRow(), asset.objectId, ownerID);
-                exitWithError();
             }
             if (holder == nullptr) {
-                setErrorMessage(
+                fail(
                     "Error: landowner agent[%d][%d] receives plot %d, %d with asset of type %d whose owner agent[%d] "
                     "keeps no asset inventory\n",
                     me, getCatchmentID(), plot->getCol(), plot->getRow(), asset.objectId, ownerID);
-                exitWithError();
             }
             const assetInventoryEntry copy = holder->copyAssetEntryOf(k);
             holder->releaseAssetEntry(k);
@@ -114,13 +111,12 @@ void agentL::takeOverAttachedAssets(tevraPlotCell* plot) {
                                         copy.self, copy.i);
             if (newIndex < 0) {
                 // A refused booking would leave -1 in the plot's asset record.
-                setErrorMessage(
+                fail(
                     "Error: landowner agent[%d][%d] cannot book asset of type %d (inventory entry %d of agent[%d]) "
                     "received with plot %d, %d\n",
                     me, getCatchmentID(), copy.objectID, k, ownerID, plot->getCol(), plot->getRow());
-                exitWithError();
             }
-            if (getTestFlag(42) || getTestFlag(44))
+            if (getTestFlag(TestFlag::RentalMarketOnScreen) || getTestFlag(TestFlag::PlotAssetsOnScreen))
                 std::printf("Asset of type %d received with plot %d, %d by agent %d from agent %d\n", copy.objectID,
                             plot->getCol(), plot->getRow(), getFarmsteadID(), previous->getFarmsteadID());
             if (previous->getAgentType() == 1) {
@@ -180,9 +176,8 @@ double agentL::receiveNetInflows(int month, int addToSector) {
         const double d = links().getDeliveredQuantityFromSource(inflowID, month, waterRights.getValue(r, 1));
         if (d == -1.0) {
             printWaterRights();
-            setErrorMessage("Error: Agent[%d] of sector[%d][%d] does not receive N_i\n", getAgentID(), getCatchmentID(),
+            fail("Error: Agent[%d] of sector[%d][%d] does not receive N_i\n", getAgentID(), getCatchmentID(),
                             getSectorID());
-            exitWithError();
         }
         net += d;
     }
@@ -226,8 +221,7 @@ assetInventoryEntry& agentL::entry(int i) {
 
 const assetInventoryEntry& agentL::entry(int i) const {
     if (i < 0 || i >= static_cast<int>(binv.size())) {
-        setErrorMessage("Error Agent[%d][%d]: Access overrun in 'binv'\n", getAgentID(), getCatchmentID());
-        exitWithError();
+        fail("Error Agent[%d][%d]: Access overrun in 'binv'\n", getAgentID(), getCatchmentID());
     }
     return binv[static_cast<std::size_t>(i)];
 }
@@ -247,8 +241,7 @@ int agentL::inventarizeAsset(const std::string& status, int objectID, int Age, i
     while (index < binv.size() && binv[index].objectID != -1) ++index;
     if (index == binv.size()) {
         if (binv.size() >= static_cast<std::size_t>(INT_MAX)) {
-            setErrorMessage("Error: binvest got too big\n");
-            exitWithError();
+            fail("Error: binvest got too big\n");
         }
         binv.emplace_back();
     }
@@ -264,7 +257,7 @@ int agentL::inventarizeAsset(const std::string& status, int objectID, int Age, i
     e.i = i;
     ++numberOfInventarizedAssets;
     const int result = static_cast<int>(index);
-    if (getTestFlag(44) && plotCol >= 0) {
+    if (getTestFlag(TestFlag::PlotAssetsOnScreen) && plotCol >= 0) {
         std::printf("Inventarizing attached asset with inventoryID %d\n", result);
         printEntry(result);
     }
@@ -273,8 +266,7 @@ int agentL::inventarizeAsset(const std::string& status, int objectID, int Age, i
 
 void agentL::deinventarizeAsset(int index, int detachFromPlot) {
     if (index < 0 || index >= static_cast<int>(binv.size())) {
-        setErrorMessage("Error: Land owner agent has no object[%d] in inventory\n", index);
-        exitWithError();
+        fail("Error: Land owner agent has no object[%d] in inventory\n", index);
     }
     assetInventoryEntry& e = binv[static_cast<std::size_t>(index)];
     const int col = e.plotCol;
@@ -287,7 +279,7 @@ void agentL::deinventarizeAsset(int index, int detachFromPlot) {
     e.self = 0.0;
     e.i = 0.0;
     if (col >= 0) {
-        if (getTestFlag(44)) {
+        if (getTestFlag(TestFlag::PlotAssetsOnScreen)) {
             std::printf("Deinventarizing asset with inventoryID %d\n", index);
             printEntry(index);
         }
@@ -332,8 +324,7 @@ void agentL::printAssetsWithFarmstead(std::FILE* file) const {
 int agentL::getLifespanOfInvestmentObject(int objectID) const {
     const int span = lifespanOf ? lifespanOf(objectID) : -1;
     if (span < 0) {
-        setErrorMessage("Error: Agent[%d] cannot find lifespan for investment object[%d]\n", getAgentID(), objectID);
-        exitWithError();
+        fail("Error: Agent[%d] cannot find lifespan for investment object[%d]\n", getAgentID(), objectID);
     }
     return span;
 }

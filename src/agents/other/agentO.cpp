@@ -33,9 +33,8 @@ agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int type
         for (auto* v : {&varsRHS, &varsLHS, &shadowPrices}) v->assign(rows, 0.0);
     }
     if (getNumMarkets() > 1) {
-        setErrorMessage("Error in <agentO::agentO>\nClass not yet implemented for %d regional markets\n",
+        fail("Error in <agentO::agentO>\nClass not yet implemented for %d regional markets\n",
                         getNumMarkets());
-        exitWithError();
     }
     erw_preise.assign(static_cast<std::size_t>(world.market != nullptr ? world.market->getNumCommodities() : 0), 0.0);
     if (!erw_preise.empty()) erw_preise[0] = -1.0;
@@ -80,7 +79,7 @@ agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int type
 }
 
 agentO::~agentO() {
-    if (!cropMixAgent.empty() && getTestFlag(50))
+    if (!cropMixAgent.empty() && getTestFlag(TestFlag::VerboseDebugging))
         std::printf("De-allocating cropMixAgent of agentO: %d   ", getAgentID());
 }
 
@@ -88,8 +87,7 @@ SectorLinks& agentO::links() const { return sectorLinks ? *sectorLinks : noSecto
 
 mpPrbl& agentO::milpTemplate() const {
     if (templateOfType2 == nullptr) {
-        setErrorMessage("Error: agentO[%d] has no MILP template of the other farms\n", getAgentID());
-        exitWithError();
+        fail("Error: agentO[%d] has no MILP template of the other farms\n", getAgentID());
     }
     return *templateOfType2;
 }
@@ -110,7 +108,7 @@ int agentO::getNumberOfPlotsAdjusted() const {
 
 bool agentO::checkNumberOfPlots() const {
     const int counted = parcelList.getNumberOfPlots();
-    if (getTestFlag(1)) {
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf("\nAgent[%d][%d] with %d parcels\n", getAgentID(), getCatchmentID(), numberOfPlots);
         std::fflush(stdout);
         parcelList.printAllPlots();
@@ -143,9 +141,8 @@ void agentO::receivePlot(tevraPlotCell* plot, const PlotWaterRights* rights, std
     }
     ++numberOfPlots;
     if (plot->getNumberOfAssets() > 0) {
-        setErrorMessage(
+        fail(
             "Error in <agentO::receivePlotAsNewOwnerAndUser>: attachedAssets not yet implemnted for agentO\n");
-        exitWithError();
     }
     if (rights == nullptr) return;
     for (const auto& [inflowID, share] : *rights) {

@@ -23,7 +23,7 @@ const char* const kSeparator = "\n\n--------------------------------------------
 }  // namespace
 
 void agentO::updateStartPeriodRHS() {
-    const bool trace = getTestFlag(50);
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging);
     if (trace) {
         std::printf("test 50 --> in Function <void agentO::updateStartPeriodRHS(void)>");
         std::printf("%s", kSeparator);
@@ -89,7 +89,7 @@ void agentO::resetNegativeRHS() {
 }
 
 double agentO::producPlan() {
-    if (getTestFlag(50)) std::cout << "test50  --> START FUNCTION <void agentO::producPlan()>" << std::endl << std::endl;
+    if (getTestFlag(TestFlag::VerboseDebugging)) std::cout << "test50  --> START FUNCTION <void agentO::producPlan()>" << std::endl << std::endl;
     mpPrbl& t = milpTemplate();
     copyLpDataInProductionMode(t.hasIntegerOrSosSets() ? 1 : 0);
     std::printf("\n %08d                Agent makes production plan for next period\n", getAgentID());
@@ -101,33 +101,33 @@ double agentO::producPlan() {
         t.solveWithDefaultSolver(getAgentID(), getCatchmentID(), getAgentID(), true, false, &status, &solution,
                                  varsLHS.data(), shadowPrices.data(), varsRHS.data(), &forcedSolution, true);
     if (status == 1) failedMilpStage = 2;
-    if (getTestFlag(78)) {
+    if (getTestFlag(TestFlag::SaveAllMips)) {
         const std::string name = formatText("./out/mps/milp_%d_%d_%d.mps", getAgentID(), getCatchmentID(),
                                             calendar.getCurrentModelPeriod());
         t.saveMilpMPS(name.c_str());
     }
     releaseSolverModel();
-    if (getTestFlag(1))
+    if (getTestFlag(TestFlag::WriteInputsBack))
         std::printf("Agent[%d][%d] expected return from production: %f\nPeriod[%d] Process Rank [%d] MILP [%d]\n",
                     getAgentID(), getCatchmentID(), result, calendar.getCurrentModelPeriod(), kProcessNumber,
                     milpLoadCounter);
-    if (getTestFlag(76)) {
+    if (getTestFlag(TestFlag::StopAfterFirstProductionMip)) {
         std::cout << "\n\nAgent solved farm production MILP" << std::endl;
         endRunSuccessfully();
     }
-    if (getTestFlag(77)) {
+    if (getTestFlag(TestFlag::AskAfterFirstProductionMip)) {
         std::cout << "\n\nAgent solved farm production MILP\n\nPress 'x' to exit or any other key to continue"
                   << std::flush;
         if (waitForKey() == 'x') endRunSuccessfully();
     }
-    if (getTestFlag(50)) std::cout << "test50  --> DONE <void agentO::producPlan()>" << std::endl << std::endl;
-    if (getTestFlag(35) && static_cast<double>(getAgentID() / 20) == getAgentID() / 10.0) std::cerr << ".";
+    if (getTestFlag(TestFlag::VerboseDebugging)) std::cout << "test50  --> DONE <void agentO::producPlan()>" << std::endl << std::endl;
+    if (getTestFlag(TestFlag::ProgressDots) && static_cast<double>(getAgentID() / 20) == getAgentID() / 10.0) std::cerr << ".";
     objValueProduction = result;
     return result;
 }
 
 int agentO::copyLpDataInProductionMode(int hasIntegers) {
-    if (getTestFlag(50)) {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("%s", kSeparator);
         std::printf("\t  Agent[%d]: copyLpDataInProductionMode", getAgentID());
         std::printf("\n\n\n");
@@ -137,7 +137,7 @@ int agentO::copyLpDataInProductionMode(int hasIntegers) {
     if (getSaveAllMilps()) t.writeUpdateLog(getAgentID(), getCatchmentID());
     for (int i = 0; i < static_cast<int>(varsRHS.size()); ++i) t.setRhsValue(i, varsRHS[static_cast<std::size_t>(i)]);
     copyLPdataPrdMode();
-    if (getWithIrrigation() && !getTestFlag(69)) copyExpectedWaterDemandsIntoMILP();
+    if (getWithIrrigation() && !getTestFlag(TestFlag::ExogenousLandUse)) copyExpectedWaterDemandsIntoMILP();
     return hasIntegers;
 }
 

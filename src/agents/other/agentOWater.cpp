@@ -21,7 +21,7 @@ double agentO::receiveNetInflows(int month, int addToSector) {
     if (N_i.empty()) return 0.0;
     double& net = N_i.at(static_cast<std::size_t>(month));
     net = 0.0;
-    if (getTestFlag(51)) {
+    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
         std::printf("\nAgent[%d][%d]: Water rights\n", getAgentID(), getCatchmentID());
         printWaterRights();
     }
@@ -40,7 +40,7 @@ double agentO::receiveNetInflows(int month, int addToSector) {
     if (addToSector != 0) links().addMonthlyDeliveredRights(month, net);
     net *= links().getWaterSystemEfficiency();
     clampToLpRange(net, month, "Debug agent[%d] in <receiveNetInflows>\nN_i[%d] of %f exceeded range[%f]\nSet value to zero\n");
-    if (getTestFlag(31) && getAgentID() <= 2)
+    if (getTestFlag(TestFlag::CanalRoutingOnScreen) && getAgentID() <= 2)
         std::printf("\t\t ... updating N_i for Agent[%d] in catchment [%d] with N[month %d]: %4.2f\n", getAgentID(),
                     getCatchmentID(), month, net);
     return net;
@@ -51,7 +51,7 @@ void agentO::makeWaterSupplyExpectation() {
 }
 
 void agentO::makeWaterSupplyExpectationInMonth(int m) {
-    if (getTestFlag(50)) std::printf("test50 --> in function <void agentO::makeWaterSupplyExpectationInMonth()>\n");
+    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50 --> in function <void agentO::makeWaterSupplyExpectationInMonth()>\n");
     const auto i = static_cast<std::size_t>(m);
     const int form = formOfExpectation();
     if (form == 2 || form == 3) {
@@ -63,7 +63,7 @@ void agentO::makeWaterSupplyExpectationInMonth(int m) {
         erw_Ext_i.at(i) = Ext_i.at(i);
     }
     WPa_i.at(i) = 0.0;
-    if (getTestFlag(51)) {
+    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
         std::printf("\n-----------------------------");
         std::printf("\n    test51 --> erw_Ext_i for month[%d]\n", m);
         std::printf("[%f]\t", erw_Ext_i[i]);
@@ -87,7 +87,7 @@ void agentO::makeWaterDemandExpectation() {
 }
 
 void agentO::makeWaterDemandExpectationInMonth(int m) {
-    if (getTestFlag(50)) std::printf("test50 --> in function <void agentO::makeWaterDemandExpectationInMonth()>\n");
+    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50 --> in function <void agentO::makeWaterDemandExpectationInMonth()>\n");
     if (!sectorIrrigationDemand || m >= expCropWaterIrrDmds.getCols()) return;
     const int n = expCropWaterIrrDmds.getRows();
     if (n == 0) return;
