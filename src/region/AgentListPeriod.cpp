@@ -24,6 +24,7 @@
 #include "base/FormatText.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
+#include "base/TestFlags.h"
 #include "control/ausgabe.h"
 #include "milp/mpPrbl.h"
 #include "population/s_liste.h"
@@ -72,7 +73,8 @@ b_liste::ShadowPriceRequest b_liste::shadowPriceRequest() const {
 // ------------------------------------------------------------ expectations
 
 void b_liste::agentsMakeNewExpectations() {
-    if (getTestFlag(50)) std::printf(" In function <void b_liste::agentsMakeNewExpectations()>\n");
+    if (getTestFlag(TestFlag::VerboseDebugging))
+        std::printf(" In function <void b_liste::agentsMakeNewExpectations()>\n");
     const int cropg = getCropgMdl();
     const bool irrigation = getWithIrrigation() != 0;
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
@@ -112,14 +114,15 @@ void b_liste::agentsMakeNewExpectations() {
 // ---------------------------------------------------------------- planning
 
 void b_liste::agentsMakeNewPlanningDecisions() {
-    if (getTestFlag(50)) std::printf(" In function <void b_liste::agentsMakeNewPlanningDecisions()>\n");
+    if (getTestFlag(TestFlag::VerboseDebugging))
+        std::printf(" In function <void b_liste::agentsMakeNewPlanningDecisions()>\n");
     // Every catchment writes its own objective values: the catchment index
     // ends the file name.
     FileHandle objectives;
-    const bool records = getTestFlag(79);
+    const bool records = getTestFlag(TestFlag::WriteObjectiveValues);
     if (records) {
         objectives = openRecordFile(recordFileName("ObjValuesInvPrd", catchmentIndex));
-        if (getTestFlag(82))
+        if (getTestFlag(TestFlag::OutputHeaderLines))
             std::fprintf(objectives.get(),
                          "FarmsteadID\tObjValueInvestment\tObjValueInvestmentLinearPart\tObjValueProduction\t"
                          "ObjValueProductionLinearPart\n");
@@ -176,9 +179,9 @@ void b_liste::agentsMakeNewPlanningDecisions() {
 // ------------------------------------------------------------------ harvest
 
 void b_liste::agentsHarvestCropsAndLivestock() {
-    const bool trace = getTestFlag(12);
+    const bool trace = getTestFlag(TestFlag::TraceRun);
     if (trace) std::printf(" --->  START:  betriebe[%d]->agentsHarvestCropsAndLivestock();\n", catchmentIndex);
-    if (getTestFlag(50)) printBanner("\t  [P%2d] AGENTS HARVEST THEIR CROPS");
+    if (getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS HARVEST THEIR CROPS");
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (isActiveFarmHousehold(a)) {
             agentF* f = asFarmHousehold(a);
@@ -196,7 +199,7 @@ void b_liste::agentsHarvestCropsAndLivestock() {
 // ------------------------------------------------- marketing and consumption
 
 void b_liste::agentsMakeMarketingPlans() {
-    if (getTestFlag(50)) printBanner("\t  [P%2d] AGENTS MAKE MARKETING PLANS");
+    if (getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS MAKE MARKETING PLANS");
     const ShadowPriceRequest sp = shadowPriceRequest();
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (!isActiveFarmHousehold(a)) continue;
@@ -207,7 +210,7 @@ void b_liste::agentsMakeMarketingPlans() {
 }
 
 void b_liste::agentsMakeConsumptionPlans() {
-    if (getTestFlag(50)) printBanner("\t  [P%2d] AGENTS MAKE CONSUMPTION PLANS");
+    if (getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS MAKE CONSUMPTION PLANS");
     const ShadowPriceRequest sp = shadowPriceRequest();
     const bool plans = getYieldMdl() == 1;
     if (sp.stage == 2 || plans) {
@@ -231,12 +234,12 @@ void b_liste::agentsMakeConsumptionPlans() {
 // ------------------------------------------------------ income statements
 
 void b_liste::einkommen_periode() {
-    if (getTestFlag(50)) printBanner("\t  [P%2d] AGENTS MAKE INCOME STATEMENTS");
+    if (getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS MAKE INCOME STATEMENTS");
     const bool irrigation = getWithIrrigation() != 0;
-    const bool waterSupply = getTestFlag(4);
-    const bool cropWaterDemand = getTestFlag(5);
-    const bool yields = getTestFlag(9);
-    const bool prices = getTestFlag(11);
+    const bool waterSupply = getTestFlag(TestFlag::WaterSupplyOfAgents);
+    const bool cropWaterDemand = getTestFlag(TestFlag::WaterDemandOfAgents);
+    const bool yields = getTestFlag(TestFlag::ExpectedAndActualYields);
+    const bool prices = getTestFlag(TestFlag::ExpectedAndActualPrices);
     if (yields && (waterSupply || cropWaterDemand)) fail("Error: flags T4/T5 cannot be used together with T9\n");
 
     FileHandle supplyFile, demandFile, yieldFile, priceFile;
@@ -247,7 +250,7 @@ void b_liste::einkommen_periode() {
     if (prices) priceFile = openRecordFile(recordFileName("ExpMarketPrices", catchmentIndex));
     FileHandle events = openHouseholdEventsFile(catchmentIndex, getCurrentPeriod());
 
-    const bool ages = !getTestFlag(69) && getSpinUpActive() == 0;
+    const bool ages = !getTestFlag(TestFlag::ExogenousLandUse) && getSpinUpActive() == 0;
     const double plotSize = getPlotSize();
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (isActiveFarmHousehold(a)) {
@@ -266,7 +269,7 @@ void b_liste::einkommen_periode() {
             asLandowner(a)->ageAssets();
         }
     }
-    if (getTestFlag(12)) printFinished(catchmentIndex, "einkommen_periode()");
+    if (getTestFlag(TestFlag::TraceRun)) printFinished(catchmentIndex, "einkommen_periode()");
 }
 
 s_liste& b_liste::networkOf(const agentF& household) const {
@@ -309,7 +312,7 @@ void b_liste::closeDownExitingFarms(std::FILE* xp, std::FILE* xu, std::FILE* xk)
         if (code < -kCodes)
             fail("Error: Agent[%d][%d] leaves with exit code[%d]; exit codes run from -1 to -%d\n", f->getAgentID(),
                  catchmentIndex, code, kCodes);
-        if (getTestFlag(1))
+        if (getTestFlag(TestFlag::WriteInputsBack))
             std::printf("Agent[%d][%d]: Closing down of farm -- reason[%d]\n", f->getAgentID(), catchmentIndex, code);
         ++counts[-code - 1];
         const bool voluntary = code == -2 || code == -8 || code == -9 || code == -10;
@@ -322,7 +325,7 @@ void b_liste::closeDownExitingFarms(std::FILE* xp, std::FILE* xu, std::FILE* xk)
         deleteAgentFromList(f->getAgentID());
         a = cursor;
     }
-    if (getTestFlag(12) || getTestFlag(34)) {
+    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading)) {
         double total = 0.0;
         for (int c : counts) total += c;
         std::cout << " <---   Finished:  betriebe[" << catchmentIndex << "]->betriebsaufgabe_periode();" << std::endl

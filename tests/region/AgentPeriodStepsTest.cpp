@@ -265,7 +265,9 @@ TEST_F(AgentPeriodStepsTest, ObjectiveValuesOfEveryHouseholdGoIntoTheCatchmentsF
     list->agentsMakeNewPlanningDecisions();
     // The catchment index ends the name: every catchment keeps its rows.
     const auto file = dir / "run" / "out" / "test" / "s10_ObjValuesInvPrd0.tst";
-    EXPECT_EQ(readFile(file), "5\t1.500000\t50.000000\t2.500000\t50.000000\n8\t1.500000\t80.000000\t2.500000\t80.000000\n");
+    EXPECT_EQ(readFile(file),
+              "5\t1.500000\t50.000000\t2.500000\t50.000000\n"
+              "8\t1.500000\t80.000000\t2.500000\t80.000000\n");
     s().setTestFlag(82);
     list->agentsMakeNewPlanningDecisions();
     EXPECT_EQ(readFile(file).substr(0, 12), "FarmsteadID\t");
@@ -303,7 +305,8 @@ TEST_F(AgentPeriodStepsTest, YieldRecordsCannotBeWrittenWithTheWaterRecords) {
     s().setTestFlag(9);
     for (int flag : {4, 5}) {
         s().setTestFlag(flag);
-        EXPECT_EQ(fatalMessageOf([&] { list->einkommen_periode(); }), "Error: flags T4/T5 cannot be used together with T9\n");
+        EXPECT_EQ(fatalMessageOf([&] { list->einkommen_periode(); }),
+                  "Error: flags T4/T5 cannot be used together with T9\n");
         s().unsetTestFlag(flag);
     }
     s().unsetTestFlag(9);

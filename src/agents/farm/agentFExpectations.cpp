@@ -14,6 +14,7 @@
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "base/TestFlags.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/CropMorva.h"
 #include "crops/CropSoil.h"
@@ -47,7 +48,7 @@ int agentF::formOfExpectation() const { return getSpinUpActive() != 0 ? 1 : Type
 // ---------------------------------------------------------------- prices
 
 void agentF::makePriceExpectation() {
-    const bool trace = getTestFlag(50);
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging);
     const int form = formOfExpectation();
     const markt* market = services.market(marketAccess);
     const int k = market != nullptr ? std::min(market->getNumCommodities(), static_cast<int>(erw_preise.size())) : 0;
@@ -99,7 +100,8 @@ void agentF::clampMonthlyWater(double& value, int month, const char* format) con
 }
 
 void agentF::makeWaterSupplyExpectationInMonth(int m) {
-    if (getTestFlag(50)) std::printf("test50 --> in function <void agentF::makeWaterSupplyExpectationInMonth()>\n");
+    if (getTestFlag(TestFlag::VerboseDebugging))
+        std::printf("test50 --> in function <void agentF::makeWaterSupplyExpectationInMonth()>\n");
     const auto i = static_cast<std::size_t>(m);
     if (waterSupplyExpected.size() < erw_N_i.size()) waterSupplyExpected.resize(erw_N_i.size(), 0);
     if (waterSupplyExpected.at(i) == 0) {
@@ -123,7 +125,7 @@ void agentF::makeWaterSupplyExpectationInMonth(int m) {
         }
         WPa_i.at(i) = 0.0;
     }
-    if (getTestFlag(51)) {
+    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
         std::printf("\n-----------------------------");
         std::printf("\n    test51 --> erw_Ext_i for month[%d]\n", m);
         std::printf("[%f]\t", erw_Ext_i[i]);
@@ -148,7 +150,7 @@ void agentF::makeWaterDemandExpectation() {
 }
 
 void agentF::makeWaterDemandExpectationInMonth(int m) {
-    const bool trace = getTestFlag(50);
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging);
     if (trace) std::printf("test50 --> in function <void agentF::makeWaterDemandExpectationInMonth()>\n");
     const CropGrowthHandler* crops = services.cropGrowth();
     const CropWater* water = getCropgMdl() == 2 && crops != nullptr ? crops->getCropWater() : nullptr;
@@ -183,7 +185,7 @@ void agentF::makeWaterDemandExpectationInMonth(int m) {
             }
         }
         waterDemandExpected[month] = 1;
-        if (trace || (getTestFlag(31) && getAgentID() <= 2)) {
+        if (trace || (getTestFlag(TestFlag::CanalRoutingOnScreen) && getAgentID() <= 2)) {
             std::printf("\n    test31 --> expCropWaterIrrDmds for month[%d]\n\t\t", m);
             for (std::size_t a = 0; a < activities; ++a) std::printf("[%f]\t", expCropWaterIrrDmds[a][month]);
             std::printf("\n");
@@ -298,7 +300,8 @@ void agentF::initYieldExpectationsExternal() {
     if (expYlds.empty()) {
         const std::vector<std::pair<double, double>> unknown(static_cast<std::size_t>(std::max(getNumberNru(), 0)),
                                                              {-1.0, -1.0});
-        const auto entries = static_cast<std::size_t>(std::max(externalCropModel().getMaxCropActivitiesPerSoilType(), 0));
+        const int perSoilType = externalCropModel().getMaxCropActivitiesPerSoilType();
+        const auto entries = static_cast<std::size_t>(std::max(perSoilType, 0));
         expYlds.assign(entries, unknown);
         actYlds.assign(entries, unknown);
     }
