@@ -4,7 +4,7 @@
 // walks with the investment and production solves and the shadow prices of
 // the two land rows, harvest, consumption, income statements, exits). The
 // counter time_per_household_period should stay flat from 100 to 1,000
-// households; nearly all of it is the households' solves.
+// households; most of it is spent in the households' solves.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
