@@ -275,6 +275,28 @@ TEST_F(AgentPeriodStepsTest, ObjectiveValuesOfEveryHouseholdGoIntoTheCatchmentsF
     s().unsetTestFlag(79);
 }
 
+TEST_F(AgentPeriodStepsTest, TheOtherFarmsAgentPlansWhenEveryHouseholdIsInactive) {
+    templates.resize(3);
+    templates[2].push_back(std::make_unique<mpPrbl>(2, 0));
+    templates[2][0]->LP_readInputFromFile(testsupport::dataPath("milp/otherPlan.milp"), 2);
+    FarmServices services;
+    services.milpTemplates = &templates;
+    list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, services);
+    list->createAgentL(0, 0);
+    list->createAgentO(0, 0, 99);
+    list->getAgentOOfSector(0)->setActive(0);  // takes part whatever its flag
+    add(2, 5, 0, false);
+    s().setTestFlag(79);
+    list->agentsMakeNewExpectations();
+    capturedStdout([&] { list->agentsMakeNewPlanningDecisions(); });
+    s().unsetTestFlag(79);
+    EXPECT_EQ(log, Log{});
+    // Without plots the plan is empty; its row carries -1 for the investment.
+    EXPECT_EQ(readFile(dir / "run" / "out" / "test" / "s10_ObjValuesInvPrd0.tst"),
+              "99\t-1.000000\t-1.000000\t0.000000\t0.000000\n");
+    EXPECT_EQ(templates[2][0]->getProblemName(), "OtherFarms1");  // its production problem was solved
+}
+
 TEST_F(AgentPeriodStepsTest, HarvestAndItsTraceLines) {
     s().setTestFlag(12);
     add(1, 5);
