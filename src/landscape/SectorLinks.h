@@ -35,9 +35,6 @@ public:
     virtual double getDeliveredQuantityFromSource(int /*inflowID*/, int /*month*/, double /*share*/) { return -1.0; }
     virtual double getWaterSystemEfficiency() const { return 1.0; }
     virtual double getReUseCoefficient() const { return 1.0; }
-    // The sector's irrigation demand per hectare of a crop-water activity in
-    // an irrigation month.
-    virtual double getCropIrrigationDemand(int /*activity*/, int /*month*/) const { return 0.0; }
     virtual void addMonthlyDeliveredRights(int /*month*/, double /*volume*/) {}
     virtual void addSatisfiedDemand(double /*volume*/) {}
 

@@ -38,12 +38,6 @@ public:
     double getValueInCell(int row, int column, int content) const override {
         return owner.getLandscapeValue(row, column, content);
     }
-    double getWaterSystemEfficiency() const override { return owner.getWaterSystemEfficiency(); }
-    double getReUseCoefficient() const override { return owner.getReUseCoefficient(); }
-    double getCropIrrigationDemand(int activity, int month) const override {
-        const MatrixDouble& demands = owner.getIrrigationWaterDemands();
-        return demands.getValue(activity, month);
-    }
     agent* getAgentByID(int AgentID) override { return agents.getAgentByID(AgentID); }
     agent* searchAgent(int agentMapID, int catchmentIdx, int sectorIdx) override {
         return agents.searchAgent(agentMapID, catchmentIdx, sectorIdx);

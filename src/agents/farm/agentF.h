@@ -572,6 +572,9 @@ public:
     virtual void makeWaterSupplyExpectationInMonth(int month);
     virtual void makeWaterDemandExpectation();
     virtual void makeWaterDemandExpectationInMonth(int month);
+    // The demand expectation of the month from the sector's crop irrigation
+    // demands per hectare (rows: crop-water activities, columns: months).
+    void makeWaterDemandExpectationInMonth(int month, const MatrixDouble& sectorDemands);
     virtual void makeYieldExpectationsCropWat();
     virtual void initYieldExpectationsCropWat();
     virtual void makeYieldExpectationsTSPC();

@@ -21,6 +21,7 @@
 #include "crops/CropWater.h"
 #include "landscape/SectorLinks.h"
 #include "markets/markt.h"
+#include "utilities/MatrixDouble.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
@@ -152,46 +153,46 @@ void agentF::makeWaterDemandExpectation() {
 void agentF::makeWaterDemandExpectationInMonth(int m) {
     const bool trace = getTestFlag(TestFlag::VerboseDebugging);
     if (trace) std::printf("test50 --> in function <void agentF::makeWaterDemandExpectationInMonth()>\n");
+    // awaits SectorLinks::getIrrigationWaterDemands (the sector's table of crop
+    // irrigation demands), then: makeWaterDemandExpectationInMonth(m, *table)
+    if (trace) std::printf("     ... test50 --> DONE <void agentF::makeWaterDemandExpectationInMonth()>\n");
+}
+
+void agentF::makeWaterDemandExpectationInMonth(int m, const MatrixDouble& sectorDemands) {
     const CropGrowthHandler* crops = services.cropGrowth();
     const CropWater* water = getCropgMdl() == 2 && crops != nullptr ? crops->getCropWater() : nullptr;
-    if (water != nullptr) {
-        const auto activities = static_cast<std::size_t>(water->getNumberOfActivities());
-        const auto columns = static_cast<std::size_t>(water->getNumberOfStressMonths());
-        if (expCropWaterIrrDmds.size() != activities)
-            expCropWaterIrrDmds.assign(activities, std::vector<double>(columns, -1.0));
-        // The matrix keeps one column per stress month: a later month has no
-        // place in it.
-        if (m < 0 || static_cast<std::size_t>(m) >= columns)
-            fail("Error in <agentF::makeWaterDemandExpectationInMonth>: irrigation month[%d] beyond the %d stress "
-                 "months of the crop-water model\n",
-                 m, static_cast<int>(columns));
-        if (waterDemandExpected.size() < columns) waterDemandExpected.resize(columns, 0);
-        const auto month = static_cast<std::size_t>(m);
-        const SectorLinks& sector = parcelList.getSectorLinks();
-        const bool first = waterDemandExpected[month] == 0;
-        const int form = formOfExpectation();
-        const double lambda = lambdaFor(form, kWaterDemand);
-        for (std::size_t a = 0; a < activities; ++a) {
-            const double d = sector.getCropIrrigationDemand(static_cast<int>(a), m);
-            double& e = expCropWaterIrrDmds[a][month];
-            if (first) {
-                e = d;
-            } else if (form == 0 || form == 1) {
-                e = d;
-            } else if (form == 2 || form == 3) {
-                e += lambda * (d - e);
-            } else {
-                fail("Error: Agent[%d] with inconsistent water demand expectations\n", FarmsteadID);
-            }
-        }
-        waterDemandExpected[month] = 1;
-        if (trace || (getTestFlag(TestFlag::CanalRoutingOnScreen) && getAgentID() <= 2)) {
-            std::printf("\n    test31 --> expCropWaterIrrDmds for month[%d]\n\t\t", m);
-            for (std::size_t a = 0; a < activities; ++a) std::printf("[%f]\t", expCropWaterIrrDmds[a][month]);
-            std::printf("\n");
-        }
+    if (water == nullptr) return;
+    const auto activities = static_cast<std::size_t>(water->getNumberOfActivities());
+    const auto columns = static_cast<std::size_t>(water->getNumberOfStressMonths());
+    if (expCropWaterIrrDmds.size() != activities)
+        expCropWaterIrrDmds.assign(activities, std::vector<double>(columns, -1.0));
+    // The table keeps one column per stress month of the crop-water model: a
+    // later irrigation month has no place in it.
+    if (m < 0 || static_cast<std::size_t>(m) >= columns)
+        fail("Error in <agentF::makeWaterDemandExpectationInMonth>: irrigation month[%d] beyond the %d stress "
+             "months of the crop-water model\n",
+             m, static_cast<int>(columns));
+    if (waterDemandExpected.size() < columns) waterDemandExpected.resize(columns, 0);
+    const auto month = static_cast<std::size_t>(m);
+    const bool first = waterDemandExpected[month] == 0;
+    const int form = formOfExpectation();
+    const double lambda = lambdaFor(form, kWaterDemand);
+    for (std::size_t a = 0; a < activities; ++a) {
+        const double d = sectorDemands.getValue(static_cast<int>(a), m);
+        double& e = expCropWaterIrrDmds[a][month];
+        if (first || form == 0 || form == 1)
+            e = d;
+        else if (form == 2 || form == 3)
+            e += lambda * (d - e);
+        else
+            fail("Error: Agent[%d] with inconsistent water demand expectations\n", FarmsteadID);
     }
-    if (trace) std::printf("     ... test50 --> DONE <void agentF::makeWaterDemandExpectationInMonth()>\n");
+    waterDemandExpected[month] = 1;
+    if (getTestFlag(TestFlag::VerboseDebugging) || (getTestFlag(TestFlag::CanalRoutingOnScreen) && getAgentID() <= 2)) {
+        std::printf("\n    test31 --> expCropWaterIrrDmds for month[%d]\n\t\t", m);
+        for (std::size_t a = 0; a < activities; ++a) std::printf("[%f]\t", expCropWaterIrrDmds[a][month]);
+        std::printf("\n");
+    }
 }
 
 // ---------------------------------------------------------------- yields

@@ -10,6 +10,8 @@
 
 #include "FarmTestSupport.h"
 #include "base/SettingsHandler.h"
+#include "crops/CropGrowthHandler.h"
+#include "utilities/MatrixDouble.h"
 #include "landscape/SectorLinks.h"
 #include "landscape/tevraPlotCell.h"
 #include "utilities/TimeHandler.h"
@@ -162,6 +164,49 @@ TEST_F(ExpectationsTest, WaterOutsideTheMilpRangeIsSetToZeroAndLogged) {
                        "range[99999.000000]\nSet value to zero\n"),
               std::string::npos)
         << log;
+}
+
+TEST_F(ExpectationsTest, CropWaterYieldsAndDemandsStartFromTheModelAndTheSector) {
+    // Two crop-water activities (yield start values 7000 and 5500) over
+    // six stress months; the catchment's climate series.
+    data.cropg = 2;
+    useBasicData(data);
+    writeData("CropWat.dat", "2 1 6 1\n1 10 20 0 -1 0 -1 0 1 8000 7000 1 1 1 1 1 1\n2 11 21 1 -1 0 -1 0 1 6000 5500 1 1 1 1 1 1\n");
+    for (const char* stem : {"ActualPrecipitation", "PotentialEvapotranspiration", "FloodFactor"})
+        writeData(std::string(stem) + "0.dat", "0 0 1\n2000 1 2 3 4 5 6\n-9999 1 2 3 4 5 6\n");
+    writeData("CropSimilarity.dat", "0\n");
+    TimeHandler calendar;
+    calendar.setTestDefaults();  // six irrigation months
+    const mpPrbl& plan = addFarmTemplate(0);  // LP columns 1 and 2 of the activities
+    CropGrowthHandler crops(s(), calendar);
+    crops.setFarmTemplateSource([&plan] { return &plan; });
+    crops.readInputFiles();
+    handler = &crops;
+    auto f = household();
+    f->setTypeOfExpectations(2);
+
+    f->makeYieldExpectationsCropWat();
+    EXPECT_EQ(f->getExpectedCropWaterYields(), (std::vector<double>{7000.0, 5500.0}));
+    f->setActualCropWaterYield(0, 8000.0);
+    f->makeYieldExpectationsCropWat();  // the actual value was the start value for activity 1
+    EXPECT_EQ(f->getExpectedCropWaterYields(), (std::vector<double>{7500.0, 5500.0}));
+
+    // Demands per hectare of the sector by activity (rows) and month.
+    MatrixDouble demands(2, 6);
+    demands.setValue(0, 1, 40.0);
+    demands.setValue(1, 1, 10.0);
+    f->makeWaterDemandExpectationInMonth(1, demands);
+    EXPECT_DOUBLE_EQ(f->getExpectedCropWaterDemands()[0][1], 40.0);
+    EXPECT_DOUBLE_EQ(f->getExpectedCropWaterDemands()[1][1], 10.0);
+    EXPECT_DOUBLE_EQ(f->getExpectedCropWaterDemands()[0][0], -1.0);  // month 0 not formed yet
+    demands.setValue(0, 1, 60.0);
+    f->makeWaterDemandExpectationInMonth(1, demands);
+    EXPECT_DOUBLE_EQ(f->getExpectedCropWaterDemands()[0][1], 50.0);
+    EXPECT_DOUBLE_EQ(f->getExpectedCropWaterDemands()[1][1], 10.0);
+    EXPECT_EQ(fatalMessageOf([&] { f->makeWaterDemandExpectationInMonth(6, demands); }),
+              "Error in <agentF::makeWaterDemandExpectationInMonth>: irrigation month[6] beyond the 6 stress months "
+              "of the crop-water model\n");
+    handler = &cropHandler;
 }
 
 TEST_F(ExpectationsTest, SoilModelYieldsLearnFromTheLastHarvest) {
