@@ -21,6 +21,7 @@
 #include "agents/assetInventoryEntry.h"
 #include "agents/farm/FarmServices.h"
 #include "households/hh_list.h"
+#include "households/ls_list.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/crpMixClass.h"
 #include "landscape/p_liste.h"
@@ -219,6 +220,24 @@ public:
     // holds no value for).
     double getNetInflow(int month) const {
         return month >= 0 && static_cast<std::size_t>(month) < N_i.size() ? N_i[static_cast<std::size_t>(month)] : 0.0;
+    }
+
+    // ---- Assets placed on plots and the herd (AssetPlacement.cpp) --------
+    // Spreads n units of an asset over the household's plots with free
+    // capacity in `layer`, one inventory entry per plot.
+    virtual void placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self,
+                                   double i, int Age, int layer, double capacityPerUnit,
+                                   int canBeAttachedToRentedPlot);
+    // One animal of the livestock type and age joins the herd.
+    virtual void addLivestockUnit(int type, int age);
+    // The herd; null while the household has no animal.
+    const ls_list* getHerd() const { return herd.get(); }
+    // Sets the expected net inflow of an irrigation month (the table grows
+    // to hold it).
+    void setNetInflow(int month, double value) {
+        if (month < 0) return;
+        if (static_cast<std::size_t>(month) >= N_i.size()) N_i.resize(static_cast<std::size_t>(month) + 1, 0.0);
+        N_i[static_cast<std::size_t>(month)] = value;
     }
 
     // ---- Symbolic objects ------------------------------------------------
@@ -666,6 +685,7 @@ private:
     assetInventoryEntry copiedEntry;
     std::vector<std::vector<double>> dkult_reg;
     segment* mySegment = nullptr;
+    std::unique_ptr<ls_list> herd;
     std::vector<std::pair<int, int>> symObj;  // (in-use flag, objectID)
     std::map<int, int> disinvestmentActivities;
     std::deque<std::pair<int, double>> deferredInvestments;
