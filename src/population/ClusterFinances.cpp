@@ -18,7 +18,7 @@
 namespace {
 void printAssetsAndHerd(const agentF& household) {
     household.printAssets(-1);
-    if (const ls_list* herd = household.getHerd()) herd->printHerd();
+    if (household.getHerd().getNumUnits() > 0) household.getHerd().printHerd();
 }
 }  // namespace
 

@@ -406,15 +406,14 @@ TEST_F(ClusterAssetsTest, LivestockUnitsGetRandomAges) {
     agentF& h = household(2, {0});
     generate(c, h);
     ASSERT_EQ(h.getNumberOfInventarizedAssets(), 3);
-    ASSERT_NE(h.getHerd(), nullptr);
-    EXPECT_EQ(h.getHerd()->getNumUnits(), 3);
+    EXPECT_EQ(h.getHerd().getNumUnits(), 3);
     for (int k = 0; k < 3; ++k) {
         const assetInventoryEntry e = h.copyAsset(k);
         EXPECT_EQ(e.n, 1.0);
         EXPECT_EQ(e.PP, 250.0);
         EXPECT_TRUE(e.Age >= 0 && e.Age < 10) << e.Age;
     }
-    EXPECT_EQ(h.getHerd()->countUnitsOfTypeAndAge(1, 0, 10), 3);
+    EXPECT_EQ(h.getHerd().countUnitsOfTypeAndAge(1, 0, 10), 3);
     EXPECT_EQ(distribCell(c, 1, 0), 3.7);
 
     // Vintages keep the drawn ages.

@@ -22,12 +22,3 @@ void agentF::placeAssetOnPlots(const std::string& status, int objectID, double P
         remaining = rest;
     }
 }
-
-void agentF::addLivestockUnit(int type, int age) {
-    if (!herd) {
-        const lsfarm* types = services.livestockTypes();
-        if (types == nullptr) fail("Error: agent[%d] cannot keep livestock without livestock types\n", FarmsteadID);
-        herd = std::make_unique<ls_list>(FarmsteadID, getCatchmentID(), *types);
-    }
-    herd->addUnit(type, age);
-}

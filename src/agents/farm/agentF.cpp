@@ -11,11 +11,22 @@
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "crops/CropGrowthHandler.h"
+#include "households/lsfarm.h"
+#include "crops/CropMorva.h"
 #include "landscape/tevraPlotCell.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
 #include "utilities/TimeHandler.h"
 
+namespace {
+// The livestock types the herd reads; a household whose run has no table
+// (tests of other parts) keeps its animals against an empty one.
+const lsfarm& livestockTypesOf(const FarmServices& shared) {
+    static const lsfarm noTypes(nullptr, nullptr, 0);
+    const lsfarm* types = shared.livestockTypes();
+    return types != nullptr ? *types : noTypes;
+}
+}  // namespace
 agentF::agentF(int AgentID, int catchment, int sector, int population, int cluster, int network, int fstID,
                int segmentID, int typeOfExpectations, std::pair<int, int> farmsteadPosition,
                const FarmServices& shared)
@@ -30,7 +41,8 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
       farmsteadX(farmsteadPosition.first),
       farmsteadY(farmsteadPosition.second),
       parcelList(this),
-      household(fstID, householdSetupOf(shared)) {
+      household(fstID, householdSetupOf(shared)),
+      herd(AgentID, catchment, livestockTypesOf(shared)) {
     type = 1;
     ColorInMaps = static_cast<int>(uniformRandom(getRandomState()) * 55) + 2;
 
@@ -87,10 +99,15 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
     if (!erw_preise.empty()) erw_preise[0] = -1.0;
 
     const int cropg = getCropgMdl();
-    if (cropg == 1) {
+    if (cropg == 1 || cropg == 3) {
+        // One row per crop activity of the soil model, or per crop entry
+        // (position within an NRU) of the external model.
         const CropGrowthHandler* crops = services.cropGrowth();
-        const CropSoil* soil = crops != nullptr ? crops->getCropSoil() : nullptr;
-        const int n = soil != nullptr ? soil->getNumberOfCropActivities() : 0;
+        const CropSoil* soil = crops != nullptr && cropg == 1 ? crops->getCropSoil() : nullptr;
+        const CropMorva* external = crops != nullptr && cropg == 3 ? crops->getCropMorva() : nullptr;
+        const int n = soil != nullptr       ? soil->getNumberOfCropActivities()
+                      : external != nullptr ? std::max(external->getMaxCropActivitiesPerSoilType(), 0)
+                                            : 0;
         const std::vector<std::pair<double, double>> unknown(static_cast<std::size_t>(std::max(getNumberNru(), 0)),
                                                              {-1.0, -1.0});
         expYlds.assign(static_cast<std::size_t>(n), unknown);
@@ -317,8 +334,3 @@ void agentF::printAgent() const {
     parcelList.printAllPlots();
 }
 
-ObjectShadowValue agentF::getShadowValueOfObject(int /*objectCode*/) const {
-    ObjectShadowValue result;
-    result.fstID = FarmsteadID;
-    return result;
-}

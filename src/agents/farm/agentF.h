@@ -21,6 +21,7 @@
 #include "agents/assetInventoryEntry.h"
 #include "agents/farm/FarmServices.h"
 #include "households/hh_list.h"
+#include "households/livestck.h"
 #include "households/ls_list.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/crpMixClass.h"
@@ -36,6 +37,8 @@ class cultivo;
 class CropSoil;
 class CropWater;
 class CropMorva;
+class s_liste;
+class AgentUserAssociation;
 
 // What a farm household reports about one object it owns: its farmstead
 // number (-1 when no owner was found), the row activity of the object's MILP
@@ -215,7 +218,7 @@ public:
     void setNumberOfHHmembersAssigned(int n) { numberOfHHmembersAssigned = n; }
     int getNumberOfHHmembersAssigned() const { return numberOfHHmembersAssigned; }
     // One row per household member.
-    void writeHouseholdMembers(std::FILE* out) const { household.writeListOfHHmembersToStream(out); }
+    void writeHouseholdMembers(std::FILE* out) const;
     // Expected net inflow of an irrigation month (0 for a month the household
     // holds no value for).
     double getNetInflow(int month) const {
@@ -228,10 +231,6 @@ public:
     virtual void placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self,
                                    double i, int Age, int layer, double capacityPerUnit,
                                    int canBeAttachedToRentedPlot);
-    // One animal of the livestock type and age joins the herd.
-    virtual void addLivestockUnit(int type, int age);
-    // The herd; null while the household has no animal.
-    const ls_list* getHerd() const { return herd.get(); }
     // Sets the expected net inflow of an irrigation month (the table grows
     // to hold it).
     void setNetInflow(int month, double value) {
@@ -550,6 +549,7 @@ public:
     // Expected yields and water demands into the working copy.
     virtual void copyExpectedYieldsIntoMILP();
     virtual void copyExpectedWaterDemandsIntoMILP();
+    void copyExpectedExternalYieldsIntoMILP();
     void setExpectedPrice(int commodity, double price) { erw_preise.at(static_cast<std::size_t>(commodity)) = price; }
     void setExpectedYield(int activity, int nru, double yield, double stover) {
         expYlds.at(static_cast<std::size_t>(activity)).at(static_cast<std::size_t>(nru)) = {yield, stover};
@@ -580,6 +580,21 @@ public:
     virtual void updateRHSOwnedPlots();
     virtual void clearRHSOwnedPlots();
     virtual void copyCoeffVoluntaryExit();
+    // Renting owned land out, plot capacities, land by remaining rental
+    // years and the capitalised value of own land and water
+    // (agentFOwnedLandRows.cpp).
+    virtual void copyCoeffActRentOutOwnedPlots();
+    virtual void updateRHSPlotCapacityConstraints();
+    virtual void updateRHSRemDurationConstraints();
+    virtual double estimateValueOfOwnLandAndWater();
+    // Disinvestment activities of the assets (agentFDisinvestment.cpp): the
+    // map from LP column to inventory entry, the activities' coefficients
+    // (cash-flow pairs appended to the list) and the booking of the sales
+    // the plan chose (returns the net proceeds).
+    virtual void copyCoeffDisinvestmentMILP();
+    virtual void copyDisinvestmentCoefficients(std::vector<flowEntry>& cashFlowPairs);
+    virtual double implementDisinvestments();
+    const std::map<int, int>& getDisinvestmentActivities() const { return disinvestmentActivities; }
     // ==== end of the copy-mode block =======================================
 
     // ==== Expectations of the period (agentFExpectations.cpp) =============
@@ -628,8 +643,103 @@ private:
     bool cropWaterYieldsExpected = false;
     std::vector<char> waterSupplyExpected;  // per irrigation month
     std::vector<char> waterDemandExpected;  // per stress month
-    std::vector<double> actCropWaterYields;
     // ==== end of the expectations block =====================================
+
+public:
+    // ==== Year end: income statement, farm exit, result tables, herd and
+    // household ageing ======================================================
+    // (agentFIncome.cpp, agentFExit.cpp, agentFResults.cpp, agentFAgeing.cpp)
+
+    // The period's accounts at actual prices, withdrawals, liquidity, equity
+    // and debt, then the exit rules (liquidity sales, bankruptcy, relative
+    // factor payment, voluntary exit).
+    virtual void makeIncomeStatement();
+    virtual void computeTotalGrossMargin(int writeFlag, std::FILE* file);
+    virtual double computeWithdrawalsForConsumption();
+    // Farm exit: one plot given up for liquidity, the relative factor payment
+    // (1: the farm leaves), every plot handed back.
+    virtual double redeployAllAssets(const PlotWaterRights* rights);
+    virtual int computeRelativeFactorPayment(double valueOfOwnLandAndWater);
+    virtual double abandonAllAssets(const PlotWaterRights* rights);
+    double getDistanceToFarmstead(int x, int y) const override;
+    virtual double getDistanceCostOfPlot(int x, int y) const;
+    virtual void addWaterRightLinkedToPlot(int row, int col, const PlotWaterRights& rights);
+    // Result rows and diagnostic tables.
+    virtual void writeAgentPanelRow(std::FILE* p, std::FILE* u);
+    virtual void writeRHSLHSShadowPrices(std::FILE* k) const;
+    virtual void printPlotsToFile(std::FILE* file) const;
+    virtual void writeExpectedPrices(std::FILE* file) const;
+    virtual void writeWaterData(std::FILE* file) const;
+    virtual void writeCropWaterData(std::FILE* file) const;
+    virtual void writeYieldsBySoil(std::FILE* file) const;
+    // The agents' water file is the output writer's, handed in by the caller.
+    virtual void writeAgtWaterData(int month, std::FILE* wAg) const;
+    virtual void writeIdentityColumns(std::FILE* file) const;
+    virtual void writeTargetValueAndSolution(const std::string& name) const;
+    // Livestock sold out of the herd and the inventory; the yearly ageing of
+    // household and herd with the labour checks.
+    virtual void updateSalesOfLivestock();
+    virtual void removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales);
+    virtual void updateAgeOfHerdAndHH(std::FILE* events);
+    virtual int updateHousehold(std::FILE* events);
+    // Offspring join the herd, the herd ages, and each newborn animal becomes
+    // an inventory entry.
+    virtual void addHerdOffspringToInventory();
+    virtual void addLivestockUnit(int lsID, int age) { herd.addUnit(lsID, age); }
+    const ls_list& getHerd() const { return herd; }
+    double getCashflow() const { return Cashflow; }
+    double getIncome() const { return Income; }
+    double getPaymentToLand() const { return PaymentToLand; }
+    double getRelativeFactorPayments() const { return RelativeFactorPayments; }
+    void setRelativeFactorPayments(double x) { RelativeFactorPayments = x; }
+    double getOnFarmCapital() const { return OnFarmCapital; }
+    double getInterestsPaid() const { return InterestsPaid; }
+    double getDeposits() const { return Deposits; }
+    double getPrincipalPaid() const { return PrincipalPaid; }
+    double getWithdrawalsForConsumption() const { return WithdrawalsForConsumption; }
+    double getRentalPayments() const { return RentalPayments; }
+    double getInCashEarnings() const { return InCashEarnings; }
+    double getInKindEarnings() const { return InKindEarnings; }
+    double getApprAssets() const { return ApprAssets; }
+    double getSavingOfHH() const { return SavingOfHH; }
+    double getEquityChange() const { return EquityChange; }
+    int getPostponePermanentCropInvestment() const { return postponePermanentCropInvestment; }
+    // The start-of-period stocks and period totals the statement reads
+    // (set by the start-of-period right-hand sides and the bookings).
+    void setStartOfPeriodStocks(double liquidity, double equity, double debt) {
+        LiqMeansStart = liquidity;
+        EquityCapitalStart = equity;
+        DebtCapitalStart = debt;
+    }
+    void setLiqMeansUsedForInvestment(double x) { LiqMeansUsedForInvestment = x; }
+    void setPeriodLandPayments(double x) { periodLandPayments = x; }
+    double getPeriodLandPayments() const { return periodLandPayments; }
+    void setOnFarmLabor(double x) { OnFarmLabor = x; }
+    const std::vector<std::pair<std::pair<int, int>, PlotWaterRights>>& getWaterRightsOfPlots() const {
+        return waterRightsOfPlots;
+    }
+    void setActualCropWaterYields(std::vector<double> yields) { actCropWaterYields = std::move(yields); }
+    void setShadowPrice(int row, double x) { shadowPrice.at(static_cast<std::size_t>(row)) = x; }
+    void setLastLpSolved(int x) { LastLpSolved = x; }
+
+private:
+    // The exit rules that close the income statement.
+    void runExitSection(double valueOfOwnLandAndWater, std::FILE* file);
+    // The water rights that go with one plot (none without irrigation), and
+    // their removal when a plot is given up.
+    PlotWaterRights waterRightsRecordForPlots() const;
+    void dropPlot(int soilType, const PlotWaterRights* rights);
+    // Every rental contract of the household ended for lack of liquidity.
+    void returnAllRentedPlots(const PlotWaterRights* rights);
+    // Identity block A of the result rows ("\t%10d" each).
+    void writeIdentityBlockA(std::FILE* file) const;
+    void writeIdentityBlockB(std::FILE* file, int lastIndex) const;
+    const s_liste* network() const;
+    std::vector<std::pair<std::pair<int, int>, PlotWaterRights>> waterRightsOfPlots;
+    std::vector<double> actCropWaterYields;
+
+public:
+    // ==== end of the year-end block ========================================
 
 protected:
     // The farm-household template of the household's market, or null when
@@ -674,6 +784,7 @@ private:
     int farmsteadY;
     p_liste parcelList;
     hh_list household;
+    ls_list herd;
     int numberOfHHmembersAssigned = 0;
     int NumberOfFamilyMembers = 0;
 
@@ -685,7 +796,6 @@ private:
     assetInventoryEntry copiedEntry;
     std::vector<std::vector<double>> dkult_reg;
     segment* mySegment = nullptr;
-    std::unique_ptr<ls_list> herd;
     std::vector<std::pair<int, int>> symObj;  // (in-use flag, objectID)
     std::map<int, int> disinvestmentActivities;
     std::deque<std::pair<int, double>> deferredInvestments;
@@ -789,4 +899,11 @@ private:
     // The closing steps common to both copy modes: income balance,
     // attributes, expected yields and water demands.
     void copyAttributesYieldsAndWater();
+    // Whether any object of the catalogue has disinvestment activities.
+    bool networkHasDisinvestActivities() const;
+    // The user association of the household's sector; stops the run when
+    // there is none.
+    const AgentUserAssociation& userAssociationOfSector() const;
+    // The payment stream of one disinvestment's saved interest, reused.
+    MatrixDouble disinvestmentStream;
 };

@@ -155,7 +155,7 @@ int agentF::copyLPdataInvMode(int integerSets) {
 
     if (specl == 4) setSymbolicObjectsInLP();
 
-    // Disinvestment activities of the household's assets come here.
+    if (networkHasDisinvestActivities()) copyDisinvestmentCoefficients(investmentAnnuities);
 
     const int groups = household.getNumLabGrps();
     const int labourRows = household.getNumLabRows();
@@ -203,7 +203,7 @@ int agentF::copyLPdataInvMode(int integerSets) {
     copyExpectedYieldsIntoMILP();
     if (getWithIrrigation() != 0 && getTestFlag(TestFlag::ExogenousLandUse) == 0) copyExpectedWaterDemandsIntoMILP();
 
-    // Rent-out of owned plots comes here with the user association's rents.
+    if (population != nullptr && population->getLpIndexFirstActOwnedPlots() >= 0) copyCoeffActRentOutOwnedPlots();
     if (population != nullptr && population->getActVoluntaryExit() >= 0) copyCoeffVoluntaryExit();
     return integerSets;
 }
