@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "utilities/MatrixDouble.h"
+
 class agent;
 class tevraPlotCell;
 
@@ -40,6 +42,13 @@ public:
     virtual double getPlantIrrigationDemand(int /*activity*/, int /*month*/) const { return 0.0; }
     virtual void addMonthlyDeliveredRights(int /*month*/, double /*volume*/) {}
     virtual void addSatisfiedDemand(double /*volume*/) {}
+    // Crop-water climate of the sector (crop-water activities x irrigation
+    // months): effective precipitation, plant gross water demand per hectare
+    // (potential evapotranspiration) and the flood factor of each month;
+    // null without a sector.
+    virtual const MatrixDouble* getEffectivePrecipitationMatrix() const { return nullptr; }
+    virtual const MatrixDouble* getGrossWaterDemandMatrix() const { return nullptr; }
+    virtual const MatrixDouble* getFloodFactorMatrix() const { return nullptr; }
 
     // ---- Catchment agent list ----------------------------------------------
     virtual agent* getAgentByID(int /*AgentID*/) { return nullptr; }

@@ -24,6 +24,8 @@
 
 class agent;
 class crpMixClass;
+class crpMixNRU;
+class CropSoil;
 
 class p_liste {
 public:
@@ -106,7 +108,8 @@ public:
     SectorLinks& getSectorLinks() const { return links(); }
     // -1 for an NRU the list has not set up (no main soil type).
     int getMainTypeInNRU(int n) const {
-        return n >= 0 && static_cast<std::size_t>(n) < MainTypeInNRU.size() ? MainTypeInNRU[static_cast<std::size_t>(n)] : -1;
+        const bool known = n >= 0 && static_cast<std::size_t>(n) < MainTypeInNRU.size();
+        return known ? MainTypeInNRU[static_cast<std::size_t>(n)] : -1;
     }
     int getNumPlotsInNRU(int n) const;
     int getLastNRUOfSoilType(int t) const;
@@ -168,6 +171,13 @@ public:
     // Mean of the content over the plots; 0 without plots.
     double getAverageContent(int content) const;
     void writePlotsToStreamReverse(std::ostream& out) const;
+    // The soil model's season on the plots of one NRU: yields into the
+    // record, and the new soil state, history and nutrients onto every plot
+    // of the NRU (unless soil dynamics are switched off).
+    // The soil model is the run's crop growth handler's unless the caller
+    // hands one in.
+    void computeSoilDynamicsOfNRU(int sectorId, int farmsteadId, int nru, crpMixNRU& record,
+                                  const CropSoil* model = nullptr);
 
 private:
     // Position of a plot in the chain's order: soil type ascending, then

@@ -185,7 +185,8 @@ void b_liste::agentsHarvestCropsAndLivestock() {
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (isActiveFarmHousehold(a)) {
             agentF* f = asFarmHousehold(a);
-            // awaits agentF::harvestCropModels and agentF::makePlantYields (yields after harvest)
+            // awaits agentF::harvestCropModels (the season's crop-model results)
+            f->makePlantYields();
             f->updateEndOfPeriodRHS();
         } else if (a->getAgentType() == 2) {
             agentO* o = asOtherFarms(a);
@@ -225,9 +226,7 @@ void b_liste::agentsMakeConsumptionPlans() {
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (!isActiveFarmHousehold(a)) continue;
         agentF* f = asFarmHousehold(a);
-        // awaits agentF::updateSalesOfLivestock (livestock sold in the period)
-        (void)f;
-        (void)sales;
+        if (sales) f->updateSalesOfLivestock();
     }
 }
 
@@ -258,11 +257,12 @@ void b_liste::einkommen_periode() {
             s_liste& network = networkOf(*f);
             network.addUsers(1);
             network.addArea(f->getNumberOfPlots() * plotSize);
-            // awaits agentF::writeWaterData, writeCropWaterData, writeYieldsBySoil and
-            // writeExpectedPrices (the household's rows of the period's record files)
-            // awaits agentF::makeIncomeStatement (income statement and exit decision)
-            // awaits agentF::updateAgeOfHerdAndHH(events) (ageing of household and herd)
-            (void)ages;
+            if (supplyFile) f->writeWaterData(supplyFile.get());
+            if (demandFile) f->writeCropWaterData(demandFile.get());
+            if (yieldFile) f->writeYieldsBySoil(yieldFile.get());
+            if (priceFile) f->writeExpectedPrices(priceFile.get());
+            f->makeIncomeStatement();
+            if (ages) f->updateAgeOfHerdAndHH(events.get());
             network.addTotalGM(f->getFactorPaymentBase());
             network.addValueAdded(f->getValueAdded());
         } else if (a->getAgentType() == 0) {
@@ -317,11 +317,8 @@ void b_liste::closeDownExitingFarms(std::FILE* xp, std::FILE* xu, std::FILE* xk)
         ++counts[-code - 1];
         const bool voluntary = code == -2 || code == -8 || code == -9 || code == -10;
         networkOf(*f).countFarmExit(voluntary ? 1 : 0, f->getSegmentID());
-        // awaits agentF::writeAgentPanelRow(xp, xu) and agentF::writeRHSLHSShadowPrices(xk)
-        // (the farm's last rows in the exit files)
-        (void)xp;
-        (void)xu;
-        (void)xk;
+        f->writeAgentPanelRow(xp, xu);
+        f->writeRHSLHSShadowPrices(xk);
         deleteAgentFromList(f->getAgentID());
         a = cursor;
     }
@@ -346,28 +343,21 @@ void b_liste::closeDownExitingFarms(std::FILE* xp, std::FILE* xu, std::FILE* xk)
 void b_liste::writePlotLists(FILE* file) const {
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (a->getAgentType() != 1) continue;
-        // awaits agentF::printPlotsToFile(file) (the household's rows of the plot list)
-        (void)asFarmHousehold(a);
-        (void)file;
+        asFarmHousehold(a)->printPlotsToFile(file);
     }
 }
 
 void b_liste::writeAgentPanels(FILE* p, FILE* u) const {
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (a->getAgentType() != 1) continue;
-        // awaits agentF::writeAgentPanelRow(p, u) (the household's panel rows)
-        (void)asFarmHousehold(a);
-        (void)p;
-        (void)u;
+        asFarmHousehold(a)->writeAgentPanelRow(p, u);
     }
 }
 
 void b_liste::writeRHSLHSShadowPrices(FILE* k) const {
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (a->getAgentType() != 1) continue;
-        // awaits agentF::writeRHSLHSShadowPrices(k) (the household's rows of the k table)
-        (void)asFarmHousehold(a);
-        (void)k;
+        asFarmHousehold(a)->writeRHSLHSShadowPrices(k);
     }
 }
 

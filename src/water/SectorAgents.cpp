@@ -38,6 +38,11 @@ public:
     double getValueInCell(int row, int column, int content) const override {
         return owner.getLandscapeValue(row, column, content);
     }
+    const MatrixDouble* getEffectivePrecipitationMatrix() const override {
+        return &owner.getEffectivePrecipitationMatrix();
+    }
+    const MatrixDouble* getGrossWaterDemandMatrix() const override { return &owner.getPotentialETrMatrix(); }
+    const MatrixDouble* getFloodFactorMatrix() const override { return &owner.getFloodFactorMatrix(); }
     agent* getAgentByID(int AgentID) override { return agents.getAgentByID(AgentID); }
     agent* searchAgent(int agentMapID, int catchmentIdx, int sectorIdx) override {
         return agents.searchAgent(agentMapID, catchmentIdx, sectorIdx);

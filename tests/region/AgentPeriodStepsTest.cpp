@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ public:
     double marketPlanAndKeepObjective(int makesPlan) override { return plan("market", makesPlan); }
     double consumPlanAndKeepObjective(int makesPlan) override { return plan("consume", makesPlan); }
     void updateEndOfPeriodRHS() override { note("endRHS"); }
+    void updateSalesOfLivestock() override { note("sales"); }
+    void makeIncomeStatement() override { note("income"); }
+    void updateAgeOfHerdAndHH(std::FILE* events) override { note(events != nullptr ? "age(events)" : "age"); }
+    void writeAgentPanelRow(std::FILE*, std::FILE*) override { note("panel"); }
+    void writeRHSLHSShadowPrices(std::FILE*) const override { note("k"); }
     double computeLinearObjectiveValue() const override { return 10.0 * getFstID(); }
     double getObjValueInvestment() const override { return 1.5; }
     double getObjValueProduction() const override { return 2.5; }
@@ -314,12 +320,45 @@ TEST_F(AgentPeriodStepsTest, IncomeStepCountsActiveHouseholdsInTheirNetwork) {
     add(2, 6, 0, false);
     add(3, 8);
     list->einkommen_periode();
+    EXPECT_EQ(log, (Log{"income 5", "age 5", "income 8", "age 8"}));
     const std::string block = networkTable(&s_liste::writeInnovationTable);
     // Users, area (3 plots of 1 ha each) and the households' figures of the period.
     EXPECT_NE(block.find("06\t         0\t         2\t"), std::string::npos) << block;
     EXPECT_NE(block.find("07\t         0\t    6.0000\t"), std::string::npos) << block;
     EXPECT_NE(block.find("08\t         0\t  200.0000\t"), std::string::npos) << block;
     EXPECT_NE(block.find("09\t         0\t   80.0000\t"), std::string::npos) << block;
+}
+
+TEST_F(AgentPeriodStepsTest, HouseholdsAgeOutsideSpinUpAndExogenousLandUseWithTheirEventsFile) {
+    add(1, 5);
+    s().setTestFlag(64);
+    list->einkommen_periode();
+    EXPECT_EQ(log, (Log{"income 5", "age(events) 5"}));
+    EXPECT_TRUE(std::filesystem::exists(dir / "run" / "out" / "s1HouseholdEvents0_0.tst"));
+    s().unsetTestFlag(64);
+    for (bool spinUp : {true, false}) {
+        log.clear();
+        s().setSpinUpActive(spinUp ? 1 : 0);
+        if (!spinUp) s().setTestFlag(69);
+        list->einkommen_periode();
+        EXPECT_EQ(log, (Log{"income 5"}));
+    }
+    s().unsetTestFlag(69);
+    s().setSpinUpActive(0);
+}
+
+TEST_F(AgentPeriodStepsTest, LivestockIsSoldOnlyWithTheLivestockModelOutsideSpinUp) {
+    add(1, 5);
+    list->agentsMakeConsumptionPlans();
+    EXPECT_EQ(log, Log{});
+    s().setLivstMdl(1);
+    list->agentsMakeConsumptionPlans();
+    EXPECT_EQ(log, (Log{"sales 5"}));
+    s().setSpinUpActive(1);
+    list->agentsMakeConsumptionPlans();
+    EXPECT_EQ(log, (Log{"sales 5"}));
+    s().setSpinUpActive(0);
+    s().setLivstMdl(0);
 }
 
 TEST_F(AgentPeriodStepsTest, YieldRecordsCannotBeWrittenWithTheWaterRecords) {
@@ -349,6 +388,8 @@ TEST_F(AgentPeriodStepsTest, ExitingFarmsLeaveWithTheirCountsAndNetworkCounts) {
     writer.openExitFiles();
     const std::string out = capturedStdout([&] { list->betriebsaufgabe_periode(); });
     EXPECT_EQ(chain(), (std::vector<int>{0, 1, 2, 6}));
+    // Each leaving farm writes its last rows.
+    EXPECT_EQ(log, (Log{"panel 8", "k 8", "panel 9", "k 9", "panel 10", "k 10"}));
     EXPECT_EQ(out,
               "Agent[3][0]: Closing down of farm -- reason[-2]\n"
               "Agent[4][0]: Closing down of farm -- reason[-3]\n"

@@ -155,8 +155,10 @@ void agentF::updateAgentZRow() {
         forcedSolution.setValue(2 + n, 1, c);
         forcedSolution.setValue(2 + n, 2, varsRHS[static_cast<std::size_t>(row)]);
     }
-    // With the livestock model the herd appends its rows here once the herd
-    // is kept by the household.
+    if (getLivstMdl() == 1) {
+        if (trace) std::printf("FORCED solution lifestock\n");
+        herd.makeHerdSummary(forcedSolution);
+    }
     if (getTestFlag(TestFlag::ForcedSolutionsOnScreen)) {
         std::printf("Agent[%d][%d]: list of entries for forced solution\n", getAgentID(), getCatchmentID());
         std::printf("rowLP  -  colLP  -  value\n");
