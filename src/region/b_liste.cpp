@@ -156,6 +156,11 @@ void b_liste::createAgentO(int catchment, int sector, int mapId) {
         world.milpTemplate = (*templates)[2][0].get();
     world.market = farmServices.market(0);
     const CropGrowthHandler* crops = farmServices.cropGrowth();
+    if (crops != nullptr) {
+        world.cropSoil = crops->getCropSoil();
+        world.cropWater = crops->getCropWater();
+        world.cropMorva = crops->getCropMorva();
+    }
     if (getCropgMdl() == 1 && crops != nullptr && crops->getCropSoil() != nullptr)
         world.yieldTableRows = crops->getCropSoil()->getNumberOfCropActivities();
     if (getCropgMdl() == 2 && crops != nullptr && crops->getCropWater() != nullptr) {
@@ -605,7 +610,7 @@ void b_liste::updateLandUseMap() {
             other->allocateCropMix();
             if (toParcels) {
                 other->assignCropsToParcels();
-                other->addIrrigationOfParcelsToSectors(22);
+                other->writeParcelContentToSectorMap(22);
             }
         }
     }
