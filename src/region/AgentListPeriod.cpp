@@ -164,14 +164,13 @@ void b_liste::agentsMakeNewPlanningDecisions() {
                 std::fprintf(objectives.get(), "%d\t%f\t%f\t%f\t%f\n", f->getFstID(), f->getObjValueInvestment(),
                              f->getObjValueInvestmentLinearPart(), f->getObjValueProduction(),
                              f->computeLinearObjectiveValue());
-            // awaits agentF::createDataForCropWaterModule (crop-water data of the plan)
-            (void)cropWater;
+            if (cropWater) f->createDataForCropWaterModule();
         } else if (a->getAgentType() == 2) {
             agentO* o = asOtherFarms(a);
             if (records)
                 std::fprintf(objectives.get(), "%d\t%f\t%f\t%f\t%f\n", o->getFarmsteadID(), -1.0, -1.0,
                              o->getObjValueProduction(), o->computeLinearObjectiveValue());
-            // awaits agentO::createDataForCropWaterModule (crop-water data of the plan)
+            if (cropWater) o->createDataForCropWaterModule();
         }
     }
 }
@@ -185,7 +184,8 @@ void b_liste::agentsHarvestCropsAndLivestock() {
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (isActiveFarmHousehold(a)) {
             agentF* f = asFarmHousehold(a);
-            // awaits agentF::harvestCropModels (the season's crop-model results)
+            // (The household's class has no separate step for the season's
+            // crop-model results: its yields after harvest compute them.)
             f->makePlantYields();
             f->updateEndOfPeriodRHS();
         } else if (a->getAgentType() == 2) {

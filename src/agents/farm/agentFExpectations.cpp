@@ -106,7 +106,9 @@ void agentF::makeWaterSupplyExpectationInMonth(int m) {
     const auto i = static_cast<std::size_t>(m);
     if (waterSupplyExpected.size() < erw_N_i.size()) waterSupplyExpected.resize(erw_N_i.size(), 0);
     if (waterSupplyExpected.at(i) == 0) {
-        const SectorLinks& sector = parcelList.getSectorLinks();
+        // The sector the household draws its water from (its plots' sector
+        // until the sector has given it its links).
+        const SectorLinks& sector = waterLinks != nullptr ? *waterLinks : parcelList.getSectorLinks();
         const double w = sector.getWaterSystemEfficiency();
         const double r = sector.getReUseCoefficient();
         erw_N_i.at(i) = N_i.at(i) * w;
@@ -153,8 +155,8 @@ void agentF::makeWaterDemandExpectation() {
 void agentF::makeWaterDemandExpectationInMonth(int m) {
     const bool trace = getTestFlag(TestFlag::VerboseDebugging);
     if (trace) std::printf("test50 --> in function <void agentF::makeWaterDemandExpectationInMonth()>\n");
-    // awaits SectorLinks::getIrrigationWaterDemands (the sector's table of crop
-    // irrigation demands), then: makeWaterDemandExpectationInMonth(m, *table)
+    const SectorLinks& sector = waterLinks != nullptr ? *waterLinks : parcelList.getSectorLinks();
+    if (const MatrixDouble* demands = sector.getIrrigationWaterDemands()) makeWaterDemandExpectationInMonth(m, *demands);
     if (trace) std::printf("     ... test50 --> DONE <void agentF::makeWaterDemandExpectationInMonth()>\n");
 }
 
