@@ -19,6 +19,7 @@
 #include "agents/farm/FarmServices.h"
 #include "agents/farm/agentF.h"
 #include "base/SettingsHandler.h"
+#include "landscape/tevraPlotCell.h"
 #include "markets/AgentUserAssociation.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
@@ -110,11 +111,19 @@ struct SyntheticRegion {
         NetworkSetup network;
         network.typen = 2;
         network.numRoundsOfFirstMarket = [] { return 10; };
+        // The valley's segment and population (careers with their labour
+        // capacities over two labour spans).
+        const fs::path valley = fs::path(TEVRA_EXAMPLES_DIR) / "valley" / "input" / "dat";
         table.networkLists.push_back(std::make_unique<s_liste>(0, network));
         table.networkLists[0]->readInputFromFile((dat / "benchNetwork.dat").string());
+        table.networkLists[0]->addSegment((valley / "valleySegment0_0.dat").string());
         table.networkLists[0]->initInnovations();
         table.networkLists[0]->initExitStatistics();
-        table.populationLists.push_back(std::make_unique<c_liste>(0));
+        PopulationSetup population = PopulationSetup::fromSettings();
+        population.numLabourSpans = [] { return 2; };
+        population.numNutrients = [] { return 0; };
+        table.populationLists.push_back(std::make_unique<c_liste>(0, population));
+        table.populationLists[0]->readInputFromFile((valley / "valleyPop0.dat").string());
         table.populationLists[0]->addCCluster((dat / "benchClu.dat").string());
     }
     ~SyntheticRegion() {
@@ -131,9 +140,20 @@ struct SyntheticRegion {
     }
 };
 
-// n households, each with two plots of soil type 0 and one of soil type 1,
+// The values of the households' segment: credit, deposit and equity rates,
+// transfers, sunk costs, migration pull and the opportunity wage.
+struct SegmentValues {
+    double rateLC = 0.08, rateSC = 0.1, rateSD = 0.03, shareEC = 0.4;
+    double incomeTransfer = 0.0, sunkCosts = 0.0, migrationPull = 0.0, oppWage = 8.0;
+    SegmentParameterPointers pointers() const {
+        return {&rateLC, &rateSC, &rateSD, &shareEC, &incomeTransfer, &sunkCosts, &migrationPull, &oppWage};
+    }
+};
+
+// n households, each with two plots of soil type 0 and one of soil type 1
+// (the cells kept in `plots`), two members, 5,000 of liquid means and
 // adaptive price expectations.
-void fill(b_liste& list, int n) {
+void fill(b_liste& list, int n, std::vector<std::unique_ptr<tevraPlotCell>>& plots, const SegmentValues& segment) {
     for (int created = 0, sector = 0; created < n; ++sector) {
         list.createAgentL(0, sector);
         for (int k = 0; k < kHouseholdsPerSector && created < n; ++k, ++created)
@@ -143,18 +163,28 @@ void fill(b_liste& list, int n) {
         if (a->getAgentType() != 1) continue;
         auto* f = static_cast<agentF*>(a);
         f->setTypeOfExpectations(2);
-        f->setPlotsPerType(0, 2);
-        f->setPlotsPerType(1, 1);
+        f->setSegmentParameters(segment.pointers());
+        f->setLiquidMeans(5000.0);
+        // A couple in their forties: labour in both spans.
+        f->addHouseholdMember(42, 0, 1, 0);
+        f->addHouseholdMember(40, 1, 0, 1);
+        f->initializeHouseholdHead(0);
+        for (int soil : {0, 0, 1}) {
+            plots.push_back(std::make_unique<tevraPlotCell>(static_cast<int>(plots.size()), 0, 0, f->getSectorID()));
+            plots.back()->setSoilType(soil);
+            f->insertPlot(plots.back().get());
+        }
     }
 }
 
-void runPeriod(b_liste& list) {
+// The exit files of the leaving farms' last rows (discarded).
+void runPeriod(b_liste& list, std::FILE* exitRows) {
     list.agentsMakeNewExpectations();
     list.agentsMakeNewPlanningDecisions();
     list.agentsHarvestCropsAndLivestock();
     list.agentsMakeConsumptionPlans();
     list.einkommen_periode();
-    list.closeDownExitingFarms(nullptr, nullptr, nullptr);
+    list.closeDownExitingFarms(exitRows, exitRows, exitRows);
 }
 
 void BM_RegionPeriods(benchmark::State& state) {
@@ -166,14 +196,17 @@ void BM_RegionPeriods(benchmark::State& state) {
     const int saved = ::dup(1);
     const int devNull = ::open("/dev/null", O_WRONLY);
     if (std::getenv("TEVRA_BENCH_VERBOSE") == nullptr) ::dup2(devNull, 1);
+    std::FILE* exitRows = std::fopen("/dev/null", "w");
     for (auto _ : state) {
         state.PauseTiming();
         globalTimeHandler.reset();
         b_liste list(0, region.table.networkLists, region.table.populationLists, region.services());
-        fill(list, n);
+        std::vector<std::unique_ptr<tevraPlotCell>> plots;
+        const SegmentValues segment;
+        fill(list, n, plots, segment);
         state.ResumeTiming();
         for (int p = 0; p < kPeriods; ++p) {
-            runPeriod(list);
+            runPeriod(list, exitRows);
             globalTimeHandler.nextPeriod();
         }
         benchmark::DoNotOptimize(list.getNumberOfAgents());
@@ -181,6 +214,7 @@ void BM_RegionPeriods(benchmark::State& state) {
         list.deleteAllAgents();
         state.ResumeTiming();
     }
+    std::fclose(exitRows);
     std::fflush(stdout);
     ::dup2(saved, 1);
     ::close(saved);
