@@ -190,7 +190,7 @@ void b_liste::agentsHarvestCropsAndLivestock() {
             f->updateEndOfPeriodRHS();
         } else if (a->getAgentType() == 2) {
             agentO* o = asOtherFarms(a);
-            // awaits agentO::makePlantYields (yields after harvest)
+            o->makePlantYields();
             o->updateEndOfPeriodRHS();
         }
     }
