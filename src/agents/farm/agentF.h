@@ -336,7 +336,8 @@ public:
     virtual ObjectShadowValue getShadowValueOfObject(int objectCode) const;
 
     // Screen listings.
-    void printWaterRights() const {}
+    // The water rights and the assets on screen.
+    void printWaterRights() const;
     void printPlotsBySoilType() const {}
     void printWaterRightsOfPlots() const {}
     // Satisfied demand and priority-group tables of the months (agentFWaterOutputs.cpp).

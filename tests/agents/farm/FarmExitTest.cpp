@@ -295,5 +295,26 @@ TEST_F(FarmExitTest, TracesOfSalesFactorPaymentsAndAbandonedPlots) {
     EXPECT_NE(abandoned.find("\nAgent[7] with 0 parcels\n... (having sold one plot)\n"), std::string::npos);
 }
 
+TEST_F(FarmExitTest, PlotsGivenUpWithIrrigationTakeTheirShareOfTheWaterRights) {
+    links.price = {{0, 300.0}, {1, 0.0}};
+    auto f = farm(-200.0, {{4, 6, 0}, {5, 5, 1}, {6, 5, 1}});
+    f->addWaterRight(0, 0.8);
+    f->addWaterRight(1, 0.4);
+    s().setNumInflows(2);
+    s().setWithIrrigation(1);
+    f->makeIncomeStatement();
+    s().setWithIrrigation(0);
+    // Each of the three plots given up carries a fourth of the rights held
+    // when the statement began.
+    EXPECT_EQ(f->getNumberOfPlots(), 1);
+    const MatrixDouble& rights = f->getWaterRights();
+    ASSERT_EQ(rights.rows(), 2);
+    EXPECT_NEAR(rights.getValue(0, 1), 0.8 - 3 * 0.2, 1e-12);
+    EXPECT_NEAR(rights.getValue(1, 1), 0.4 - 3 * 0.1, 1e-12);
+
+    const std::string expected = "------------------\nWATER RIGHTS Section[0][0] Agent[3]:\n 0.00\t0.20\t\n1.00\t0.10\t\n";
+    EXPECT_EQ(testsupport::capturedStdout([&] { f->printWaterRights(); }).substr(0, expected.size()), expected);
+}
+
 }  // namespace
 }  // namespace farmtest
