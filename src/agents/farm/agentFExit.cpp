@@ -303,6 +303,6 @@ double agentF::getDistanceCostOfPlot(int x, int y) const {
     return getDistanceToFarmstead(x, y) * getPlotSize() * getDistCosts();
 }
 
-void agentF::addWaterRightLinkedToPlot(int row, int col, const PlotWaterRights& rights) {
-    waterRightsOfPlots.push_back({{row, col}, rights});
+void agentF::addWaterRightLinkedToPlot(int row, int col, const w_rechte& rights) {
+    waterRightsOfPlots.emplace_back(row, col, rights);
 }

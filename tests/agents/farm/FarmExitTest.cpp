@@ -14,6 +14,7 @@
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "landscape/tevraPlotCell.h"
+#include "markets/WaterRightRecords.h"
 
 namespace farmtest {
 namespace {
@@ -236,10 +237,16 @@ TEST_F(FarmExitTest, DistanceToTheFarmsteadAndItsCost) {
     EXPECT_DOUBLE_EQ(f->getDistanceToFarmstead(7, 9), 5.0);
     EXPECT_DOUBLE_EQ(f->getDistanceToFarmstead(-7, -9), 5.0);  // coordinates compared by magnitude
     EXPECT_DOUBLE_EQ(f->getDistanceCostOfPlot(7, 9), 5.0 * getPlotSize() * getDistCosts());
-    f->addWaterRightLinkedToPlot(2, 3, PlotWaterRights{{4, 0.25}});
+    w_rechte rights(2);
+    rights.zuf[1] = 4;
+    rights.watershares[1] = 0.25;
+    f->addWaterRightLinkedToPlot(2, 3, rights);
+    rights.watershares[1] = 0.5;  // the household keeps its own copy
     ASSERT_EQ(f->getWaterRightsOfPlots().size(), 1u);
-    EXPECT_EQ(f->getWaterRightsOfPlots()[0].first, std::make_pair(2, 3));
-    EXPECT_EQ(f->getWaterRightsOfPlots()[0].second, (PlotWaterRights{{4, 0.25}}));
+    const waterLinkedToPlots& linked = f->getWaterRightsOfPlots()[0];
+    EXPECT_EQ((std::vector<int>{linked.row, linked.column}), (std::vector<int>{2, 3}));
+    EXPECT_EQ(linked.waterRights.zuf, (std::vector<int>{-1, 4}));
+    EXPECT_EQ(linked.waterRights.watershares, (std::vector<double>{-1.0, 0.25}));
 }
 
 TEST_F(FarmExitTest, ABlockedPlotTakesItsPermanentCropsAlong) {
