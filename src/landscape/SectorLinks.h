@@ -85,6 +85,10 @@ public:
     virtual double getLandPurchasePrice(int /*soilType*/, double /*rate*/) { return 0.0; }
     // Expected rent per hectare of a plot of the soil type.
     virtual double getExpectedRent(int /*soilType*/) { return 0.0; }
+    // Average shadow prices of the round: land per soil type, water per
+    // irrigation month.
+    virtual double getAverageShadowPriceLand(int /*soilType*/) { return 0.0; }
+    virtual double getAverageShadowPriceWater(int /*month*/) { return 0.0; }
     // Payment kind 0 rent, 1 compensation for assets.
     virtual void transferPaymentToAgent(int /*AgentID*/, int /*catchmentIdx*/, double /*amount*/, int /*kind*/) {}
     // A plot handed to the sector's landowner (buyer none) or other-farms
