@@ -61,6 +61,22 @@ void put(mpPrbl& t, int farmstead, int lsID, int row, const char* rowName, int c
     t.putValueInMatrix(r + rowShift, c + columnShift, x);
 }
 
+// The row and column of entry k of one coefficient block of a livestock type.
+using BlockIndex = int (lsfarm::*)(int, int) const;
+
+// Every non-zero entry x_k of a coefficient vector: entry (row_k + rowShift,
+// column_k + columnShift) := sign * x_k, rows and columns from the block.
+void putVector(mpPrbl& t, const lsfarm& types, int farmstead, int lsID, const MatrixDouble& v, BlockIndex row,
+               const char* rowName, BlockIndex column, const char* columnName, double sign, int rowShift = 0,
+               int columnShift = 0) {
+    for (int k = 0; k < v.rows(); ++k) {
+        const double x = v.getValue(k, 0);
+        if (x == 0.0) continue;
+        put(t, farmstead, lsID, (types.*row)(lsID, k), rowName, (types.*column)(lsID, k), columnName, sign * x,
+            rowShift, columnShift);
+    }
+}
+
 }  // namespace
 
 void agentF::copyPurchasedLivestock(const investmentObject& o, double equity, double equityInterest, double annual) {
@@ -76,18 +92,10 @@ void agentF::copyPurchasedLivestock(const investmentObject& o, double equity, do
     herd.getCoefficientsOfPurchasedLivestock(lsID, mixedRate(), v.products, v.internal, v.cash, v.land, v.labour,
                                              v.weight);
     const int fst = FarmsteadID;
-    for (int k = 0; k < v.products.rows(); ++k) {
-        const double x = v.products.getValue(k, 0);
-        if (x == 0.0) continue;
-        put(t, fst, lsID, types.getLpRowOfProduct(lsID, k), "PrdRow", types.getLpColOfProduct(lsID, k), "PrdCol", -x, 0,
-            -1);
-    }
-    for (int k = 0; k < v.internal.rows(); ++k) {
-        const double x = v.internal.getValue(k, 0);
-        if (x == 0.0) continue;
-        put(t, fst, lsID, types.getLpRowOfInternalProduct(lsID, k), "IntRow", types.getLpColOfInternalProduct(lsID, k),
-            "IntCol", -x, 0, -1);
-    }
+    putVector(t, types, fst, lsID, v.products, &lsfarm::getLpRowOfProduct, "PrdRow",
+              &lsfarm::getLpColOfProduct, "PrdCol", -1.0, 0, -1);
+    putVector(t, types, fst, lsID, v.internal, &lsfarm::getLpRowOfInternalProduct, "IntRow",
+              &lsfarm::getLpColOfInternalProduct, "IntCol", -1.0, 0, -1);
     double cashSum = 0.0;
     for (int k = 0; k < v.cash.rows(); ++k) cashSum += v.cash.getValue(k, 0);
     const int rowCash = checked(t.getRowCash(), fst, "CashRow", lsID);
@@ -97,17 +105,10 @@ void agentF::copyPurchasedLivestock(const investmentObject& o, double equity, do
         t.putValueInMatrix(rowCash, cc - 1, equityInterest / cshSpans + cashSum);
         t.putValueInMatrix(rowCash + 1, cc - 1, -cashSum);
     }
-    for (int k = 0; k < v.land.rows(); ++k) {
-        const double x = v.land.getValue(k, 0);
-        if (x == 0.0) continue;
-        put(t, fst, lsID, types.getLpRowOfLand(lsID, k), "LandRow", types.getLpColOfLand(lsID, k), "LandCol", x, 0, -1);
-    }
-    for (int k = 0; k < v.labour.rows(); ++k) {
-        const double x = v.labour.getValue(k, 0);
-        if (x == 0.0) continue;
-        put(t, fst, lsID, types.getLpRowOfLaborSpan(lsID, k), "LaborRow", types.getLpColOfLaborSpan(lsID, k),
-            "LaborCol", x, 0, -1);
-    }
+    putVector(t, types, fst, lsID, v.land, &lsfarm::getLpRowOfLand, "LandRow",
+              &lsfarm::getLpColOfLand, "LandCol", 1.0, 0, -1);
+    putVector(t, types, fst, lsID, v.labour, &lsfarm::getLpRowOfLaborSpan, "LaborRow",
+              &lsfarm::getLpColOfLaborSpan, "LaborCol", 1.0, 0, -1);
     put(t, fst, lsID, types.getLpRowOfWeight(lsID), "WeightRow", types.getLpColOfWeight(lsID), "WeightCol",
         -v.weight.getValue(0, 0), 0, -1);
     t.setObjCoefficient(o.LpActivity - 1, -(annual + cashSum));
@@ -136,18 +137,10 @@ void agentF::copyHerdInvMode() {
         }
         t.putValueInMatrix(offsRow, checked(types.getLpColOfOffspring(lsID), fst, "OffsCol", lsID),
                            -v.offspring.getValue(0, 0));
-        for (int k = 0; k < v.products.rows(); ++k) {
-            const double x = v.products.getValue(k, 0);
-            if (x == 0.0) continue;
-            put(t, fst, lsID, types.getLpRowOfProduct(lsID, k), "PrdRow", types.getLpColOfProduct(lsID, k), "PrdCol",
-                -x);
-        }
-        for (int k = 0; k < v.internal.rows(); ++k) {
-            const double x = v.internal.getValue(k, 0);
-            if (x == 0.0) continue;
-            put(t, fst, lsID, types.getLpRowOfInternalProduct(lsID, k), "IntRow",
-                types.getLpColOfInternalProduct(lsID, k), "IntCol", -x);
-        }
+        putVector(t, types, fst, lsID, v.products, &lsfarm::getLpRowOfProduct, "PrdRow",
+                  &lsfarm::getLpColOfProduct, "PrdCol", -1.0);
+        putVector(t, types, fst, lsID, v.internal, &lsfarm::getLpRowOfInternalProduct, "IntRow",
+                  &lsfarm::getLpColOfInternalProduct, "IntCol", -1.0);
         double cashSum = 0.0;
         for (int k = 0; k < v.cash.rows(); ++k) cashSum += v.cash.getValue(k, 0);
         const int cashRow = checked(types.getLpRowOfCashSpan(lsID, 0), fst, "CashRow", lsID);
@@ -156,17 +149,10 @@ void agentF::copyHerdInvMode() {
             t.putValueInMatrix(cashRow, cashCol, cashSum);
             t.putValueInMatrix(cashRow + 1, cashCol, -cashSum);
         }
-        for (int k = 0; k < v.land.rows(); ++k) {
-            const double x = v.land.getValue(k, 0);
-            if (x == 0.0) continue;
-            put(t, fst, lsID, types.getLpRowOfLand(lsID, k), "LandRow", types.getLpColOfLand(lsID, k), "LandCol", x);
-        }
-        for (int k = 0; k < v.labour.rows(); ++k) {
-            const double x = v.labour.getValue(k, 0);
-            if (x == 0.0) continue;
-            put(t, fst, lsID, types.getLpRowOfLaborSpan(lsID, k), "LaborRow", types.getLpColOfLaborSpan(lsID, k),
-                "LaborCol", x);
-        }
+        putVector(t, types, fst, lsID, v.land, &lsfarm::getLpRowOfLand, "LandRow",
+                  &lsfarm::getLpColOfLand, "LandCol", 1.0);
+        putVector(t, types, fst, lsID, v.labour, &lsfarm::getLpRowOfLaborSpan, "LaborRow",
+                  &lsfarm::getLpColOfLaborSpan, "LaborCol", 1.0);
         put(t, fst, lsID, types.getLpRowOfWeight(lsID), "WeightRow", types.getLpColOfWeight(lsID), "WeightCol",
             -v.weight.getValue(0, 0));
         if (cashSum != 0.0) t.setObjCoefficient(cashCol, -cashSum);
@@ -191,18 +177,10 @@ void agentF::copyHerdPrdMode() {
         v.reset();
         herd.makeActLivestockCoefficients(cshSpans, labSpans, lsID, v.products, v.internal, v.cash, v.land, v.labour,
                                           v.weight);
-        for (int k = 0; k < v.products.rows(); ++k) {
-            const double x = v.products.getValue(k, 0);
-            if (x == 0.0) continue;
-            put(t, fst, lsID, types.getLpRowOfProduct(lsID, k), "PrdRow", types.getLpColOfProduct(lsID, k), "PrdCol",
-                -x);
-        }
-        for (int k = 0; k < v.internal.rows(); ++k) {
-            const double x = v.internal.getValue(k, 0);
-            if (x == 0.0) continue;
-            put(t, fst, lsID, types.getLpRowOfInternalProduct(lsID, k), "IntRow",
-                types.getLpColOfInternalProduct(lsID, k), "IntCol", -x);
-        }
+        putVector(t, types, fst, lsID, v.products, &lsfarm::getLpRowOfProduct, "PrdRow",
+                  &lsfarm::getLpColOfProduct, "PrdCol", -1.0);
+        putVector(t, types, fst, lsID, v.internal, &lsfarm::getLpRowOfInternalProduct, "IntRow",
+                  &lsfarm::getLpColOfInternalProduct, "IntCol", -1.0);
         double cashSum = 0.0;
         for (int k = 0; k < v.cash.rows(); ++k) {
             const double x = v.cash.getValue(k, 0);
@@ -215,17 +193,10 @@ void agentF::copyHerdPrdMode() {
             }
             cashSum += x;
         }
-        for (int k = 0; k < v.land.rows(); ++k) {
-            const double x = v.land.getValue(k, 0);
-            if (x == 0.0) continue;
-            put(t, fst, lsID, types.getLpRowOfLand(lsID, k), "LandRow", types.getLpColOfLand(lsID, k), "LandCol", x);
-        }
-        for (int k = 0; k < v.labour.rows(); ++k) {
-            const double x = v.labour.getValue(k, 0);
-            if (x == 0.0) continue;
-            put(t, fst, lsID, types.getLpRowOfLaborSpan(lsID, k), "LaborRow", types.getLpColOfLaborSpan(lsID, k),
-                "LaborCol", x);
-        }
+        putVector(t, types, fst, lsID, v.land, &lsfarm::getLpRowOfLand, "LandRow",
+                  &lsfarm::getLpColOfLand, "LandCol", 1.0);
+        putVector(t, types, fst, lsID, v.labour, &lsfarm::getLpRowOfLaborSpan, "LaborRow",
+                  &lsfarm::getLpColOfLaborSpan, "LaborCol", 1.0);
         if (cashSum != 0.0)
             t.setObjCoefficient(checked(types.getLpColOfCashSpan(lsID, 0), fst, "CashCol", lsID), -cashSum);
     }
@@ -240,12 +211,8 @@ void agentF::copyHerdPrdMode() {
                                           v.land, v.labour, v.weight);
         put(t, fst, lsID, types.getLpRowOfOffspring(lsID), "OffsRow", types.getLpColOfOffspring(lsID), "OffsCol",
             -v.offspring.getValue(0, 0), 1, 0);
-        for (int k = 0; k < v.products.rows(); ++k) {
-            const double x = v.products.getValue(k, 0);
-            if (x == 0.0) continue;
-            put(t, fst, lsID, types.getLpRowOfProduct(lsID, k), "PrdRow", types.getLpColOfProduct(lsID, k), "PrdCol",
-                -x, 1, 0);
-        }
+        putVector(t, types, fst, lsID, v.products, &lsfarm::getLpRowOfProduct, "PrdRow",
+                  &lsfarm::getLpColOfProduct, "PrdCol", -1.0, 1, 0);
         put(t, fst, lsID, types.getLpRowOfWeight(lsID), "WeightRow", types.getLpColOfWeight(lsID), "WeightCol",
             -v.weight.getValue(0, 0), 1, 0);
     }
