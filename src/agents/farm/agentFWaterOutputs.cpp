@@ -28,24 +28,6 @@ FileHandle openForAppending(const std::string& name) {
     return file;
 }
 
-const char* const kCropWaterNames[] = {"CropWaterID",
-                                       "areaPlanted",
-                                       "lpColumn",
-                                       "priceColumn",
-                                       "yieldRow",
-                                       "irrigationPriority",
-                                       "irrigationType",
-                                       "plantShare",
-                                       "preHarvestCostsPerHa",
-                                       "potentialYieldPerHa",
-                                       "expectedYieldPerHa",
-                                       "actualYieldPerHa",
-                                       "potentialTotalProduction",
-                                       "expectedTotalProduction",
-                                       "actualTotalProduction",
-                                       "reductionCoefficientKr",
-                                       "yieldReductionFactor",
-                                       "totalProductionLoss"};
 }  // namespace
 
 void agentF::appendCropWaterYields() const {
@@ -105,7 +87,7 @@ void agentF::writeAllCropWaterDataToFile() const {
     for (int t = 0; t < types; ++t) out << getNumberOfPlotsOfType(t) * getPlotSize() << "\t";
     out << "\n\n";
     out << "\n" << " ------ Crop water data ------ " << "\n";
-    for (const char* n : kCropWaterNames) out << n << (std::string(n) == "totalProductionLoss" ? " \n" : "\t");
+    writeCropWaterColumnNames(out);
     for (int r = 0; r < cropWaterData.rows(); ++r) {
         for (int c = 0; c < cropWaterData.cols(); ++c) out << cropWaterData.getValue(r, c) << "\t";
         out << "\n";

@@ -113,34 +113,36 @@ double computeIrrigationEfficiency(const CropWater& water, const MatrixDouble& t
     return efficiency;
 }
 
+const char* const kCropWaterColumnNames[cropwatercol::Loss + 1] = {"CropWaterID",
+                                                                  "areaPlanted",
+                                                                  "lpColumn",
+                                                                  "priceColumn",
+                                                                  "yieldRow",
+                                                                  "irrigationPriority",
+                                                                  "irrigationType",
+                                                                  "plantShare",
+                                                                  "preHarvestCostsPerHa",
+                                                                  "potentialYieldPerHa",
+                                                                  "expectedYieldPerHa",
+                                                                  "actualYieldPerHa",
+                                                                  "potentialTotalProduction",
+                                                                  "expectedTotalProduction",
+                                                                  "actualTotalProduction",
+                                                                  "reductionCoefficientKr",
+                                                                  "yieldReductionFactor",
+                                                                  "totalProductionLoss"};
+
+void writeCropWaterColumnNames(std::ostream& out) {
+    for (std::size_t i = 0; i + 1 < std::size(kCropWaterColumnNames); ++i) out << kCropWaterColumnNames[i] << "\t";
+    out << kCropWaterColumnNames[std::size(kCropWaterColumnNames) - 1] << " \n";
+}
+
 void writeCropWaterYieldsHeader(std::FILE* file) {
-    static const char* const names[] = {"Period",
-                                        "FarmsteadID",
-                                        "AgentID",
-                                        "CatchmentID",
-                                        "SectorID",
-                                        "SectorGisID",
-                                        "CropWaterID",
-                                        "areaPlanted",
-                                        "lpColumn",
-                                        "priceColumn",
-                                        "yieldRow",
-                                        "irrigationPriority",
-                                        "irrigationType",
-                                        "plantShare",
-                                        "preHarvestCostsPerHa",
-                                        "potentialYieldPerHa",
-                                        "expectedYieldPerHa",
-                                        "actualYieldPerHa",
-                                        "potentialTotalProduction",
-                                        "expectedTotalProduction",
-                                        "actualTotalProduction",
-                                        "reductionCoefficientKr",
-                                        "yieldReductionFactor",
-                                        "totalProductionLoss"};
     // Tab-separated: a tab before every name but the first.
-    std::fprintf(file, "  %s", names[0]);
-    for (std::size_t i = 1; i < std::size(names); ++i) std::fprintf(file, "\t%s", names[i]);
+    std::fprintf(file, "  %s", "Period");
+    for (const char* name : {"FarmsteadID", "AgentID", "CatchmentID", "SectorID", "SectorGisID"})
+        std::fprintf(file, "\t%s", name);
+    for (const char* name : kCropWaterColumnNames) std::fprintf(file, "\t%s", name);
     std::fprintf(file, "\n");
 }
 
@@ -171,13 +173,7 @@ void writeCropWaterListing(const CropWaterListing& d) {
     out << "\n";
 
     out << "\n ------ Crop water data ------ \n";
-    for (const char* name : {"CropWaterID", "areaPlanted", "lpColumn", "priceColumn", "yieldRow", "irrigationPriority",
-                             "irrigationType", "plantShare", "preHarvestCostsPerHa", "potentialYieldPerHa",
-                             "expectedYieldPerHa", "actualYieldPerHa", "potentialTotalProduction",
-                             "expectedTotalProduction", "actualTotalProduction", "reductionCoefficientKr",
-                             "yieldReductionFactor"})
-        out << name << "\t";
-    out << "totalProductionLoss \n";
+    writeCropWaterColumnNames(out);
     for (int r = 0; r < d.table.getRows(); ++r) {
         for (int c = 0; c < d.table.getCols(); ++c) out << (c > 0 ? "\t" : "") << d.table.getValue(r, c);
         out << "\n";

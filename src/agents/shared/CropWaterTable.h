@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <vector>
@@ -83,6 +84,13 @@ double computeIrrigationEfficiency(const CropWater& water, const MatrixDouble& t
 void writeCropWaterYieldsHeader(std::FILE* file);
 void writeCropWaterYieldRows(std::FILE* file, int period, int farmsteadId, int agentId, int catchment, int sector,
                              int sectorId, const MatrixDouble& table);
+
+// Names of the crop-water data's columns up to the production loss, as
+// output files head them.
+extern const char* const kCropWaterColumnNames[cropwatercol::Loss + 1];
+// The names line of the crop-water data in a listing: tab-separated, " \n"
+// after the last name.
+void writeCropWaterColumnNames(std::ostream& out);
 
 // What the crop-water data file of an agent shows.
 struct CropWaterListing {
