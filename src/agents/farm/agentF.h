@@ -38,6 +38,7 @@ class cultivo;
 class CropSoil;
 class CropWater;
 class CropMorva;
+struct CropGrowthModels;
 class SectorLinks;
 class w_rechte;
 class s_liste;
@@ -426,6 +427,8 @@ private:
     CropSoil& cropSoilModel() const;
     CropWater& cropWaterModel() const;
     CropMorva& externalCropModel() const;
+    // The three, each fetched when a look-up needs it.
+    CropGrowthModels cropGrowthModels() const;
     std::vector<std::unique_ptr<crpMixClass>> cropMixAgent;
     int numberCropMix = 0;
     // ==== end of crop mixes =================================================

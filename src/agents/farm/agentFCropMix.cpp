@@ -9,6 +9,7 @@
 
 #include "agents/farm/agentF.h"
 #include "agents/shared/CropMixPlanting.h"
+#include "agents/shared/ZeroLaborActivity.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
@@ -103,53 +104,35 @@ CropMorva& agentF::externalCropModel() const {
     return *handler->getCropMorva();
 }
 
+CropGrowthModels agentF::cropGrowthModels() const {
+    return {[this]() -> const CropSoil& { return cropSoilModel(); },
+            [this]() -> const CropWater& { return cropWaterModel(); },
+            [this]() -> const CropMorva& { return externalCropModel(); }};
+}
+
 int agentF::getLpColumnOfZeroLaborActivity(int key) const {
     if (key == -1) return -1;
-    switch (getCropgMdl()) {
-        case 0: failNotImplemented("getLpColumnOfZeroLaborActivity", 0);
-        case 1: {
-            const int t = parcelList.getMainTypeInNRU(key);
-            if (t == -1) return -1;
-            return getTspcColLP(cropSoilModel().getZeroLaborActivity(t), key);
-        }
-        case 2: return cropWaterModel().getLpColumnOfZeroLaborActivity(key);
-        case 3: {
-            const CropMorva& m = externalCropModel();
-            return m.getInfoOnNruActivity(m.getMorvaInternalIndexForZeroLaborActivity(key), key).getLpColumn();
-        }
-        default: return -1;
-    }
+    const int model = getCropgMdl();
+    if (model == 0) failNotImplemented("getLpColumnOfZeroLaborActivity", 0);
+    if (model < 1 || model > 3) return -1;
+    return zeroLaborLpColumn(model, key, parcelList, cropGrowthModels(), [this, key](int soilType) {
+        return getTspcColLP(cropSoilModel().getZeroLaborActivity(soilType), key);
+    });
 }
 
 int agentF::getActivityIdOfZeroLaborActivity(int key) const {
     if (key == -1) return -1;
-    switch (getCropgMdl()) {
-        case 0: failNotImplemented("getActivityIdOfZeroLaborActivity", 0);
-        case 1: {
-            const int t = parcelList.getMainTypeInNRU(key);
-            return t == -1 ? -1 : cropSoilModel().getZeroLaborActivity(t);
-        }
-        case 2: {
-            const CropWater& w = cropWaterModel();
-            return w.getActivityIndexOfLpColumn(w.getLpColumnOfZeroLaborActivity(key));
-        }
-        case 3: {
-            const CropMorva& m = externalCropModel();
-            return m.getInfoOnCropActivity(m.getMorvaArrayIndexForZeroLaborActivity(key)).getCropActivityId();
-        }
-        default: return -1;
-    }
+    const int model = getCropgMdl();
+    if (model == 0) failNotImplemented("getActivityIdOfZeroLaborActivity", 0);
+    if (model < 1 || model > 3) return -1;
+    return zeroLaborActivityId(model, key, parcelList, cropGrowthModels());
 }
 
 int agentF::getPriorityOfZeroLaborActivity(int key) const {
     if (key == -1) return -1;
     const int model = getCropgMdl();
     if (model >= 0 && model <= 2) failNotImplemented("getPriorityOfZeroLaborActivity", model);
-    if (model == 3) {
-        const CropMorva& m = externalCropModel();
-        return m.getInfoOnCropActivity(m.getMorvaArrayIndexForZeroLaborActivity(key)).getPriorityGroup();
-    }
-    return -1;
+    return model == 3 ? zeroLaborPriority(key, externalCropModel()) : -1;
 }
 
 bool agentF::findCropActivityOfColumn(int column, int& activity, int& key, int& priority) const {

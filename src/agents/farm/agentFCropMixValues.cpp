@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "agents/shared/CropMixPlanting.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropWater.h"
@@ -87,14 +88,8 @@ void agentF::processReceivedDataInCropMixes(int content) {
 }
 
 void agentF::interpretCropMixTemps(int content) {
-    std::vector<double> values(static_cast<std::size_t>(std::max(getNumberOfModelCropActivities(), 0)), -1.0);
-    for (const auto& mix : cropMixAgent)
-        for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
-            const int a = mix->getCropActivity(j);
-            if (a >= 0 && static_cast<std::size_t>(a) < values.size())
-                values[static_cast<std::size_t>(a)] = mix->getValueFromTemp_withCropIndex(content, j);
-        }
-    interpretDataRetrieved(content, values);
+    interpretDataRetrieved(content,
+                           cropMixTempValuesByActivity(cropMixAgent, content, getNumberOfModelCropActivities()));
 }
 
 void agentF::interpretDataRetrieved(int content, const std::vector<double>& values) {

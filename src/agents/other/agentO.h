@@ -26,6 +26,7 @@ class markt;
 class CropSoil;
 class CropWater;
 class CropMorva;
+struct CropGrowthModels;
 class IrrigationMethod;
 
 // What the agent reads of the shared world at construction: the MILP
@@ -317,6 +318,8 @@ private:
     const CropSoil& cropSoilModel() const;
     const CropWater& cropWaterModel() const;
     const CropMorva& externalCropModel() const;
+    // The three, each fetched when a look-up needs it.
+    CropGrowthModels cropGrowthModels() const;
     // The crop activity, crop-mix key and priority of a plan column; false
     // when the crop model does not know the column.
     bool findCropActivityOfColumn(int column, int& activity, int& key, int& priority) const;

@@ -10,6 +10,7 @@
 
 #include "agents/other/agentO.h"
 #include "agents/shared/CropMixPlanting.h"
+#include "agents/shared/ZeroLaborActivity.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
@@ -156,47 +157,32 @@ void agentO::writeCropMixesToFile(const std::string& path) const {
 
 // ---- Fallow (zero-labour) activity of a soil type or NRU --------------------------
 
+CropGrowthModels agentO::cropGrowthModels() const {
+    return {[this]() -> const CropSoil& { return cropSoilModel(); },
+            [this]() -> const CropWater& { return cropWaterModel(); },
+            [this]() -> const CropMorva& { return externalCropModel(); }};
+}
+
 int agentO::getLpColumnOfZeroLaborActivity(int key) const {
     if (key == -1) return -1;
-    switch (getCropgMdl()) {
-        case 1: {
-            const int t = parcelList.getMainTypeInNRU(key);
-            if (t == -1) return -1;
-            return milpTemplate().getTspcColLP(cropSoilModel().getZeroLaborActivity(t), key);
-        }
-        case 2: return cropWaterModel().getLpColumnOfZeroLaborActivity(key);
-        case 3: {
-            const CropMorva& m = externalCropModel();
-            return m.getInfoOnNruActivity(m.getMorvaInternalIndexForZeroLaborActivity(key), key).getLpColumn();
-        }
-        default: failNotImplemented("getLpColumnOfZeroLaborActivity", getCropgMdl());
-    }
+    const int model = getCropgMdl();
+    if (model < 1 || model > 3) failNotImplemented("getLpColumnOfZeroLaborActivity", model);
+    return zeroLaborLpColumn(model, key, parcelList, cropGrowthModels(), [this, key](int soilType) {
+        return milpTemplate().getTspcColLP(cropSoilModel().getZeroLaborActivity(soilType), key);
+    });
 }
 
 int agentO::getActivityIdOfZeroLaborActivity(int key) const {
     if (key == -1) return -1;
-    switch (getCropgMdl()) {
-        case 1: {
-            const int t = parcelList.getMainTypeInNRU(key);
-            return t == -1 ? -1 : cropSoilModel().getZeroLaborActivity(t);
-        }
-        case 2: {
-            const CropWater& w = cropWaterModel();
-            return w.getActivityIndexOfLpColumn(w.getLpColumnOfZeroLaborActivity(key));
-        }
-        case 3: {
-            const CropMorva& m = externalCropModel();
-            return m.getInfoOnCropActivity(m.getMorvaArrayIndexForZeroLaborActivity(key)).getCropActivityId();
-        }
-        default: failNotImplemented("getActivityIdOfZeroLaborActivity", getCropgMdl());
-    }
+    const int model = getCropgMdl();
+    if (model < 1 || model > 3) failNotImplemented("getActivityIdOfZeroLaborActivity", model);
+    return zeroLaborActivityId(model, key, parcelList, cropGrowthModels());
 }
 
 int agentO::getPriorityOfZeroLaborActivity(int key) const {
     if (key == -1) return -1;
     if (getCropgMdl() != 3) failNotImplemented("getPriorityOfZeroLaborActivity", getCropgMdl());
-    const CropMorva& m = externalCropModel();
-    return m.getInfoOnCropActivity(m.getMorvaArrayIndexForZeroLaborActivity(key)).getPriorityGroup();
+    return zeroLaborPriority(key, externalCropModel());
 }
 
 // ---- Solution values ---------------------------------------------------------------
@@ -399,14 +385,7 @@ void agentO::transferCropMixToParcels(int content, int month) {
 }
 
 void agentO::retrieveDataFromCropMixes(int content) {
-    std::vector<double> values(static_cast<std::size_t>(std::max(getNumberOfCropActivities(), 0)), -1.0);
-    for (const auto& mix : cropMixAgent)
-        for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
-            const int activity = mix->getCropActivity(j);
-            if (activity >= 0 && static_cast<std::size_t>(activity) < values.size())
-                values[static_cast<std::size_t>(activity)] = mix->getValueFromTemp_withCropIndex(content, j);
-        }
-    interpretDataRetrieved(content, values);
+    interpretDataRetrieved(content, cropMixTempValuesByActivity(cropMixAgent, content, getNumberOfCropActivities()));
 }
 
 void agentO::interpretDataRetrieved(int content, const std::vector<double>& values) {

@@ -11,6 +11,17 @@
 #include "landscape/tevraPlotCell.h"
 #include "utilities/NumericHelpers.h"
 
+std::vector<double> cropMixTempValuesByActivity(const CropMixes& mixes, int content, int activities) {
+    std::vector<double> values(static_cast<std::size_t>(std::max(activities, 0)), -1.0);
+    for (const auto& mix : mixes)
+        for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
+            const int a = mix->getCropActivity(j);
+            if (a >= 0 && static_cast<std::size_t>(a) < values.size())
+                values[static_cast<std::size_t>(a)] = mix->getValueFromTemp_withCropIndex(content, j);
+        }
+    return values;
+}
+
 void fillCropMixesFromSelection(CropMixes& mixes, const std::vector<SelectedCropColumn>& selected,
                                 const std::vector<int>& count) {
     for (std::size_t j = 0; j < mixes.size() && j < count.size(); ++j) {

@@ -32,6 +32,11 @@ struct SelectedCropColumn {
 void fillCropMixesFromSelection(CropMixes& mixes, const std::vector<SelectedCropColumn>& selected,
                                 const std::vector<int>& count);
 
+// The temporary values of `content` in the crop mixes by crop activity
+// (0 .. activities - 1); -1 for an activity no crop mix holds (the last crop
+// mix holding it gives its value).
+std::vector<double> cropMixTempValuesByActivity(const CropMixes& mixes, int content, int activities);
+
 // Rounds every entry of every crop mix down to whole plots (setLevel gets
 // the column and its rounded area), puts a loss of a plot or more on the
 // key's fallow activity (putLossToFallow: key, crop mix, loss) and then
