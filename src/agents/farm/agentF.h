@@ -711,7 +711,6 @@ public:
 private:
     // The form of expectation in use: 1 during spin-up rounds.
     int formOfExpectation() const;
-    void clampMonthlyWater(double& value, int month, const char* format) const;
     void learnYieldTable(int lambdaIndex, const char* model);
     bool externalYieldOfNru(int crop, int nru, bool exogenous, std::pair<double, double>& pair) const;
     bool pricesExpected = false;

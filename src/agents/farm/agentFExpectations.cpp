@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "agents/farm/agentF.h"
+#include "agents/shared/WaterExpectations.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
@@ -25,17 +26,6 @@
 #include "utilities/TimeHandler.h"
 
 namespace {
-
-// e learns from the actual value a by the form; false for an unknown form.
-bool learn(int form, double lambda, double& e, double a) {
-    switch (form) {
-        case 0: return true;
-        case 1: e = a; return true;
-        case 2:
-        case 3: e += lambda * (a - e); return true;
-        default: return false;
-    }
-}
 
 enum Lambda { kWaterSupply = 0, kWaterDemand = 1, kMarketPrices = 2, kYieldCropWat = 3, kYieldTspc = 4 };
 
@@ -91,15 +81,6 @@ void agentF::makeWaterSupplyExpectation() {
     for (int m = 0; m < months; ++m) makeWaterSupplyExpectationInMonth(m);
 }
 
-void agentF::clampMonthlyWater(double& value, int month, const char* format) const {
-    const double bound = getLpUpperBound();
-    if (value < 0.0 || value > bound) {
-        setErrorMessage(format, FarmsteadID, month, value, bound);
-        logMessage();
-        value = 0.0;
-    }
-}
-
 void agentF::makeWaterSupplyExpectationInMonth(int m) {
     if (getTestFlag(TestFlag::VerboseDebugging))
         std::printf("test50 --> in function <void agentF::makeWaterSupplyExpectationInMonth()>\n");
@@ -128,23 +109,7 @@ void agentF::makeWaterSupplyExpectationInMonth(int m) {
         }
         WPa_i.at(i) = 0.0;
     }
-    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
-        std::printf("\n-----------------------------");
-        std::printf("\n    test51 --> erw_Ext_i for month[%d]\n", m);
-        std::printf("[%f]\t", erw_Ext_i[i]);
-    }
-    clampMonthlyWater(erw_N_i[i], m,
-                      "Debug agent[%d] in <makeWaterSupplyExpectationInMonth>\nerw_N_i[%d] of %f exceeded "
-                      "range[%f]\nSet value to zero\n");
-    clampMonthlyWater(N_i.at(i), m,
-                      "Debug agent[%d] in <makeWaterSupplyExpectationInMonth>\nN_i[%d] of %f exceeded "
-                      "range[%f]\nSet value to zero\n");
-    clampMonthlyWater(erw_Ext_i[i], m,
-                      "Error agent[%d] in <makeWaterSupplyExpectationInMonth>\nerw_Ext_i[%d] of %f exceeded "
-                      "range[%f]\nSet value to zero\n");
-    clampMonthlyWater(Ext_i.at(i), m,
-                      "Error agent[%d] in <makeWaterSupplyExpectationInMonth>\nExt_i[%d] of %f exceeded "
-                      "range[%f]\nSet value to zero\n");
+    boundWaterSupplyExpectation(FarmsteadID, m, erw_N_i[i], N_i.at(i), erw_Ext_i[i], Ext_i.at(i));
 }
 
 void agentF::makeWaterDemandExpectation() {
@@ -222,7 +187,7 @@ void agentF::makeYieldExpectationsCropWat() {
     const double lambda = lambdaFor(form, kYieldCropWat);
     const std::size_t n = std::min(expCropWaterYields.size(), actCropWaterYields.size());
     for (std::size_t i = 0; i < n; ++i)
-        if (!learn(form, lambda, expCropWaterYields[i], actCropWaterYields[i]))
+        if (!applyExpectationForm(form, lambda, expCropWaterYields[i], actCropWaterYields[i]))
             fail("Error Agent[%d][%d]: Yield expectations failed for CropWat\n", getAgentID(), getCatchmentID());
 }
 
@@ -233,7 +198,8 @@ void agentF::learnYieldTable(int lambdaIndex, const char* model) {
         for (std::size_t i = 0; i < expYlds[j].size() && i < actYlds[j].size(); ++i) {
             auto& e = expYlds[j][i];
             const auto& a = actYlds[j][i];
-            if (!learn(form, lambda, e.first, a.first) || !learn(form, lambda, e.second, a.second))
+            if (!applyExpectationForm(form, lambda, e.first, a.first) ||
+                !applyExpectationForm(form, lambda, e.second, a.second))
                 fail("Error Agent[%d][%d]: Yield expectations failed for %s\n", getAgentID(), getCatchmentID(), model);
         }
     }

@@ -4,22 +4,9 @@
 #include <algorithm>
 
 #include "agents/other/agentO.h"
+#include "agents/shared/WaterExpectations.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
-
-namespace {
-// The form applied to an expected value e with its actual value a; false for
-// an unknown form.
-bool applyForm(int form, double lambda, double& e, double a) {
-    switch (form) {
-        case 0: return true;
-        case 1: e = a; return true;
-        case 2:
-        case 3: e = e + lambda * (a - e); return true;
-        default: return false;
-    }
-}
-}  // namespace
 
 int agentO::formOfExpectation() const { return getSpinUpActive() ? 1 : typeOfExpectations; }
 
@@ -30,7 +17,7 @@ void agentO::learnYieldTables(int lambdaIndex, const char* model) {
         for (std::size_t j = 0; j < expYlds.size(); ++j) {
             for (int stover = 0; stover < 2; ++stover) {
                 double& e = yieldOf(expYlds, static_cast<int>(j), i, stover);
-                if (!applyForm(form, lambda, e, yieldOf(actYlds, static_cast<int>(j), i, stover)))
+                if (!applyExpectationForm(form, lambda, e, yieldOf(actYlds, static_cast<int>(j), i, stover)))
                     fail("Error Agent[%d][%d]: Yield expectations failed for %s\n", getAgentID(), getCatchmentID(),
                          model);
             }
@@ -99,7 +86,7 @@ void agentO::makeYieldExpectationsCropWat() {
     const double lambda = form == 2 || form == 3 ? getLearningParameter(3) : 0.0;
     for (int i = 0; i < n; ++i) {
         double e = expCropWaterYields.getValue(i, 0);
-        if (!applyForm(form, lambda, e, actCropWaterYields.getValue(i, 0)))
+        if (!applyExpectationForm(form, lambda, e, actCropWaterYields.getValue(i, 0)))
             fail("Error Agent[%d][%d]: Yield expectations failed for CropWat\n", getAgentID(), getCatchmentID());
         expCropWaterYields.setValue(i, 0, e);
     }

@@ -7,17 +7,13 @@
 
 #include "agents/other/agentO.h"
 #include "agents/shared/CropWaterTable.h"
+#include "agents/shared/WaterExpectations.h"
 #include "crops/CropWater.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 
 void agentO::clampToLpRange(double& value, int month, const char* format) const {
-    const double bound = getLpUpperBound();
-    if (value < 0.0 || value > bound) {
-        setErrorMessage(format, getAgentID(), month, value, bound);
-        logMessage();
-        value = 0.0;
-    }
+    clampMonthlyWaterToLpRange(value, getAgentID(), month, format);
 }
 
 double agentO::receiveNetInflows(int month, int addToSector) {
@@ -66,23 +62,7 @@ void agentO::makeWaterSupplyExpectationInMonth(int m) {
         erw_Ext_i.at(i) = Ext_i.at(i);
     }
     WPa_i.at(i) = 0.0;
-    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
-        std::printf("\n-----------------------------");
-        std::printf("\n    test51 --> erw_Ext_i for month[%d]\n", m);
-        std::printf("[%f]\t", erw_Ext_i[i]);
-    }
-    clampToLpRange(erw_N_i[i], m,
-                   "Debug agent[%d] in <makeWaterSupplyExpectationInMonth>\nerw_N_i[%d] of %f exceeded "
-                   "range[%f]\nSet value to zero\n");
-    clampToLpRange(N_i[i], m,
-                   "Debug agent[%d] in <makeWaterSupplyExpectationInMonth>\nN_i[%d] of %f exceeded range[%f]\nSet "
-                   "value to zero\n");
-    clampToLpRange(erw_Ext_i[i], m,
-                   "Error agent[%d] in <makeWaterSupplyExpectationInMonth>\nerw_Ext_i[%d] of %f exceeded "
-                   "range[%f]\nSet value to zero\n");
-    clampToLpRange(Ext_i[i], m,
-                   "Error agent[%d] in <makeWaterSupplyExpectationInMonth>\nExt_i[%d] of %f exceeded "
-                   "range[%f]\nSet value to zero\n");
+    boundWaterSupplyExpectation(getAgentID(), m, erw_N_i[i], N_i[i], erw_Ext_i[i], Ext_i[i]);
 }
 
 void agentO::makeWaterDemandExpectation() {
