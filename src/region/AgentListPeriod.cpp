@@ -53,6 +53,23 @@ void printFinished(int catchment, const char* step) {
     std::printf(" <---   Finished:  betriebe[%d]->%s\n", catchment, step);
 }
 
+// An agent's yield expectations under the crop-growth model (its own
+// soil-nutrient variant under model 1), then its water expectations when
+// the run irrigates.
+template <class Agent>
+void makeYieldAndWaterExpectations(Agent& a, int cropg, bool irrigation, void (Agent::*soilNutrientYields)()) {
+    switch (cropg) {
+        case 1: (a.*soilNutrientYields)(); break;
+        case 2: a.makeYieldExpectationsCropWat(); break;
+        case 3: a.makeYieldExpectationsExternal(); break;
+        default: break;
+    }
+    if (irrigation) {
+        a.makeWaterSupplyExpectation();
+        a.makeWaterDemandExpectation();
+    }
+}
+
 }  // namespace
 
 b_liste::ShadowPriceRequest b_liste::shadowPriceRequest() const {
@@ -75,32 +92,14 @@ void b_liste::agentsMakeNewExpectations() {
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (isActiveFarmHousehold(a)) {
             agentF* f = asFarmHousehold(a);
-            switch (cropg) {
-                case 1: f->makeYieldExpectationsTSPC(); break;
-                case 2: f->makeYieldExpectationsCropWat(); break;
-                case 3: f->makeYieldExpectationsExternal(); break;
-                default: break;
-            }
-            if (irrigation) {
-                f->makeWaterSupplyExpectation();
-                f->makeWaterDemandExpectation();
-            }
+            makeYieldAndWaterExpectations(*f, cropg, irrigation, &agentF::makeYieldExpectationsTSPC);
             f->makePriceExpectation();
             f->updateStartPeriodRHS();
             f->updateAgentZRow();
             f->implementDeferredInvestments();
         } else if (a->getAgentType() == 2) {
             agentO* o = asOtherFarms(a);
-            switch (cropg) {
-                case 1: o->makeYieldExpectationsTspc(); break;
-                case 2: o->makeYieldExpectationsCropWat(); break;
-                case 3: o->makeYieldExpectationsExternal(); break;
-                default: break;
-            }
-            if (irrigation) {
-                o->makeWaterSupplyExpectation();
-                o->makeWaterDemandExpectation();
-            }
+            makeYieldAndWaterExpectations(*o, cropg, irrigation, &agentO::makeYieldExpectationsTspc);
             o->updateStartPeriodRHS();
         }
     }
