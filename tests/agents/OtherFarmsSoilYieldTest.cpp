@@ -11,26 +11,13 @@
 
 #include "agents/OtherFarmsTestSupport.h"
 #include "crops/CropSoil.h"
+#include "crops/TwoSoilTypesSoilFile.h"
 #include "milp/MilpSwitches.h"
 #include "milp/TspcCropActivities.h"
 
 using testsupport::fatalMessageOf;
 
 namespace {
-
-// One crop, two crop activities (labour 1 with 100 of the one mineral
-// fertiliser, and the zero-labour activity), two soil types, two seasons.
-const char* const kSoilFile =
-    "1 2 1 1 2\n"
-    "0 0.1\n1 1.2\n100 400\n1 1\n0.5 0.5\n"
-    "50\n20\n10\n0\n0\n"
-    "2\n1\n2\n40\n"
-    "5000 0.5 1 0 0 0 0 0 0 1 0 0 0 0 1 100\n2 50 20 4 5 10 1 10 0 1\n0\n0\n"
-    "1000 10 5 0 100 0 0 20000 0 1 6 0\n1000 10 5 0 100 0 0 20000 0 1 6 0\n"
-    "20 0 0 100 0 0 0 0 0\n20 0 0 100 0 0 0 0 0\n"
-    "2500 2600 5000 5100\n2400 2500 4900 5000\n"
-    "7 0 1 100 8 0 0 0\n7 0 1 100 8 0 0 0\n"
-    "1 0.6\n0 0.4\n";
 
 class OtherFarmsSoilYieldTest : public otherfarmstest::OtherFarmsTest {
 protected:
@@ -46,7 +33,7 @@ protected:
         s().setPlotSize(1.0);
         soil = std::make_unique<CropSoil>(s(), [this] { return templ.get(); }, []() -> std::FILE* { return nullptr; });
         const std::string file = (dir / "Soils.dat").string();
-        testsupport::writeFile(file, kSoilFile);
+        testsupport::writeFile(file, croptest::kTwoSoilTypesSoilFile);
         soil->readInputFromFile(file);
     }
     // Plots of the soil types (NRU n holding soil type n), each with the

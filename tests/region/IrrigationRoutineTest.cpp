@@ -16,6 +16,7 @@
 #include "agents/other/agentO.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/CropTestSupport.h"
+#include "crops/CropWaterFarmTest.h"
 #include "crops/CropWater.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
@@ -30,13 +31,7 @@ using croptest::fatalMessageOf;
 using croptest::readFile;
 using croptest::writeFile;
 
-// Three activities in LP columns 1 to 3: activity 0 flood (group 0),
-// activity 1 drip (group 1), activity 2 without irrigation.
-const char* const kThreeActivities =
-    "3 2 6 1\n"
-    "1 10 20 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6\n"
-    "2 11 21 1 1 1 2 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5\n"
-    "3 12 22 1 -1 0 -1 2 0.8 3000 2800 0.3 0.6 0.9 0.9 0.7 0.4\n";
+using croptest::kThreeCropWaterActivities;
 
 int lineCount(const std::string& text) {
     int n = 0;
@@ -44,27 +39,18 @@ int lineCount(const std::string& text) {
     return n;
 }
 
-class IrrigationRoutineTest : public croptest::CropTest {
+class IrrigationRoutineTest : public croptest::CropWaterFarmTest {
 protected:
     void SetUp() override {
         CropTest::SetUp();
-        std::string text = croptest::BasicData{}.text();
-        text.replace(0, 11, "1 2 1 0 1 1");  // a network, a population and a cluster
-        writeFile(dat("s1BData.dat"), text);
-        s().readBasicData();
+        useBasicDataWithOneNetwork();
         s().setLpUpperBound(1e9);
         s().setNumInflows(2);
         s().setHydroMdl(1);
         s().setDefaultCanalModel();
         s().setSurplusWaterFactor(1.0);
         globalTimeHandler.setTestDefaults();
-        templates.resize(2);
-        farmTemplate();
-        templates[1].push_back(std::move(farm));
-        handler = std::make_unique<CropGrowthHandler>(s(), calendar);
-        handler->setFarmTemplateSource([this] { return templates[1][0].get(); });
-        handler->getCropWater()->readInputFromFile(writeDat("s1CropWat.dat", kThreeActivities));
-        handlerPointer = handler.get();
+        addCropWaterHandler();
         services.milpTemplates = &templates;
         services.cropGrowthHandler = &handlerPointer;
         water_test::buildThreeSectors(dir / "in" / "input" / "dat", "s1", catchment, sectors, handler->getCropWater());
@@ -101,9 +87,6 @@ protected:
         for (auto& sec : sectors) sec->initializePotentialETrColumn(0, etr);
     }
 
-    std::vector<std::vector<std::unique_ptr<mpPrbl>>> templates;
-    std::unique_ptr<CropGrowthHandler> handler;
-    CropGrowthHandler* handlerPointer = nullptr;
     FarmServices services;
     std::unique_ptr<scuenca> catchment;
     std::vector<std::unique_ptr<sector>> sectors;
@@ -262,7 +245,7 @@ TEST_F(IrrigationRoutineTest, OtherFarmsAgentTakesPartInItsSectorsMonth) {
     // Sector 1 gets an other-farms agent with a right of 1 to inflow 5 and
     // the households' plan (4 ha of activity 0, 2 ha of activity 1) on 6 plots;
     // the activities' outputs go to columns of the plan (5 to 7).
-    std::string activities = kThreeActivities;
+    std::string activities = kThreeCropWaterActivities;
     for (const char* price : {" 10 ", " 11 ", " 12 "}) {
         const std::string inPlan = std::string(" ") + std::to_string(std::stoi(price) - 5) + " ";
         activities.replace(activities.find(price), 4, inPlan);

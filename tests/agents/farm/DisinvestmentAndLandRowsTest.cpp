@@ -65,6 +65,14 @@ protected:
         for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
         return f;
     }
+    // Setting and clearing the owned-land rows both stop the run: `row` (as
+    // "Row [5]") is out of the household's rows.
+    static void expectOwnedPlotRowsOutOfBounds(agentF& f, const std::string& row) {
+        EXPECT_EQ(fatalMessageOf([&] { f.updateRHSOwnedPlots(); }),
+                  "Error in <updateRHSOwnedPlots>: " + row + " for own plots out of bounds\n");
+        EXPECT_EQ(fatalMessageOf([&] { f.clearRHSOwnedPlots(); }),
+                  "Error in <clearRHSOwnedPlots>: " + row + " for own plots out of bounds\n");
+    }
     // Replaces the population by the full fixture with its MILP indices of
     // the household set: owned-land rows from `firstRow`, rent-out columns
     // from `firstAct`, the voluntary-exit column and one user mark (whom,
@@ -343,10 +351,7 @@ TEST_F(DisinvestmentTest, OwnedLandRowsHoldTheOwnedPlotsAndAreClearedAfterTheBoo
     f->clearRHSOwnedPlots();
     EXPECT_DOUBLE_EQ(f->getRHS(4), 0.0);
     usePopulationWithOwnedPlots(5, -1);
-    EXPECT_EQ(fatalMessageOf([&] { f->updateRHSOwnedPlots(); }),
-              "Error in <updateRHSOwnedPlots>: First row [5] for own plots out of bounds\n");
-    EXPECT_EQ(fatalMessageOf([&] { f->clearRHSOwnedPlots(); }),
-              "Error in <clearRHSOwnedPlots>: First row [5] for own plots out of bounds\n");
+    expectOwnedPlotRowsOutOfBounds(*f, "First row [5]");
 }
 
 // The value of own land: plots x rent x plot size, capitalised at the
@@ -558,10 +563,7 @@ TEST_F(DisinvestmentTest, MessagesOfTheCopyModesTheBookingAndTheLandRows) {
         useBasicData(data);
         usePopulationWithOwnedPlots(4, -1);
         auto f = farm();
-        EXPECT_EQ(fatalMessageOf([&] { f->updateRHSOwnedPlots(); }),
-                  "Error in <updateRHSOwnedPlots>: Row [5] for own plots out of bounds\n");
-        EXPECT_EQ(fatalMessageOf([&] { f->clearRHSOwnedPlots(); }),
-                  "Error in <clearRHSOwnedPlots>: Row [5] for own plots out of bounds\n");
+        expectOwnedPlotRowsOutOfBounds(*f, "Row [5]");
     }
 }
 

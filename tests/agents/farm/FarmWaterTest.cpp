@@ -13,6 +13,7 @@
 #include "agents/farm/agentF.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/CropTestSupport.h"
+#include "crops/CropWaterFarmTest.h"
 #include "crops/CropWater.h"
 #include "landscape/SectorLinks.h"
 #include "markets/WaterRightRecords.h"
@@ -24,14 +25,6 @@ namespace {
 using croptest::fatalMessageOf;
 using croptest::readFile;
 using croptest::writeFile;
-
-// Three activities in LP columns 1 to 3 (irrigation methods 0, 2 and none),
-// priority groups 0, 1 and 1.
-const char* const kThreeActivities =
-    "3 2 6 1\n"
-    "1 10 20 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6\n"
-    "2 11 21 1 1 1 2 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5\n"
-    "3 12 22 1 -1 0 -1 2 0.8 3000 2800 0.3 0.6 0.9 0.9 0.7 0.4\n";
 
 // A sector as the household sees it: source 5 delivers 10 per unit share in
 // every month, source 6 is unknown; supply = N + Ext + WPa with a fixed
@@ -78,24 +71,14 @@ void clearPlan(agentF& f) {
 
 std::vector<double>& W(agentF& f, agentF::WaterArray which) { return f.monthlyWater(which); }
 
-class FarmWaterTest : public croptest::CropTest {
+class FarmWaterTest : public croptest::CropWaterFarmTest {
 protected:
     void SetUp() override {
         CropTest::SetUp();
-        // One innovation network, population and cluster for the household.
-        std::string text = croptest::BasicData{}.text();
-        text.replace(0, 11, "1 2 1 0 1 1");
-        writeFile(dat("s1BData.dat"), text);
-        s().readBasicData();
+        useBasicDataWithOneNetwork();
         s().setLpUpperBound(99999.0);
         globalTimeHandler.setTestDefaults();  // six irrigation months
-        templates.resize(2);
-        farmTemplate();
-        templates[1].push_back(std::move(farm));
-        handler = std::make_unique<CropGrowthHandler>(s(), calendar);
-        handler->setFarmTemplateSource([this] { return templates[1][0].get(); });
-        handler->getCropWater()->readInputFromFile(writeDat("s1CropWat.dat", kThreeActivities));
-        handlerPointer = handler.get();
+        addCropWaterHandler();
         FarmServices view;
         view.milpTemplates = &templates;
         view.cropGrowthHandler = &handlerPointer;
@@ -103,9 +86,6 @@ protected:
         household->setSectorLinks(&sector);
     }
 
-    std::vector<std::vector<std::unique_ptr<mpPrbl>>> templates;
-    std::unique_ptr<CropGrowthHandler> handler;
-    CropGrowthHandler* handlerPointer = nullptr;
     FakeSector sector;
     std::unique_ptr<agentF> household;
 };

@@ -16,6 +16,7 @@
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropSoil.h"
+#include "crops/TwoSoilTypesSoilFile.h"
 #include "landscape/SectorLinks.h"
 #include "landscape/tevraPlotCell.h"
 #include "utilities/TimeHandler.h"
@@ -40,22 +41,6 @@ public:
     MatrixDouble rain;
     MatrixDouble demand;
 };
-
-// One crop, two crop activities (labour 1 with 100 of the one mineral
-// fertilizer, and the zero-labour activity), two soil types, two seasons;
-// on soil type 0 with its initial state the first yields 2500 (stover 2600)
-// and the zero-labour activity 5000 (stover 5100).
-const char* const kSoilFile =
-    "1 2 1 1 2\n"
-    "0 0.1\n1 1.2\n100 400\n1 1\n0.5 0.5\n"
-    "50\n20\n10\n0\n0\n"
-    "2\n1\n2\n40\n"
-    "5000 0.5 1 0 0 0 0 0 0 1 0 0 0 0 1 100\n2 50 20 4 5 10 1 10 0 1\n0\n0\n"
-    "1000 10 5 0 100 0 0 20000 0 1 6 0\n1000 10 5 0 100 0 0 20000 0 1 6 0\n"
-    "20 0 0 100 0 0 0 0 0\n20 0 0 100 0 0 0 0 0\n"
-    "2500 2600 5000 5100\n2400 2500 4900 5000\n"
-    "7 0 1 100 8 0 0 0\n7 0 1 100 8 0 0 0\n"
-    "1 0.6\n0 0.4\n";
 
 class HarvestTest : public FarmTest {
 protected:
@@ -129,7 +114,7 @@ protected:
 
         auto model = std::make_unique<CropSoil>(
             s(), [this] { return templates[1][0].get(); }, []() -> std::FILE* { return nullptr; });
-        writeData("Soils.dat", kSoilFile);
+        writeData("Soils.dat", croptest::kTwoSoilTypesSoilFile);
         model->readInputFromFile((datDir() / "s1Soils.dat").string());
         soil = model.get();
         cropHandler.setCropSoil(std::move(model));
