@@ -65,6 +65,24 @@ protected:
         for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
         return f;
     }
+    // A household with two tractors of age 4 whose sale brings in a
+    // replacement (object 6: price 100, all equity, 10 h labour capacity),
+    // their disinvestment copied into the plan.
+    std::unique_ptr<agentF> farmSellingTractorsWithReplacement(const char* name = nullptr) {
+        investmentObject o = tractor();
+        o.zombieObjectWhenDisinvest = 6;
+        if (name != nullptr) o.name = name;
+        catalogue.push_back(o);
+        investmentObject replacement = makeObject(6, 5, 0, 1);
+        replacement.purPrice = 100.0;
+        replacement.shareEC = 1.0;
+        replacement.RhsValue = 10.0;
+        catalogue.push_back(replacement);
+        auto f = farm();
+        f->addAssetToInventory(" ", 5, 4, -1, -1, 1000.0, 2.0, 1.0, 0.0, 0.0, 0, -1);
+        f->copyCoeffDisinvestmentMILP();
+        return f;
+    }
     // Setting and clearing the owned-land rows both stop the run: `row` (as
     // "Row [5]") is out of the household's rows.
     static void expectOwnedPlotRowsOutOfBounds(agentF& f, const std::string& row) {
@@ -297,17 +315,7 @@ TEST_F(DisinvestmentTest, TheNetProceedsOfASaleWorkedOutByHand) {
 }
 
 TEST_F(DisinvestmentTest, ASoldAssetsReplacementIsBoughtInTheSameBooking) {
-    investmentObject o = tractor();
-    o.zombieObjectWhenDisinvest = 6;
-    catalogue.push_back(o);
-    investmentObject replacement = makeObject(6, 5, 0, 1);
-    replacement.purPrice = 100.0;
-    replacement.shareEC = 1.0;
-    replacement.RhsValue = 10.0;
-    catalogue.push_back(replacement);
-    auto f = farm();
-    f->addAssetToInventory(" ", 5, 4, -1, -1, 1000.0, 2.0, 1.0, 0.0, 0.0, 0, -1);
-    f->copyCoeffDisinvestmentMILP();
+    auto f = farmSellingTractorsWithReplacement();
     f->setColumnValue(kDisinvestColumn, 2.0);
     f->setColumnValue(0, 0.0);
     f->implementInvestmentPlan();
@@ -616,18 +624,7 @@ TEST_F(DisinvestmentTest, RentingOwnedLandOutByNruTakesTheRentOfItsSoilTypes) {
 
 // The trace lines of the copy modes and the booking under their test flags.
 TEST_F(DisinvestmentTest, TraceLinesOfTheCopyModesAndTheBooking) {
-    investmentObject o = tractor();
-    o.zombieObjectWhenDisinvest = 6;
-    o.name = "tractor";
-    catalogue.push_back(o);
-    investmentObject replacement = makeObject(6, 5, 0, 1);
-    replacement.purPrice = 100.0;
-    replacement.shareEC = 1.0;
-    replacement.RhsValue = 10.0;
-    catalogue.push_back(replacement);
-    auto f = farm();
-    f->addAssetToInventory(" ", 5, 4, -1, -1, 1000.0, 2.0, 1.0, 0.0, 0.0, 0, -1);
-    f->copyCoeffDisinvestmentMILP();
+    auto f = farmSellingTractorsWithReplacement("tractor");
     for (int flag : {1, 44, 50, 70}) settings().setTestFlag(flag);
     const std::string copies = testsupport::capturedStdout([&] {
         f->copyLPdataInvMode(0);
