@@ -8,20 +8,11 @@
 #include <vector>
 
 #include "FarmTestSupport.h"
+#include "LoanFormulas.h"
 #include "base/SettingsHandler.h"
 
 namespace farmtest {
 namespace {
-
-// Capital recovery factor and remaining capital value, written out here so
-// that the household's bookings are checked against the formulas themselves.
-double annuity(int n, double i) {
-    const double qn = std::pow(1.0 + i, n);
-    return qn * i / (qn - 1.0);
-}
-double remainingValue(int n, int a, double V, double i) {
-    return V * (1.0 - (std::pow(1.0 + i, a) - 1.0) / (std::pow(1.0 + i, n) - 1.0));
-}
 
 class AssetAccountingTest : public FarmTest {
 protected:

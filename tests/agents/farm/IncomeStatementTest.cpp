@@ -9,19 +9,12 @@
 #include <string>
 
 #include "FarmTestSupport.h"
+#include "LoanFormulas.h"
 #include "base/SettingsHandler.h"
 #include "utilities/TimeHandler.h"
 
 namespace farmtest {
 namespace {
-
-double annuity(int n, double i) {
-    const double qn = std::pow(1.0 + i, n);
-    return qn * i / (qn - 1.0);
-}
-double remainingValue(int n, int a, double V, double i) {
-    return V * (1.0 - (std::pow(1.0 + i, a) - 1.0) / (std::pow(1.0 + i, n) - 1.0));
-}
 
 class IncomeStatementTest : public FarmTest {
 protected:
