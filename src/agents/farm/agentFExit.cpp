@@ -135,6 +135,26 @@ double agentF::redeployAllAssets(const PlotWaterRights* rights) {
     const int types = static_cast<int>(plotsPerType.size());
     double amount = 0.0;
     bool sold = false;
+    // Sells plots of soil type t of one kind ("free", "blocked") until one
+    // brings money: returnPlot gives the next one back to the landowner (-1
+    // when none is left), afterDrop follows the drop of each plot.
+    const auto sellPlotsOfType = [&](int t, const char* kind, const auto& returnPlot, const auto& afterDrop) {
+        while (plotsPerType[static_cast<std::size_t>(t)] > 0) {
+            amount = returnPlot();
+            if (amount == -1.0) {
+                if (trace) std::printf("No %s parcel left\n", kind);
+                return false;
+            }
+            amount = valueOfPlot(t, amount);
+            dropPlot(t, rights);
+            afterDrop();
+            if (amount > eps) {
+                if (trace) std::printf("Received %f when selling %s parcel[%d]\n", amount, kind, t);
+                return true;
+            }
+        }
+        return false;
+    };
 
     // Free plots, from the last soil type down.
     for (int t = types - 1; t >= 0 && !sold; --t) {
@@ -146,20 +166,8 @@ double agentF::redeployAllAssets(const PlotWaterRights* rights) {
             if (trace) std::printf("No free own parcels\n");
             continue;
         }
-        while (plotsPerType[static_cast<std::size_t>(t)] > 0) {
-            amount = parcelList.returnFreePlotOfSoilTypeToLandowner(t, record, rate);
-            if (amount == -1.0) {
-                if (trace) std::printf("No free parcel left\n");
-                break;
-            }
-            amount = valueOfPlot(t, amount);
-            dropPlot(t, rights);
-            if (amount > eps) {
-                if (trace) std::printf("Received %f when selling free parcel[%d]\n", amount, t);
-                sold = true;
-                break;
-            }
-        }
+        sold = sellPlotsOfType(
+            t, "free", [&] { return parcelList.returnFreePlotOfSoilTypeToLandowner(t, record, rate); }, [] {});
     }
 
     // Plots blocked by permanent crops; the crops on them go with the plot.
@@ -168,23 +176,13 @@ double agentF::redeployAllAssets(const PlotWaterRights* rights) {
             std::printf("\nAttempting to sell blocked parcels of soil type[%d]\n", t);
             reportCounts(t);
         }
-        while (plotsPerType[static_cast<std::size_t>(t)] > 0) {
-            amount = parcelList.returnPermanentCropPlotOfSoilTypeToLandowner(t, record, rate);
-            if (amount == -1.0) {
-                if (trace) std::printf("No blocked parcel left\n");
-                break;
-            }
-            amount = valueOfPlot(t, amount);
-            dropPlot(t, rights);
-            const double units = getAssetUnitsOfClass(t, 1);
-            const double rest = std::fmod(units, getPlotSize());
-            disinvestAssetUnits(t, std::fabs(rest) < 0.1 ? getPlotSize() : rest);
-            if (amount > eps) {
-                if (trace) std::printf("Received %f when selling blocked parcel[%d]\n", amount, t);
-                sold = true;
-                break;
-            }
-        }
+        sold = sellPlotsOfType(
+            t, "blocked", [&] { return parcelList.returnPermanentCropPlotOfSoilTypeToLandowner(t, record, rate); },
+            [&] {
+                const double units = getAssetUnitsOfClass(t, 1);
+                const double rest = std::fmod(units, getPlotSize());
+                disinvestAssetUnits(t, std::fabs(rest) < 0.1 ? getPlotSize() : rest);
+            });
     }
 
     // Nothing brought money: the rented plots go back and the farmstead is given up.
