@@ -299,6 +299,9 @@ public:
     unsigned int getPolicyMdl() const { return switchValues.SPOLICY_MDL; }
     int getWithIrrigation() const { return switchValues.WITH_IRRIGATION; }
     int getDemographyMdl() const { return switchValues.demographyMdl; }
+    void setDemographyMdl(int v) { switchValues.demographyMdl = v; }
+    void setPolicyMdl(unsigned int v) { switchValues.SPOLICY_MDL = v; }
+    void setLivstMdl(int v) { switchValues.LIVST_MDL = v; }
     int getDemographyFormat2() const { return switchValues.demographyFormat2; }
     int getExoYieldexp() const { return switchValues.EXO_YIELDEXP; }
 
@@ -328,6 +331,9 @@ public:
     int getDynamicsOffAssets() const { return switchValues.DYNAMICS_OFF_ASSETS; }
     int getDynamicsOffInvestment() const { return switchValues.DYNAMICS_OFF_INVESTMENT; }
     void setDynamicsOffInvestment(int v) { switchValues.DYNAMICS_OFF_INVESTMENT = v; }
+    void setDynamicsOffEquity(int v) { switchValues.DYNAMICS_OFF_EQUITY = v; }
+    void setDynamicsOffHouseholds(int v) { switchValues.DYNAMICS_OFF_HOUSEHOLDS = v; }
+    void setDynamicsOffLivestock(int v) { switchValues.DYNAMICS_OFF_LIVESTOCK = v; }
     int getDelayOffInvestment() const { return switchValues.DELAY_OFF_INVESTMENT; }
     void setDelayOffInvestment(int v) { switchValues.DELAY_OFF_INVESTMENT = v; }
     int getDynamicsOffSoilProcesses() const { return switchValues.DYNAMICS_OFF_SOIL_PROCESSES; }

@@ -180,6 +180,11 @@ int CropWater::getActivityIndexOfLpColumn(int lpColumn) const {
     return static_cast<int>(lpColumnLookup.getValue(lpColumn));
 }
 
+int CropWater::getActivityIndexOfLpColumn2(int lpColumn) const {
+    if (lpColumn < 0 || lpColumn >= lpColumnLookup.rows()) return -1;
+    return static_cast<int>(lpColumnLookup.getValue(lpColumn));
+}
+
 int CropWater::getIrrigationTypeForLpColumn(int lpColumn) const {
     const int i = static_cast<int>(lpColumnLookup.getValue(lpColumn));
     if (i < 0 || i >= numberOfActivities) {

@@ -104,6 +104,9 @@ public:
     int getIrrigationTypeOfActivity(int activity) const { return activityAt(activity).getCropIrrigationType(); }
     int getLpColumnOfZeroLaborActivity(int soilType) const;
     int getActivityIndexOfLpColumn(int lpColumn) const;
+    // The crop-water activity of an LP column; -1 for a column without one,
+    // also for a column outside the look-up vector.
+    int getActivityIndexOfLpColumn2(int lpColumn) const;
     int getIrrigationTypeForLpColumn(int lpColumn) const;
     int getSoilTypeOfActivity(int activity) const { return activityAt(activity).getSoilType(); }
     InfoHydro getInfoOnActivityCropHydrology(int activity) const;

@@ -35,6 +35,9 @@ public:
     virtual double getDeliveredQuantityFromSource(int /*inflowID*/, int /*month*/, double /*share*/) { return -1.0; }
     virtual double getWaterSystemEfficiency() const { return 1.0; }
     virtual double getReUseCoefficient() const { return 1.0; }
+    // Plant irrigation demand of a crop-water activity in an irrigation month
+    // (the sector's crop-demand matrix).
+    virtual double getPlantIrrigationDemand(int /*activity*/, int /*month*/) const { return 0.0; }
     virtual void addMonthlyDeliveredRights(int /*month*/, double /*volume*/) {}
     virtual void addSatisfiedDemand(double /*volume*/) {}
 
@@ -48,6 +51,10 @@ public:
     virtual double getLandPurchasePrice(int /*soilType*/, double /*rate*/) { return 0.0; }
     // Expected rent per hectare of a plot of the soil type.
     virtual double getExpectedRent(int /*soilType*/) { return 0.0; }
+    // The association's average land shadow price of the soil type and water
+    // shadow price of the irrigation month in the current rental round.
+    virtual double getAverageShadowPriceLand(int /*soilType*/) { return 0.0; }
+    virtual double getAverageShadowPriceWater(int /*month*/) { return 0.0; }
     // Payment kind 0 rent, 1 compensation for assets.
     virtual void transferPaymentToAgent(int /*AgentID*/, int /*catchmentIdx*/, double /*amount*/, int /*kind*/) {}
     // A plot handed to the sector's landowner (buyer none) or other-farms

@@ -123,21 +123,25 @@ void ccluster::assignFamMembers(agentF& household, const c_liste& population, in
     if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Lottery starts -- %d family members assigned\n", total);
 }
 
+double cluster::reservedRowValue(const agentF& household, int row) const {
+    if (getInputLt2() != 1) return drawFromLottery(assetLottery, row, lotteryLeadingColumns, MAX_LOTTERY_STAGES);
+    return assetMatrix.getValue(getAssetRowOfFarmstead(household.getFstID()),
+                                distribLeadingColumns + numberSexAgeGroups + row);
+}
+
+void cluster::recordInDistrib(const agentF& household, int row, double value) {
+    const int distribRow = distribHeaderRows + lastRow;
+    checkDistribRow(household.getAgentID(), household.getSectorID(), distribRow);
+    distrib.setValue(distribRow, distribLeadingColumns + numberSexAgeGroups + row, value);
+}
+
 double ccluster::reservedValue(const agentF& household, int typeCode, const char* missingMessage) {
     const int row = getLotteryRowOfType(typeCode);
     if (row < 0) {
         fail(missingMessage, household.getFstID(), popId, cluId);
     }
-    const int column = distribLeadingColumns + numberSexAgeGroups + row;
-    double value = 0.0;
-    if (getInputLt2() != 1) {
-        value = drawFromLottery(assetLottery, row, lotteryLeadingColumns, MAX_LOTTERY_STAGES);
-    } else {
-        value = assetMatrix.getValue(getAssetRowOfFarmstead(household.getFstID()), column);
-    }
-    const int distribRow = distribHeaderRows + lastRow;
-    checkDistribRow(household.getAgentID(), household.getSectorID(), distribRow);
-    distrib.setValue(distribRow, column, value);
+    const double value = reservedRowValue(household, row);
+    recordInDistrib(household, row, value);
     return value;
 }
 

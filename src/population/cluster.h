@@ -32,6 +32,22 @@ struct FirstMarketFacts {
     int numTimePenalties = 0;
 };
 
+// What the asset and finance generation asks of the household's sector and
+// of the crop and livestock models. Unset functions answer "none": no
+// crop-water activity (-1), no demand, no perennial crop, no livestock type.
+struct GenerationFacts {
+    double waterSystemEfficiency = 1.0;
+    double reUseCoefficient = 1.0;
+    // The crop-water activity of an LP column, -1 when it has none.
+    std::function<int(int lpColumn)> cropWaterActivity;
+    // The sector's irrigation water demand per hectare of a crop-water
+    // activity in an irrigation month.
+    std::function<double(int activity, int month)> irrigationDemand;
+    std::function<bool(int objectID)> isPerennial;
+    std::function<bool(int objectID)> isLivestock;
+    std::function<int(int objectID)> livestockLifespan;
+};
+
 // One sex-age group of household members.
 struct sexAgeGroup {
     int career = 0;
@@ -83,6 +99,16 @@ public:
     // `firstColumn` on.
     double drawFromLottery(const MatrixDouble& matrix, int row, int firstColumn, int stages) const;
 
+    // Turns the household's booked assets into its balance sheet from the
+    // drawn leverage and gives every inventory entry its vintage.
+    void assignFinancesToAgent(agentF& household, const s_liste& network, const GenerationFacts& facts);
+    // Draws the household's age and a vintage for every inventory entry.
+    void assignVintages(agentF& household, const segment& seg, double selfShare, const GenerationFacts& facts);
+    // Ages entry `entry` (object `objectID`, `units`) to `age` and corrects
+    // the balance sheet by the value and debt already paid off.
+    void adjustVintage(agentF& household, const segment& seg, int entry, int objectID, int age, double units,
+                       double selfShare, bool atPurchasePrice);
+
     void clearLottery();
     void printLottery() const;
     void writeLottery(const std::string& path) const;
@@ -108,6 +134,15 @@ protected:
     void checkDistribRow(int agentID, int sectorID, int row) const;
     // First asset-lottery row of the given type code, -1 when none.
     int getLotteryRowOfType(int typeCode) const;
+    // The value of reserved asset-lottery row `row` for the household: drawn,
+    // or copied from its actual data.
+    double reservedRowValue(const agentF& household, int row) const;
+    // Writes the value into the household's cell of asset-lottery row `row`
+    // in `distrib`.
+    void recordInDistrib(const agentF& household, int row, double value);
+    // Adds to the statistics of the first lottery row of the object: its
+    // last column and the household's cell in `distrib`.
+    void addToObjectStatistics(const agentF& household, int objectID, double units);
 
     int popId;
     int cluId;
@@ -142,9 +177,23 @@ public:
     // asset lottery (or the actual data), recording every value.
     void assignCharacteristicsToAgent(agentF& household, const s_liste& network, const FirstMarketFacts& market);
 
+    // Books the household's assets from the asset lottery (or the actual
+    // data) with the land and water checks, blocks the plots of perennial
+    // crops and adds the drawn liquidity.
+    void assignAssetsToAgent(agentF& household, const s_liste& network, const GenerationFacts& facts);
+
 private:
     // The value of the reserved row of the given type code for the household
     // (drawn or copied, recorded in its row of `distrib`); a missing row stops
     // the run with the message (FstID, population ID, cluster ID).
     double reservedValue(const agentF& household, int typeCode, const char* missingMessage);
+
+    struct AssetWork;
+    void specialModel1Rules(agentF& household, AssetWork& work, int type, int objectID, int soil,
+                            double minimumSize, double landPerUnit, double units);
+    void specialModel1Additions(agentF& household, AssetWork& work, const s_liste& network);
+    // Books `units` of the object of network object type `type` as owned.
+    int bookObjectOfType(agentF& household, int type, double units);
+    void bookOwned(agentF& household, int objectID, double units) const;
+    void addLiquidity(agentF& household);
 };

@@ -71,5 +71,6 @@ FarmServices GlobalPointers::farmServices() const {
     view.userAssociations = &userAssociations;
     view.cropGrowthHandler = &cropGrowthHandler;
     view.producerOrganizations = &producerOrganizations;
+    view.networkLists = &networkLists;
     return view;
 }

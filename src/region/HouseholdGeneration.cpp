@@ -13,6 +13,10 @@
 #include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
+#include "crops/CropGrowthHandler.h"
+#include "crops/CropWater.h"
+#include "crops/cultivo.h"
+#include "households/lsfarm.h"
 #include "population/c_liste.h"
 #include "population/cluster.h"
 #include "markets/markt.h"
@@ -43,6 +47,54 @@ void b_liste::reseedFromSector(int catchment, int sector) const {
     (void)uniformRandom(getRandomState());
 }
 
+// Every livestock type must have the same lifespan in the livestock table and
+// in every segment of every network.
+void b_liste::checkLivestockLifespans() const {
+    const lsfarm* types = farmServices.livestockTypes();
+    if (types == nullptr) return;
+    for (int i = 0; i < types->getNumTypes(); ++i) {
+        const int type = types->getLsIdOfType(i);
+        const int lifespan = types->getLifespan(type);
+        for (int n = 0; n < getNwAnzahl() && n < static_cast<int>(networkLists.size()); ++n) {
+            const s_liste* net = networkLists[static_cast<std::size_t>(n)].get();
+            if (net == nullptr) continue;
+            for (const segment* seg = net->getFirstSegment(); seg != nullptr; seg = seg->getNextSegment()) {
+                const int inSegment = seg->getLifespanOfObject(type);
+                if (inSegment != lifespan)
+                    fail("Error: lifespan of livestock[%d] inconsistent\n%d in 'lsfarm' -- %d in segment[%d]\nCheck "
+                         "input files\n",
+                         type, lifespan, inSegment, seg->getSegmentId());
+            }
+        }
+    }
+}
+
+// What the asset and finance generation asks of the sector, the crop-water
+// model, the perennial crops and the livestock types.
+GenerationFacts b_liste::generationFacts(const SectorFacts& sector) const {
+    GenerationFacts facts;
+    facts.waterSystemEfficiency = sector.waterSystemEfficiency;
+    facts.reUseCoefficient = sector.reUseCoefficient;
+    if (const CropGrowthHandler* growth = farmServices.cropGrowth()) {
+        if (const CropWater* water = growth->getCropWater())
+            facts.cropWaterActivity = [water](int column) { return water->getActivityIndexOfLpColumn2(column); };
+    }
+    if (const MatrixDouble* demands = sector.irrigationWaterDemands) {
+        facts.irrigationDemand = [demands](int activity, int month) {
+            if (activity < 0 || activity >= demands->rows() || month < 0 || month >= demands->cols())
+                fail("Error: no irrigation water demand of crop-water activity[%d] in month[%d]\n", activity, month);
+            return demands->getValue(activity, month);
+        };
+    }
+    if (const cultivo* perennials = farmServices.perennialCrops())
+        facts.isPerennial = [perennials](int objectID) { return perennials->hasObjectId(objectID); };
+    if (const lsfarm* livestock = farmServices.livestockTypes()) {
+        facts.isLivestock = [livestock](int objectID) { return livestock->hasType(objectID); };
+        facts.livestockLifespan = [livestock](int objectID) { return livestock->getLifespan(objectID); };
+    }
+    return facts;
+}
+
 void b_liste::initializeHouseholdsFromClusters() {
     const std::string c = std::to_string(catchmentIndex);
     const std::string out = std::string(OUTDIR()) + "/out/";
@@ -54,6 +106,7 @@ void b_liste::initializeHouseholdsFromClusters() {
         FileHandle randomNumbers = openDiagnostic(out + getSimulationName() + "HouseholdRandomNumbersInit" + c + ".tst");
         std::fprintf(randomNumbers.get(), "hhID\tpID\tmemberBitCode\tEvent\tEventNumber\tRandomDraw\n");
     }
+    checkLivestockLifespans();
     if (Firstbetrieb == nullptr) {
         fail("Error when assigning assets to agents\nNo active sectors, no agents created\n");
     }
@@ -86,15 +139,14 @@ void b_liste::initializeHouseholdsFromClusters() {
         const s_liste* networkList = network >= 0 && network < static_cast<int>(networkLists.size())
                                          ? networkLists[static_cast<std::size_t>(network)].get()
                                          : nullptr;
-        origin->assignFamMembers(*household, *pop, factsOf(currentCatchment, currentSector).seed);
-        // The household's segment object, looked up by its segment ID as the
-        // asset generation does first.
-        segment* own = networkList ? networkList->getSegment(household->getSegmentID()) : nullptr;
-        if (own == nullptr) {
+        const SectorFacts sectorFacts = factsOf(currentCatchment, currentSector);
+        origin->assignFamMembers(*household, *pop, sectorFacts.seed);
+        if (networkList == nullptr)
             fail("Error for agent[%d]: Cannot retrieve pointer to segment[%d]\n", household->getFstID(),
-                            household->getSegmentID());
-        }
-        household->setSegment(own);
+                 household->getSegmentID());
+        const GenerationFacts facts = generationFacts(sectorFacts);
+        origin->assignAssetsToAgent(*household, *networkList, facts);
+        origin->assignFinancesToAgent(*household, *networkList, facts);
         origin->assignCharacteristicsToAgent(*household, *networkList, market);
         const segment* held = household->getSegment();
         if (held == nullptr || held->getSegmentId() != household->getSegmentID()) {
@@ -105,6 +157,8 @@ void b_liste::initializeHouseholdsFromClusters() {
         if (found == nullptr) {
             fail("Error: Segment[%d] not part of network[%d]\n", household->getSegmentID(), network);
         }
+        networkLists[static_cast<std::size_t>(network)]->addAgentToStatistics(
+            household->getSegmentID(), getPlotSize() * household->getNumberOfPlots());
         household->setPtrToInvestmentObjects(&networkList->getInvestmentObjects());
         SegmentParameterPointers values;
         values.rateLC = found->getAddressOfRateLC();

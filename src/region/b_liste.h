@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "population/cluster.h"
 #include "utilities/MatrixDouble.h"
 
 class agent;
@@ -24,11 +25,14 @@ class c_liste;
 
 // What the agent list asks of the sector of its catchment when it generates
 // its farm households: the sector's seed, and the water-system efficiency and
-// re-use coefficient that turn an agent's net inflow into water reaching it.
+// re-use coefficient that turn an agent's net inflow into water reaching it,
+// and its irrigation water demands (crop-water activities x irrigation
+// months; null when the sector has none).
 struct SectorFacts {
     int seed = 0;
     double waterSystemEfficiency = 1.0;
     double reUseCoefficient = 1.0;
+    const MatrixDouble* irrigationWaterDemands = nullptr;
 };
 
 class b_liste {
@@ -117,6 +121,9 @@ public:
     void setSectorFacts(SectorFactsLookup lookup) { sectorFacts = std::move(lookup); }
     virtual void lotteryInitialEndowments();
     virtual void initializeHouseholdsFromClusters();
+    // The livestock types' lifespans agree with every segment's.
+    void checkLivestockLifespans() const;
+    GenerationFacts generationFacts(const SectorFacts& sector) const;
     // One line per agent of the chain: catchment, sector, type, AgentID, map
     // id and map colour.
     void writeAgentLookupRows(std::FILE* out) const;

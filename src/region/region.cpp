@@ -138,6 +138,7 @@ void region::initGlobalPointers() {
                 facts.seed = sec->getSectorSeed();
                 facts.waterSystemEfficiency = sec->getWaterSystemEfficiency();
                 facts.reUseCoefficient = sec->getReUseCoefficient();
+                facts.irrigationWaterDemands = &sec->getIrrigationWaterDemands();
             }
             return facts;
         });

@@ -82,6 +82,7 @@ public:
     double getSatisfiedDemand() const { return D_sat_j; }
     double getDemandTotal() const { return demandTotal; }
     MatrixDouble& getIrrigationWaterDemands() { return irrigationWaterDemands; }
+    const MatrixDouble& getIrrigationWaterDemands() const { return irrigationWaterDemands; }
     MatrixDouble& getEffectivePrecipitationMatrix() { return effectivePrecipitation; }
     MatrixDouble& getPotentialETrMatrix() { return potentialEvapotranspiration; }
     MatrixDouble& getFloodFactorMatrix() { return floodFactor; }

@@ -69,6 +69,11 @@ TEST_F(CropWaterTest, ReadsActivitiesAndBuildsTheLpColumnLookup) {
     EXPECT_DOUBLE_EQ(a.getMonthlyKcValue(5), 0.5);
     EXPECT_EQ(w.getActivityIndexOfLpColumn(0), -1);
     EXPECT_EQ(w.getActivityIndexOfLpColumn(3), 2);
+    // The checked form: -1 also for columns outside the look-up vector.
+    EXPECT_EQ(w.getActivityIndexOfLpColumn2(3), 2);
+    EXPECT_EQ(w.getActivityIndexOfLpColumn2(0), -1);
+    EXPECT_EQ(w.getActivityIndexOfLpColumn2(-1), -1);
+    EXPECT_EQ(w.getActivityIndexOfLpColumn2(100000), -1);
     EXPECT_EQ(w.getIrrigationTypeForLpColumn(3), 0);
     EXPECT_EQ(w.areCropActivitiesConsecutiveInLp(), 1);
     EXPECT_EQ(w.getLpColumnOfFirstCropActivity(), 1);

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "agents/farm/agentF.h"
 #include "base/SettingsHandler.h"
+#include "households/lsfarm.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
@@ -26,7 +27,8 @@ namespace {
 // expectations of type 1 or 2.
 const char* kCluster =
     "10\n2 3\n10 0 0 3   30 0  70 1  100 2\n20 1 1 3   50 1  100 2  -1 -1\n"
-    "3 2\n1 -1 0   50 0  100 1\n2 -2 0   100 0  -1 -1\n3 -3 0   60 1  100 2\n0\n";
+    "5 2\n1 -1 0   50 0  100 1\n2 -2 0   100 0  -1 -1\n3 -3 0   60 1  100 2\n9 -4 0   100 500  -1 -1\n"
+    "8 -5 0   100 1  -1 -1\n0\n";
 
 class HouseholdGenerationTest : public regiontest::RegionFixture {
 protected:
@@ -42,6 +44,8 @@ protected:
         net->readInputFromFile(testsupport::dataPath("population/network0.dat"));
         writeData("Seg.dat", "0.4\n12.5\n0.08 0.1 0.03 0.4\n100 50 0.2\n2\n3 5 0\n7 2 1\n10 20\n");
         net->addSegment((datDir() / "s1Seg.dat").string());
+        net->initInnovations();
+        net->initExitStatistics();
         table.networkLists.push_back(std::move(net));
         PopulationSetup pop;
         pop.numLabourSpans = [] { return 1; };
@@ -200,7 +204,9 @@ TEST_F(HouseholdGenerationTest, CharacteristicsComeFromTheReservedRows) {
             if (m->isHead() == 1) head = m;
         }
         ASSERT_NE(head, nullptr);
-        if (hasSex) EXPECT_EQ(head->getSex(), headSex);
+        if (hasSex) {
+            EXPECT_EQ(head->getSex(), headSex);
+        }
         ++row;
     }
 
@@ -209,10 +215,13 @@ TEST_F(HouseholdGenerationTest, CharacteristicsComeFromTheReservedRows) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"2 1\n1 -1 0 100 0\n3 -3 0 100 1\n",
+        {"4 1\n1 -1 0 100 0\n3 -3 0 100 1\n9 -4 0 100 5\n8 -5 0 100 0\n",
          "Error for agent[1]: no 'innovativeness' found in input file of cluster[0][0]\n"},
-        {"2 1\n2 -2 0 100 0\n3 -3 0 100 1\n", "Info: agent[1]: no 'HH head' found in input file of cluster[0][0]\n"},
-        {"3 1\n1 -1 0 100 0\n2 -2 0 100 0\n3 -3 0 100 6\n",
+        {"4 1\n2 -2 0 100 0\n3 -3 0 100 1\n9 -4 0 100 5\n8 -5 0 100 0\n", "Info: agent[1]: no 'HH head' found in input file of cluster[0][0]\n"},
+        // An innovativeness without a segment leaves the household without one.
+        {"5 1\n1 -1 0 100 0\n2 -2 0 100 -1\n3 -3 0 100 1\n9 -4 0 100 5\n8 -5 0 100 0\n",
+         "Error: segID[-1] of agent inconsistent with segID[-1] of pointer\n"},
+        {"5 1\n1 -1 0 100 0\n2 -2 0 100 0\n3 -3 0 100 6\n9 -4 0 100 5\n8 -5 0 100 0\n",
          "Error Agent[1]: ill-defined form of expectations[6]\nCheck cluster input file\n"},
     };
     for (const Case& c : cases) {
@@ -226,4 +235,84 @@ TEST_F(HouseholdGenerationTest, CharacteristicsComeFromTheReservedRows) {
         auto one = makeList({1});
         EXPECT_EQ(fatalMessageOf([&] { one->initializeHouseholdsFromClusters(); }), c.message) << c.rows;
     }
+}
+
+// After its members every household gets its assets and finances (the
+// cluster's liquidity 500 and leverage 1, no objects), and its network counts
+// it with its area.
+TEST_F(HouseholdGenerationTest, HouseholdsGetLiquidityAndEnterTheNetworkStatistics) {
+    auto list = makeList({2, 1});
+    list->initializeHouseholdsFromClusters();
+    int households = 0;
+    for (agent* a = list->getFirstAgent(); a; a = a->getNext()) {
+        if (a->getAgentType() != 1) continue;
+        const auto* f = static_cast<agentF*>(a);
+        EXPECT_EQ(f->getLiquidMeans(), 500.0);
+        EXPECT_EQ(f->getTotalAssets(), 500.0);
+        EXPECT_EQ(f->getEquityCapital(), 500.0);
+        EXPECT_EQ(f->getDebtCapital(), 0.0);
+        ++households;
+    }
+    EXPECT_EQ(households, 3);
+    const s_liste& net = *table.networkLists[0];
+    EXPECT_EQ(net.getUsers().getValue(1, 0), 3.0);
+    EXPECT_EQ(net.getArea().getValue(1, 0), 0.0);
+    const MatrixDouble& d = table.populationLists[0]->getCluster(0)->getDistrib();
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(d.getValue(r, 13), 500.0);  // liquidity
+        EXPECT_EQ(d.getValue(r, 14), 1.0);    // leverage
+    }
+}
+
+// Every livestock type must have the lifespan of the livestock table in every
+// segment; a segment without the type stops the run with its own message.
+TEST_F(HouseholdGenerationTest, LivestockLifespansMustAgreeWithTheSegments) {
+    auto types = std::make_unique<lsfarm>([] { return 2; }, [] { return 1; }, 2);
+    types->readInputFromFile(testsupport::dataPath("households/Livestock.dat"));  // type 1: 3 years, 2: 2
+    table.livestockParameters = std::move(types);
+    auto list = makeList({1});
+    EXPECT_EQ(fatalMessageOf([&] { list->initializeHouseholdsFromClusters(); }),
+              "Error: no valid lifespan for object[1]\n in 'investmentObjectsInNetwork'[0]\n");
+
+    NetworkSetup setup;
+    setup.typen = 2;
+    setup.numRoundsOfFirstMarket = [] { return 4; };
+    auto net = std::make_unique<s_liste>(0, setup);
+    writeData("Net.dat",
+              "2\n1 -1 0 1\n250.0 3 -1 0.0\n23 -1 -1 0.0\n0 1.0 0.0\nCattle\n"
+              "2 -1 0 1\n100.0 5 -1 0.0\n24 -1 -1 0.0\n0 1.0 0.0\nGoats\n");
+    net->readInputFromFile((datDir() / "s1Net.dat").string());
+    net->addSegment((datDir() / "s1Seg.dat").string());
+    table.networkLists[0] = std::move(net);
+    auto other = makeList({1});
+    EXPECT_EQ(fatalMessageOf([&] { other->initializeHouseholdsFromClusters(); }),
+              "Error: lifespan of livestock[2] inconsistent\n2 in 'lsfarm' -- 5 in segment[0]\nCheck input files\n");
+}
+
+TEST_F(HouseholdGenerationTest, UnwritableDiagnosticFileStopsTheGeneration) {
+    auto list = makeList({1});
+    std::filesystem::remove_all(dir / "run" / "out" / "test");
+    settings().setTestFlag(65);
+    EXPECT_EQ(fatalMessageOf([&] { list->initializeHouseholdsFromClusters(); }),
+              "Error when writing " + (dir / "run" / "out" / "test" / "Households0.tst").string() + "\n");
+}
+
+// The asset generation reads the sector's irrigation water demands by
+// crop-water activity and month; a pair outside the table stops the run.
+TEST_F(HouseholdGenerationTest, GenerationFactsReadTheSectorsDemands) {
+    auto list = makeList({1});
+    MatrixDouble demands(2, 3);
+    for (int a = 0; a < 2; ++a)
+        for (int m = 0; m < 3; ++m) demands.setValue(a, m, 10.0 * a + m);
+    SectorFacts sector{17, 0.5, 0.8, &demands};
+    const GenerationFacts facts = list->generationFacts(sector);
+    EXPECT_EQ(facts.waterSystemEfficiency, 0.5);
+    EXPECT_EQ(facts.reUseCoefficient, 0.8);
+    EXPECT_EQ(facts.irrigationDemand(1, 2), 12.0);
+    EXPECT_EQ(fatalMessageOf([&] { facts.irrigationDemand(2, 0); }),
+              "Error: no irrigation water demand of crop-water activity[2] in month[0]\n");
+    // Without crop, perennial or livestock models nothing is known.
+    EXPECT_FALSE(facts.cropWaterActivity);
+    EXPECT_FALSE(facts.isPerennial);
+    EXPECT_FALSE(facts.isLivestock);
 }

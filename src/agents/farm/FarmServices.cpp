@@ -5,6 +5,7 @@
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
+#include "population/s_liste.h"
 
 namespace {
 template <typename T>
@@ -34,3 +35,5 @@ int FarmServices::numberOfProducerOrganizations() const {
 }
 
 AgentProducerOrganization* FarmServices::producerOrganization(int i) const { return at(producerOrganizations, i); }
+
+s_liste* FarmServices::network(int n) const { return at(networkLists, n); }

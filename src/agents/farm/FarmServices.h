@@ -15,6 +15,7 @@ class c_liste;
 class AgentUserAssociation;
 class CropGrowthHandler;
 class AgentProducerOrganization;
+class s_liste;
 
 struct FarmServices {
     const std::vector<std::unique_ptr<markt>>* markets = nullptr;
@@ -28,6 +29,8 @@ struct FarmServices {
     CropGrowthHandler* const* cropGrowthHandler = nullptr;
     // The producer organisations in index order.
     const std::vector<std::unique_ptr<AgentProducerOrganization>>* producerOrganizations = nullptr;
+    // The innovation networks in index order.
+    const std::vector<std::unique_ptr<s_liste>>* networkLists = nullptr;
 
     markt* market(int m) const;
     mpPrbl* farmTemplate(int market) const;
@@ -37,5 +40,6 @@ struct FarmServices {
     AgentUserAssociation* userAssociation(int catchment, int sector) const;
     int numberOfProducerOrganizations() const;
     AgentProducerOrganization* producerOrganization(int i) const;
+    s_liste* network(int n) const;
     CropGrowthHandler* cropGrowth() const { return cropGrowthHandler != nullptr ? *cropGrowthHandler : nullptr; }
 };

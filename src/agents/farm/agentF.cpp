@@ -11,11 +11,21 @@
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "crops/CropGrowthHandler.h"
+#include "households/lsfarm.h"
 #include "landscape/tevraPlotCell.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
 #include "utilities/TimeHandler.h"
 
+namespace {
+// The livestock types the herd reads; a household whose run has no table
+// (tests of other parts) keeps its animals against an empty one.
+const lsfarm& livestockTypesOf(const FarmServices& shared) {
+    static const lsfarm noTypes(nullptr, nullptr, 0);
+    const lsfarm* types = shared.livestockTypes();
+    return types != nullptr ? *types : noTypes;
+}
+}  // namespace
 agentF::agentF(int AgentID, int catchment, int sector, int population, int cluster, int network, int fstID,
                int segmentID, int typeOfExpectations, std::pair<int, int> farmsteadPosition,
                const FarmServices& shared)
@@ -30,7 +40,8 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
       farmsteadX(farmsteadPosition.first),
       farmsteadY(farmsteadPosition.second),
       parcelList(this),
-      household(fstID, householdSetupOf(shared)) {
+      household(fstID, householdSetupOf(shared)),
+      herd(AgentID, catchment, livestockTypesOf(shared)) {
     type = 1;
     ColorInMaps = static_cast<int>(uniformRandom(getRandomState()) * 55) + 2;
 
@@ -317,8 +328,3 @@ void agentF::printAgent() const {
     parcelList.printAllPlots();
 }
 
-ObjectShadowValue agentF::getShadowValueOfObject(int /*objectCode*/) const {
-    ObjectShadowValue result;
-    result.fstID = FarmsteadID;
-    return result;
-}

@@ -21,6 +21,8 @@
 #include "agents/assetInventoryEntry.h"
 #include "agents/farm/FarmServices.h"
 #include "households/hh_list.h"
+#include "households/livestck.h"
+#include "households/ls_list.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/crpMixClass.h"
 #include "landscape/p_liste.h"
@@ -35,6 +37,7 @@ class cultivo;
 class CropSoil;
 class CropWater;
 class CropMorva;
+class s_liste;
 
 // What a farm household reports about one object it owns: its farmstead
 // number (-1 when no owner was found), the row activity of the object's MILP
@@ -214,11 +217,25 @@ public:
     void setNumberOfHHmembersAssigned(int n) { numberOfHHmembersAssigned = n; }
     int getNumberOfHHmembersAssigned() const { return numberOfHHmembersAssigned; }
     // One row per household member.
-    void writeHouseholdMembers(std::FILE* out) const { household.writeListOfHHmembersToStream(out); }
+    void writeHouseholdMembers(std::FILE* out) const;
     // Expected net inflow of an irrigation month (0 for a month the household
     // holds no value for).
     double getNetInflow(int month) const {
         return month >= 0 && static_cast<std::size_t>(month) < N_i.size() ? N_i[static_cast<std::size_t>(month)] : 0.0;
+    }
+
+    // ---- Assets placed on plots and the herd (AssetPlacement.cpp) --------
+    // Spreads n units of an asset over the household's plots with free
+    // capacity in `layer`, one inventory entry per plot.
+    virtual void placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self,
+                                   double i, int Age, int layer, double capacityPerUnit,
+                                   int canBeAttachedToRentedPlot);
+    // Sets the expected net inflow of an irrigation month (the table grows
+    // to hold it).
+    void setNetInflow(int month, double value) {
+        if (month < 0) return;
+        if (static_cast<std::size_t>(month) >= N_i.size()) N_i.resize(static_cast<std::size_t>(month) + 1, 0.0);
+        N_i[static_cast<std::size_t>(month)] = value;
     }
 
     // ---- Symbolic objects ------------------------------------------------
@@ -563,6 +580,102 @@ public:
     virtual void copyCoeffVoluntaryExit();
     // ==== end of the copy-mode block =======================================
 
+    // ==== Year end: income statement, farm exit, result tables, herd and
+    // household ageing ======================================================
+    // (agentFIncome.cpp, agentFExit.cpp, agentFResults.cpp, agentFAgeing.cpp)
+
+    // The period's accounts at actual prices, withdrawals, liquidity, equity
+    // and debt, then the exit rules (liquidity sales, bankruptcy, relative
+    // factor payment, voluntary exit).
+    virtual void makeIncomeStatement();
+    virtual void computeTotalGrossMargin(int writeFlag, std::FILE* file);
+    virtual double computeWithdrawalsForConsumption();
+    virtual double estimateValueOfOwnLandAndWater();
+    // Farm exit: one plot given up for liquidity, the relative factor payment
+    // (1: the farm leaves), every plot handed back.
+    virtual double redeployAllAssets(const PlotWaterRights* rights);
+    virtual int computeRelativeFactorPayment(double valueOfOwnLandAndWater);
+    virtual double abandonAllAssets(const PlotWaterRights* rights);
+    double getDistanceToFarmstead(int x, int y) const override;
+    virtual double getDistanceCostOfPlot(int x, int y) const;
+    virtual void addWaterRightLinkedToPlot(int row, int col, const PlotWaterRights& rights);
+    // Result rows and diagnostic tables.
+    virtual void writeAgentPanelRow(std::FILE* p, std::FILE* u);
+    virtual void writeRHSLHSShadowPrices(std::FILE* k) const;
+    virtual void printPlotsToFile(std::FILE* file) const;
+    virtual void writeExpectedPrices(std::FILE* file) const;
+    virtual void writeWaterData(std::FILE* file) const;
+    virtual void writeCropWaterData(std::FILE* file) const;
+    virtual void writeYieldsBySoil(std::FILE* file) const;
+    // The agents' water file is the output writer's, handed in by the caller.
+    virtual void writeAgtWaterData(int month, std::FILE* wAg) const;
+    virtual void writeIdentityColumns(std::FILE* file) const;
+    virtual void writeTargetValueAndSolution(const std::string& name) const;
+    // Livestock sold out of the herd and the inventory; the yearly ageing of
+    // household and herd with the labour checks.
+    virtual void updateSalesOfLivestock();
+    virtual void removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales);
+    virtual void updateAgeOfHerdAndHH(std::FILE* events);
+    virtual int updateHousehold(std::FILE* events);
+    // Offspring join the herd, the herd ages, and each newborn animal becomes
+    // an inventory entry.
+    virtual void addHerdOffspringToInventory();
+    virtual void addLivestockUnit(int lsID, int age) { herd.addUnit(lsID, age); }
+    const ls_list& getHerd() const { return herd; }
+    double getCashflow() const { return Cashflow; }
+    double getIncome() const { return Income; }
+    double getPaymentToLand() const { return PaymentToLand; }
+    double getRelativeFactorPayments() const { return RelativeFactorPayments; }
+    void setRelativeFactorPayments(double x) { RelativeFactorPayments = x; }
+    double getOnFarmCapital() const { return OnFarmCapital; }
+    double getInterestsPaid() const { return InterestsPaid; }
+    double getDeposits() const { return Deposits; }
+    double getPrincipalPaid() const { return PrincipalPaid; }
+    double getWithdrawalsForConsumption() const { return WithdrawalsForConsumption; }
+    double getRentalPayments() const { return RentalPayments; }
+    double getInCashEarnings() const { return InCashEarnings; }
+    double getInKindEarnings() const { return InKindEarnings; }
+    double getApprAssets() const { return ApprAssets; }
+    double getSavingOfHH() const { return SavingOfHH; }
+    double getEquityChange() const { return EquityChange; }
+    int getPostponePermanentCropInvestment() const { return postponePermanentCropInvestment; }
+    // The start-of-period stocks and period totals the statement reads
+    // (set by the start-of-period right-hand sides and the bookings).
+    void setStartOfPeriodStocks(double liquidity, double equity, double debt) {
+        LiqMeansStart = liquidity;
+        EquityCapitalStart = equity;
+        DebtCapitalStart = debt;
+    }
+    void setLiqMeansUsedForInvestment(double x) { LiqMeansUsedForInvestment = x; }
+    void setPeriodLandPayments(double x) { periodLandPayments = x; }
+    double getPeriodLandPayments() const { return periodLandPayments; }
+    void setOnFarmLabor(double x) { OnFarmLabor = x; }
+    const std::vector<std::pair<std::pair<int, int>, PlotWaterRights>>& getWaterRightsOfPlots() const {
+        return waterRightsOfPlots;
+    }
+    void setActualCropWaterYields(std::vector<double> yields) { actCropWaterYields = std::move(yields); }
+    void setShadowPrice(int row, double x) { shadowPrice.at(static_cast<std::size_t>(row)) = x; }
+    void setLastLpSolved(int x) { LastLpSolved = x; }
+
+private:
+    // The exit rules that close the income statement.
+    void runExitSection(double valueOfOwnLandAndWater, std::FILE* file);
+    // The water rights that go with one plot (none without irrigation), and
+    // their removal when a plot is given up.
+    PlotWaterRights waterRightsRecordForPlots() const;
+    void dropPlot(int soilType, const PlotWaterRights* rights);
+    // Every rental contract of the household ended for lack of liquidity.
+    void returnAllRentedPlots(const PlotWaterRights* rights);
+    // Identity block A of the result rows ("\t%10d" each).
+    void writeIdentityBlockA(std::FILE* file) const;
+    void writeIdentityBlockB(std::FILE* file, int lastIndex) const;
+    const s_liste* network() const;
+    std::vector<std::pair<std::pair<int, int>, PlotWaterRights>> waterRightsOfPlots;
+    std::vector<double> actCropWaterYields;
+
+public:
+    // ==== end of the year-end block ========================================
+
 protected:
     // The farm-household template of the household's market, or null when
     // the region has none.
@@ -606,6 +719,7 @@ private:
     int farmsteadY;
     p_liste parcelList;
     hh_list household;
+    ls_list herd;
     int numberOfHHmembersAssigned = 0;
     int NumberOfFamilyMembers = 0;
 

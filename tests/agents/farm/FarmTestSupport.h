@@ -22,6 +22,7 @@
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/investmentObject.h"
+#include "population/s_liste.h"
 #include "region/RegionTestSupport.h"
 
 namespace farmtest {
@@ -191,6 +192,7 @@ protected:
         view.populationLists = &populations;
         view.userAssociations = &associations;
         view.cropGrowthHandler = &handler;
+        view.networkLists = &networks;
         return view;
     }
     // The farm plan of tests/data/milp/farmPlan.milp as the template of
@@ -252,6 +254,7 @@ protected:
     std::unique_ptr<cultivo> perennials;
     std::unique_ptr<lsfarm> livestock;
     std::vector<std::unique_ptr<c_liste>> populations;
+    std::vector<std::unique_ptr<s_liste>> networks;
     std::vector<std::vector<std::unique_ptr<AgentUserAssociation>>> associations;
     std::vector<investmentObject> catalogue;
     double rateLC = 0.08, rateSC = 0.1, rateSD = 0.04, shareEC = 0.5;

@@ -1,0 +1,292 @@
+// Farm exit of a farm household: the rules that close the income statement
+// (plots given up for liquidity, bankruptcy, the relative factor payment and
+// voluntary exit), the hand-back of every plot when the farm leaves, and two
+// plot services: the distance of a plot to the farmstead with its cost, and
+// the water rights linked to plots.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "agents/farm/agentF.h"
+#include "base/ErrorChannel.h"
+#include "base/LandMarketParameters.h"
+#include "base/SettingsHandler.h"
+#include "markets/markt.h"
+
+namespace {
+const PlotWaterRights kNoWaterRights;
+const PlotWaterRights& recordOf(const PlotWaterRights* rights) { return rights != nullptr ? *rights : kNoWaterRights; }
+}  // namespace
+
+// The household holds no water rights of its own yet, so a plot it gives up
+// carries none: every slot of the record (one per inflow) is unused.
+PlotWaterRights agentF::waterRightsRecordForPlots() const {
+    return PlotWaterRights(static_cast<std::size_t>(std::max(getNumInflows(), 0)), {-1, -1.0});
+}
+
+void agentF::dropPlot(int soilType, const PlotWaterRights* /*rights*/) {
+    if (soilType >= 0) --plotsPerType.at(static_cast<std::size_t>(soilType));
+    --NumberOfPlots;
+}
+
+void agentF::returnAllRentedPlots(const PlotWaterRights* /*rights*/) {
+    fail("Error: agent[%d][%d] holds %d rented plots, but ending rental contracts is not available in this build\n",
+         getAgentID(), getCatchmentID(), parcelList.countRentedPlots());
+}
+
+void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
+    const double eps = 1.0 / getWaehrung();
+    if (LiquidMeans > -eps && LiquidMeans < eps) LiquidMeans = 0.0;
+    PlotWaterRights record;
+    const PlotWaterRights* rights = nullptr;
+    if (getWithIrrigation() != 0) {
+        record = waterRightsRecordForPlots();
+        rights = &record;
+    }
+    int redeployed = 0;
+
+    // Liquidity raised by giving up land, one plot that brings money a call.
+    while (ExitDecision != -2 && LiquidMeans < 0.0 && NumberOfPlots > 0 && getSellForCash() != 0) {
+        if (getLandmMdl() == 4)
+            fail("Error: agent[%d][%d]: selling parcel groups for liquidity (LANDM_MDL 4) is not available in this "
+                 "build\n",
+                 getAgentID(), getCatchmentID());
+        const double amount = redeployAllAssets(rights);
+        if (amount > eps) {
+            LiquidMeans += amount;
+            EquityCapital += amount;
+        }
+        redeployed = 1;
+    }
+
+    // Bankruptcy.
+    if (LiquidMeans < 0.0 && ExitDecision != -2 && ExitDecision != -11) {
+        if (getTestFlag(TestFlag::WriteInputsBack) && isMasterProcess()) {
+            std::printf("\nAgent[%d] went bankrupt\nLiquidity[%f] NumPlots[%d]\n", FarmsteadID, LiquidMeans,
+                        NumberOfPlots);
+            printAssets(-1);
+            parcelList.printAllPlots();
+            std::printf("\n");
+        }
+        ExitDecision = -1;
+        abandonAllAssets(rights);
+    }
+
+    // Relative factor payment and voluntary exit.
+    if (ExitDecision != -1 && ExitDecision != -2 && ExitDecision != -11) {
+        if (redeployed == 1) {
+            DistanceCosts = parcelList.getTotalDistanceCost();
+            valueOfOwnLandAndWater = estimateValueOfOwnLandAndWater();
+        }
+        if (computeRelativeFactorPayment(valueOfOwnLandAndWater) == 1) ExitDecision = -2;
+    }
+    if (ExitDecision == -2) abandonAllAssets(rights);
+
+    if (file != nullptr) {
+        std::fprintf(file, "%s\t%f\n", "RelFactPaymEnd", RelativeFactorPayments);
+        std::fprintf(file, "%s\t%d\n", "ExitDecision", ExitDecision);
+        if (ExitDecision < 0) {
+            std::fprintf(file, "...afterExitDecision\n");
+            std::fprintf(file, "%s\t%d\n", "NumPlotsExit", NumberOfPlots);
+        }
+    }
+}
+
+double agentF::redeployAllAssets(const PlotWaterRights* rights) {
+    const double eps = 1.0 / getWaehrung();
+    const bool trace = getTestFlag(TestFlag::RentalMarketOnScreen);
+    const PlotWaterRights& record = recordOf(rights);
+    if (trace && isMasterProcess()) {
+        std::printf("\nAgent[%d] with %d parcels\n... (before redeployment of assets)\n", FarmsteadID, NumberOfPlots);
+        parcelList.printAllPlots();
+    }
+    const double rate = depositRate();
+    const tevraPlotCell* anyPlot = parcelList.getFirstPlot();
+    SectorLinks* links = anyPlot != nullptr ? &anyPlot->getSectorLinks() : nullptr;
+    // Without the rental activity a plot is worth its capitalised expected rent.
+    const auto valueOfPlot = [&](int t, double amount) {
+        if (getRentalActivity() != 0 || amount <= -1.0 || links == nullptr) return amount;
+        const double rent = links->getExpectedRent(t);
+        if (rent <= 0.0) return amount;
+        if (rate == 0.0) fail("Error: Agent[%d] retrieves interest rate of %f\nDivision by zero\n", FarmsteadID, rate);
+        return getPlotSize() * rent / rate;
+    };
+    const auto reportCounts = [&](int t) {
+        std::printf("Number parcels[%d]: %d\n", t, plotsPerType[static_cast<std::size_t>(t)]);
+        std::printf("Number rented-in[%d]: %d\n", t, parcelList.countRentedPlotsOfSoilType(t));
+        std::printf("Number blocked[%d]: %d\n", t, parcelList.countPermanentCropPlotsOfSoilType(t));
+    };
+    const int types = static_cast<int>(plotsPerType.size());
+    double amount = 0.0;
+    bool sold = false;
+
+    // Free plots, from the last soil type down.
+    for (int t = types - 1; t >= 0 && !sold; --t) {
+        if (trace) {
+            std::printf("\nAttempting to sell free parcels of soil type[%d]\n", t);
+            reportCounts(t);
+        }
+        if (plotsPerType[static_cast<std::size_t>(t)] == 0) {
+            if (trace) std::printf("No free own parcels\n");
+            continue;
+        }
+        while (plotsPerType[static_cast<std::size_t>(t)] > 0) {
+            amount = parcelList.returnFreePlotOfSoilTypeToLandowner(t, record, rate);
+            if (amount == -1.0) {
+                if (trace) std::printf("No free parcel left\n");
+                break;
+            }
+            amount = valueOfPlot(t, amount);
+            dropPlot(t, rights);
+            if (amount > eps) {
+                if (trace) std::printf("Received %f when selling free parcel[%d]\n", amount, t);
+                sold = true;
+                break;
+            }
+        }
+    }
+
+    // Plots blocked by permanent crops; the crops on them go with the plot.
+    for (int t = types - 1; t >= 0 && !sold && amount < eps; --t) {
+        if (trace) {
+            std::printf("\nAttempting to sell blocked parcels of soil type[%d]\n", t);
+            reportCounts(t);
+        }
+        while (plotsPerType[static_cast<std::size_t>(t)] > 0) {
+            amount = parcelList.returnPermanentCropPlotOfSoilTypeToLandowner(t, record, rate);
+            if (amount == -1.0) {
+                if (trace) std::printf("No blocked parcel left\n");
+                break;
+            }
+            amount = valueOfPlot(t, amount);
+            dropPlot(t, rights);
+            const double units = getAssetUnitsOfClass(t, 1);
+            const double rest = std::fmod(units, getPlotSize());
+            disinvestAssetUnits(t, std::fabs(rest) < 0.1 ? getPlotSize() : rest);
+            if (amount > eps) {
+                if (trace) std::printf("Received %f when selling blocked parcel[%d]\n", amount, t);
+                sold = true;
+                break;
+            }
+        }
+    }
+
+    // Nothing brought money: the rented plots go back and the farmstead is given up.
+    if (!sold && amount < eps) {
+        if (parcelList.countRentedPlots() > 0) {
+            if (trace && isMasterProcess()) {
+                std::printf("\nAgent[%d] returns all parcels rented-in\n", FarmsteadID);
+                parcelList.printAllPlots();
+            }
+            returnAllRentedPlots(rights);
+            updatePlotsPerType();
+        }
+        if (trace) {
+            std::printf("Agent[%d] sells farmstead\n", FarmsteadID);
+            int own = 0;
+            for (int t = 0; t < types; ++t) own += parcelList.countPlotsOfSoilType(t, 0);
+            if (own != 1) {
+                // The farmstead's position (its absence stops the run there).
+                const int col = parcelList.getFarmsteadCol();
+                const int row = parcelList.getFarmsteadRow();
+                const SectorLinks& l = parcelList.getFirstPlot()->getSectorLinks();
+                fail("Error: Agent[%d] sells wrong plot\nActual number of own plots: %d\nFstd_x: %d\nFstd_y: %d\n",
+                     FarmsteadID, own, l.toGlobalColumn(col), l.toGlobalRow(row));
+            }
+        }
+        parcelList.sellFarmstead(record, rate);
+        dropPlot(-1, rights);
+    }
+
+    if (trace) {
+        std::printf("\nAgent[%d] with %d parcels\n... (after redeployment of assets)\n", FarmsteadID, NumberOfPlots);
+        parcelList.printAllPlots();
+    }
+    return amount;
+}
+
+int agentF::computeRelativeFactorPayment(double valueOfOwnLandAndWater) {
+    const double sunk = Depreciation * (segmentParameters.sunkCosts != nullptr ? *segmentParameters.sunkCosts : 0.0);
+    int persons = 0;
+    if (getConsMdl() == 0)
+        persons = NumberOfFamilyMembers;
+    else if (getConsMdl() == 1)
+        persons = household.getNumAdults();
+    const markt* market = services.market(marketAccess);
+    const double others = persons > 1 && market != nullptr ? market->getMinCons() * (persons - 1) : 0.0;
+    const double opportunityCosts = (EquityCapital + valueOfOwnLandAndWater) * depositRate() + getOpportunityWage() + others;
+    if (opportunityCosts > 1.0 / getWaehrung()) {
+        RelativeFactorPayments = (FactorPaymentBase - sunk) / opportunityCosts;
+        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nAgent[%d]: rel. factor payment %f\n", FarmsteadID, RelativeFactorPayments);
+    } else {
+        RelativeFactorPayments = -1.0;
+        if (getTestFlag(TestFlag::WriteInputsBack))
+            std::printf("\nAgent[%d]: zero opportunity costs\nrel. factor payment will be set to %f\n", FarmsteadID,
+                        RelativeFactorPayments);
+    }
+    const double pull = segmentParameters.migrationPull != nullptr ? *segmentParameters.migrationPull : 0.0;
+    return pull != 0.0 && pull > RelativeFactorPayments ? 1 : 0;
+}
+
+double agentF::abandonAllAssets(const PlotWaterRights* rights) {
+    const bool trace = getTestFlag(TestFlag::RentalMarketOnScreen);
+    const PlotWaterRights& record = recordOf(rights);
+    if (trace && isMasterProcess()) {
+        std::printf("\nAgent[%d] with %d parcels\n... (before abandoning all assets)\n", FarmsteadID, NumberOfPlots);
+        parcelList.printAllPlots();
+    }
+    if (parcelList.countRentedPlots() > 0) {
+        returnAllRentedPlots(rights);
+        updatePlotsPerType();
+        if (trace) {
+            std::printf("\nAgent[%d] with %d parcels\n... (after returning rented plots)\n", FarmsteadID,
+                        NumberOfPlots);
+            parcelList.printAllPlots();
+        }
+    }
+    if (NumberOfPlots != parcelList.getNumberOfPlots()) {
+        std::printf("\nAgent[%d] with %d parcels has %d parcels in list\n", FarmsteadID, NumberOfPlots,
+                    parcelList.getNumberOfPlots());
+        parcelList.printAllPlots();
+        fail("Error agent[%d]: cannot abandon all parcels\n", FarmsteadID);
+    }
+    double total = 0.0;
+    const double rate = depositRate();
+    if (getLandmMdl() != 4) {
+        while (tevraPlotCell* plot = parcelList.getFirstPlot()) {
+            const int soil = plot->getSoilType();
+            const double amount = getLandmMdl() != 1 ? parcelList.returnPlotToLandowner(plot, record, rate)
+                                                     : parcelList.transferPlotToAssociation(plot, record, rate);
+            if (trace) {
+                std::printf("\nAgent[%d] with %d parcels\n... (having sold one plot)\n", FarmsteadID,
+                            NumberOfPlots - 1);
+                parcelList.printAllPlots();
+            }
+            if (amount == -1.0) fail("Error in <redeployAllAssets>\nAgent failed to transfer plot\n");
+            total += amount;
+            dropPlot(soil, rights);
+        }
+    } else {
+        fail("Error: agent[%d][%d]: releasing parcel groups (LANDM_MDL 4) is not available in this build\n",
+             getAgentID(), getCatchmentID());
+    }
+    if (parcelList.getNumberOfPlots() > 0) {
+        std::printf("\nAgent[%d] with %d parcels\n... (after attempting to abandon all assets)\n", FarmsteadID,
+                    parcelList.getNumberOfPlots());
+        parcelList.printAllPlots();
+        fail("Error agent[%d]: failed to abandon all parcels\n", FarmsteadID);
+    }
+    return total;
+}
+
+double agentF::getDistanceToFarmstead(int x, int y) const {
+    return std::hypot(std::abs(farmsteadX) - std::abs(x), std::abs(farmsteadY) - std::abs(y));
+}
+
+double agentF::getDistanceCostOfPlot(int x, int y) const {
+    return getDistanceToFarmstead(x, y) * getPlotSize() * getDistCosts();
+}
+
+void agentF::addWaterRightLinkedToPlot(int row, int col, const PlotWaterRights& rights) {
+    waterRightsOfPlots.push_back({{row, col}, rights});
+}

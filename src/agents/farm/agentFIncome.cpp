@@ -1,0 +1,357 @@
+// The income statement of a farm household: the period's plan valued at the
+// period's actual prices, fixed, transport and distance costs, depreciation,
+// interest and rents, income transfers, the withdrawals for consumption, and
+// the result carried into liquid means, equity and debt; then the exit rules
+// (agentFExit.cpp). The value of the household's own land and water serves
+// the capital on the farm and the relative factor payment.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "agents/farm/agentF.h"
+#include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
+#include "base/FormatText.h"
+#include "base/LandMarketParameters.h"
+#include "base/SettingsHandler.h"
+#include "markets/markt.h"
+#include "population/s_liste.h"
+#include "utilities/TimeHandler.h"
+
+namespace {
+// One line of the income test file: key, tab, value.
+void writeKey(std::FILE* file, const char* key, double value) {
+    if (file != nullptr) std::fprintf(file, "%s\t%f\n", key, value);
+}
+void writeKey(std::FILE* file, const char* key, int value) {
+    if (file != nullptr) std::fprintf(file, "%s\t%d\n", key, value);
+}
+}  // namespace
+
+const s_liste* agentF::network() const { return services.network(NetworkID); }
+
+void agentF::makeIncomeStatement() {
+    const double eps = 1.0 / getWaehrung();
+    const bool spinUp = getSpinUpActive() != 0;
+    const int toSave = isMilpToSave(FarmsteadID) ? 1 : 0;
+    const bool w = getTestFlag(TestFlag::AgentIncome) || toSave != 0;
+    const bool equityDynamics = !spinUp && getDynamicsOffEquity() == 0;
+
+    // 1. The income test file and its assets before the statement.
+    FileHandle handle;
+    if (w) {
+        const std::string name = formatText("%s%sout%stest%sp%d_ca%d_ag%d_Income.tst", OUTDIR(), "/", "/", "/",
+                                            getCurrentPeriod(), getCatchmentID(), FarmsteadID);
+        handle.reset(std::fopen(name.c_str(), "w"));
+        if (!handle) fail("Error when writing %s\n", name.c_str());
+    }
+    std::FILE* file = handle.get();
+    if (file != nullptr) {
+        std::fprintf(file, "Agent[%d][%d]: Assets before income statement\n", getAgentID(), getCatchmentID());
+        writeKey(file, "TotalAssetsStart", EquityCapitalStart + DebtCapitalStart);
+        writeKey(file, "EquityCapitalStart", EquityCapitalStart);
+        writeKey(file, "DebtCapitalStart", DebtCapitalStart);
+        writeKey(file, "LiqMeansStart", LiqMeansStart);
+        writeKey(file, "NumPlotsStart", NumberOfPlots);
+    }
+
+    // 2. to 5.
+    double longTermInterest = 0.0;
+    double valueOfOwnLandAndWater = 0.0;
+    const double r = depositRate();
+    InterestsPaid = PaymentToLand = ValueAdded = Cashflow = OnFarmCapital = 0.0;
+    InCashEarnings = InKindEarnings = ApprAssets = Deposits = 0.0;
+    PrincipalPaid = updateAssetInventory(longTermInterest, 1);
+    if (!spinUp) setAge(getAge() + 1);
+
+    // 6. and 7. The plan at actual prices.
+    computeTotalGrossMargin(toSave, file);
+    FactorPaymentBase = ApprAssets + TotalGrossMargin;
+    Income = TotalGrossMargin;
+
+    // 8. Factor-market activities of the solution.
+    enum class Block { CreditTaken, Deposit, LabourIn, LabourOut };
+    const auto walk = [this](std::pair<int, int> block, Block kind) {
+        for (int k = 0; k < block.first; ++k) {
+            const int c = block.second + k;
+            checkVectorIndex(c, umf.size(), "column", "the factor-market activities");
+            const double x = umf[static_cast<std::size_t>(c)];
+            const double z = zrow[static_cast<std::size_t>(c)];
+            ValueAdded -= z * x;
+            switch (kind) {
+                case Block::CreditTaken:
+                    OnFarmCapital += x;
+                    InterestsPaid -= z * x;
+                    break;
+                case Block::Deposit:
+                    OnFarmCapital -= x;
+                    Deposits += x;
+                    break;
+                case Block::LabourIn: OnFarmLabor += x; break;
+                case Block::LabourOut: OnFarmLabor -= x; break;
+            }
+        }
+    };
+    walk(getCashOnf(), Block::CreditTaken);
+    walk(getCashOff(), Block::Deposit);
+    walk(getTLabOnf(), Block::LabourIn);
+    walk(getTLabOff(), Block::LabourOut);
+    walk(getPLabOnf(), Block::LabourIn);
+    walk(getPLabOff(), Block::LabourOut);
+
+    // 9. to 11. Fix and transport costs.
+    const double fixCosts = computeFixCosts();
+    const double transportCosts = computeTransportCosts();
+    writeKey(file, "FixCosts", fixCosts);
+    writeKey(file, "TranspCosts", transportCosts);
+    writeKey(file, "Deposits", Deposits);
+    writeKey(file, "DepreciationOfAssets", Depreciation);
+    writeKey(file, "LiqMeansUsedForInvestment", LiqMeansUsedForInvestment);
+    Cashflow -= fixCosts + transportCosts;
+    Income -= fixCosts + transportCosts + Depreciation;
+    AdditionalTransportCosts = 0.0;
+
+    // 12. to 19. Factor payments.
+    if (!spinUp) valueOfOwnLandAndWater = estimateValueOfOwnLandAndWater();
+    const double familyLabour = household.getActTotLabForce(PopulationID);
+    const std::pair<int, int> labourSold = getTLabOff();
+    double wage = 0.0;
+    if (labourSold.first >= 1 && labourSold.second >= 0) {
+        checkVectorIndex(labourSold.second, zrow.size(), "column", "the temporary labour sold");
+        wage = zrow[static_cast<std::size_t>(labourSold.second)];
+    }
+    PaymentToLand -= familyLabour * wage;
+    ValueAdded += Income;
+    OnFarmCapital = EquityCapital + valueOfOwnLandAndWater + DebtCapital + OnFarmCapital;
+    PaymentToLand -= EquityCapital * r;
+    PaymentToLand = Income - longTermInterest + PaymentToLand;
+    InterestsPaid += longTermInterest;
+
+    // 20. to 23. Interest, rents and income transfers.
+    Cashflow -= longTermInterest + periodRentPayments;
+    Income -= longTermInterest + periodRentPayments;
+    writeKey(file, "NetCashSurplus", Cashflow);
+    const double transferRate = segmentParameters.incomeTransfer != nullptr ? *segmentParameters.incomeTransfer : 0.0;
+    const s_liste* net = network();
+    if (net != nullptr && getCurrentPeriod() <= net->getPerennialBonusDuration() && transferRate > 0.0) {
+        const double transfer = transferRate * sumPermanentCropAgeValues(net->getPerennialBonusAge());
+        if (transfer > eps) {
+            Cashflow += transfer;
+            Income += transfer;
+        }
+    }
+    writeKey(file, "...inclTransfers", Cashflow);
+    writeKey(file, "IncomeOfHH", Income);
+
+    // 24. to 26. Withdrawals and liquidity.
+    WithdrawalsForConsumption = computeWithdrawalsForConsumption();
+    double liqMeansDelta = 0.0;
+    if (equityDynamics) {
+        LiquidMeans = LiquidMeans + Cashflow - WithdrawalsForConsumption - PrincipalPaid + periodRentPayments;
+        liqMeansDelta = LiquidMeans - LiqMeansStart;
+        if (getConsMdl() == 1) {
+            const int col = getColRemainingCash();
+            checkVectorIndex(col, umf.size(), "column", "the remaining-cash activity");
+            const double milp = umf[static_cast<std::size_t>(col)] - LiqMeansStart;
+            const double comp = liqMeansDelta;
+            if (std::fabs(milp - comp) > 1.0 && isMasterProcess()) {
+                setErrorMessage(
+                    "Debug: Agent[%d] with differences in liquidity statement\nChange of liquidity (milp):\t%f\nChange "
+                    "of liquidity (comp):\t%f\n",
+                    FarmsteadID, milp, comp);
+                logMessage();
+            }
+            writeKey(file, "SavingOfHH", SavingOfHH);
+        }
+    }
+    writeKey(file, "WithdrawalsOfHH", WithdrawalsForConsumption);
+    writeKey(file, "PrincipalPaid", PrincipalPaid);
+    writeKey(file, "LiqMeansDelta", liqMeansDelta);
+    writeKey(file, "LiqMeansEnd", LiquidMeans);
+
+    // 27. and 28. Equity and debt.
+    EquityChange = Cashflow - Depreciation - WithdrawalsForConsumption;
+    if (equityDynamics) {
+        EquityCapital += EquityChange;
+        DebtCapital -= PrincipalPaid;
+        if (DebtCapital < eps) DebtCapital = 0.0;
+        TotalAssets = EquityCapital + DebtCapital;
+    }
+
+    // 29. The EU CAP 2003 reform: reference amounts and entitlements are not
+    // part of this build; a run that asks for them stops rather than going
+    // on without them.
+    if ((getPolicyMdl() & 4U) != 0U)
+        fail("Error: agent[%d][%d]: the EU CAP 2003 reference amounts and entitlements (POLICY_MDL bit 4) are not "
+             "available in this build\n",
+             getAgentID(), getCatchmentID());
+
+    // 30. and 31. Rents of the period.
+    RentalPayments = periodRentPayments;
+    periodRentPayments = 0.0;
+    periodLandPayments = 0.0;
+    writeKey(file, "TotalAssetsEnd", TotalAssets);
+    writeKey(file, "EquityCapitalEnd", EquityCapital);
+    writeKey(file, "DebtCapitalEnd", DebtCapital);
+    writeKey(file, "NumPlotsEnd", NumberOfPlots);
+
+    // 32. to 34. Liquidity reports and the postponed perennial investment.
+    if (getTestFlag(TestFlag::WriteInputsBack) && LiquidMeans < eps)
+        std::printf("\nAgent[%d] with zero or negative liquidity[%f] NumPlots[%d] relPaym(before)[%f]\n", FarmsteadID,
+                    LiquidMeans, NumberOfPlots, RelativeFactorPayments);
+    if (equityDynamics && getDynamicsOffInvestment() == 0) {
+        if (LiquidMeans < eps) {
+            postponePermanentCropInvestment = 1;
+            if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nAgent[%d]: Postpone investing in permanent crops\n", FarmsteadID);
+            if (LiqMeansUsedForInvestment > 0.0) {
+                s_liste* counting = services.network(NetworkID);
+                if (counting != nullptr) counting->countPlanningError(SegmentID);
+            }
+        } else {
+            postponePermanentCropInvestment = 0;
+        }
+    }
+    if (getTestFlag(TestFlag::RentalMarketOnScreen)) {
+        const int rentedIn = parcelList.countRentedPlots();
+        if (rentedIn > 0) std::printf("Compute income: Agent[%d] has rented-in %d parcels\n", FarmsteadID, rentedIn);
+        const int rentedOut = parcelList.getNumberOfRentedOutPlots();
+        if (rentedOut > 0)
+            std::printf("Compute income: Agent[%d] has rented-out %d parcels\n", FarmsteadID, rentedOut);
+    }
+
+    // 35. and 36. The exit rules.
+    if (!getTestFlag(TestFlag::ExogenousLandUse) && !spinUp) runExitSection(valueOfOwnLandAndWater, file);
+    handle.reset();
+}
+
+void agentF::computeTotalGrossMargin(int writeFlag, std::FILE* file) {
+    const int n = getNumberOfColumns();
+    const int nn = getNumberOfNonZeroColumns();
+    const markt* market = services.market(marketAccess);
+    if (market == nullptr) fail("Error: agent[%d][%d] has no market[%d]\n", getAgentID(), getCatchmentID(), marketAccess);
+    const int commodities = market->getNumCommodities();
+    if (commodities > static_cast<int>(zrow.size()))
+        fail("Error: market[%d] has %d commodities, the MILP of agent[%d][%d] %d columns\n", marketAccess, commodities,
+             getAgentID(), getCatchmentID(), static_cast<int>(zrow.size()));
+    for (int k = 0; k < commodities; ++k) zrow[static_cast<std::size_t>(k)] = market->getPrice(getCurrentPeriod(), k);
+    TotalGrossMargin = 0.0;
+    const bool write = file != nullptr && (writeFlag != 0 || getTestFlag(TestFlag::AgentIncome));
+    const int last = std::min(n, static_cast<int>(umf.size()));
+
+    if (market->getNumberPayments() == 0) {
+        for (int c = 0; c < std::min(nn, last); ++c) {
+            const double x = umf[static_cast<std::size_t>(c)];
+            if (x > 0.0) TotalGrossMargin += zrow[static_cast<std::size_t>(c)] * x;
+        }
+        Cashflow = TotalGrossMargin;
+        if (write) {
+            std::fprintf(file, "Agent[%d]: Receipts and payments from LP\n", FarmsteadID);
+            std::fprintf(file, "TotalGrossMargin\t%f\n", Cashflow);
+        }
+        return;
+    }
+
+    double foodPurchased = 0.0;
+    double foodConsProduced = 0.0;
+    double prodExpenditures = 0.0;
+    double disutilities = 0.0;
+    for (int c = 0; c < last; ++c) {
+        const double v = zrow[static_cast<std::size_t>(c)] * umf[static_cast<std::size_t>(c)];
+        const int type = market->getTypeOfPayment(c);
+        switch (type) {
+            case 0: break;
+            case 1: InCashEarnings += v; break;
+            case 2: InKindEarnings += v; break;
+            case 3: foodPurchased -= v; break;
+            case 4: foodConsProduced += v; break;
+            case 5: prodExpenditures -= v; break;
+            case 6: ApprAssets += v; break;
+            case 7: disutilities -= v; break;
+            default: fail("Error in <agentF::computeTotalGrossMargin>\ninconsistent type of payment[%d]\n", type);
+        }
+    }
+    TotalGrossMargin = InCashEarnings + InKindEarnings + foodConsProduced - prodExpenditures;
+    Cashflow = InCashEarnings - prodExpenditures;
+    if (write) {
+        std::fprintf(file, "Agent[%d]: Receipts and payments from LP\n", FarmsteadID);
+        writeKey(file, "TotalGrossMargin", TotalGrossMargin);
+        writeKey(file, "InCashEarnings", InCashEarnings);
+        writeKey(file, "InKindEarnings", InKindEarnings);
+        writeKey(file, "FoodPurchased", foodPurchased);
+        writeKey(file, "FoodConsProduced", foodConsProduced);
+        writeKey(file, "ProdExpenditures", prodExpenditures);
+        writeKey(file, "ApprAssets", ApprAssets);
+        writeKey(file, "Disutilities", disutilities);
+    }
+}
+
+double agentF::computeWithdrawalsForConsumption() {
+    const markt* market = services.market(marketAccess);
+    if (market == nullptr) fail("Error: agent[%d][%d] has no market[%d]\n", getAgentID(), getCatchmentID(), marketAccess);
+    double withdrawals = 0.0;
+    switch (getConsMdl()) {
+        case 0: {
+            const double available = Cashflow - Depreciation - PrincipalPaid;
+            if (getDemographyMdl() == 1) {
+                const double minCons = household.getMinConsHH();
+                const double surplus = available - minCons;
+                withdrawals = minCons + (surplus > 0.0 ? market->getExtCons() * surplus : 0.0);
+            } else if (getDemographyMdl() == 0) {
+                withdrawals = market->computeConsumption(NumberOfFamilyMembers, available);
+            }
+            if (Cashflow + LiquidMeans - PrincipalPaid - withdrawals < 1.0 / getWaehrung())
+                withdrawals = market->getForCons() * withdrawals;
+            return withdrawals;
+        }
+        case 1: {
+            const int col = getColRemainingCash();
+            checkVectorIndex(col, umf.size(), "column", "the remaining-cash activity");
+            SavingOfHH = umf[static_cast<std::size_t>(col)];
+            if (SavingOfHH < 0.0 && isMasterProcess()) {
+                setErrorMessage("Info: Agent[%d] with negative liquidity\n", FarmsteadID);
+                logMessage();
+            }
+            return Cashflow - PrincipalPaid - (SavingOfHH - LiqMeansStart) - LiqMeansUsedForInvestment;
+        }
+        default: return 0.0;
+    }
+}
+
+double agentF::estimateValueOfOwnLandAndWater() {
+    double value = 0.0;
+    const tevraPlotCell* anyPlot = parcelList.getFirstPlot();
+    if (anyPlot == nullptr) return 0.0;
+    SectorLinks& links = anyPlot->getSectorLinks();
+    const double plotSize = getPlotSize();
+    const int types = static_cast<int>(plotsPerType.size());
+    if (getRentalActivity() == 0) {
+        for (int s = 0; s < types; ++s) {
+            const int k = plotsPerType[static_cast<std::size_t>(s)];
+            if (k == 0) continue;
+            const double p = links.getExpectedRent(s);
+            if (p == 0.0) continue;
+            if (p < 1.0 / getWaehrung())
+                fail("Error in <estimateValueOfOwnLandAndWater>\nReceived too small or negative shadow price[%f]\nCheck "
+                     "input file of segment[%d][%d]\n",
+                     p, PopulationID, SegmentID);
+            value += k * p * plotSize;
+        }
+    } else {
+        // With the rental market the association's average shadow prices of
+        // the round value land and water; the rental market keeps them.
+        for (int s = 0; s < types; ++s) {
+            const int k = plotsPerType[static_cast<std::size_t>(s)];
+            if (k == 0) continue;
+            const double p = links.getAverageShadowPriceLand(s);
+            if (p != 0.0) value += k * p * plotSize;
+        }
+        for (std::size_t m = 0; m < N_i.size(); ++m) {
+            const double w = links.getAverageShadowPriceWater(static_cast<int>(m));
+            if (w != 0.0) value += N_i[m] * w;
+        }
+    }
+    if (value == 0.0) return 0.0;
+    const double r = depositRate();
+    if (r == 0.0) fail("Error: Agent[%d] retrieves interest rate of %f\nDivision by zero\n", FarmsteadID, r);
+    return value / r;
+}

@@ -1,0 +1,392 @@
+// Result rows of a farm household: the panel rows of the per-period and exit
+// files (p, u, k), the plot rows, the household members, the expectation and
+// water tables of the diagnostic flags, the agents' water rows, the dump of
+// the target value and the solution, and the value of an owned object that
+// the innovation networks ask for. Each table starts its rows with a code, or
+// with a label and a header line per agent under the header flag (82).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "agents/farm/agentF.h"
+#include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
+#include "base/SettingsHandler.h"
+#include "crops/CropGrowthHandler.h"
+#include "crops/CropWater.h"
+#include "markets/markt.h"
+#include "population/c_liste.h"
+#include "utilities/TimeHandler.h"
+
+namespace {
+
+const char* const kH1[] = {"AgentID",      "CatchmentID", "SectorID",           "FarmsteadID", "PopulationID",
+                           "ClusterID",    "NetworkID",   "SegmentID",          "TypeOfExpectations",
+                           "ColorInMaps",  "X-coordinate", "Y-coordinate",      "NumberOfPlots"};
+const char* const kH2[] = {"agentID",     "catchmentID",  "sectorID",     "farmsteadID",       "populationID",
+                           "clusterID",   "networkID",    "segmentID",    "typeOfExpectations", "colorInMaps",
+                           "x-coordinate", "y-coordinate", "numberOfPlots"};
+const char* const kH3[] = {"agentID",   "catchmID",  "sectorID",     "farmsteadID", "populationID",
+                           "clusterID", "networkID", "segmentID",    "expectations", "color",
+                           "farmstead.x", "farmstead.y", "numberPlots"};
+const char* const kH4[] = {"agentID",   "catchmID",  "sectorID",     "farmsteadID", "populationID",
+                           "clusterID", "networkID", "segmentID",    "expectations", "period"};
+
+void writeHeader(std::FILE* file, const char* const* names, std::size_t count, const char* last = nullptr) {
+    std::fprintf(file, "DataType");
+    for (std::size_t k = 0; k < count; ++k) std::fprintf(file, "\t%s", names[k]);
+    if (last != nullptr) std::fprintf(file, "\t%s", last);
+}
+void writeIndexHeader(std::FILE* file, int n) {
+    for (int k = 0; k < n; ++k) std::fprintf(file, "\t%5d", k);
+}
+// The label under the header flag, the code otherwise.
+void writeStart(std::FILE* file, bool labelled, const char* label, const char* code) {
+    std::fprintf(file, "%s", labelled ? label : code);
+}
+void writeValues(std::FILE* file, const std::vector<double>& values, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) std::fprintf(file, "\t%10.4f", k < values.size() ? values[k] : 0.0);
+}
+double at(const std::vector<double>& v, int k) {
+    return k >= 0 && static_cast<std::size_t>(k) < v.size() ? v[static_cast<std::size_t>(k)] : 0.0;
+}
+}  // namespace
+
+void agentF::writeIdentityBlockA(std::FILE* file) const {
+    for (const int v : {getAgentID(), getCatchmentID(), getSectorID(), FarmsteadID, PopulationID, ClusterID, NetworkID,
+                        SegmentID, TypeOfExpectations, ColorInMaps, farmsteadX, farmsteadY, NumberOfPlots})
+        std::fprintf(file, "\t%10d", v);
+}
+
+void agentF::writeIdentityBlockB(std::FILE* file, int lastIndex) const {
+    for (const int v : {getAgentID(), getCatchmentID(), getSectorID(), FarmsteadID, PopulationID, ClusterID, NetworkID,
+                        SegmentID, TypeOfExpectations, getCurrentPeriod(), lastIndex})
+        std::fprintf(file, "\t%10d", v);
+}
+
+void agentF::writeIdentityColumns(std::FILE* file) const {
+    for (const int v : {getAgentID(), getCatchmentID(), getSectorID(), FarmsteadID, PopulationID, ClusterID, NetworkID,
+                        SegmentID, TypeOfExpectations, ColorInMaps, NumberOfPlots})
+        std::fprintf(file, "%10d\t", v);
+}
+
+void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
+    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
+    const c_liste* population = services.population(PopulationID);
+    const int adult = population != nullptr ? population->getAdultAge() : 0;
+    const int maleAdults = household.countMembersBySexAndAge(1, adult, 999);
+    const int femaleAdults = household.countMembersBySexAndAge(0, adult, 999);
+    const int maleChildren = household.countMembersBySexAndAge(1, 0, adult - 1);
+    const int femaleChildren = household.countMembersBySexAndAge(0, 0, adult - 1);
+
+    // The economic columns of the consumption model in use, with their values.
+    struct Value {
+        const char* name;
+        const char* format;
+        bool isReal;
+        double real;
+        int whole;
+    };
+    std::vector<Value> values;
+    const auto real = [&](const char* name, double v) { values.push_back({name, "\t%10.4f", true, v, 0}); };
+    const auto whole = [&](const char* name, const char* format, int v) { values.push_back({name, format, false, 0.0, v}); };
+    if (getConsMdl() == 0) {
+        real("TotalGrossMargin", TotalGrossMargin);
+        real("Cashflow", Cashflow);
+        real("Income", Income);
+        real("ValueAdded", ValueAdded);
+        real("EquityCapital", EquityCapital);
+        real("PaymentToLand", PaymentToLand);
+        real("RelativeFactorPayments", RelativeFactorPayments);
+        real("OnFarmLabor", OnFarmLabor);
+        real("OnFarmCapital", OnFarmCapital);
+        real("InterestsPaid", InterestsPaid);
+        real("DistanceCosts", DistanceCosts);
+        real("AdditionalTransportCosts", AdditionalTransportCosts);
+        real("WithdrawalsForConsumption", WithdrawalsForConsumption);
+        real("LiquidMeans", LiquidMeans);
+        whole("MigrationDecision", "\t%10d", ExitDecision);
+        whole("LastLpSolved(inv=1,prd=2,con=3)", "\t%10d", LastLpSolved);
+        real("FixCosts", computeFixCosts());
+        real("TranspCosts", computeTransportCosts());
+        real("Deposits", Deposits);
+        real("Depreciation", Depreciation);
+        real("LiqMeansUsedForInvestment", LiqMeansUsedForInvestment);
+        real("PrincipalPaid", PrincipalPaid);
+        real("DebtCapital", DebtCapital);
+        whole("ExpectedRemainingLifetime", "\t%d", household.getExpectedLifetime());
+        whole("AgeHHead", "\t%d", household.getAgeOfHead());
+        real("RentalPayments", RentalPayments);
+        real("GrossInvestments", GrossInvestments);
+        real("AssetSales", AssetSales);
+    } else if (getConsMdl() == 1) {
+        real("HouseholdIncome", Income);
+        real("NetCashEarningsFromMILP", InCashEarnings);
+        real("NetInKindEarningsFromMILP", InKindEarnings);
+        real("AppreciationOfDurableAssets", ApprAssets);
+        real("DepreciationOfDurableAssets", Depreciation);
+        real("Savings", SavingOfHH);
+        real("ExtraConsumption", ExtraConsumption);
+        real("TotalConsumption", WithdrawalsForConsumption);
+        real("ValueAdded", ValueAdded);
+        real("EquityCapital", EquityCapital);
+        real("PaymentToLand", PaymentToLand);
+        real("RelativeRactorPayment", RelativeFactorPayments);
+        real("OnFarmLabor", OnFarmLabor);
+        real("OnFarmCapital", OnFarmCapital);
+        real("InterestsPaid", InterestsPaid);
+        real("DistanceCosts", DistanceCosts);
+        real("AdditionalTransportCosts", AdditionalTransportCosts);
+        whole("NumberOfMaleAdults", "\t%d", maleAdults);
+        whole("NumberOfFemaleAdults", "\t%d", femaleAdults);
+        whole("NumberOfMaleChildren", "\t%d", maleChildren);
+        whole("NumberOfFemaleChildren", "\t%d", femaleChildren);
+        real("WithdrawalsForConsumption", WithdrawalsForConsumption);
+        real("LiquidMeans", LiquidMeans);
+        whole("MigrationDecision", "\t%d", ExitDecision);
+        whole("LastLpSolved(inv=1,prd=2,con=3)", "\t%d", LastLpSolved);
+        real("DebtCapital", DebtCapital);
+    }
+
+    if (labelled) {
+        writeHeader(p, kH1, std::size(kH1));
+        for (const Value& v : values) std::fprintf(p, "\t%s", v.name);
+        std::fprintf(p, "\n");
+    }
+    writeStart(p, labelled, "Performance", "01");
+    writeIdentityBlockA(p);
+    for (const Value& v : values) {
+        if (v.isReal)
+            std::fprintf(p, v.format, v.real);
+        else
+            std::fprintf(p, v.format, v.whole);
+    }
+    std::fprintf(p, "\n");
+
+    const auto columns = static_cast<std::size_t>(getNumberOfColumns());
+    if (labelled) {
+        writeHeader(u, kH1, std::size(kH1), "SolutionVector...");
+        std::fprintf(u, "\n");
+    }
+    writeStart(u, labelled, "DecisionVariables", "02");
+    writeIdentityBlockA(u);
+    writeValues(u, umf, columns);
+    std::fprintf(u, "\n");
+    if (labelled) {
+        writeHeader(u, kH1, std::size(kH1), "ObjectiveFunction");
+        std::fprintf(u, "\n");
+    }
+    writeStart(u, labelled, "ObjectiveFunction", "03");
+    writeIdentityBlockA(u);
+    writeValues(u, zrow, columns);
+    std::fprintf(u, "\n");
+}
+
+void agentF::writeRHSLHSShadowPrices(std::FILE* k) const {
+    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
+    const int n = getNumberOfRows();
+    if (labelled) {
+        writeHeader(k, kH2, std::size(kH2));
+        writeIndexHeader(k, n);
+        std::fprintf(k, "\n");
+    }
+    const struct {
+        const char* label;
+        const char* code;
+        const std::vector<double>* values;
+    } rows[] = {{"RHS", "04", &varsRHS}, {"LHS", "05", &varsLHS}, {"ShwPr", "06", &shadowPrice}};
+    for (const auto& row : rows) {
+        writeStart(k, labelled, row.label, row.code);
+        writeIdentityBlockA(k);
+        writeValues(k, *row.values, static_cast<std::size_t>(n));
+        std::fprintf(k, "\n");
+    }
+}
+
+void agentF::printPlotsToFile(std::FILE* file) const {
+    const int identity[11] = {getAgentID(), getCatchmentID(), getSectorID(), FarmsteadID, PopulationID, ClusterID,
+                              NetworkID,    SegmentID,        TypeOfExpectations, ColorInMaps, NumberOfPlots};
+    parcelList.writePlotTable(file, identity);
+}
+
+void agentF::writeHouseholdMembers(std::FILE* out) const {
+    if (out != nullptr && getTestFlag(TestFlag::OutputHeaderLines)) {
+        std::fprintf(out, "%s\t%s\t%s\t%s\t%s\t%s", "fstID", "pID", "age", "sex", "head", "carr");
+        if (getDemographyMdl() == 1) std::fprintf(out, "\t%s", "partner");
+        std::fprintf(out, "\n");
+    }
+    household.writeListOfHHmembersToStream(out);
+}
+
+void agentF::writeExpectedPrices(std::FILE* file) const {
+    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
+    const markt* market = services.market(marketAccess);
+    const int c = market != nullptr ? market->getNumCommodities() : 0;
+    if (labelled) {
+        writeHeader(file, kH3, std::size(kH3));
+        writeIndexHeader(file, c);
+        std::fprintf(file, "\n");
+    }
+    writeStart(file, labelled, "exp_Prices", "01");
+    writeIdentityBlockA(file);
+    writeValues(file, erw_preise, static_cast<std::size_t>(c));
+    std::fprintf(file, "\n");
+    writeStart(file, labelled, "Prices", "02");
+    writeIdentityBlockA(file);
+    for (int k = 0; k < c; ++k) std::fprintf(file, "\t%10.4f", market->getPrice(getCurrentPeriod(), k));
+    std::fprintf(file, "\n");
+}
+
+void agentF::writeWaterData(std::FILE* file) const {
+    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
+    const int m = getNumIrrigationMonths();
+    if (labelled) {
+        writeHeader(file, kH3, std::size(kH3));
+        writeIndexHeader(file, m);
+        std::fprintf(file, "\n");
+    }
+    const struct {
+        const char* label;
+        const char* code;
+        const std::vector<double>* values;
+    } rows[] = {{"exp_N_i", "01", &erw_N_i}, {"N_i", "02", &N_i},         {"exp_Ext_i", "03", &erw_Ext_i},
+                {"Ext_i", "04", &Ext_i},     {"Demand_i", "05", &D_i},    {"D_sat_i", "06", &D_sat},
+                {"S_i", "07", &S_i},         {"L_i", "08", &L_i}};
+    for (const auto& row : rows) {
+        writeStart(file, labelled, row.label, row.code);
+        writeIdentityBlockA(file);
+        writeValues(file, *row.values, static_cast<std::size_t>(std::max(m, 0)));
+        std::fprintf(file, "\n");
+    }
+}
+
+void agentF::writeCropWaterData(std::FILE* file) const {
+    const CropGrowthHandler* crops = services.cropGrowth();
+    const CropWater* model = crops != nullptr ? crops->getCropWater() : nullptr;
+    if (model == nullptr) {
+        std::fprintf(file, "%s\n", "cropWat switch not set");
+        return;
+    }
+    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
+    const int A = model->getNumberOfActivities();
+    if (labelled) {
+        writeHeader(file, kH4, std::size(kH4), "month");
+        writeIndexHeader(file, A);
+        std::fprintf(file, "\n");
+    }
+    const tevraPlotCell* anyPlot = parcelList.getFirstPlot();
+    for (int t = 0; t < getNumIrrigationMonths(); ++t) {
+        writeStart(file, labelled, "expCropWaterIrrDmds", "01");
+        writeIdentityBlockB(file, t);
+        for (int a = 0; a < A; ++a) {
+            const auto ai = static_cast<std::size_t>(a);
+            std::fprintf(file, "\t%10.4f", ai < expCropWaterIrrDmds.size() ? at(expCropWaterIrrDmds[ai], t) : 0.0);
+        }
+        std::fprintf(file, "\n");
+        writeStart(file, labelled, "actCropWaterIrrDmds", "02");
+        writeIdentityBlockB(file, t);
+        for (int a = 0; a < A; ++a)
+            std::fprintf(file, "\t%10.4f",
+                         anyPlot != nullptr ? anyPlot->getSectorLinks().getPlantIrrigationDemand(a, t) : 0.0);
+        std::fprintf(file, "\n");
+    }
+    // The yield rows carry no month; the expected row shares its code with
+    // the actual-demand rows.
+    writeStart(file, labelled, "expCropWaterYields", "02");
+    writeIdentityBlockB(file, -9999);
+    writeValues(file, expCropWaterYields, static_cast<std::size_t>(A));
+    std::fprintf(file, "\n");
+    writeStart(file, labelled, "actCropWaterYields", "04");
+    writeIdentityBlockB(file, -9999);
+    writeValues(file, actCropWaterYields, static_cast<std::size_t>(A));
+    std::fprintf(file, "\n");
+}
+
+void agentF::writeYieldsBySoil(std::FILE* file) const {
+    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
+    const int model = getCropgMdl();
+    int C = 0;
+    int S = 0;
+    if (model == 2) {
+        const CropGrowthHandler* crops = services.cropGrowth();
+        const CropWater* water = crops != nullptr ? crops->getCropWater() : nullptr;
+        C = water != nullptr ? water->getNumberOfActivities() : 0;
+        S = 1;
+    } else if (model == 1 || model == 3) {
+        // The yield tables hold one row per crop of the model.
+        C = static_cast<int>(expYlds.size());
+        S = getNumberNru();
+    }
+    if (labelled) {
+        writeHeader(file, kH4, std::size(kH4), "soil");
+        writeIndexHeader(file, C);
+        std::fprintf(file, "\n");
+    }
+    const auto yield = [&](const std::vector<std::vector<std::pair<double, double>>>& table, int c, int s,
+                           bool stover) {
+        const auto ci = static_cast<std::size_t>(c);
+        const auto si = static_cast<std::size_t>(s);
+        if (ci >= table.size() || si >= table[ci].size()) return -1.0;
+        return stover ? table[ci][si].second : table[ci][si].first;
+    };
+    const struct {
+        const char* label;
+        const char* code;
+        bool actual;
+        bool stover;
+    } groups[] = {{"expCropYields", "021", false, false},
+                  {"expStoverYields", "022", false, true},
+                  {"actCropYields", "041", true, false},
+                  {"actStoverYields", "042", true, true}};
+    for (const auto& g : groups) {
+        for (int s = 0; s < S; ++s) {
+            writeStart(file, labelled, g.label, g.code);
+            writeIdentityBlockB(file, s);
+            for (int c = 0; c < C; ++c) {
+                double v = 0.0;
+                if (model == 2)
+                    v = g.stover ? -9999.99 : at(g.actual ? actCropWaterYields : expCropWaterYields, c);
+                else
+                    v = yield(g.actual ? actYlds : expYlds, c, s, g.stover);
+                std::fprintf(file, "\t%10.4f", v);
+            }
+            std::fprintf(file, "\n");
+        }
+    }
+}
+
+void agentF::writeAgtWaterData(int month, std::FILE* wAg) const {
+    if (wAg == nullptr)
+        fail("Error: 'writeAgtWaterData' without stream for writing\nCall program with flag -T2 so that stream will be "
+             "openend\n");
+    std::fprintf(wAg, "%10d\t%10d\t%10d\t", 21, getCurrentPeriod(), month);
+    writeIdentityColumns(wAg);
+    const tevraPlotCell* anyPlot = parcelList.getFirstPlot();
+    const double reUse = anyPlot != nullptr ? anyPlot->getSectorLinks().getReUseCoefficient() : 1.0;
+    for (const double v : {at(D_i, month), at(D_sat, month), at(erw_N_i, month), at(N_i, month), at(erw_Ext_i, month),
+                           at(Ext_i, month), -9999.99, at(WPa_i, month), reUse})
+        std::fprintf(wAg, "%f\t", v);
+    for (const std::vector<double>& demands : expCropWaterIrrDmds) std::fprintf(wAg, "%f\t", at(demands, month));
+    std::fprintf(wAg, "\n");
+}
+
+void agentF::writeTargetValueAndSolution(const std::string& name) const {
+    FileHandle file(std::fopen(name.c_str(), "w"));
+    if (!file) fail("Error when writing %s\n", name.c_str());
+    std::fprintf(file.get(), "Target value: \t%f\n", TotalGrossMargin);
+    for (int c = 0; c < getNumberOfColumns(); ++c) std::fprintf(file.get(), "%30.17E\n", at(umf, c));
+}
+
+ObjectShadowValue agentF::getShadowValueOfObject(int objectCode) const {
+    ObjectShadowValue result;
+    result.fstID = FarmsteadID;
+    const int row = getLpRowOfObject(objectCode);
+    checkVectorIndex(row, varsRHS.size(), "row", "the capacity row of an investment object");
+    if (varsRHS[static_cast<std::size_t>(row)] != 0.0) {
+        const double x = at(varsLHS, row);
+        result.rowActivity = x;
+        result.shadowValue = x * at(shadowPrice, row);
+        result.valueAdded = ValueAdded;
+    }
+    return result;
+}
