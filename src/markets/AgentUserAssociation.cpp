@@ -20,7 +20,9 @@ AgentWaterRight::AgentWaterRight(int numInflows) {
 }
 
 AgentUserAssociation::AgentUserAssociation(int AgentID, int catchment, int sector)
-    : agent(AgentID, catchment, sector), catchmentIndex(catchment), sectorIndex(sector) {}
+    : agent(AgentID, catchment, sector), catchmentIndex(catchment), sectorIndex(sector) {
+    createRentalMarket();
+}
 
 // ---- Registry -----------------------------------------------------------------------------
 

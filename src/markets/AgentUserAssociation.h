@@ -4,10 +4,12 @@
 #pragma once
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "markets/LandAuction.h"
 #include "region/agent.h"
 #include "utilities/MatrixDouble.h"
 
@@ -86,9 +88,37 @@ public:
     virtual void writeImplementationOfProjects(int FstID, int year, int objectID, int outcome, double area,
                                                double cost) const;
 
+    // ---- Plot rental market (land-market modes 2 and 3) ---------------------------
+    // The farm households' average shadow prices of land (per soil type, or
+    // per NRU with crop models 1 and 3) and water (per irrigation month) in
+    // the sector, and their average expected water supply.
+    virtual double getAverageShadowPriceLand(int soilType) const;
+    virtual double getAverageShadowPriceWater(int month) const;
+    virtual double getAverageExpectedWaterSupply(int month) const;
+    virtual int getShadowPriceCountLand() const { return shadowPriceCountLand; }
+    virtual int getShadowPriceCountWater() const { return shadowPriceCountWater; }
+    virtual void addShadowPriceLand(int soilType, double value);
+    virtual void addShadowPriceWater(int month, double value);
+    virtual void addExpectedWaterSupply(int month, double value);
+    virtual void addShadowPriceCountLand(int n) { shadowPriceCountLand += n; }
+    virtual void addShadowPriceCountWater(int n) { shadowPriceCountWater += n; }
+    virtual void computeAverageShadowPrices();
+    virtual void resetMarketStatistics();
+    // The market owns the record from then on.
+    virtual void addRentOutOffer(std::unique_ptr<gebot> offer);
+    virtual void addRentInBid(std::unique_ptr<gebot> bid);
+    virtual void auctionLandAndWater(int afterPlanning);
+    virtual bool anySoilTypeActive(const std::vector<int>& flags) const;
+    virtual void transferWaterOfRentedPlots(int month);
+    // The sector's plot market; null outside modes 2 and 3.
+    bwmarkt* getPlotMarket() const { return plotMarket.get(); }
+    // Where the market finds the agent lists and the sector's plot counts
+    // (by default the shared-object table); tests set their own.
+    void setRentalMarketLinks(bwmarkt::AgentsLookup agents, bwmarkt::PlotCount plotsOfType);
+
     void writeLandMarketStatistics() {}
     void writeWaterMarketStatistics() {}
-    void clearRentalMarket() {}
+    void clearRentalMarket();
     void openRentalMarketFiles() {}
     void closeRentalMarketFiles() {}
 
@@ -100,6 +130,9 @@ private:
     // The agents that take part: `count` holders after the landowner.
     void checkHolders(const std::vector<WaterRightsHolder>& holders, int count) const;
 
+    // Sizes the market statistics and creates the plot market by land-market mode.
+    void createRentalMarket();
+
     int catchmentIndex;
     int sectorIndex;
     int numRegistryEntries = 0;
@@ -109,4 +142,12 @@ private:
     // Farmstead id -> the registry records that carry it.
     std::unordered_map<int, std::vector<int>> recordsByFarmstead;
     MatrixDouble WaterRightsLottery;
+
+    // Plot rental market state.
+    std::vector<double> averageLandValue;
+    std::vector<double> averageWaterValue;
+    std::vector<double> averageWaterSupply;
+    int shadowPriceCountLand = 0;
+    int shadowPriceCountWater = 0;
+    std::unique_ptr<bwmarkt> plotMarket;
 };

@@ -627,13 +627,11 @@ int b_liste::restoreLivestockOfAgent(int FstID) {
 
 // ------------------------------------------------- steps of a period
 
-void b_liste::agentsEngageOnLandMarkets(int) {}
 void b_liste::agentsEngageOnParcelGroupMarkets(int) {}
 void b_liste::agentsHarvestCropsAndLivestock() {}
 void b_liste::agentsMakeMarketingPlans() {}
 void b_liste::agentsMakeConsumptionPlans() {}
 void b_liste::einkommen_periode() {}
-void b_liste::agentsArrangePaymentsOnLandMarkets() {}
 void b_liste::writePlotLists(FILE*) const {}
 void b_liste::writeAgentPanels(FILE*, FILE*) const {}
 void b_liste::writeRHSLHSShadowPrices(FILE*) const {}
