@@ -25,6 +25,7 @@
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/cultivo.h"
+#include "households/ls_list.h"
 #include "households/lsfarm.h"
 #include "markets/LandMarketFile.h"
 #include "markets/markt.h"
@@ -255,6 +256,18 @@ void livestockTypes(const std::string& f) {
     settings().setTestFlag(1);
     lsfarm([] { return 2; }, [] { return 1; }, 2).readInputFromFile(f);
 }
+// The herd image of farmstead 7, read back into an empty herd; what was
+// accepted is written again.
+void herdImage(const std::string& f) {
+    const std::string folder = workDir() + "/out/image";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(f, folder + "/" + kScenario + "_Agent7_LivestockList.img",
+                               std::filesystem::copy_options::overwrite_existing);
+    const lsfarm types(nullptr, nullptr, 0);
+    ls_list herd(7, 0, types);
+    herd.readImage(7);
+    herd.writeImage(7);
+}
 
 // The crop models: basic data with one catchment of two sectors, two soil
 // types and NRUs, irrigation on, the given crop-growth switch; a calendar of
@@ -362,6 +375,7 @@ const Target kTargets[] = {
     {"perennial_crops", perennialCrops, nullptr},
     {"livestock_types", livestockTypes, nullptr},
     {"land_markets", landMarkets, nullptr},
+    {"herd_image", herdImage, nullptr},
     {"climate_series", climateSeries, nullptr},
     {"crop_water", cropWater, nullptr},
     {"soil_model", soilModel, nullptr},

@@ -284,6 +284,16 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
         followers.updateProductionCosts = [perennials](MatrixDouble& relative) {
             perennials->updateProductionCosts(relative);
         };
+    // The networks name the investment objects behind the changing cost
+    // items, and reprice their perennials once the costs are updated.
+    for (auto& network : globalPointers.networkLists) {
+        s_liste* n = network.get();
+        followers.setObjectIndicesInMatrix.push_back(
+            [n](MatrixDouble& relative) { return n != nullptr ? n->setObjectIndicesInMatrix(relative) : 0; });
+        followers.updateAvailablePermanentCrops.push_back([n] {
+            if (n != nullptr) n->updateAvailablePermanentCrops();
+        });
+    }
     for (auto& tpl : globalPointers.milpTemplates.at(1))
         if (tpl)
             if (markt* market = marketOf(*tpl)) tpl->updateOrigMatrix(*market, followers);

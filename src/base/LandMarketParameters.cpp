@@ -41,6 +41,6 @@ double setBidProbOthers(double v) { return p().LMBID_PROB_OTHERS = v; }
 void setAssetsWithLand(int value) { p().LMASSETS_WITH_LAND = value; }
 
 double getStandardLandRent(int soilType) {
-    if (soilType < 0 || soilType >= static_cast<int>(p().standardLandRent.size())) return -1.0;
+    if (soilType < 0 || soilType >= static_cast<int>(p().standardLandRent.size())) return 0.0;
     return p().standardLandRent[static_cast<std::size_t>(soilType)];
 }

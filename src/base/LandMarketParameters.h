@@ -65,5 +65,5 @@ double setBidProbOthers(double v);
 // Not one of the market's own setters: the tests and tools switch it.
 void setAssetsWithLand(int value);
 
-// Standard land rent of a soil type; -1 outside the table read.
+// Standard land rent of a soil type; 0 for a soil type the table does not hold.
 double getStandardLandRent(int soilType);

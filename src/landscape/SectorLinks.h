@@ -7,9 +7,11 @@
 // reaches them only through this interface. Every operation has a neutral
 // answer so that a landscape without a sector (tests, tools) still works.
 #pragma once
+#include <span>
 #include <utility>
 #include <vector>
 
+class MatrixDouble;
 class agent;
 class tevraPlotCell;
 
@@ -40,6 +42,35 @@ public:
     virtual double getPlantIrrigationDemand(int /*activity*/, int /*month*/) const { return 0.0; }
     virtual void addMonthlyDeliveredRights(int /*month*/, double /*volume*/) {}
     virtual void addSatisfiedDemand(double /*volume*/) {}
+
+    // ---- Crop water and irrigation of the sector's agents ---------------------
+    // The sector's GIS id.
+    virtual int getSectorGisId() const { return -1; }
+    // Per crop-water activity and irrigation month: crop irrigation demand
+    // per hectare, effective precipitation, plant gross water demand per
+    // hectare (potential ETr); the flood factor per month. None without a
+    // sector.
+    virtual const MatrixDouble* getIrrigationWaterDemands() const { return nullptr; }
+    virtual const MatrixDouble* getEffectivePrecipitationMatrix() const { return nullptr; }
+    virtual const MatrixDouble* getGrossWaterDemandMatrix() const { return nullptr; }
+    virtual const MatrixDouble* getFloodFactorMatrix() const { return nullptr; }
+    // The sector's actual precipitation of the calendar's month (mm).
+    virtual double getActualPrecipitation() const { return 0.0; }
+    // Plant water availability of an irrigation method of the sector.
+    virtual double getIrrigationMethodValue(int /*method*/) const { return -1.0; }
+    // Hectares irrigated with the method in the month.
+    virtual void addIrrigatedAreaOfMethod(int /*method*/, double /*hectares*/) {}
+    // One agent's supply of the month from its monthly arrays (Ext_i, S_i
+    // and the redistributed share L_i are written), its irrigable area and
+    // the water being redistributed; returns its satisfied demand.
+    virtual double computeAgentsIrrigationWaterSupplyPerMonth(int /*month*/, std::span<const double> /*D_i*/,
+                                                              std::span<const double> /*N_i*/,
+                                                              std::span<double> /*Ext_i*/, std::span<double> /*S_i*/,
+                                                              double /*area*/, double /*extraWater*/,
+                                                              std::span<const double> /*WPa_i*/,
+                                                              std::span<double> /*L_i*/) {
+        return 0.0;
+    }
 
     // ---- Catchment agent list ----------------------------------------------
     virtual agent* getAgentByID(int /*AgentID*/) { return nullptr; }

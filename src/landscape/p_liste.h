@@ -24,6 +24,8 @@
 
 class agent;
 class crpMixClass;
+class crpMixNRU;
+class CropSoil;
 
 class p_liste {
 public:
@@ -111,6 +113,8 @@ public:
     void allocateAvgSlNRU();
     void allocateAvgSeNRU();
     void determineMainTypeInNRU();
+    // The sector of the list's plots (neutral answers without plots).
+    SectorLinks& getSectorLinks() const { return links(); }
     int getMainTypeInNRU(int n) const { return MainTypeInNRU[static_cast<std::size_t>(n)]; }
     int getNumPlotsInNRU(int n) const;
     int getLastNRUOfSoilType(int t) const;
@@ -172,6 +176,13 @@ public:
     // Mean of the content over the plots; 0 without plots.
     double getAverageContent(int content) const;
     void writePlotsToStreamReverse(std::ostream& out) const;
+    // The soil model's season on the plots of one NRU: yields into the
+    // record, and the new soil state, history and nutrients onto every plot
+    // of the NRU (unless soil dynamics are switched off).
+    // The soil model is the run's crop growth handler's unless the caller
+    // hands one in.
+    void computeSoilDynamicsOfNRU(int sectorId, int farmsteadId, int nru, crpMixNRU& record,
+                                  const CropSoil* model = nullptr);
 
 private:
     // Position of a plot in the chain's order: soil type ascending, then

@@ -2,12 +2,15 @@
 // activities planted on free plots, map values carried between plots and
 // crop mixes, and plot averages.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "crops/CropGrowthHandler.h"
+#include "crops/CropSoil.h"
 #include "landscape/crpMixClass.h"
 #include "landscape/p_liste.h"
 #include "region/agent.h"
@@ -172,4 +175,24 @@ double p_liste::getAverageContent(int content) const {
     double sum = 0.0;
     for (const tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot()) sum += p->getByContent(content);
     return sum / numPlots;
+}
+
+void p_liste::computeSoilDynamicsOfNRU(int sectorId, int farmsteadId, int nru, crpMixNRU& record,
+                                       const CropSoil* soilModel) {
+    if (soilModel == nullptr && cropGrowthHandler != nullptr) soilModel = cropGrowthHandler->getCropSoil();
+    if (soilModel == nullptr)
+        fail("Error in parcel list[%d][%d]: no soil-nutrient crop model for NRU[%d]\n", agentID(), catchmentID(), nru);
+    const CropSoil& model = *soilModel;
+    sProc next(model.getNumberOfMineralFertilizers());
+    soilC contents;
+    model.computeYieldAndSoilDynamics(agentID(), catchmentID(), sectorId, farmsteadId, record, next, contents);
+    if (getDynamicsOffSoilProcesses() != 0) return;
+    // Every plot of the NRU, wherever it stands in the chain.
+    const std::array<double, 5> nutrients{contents.N, contents.P, contents.K, contents.A, contents.C};
+    for (tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot()) {
+        if (p->getNRU() != nru) continue;
+        p->setSoilProcessState(next);
+        p->pushHistory(record.modelTotal1, record.modelTotal2, record.manurePerHectare);
+        if (p->getSoilProperties() != nullptr) p->setSoilNutrients(nutrients);
+    }
 }

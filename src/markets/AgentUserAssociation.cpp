@@ -1,9 +1,11 @@
 #include "markets/AgentUserAssociation.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/LandMarketParameters.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
@@ -21,7 +23,48 @@ AgentWaterRight::AgentWaterRight(int numInflows) {
 
 AgentUserAssociation::AgentUserAssociation(int AgentID, int catchment, int sector)
     : agent(AgentID, catchment, sector), catchmentIndex(catchment), sectorIndex(sector) {
+    const int mode = getLandmMdl();
+    if (mode >= 2 && mode <= 4) {
+        const auto types = static_cast<std::size_t>(std::max(getTypen(), 0));
+        const auto months = static_cast<std::size_t>(std::max(getNumIrrigationMonths(), 0));
+        // With crop models 1 and 3 the land classes of a round are NRUs: the
+        // land sums hold the larger of the soil-type and NRU counts.
+        averageLandValue.assign(std::max(types, static_cast<std::size_t>(std::max(getNumberNru(), 0))), 0.0);
+        averageWaterValue.assign(months, 0.0);
+        averageWaterSupply.assign(months, 0.0);
+        if (mode == 4) {
+            rentedPlots.assign(types, 0.0);
+            rentPaid.assign(types, 0.0);
+            for (std::size_t t = 0; t < types; ++t) averageLandValue[t] = getStandardLandRent(static_cast<int>(t));
+        }
+    }
     createRentalMarket();
+}
+
+// ---- Rental-market statistics ----------------------------------------------------------
+
+void AgentUserAssociation::computeAverageShadowPrices() {
+    if (householdCount == 0) return;
+    for (std::vector<double>* v : {&averageLandValue, &averageWaterValue, &averageWaterSupply})
+        for (double& x : *v) x /= householdCount;
+}
+
+void AgentUserAssociation::resetMarketStatistics() {
+    for (std::vector<double>* v : {&averageLandValue, &averageWaterValue, &averageWaterSupply})
+        std::fill(v->begin(), v->end(), 0.0);
+    householdCount = 0;
+    plotCount = 0;
+    if (getLandmMdl() == 4) {
+        std::fill(rentedPlots.begin(), rentedPlots.end(), 0.0);
+        std::fill(rentPaid.begin(), rentPaid.end(), 0.0);
+    }
+}
+
+double AgentUserAssociation::getExpectedRent(int soilType) const {
+    const int mode = getLandmMdl();
+    if (getRentalActivity() != 0 || mode == 4) return valueAt(averageLandValue, soilType);
+    if (mode >= 1 && mode <= 3) return getStandardLandRent(soilType);
+    return 0.0;
 }
 
 // ---- Registry -----------------------------------------------------------------------------

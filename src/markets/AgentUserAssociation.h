@@ -88,22 +88,30 @@ public:
     virtual void writeImplementationOfProjects(int FstID, int year, int objectID, int outcome, double area,
                                                double cost) const;
 
+    // ---- Rental-market statistics ----------------------------------------------
+    // The farm households' land and water shadow prices and expected water
+    // supplies of a land-market round: sums per soil type and irrigation
+    // month, then averages. Sized in land-market modes 2 to 4 only; a soil
+    // type or month outside them reads 0. In mode 4 the land vector holds the
+    // average rent per soil type, starting from the standard land rent.
+    virtual double getAverageShadowPriceLand(int soilType) const { return valueAt(averageLandValue, soilType); }
+    virtual double getAverageShadowPriceWater(int month) const { return valueAt(averageWaterValue, month); }
+    virtual double getAverageExpectedWaterSupply(int month) const { return valueAt(averageWaterSupply, month); }
+    int getShadowPriceCountLand() const { return householdCount; }
+    int getShadowPriceCountWater() const { return plotCount; }
+    void addShadowPriceLand(int soilType, double x) { addAt(averageLandValue, soilType, x); }
+    void addShadowPriceWater(int month, double x) { addAt(averageWaterValue, month, x); }
+    void addExpectedWaterSupply(int month, double x) { addAt(averageWaterSupply, month, x); }
+    void addShadowPriceCountLand(int n) { householdCount += n; }
+    void addShadowPriceCountWater(int n) { plotCount += n; }
+    void computeAverageShadowPrices();
+    void resetMarketStatistics();
+    // Expected land rent per hectare of a soil type: the average value with
+    // rental activity on or in mode 4, the standard land rent in modes 1 to
+    // 3 without rental activity, else 0.
+    virtual double getExpectedRent(int soilType) const;
+
     // ---- Plot rental market (land-market modes 2 and 3) ---------------------------
-    // The farm households' average shadow prices of land (per soil type, or
-    // per NRU with crop models 1 and 3) and water (per irrigation month) in
-    // the sector, and their average expected water supply.
-    virtual double getAverageShadowPriceLand(int soilType) const;
-    virtual double getAverageShadowPriceWater(int month) const;
-    virtual double getAverageExpectedWaterSupply(int month) const;
-    virtual int getShadowPriceCountLand() const { return shadowPriceCountLand; }
-    virtual int getShadowPriceCountWater() const { return shadowPriceCountWater; }
-    virtual void addShadowPriceLand(int soilType, double value);
-    virtual void addShadowPriceWater(int month, double value);
-    virtual void addExpectedWaterSupply(int month, double value);
-    virtual void addShadowPriceCountLand(int n) { shadowPriceCountLand += n; }
-    virtual void addShadowPriceCountWater(int n) { shadowPriceCountWater += n; }
-    virtual void computeAverageShadowPrices();
-    virtual void resetMarketStatistics();
     // The market owns the record from then on.
     virtual void addRentOutOffer(std::unique_ptr<gebot> offer);
     virtual void addRentInBid(std::unique_ptr<gebot> bid);
@@ -132,9 +140,22 @@ private:
 
     // Sizes the market statistics and creates the plot market by land-market mode.
     void createRentalMarket();
+    static double valueAt(const std::vector<double>& v, int i) {
+        return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : 0.0;
+    }
+    static void addAt(std::vector<double>& v, int i, double x) {
+        if (i >= 0 && static_cast<std::size_t>(i) < v.size()) v[static_cast<std::size_t>(i)] += x;
+    }
 
     int catchmentIndex;
     int sectorIndex;
+    int householdCount = 0;
+    int plotCount = 0;
+    std::vector<double> averageLandValue;
+    std::vector<double> averageWaterValue;
+    std::vector<double> averageWaterSupply;
+    std::vector<double> rentedPlots;
+    std::vector<double> rentPaid;
     int numRegistryEntries = 0;
     int numLotteryValues = 0;
     int usedRecords = 0;
@@ -143,11 +164,5 @@ private:
     std::unordered_map<int, std::vector<int>> recordsByFarmstead;
     MatrixDouble WaterRightsLottery;
 
-    // Plot rental market state.
-    std::vector<double> averageLandValue;
-    std::vector<double> averageWaterValue;
-    std::vector<double> averageWaterSupply;
-    int shadowPriceCountLand = 0;
-    int shadowPriceCountWater = 0;
     std::unique_ptr<bwmarkt> plotMarket;
 };

@@ -178,7 +178,12 @@ void mpPrbl::materializeWorkingMatrix() const {
     // Every column: the original, then the agent's edits in their order.
     for (int c = 0; c < ncols; ++c) {
         copyOriginalColumnInto(c);
-        for (const ColumnEdit& edit : columnEdits[at(c)]) matrix.modifyCoefficient(edit.row, c, edit.value);
+        for (const ColumnEdit& edit : columnEdits[at(c)]) {
+            if (edit.row == kClearedColumn)
+                matrix.setColumnLength(c, 0);
+            else
+                matrix.modifyCoefficient(edit.row, c, edit.value);
+        }
         columnEdits[at(c)].clear();
         markColumnTouched(c);
     }
@@ -298,6 +303,7 @@ double mpPrbl::getValueInMatrix(int r, int c) const {
     const std::vector<ColumnEdit>& edits = columnEdits[at(c)];
     for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
         if (e->row == r) return e->value;
+        if (e->row == kClearedColumn) return 0.0;
     }
     return origMatrix.getCoefficient(r, c);
 }
@@ -321,6 +327,25 @@ void mpPrbl::putValueInMatrix(int r, int c, double x) {
         roundToPrecision(workingDigits, &prepared);  // a value above 1e9 stays as it is
         matrix.modifyCoefficient(r, c, prepared, true);
     }
+}
+
+void mpPrbl::clearColumnInMatrix(int c) {
+    if (nrows == 0 || !insideMatrix(0, c, "clearColumnInMatrix")) return;
+    if (!matrix.isColOrdered()) {
+        // A plain row-ordered copy: only the rows that hold an element.
+        for (int r = 0; r < nrows; ++r)
+            if (matrix.getCoefficient(r, c) != 0.0) matrix.modifyCoefficient(r, c, 0.0);
+        return;
+    }
+    markColumnTouched(c);
+    if (workingTracked && workingLazy) {
+        // Earlier edits of the column no longer matter; the marker stands for
+        // them and for the original's elements.
+        std::vector<ColumnEdit>& edits = columnEdits[at(c)];
+        edits.clear();
+        edits.push_back({kClearedColumn, 0.0});
+    }
+    matrix.setColumnLength(c, 0);
 }
 
 void mpPrbl::roundMatrixToPrecision() {

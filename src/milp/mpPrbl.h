@@ -230,6 +230,10 @@ public:
     void copyOrigRhsValues(double* target) const;
     double getValueInMatrix(int r, int c) const;
     void putValueInMatrix(int r, int c, double x);
+    // Every coefficient of column c of the working copy becomes 0: the
+    // column's stored elements are dropped, whatever their number, so the
+    // cost does not grow with the rows of the matrix.
+    void clearColumnInMatrix(int c);
     double getObjCoefficient(int c) const;
     void setObjCoefficient(int c, double x);
     void copyObjCoefficients(double* target) const;
@@ -551,9 +555,10 @@ private:
     // of columnEdits (per column, in their order). Otherwise it holds the
     // working copy itself. Touched columns differ from the prepared original.
     struct ColumnEdit {
-        int row;
+        int row;  // kClearedColumn: every element before this edit is 0
         double value;
     };
+    static constexpr int kClearedColumn = -1;
     bool workingTracked = false;
     mutable bool workingLazy = false;
     std::uint64_t workingVersion = kNoVersion;

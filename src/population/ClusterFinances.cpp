@@ -18,7 +18,7 @@
 namespace {
 void printAssetsAndHerd(const agentF& household) {
     household.printAssets(-1);
-    if (household.getHerd().getNumUnits() > 0) household.getHerd().printHerd();
+    household.printHerd();
 }
 }  // namespace
 

@@ -1,11 +1,13 @@
 // Maps of the whole study area assembled from the sectors' landscapes, the
 // land-use and yield maps, the -A exports of a period or irrigation month,
 // and the land-use table per catchment.
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "milp/mpPrbl.h"
@@ -135,6 +137,65 @@ void region::exportSpatialContents(int flag, TimeHandler& calendar) {
 void region::updateIrrigationMapsOfAgents(int content, int month) {
     for (auto& list : table.betriebe)
         if (list) list->updateIrrigationMapByParcels(content, month);
+}
+
+void region::updateIrrigationMap(int month) {
+    if (irrigationMap.getRows() > 0) irrigationMap.setEmptyVal(0.0);
+    updateIrrigationMapsOfAgents(47, month);
+    createMapOfContentWithIndex(47, irrigationMap, month);
+}
+
+void region::exportAggregatedLandUse(std::FILE* file, int count, void* ids, void* areas) {
+    if (!cropGrowth) return;
+    MatrixDouble survey;
+    int firstColumn = -1;
+    cropGrowth->prepareFarmProducerSurvey(survey, firstColumn);
+    std::vector<double> sown(static_cast<std::size_t>(survey.getRows() * survey.getCols()), 0.0);
+    int agents = 0;
+    for (auto& list : table.betriebe)
+        if (list) agents += list->aggregateLandUse(0, sown, firstColumn);
+    if (getTestFlag(TestFlag::DebugLandUseYieldExchange)) std::printf("Exporting aggregate land-use decisions of %d farm agents\n", agents);
+
+    // Row k of the handler's table (LP column, crop activity id) sits at its
+    // column's offset from the table's first column.
+    const MatrixDouble& activities = cropGrowth->getTableLpColsAndActIDs();
+    const int rows = activities.getRows();
+    const auto areaOfRow = [&](int k) {
+        const int offset =
+            static_cast<int>(activities.getValue(k, 0)) - static_cast<int>(activities.getValue(0, 0));
+        if (offset < 0 || static_cast<std::size_t>(offset) >= sown.size())
+            fail("Error in <exportAggregatedLandUse>\nLP column[%d] outside the %d crop activities surveyed\n",
+                 static_cast<int>(activities.getValue(k, 0)), static_cast<int>(sown.size()));
+        return sown[static_cast<std::size_t>(offset)];
+    };
+    if (count > 0) {
+        const int expected = cropGrowth->getNumberOfSimilarityActivities();
+        if (expected != count)
+            fail("Error in <exportAggregatedLandUse>\nReceived %d crop activities, but expected %d\n", count, expected);
+        int* idOut = static_cast<int*>(ids);
+        double* areaOut = static_cast<double*>(areas);
+        for (int k = 0; k < rows && k < count; ++k) {
+            idOut[k] = static_cast<int>(activities.getValue(k, 1));
+            areaOut[k] = areaOfRow(k);
+        }
+        if (!getTestFlag(TestFlag::DebugLandUseYieldExchange)) return;
+    }
+    FileHandle own;
+    if (file == nullptr) {
+        const std::string name = fullTevraFilename(2, 22, 0, getCurrentPeriod(), -1, -1, -1, -1);
+        own.reset(std::fopen(name.c_str(), "w"));
+        if (!own) fail("Error when writing %s\n", name.c_str());
+        file = own.get();
+    }
+    const bool withColumns = getTestFlag(TestFlag::OutputHeaderLines);
+    if (withColumns) std::fprintf(file, "Note: Lp column only given when using -T82\nCropActID\tAreaSown\tLpColumn\n");
+    for (int k = 0; k < rows; ++k) {
+        const int id = static_cast<int>(activities.getValue(k, 1));
+        if (withColumns)
+            std::fprintf(file, "%d\t%f\t%d\n", id, areaOfRow(k), static_cast<int>(activities.getValue(k, 0)));
+        else
+            std::fprintf(file, "%d\t%f\n", id, areaOfRow(k));
+    }
 }
 
 void region::transferCropMixesToParcels(int content, int value) {

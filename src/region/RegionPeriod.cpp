@@ -103,10 +103,8 @@ void region::importYields(void* yields, int count, void* first, void* second, vo
                                            static_cast<const double*>(second), static_cast<const double*>(third));
 }
 
-// Maps, yields on the map, the monthly water step and the deficit outputs
-// of irrigation priority groups: nothing to do until the landscape and the
-// water model fill them in.
-void region::exportAggregatedLandUse(int, int, void*, void*) {}
+// The monthly water step and the deficit outputs of irrigation priority
+// groups: nothing to do until the water model fills them in.
 void region::resetLastYearIrrigation(TimeHandler&) {}
 void region::allocateIrrigationSpatially(TimeHandler&) {}
 void region::writeWaterBySectorFiles(TimeHandler&, const char*) {}

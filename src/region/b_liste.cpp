@@ -152,6 +152,11 @@ void b_liste::createAgentO(int catchment, int sector, int mapId) {
         world.milpTemplate = (*templates)[2][0].get();
     world.market = farmServices.market(0);
     const CropGrowthHandler* crops = farmServices.cropGrowth();
+    if (crops != nullptr) {
+        world.cropSoil = crops->getCropSoil();
+        world.cropWater = crops->getCropWater();
+        world.cropMorva = crops->getCropMorva();
+    }
     if (getCropgMdl() == 1 && crops != nullptr && crops->getCropSoil() != nullptr)
         world.yieldTableRows = crops->getCropSoil()->getNumberOfCropActivities();
     if (getCropgMdl() == 2 && crops != nullptr && crops->getCropWater() != nullptr) {
@@ -441,10 +446,43 @@ ObjectShadowValue b_liste::findNextUserOfInnovation(int network, int innovation)
         "Error in <b_liste::findNextUserOfInnovation>\nCannot retrieve pointer to 'objectIdsPerInnovation'");
 }
 
-// The agents' solution slices are not kept yet: nobody reports a value.
-int b_liste::aggregateLandUse(int, std::vector<double>&, int) {
+int b_liste::aggregateLandUse(int mode, std::vector<double>& quantities, int firstColumn) {
     cursor = Firstbetrieb;
-    return 0;
+    int reported = 0;
+    // Each agent writes its own slice, which is then added to the list's sum.
+    std::vector<double> slice(quantities.size(), 0.0);
+    const auto addSlice = [&]() {
+        for (std::size_t i = 0; i < quantities.size(); ++i) quantities[i] += slice[i];
+    };
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (a->getAgentType() == 1 && a->getActive() == 1) {
+            agentF* household = asFarmHousehold(a);
+            std::fill(slice.begin(), slice.end(), 0.0);
+            bool positive = false;
+            if (mode == 0) {
+                if (firstColumn < 0 ||
+                    static_cast<std::size_t>(firstColumn) + slice.size() > household->getColumnVectorLength())
+                    continue;
+                positive = household->writeSolutionIntoMatrix(slice, firstColumn);
+            } else if (mode == 1 && !slice.empty()) {
+                positive = household->writeIncomeIntoMatrix(slice);
+            }
+            addSlice();
+            if (positive) ++reported;
+        } else if (a->getAgentType() == 2 && mode == 0) {
+            const agentO* other = asOtherFarms(a);
+            bool positive = false;
+            for (std::size_t i = 0; i < quantities.size(); ++i) {
+                const int column = firstColumn + static_cast<int>(i);
+                if (column < 0 || column >= other->getNumberOfColumns()) continue;
+                const double v = other->getSolutionForActivity(column);
+                quantities[i] += v;
+                positive = positive || v > 0.0;
+            }
+            if (positive) ++reported;
+        }
+    }
+    return reported;
 }
 
 int b_liste::getNumberOfFarmHouseholdsInNetwork(int network) const {
@@ -566,7 +604,7 @@ void b_liste::updateLandUseMap() {
             other->allocateCropMix();
             if (toParcels) {
                 other->assignCropsToParcels();
-                other->addIrrigationOfParcelsToSectors(22);
+                other->writeParcelContentToSectorMap(22);
             }
         }
     }
@@ -615,13 +653,24 @@ void b_liste::setCropMixFlags(unsigned char flag) {
 
 // ------------------------------------------ set-up checks of the herds
 
-int b_liste::saveLivestockImageOfAgent(int FstID) { return getFarmHouseholdByFstID(FstID) != nullptr ? 0 : 1; }
+int b_liste::saveLivestockImageOfAgent(int FstID) {
+    agentF* farm = getFarmHouseholdByFstID(FstID);
+    if (farm == nullptr) return 1;
+    farm->writeLivestockImage();
+    return 0;
+}
 
-int b_liste::clearLivestockOfAgent(int FstID) { return getFarmHouseholdByFstID(FstID) != nullptr ? 0 : 1; }
+int b_liste::clearLivestockOfAgent(int FstID) {
+    agentF* farm = getFarmHouseholdByFstID(FstID);
+    if (farm == nullptr) return 1;
+    farm->deleteLivestock();
+    return 0;
+}
 
 int b_liste::restoreLivestockOfAgent(int FstID) {
-    if (getFarmHouseholdByFstID(FstID) == nullptr) return 1;
-    std::printf("agentF::restoreLivestockList not implemented yet\n");
+    agentF* farm = getFarmHouseholdByFstID(FstID);
+    if (farm == nullptr) return 1;
+    farm->restoreLivestockList();
     return 0;
 }
 

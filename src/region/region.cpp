@@ -25,6 +25,7 @@
 #include "population/s_liste.h"
 #include "region/Eucap2003Info.h"
 #include "region/GlobalPointers.h"
+#include "region/PerennialCropFigures.h"
 #include "region/b_liste.h"
 #include "region/classSectorReadInfoLine.h"
 #include "utilities/FileHelpers.h"
@@ -152,6 +153,12 @@ void region::initGlobalPointers() {
         return shared.markets.empty() || !shared.markets[0] ? 0 : shared.markets[0]->getNumRounds();
     };
     networkSetup.setNumPlotCapacityLayers = [](int n) { setNumberOfPlotCapacityLayers(n); };
+    // The segments price the perennials their households may plant from the
+    // run's perennial crops (none while the region holds no table).
+    auto perennials = std::make_shared<const PerennialCropFigures>(shared);
+    networkSetup.permanentCrops = [&shared, perennials]() -> const PermanentCropSource* {
+        return shared.permanentCrops ? perennials.get() : nullptr;
+    };
     for (int l = 0; l < getNwAnzahl(); ++l) table.networkLists.push_back(std::make_unique<s_liste>(l, networkSetup));
     PopulationSetup populationSetup = PopulationSetup::fromSettings();
     populationSetup.numLabourSpans = [&shared] {

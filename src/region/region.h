@@ -69,9 +69,11 @@ public:
     void saveLandUseTable(int mode);
     void exportPeriodMaps(TimeHandler& calendar);
     void updateLandUseMaps();
-    // The coupling arguments come from a coupled half-period, unchanged; the
-    // regular period passes 0 and null.
-    void exportAggregatedLandUse(int mode, int coupling, void* first, void* second);
+    // The farm agents' areas by crop activity: into the arrays of a coupled
+    // external model when count is above 0 (ids: int[count], areas:
+    // double[count]), and into the given file or, without one, the period's
+    // aggregate land-use file. The regular period passes none and 0.
+    void exportAggregatedLandUse(std::FILE* file, int count, void* ids, void* areas);
     void saveMapByContent(TimeHandler& calendar);
     void resetLastYearIrrigation(TimeHandler& calendar);
     void allocateIrrigationSpatially(TimeHandler& calendar);
@@ -92,6 +94,10 @@ public:
     // flag 0 (monthly), every other export with flag 1 (per period).
     void exportSpatialContents(int flag, TimeHandler& calendar);
     void updateIrrigationMapsOfAgents(int content, int month);
+    // The irrigation map (content 47) of an irrigation month, cleared and
+    // filled from the agents' plots.
+    void updateIrrigationMap(int month);
+    const Raster2D& getIrrigationMap() const { return irrigationMap; }
     void transferCropMixesToParcels(int content, int value);
     void processReceivedDataInCropMixes(int content, int value);
     void saveIpgDeficits();

@@ -38,6 +38,14 @@ public:
     double getValueInCell(int row, int column, int content) const override {
         return owner.getLandscapeValue(row, column, content);
     }
+    int getSectorGisId() const override { return owner.getGisId(); }
+    const MatrixDouble* getIrrigationWaterDemands() const override { return &owner.getIrrigationWaterDemands(); }
+    const MatrixDouble* getEffectivePrecipitationMatrix() const override {
+        return &owner.getEffectivePrecipitationMatrix();
+    }
+    const MatrixDouble* getGrossWaterDemandMatrix() const override { return &owner.getPotentialETrMatrix(); }
+    const MatrixDouble* getFloodFactorMatrix() const override { return &owner.getFloodFactorMatrix(); }
+    double getIrrigationMethodValue(int method) const override { return owner.getIrrigationMethodValue(method); }
     agent* getAgentByID(int AgentID) override { return agents.getAgentByID(AgentID); }
     agent* searchAgent(int agentMapID, int catchmentIdx, int sectorIdx) override {
         return agents.searchAgent(agentMapID, catchmentIdx, sectorIdx);
@@ -120,6 +128,7 @@ void sector::initializeAgentsAfterCreation(b_liste& list) {
         if (a->getAgentType() == 2) {
             auto* other = dynamic_cast<agentO*>(a);
             if (other == nullptr) castFailed("agentO");
+            other->setSectorLinks(agentLinks.get());
             if (nruModel)
                 other->initializeNRUs();
             else if (soilIndex)

@@ -44,7 +44,7 @@ TEST_F(LandMarketFileTest, DefaultsWithoutAFile) {
     EXPECT_DOUBLE_EQ(getRentPriceCoeff(), 0.5);
     EXPECT_DOUBLE_EQ(getBidPriceCoeff(), 0.5);
     EXPECT_DOUBLE_EQ(getMinBidRelative(), -1.0);
-    EXPECT_DOUBLE_EQ(getStandardLandRent(0), -1.0);
+    EXPECT_DOUBLE_EQ(getStandardLandRent(0), 0.0);
     EXPECT_EQ(setLoopsRentIn(7), 7);
     EXPECT_EQ(getLoopsRentIn(), 7);
 }

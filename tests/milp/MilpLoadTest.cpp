@@ -495,3 +495,79 @@ TEST_F(MilpLoadTest, PreLoadedProblemIsDumpedWhenMilpsAreSaved) {
     p->writeSolverProblemToFile(testDir() + "/bare.txt", 0);
     EXPECT_NE(readFile(testDir() + "/bare.txt").find("\n\t1\n\t0\n\n"), std::string::npos);
 }
+
+// Clearing a column drops its stored elements; the working copy and the
+// prepared arrays must be those of writing 0 into every row of the column,
+// whatever the column held before (original elements, edits, an earlier
+// clear) and whatever comes after (new coefficients, a reset for the next
+// agent, a full read of the working matrix).
+TEST_F(MilpLoadTest, ClearingAColumnGivesWhatWritingZeroIntoEveryRowGives) {
+    std::mt19937 gen(23);
+    std::uniform_real_distribution<double> value(-1000.0, 1000.0);
+    std::uniform_int_distribution<int> pick(0, 9);
+    const int nr = 10, nc = 7;
+    const std::vector<Row> rows = randomRows(gen, nr, {0, 7.123456789, 1e31}, 2, 1.0);
+    std::vector<std::vector<double>> m(nr, std::vector<double>(nc, 0.0));
+    for (auto& row : m)
+        for (double& v : row) v = pick(gen) < 5 ? 0.0 : pick(gen) < 8 ? value(gen) : 5e-7;
+    std::vector<double> objective(nc);
+    for (double& v : objective) v = value(gen);
+    const std::string file = kind3File(rows, m, objective);
+    auto cleared = read(file);
+    auto zeroed = read(file);
+
+    using Edit = std::function<void(mpPrbl&)>;
+    struct Step {
+        const char* name;
+        Edit before;  // the same on both
+        std::vector<int> columns;
+        Edit after;  // the same on both
+        bool readWholeMatrixFirst;
+    };
+    const Step steps[] = {
+        {"columns as the original has them", nullptr, {0, 3}, nullptr, false},
+        {"edited columns, new coefficients after the clear",
+         [](mpPrbl& p) {
+             p.putValueInMatrix(2, 1, 4.5);
+             p.putValueInMatrix(9, 1, -1.25);
+         },
+         {1, 1},
+         [](mpPrbl& p) {
+             p.putValueInMatrix(5, 1, 3.0);
+             p.putValueInMatrix(0, 1, 1e-7);
+         },
+         false},
+        {"a working matrix read in full before the clear",
+         [](mpPrbl& p) { p.putValueInMatrix(4, 6, 2.0); }, {6, 2}, [](mpPrbl& p) { p.putValueInMatrix(1, 2, 8.0); },
+         true},
+        {"the next agent sees the original again", nullptr, {}, nullptr, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (mpPrbl* p : {cleared.get(), zeroed.get()}) {
+            p->resetToOrigMatrix();
+            if (step.before) step.before(*p);
+            if (step.readWholeMatrixFirst) p->getWorkingMatrix();
+            for (int c : step.columns) {
+                if (p == cleared.get())
+                    p->clearColumnInMatrix(c);
+                else
+                    for (int r = 0; r < nr; ++r) p->putValueInMatrix(r, c, 0.0);
+            }
+            if (step.after) step.after(*p);
+        }
+        for (int c : step.columns) {
+            if (step.after == nullptr) {
+                for (int r = 0; r < nr; ++r) EXPECT_EQ(cleared->getValueInMatrix(r, c), 0.0);
+            }
+        }
+        for (int r = 0; r < nr; ++r)
+            for (int c = 0; c < nc; ++c) ASSERT_EQ(cleared->getValueInMatrix(r, c), zeroed->getValueInMatrix(r, c));
+        cleared->copyModel(2, 0, 0, 1, "x");
+        zeroed->copyModel(2, 0, 0, 1, "x");
+        EXPECT_EQ(preparedBits(*cleared), preparedBits(*zeroed));
+    }
+    // A column outside the matrix is ignored.
+    cleared->clearColumnInMatrix(nc);
+    cleared->clearColumnInMatrix(-1);
+}

@@ -2,6 +2,7 @@
 // cursor, removal, network counts, black- and whitelists and the listings.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <utility>
@@ -370,3 +371,34 @@ TEST_F(AgentListTest, DeletingAllAgentsTracesEachUnderTestFlag50) {
 }
 
 }  // namespace
+
+// The set-up's herd-image check through the list: the household is found by
+// its farmstead, its herd written, emptied and read back with the same
+// animals; a farmstead of no household of the list answers 1.
+TEST_F(AgentListTest, HerdImageOfAHouseholdIsSavedClearedAndRestored) {
+    std::filesystem::create_directories(dir / "run" / "out" / "image");
+    household(0, 10);
+    household(0, 11);
+    agentF* farm = list->getFarmHouseholdByFstID(10);
+    farm->addLivestockUnit(3, 4);
+    farm->addLivestockUnit(3, 1);
+    farm->addLivestockUnit(5, 0);
+    auto herdOf = [](const agentF& f) {
+        std::vector<std::vector<int>> units;
+        for (const livestck* u = f.getHerd().getFirstUnit(); u != nullptr; u = u->getNext())
+            units.push_back({u->getUnitId(), u->getType(), u->getAge()});
+        return units;
+    };
+    const auto before = herdOf(*farm);
+
+    EXPECT_EQ(list->saveLivestockImageOfAgent(10), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "run" / "out" / "image" / "s1_Agent10_LivestockList.img"));
+    EXPECT_EQ(list->clearLivestockOfAgent(10), 0);
+    EXPECT_EQ(farm->getHerd().getNumUnits(), 0);
+    EXPECT_EQ(list->restoreLivestockOfAgent(10), 0);
+    EXPECT_EQ(herdOf(*farm), before);
+
+    for (int answer : {list->saveLivestockImageOfAgent(99), list->clearLivestockOfAgent(99),
+                       list->restoreLivestockOfAgent(99)})
+        EXPECT_EQ(answer, 1);
+}

@@ -1,10 +1,9 @@
 // Assets that occupy capacity on plots, spread over the household's plots
-// with free capacity, and the animals of the household's herd.
+// with free capacity.
 #include <string>
 
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
-#include "households/lsfarm.h"
 #include "landscape/tevraPlotCell.h"
 
 void agentF::placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self, double i,

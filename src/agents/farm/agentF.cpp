@@ -12,6 +12,7 @@
 #include "control/RandomNumbers.h"
 #include "crops/CropGrowthHandler.h"
 #include "households/lsfarm.h"
+#include "crops/CropMorva.h"
 #include "landscape/tevraPlotCell.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
@@ -98,10 +99,15 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
     if (!erw_preise.empty()) erw_preise[0] = -1.0;
 
     const int cropg = getCropgMdl();
-    if (cropg == 1) {
+    if (cropg == 1 || cropg == 3) {
+        // One row per crop activity of the soil model, or per crop entry
+        // (position within an NRU) of the external model.
         const CropGrowthHandler* crops = services.cropGrowth();
-        const CropSoil* soil = crops != nullptr ? crops->getCropSoil() : nullptr;
-        const int n = soil != nullptr ? soil->getNumberOfCropActivities() : 0;
+        const CropSoil* soil = crops != nullptr && cropg == 1 ? crops->getCropSoil() : nullptr;
+        const CropMorva* external = crops != nullptr && cropg == 3 ? crops->getCropMorva() : nullptr;
+        const int n = soil != nullptr       ? soil->getNumberOfCropActivities()
+                      : external != nullptr ? std::max(external->getMaxCropActivitiesPerSoilType(), 0)
+                                            : 0;
         const std::vector<std::pair<double, double>> unknown(static_cast<std::size_t>(std::max(getNumberNru(), 0)),
                                                              {-1.0, -1.0});
         expYlds.assign(static_cast<std::size_t>(n), unknown);

@@ -38,6 +38,8 @@ class CropSoil;
 class CropWater;
 class CropMorva;
 class s_liste;
+class AgentUserAssociation;
+class IrrigationMethodSector;
 
 // What a farm household reports about one object it owns: its farmstead
 // number (-1 when no owner was found), the row activity of the object's MILP
@@ -224,7 +226,21 @@ public:
         return month >= 0 && static_cast<std::size_t>(month) < N_i.size() ? N_i[static_cast<std::size_t>(month)] : 0.0;
     }
 
-    // ---- Assets placed on plots and the herd (AssetPlacement.cpp) --------
+    // ---- Herd (agentFHerd.cpp) ---------------------------------------------
+    void addLivestockUnit(int lsID, int age) { herd.addUnit(lsID, age); }
+    void updateAgeOfHerd() { herd.updateAge(); }
+    void printHerd() const { herd.printHerd(); }
+    // Offspring join the herd, the herd ages, and each newborn animal becomes
+    // an inventory entry.
+    void addHerdOffspringToInventory();
+    // The herd image: written, the herd emptied, and the herd read back.
+    void writeLivestockImage() const { herd.writeImage(FarmsteadID); }
+    void deleteLivestock() { herd.deleteAllUnits(); }
+    void restoreLivestockList();
+    ls_list& getHerd() { return herd; }
+    const ls_list& getHerd() const { return herd; }
+
+    // ---- Assets placed on plots (AssetPlacement.cpp) ----------------------
     // Spreads n units of an asset over the household's plots with free
     // capacity in `layer`, one inventory entry per plot.
     virtual void placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self,
@@ -410,6 +426,58 @@ private:
     // ==== end of crop mixes =================================================
 
 public:
+    // ==== Harvested yields, production after harvest and the crop-water
+    // values of a month (agentFYields.cpp, agentFHarvestProduction.cpp,
+    // agentFCropMixValues.cpp) =================================================
+    // The harvest step of the crop model in use (CROPG_MDL 1, 2 or 3); the
+    // two files receive the yield table before and after the estimate of
+    // crops not grown (test flag 7), or are null.
+    void makePlantYields();
+    void computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after);
+    void computeCropMorvaYields(std::FILE* before, std::FILE* after);
+    void makeCropWaterYields(std::FILE* before, std::FILE* after);
+    void computeCropWaterProduction();
+    // The planned outputs of the crop-water crops set to 0 before harvest.
+    void setOutputOfAllCropsToZero();
+    void interpretCropMixTemps(int content);
+    void interpretDataRetrieved(int content, const std::vector<double>& values);
+    // The plant-share weighted water of the month over the crop-water rows
+    // (cropWaterReference).
+    double sumCropWaterValuesOverClasses(const IrrigationMethodSector& methods);
+    // Crop-water data of the period: one row per crop-water activity of the
+    // plan (19 columns), and the monthly tables beside it.
+    MatrixDouble& getCropWaterData() { return cropWaterData; }
+    MatrixDouble& getMonthlyKr() { return monthlyKr; }
+    MatrixDouble& getWaterSuppliedPerActivity() { return waterSuppliedPerActivity; }
+    MatrixDouble& getIpgSupplyShare() { return ipgSupplyShare; }
+    double getCropWaterTotal() const { return cropWaterTotal; }
+    void setCropWaterTotal(double x) { cropWaterTotal = x; }
+    double getCropWaterReference() const { return cropWaterReference; }
+    const std::vector<double>& getActualCropWaterYields() const { return actCropWaterYields; }
+    void setActualCropWaterYields(std::vector<double> yields) { actCropWaterYields = std::move(yields); }
+    double getActualYieldCoefficient(int k, int& row, int& col) const {
+        row = idxR.at(static_cast<std::size_t>(k));
+        col = idxC.at(static_cast<std::size_t>(k));
+        return matEls.at(static_cast<std::size_t>(k));
+    }
+    // Yield-table files of test flag 7 and the crop-water outputs (written
+    // with the result tables and the water outputs).
+    virtual void writeAllCropWaterDataToFile();
+    virtual void appendCropWaterYields();
+
+private:
+    // The actual yield table of the crop model in use, sized when it is not.
+    void ensureActualYieldTables();
+    std::vector<double> actCropWaterYields;
+    MatrixDouble cropWaterData;
+    MatrixDouble monthlyKr;
+    MatrixDouble waterSuppliedPerActivity;
+    MatrixDouble ipgSupplyShare;
+    double cropWaterTotal = -1.0;
+    double cropWaterReference = -1.0;
+    // ==== end of harvested yields ===========================================
+
+public:
 
     // ==== Decision model: stages, template queries, attributes, marketing
     // and consumption data, activity queries ================================
@@ -527,7 +595,6 @@ public:
     virtual void copySolutionToProducerOrganization(MatrixDouble& matrix) const;
     virtual double getIncomeOfHousehold() const { return Income; }
     void setIncomeOfHousehold(double x) { Income = x; }
-    virtual void restoreLivestockList() const;
     // ==== end of the decision model block =================================
 
     // ==== Decision model: the household's MILP vectors, objective row,
@@ -548,6 +615,7 @@ public:
     // Expected yields and water demands into the working copy.
     virtual void copyExpectedYieldsIntoMILP();
     virtual void copyExpectedWaterDemandsIntoMILP();
+    void copyExpectedExternalYieldsIntoMILP();
     void setExpectedPrice(int commodity, double price) { erw_preise.at(static_cast<std::size_t>(commodity)) = price; }
     void setExpectedYield(int activity, int nru, double yield, double stover) {
         expYlds.at(static_cast<std::size_t>(activity)).at(static_cast<std::size_t>(nru)) = {yield, stover};
@@ -578,6 +646,36 @@ public:
     virtual void updateRHSOwnedPlots();
     virtual void clearRHSOwnedPlots();
     virtual void copyCoeffVoluntaryExit();
+    // Renting owned land out, plot capacities, land by remaining rental
+    // years and the capitalised value of own land and water
+    // (agentFOwnedLandRows.cpp).
+    virtual void copyCoeffActRentOutOwnedPlots();
+    virtual void updateRHSPlotCapacityConstraints();
+    virtual void updateRHSRemDurationConstraints();
+    virtual double estimateValueOfOwnLandAndWater();
+    // Disinvestment activities of the assets (agentFDisinvestment.cpp): the
+    // map from LP column to inventory entry, the activities' coefficients
+    // (cash-flow pairs appended to the list) and the booking of the sales
+    // the plan chose (returns the net proceeds).
+    virtual void copyCoeffDisinvestmentMILP();
+    virtual void copyDisinvestmentCoefficients(std::vector<flowEntry>& cashFlowPairs);
+    virtual double implementDisinvestments();
+    const std::map<int, int>& getDisinvestmentActivities() const { return disinvestmentActivities; }
+
+    // ==== Plantations and herd in the copy modes ============================
+    // (agentFPerennialCopy.cpp, agentFLivestockCopy.cpp)
+    // Investment soil right-hand sides and the perennial crops the segment
+    // offers (investment mode, with the permanent-crop model).
+    void copyInvPCropsRHS();
+    // Plantations of the permanent-crop table: remaining-life columns in the
+    // investment problem, the current year's in the production problem.
+    void copyPlantations(bool investmentMode);
+    // Livestock: animals bought at purchase age (investment object `o`),
+    // the herd's expected coefficients (investment mode), and its actual and
+    // expected coefficients and right-hand sides (production mode).
+    void copyPurchasedLivestock(const investmentObject& o, double equity, double equityInterest, double annual);
+    void copyHerdInvMode();
+    void copyHerdPrdMode();
     // ==== end of the copy-mode block =======================================
 
     // ==== Year end: income statement, farm exit, result tables, herd and
@@ -590,7 +688,6 @@ public:
     virtual void makeIncomeStatement();
     virtual void computeTotalGrossMargin(int writeFlag, std::FILE* file);
     virtual double computeWithdrawalsForConsumption();
-    virtual double estimateValueOfOwnLandAndWater();
     // Farm exit: one plot given up for liquidity, the relative factor payment
     // (1: the farm leaves), every plot handed back.
     virtual double redeployAllAssets(const PlotWaterRights* rights);
@@ -617,11 +714,6 @@ public:
     virtual void removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales);
     virtual void updateAgeOfHerdAndHH(std::FILE* events);
     virtual int updateHousehold(std::FILE* events);
-    // Offspring join the herd, the herd ages, and each newborn animal becomes
-    // an inventory entry.
-    virtual void addHerdOffspringToInventory();
-    virtual void addLivestockUnit(int lsID, int age) { herd.addUnit(lsID, age); }
-    const ls_list& getHerd() const { return herd; }
     double getCashflow() const { return Cashflow; }
     double getIncome() const { return Income; }
     double getPaymentToLand() const { return PaymentToLand; }
@@ -653,7 +745,6 @@ public:
     const std::vector<std::pair<std::pair<int, int>, PlotWaterRights>>& getWaterRightsOfPlots() const {
         return waterRightsOfPlots;
     }
-    void setActualCropWaterYields(std::vector<double> yields) { actCropWaterYields = std::move(yields); }
     void setShadowPrice(int row, double x) { shadowPrice.at(static_cast<std::size_t>(row)) = x; }
     void setLastLpSolved(int x) { LastLpSolved = x; }
 
@@ -671,7 +762,6 @@ private:
     void writeIdentityBlockB(std::FILE* file, int lastIndex) const;
     const s_liste* network() const;
     std::vector<std::pair<std::pair<int, int>, PlotWaterRights>> waterRightsOfPlots;
-    std::vector<double> actCropWaterYields;
 
 public:
     // ==== end of the year-end block ========================================
@@ -869,4 +959,18 @@ private:
     // The closing steps common to both copy modes: income balance,
     // attributes, expected yields and water demands.
     void copyAttributesYieldsAndWater();
+    // Whether any object of the catalogue has disinvestment activities.
+    bool networkHasDisinvestActivities() const;
+    // The user association of the household's sector; stops the run when
+    // there is none.
+    const AgentUserAssociation& userAssociationOfSector() const;
+    // The payment stream of one disinvestment's saved interest, reused.
+    MatrixDouble disinvestmentStream;
+    // Expected yield of an LP column under the crop model; -1 while the
+    // soil-nutrient or external model has no expectation. A column without
+    // crop activity stops the run (the message names an offered crop's
+    // column in its own words).
+    double expectedYieldOfColumn(int column, bool offeredCrop) const;
+    // A perennial labour or machinery capacity row; -1 stops the run.
+    int perennialCapacityRow(int firstRow, const char* kind) const;
 };

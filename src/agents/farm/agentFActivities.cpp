@@ -78,6 +78,3 @@ void agentF::copySolutionToProducerOrganization(MatrixDouble& matrix) const {
     }
 }
 
-void agentF::restoreLivestockList() const {
-    std::cout << "agentF::restoreLivestockList not implemented yet" << std::endl;
-}

@@ -121,22 +121,3 @@ void agentF::updateAgeOfHerdAndHH(std::FILE* events) {
     }
     household.updateAgeGroups(PopulationID, marketAccess);
 }
-
-void agentF::addHerdOffspringToInventory() {
-    const lsfarm* types = services.livestockTypes();
-    const int numTypes = types != nullptr ? types->getNumTypes() : 0;
-    MatrixDouble offspring;
-    if (numTypes > 0) {
-        offspring.allocate(numTypes, 2);
-        offspring.fill(0.0);
-        for (int t = 0; t < numTypes; ++t) offspring.setValue(t, 0, types->getLsIdOfType(t));
-    }
-    herd.updateOffspring(offspring);
-    herd.updateAge();
-    for (int t = 0; t < offspring.rows(); ++t) {
-        const int lsID = static_cast<int>(offspring.getValue(t, 0));
-        const int born = static_cast<int>(offspring.getValue(t, 1));
-        for (int k = 0; k < born; ++k) addAssetToInventory("x", lsID, 0, -1, -1, 0.0, 1.0, 1.0, 0.0, 0.0, 0, -1);
-    }
-    if (getTestFlag(TestFlag::Livestock)) printAssets(-1);
-}

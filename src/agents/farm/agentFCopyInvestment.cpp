@@ -79,9 +79,8 @@ int agentF::copyLPdataInvMode(int integerSets) {
     mpPrbl& t = milpTemplate();
     investmentAnnuities.clear();
 
-    // Permanent crops (investment soil rows, available crops) and existing
-    // plantations are written here once the perennial model reaches the
-    // copy modes.
+    if (getPermcMdl() == 1) copyInvPCropsRHS();
+    copyPlantations(true);
 
     const int nncols = t.getNumNonZeroCols();
     const int nrows = t.getNumRows();
@@ -136,9 +135,10 @@ int agentF::copyLPdataInvMode(int integerSets) {
                                 "'investmatrix' and 'NNCOLS'[%d] in 'bdata.dat'\n",
                                 getAgentID(), getCatchmentID(), o.objectID, nncols);
             }
-            // Livestock bought at purchase age gets its coefficients from the
-            // herd model once it reaches the copy modes.
-            if (getLivstMdl() == 1 && isLivestock(o.objectID)) continue;
+            if (getLivstMdl() == 1 && isLivestock(o.objectID)) {
+                copyPurchasedLivestock(o, equity, equityInterest, annual);
+                continue;
+            }
 
             const double capacity = (specl == 4 && o.type == 2) ? 1.0 : o.RhsValue;
             t.putValueInMatrix(o.LpCapacity, o.LpActivity, -capacity);
@@ -151,11 +151,11 @@ int agentF::copyLPdataInvMode(int integerSets) {
         }
     }
 
-    // The existing herd's expected coefficients come here with the herd model.
+    if (herd.getNumUnits() > 0) copyHerdInvMode();
 
     if (specl == 4) setSymbolicObjectsInLP();
 
-    // Disinvestment activities of the household's assets come here.
+    if (networkHasDisinvestActivities()) copyDisinvestmentCoefficients(investmentAnnuities);
 
     const int groups = household.getNumLabGrps();
     const int labourRows = household.getNumLabRows();
@@ -203,7 +203,7 @@ int agentF::copyLPdataInvMode(int integerSets) {
     copyExpectedYieldsIntoMILP();
     if (getWithIrrigation() != 0 && getTestFlag(TestFlag::ExogenousLandUse) == 0) copyExpectedWaterDemandsIntoMILP();
 
-    // Rent-out of owned plots comes here with the user association's rents.
+    if (population != nullptr && population->getLpIndexFirstActOwnedPlots() >= 0) copyCoeffActRentOutOwnedPlots();
     if (population != nullptr && population->getActVoluntaryExit() >= 0) copyCoeffVoluntaryExit();
     return integerSets;
 }

@@ -19,13 +19,11 @@ int agentF::copyLPdataPrdMode(int integerSets) {
     copyCommonLPdata();
     mpPrbl& t = milpTemplate();
 
-    // The current year's plantation columns are written here once the
-    // perennial model reaches the copy modes.
+    copyPlantations(false);
 
     if (getSpeclMdl() == 4) setSymbolicObjectsInLP();
 
-    // The herd's actual and expected coefficients and right-hand sides come
-    // here with the herd model.
+    if (getLivstMdl() == 1 && herd.getNumUnits() > 0) copyHerdPrdMode();
 
     if (t.getFixLabor() == 1) {
         if (t.getLabSpans() > 1) {

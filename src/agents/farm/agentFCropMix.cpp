@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "agents/shared/CropMixPlanting.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
@@ -197,12 +198,7 @@ bool agentF::findNruOfLpColumn(int column, int& crop, int& nru) const {
 }
 
 void agentF::makeCropMixFromProductionSolution() {
-    struct Selected {
-        int activity, key, column;
-        double area;
-        int priority;
-    };
-    std::vector<Selected> selected;
+    std::vector<SelectedCropColumn> selected;
     std::vector<int> count(static_cast<std::size_t>(numberCropMix), 0);
 
     const mpPrbl* t = farmTemplate();
@@ -226,23 +222,7 @@ void agentF::makeCropMixFromProductionSolution() {
         return;
     }
 
-    for (int j = 0; j < numberCropMix; ++j) {
-        const int n = count[static_cast<std::size_t>(j)];
-        if (n <= 0) continue;
-        crpMixClass& mix = *cropMixAgent[static_cast<std::size_t>(j)];
-        mix.allocate(n);
-        int filled = 0;
-        for (const Selected& s : selected) {
-            if (filled == n) break;
-            if (s.key != mix.getSoilType()) continue;
-            mix.setCropActivity(filled, s.activity);
-            mix.setLpColumn(filled, s.column);
-            mix.setArea(filled, s.area);
-            mix.setRemainingArea(filled, s.area);
-            mix.setPriority(filled, s.priority);
-            ++filled;
-        }
-    }
+    fillCropMixesFromSelection(cropMixAgent, selected, count);
 
     if (getTestFlag(TestFlag::CropMixCorrection) || isMilpToSave(FarmsteadID)) {
         writeCropMixesToFile(cropMixTestFile("AgentCropMix.tst"));
@@ -250,24 +230,13 @@ void agentF::makeCropMixFromProductionSolution() {
     }
 
     if (getCouplingOn() == 0) return;
-    const double plotSize = getPlotSize();
-    for (int k = 0; k < numberCropMix; ++k) {
-        crpMixClass& mix = *cropMixAgent[static_cast<std::size_t>(k)];
-        if (mix.getNumberOfActivities() == 0) continue;
-        double areaBefore = 0.0;
-        double areaAfter = 0.0;
-        for (int i = 0; i < mix.getNumberOfActivities(); ++i) {
-            areaBefore += mix.getArea(i);
-            const double rounded = roundDownToMultiple(mix.getArea(i), plotSize);
-            if (!getTestFlag(TestFlag::IgnoreSubPixelCrops)) setSolutionValue(mix.getLpColumn(i), rounded);
-            mix.setArea(i, rounded);
-            mix.setRemainingArea(i, rounded);
-            areaAfter += rounded;
-        }
-        const double loss = areaBefore - areaAfter;
-        if (loss >= plotSize - 1e-6) putRoundingLossToFallow(mix.getSoilType(), k, loss);
-        reportRoundingLoss(mix.getSoilType(), k, areaBefore);
-    }
+    roundCropMixesToWholePlots(
+        cropMixAgent, getPlotSize(),
+        [this](int column, double area) {
+            if (!getTestFlag(TestFlag::IgnoreSubPixelCrops)) setSolutionValue(column, area);
+        },
+        [this](int key, int k, double loss) { putRoundingLossToFallow(key, k, loss); },
+        [this](int key, int k, double areaBefore) { reportRoundingLoss(key, k, areaBefore); });
     if ((getDbgInfos() > 0 && isMilpToSave(FarmsteadID)) || getSaveAllMilps())
         writeSolutionToFile(formatText("%s/out/test/%s_%d_%d_Production%dMIP_Clean.pri", getOUTDIR(),
                                        getSimulationName(), getCurrentPeriod(), FarmsteadID, milpFileNumber));
@@ -284,39 +253,18 @@ void agentF::putRoundingLossToFallow(int key, int k, double loss) {
     }
     const int c = getLpColumnOfZeroLaborActivity(key);
     if (c < 0) return;
-    crpMixClass& mix = *cropMixAgent.at(static_cast<std::size_t>(k));
-    const double plotSize = getPlotSize();
-    int entry = -1;
-    for (int i = 0; i < mix.getNumberOfActivities() && entry < 0; ++i)
-        if (mix.getLpColumn(i) == c) entry = i;
-    if (entry >= 0) {
-        const double area = roundDownToMultiple(mix.getArea(entry) + loss, plotSize);
-        mix.setArea(entry, area);
-        mix.setRemainingArea(entry, area);
-    } else {
-        mix.addCropActivity(getActivityIdOfZeroLaborActivity(key), c, getPriorityOfZeroLaborActivity(key),
-                            roundDownToMultiple(loss, plotSize));
-        entry = mix.getNumberOfActivities() - 1;
-    }
-    if (!getTestFlag(TestFlag::IgnoreSubPixelCrops)) setSolutionValue(c, mix.getArea(entry));
+    const double area = addLossToFallowEntry(
+        *cropMixAgent.at(static_cast<std::size_t>(k)), c, loss, getPlotSize(),
+        {[this, key] { return getActivityIdOfZeroLaborActivity(key); },
+         [this, key] { return getPriorityOfZeroLaborActivity(key); }});
+    if (!getTestFlag(TestFlag::IgnoreSubPixelCrops)) setSolutionValue(c, area);
 }
 
 void agentF::reportRoundingLoss(int key, int k, double areaBefore) {
-    const crpMixClass& mix = *cropMixAgent.at(static_cast<std::size_t>(k));
-    double sum = 0.0;
-    for (int i = 0; i < mix.getNumberOfActivities(); ++i) sum += mix.getArea(i);
-    const double rest = areaBefore - sum;
-    if (std::fabs(rest) < 1e-6) {
-        if (getTestFlag(TestFlag::CropMixCorrection)) {
-            setErrorMessage("Info: Agent[%d] without any rounding errors in soil[%d]\n", FarmsteadID, key);
-            logMessage();
-        }
-    } else if (rest >= getPlotSize() - 1e-6) {
-        putRoundingLossToFallow(key, k, rest);
-    } else if (getTestFlag(TestFlag::CropMixCorrection)) {
-        setErrorMessage("Info: Agent[%d] only minor loss of %f ha in soil[%d]\n", FarmsteadID, rest, key);
-        logMessage();
-    }
+    checkRoundingLossOfCropMix(*cropMixAgent.at(static_cast<std::size_t>(k)), key, k, areaBefore, getPlotSize(),
+                               FarmsteadID, [this](int key2, int k2, double loss) {
+                                   putRoundingLossToFallow(key2, k2, loss);
+                               });
 }
 
 std::string agentF::cropMixTestFile(const char* suffix) const {

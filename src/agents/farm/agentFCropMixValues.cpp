@@ -1,35 +1,51 @@
 // Values by content type that pass between the farm household's crop
 // activities, its plots and the maps: monthly irrigation values per crop
-// activity onto the plots, and values read from the plots (yields) back
-// into the household's yield tables.
+// activity onto the plots (the share of its priority group's demand met,
+// content 46, and the irrigation height, content 47), values read from the
+// plots (yields, content 100, or content 46) back into the household's
+// yield tables, and the month's plant-share weighted water of its crop-water
+// rows.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "crops/CropWater.h"
+#include "landscape/SectorLinks.h"
+#include "utilities/TimeHandler.h"
+#include "water/IrrigationMethod.h"
 
 void agentF::clearCropMixTemps() {
     for (auto& mix : cropMixAgent) mix->clearTemp();
 }
 
-double agentF::getActivityValueByContent(int content, int /*activity*/, int priority, int /*month*/) const {
-    if (content != 46 && content != 47) {
-        fail("Error in <assignToCropMixClassTemp_ByContentType>\n");
-    }
-    // Entries without irrigation priority group receive no water.
-    if (priority == -1) return 0.0;
-    fail(
-        "Error in <assignToCropMixClassTemp_ByContentType>\nagent[%d] holds no irrigation shares of priority group "
-        "[%d] in this build\n",
-        FarmsteadID, priority);
+double agentF::getActivityValueByContent(int content, int activity, int priority, int month) const {
+    if (content != 46 && content != 47) fail("Error in <assignToCropMixClassTemp_ByContentType>\n");
+    const auto shareOfGroup = [&]() { return ipgSupplyShare.getValue(priority, month); };
+    if (content == 46) return priority == -1 ? 0.0 : shareOfGroup();
+    const MatrixDouble* demand = parcelList.getSectorLinks().getGrossWaterDemandMatrix();
+    if (demand == nullptr) fail("Error: agent[%d] without the crop-water climate of its sector\n", FarmsteadID);
+    double v = demand->getValue(activity, month) * settings().IRRIGFACTOR(2);
+    const double share = priority == -1 ? 0.0 : shareOfGroup();
+    if (share != -1.0) v *= share;
+    return v < 1e-6 ? 0.0 : v;
 }
 
 void agentF::assignToCropMixClassTemp_ByContentType(int content, int month) {
     clearCropMixTemps();
-    for (auto& mix : cropMixAgent)
-        for (int j = 0; j < mix->getNumberOfActivities(); ++j)
-            mix->setValueInTemp_withCropIndex(
-                content, j, getActivityValueByContent(content, mix->getCropActivity(j), mix->getPriority(j), month));
+    for (int i = 0; i < static_cast<int>(cropMixAgent.size()); ++i) {
+        crpMixClass& mix = *cropMixAgent[static_cast<std::size_t>(i)];
+        for (int j = 0; j < mix.getNumberOfActivities(); ++j) {
+            const int activity = mix.getCropActivity(j);
+            mix.setValueInTemp_withCropIndex(content, j,
+                                             getActivityValueByContent(content, activity, mix.getPriority(j), month));
+            // The crop mixes are those of the crop-water model: one per soil type.
+            if (cropWaterModel().getSoilTypeOfActivity(activity) != i)
+                fail("Error in <assignToCropMixClassTemp_ByContentType>\n");
+        }
+    }
 }
 
 void agentF::transferCropMixToParcels(int content, int month) {
@@ -45,14 +61,21 @@ void agentF::readContentIntoCropMixes(int content) {
 }
 
 void agentF::processReceivedDataInCropMixes(int content) {
-    if (content != 100) {
+    if (content != 46 && content != 100)
         fail("Error agent[%d] in <processReceivedDataInCropMixes>\nProcessing of '%s' not yet implemented\n",
-                        FarmsteadID, getContentName(content).c_str());
-    }
+             FarmsteadID, getContentName(content).c_str());
     for (const auto& mix : cropMixAgent)
         for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
             if (mix->getArea(j) < 1e-6) continue;
             const double v = mix->getValueFromTemp_withCropIndex(content, j);
+            if (content == 46) {
+                const int a = mix->getCropActivity(j);
+                if (a < 0) continue;
+                if (static_cast<std::size_t>(a) >= actCropWaterYields.size())
+                    actCropWaterYields.resize(static_cast<std::size_t>(a) + 1, -1.0);
+                actCropWaterYields[static_cast<std::size_t>(a)] = v;
+                continue;
+            }
             int crop = -1;
             int nru = -1;
             if (!findNruOfLpColumn(mix->getLpColumn(j), crop, nru)) continue;
@@ -61,4 +84,43 @@ void agentF::processReceivedDataInCropMixes(int content) {
                 continue;
             actYlds[static_cast<std::size_t>(crop)][static_cast<std::size_t>(nru)].first = v;
         }
+}
+
+void agentF::interpretCropMixTemps(int content) {
+    std::vector<double> values(static_cast<std::size_t>(std::max(getNumberOfModelCropActivities(), 0)), -1.0);
+    for (const auto& mix : cropMixAgent)
+        for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
+            const int a = mix->getCropActivity(j);
+            if (a >= 0 && static_cast<std::size_t>(a) < values.size())
+                values[static_cast<std::size_t>(a)] = mix->getValueFromTemp_withCropIndex(content, j);
+        }
+    interpretDataRetrieved(content, values);
+}
+
+void agentF::interpretDataRetrieved(int content, const std::vector<double>& values) {
+    const int n = std::min(getNumberOfModelCropActivities(), static_cast<int>(values.size()));
+    for (int i = 0; i < n; ++i) {
+        if (content != 46)
+            fail("Error in <agentF::interpretDataRetrieved>\nCannot interpret data %s\n", getContentName(content).c_str());
+        const double v = values[static_cast<std::size_t>(i)];
+        if (v == -1.0) continue;
+        if (static_cast<std::size_t>(i) >= actCropWaterYields.size())
+            actCropWaterYields.resize(static_cast<std::size_t>(i) + 1, -1.0);
+        actCropWaterYields[static_cast<std::size_t>(i)] = v;
+    }
+}
+
+double agentF::sumCropWaterValuesOverClasses(const IrrigationMethodSector& methods) {
+    double sum = 0.0;
+    const int month = CURRENTMODELMONTH();
+    for (int i = 0; i < cropWaterData.getRows(); ++i) {
+        const int activity = static_cast<int>(cropWaterData.getValue(i, 0));
+        const int c = cropWaterModel().getPointerToInfoOnActivityCropHydrology(activity)->getIrrigationMethod();
+        if (c == -1) continue;
+        const double u = waterSuppliedPerActivity.getValue(i, month);
+        if (u == 0.0 || cropWaterTotal == 0.0) continue;
+        sum += methods.getPlantAvailability(c) * (u / cropWaterTotal);
+    }
+    cropWaterReference = sum;
+    return sum;
 }

@@ -23,8 +23,14 @@
 #include "utilities/TimeHandler.h"
 
 void agentF::implementInvestmentPlan() {
-    // Disinvestments chosen by the plan are booked here with the
-    // disinvestment activities.
+    if (!disinvestmentActivities.empty()) {
+        // The sales' net proceeds are liquid means for the investments.
+        const double proceeds = implementDisinvestments();
+        AssetSales += proceeds;
+        const int capLiq = milpTemplate().getRowLiquidityCapacity();
+        checkVectorIndex(capLiq, varsRHS.size(), "row", "the liquidity row");
+        varsRHS[static_cast<std::size_t>(capLiq)] += proceeds;
+    }
     implementDeferredInvestments();
 
     std::vector<double> areas(static_cast<std::size_t>(std::max(getTypen(), 0)), 0.0);
@@ -194,14 +200,16 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
 
     const lsfarm* livestock = services.livestockTypes();
     if (getLivstMdl() == 1 && livestock != nullptr && livestock->hasType(o.objectID)) {
-        // One inventory entry per whole animal; the herd takes its animals
-        // with the herd model.
+        // Each whole animal joins the herd and gets its inventory entry.
         const int age = livestock->getPurchaseAge(o.objectID);
-        for (int k = 0; k < static_cast<int>(x); ++k)
+        for (int k = 0; k < static_cast<int>(x); ++k) {
+            addLivestockUnit(o.objectID, age);
             addAssetToInventory(" ", o.objectID, age, -1, -1, p, 1.0, 1.0, 0.0, 0.0, 0, -1);
+        }
+    } else if (o.plotCapacitySlot >= 0) {
+        placeAssetOnPlots(" ", o.objectID, p, x, e, r, 0, o.plotCapacitySlot, o.plotCapacityUsed,
+                          o.canBeAttachedToRentedPlot);
     } else {
-        // Assets that sit on plots are spread over them with the plot
-        // capacities; until then they are entered as one plain entry.
         addAssetToInventory(" ", o.objectID, 0, -1, -1, p, x, e, r, 0.0, 0, -1);
     }
     if (isPerennial(o.objectID)) {

@@ -303,11 +303,11 @@ void agentF::copyCoefficientsTimePreferenceOfMarketSales(int count) {
 void agentF::clearInvestmentColumns() {
     if (investmentObjects == nullptr) return;
     mpPrbl& t = milpTemplate();
-    const int rows = t.getNumRows();
     const int activities = t.getNumNonZeroCols();
     for (const investmentObject& o : *investmentObjects) {
-        // The same column as the booking of the plan takes.
+        // The same column as the booking of the plan takes; its stored
+        // elements are dropped (every row becomes 0).
         const int c = bookingColumnOfObject(o, activities, activities);
-        for (int r = 0; r < rows; ++r) t.putValueInMatrix(r, c, 0.0);
+        t.clearColumnInMatrix(c);
     }
 }

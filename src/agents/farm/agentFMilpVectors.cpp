@@ -13,6 +13,7 @@
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
+#include "crops/CropMorva.h"
 #include "crops/CropWater.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
@@ -154,8 +155,10 @@ void agentF::updateAgentZRow() {
         forcedSolution.setValue(2 + n, 1, c);
         forcedSolution.setValue(2 + n, 2, varsRHS[static_cast<std::size_t>(row)]);
     }
-    // With the livestock model the herd appends its rows here once the herd
-    // is kept by the household.
+    if (getLivstMdl() == 1) {
+        if (trace) std::printf("FORCED solution lifestock\n");
+        herd.makeHerdSummary(forcedSolution);
+    }
     if (getTestFlag(TestFlag::ForcedSolutionsOnScreen)) {
         std::printf("Agent[%d][%d]: list of entries for forced solution\n", getAgentID(), getCatchmentID());
         std::printf("rowLP  -  colLP  -  value\n");
@@ -188,7 +191,10 @@ void agentF::copyExpectedYieldsIntoMILP() {
         }
         return;
     }
-    // The external crop model's yields are written with its coupling.
+    if (cropg == 3) {
+        copyExpectedExternalYieldsIntoMILP();
+        return;
+    }
     if (cropg != 1) return;
     const CropSoil* soil = crops->getCropSoil();
     if (soil == nullptr) return;
@@ -209,6 +215,35 @@ void agentF::copyExpectedYieldsIntoMILP() {
             const int stoverRow = t.getTspcRoYSM(a, n);
             if (yieldRow >= 0) t.putValueInMatrix(yieldRow, column, -y);
             if (stoverRow >= 0) t.putValueInMatrix(stoverRow, column, -s);
+        }
+    }
+}
+
+// The external crop model: per NRU the crop activities of the NRU's main
+// soil type, position by position, with the NRU record of that position.
+void agentF::copyExpectedExternalYieldsIntoMILP() {
+    const CropGrowthHandler* crops = services.cropGrowth();
+    const CropMorva* external = crops != nullptr ? crops->getCropMorva() : nullptr;
+    if (external == nullptr) return;
+    mpPrbl& t = milpTemplate();
+    const int nrus = std::max(getNumberNru(), 0);
+    const int positions = external->getMaxCropActivitiesPerSoilType();
+    for (int n = 0; n < nrus; ++n) {
+        const int soil = parcelList.getMainTypeInNRU(n);
+        for (int a = 0; a < positions; ++a) {
+            const int k = external->getArrayIndexOfNthActivityOfSoilType(a, soil);
+            if (k == -1) continue;
+            const int type = external->getInfoOnCropActivity(k).getCropType();
+            if (type == 2 || type == 4 || type == -1) continue;
+            if (static_cast<std::size_t>(a) >= expYlds.size() ||
+                static_cast<std::size_t>(n) >= expYlds[static_cast<std::size_t>(a)].size())
+                continue;  // no expectation formed yet
+            const auto [y, s] = expYlds[static_cast<std::size_t>(a)][static_cast<std::size_t>(n)];
+            if (y == -1.0) continue;
+            const InfoMorvaNRUs record = external->getInfoOnNruActivity(a, n);
+            if (record.getCropYieldRow() >= 0) t.putValueInMatrix(record.getCropYieldRow(), record.getLpColumn(), -y);
+            if (record.getStoverYieldRow() >= 0)
+                t.putValueInMatrix(record.getStoverYieldRow(), record.getLpColumn(), -s);
         }
     }
 }

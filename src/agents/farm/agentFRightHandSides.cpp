@@ -8,6 +8,7 @@
 
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
+#include "base/LandMarketParameters.h"
 #include "base/FormatText.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
@@ -146,8 +147,8 @@ void agentF::updateStartPeriodRHS() {
         updateRHSMinConsAndFixCost();
     if (getDemographyMdl() == 1 && population != nullptr && population->getLpIndexFirstRowOwnedPlots() >= 0)
         updateRHSOwnedPlots();
-    // Plot capacities and remaining durations of rental contracts come here
-    // with the land-market rows.
+    if (getAssetsWithLand() > 0 && t.getNumberPlotCapacitiesToLP() > 0) updateRHSPlotCapacityConstraints();
+    if (t.getNumberRemDurationConstraints() > 0) updateRHSRemDurationConstraints();
     if (t.getRowCashFlowFixCost() >= 0 || t.getRowCashFlowMinCons() >= 0) updateRHSCashFlowRows();
 
     const bool savesThis = isMilpToSave(FarmsteadID);
@@ -173,7 +174,7 @@ void agentF::updateStartPeriodRHS() {
             setRhsEntry(population->getLpRowOfHhLifetimeConstraint(k), population->getRhsOfHhLifetimeConstraint(k),
                         "household lifetime");
     }
-    // The disinvestment activities' coefficients come here with them.
+    if (networkHasDisinvestActivities()) copyCoeffDisinvestmentMILP();
     resetNegativeRHS();
     if (trace) std::printf("test 50 --> DONE <void agentF::updateStartPeriodRHS(void)>\n\n");
 }

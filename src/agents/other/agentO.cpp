@@ -21,6 +21,9 @@ agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int type
       soilModelYield(world.soilModelYield),
       externalModelYield(world.externalModelYield),
       cropWaterStartYields(world.cropWaterStartYields),
+      cropSoil(world.cropSoil),
+      cropWater(world.cropWater),
+      cropMorva(world.cropMorva),
       templateOfType2(world.milpTemplate),
       calendar(calendarIn),
       sectorLinks(links) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <iosfwd>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -22,6 +23,10 @@
 
 class mpPrbl;
 class markt;
+class CropSoil;
+class CropWater;
+class CropMorva;
+class IrrigationMethod;
 
 // What the agent reads of the shared world at construction: the MILP
 // template of type 2 and its market, the market itself, and the sizes of the
@@ -68,6 +73,12 @@ struct OtherFarmsWorld {
     std::function<std::optional<std::pair<double, double>>(int entry, int soilType)> externalModelYield;
     // Start values of the crop yields of the crop-water activities.
     std::vector<double> cropWaterStartYields;
+    // The crop models of the run (none when the run has no such model): the
+    // crop-mix allocation, the fallow activities and the yields after
+    // harvest ask them.
+    const CropSoil* cropSoil = nullptr;
+    const CropWater* cropWater = nullptr;
+    const CropMorva* cropMorva = nullptr;
 };
 
 class agentO : public agent, public PlotHolder {
@@ -165,6 +176,42 @@ public:
     // the file is not open.
     void writeAgtWaterData(int month, std::FILE* wAg) const;
 
+    // ---- Crop water by month (agentOWater.cpp) ----------------------------------------
+    // The crop-water data of the production plan (crop-water model).
+    void createDataForCropWaterModule();
+    double computeIrrigationDemandInMonth(int month);
+    double computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int month, double x);
+    const MatrixDouble& getCropWaterData() const { return cropWaterData; }
+    const MatrixDouble& getMonthlyWaterRatios() const { return monthlyWaterRatios; }
+    const MatrixDouble& getIrrigationAppliedByActivity() const { return irrigationAppliedByActivity; }
+    const MatrixDouble& getSupplyShareByIPG() const { return supplyShareByIPG; }
+    double getIrrigationDemand(int month) const { return D_i.at(static_cast<std::size_t>(month)); }
+    double getSatisfiedDemand(int month) const { return D_sat.at(static_cast<std::size_t>(month)); }
+    void setSatisfiedDemand(int month, double x) { D_sat.at(static_cast<std::size_t>(month)) = x; }
+    double getSupplyReceived(int month) const { return Ext_i.at(static_cast<std::size_t>(month)); }
+    double getTotalSupply(int month) const { return S_i.at(static_cast<std::size_t>(month)); }
+    void setNetInflow(int month, double x) { N_i.at(static_cast<std::size_t>(month)) = x; }
+
+    // ---- Yields after harvest and crop-water outputs (agentOHarvest.cpp) -----------------
+    void makePlantYields();
+    void makePlantYieldsTspc(std::FILE* before, std::FILE* after);
+    void makePlantYieldsCropWat(std::FILE* before, std::FILE* after);
+    void applyCropWaterYields();
+    void makePlantYieldsExternal(std::FILE* before, std::FILE* after);
+    void setOutputOfAllCropsToZero();
+    double allocateMonthlyWaterToPriorityGroups(int month);
+    double computeIrrigationEfficiencyInMonth(const IrrigationMethod& methods);
+    double getIrrigationEfficiencyInMonth() const { return irrigationEfficiencyInMonth; }
+    double getIrrigationAppliedInMonth() const { return irrigationAppliedInMonth; }
+    void writeCropWaterYields() const;
+    void writeAllCropWaterDataToFile() const;
+    void writeWaterUseAndReturns() const;
+    void printIrrigationData() const;
+    void printCropWaterTables() const;
+    void writeSupplyShareRows(std::FILE* file) const;
+    void printAgentParcels(std::ostream& out) const;
+    void writePlotsToStream(std::ostream& out) const { parcelList.writePlotsToStream(out); }
+
     // ---- Expectations -------------------------------------------------------------------
     void makeYieldExpectationsTspc();
     void copyExpectedYieldsTspc();
@@ -210,18 +257,70 @@ public:
     assetInventoryEntry copyAssetEntryOf(int /*i*/) const override { return {}; }
     void releaseAssetEntry(int /*i*/) override {}
 
-    // ---- Crop mixes and parcels on the maps --------------------------------------------
-    void clearCropMixesAndParcels() {}
-    void allocateCropMix() {}
-    void assignCropsToParcels() {}
-    void addIrrigationOfParcelsToSectors(int /*content*/) {}
-    // Its production solution by activity (nothing yet).
-    void printProductionSolutionByActivity(std::FILE* /*file*/) const {}
+    // ---- Crop mixes from the production plan (agentOCropMix.cpp) -------------------------
+    void allocateCropMix();
+    int getNumberOfCropActivities() const;
+    int getCropMixIndexOfSoil(int key) const;
+    void writeCropMixesToFile(const std::string& path) const;
+    int getLpColumnOfZeroLaborActivity(int key) const;
+    int getActivityIdOfZeroLaborActivity(int key) const;
+    int getPriorityOfZeroLaborActivity(int key) const;
+    double getActivityArea(int column) const;
+    void checkActivityIndex(int column, const char* caller) const;
+    // Adds the solution from column start on to the vector's elements; true
+    // when any of the values added is positive.
+    bool writeSolutionIntoMatrix(MatrixDouble& vector, int start) const;
+    // Hands every activity's area to adder(column, index, area).
+    void addActivityAreasToObject(const std::function<void(int, int, double)>& adder, int index) const;
+    void modifyProductionSolution(int count, const int* columns, const double* values);
+    int getNumberOfActivities() const;
+    int getNumberOfTemplateRows() const;
+    double getRhsValue(int row) const;
+    void setRhsValue(int row, double x);
+    int getFirstWaterSource() const;
+    void printProductionSolution() const;
+    // The solution by crop-water activity, framed by lines of dashes.
+    void writeProductionSolution(std::FILE* file) const;
+    void printProductionSolutionByActivity(std::FILE* file) const { writeProductionSolution(file); }
+    void printCropMixPriorities(int mixIndex) const;
+    void printWaterRightsBySoil() const;
+    void printCropMixDetails(int mixIndex) const;
+    void printPlotList() const { parcelList.printAllPlots(); }
+    // Values by content between crop mixes, plots and yields (content 46
+    // EtrToEtpot, 47 IrrigHightMm, 100 Yields).
+    void clearCropMixTemps();
+    double getCropMixTempValue(int content, int activity, int priority, int month) const;
+    void assignToCropMixClassTemp_ByContentType(int content, int month);
+    void transferCropMixToParcels(int content, int month);
+    void retrieveDataFromCropMixes(int content);
+    void interpretDataRetrieved(int content, const std::vector<double>& values);
+    void processReceivedDataInCropMixes(int content);
+
+    // ---- Crops on the plots (agentOParcels.cpp) ---------------------------------------
+    void clearCropMixesAndParcels();
+    void assignCropsToParcels();
+    void checkRoundingLossOfSoil(int key, int mixIndex, double total);
+    void putRoundingLossToFallow(int key, int mixIndex, double loss);
+    void putEmptyParcelsToFallow();
+    void putEmptyParcelsOfSoilToFallow(int key, int mixIndex, int activityId);
+    void checkCropFlagsOfCropMixes(bool flag) const;
+    void checkAllParcelsHaveCrop() const;
+    void writeParcelContentToSectorMap(int content);
+    double getAverageParcelContent(int content) const;
 
 private:
     void receivePlot(tevraPlotCell* plot, const PlotWaterRights* rights, std::vector<double>* monthlyWater,
                      bool asOwner);
     SectorLinks& links() const;
+    const CropSoil& cropSoilModel() const;
+    const CropWater& cropWaterModel() const;
+    const CropMorva& externalCropModel() const;
+    // The crop activity, crop-mix key and priority of a plan column; false
+    // when the crop model does not know the column.
+    bool findCropActivityOfColumn(int column, int& activity, int& key, int& priority) const;
+    std::string testFileName(const char* suffix) const;
+    // A table of the sector; stops the run when the sector has none.
+    const MatrixDouble& sectorTable(const MatrixDouble* table, const char* name) const;
     // The form of expectation: 1 during spin-up rounds, else typeOfExpectations.
     int formOfExpectation() const;
     void learnYieldTables(int lambdaIndex, const char* model);
@@ -270,6 +369,9 @@ private:
     std::function<std::pair<double, double>(int, int)> soilModelYield;
     std::function<std::optional<std::pair<double, double>>(int, int)> externalModelYield;
     std::vector<double> cropWaterStartYields;
+    const CropSoil* cropSoil;
+    const CropWater* cropWater;
+    const CropMorva* cropMorva;
     std::function<double(int, int)> sectorIrrigationDemand;
     mpPrbl* templateOfType2;
     int irrigationMonths = 0;

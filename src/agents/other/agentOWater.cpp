@@ -2,9 +2,12 @@
 // rights, its expectations of supply and of demand per hectare, and its line
 // of the agents' water file. The monthly arrays exist only with the
 // crop-water model and irrigation; without them these operations do nothing.
+#include <algorithm>
 #include <cstdio>
 
 #include "agents/other/agentO.h"
+#include "agents/shared/CropWaterTable.h"
+#include "crops/CropWater.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 
@@ -123,4 +126,72 @@ void agentO::writeAgtWaterData(int month, std::FILE* wAg) const {
     for (int a = 0; a < expCropWaterIrrDmds.getRows(); ++a)
         std::fprintf(wAg, "%f\t", month < expCropWaterIrrDmds.getCols() ? expCropWaterIrrDmds.getValue(a, month) : -1.0);
     std::fprintf(wAg, "\n");
+}
+
+// ---- Crop-water data and the month's demand and supply ------------------------------
+
+void agentO::createDataForCropWaterModule() {
+    const bool irrigation = getWithIrrigation() != 0;
+    cropWaterData.clear();
+    monthlyWaterRatios.clear();
+    if (irrigation) {
+        irrigationAppliedByActivity.clear();
+        irrigationDemandByIPG.fill(0.0);
+        supplyShareByIPG.fill(0.0);
+        irrigationEfficiencyInMonth = -1.0;
+        irrigationAppliedInMonth = -1.0;
+    }
+    const CropWater& water = cropWaterModel();
+    const int columns = std::min(getNumberOfActivities(), getNumberOfColumns());
+    const int rows = countCropWaterColumns(water, umf, columns);
+    if (rows == 0) {
+        if (getTestFlag(TestFlag::WriteInputsBack)) {
+            setErrorMessage("Info: Agent[%d][%d] with fstdID[%d] did not select crops\n", getAgentID(),
+                            getCatchmentID(), fstID);
+            logMessage();
+        }
+        return;
+    }
+    const int months = calendar.getNumIrrigationMonths();
+    buildCropWaterTable(water, umf, columns, [this](int method) { return links().getIrrigationMethodValue(method); },
+                        cropWaterData);
+    monthlyWaterRatios.resizeAndFill(rows, months, 0.0);
+    if (irrigation) irrigationAppliedByActivity.resizeAndFill(rows, months, 0.0);
+    if (getTestFlag(TestFlag::CanalRoutingOnScreen)) cropWaterData.printAll();
+    setOutputOfAllCropsToZero();
+}
+
+const MatrixDouble& agentO::sectorTable(const MatrixDouble* table, const char* name) const {
+    if (table == nullptr)
+        fail("Error: agent[%d] in sector[%d][%d] finds no %s of its sector\n", getAgentID(), getCatchmentID(),
+             getSectorID(), name);
+    return *table;
+}
+
+double agentO::computeIrrigationDemandInMonth(int month) {
+    if (D_i.empty()) return 0.0;
+    const auto m = static_cast<std::size_t>(month);
+    for (auto* v : {&D_i, &D_sat, &Ext_i, &S_i, &L_i}) v->at(m) = 0.0;
+    MatrixDouble perMethod;
+    D_i[m] = cropWaterModel().computeAgentIrrigationDemand(
+        month, cropWaterData, sectorTable(links().getIrrigationWaterDemands(), "crop irrigation demands"), perMethod);
+    irrigatedAreaInMonth = 0.0;
+    for (int k = 0; k < perMethod.length(); ++k) irrigatedAreaInMonth += perMethod.getValue(k);
+    for (int k = 0; k < 10 && k < perMethod.length(); ++k) {
+        const double area = perMethod.getValue(k);
+        if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("       method: %d value: %f\n", k, area);
+        links().addIrrigatedAreaOfMethod(k, area);
+    }
+    return D_i[m];
+}
+
+double agentO::computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int month, double x) {
+    if (D_i.empty()) return 0.0;
+    const auto m = static_cast<std::size_t>(month);
+    const double area = getNumberOfPlotsAdjusted() * getPlotSize();
+    D_sat.at(m) = links().computeAgentsIrrigationWaterSupplyPerMonth(month, D_i, N_i, Ext_i, S_i, area, x, WPa_i, L_i);
+    clampToLpRange(Ext_i[m], month,
+                   "Debug agent[%d] in <computeIrrigWaterSupplyAndPlantWaterDemandSatisfied>\nExt_i[%d] of %f "
+                   "exceeded range[%f]\nSet value to zero\n");
+    return D_sat[m];
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FarmTestSupport.h"
+#include "crops/CropGrowthHandler.h"
 #include "utilities/TimeHandler.h"
 
 namespace farmtest {
@@ -293,6 +294,50 @@ TEST_F(CopyModesTest, APlannedInvestmentBeyondTheLiquidityIsReducedStepByStep) {
     EXPECT_DOUBLE_EQ(g->getColumnValue(kInvestmentColumn), 0.0);
     EXPECT_EQ(g->getNumberOfInventarizedAssets(), 0);
     EXPECT_DOUBLE_EQ(g->getRHS(2), 8000.0);
+}
+
+// The external crop model: per NRU the crop entries of its main soil type.
+// Two soil types, one NRU each; soil type 0 has a crop (entry 0) and a crop
+// of type 2 (entry 1, no yield entry), soil type 1 one crop.
+class ExternalCropModelCopyTest : public FarmTest {
+protected:
+    void SetUp() override {
+        data.cropg = 3;
+        data.typen = 2;
+        data.nru = 2;
+        data.typeNruAssign = 1;
+        FarmTest::SetUp();
+        addFarmTemplate(0, "farm/copyTemplate.dat", 1);
+        writeData("morva.dat",
+                  "2 3 1\n"
+                  "10 0 1 0 0 1.0 0.5\n11 0 2 0 0 1.0 0.5\n20 1 1 0 0 1.0 0.5\n"
+                  "0 3 4\n1 3 -1\n"  // NRU 0: entry 0 in column 0, entry 1 in column 1
+                  "1 4 -1\n0 4 3\n");  // NRU 1: entry 0 in column 1 without a stover row
+        external = std::make_unique<CropGrowthHandler>(settings(), globalTimeHandler);
+        external->getCropMorva()->readInputFromFile((datDir() / "s1morva.dat").string());
+        handler = external.get();
+    }
+    mpPrbl& plan() { return *templates[1][0]; }
+    std::unique_ptr<CropGrowthHandler> external;
+};
+
+TEST_F(ExternalCropModelCopyTest, ExpectedYieldsGoIntoTheRowsOfTheNrusCropEntries) {
+    auto f = household();
+    f->assignPlotsPerType();
+    f->setExpectedYield(0, 0, {2.345678, 0.5});
+    f->setExpectedYield(1, 0, {9.0, 9.0});   // a crop of type 2
+    f->setExpectedYield(0, 1, {-1.0, 7.0});  // no expectation yet
+    f->copyLPdataPrdMode(0);
+    mpPrbl& t = plan();
+    EXPECT_DOUBLE_EQ(t.getValueInMatrix(3, 0), -2.34568);  // rounded to 5 decimals
+    EXPECT_DOUBLE_EQ(t.getValueInMatrix(4, 0), -0.5);
+    EXPECT_DOUBLE_EQ(t.getValueInMatrix(3, 1), 0.0);
+    EXPECT_DOUBLE_EQ(t.getValueInMatrix(4, 1), 0.0);
+
+    f->setExpectedYield(0, 1, {1.5, 7.0});
+    f->copyLPdataInvMode(0);
+    EXPECT_DOUBLE_EQ(t.getValueInMatrix(4, 1), -1.5);
+    EXPECT_DOUBLE_EQ(t.getValueInMatrix(3, 0), -2.34568);
 }
 
 }  // namespace

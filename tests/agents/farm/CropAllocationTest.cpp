@@ -279,9 +279,7 @@ TEST_F(CropAllocationTest, CropMixValuesReachOnlyThePlotsOfTheirOwnKey) {
     // fallow plots 0.
     EXPECT_EQ(valueByActivity, (std::map<int, double>{{31, 3.5}, {32, 4.5}, {41, 7.0}, {90, 0.0}, {91, 0.0}}));
 
-    // Entries without irrigation priority group receive 0; other contents stop.
-    f->assignToCropMixClassTemp_ByContentType(47, 0);
-    EXPECT_EQ(f->getCropMix(0).getTempValue(1), 0.0);
+    // Contents other than the monthly irrigation values stop.
     EXPECT_NE(fatalMessageOf([&] { f->assignToCropMixClassTemp_ByContentType(100, 0); })
                   .find("Error in <assignToCropMixClassTemp_ByContentType>"),
               std::string::npos);

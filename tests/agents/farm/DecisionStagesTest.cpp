@@ -396,13 +396,10 @@ TEST_F(DecisionStagesTest, TheHouseholdJoinsTheFirstOrganisationThatHandlesTheOb
     EXPECT_EQ(g->getProducerOrganizationMembership(600), 0);
 }
 
-TEST_F(DecisionStagesTest, HouseholdIncomeAndTheHerdRestore) {
+TEST_F(DecisionStagesTest, HouseholdIncome) {
     auto f = farm();
     f->setIncomeOfHousehold(1234.5);
     EXPECT_EQ(f->getIncomeOfHousehold(), 1234.5);
-    testing::internal::CaptureStdout();
-    f->restoreLivestockList();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "agentF::restoreLivestockList not implemented yet\n");
 }
 
 }  // namespace

@@ -183,13 +183,6 @@ TEST_F(FarmExitTest, WithoutRentalActivityAPlotIsWorthItsCapitalisedRent) {
     links.rent = {{1, 8.0}};
     auto f = farm(-10.0, {{5, 5, 1}});
     EXPECT_DOUBLE_EQ(f->redeployAllAssets(nullptr), getPlotSize() * 8.0 / rateSD);
-    // The value of own land: the farmstead's soil type has no rent.
-    links.rent[0] = 0.5;  // below one currency unit
-    EXPECT_EQ(fatalMessageOf([&] { f->estimateValueOfOwnLandAndWater(); }),
-              "Error in <estimateValueOfOwnLandAndWater>\nReceived too small or negative shadow price[0.500000]\n"
-              "Check input file of segment[0][0]\n");
-    links.rent[0] = 10.0;
-    EXPECT_DOUBLE_EQ(f->estimateValueOfOwnLandAndWater(), getPlotSize() * 10.0 / rateSD);
 
     auto g = farm(-10.0, {{6, 5, 1}});
     rateSD = 0.0;

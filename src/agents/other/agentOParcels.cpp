@@ -1,0 +1,75 @@
+// The other-farms agent's crops on its plots: whole plots by priority, the
+// leftovers largest first, fallow on what stays empty (the farm household's
+// planting, shared), with the checks of the assignment, the rounding of the
+// crop mixes to whole plots in coupled runs, and the plots' contents on the
+// sector map.
+#include <cstdio>
+
+#include "agents/other/agentO.h"
+#include "agents/shared/CropMixPlanting.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "landscape/tevraPlotCell.h"
+
+void agentO::clearCropMixesAndParcels() {
+    for (auto& mix : cropMixAgent) mix->freeArrays();
+    parcelList.clearCropsOfPlots();
+}
+
+void agentO::assignCropsToParcels() {
+    plantCropMixesOnPlots(cropMixAgent, parcelList, getAgentID(),
+                          [this](int key) { return getActivityIdOfZeroLaborActivity(key); });
+    if (getTestFlag(TestFlag::CropMixCorrection)) writeCropMixesToFile(testFileName("AgentCropMix_assigned.tst"));
+    checkCropFlagsOfCropMixes(true);
+    checkAllParcelsHaveCrop();
+}
+
+void agentO::checkRoundingLossOfSoil(int key, int mixIndex, double total) {
+    checkRoundingLossOfCropMix(*cropMixAgent.at(static_cast<std::size_t>(mixIndex)), key, mixIndex, total,
+                               getPlotSize(), getAgentID(),
+                               [this](int s, int k, double loss) { putRoundingLossToFallow(s, k, loss); });
+}
+
+void agentO::putRoundingLossToFallow(int key, int mixIndex, double loss) {
+    if (getTestFlag(TestFlag::CropMixCorrection)) {
+        setErrorMessage("Info: Agent[%d] lost %f ha by rounding to be put to fallow[%d]\n", getAgentID(), loss, key);
+        logMessage();
+    }
+    const int c = getLpColumnOfZeroLaborActivity(key);
+    if (c < 0) return;
+    const double area = addLossToFallowEntry(*cropMixAgent.at(static_cast<std::size_t>(mixIndex)), c, loss,
+                                             getPlotSize(),
+                                             {[this, key] { return getActivityIdOfZeroLaborActivity(key); },
+                                              [this, key] { return getPriorityOfZeroLaborActivity(key); }});
+    setActivityLevel(c, area);
+}
+
+void agentO::putEmptyParcelsToFallow() {
+    for (std::size_t i = 0; i < cropMixAgent.size(); ++i) {
+        const int key = cropMixAgent[i]->getSoilType();
+        putEmptyParcelsOfSoilToFallow(key, static_cast<int>(i), getActivityIdOfZeroLaborActivity(key));
+    }
+}
+
+void agentO::putEmptyParcelsOfSoilToFallow(int key, int mixIndex, int activityId) {
+    putEmptyPlotsOfKeyToFallow(parcelList, key, mixIndex, activityId, getAgentID());
+}
+
+void agentO::checkCropFlagsOfCropMixes(bool flag) const {
+    for (const auto& mix : cropMixAgent) mix->checkHasCrop(0, flag);
+}
+
+void agentO::checkAllParcelsHaveCrop() const {
+    for (const tevraPlotCell* p = parcelList.getFirstPlot(); p != nullptr; p = p->getNextPlot())
+        if (!p->get_hasCrop()) fail("Error: no crop assigned to parcel of agent[%d]\n", getAgentID());
+}
+
+void agentO::writeParcelContentToSectorMap(int content) {
+    for (tevraPlotCell* p = parcelList.getFirstPlot(); p != nullptr; p = p->getNextPlot())
+        warnOfPlotOutsideSector(*p, getCatchmentID(), getSectorID(), getAgentID());
+    // Each plot is the cell of its own sector's landscape, so its content is
+    // on that sector's map already.
+    (void)content;
+}
+
+double agentO::getAverageParcelContent(int content) const { return parcelList.getAverageContent(content); }

@@ -1,0 +1,260 @@
+#include "agents/shared/CropWaterTable.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "crops/CropWater.h"
+#include "utilities/MatrixDouble.h"
+
+using namespace cropwatercol;
+
+namespace {
+
+bool knownPositiveColumn(const CropWater& water, std::span<const double> plan, int j) {
+    return plan[static_cast<std::size_t>(j)] > 0.0 && water.getActivityIndexOfLpColumn(j) != -1;
+}
+
+}  // namespace
+
+int countCropWaterColumns(const CropWater& water, std::span<const double> plan, int columns) {
+    int n = 0;
+    const int last = std::min(columns, static_cast<int>(plan.size()));
+    for (int j = 0; j < last; ++j)
+        if (knownPositiveColumn(water, plan, j)) ++n;
+    return n;
+}
+
+void buildCropWaterTable(const CropWater& water, std::span<const double> plan, int columns,
+                         const std::function<double(int)>& methodValue, MatrixDouble& table) {
+    const int rows = countCropWaterColumns(water, plan, columns);
+    table.resizeAndFill(rows, Count, -1.0);
+    const int last = std::min(columns, static_cast<int>(plan.size()));
+    int r = 0;
+    for (int j = 0; j < last && r < rows; ++j) {
+        if (!knownPositiveColumn(water, plan, j)) continue;
+        const int a = water.getActivityIndexOfLpColumn(j);
+        const InfoHydro* info = water.getPointerToInfoOnActivityCropHydrology(a);
+        table.setValue(r, Activity, a);
+        table.setValue(r, Area, plan[static_cast<std::size_t>(j)]);
+        table.setValue(r, LpColumn, j);
+        table.setValue(r, PriceColumn, info->getPriceColumn());
+        table.setValue(r, YieldRow, info->getYieldRow());
+        table.setValue(r, PriorityGroup, info->getIrrigationPriorityGroup());
+        table.setValue(r, ModelLpColumn, info->getLpColumn());
+        const int method = info->getIrrigationMethod();
+        table.setValue(r, PlantShare, method == -1 ? -1.0 : methodValue(method));
+        table.setValue(r, ProductionFactor, 1.0);
+        ++r;
+    }
+}
+
+void applyCropWaterYieldsToTable(MatrixDouble& table, const MatrixDouble& expected, MatrixDouble& actual,
+                                 std::span<double> plan) {
+    for (int r = 0; r < table.getRows(); ++r) {
+        const int a = static_cast<int>(table.getValue(r, Activity));
+        const double area = table.getValue(r, Area);
+        const double potential = table.getValue(r, PotentialYield);
+        const double kr = table.getValue(r, Kr);
+        const double reduction = table.getValue(r, YieldReduction);
+        const double factor = table.getValue(r, ProductionFactor);
+        const double e = expected.getValue(a, 0);
+        const double potentialTotal = potential * area * factor;
+        const double expectedTotal = e * area * factor;
+        const double yield = kr == 1.0 ? potential : potential * reduction;
+        const double actualTotal = yield * factor * area;
+        const int price = static_cast<int>(table.getValue(r, PriceColumn));
+        if (price >= 0 && static_cast<std::size_t>(price) < plan.size()) plan[static_cast<std::size_t>(price)] += actualTotal;
+        actual.setValue(a, 0, yield);
+        table.setValue(r, PreHarvestCosts, 0.0);
+        table.setValue(r, ExpectedYield, e);
+        table.setValue(r, ActualYield, yield);
+        table.setValue(r, PotentialTotal, potentialTotal);
+        table.setValue(r, ExpectedTotal, expectedTotal);
+        table.setValue(r, ActualTotal, actualTotal);
+        table.setValue(r, Kr, kr);
+        table.setValue(r, YieldReduction, reduction);
+        table.setValue(r, Loss, expectedTotal - actualTotal);
+    }
+}
+
+double computeIrrigationEfficiency(const CropWater& water, const MatrixDouble& table, const MatrixDouble& applied,
+                                   int month, double appliedInMonth, const std::function<double(int)>& plantShare) {
+    double efficiency = 0.0;
+    if (appliedInMonth == 0.0) return efficiency;
+    for (int r = 0; r < table.getRows(); ++r) {
+        const int a = static_cast<int>(table.getValue(r, Activity));
+        const int method = water.getPointerToInfoOnActivityCropHydrology(a)->getIrrigationMethod();
+        if (method == -1) continue;
+        const double w = applied.getValue(r, month);
+        if (w == 0.0) continue;
+        efficiency += plantShare(method) * w / appliedInMonth;
+    }
+    return efficiency;
+}
+
+void writeCropWaterYieldsHeader(std::FILE* file) {
+    static const char* const names[] = {"Period",
+                                        "FarmsteadID",
+                                        "AgentID",
+                                        "CatchmentID",
+                                        "SectorID",
+                                        "SectorGisID",
+                                        "CropWaterID",
+                                        "areaPlanted",
+                                        "lpColumn",
+                                        "priceColumn",
+                                        "yieldRow",
+                                        "irrigationPriority",
+                                        "irrigationType",
+                                        "plantShare",
+                                        "preHarvestCostsPerHa",
+                                        "potentialYieldPerHa",
+                                        "expectedYieldPerHa",
+                                        "actualYieldPerHa",
+                                        "potentialTotalProduction",
+                                        "expectedTotalProduction",
+                                        "actualTotalProduction",
+                                        "reductionCoefficientKr",
+                                        "yieldReductionFactor",
+                                        "totalProductionLoss"};
+    std::fprintf(file, "  ");
+    for (const char* name : names) std::fprintf(file, "%s\t", name);
+    std::fprintf(file, "\n");
+}
+
+void writeCropWaterYieldRows(std::FILE* file, int period, int farmsteadId, int agentId, int catchment, int sector,
+                             int sectorId, const MatrixDouble& table) {
+    for (int r = 0; r < table.getRows(); ++r) {
+        std::fprintf(file, "  %10d\t%10d\t%10d\t%10d\t%10d\t%10d\t", period, farmsteadId, agentId, catchment, sector,
+                     sectorId);
+        table.writeRow(file, r);
+    }
+}
+
+void writeCropWaterListing(const CropWaterListing& d) {
+    if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::WaterDetails) ||
+        getTestFlag(TestFlag::TraceRun)) {
+        const std::string dashes(35, '-');
+        std::cout << dashes << "\nSAVING FILE: " << d.path << "\n" << dashes << std::endl;
+    }
+    std::ofstream out(d.path);
+    if (!out) fail("Error when writing %s\n", d.path.c_str());
+    out << " FarmsteadID\t" << d.farmsteadId << "\t\n AgentID\t" << d.agentId << "\t\n SectorID\t" << d.sector
+        << "\t\n SectorGisID\t" << d.sectorGisId << "\t\n Period\t" << d.period << "\t\n";
+
+    out << "\n ------ Endowment with soils ------ \n";
+    for (std::size_t t = 0; t < d.hectaresBySoil.size(); ++t) out << " SoilType_" << t << "\t";
+    out << "\n";
+    for (double h : d.hectaresBySoil) out << h << "\t";
+    out << "\n";
+
+    out << "\n ------ Crop water data ------ \n";
+    for (const char* name : {"CropWaterID", "areaPlanted", "lpColumn", "priceColumn", "yieldRow", "irrigationPriority",
+                             "irrigationType", "plantShare", "preHarvestCostsPerHa", "potentialYieldPerHa",
+                             "expectedYieldPerHa", "actualYieldPerHa", "potentialTotalProduction",
+                             "expectedTotalProduction", "actualTotalProduction", "reductionCoefficientKr",
+                             "yieldReductionFactor"})
+        out << name << "\t";
+    out << "totalProductionLoss \n";
+    for (int r = 0; r < d.table.getRows(); ++r) {
+        for (int c = 0; c < d.table.getCols(); ++c) out << (c > 0 ? "\t" : "") << d.table.getValue(r, c);
+        out << "\n";
+    }
+
+    if (d.irrigation) {
+        const int months = d.months;
+        out << "\n ------ Agent-level irrigation data ------ \n\t\t";
+        for (int m = 0; m < months; ++m) out << " Month_" << m << "\t";
+        out << "\n";
+        const char* const labels[] = {"Irrigation water demand",
+                                      "Irrigation water demand actually met",
+                                      "Actual net water supply",
+                                      "Actual water supply from return flows (additional to net)",
+                                      "Irrigation water from rental contracts (additional to net)",
+                                      "Maximum water supply, including shares that this agent might not fully use"};
+        for (std::size_t i = 0; i < d.agentMonths.size() && i < std::size(labels); ++i) {
+            out << labels[i] << "\ttotal\t";
+            for (double v : *d.agentMonths[i]) out << v << "\t";
+            out << "\n";
+        }
+
+        const double factor = settings().IRRIGFACTOR(2);
+        for (const auto& [heading, scale] :
+             {std::pair{" ------ Actual precipitation for sector (in [mm/month]) ------ ", 1.0},
+              std::pair{" ------ Actual precipitation for sector (in [liter/sec per ha]) ------ ", factor}}) {
+            out << "\n" << heading << "\nActual precipitation\tSector_" << d.sector << "\t";
+            for (double p : d.precipitation) out << p * scale << "\t";
+            out << "\n";
+        }
+
+        // One line per row of the crop-water data: its id, a second value and
+        // one value per irrigation month.
+        const auto section = [&](const char* heading, const std::string& heads, auto second, auto perMonth) {
+            out << "\n" << heading << "\n" << heads << "\n";
+            for (int r = 0; r < d.table.getRows(); ++r) {
+                const int a = static_cast<int>(d.table.getValue(r, Activity));
+                out << a << "\t" << second(r, a) << "\t";
+                for (int m = 0; m < months; ++m) out << perMonth(r, a, m) << (m + 1 < months ? "\t" : "");
+                out << "\n";
+            }
+        };
+        const auto cell = [](const MatrixDouble* table, int a, int m) { return table != nullptr ? table->getValue(a, m) : 0.0; };
+        const auto lpColumn = [&](int, int a) { return d.model.getLpColumnOfActivity(a); };
+        const auto area = [&](int r, int) { return d.table.getValue(r, Area); };
+        std::ostringstream factorText;
+        factorText << factor;
+        section(" ------ Plant gross water demand (in [liter/sec per ha], for each activity) ------ ",
+                "CropWaterID\tLpCol\tMonths ...", lpColumn,
+                [&](int, int a, int m) { return cell(d.grossDemand, a, m) * factor; });
+        section(" ------ Effective Precipitation (in [liter/sec per ha], effective, for each activity) ------ ",
+                "CropWaterID\tLpCol\tMonths ...   Factor OrigUnits 2 Liter/sec:\t\t\t" + factorText.str(), lpColumn,
+                [&](int, int a, int m) { return cell(d.effectivePrecipitation, a, m) * factor; });
+        section(" ------ Plant irrigation demand (in [l/sec per ha], for each activity) ------ ",
+                "CropWaterID\tIrrigationEfficiency\tMonths ...",
+                [&](int r, int) { return d.table.getValue(r, PlantShare); },
+                [&](int, int a, int m) { return cell(d.irrigationDemand, a, m); });
+        section(" ------ Irrigation water supplied (in [l/sec per ha], for each activity) ------ ",
+                "CropWaterID\tArea\tMonths ...", area, [&](int r, int, int m) {
+                    const double h = d.table.getValue(r, Area);
+                    return h > 0.0 ? d.applied.getValue(r, m) / h : 0.0;
+                });
+        section(" ------ Plant irrigation demand (in [l/sec], total production for each activity) ------ ",
+                "CropWaterID\tArea\tMonths ...", area,
+                [&](int r, int a, int m) { return cell(d.irrigationDemand, a, m) * d.table.getValue(r, Area); });
+        section(" ------ Irrigation water supplied (in [l/sec], total production for each activity) ------ ",
+                "CropWaterID\t LpCol\tMonths ...", lpColumn,
+                [&](int r, int, int m) { return d.applied.getValue(r, m); });
+        section(" ------ Monthly k_r values ('water deficits') (Rows: activities as in crop water data, Cols: "
+                "Months) ------ ",
+                "CropWaterID\tLpCol\t Months ...", lpColumn,
+                [&](int r, int, int m) { return d.monthlyKr.getValue(r, m); });
+
+        out << "\n ------ Internal data used for irrigation priority groups ------ \n";
+        const auto groups = [&](const char* heading, auto value) {
+            out << heading << "\n";
+            for (int g = 0; g < d.groupDemand.getRows(); ++g) {
+                out << "\t\t";
+                for (int m = 0; m < d.groupDemand.getCols(); ++m)
+                    out << value(g, m) << (m + 1 < d.groupDemand.getCols() ? "\t" : "");
+                out << "\n";
+            }
+        };
+        groups("        Total irrigation water demands per priority group (Rows: Priority Groups, Cols: Months) ------ ",
+               [&](int g, int m) { return d.groupDemand.getValue(g, m); });
+        groups("        Percentage of demand actually irrigated per priority group (Rows: Priority Groups, Cols: "
+               "Months) ------ ",
+               [&](int g, int m) { return d.groupShare.getValue(g, m); });
+        groups("        Total irrigation water demands actually met per priority group (Rows: Priority Groups, Cols: "
+               "Months) ------ ",
+               [&](int g, int m) { return d.groupDemand.getValue(g, m) * d.groupShare.getValue(g, m); });
+    }
+    out.close();
+    if (getTestFlag(TestFlag::WaterDetails)) std::cout << " ... DONE " << std::endl;
+}

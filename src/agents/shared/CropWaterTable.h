@@ -1,0 +1,99 @@
+// The crop-water data of an agent (farm household or other-farms agent):
+// one row per crop activity of its production plan that the crop-water model
+// knows, 19 columns (activity, area, plan column, price column, yield row,
+// priority group, the model's LP column, the plant share of its irrigation
+// method, then the harvest values), and the computations on it that do not
+// depend on the kind of agent: yields and production at harvest, the
+// irrigation efficiency of a month and the rows of the crop-water yields file.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+class CropWater;
+class MatrixDouble;
+
+// Columns of the crop-water data.
+namespace cropwatercol {
+constexpr int Activity = 0;
+constexpr int Area = 1;
+constexpr int LpColumn = 2;
+constexpr int PriceColumn = 3;
+constexpr int YieldRow = 4;
+constexpr int PriorityGroup = 5;
+constexpr int ModelLpColumn = 6;
+constexpr int PlantShare = 7;
+constexpr int PreHarvestCosts = 8;
+constexpr int PotentialYield = 9;
+constexpr int ExpectedYield = 10;
+constexpr int ActualYield = 11;
+constexpr int PotentialTotal = 12;
+constexpr int ExpectedTotal = 13;
+constexpr int ActualTotal = 14;
+constexpr int Kr = 15;
+constexpr int YieldReduction = 16;
+constexpr int Loss = 17;
+constexpr int ProductionFactor = 18;
+constexpr int Count = 19;
+}  // namespace cropwatercol
+
+// Number of plan columns below `columns` with a positive level that the
+// crop-water model knows.
+int countCropWaterColumns(const CropWater& water, std::span<const double> plan, int columns);
+
+// Fills the crop-water data (rows as counted above, in column order);
+// methodValue gives the sector's plant share of an irrigation method.
+void buildCropWaterTable(const CropWater& water, std::span<const double> plan, int columns,
+                         const std::function<double(int)>& methodValue, MatrixDouble& table);
+
+// Yields and production of every row from the yield factors of the
+// crop-water model: production is added to the plan at the price column,
+// the actual yield per hectare goes to `actual` (by activity), and the
+// harvest columns of the row are written.
+void applyCropWaterYieldsToTable(MatrixDouble& table, const MatrixDouble& expected, MatrixDouble& actual,
+                                 std::span<double> plan);
+
+// The month's irrigation efficiency: the plant shares of the rows' methods
+// weighted by the water each row received; 0 while nothing was applied.
+double computeIrrigationEfficiency(const CropWater& water, const MatrixDouble& table, const MatrixDouble& applied,
+                                   int month, double appliedInMonth, const std::function<double(int)>& plantShare);
+
+// The header of the crop-water yields file (under test flag 82) and an
+// agent's rows.
+void writeCropWaterYieldsHeader(std::FILE* file);
+void writeCropWaterYieldRows(std::FILE* file, int period, int farmsteadId, int agentId, int catchment, int sector,
+                             int sectorId, const MatrixDouble& table);
+
+// What the crop-water data file of an agent shows.
+struct CropWaterListing {
+    const CropWater& model;
+    const MatrixDouble& table;
+    const MatrixDouble& monthlyKr;
+    const MatrixDouble& applied;
+    const MatrixDouble& groupDemand;
+    const MatrixDouble& groupShare;
+    std::string path;
+    int farmsteadId = -1;
+    int agentId = -1;
+    int sector = -1;
+    int sectorGisId = -1;
+    int period = 0;
+    std::vector<double> hectaresBySoil;
+    // The sections below are written only with irrigation.
+    bool irrigation = false;
+    int months = 0;
+    // D_i, D_sat, N_i, Ext_i, WPa_i, S_i of the agent.
+    std::vector<const std::vector<double>*> agentMonths;
+    // The sector's actual precipitation (mm) per irrigation month.
+    std::vector<double> precipitation;
+    const MatrixDouble* grossDemand = nullptr;
+    const MatrixDouble* effectivePrecipitation = nullptr;
+    const MatrixDouble* irrigationDemand = nullptr;
+};
+
+// Writes the crop-water data file anew (announced on screen under test flags
+// 34, 2 or 12); numbers in the stream's default form.
+void writeCropWaterListing(const CropWaterListing& listing);
