@@ -352,6 +352,8 @@ double b_liste::transferWaterWithRentedPlot(int id, double G, int m) {
     if (a->getAgentType() == 0) {
         auto* owner = dynamic_cast<agentL*>(a);
         if (owner == nullptr) fail("Error: 'b_liste' dynamic_cast to agentL failed\n");
+        // Without irrigation the landowner holds no monthly water.
+        if (!withIrrigation() || m < 0 || m >= irrigationMonths()) return 0.0;
         const double inflow = owner->getNetInflow(m);
         const double transferred = owner->getWaterPurchased(m);
         if (inflow < N - transferred) N = inflow + transferred;
@@ -376,6 +378,7 @@ void b_liste::receiveWaterWithRentedPlot(int id, int m, double N) {
     agent* a = getAgentByID(id);
     if (a == nullptr) fail("Error: Agent[%d] in auction list cannot be found in agent list\n", id);
     if (a->getAgentType() == 0) {
+        if (!withIrrigation() || m < 0 || m >= irrigationMonths()) return;
         if (auto* owner = dynamic_cast<agentL*>(a)) owner->setWaterPurchased(m, owner->getWaterPurchased(m) + N);
     } else if (agentF* f = activeFarmHousehold(a)) {
         f->setWaterPurchased(m, f->getWaterPurchased(m) + N);
