@@ -13,6 +13,7 @@
 
 class MatrixDouble;
 class agent;
+class sector;
 class tevraPlotCell;
 
 // Water rights of one plot: per inflow of the sector (inflow ID, share);
@@ -42,6 +43,8 @@ public:
     virtual double getPlantIrrigationDemand(int /*activity*/, int /*month*/) const { return 0.0; }
     virtual void addMonthlyDeliveredRights(int /*month*/, double /*volume*/) {}
     virtual void addSatisfiedDemand(double /*volume*/) {}
+    // The sector itself, for its climate and demand tables; null without one.
+    virtual const sector* getSector() const { return nullptr; }
 
     // ---- Crop water and irrigation of the sector's agents ---------------------
     // The sector's GIS id.

@@ -88,6 +88,10 @@ public:
     virtual void writeImplementationOfProjects(int FstID, int year, int objectID, int outcome, double area,
                                                double cost) const;
 
+    // The month's water transfers of the rental contracts (land-market modes
+    // 2 and 3); the rental market does not move water yet.
+    void transferRentalWaterOfMonth(int /*month*/) {}
+
     // ---- Rental-market statistics ----------------------------------------------
     // The farm households' land and water shadow prices and expected water
     // supplies of a land-market round: sums per soil type and irrigation

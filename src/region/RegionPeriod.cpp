@@ -103,9 +103,3 @@ void region::importYields(void* yields, int count, void* first, void* second, vo
                                            static_cast<const double*>(second), static_cast<const double*>(third));
 }
 
-// The monthly water step and the deficit outputs of irrigation priority
-// groups: nothing to do until the water model fills them in.
-void region::resetLastYearIrrigation(TimeHandler&) {}
-void region::allocateIrrigationSpatially(TimeHandler&) {}
-void region::writeWaterBySectorFiles(TimeHandler&, const char*) {}
-void region::saveIpgDeficits() {}

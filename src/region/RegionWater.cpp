@@ -97,3 +97,53 @@ void region::computeStartValuesForAgentWaterExpectations(const TimeHandler& runC
             }
     }
 }
+
+// ---- The monthly water step -------------------------------------------------------------
+
+void region::resetLastYearIrrigation(TimeHandler&) {
+    for (std::size_t c = 0; c < table.betriebe.size() && c < table.catchments.size(); ++c)
+        if (table.betriebe[c] && table.catchments[c]) table.catchments[c]->resetYearlyIrrigation();
+}
+
+void region::setMonthInflowsOfCatchment(int catchment, const TimeHandler& calendar) {
+    scuenca& c = *table.catchments[static_cast<std::size_t>(catchment)];
+    c.setMonthInflowsFromRiverFlows(calendar);
+    c.printInflows();
+}
+
+void region::allocateIrrigationSpatially(TimeHandler& calendar) {
+    const bool spinUp = getSpinUpActive() != 0;
+    if (!spinUp) {
+        for (std::size_t c = 0; c < table.catchments.size(); ++c) {
+            const scuenca* catchment = table.catchments[c].get();
+            if (catchment == nullptr) continue;
+            for (int s = 0; s < catchment->getNumberOfSectors(); ++s) {
+                sector* sec = table.getSector(static_cast<int>(c), s);
+                if (sec == nullptr) continue;
+                sec->initializePotentialEvapotranspiration(calendar);
+                sec->initializeEffectivePrecipitation(calendar);
+                if (getSubvrMdl() == 2) sec->initializeFloodFactor(calendar);
+            }
+        }
+    }
+    if (getWithIrrigation() == 0) return;
+    for (std::size_t c = 0; c < table.catchments.size(); ++c)
+        if (table.catchments[c] && table.catchments[c]->getDynamicFlowsFlag() && !spinUp)
+            setMonthInflowsOfCatchment(static_cast<int>(c), calendar);
+    for (std::size_t c = 0; c < table.betriebe.size() && c < table.catchments.size(); ++c)
+        if (table.betriebe[c] && table.catchments[c]) table.betriebe[c]->nirtCoreRoutine(calendar, *table.catchments[c]);
+}
+
+void region::writeWaterBySectorFiles(TimeHandler& calendar, const char* label) {
+    bool first = true;
+    for (std::size_t c = 0; c < table.betriebe.size() && c < table.catchments.size(); ++c) {
+        if (!table.betriebe[c] || !table.catchments[c]) continue;
+        table.catchments[c]->writeBySectorFiles(calendar, label, first);
+        first = false;
+    }
+}
+
+void region::saveIpgDeficits() {
+    for (auto& list : table.betriebe)
+        if (list) list->saveIpgDeficitByAgent();
+}

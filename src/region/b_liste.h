@@ -23,6 +23,9 @@ class agentO;
 class tevraPlotCell;
 class s_liste;
 class c_liste;
+class scuenca;
+class sector;
+class TimeHandler;
 
 // What the agent list asks of the sector of its catchment when it generates
 // its farm households: the sector's seed, and the water-system efficiency and
@@ -114,6 +117,25 @@ public:
     virtual void transferCropMixesToParcels(int a, int b);
     virtual void processReceivedDataInCropMixes(int a);
     virtual void setCropMixFlags(unsigned char flag);
+
+    // ---- Monthly irrigation (IrrigationRoutine.cpp) ----------------------
+    // The catchment's month: sector by sector in chain order, the agents'
+    // demands, net inflows, satisfied demands with one redistribution of
+    // unused water, the applied water and efficiency, losses, return flows
+    // downstream and the sector's water row. The first form takes the
+    // list's catchment from the run's table.
+    virtual void nirtCoreRoutine(const TimeHandler& calendar);
+    void nirtCoreRoutine(const TimeHandler& calendar, scuenca& catchment);
+    // The steps on the agents of the sector run that starts with a; the two
+    // that walk the whole run return the first agent after it (or null).
+    agent* computeWaterDemandOfAgents(agent* a, int s, int m);
+    void computeWaterSupplyOfAgents(agent* a, int s, int m);
+    double computeSatisfiedDemandsOfAgents(agent* a, int s, int m, sector& sec, double extra);
+    double sumIrrigationWaterOfAgents(agent* a, int s, int m);
+    agent* computeEtaOfSector(agent* a, int s, double W, double& eta);
+    // The priority-group deficits of the active farm households into the
+    // list's file of the calendar date (with irrigation only).
+    virtual void saveIpgDeficitByAgent();
 
     // Steps of the set-up and of a period filled in by the agents' own
     // subsystems; they do nothing yet.

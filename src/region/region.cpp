@@ -216,6 +216,13 @@ void region::createAgentsAndWaterRights() {
             if (getTestFlag(TestFlag::TraceRun)) std::printf(" ( agents: %d) ... \n", sec->getNumberOfAgents());
             b_liste& agents = *table.betriebe[static_cast<std::size_t>(c)];
             sec->createAgentsInSector(agents);
+            if (getTestFlag(TestFlag::CutSectorMaps)) {
+                sec->printReport();
+                if (getTestFlag(TestFlag::WaitForUser)) sec->printLandscapeGrid();
+                pauseAtCheckpoint(39);
+                std::printf("PRINTING ALL CELLS: \n");
+                sec->printLandscapeAll();
+            }
             sec->initializeAgentsAfterCreation(agents);
             if (irrigation) assignWaterRightsOfSector(files, c, s, *sec, agents);
         }
@@ -304,9 +311,9 @@ void region::assignWaterRightsOfSector(WaterRightsFiles& files, int c, int s, co
 
 // The agents after the sector's landowner, in list order, as the user
 // association sees them. Farm households and the other-farms agent give
-// their farmstead ids and plots; the two operations on their own rights
-// tables are bound here once the agents hold such tables (until then the
-// rights stay in the association's registry only).
+// their farmstead ids and plots and the two operations on their own rights
+// tables: adding a right and the net inflow of a month (not added to the
+// sector's delivered rights).
 std::vector<WaterRightsHolder> region::waterRightsHoldersOfSector(b_liste& agents, int s, int count) {
     std::vector<WaterRightsHolder> holders;
     holders.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
@@ -317,18 +324,25 @@ std::vector<WaterRightsHolder> region::waterRightsHoldersOfSector(b_liste& agent
         WaterRightsHolder h;
         h.agentType = a->getAgentType();
         if (h.agentType == 1) {
-            const auto* household = dynamic_cast<const agentF*>(a);
+            auto* household = dynamic_cast<agentF*>(a);
             if (household == nullptr) {
                 fail("Error: 'b_liste' dynamic_cast to agentF failed\n");
             }
             h.farmsteadId = household->getFstID();
             h.plots = household->getNumberOfPlotsAdjusted();
+            h.addWaterRight = [household](int inflowId, double share) { household->addWaterRight(inflowId, share); };
+            h.receiveNetInflows = [household](int month) {
+                return household->getNumberOfIrrigationMonthsHeld() > 0 ? household->receiveNetInflows(month, 0) : 0.0;
+            };
         } else if (h.agentType == 2) {
-            const auto* other = dynamic_cast<const agentO*>(a);
+            auto* other = dynamic_cast<agentO*>(a);
             if (other == nullptr) {
                 fail("Error: 'b_liste' dynamic_cast to agentO failed\n");
             }
             h.farmsteadId = other->getFarmsteadID();
+            h.plots = other->getNumberOfPlotsAdjusted();
+            h.addWaterRight = [other](int inflowId, double share) { other->addWaterRight(inflowId, share); };
+            h.receiveNetInflows = [other](int month) { return other->receiveNetInflows(month, 0); };
         }
         holders.push_back(std::move(h));
     }

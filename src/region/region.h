@@ -78,6 +78,8 @@ public:
     void resetLastYearIrrigation(TimeHandler& calendar);
     void allocateIrrigationSpatially(TimeHandler& calendar);
     void writeWaterBySectorFiles(TimeHandler& calendar, const char* label);
+    // The month's inflows of a catchment from its river-flow series.
+    void setMonthInflowsOfCatchment(int catchment, const TimeHandler& calendar);
     void exportMonthlyHydrologyMaps(TimeHandler& calendar);
     // Forwards the yields of the external crop model to the crop growth
     // handler (count 0: read from the model's yield file).

@@ -38,14 +38,36 @@ public:
     double getValueInCell(int row, int column, int content) const override {
         return owner.getLandscapeValue(row, column, content);
     }
-    int getSectorGisId() const override { return owner.getGisId(); }
+    // Water of the sector's agents.
+    int getNumberOfInflows() const override { return owner.getNumberOfInflows(); }
+    double getDeliveredQuantityFromSource(int inflowID, int month, double share) override {
+        return owner.getDeliveredQuantityFromSource(inflowID, month, share);
+    }
+    double getWaterSystemEfficiency() const override { return owner.getWaterSystemEfficiency(); }
+    double getReUseCoefficient() const override { return owner.getReUseCoefficient(); }
+    void addMonthlyDeliveredRights(int month, double volume) override { owner.addMonthlyDeliveredRights(month, volume); }
+    void addSatisfiedDemand(double volume) override { owner.addSatisfiedDemand(volume); }
+    double computeAgentsIrrigationWaterSupplyPerMonth(int month, std::span<const double> D_i,
+                                                      std::span<const double> N_i, std::span<double> Ext_i,
+                                                      std::span<double> S_i, double area, double extra,
+                                                      std::span<const double> WPa_i,
+                                                      std::span<double> redistributed) override {
+        return owner.computeAgentsIrrigationWaterSupplyPerMonth(month, D_i, N_i, Ext_i, S_i, area, extra, WPa_i,
+                                                                redistributed);
+    }
     const MatrixDouble* getIrrigationWaterDemands() const override { return &owner.getIrrigationWaterDemands(); }
+    void addIrrigatedAreaOfMethod(int method, double hectares) override {
+        owner.addIrrigatedAreaOfMethod(method, hectares);
+    }
+    double getIrrigationMethodValue(int method) const override { return owner.getIrrigationMethodValue(method); }
+    int getSectorGisId() const override { return owner.getGisId(); }
+    const sector* getSector() const override { return &owner; }
     const MatrixDouble* getEffectivePrecipitationMatrix() const override {
         return &owner.getEffectivePrecipitationMatrix();
     }
     const MatrixDouble* getGrossWaterDemandMatrix() const override { return &owner.getPotentialETrMatrix(); }
     const MatrixDouble* getFloodFactorMatrix() const override { return &owner.getFloodFactorMatrix(); }
-    double getIrrigationMethodValue(int method) const override { return owner.getIrrigationMethodValue(method); }
+
     agent* getAgentByID(int AgentID) override { return agents.getAgentByID(AgentID); }
     agent* searchAgent(int agentMapID, int catchmentIdx, int sectorIdx) override {
         return agents.searchAgent(agentMapID, catchmentIdx, sectorIdx);
@@ -123,7 +145,10 @@ void sector::initializeAgentsAfterCreation(b_liste& list) {
     landscape.createParcelGroupsOfAgents();
     const bool nruModel = settings.cropgMdl == 1 || settings.cropgMdl == 3;
     const bool soilIndex = !nruModel && settings.numUserDefined >= 1;
-    if (list.getFirstAgentInSector(sectorNumber) == nullptr) return;
+    agent* first = list.getFirstAgentInSector(sectorNumber);
+    if (first == nullptr) return;
+    // Every agent of the sector reaches the sector's water through the links.
+    if (auto* landowner = dynamic_cast<agentL*>(first)) landowner->setSectorLinks(agentLinks.get());
     for (agent* a = list.getNextAgentInSector(sectorNumber); a != nullptr; a = list.getNextAgentInSector(sectorNumber)) {
         if (a->getAgentType() == 2) {
             auto* other = dynamic_cast<agentO*>(a);
@@ -136,6 +161,7 @@ void sector::initializeAgentsAfterCreation(b_liste& list) {
         } else if (a->getAgentType() == 1) {
             auto* farm = dynamic_cast<agentF*>(a);
             if (farm == nullptr) castFailed("agentF");
+            farm->setSectorLinks(agentLinks.get());
             if (nruModel)
                 farm->assignPlotsPerType();
             else if (soilIndex)

@@ -111,6 +111,18 @@ public:
     double getSurfaceRoutingColumnSum(int sectorIndex) const;
     double getSubsurfaceRoutingColumnSum(int sectorIndex) const;
 
+    // ---- Water outputs (CatchmentOutputs.cpp) ----------------------------------
+    // Appends the month's row of each of the four by-sector files (delivered
+    // rights, maximum deliverable water, demand, satisfied demand), starting
+    // them in the first month of the first period (the first catchment
+    // anew, the others after the rows already there).
+    void writeBySectorFiles(const TimeHandler& calendar, const std::string& label, bool firstCatchment = true) const;
+    // The month's irrigation, return flows between sectors and inflows, and
+    // every sector's report, into the catchment's file of the month.
+    void writeSectorIrrigation() const;
+    void printFlowsBetweenSectors() const;
+    void printInflows() const;
+
     void cleanUp() {}
 
 private:

@@ -5,6 +5,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "crops/CropWater.h"
 #include "utilities/FileHelpers.h"
 #include "water/scuenca.h"
 
@@ -12,10 +13,9 @@ using std::cout;
 using std::endl;
 
 namespace {
-// Number of crop-water activities (rows of the climate and demand matrices).
-// The crop-water model does not exist in this build yet, so a sector has no
-// activity rows; the matrices stay empty until the model provides its count.
-int cropWaterActivities(const CropWater*) { return 0; }
+// Number of crop-water activities (rows of the climate and demand matrices);
+// none without the crop-water model.
+int cropWaterActivities(const CropWater* model) { return model != nullptr ? model->getNumberOfActivities() : 0; }
 
 void sizeAndZero(MatrixDouble& m, int rows, int cols) {
     if (rows > 0 && cols > 0) m.resizeAndFill(rows, cols, 0.0);
@@ -115,37 +115,6 @@ void sector::countInflows() {
         if (totalSectorShares[static_cast<std::size_t>(i)] != -1.0) ++n;
     numInflows = n;
 }
-
-// ---- Climate values ---------------------------------------------------------------------
-
-namespace {
-void setColumn(MatrixDouble& matrix, int month, const MatrixDouble& values, const char* label) {
-    const bool trace = getTestFlag(TestFlag::CanalRoutingDetails);
-    for (int i = 0; i < matrix.rows(); ++i) {
-        const double v = values.getValue(i);
-        matrix.setValue(i, month, v);
-        if (trace) cout << label << i << "][" << month << " ]: " << v << endl;
-    }
-}
-}  // namespace
-
-void sector::initializePotentialETrColumn(int month, const MatrixDouble& values) {
-    setColumn(potentialEvapotranspiration, month, values, " xxxx Set potential ETr in [");
-}
-
-void sector::initializeEffectivePrecipitationColumn(int month, const MatrixDouble& values) {
-    setColumn(effectivePrecipitation, month, values, " xxxx Set effective precipitation in [");
-}
-
-// The crop-water model and the climate series come with the crop models;
-// until a sector holds them it has no crop-water activities, so there is no
-// column to fill.
-void sector::initializePotentialEvapotranspiration(const TimeHandler&) {}
-void sector::initializeEffectivePrecipitation(const TimeHandler&) {}
-void sector::initializeFloodFactor(const TimeHandler&) {}
-void sector::initializePotentialEvapotranspirationFromAverage(const TimeHandler&) {}
-void sector::initializeEffectivePrecipitationFromAverage(const TimeHandler&) {}
-void sector::computeCropIrrigationDemandsOfMonth(const TimeHandler&) {}
 
 // ---- Irrigation methods -------------------------------------------------------------
 

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdio>
+#include <iosfwd>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,8 @@ public:
     MatrixDouble& getEffectivePrecipitationMatrix() { return effectivePrecipitation; }
     MatrixDouble& getPotentialETrMatrix() { return potentialEvapotranspiration; }
     MatrixDouble& getFloodFactorMatrix() { return floodFactor; }
+    const MatrixDouble& getEffectivePrecipitationMatrix() const { return effectivePrecipitation; }
+    const MatrixDouble& getPotentialETrMatrix() const { return potentialEvapotranspiration; }
     double getMonthlyDeliveredRights(int month) const { return monthlyDeliveredRights.getValue(0, month); }
 
     // ---- Climate values per crop-water activity and irrigation month ----------
@@ -107,6 +111,105 @@ public:
     double getEffectivePrecipitationAt(int activity, int month) const {
         return effectivePrecipitation.getValue(activity, month);
     }
+    // Entry i of values into row i of the month's demand column.
+    void setIrrigationWaterDemandColumn(int month, const MatrixDouble& values);
+    double getIrrigationWaterDemandAt(int activity, int month) const {
+        return irrigationWaterDemands.getValue(activity, month);
+    }
+    // Values of the climate series for the sector in the calendar's model
+    // month: actual (of the calendar year) and average. Without the series
+    // (no crop-water model) the value is 0.
+    double getActualPrecipitation(const TimeHandler& calendar, const char* caller = "") const;
+    double getActualPotentialETr(const TimeHandler& calendar) const;
+    double getActualFloodFactor(const TimeHandler& calendar) const;
+    double getAveragePrecipitation(const TimeHandler& calendar) const;
+    double getAveragePotentialETr(const TimeHandler& calendar) const;
+    double getAverageFloodFactor(const TimeHandler& calendar) const;
+    double getAveragePrecipitationNow() const;
+    int getNumberOfCropWaterActivities() const;
+
+    // ---- Monthly water distribution to the sector's agents -------------------
+    // (SectorWater.cpp) A month index is the irrigation month within the
+    // period, from 0. Start of the sector's month: hectares per method, the
+    // month values and totals to 0; in the last irrigation month the
+    // delivered rights of the period are cleared.
+    void initializeNirtMonth(const TimeHandler& calendar);
+    void initializeNirtMonth();
+    void resetMonthTotals();
+    void addIrrigatedAreaOfMethod(int method, double hectares);
+    void computeAreaShareOfIrrigationMethods();
+    double getAreaShareOfMethod(int method) const { return areaShareOfMethods.getValue(0, method); }
+    double getIrrigatedAreaOfMethod(int method) const { return methoden_j.getValue(0, method); }
+    // One agent's supply of month m from its net inflow N_i, its share of
+    // the return flows reaching the sector (plus its area share of `extra`,
+    // water being redistributed) and its rented water WPa_i; writes Ext_i,
+    // S_i and the agent's share of `extra` into redistributed; returns the
+    // satisfied part of its demand D_i.
+    double computeAgentsIrrigationWaterSupplyPerMonth(int m, std::span<const double> D_i, std::span<const double> N_i,
+                                                      std::span<double> Ext_i, std::span<double> S_i, double area,
+                                                      double extra, std::span<const double> WPa_i,
+                                                      std::span<double> redistributed);
+    // The agent's external supply before the water-system efficiency;
+    // `share` receives its area share of `extra`.
+    double computeAgentExtShare(int m, double area, double extra, double& share);
+    double getAgentExtShare(int m, double area);
+    void addUnusedWater(double x) { Ueb_j += x; }
+    double getUnusedWater() const { return Ueb_j; }
+    double takeUnusedWater(double x);
+    void resetUnusedWater() { Ueb_j = 0.0; }
+    void addSatisfiedDemand(double x) { D_sat_j += x; }
+    void addCanalTerm(double x) { canalTermTotal += x; }
+    double getCanalTermTotal() const { return canalTermTotal; }
+    double takeCanalTerm(double x);
+    void resetCanalTermTotal() { canalTermTotal = 0.0; }
+    void addSupplyTotal(double x) { supplyTotal += x; }
+    double getSupplyTotal() const { return supplyTotal; }
+    double takeSupplyTotal(double x) { return supplyTotal -= x; }
+    void resetSupplyTotal() { supplyTotal = 0.0; }
+    void addDemandTotal(double x) { demandTotal += x; }
+    double takeDemandTotal(double x) { return demandTotal -= x; }
+    void resetDemandTotal() { demandTotal = 0.0; }
+    // x times the quantity the source delivers into the sector in month m
+    // (after the canal factor); -1 with the message in the error buffer when
+    // the sector does not receive the source.
+    double getDeliveredQuantityFromSource(int sourceId, int month, double x) const;
+    void addMonthlyDeliveredRights(int month, double x);
+    void resetMonthlyDeliveredRights() { monthlyDeliveredRights.fill(0.0); }
+    void computeMonthlyDeliveredRights(int month);
+
+    // ---- Return flows and losses (SectorWater.cpp) ---------------------------
+    void compute_B_G();
+    // compute_B_G, then the re-use coefficient U_j of the month.
+    virtual double computeInternalReturnFlowCoefficients();
+    double computeExt_j();
+    double computeL_j();
+    double computeSectorLosses();
+    double computeOutflowCoefficient() const;
+    void computeDerr_j();
+    void computeEsc_j();
+    void sendReturnFlowsToDownstreamSectors();
+    double getSurfaceRoutingColumnSum() const;
+    double getSubsurfaceRoutingColumnSum() const;
+    double getB_jMonth() const { return B_j; }
+    double getG_jMonth() const { return G_j; }
+    double getL_j() const { return L_j; }
+    double getLossRatio() const { return lossRatio; }
+    double getDerr_j() const { return Derr_j; }
+    double getEsc_j() const { return Esc_j; }
+
+    // ---- Reports and the monthly water row (SectorReports.cpp) ----------------
+    // The sector's water row of the month into the output writer's water
+    // file (or the given file); unusedWater is the unused water before its
+    // redistribution.
+    void writeMonthlyWaterToStream(int month, double unusedWater);
+    void writeMonthlyWaterToStream(int month) { writeMonthlyWaterToStream(month, -1.0); }
+    void writeMonthlyWaterToStream(std::FILE* file, int month, double unusedWater) const;
+    virtual void printReport() const;
+    void writeReport(std::ostream& out) const;
+    // The sector's map of a content (of a month, -1 for none) as an ASCII
+    // grid in the output's test folder; needs spatial output switched on.
+    void writeSectorMap(int content) const;
+    void writeSectorMapOfMonth(int content, int month) const;
 
     // ---- Inflow shares --------------------------------------------------------
     // Shares and canal capacities per inflow index (vectors of at least the
@@ -309,6 +412,9 @@ public:
     double getS2() const { return s2; }
     double getS3() const { return s3; }
     double getS4() const { return s4; }
+    // U_j from the four subsystem values instead of 1 / (1 + b_j B_j).
+    double computeInternalReturnFlowCoefficients() override;
+    void printReport() const override;
 
 private:
     double s1;

@@ -11,8 +11,9 @@
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "crops/CropGrowthHandler.h"
-#include "households/lsfarm.h"
 #include "crops/CropMorva.h"
+#include "crops/CropWater.h"
+#include "households/lsfarm.h"
 #include "landscape/tevraPlotCell.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
@@ -117,6 +118,13 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
         const auto months = static_cast<std::size_t>(std::max(getNumIrrigationMonths(), 0));
         for (std::vector<double>* v : {&D_i, &D_sat, &N_i, &erw_Ext_i, &Ext_i, &WPa_i, &S_i, &L_i}) v->assign(months, 0.0);
         erw_N_i.assign(months, -1.0);
+        const CropGrowthHandler* crops = services.cropGrowth();
+        const CropWater* water = crops != nullptr ? crops->getCropWater() : nullptr;
+        const int groups = water != nullptr ? water->getNumberOfPriorityGroups() : 0;
+        if (groups > 0 && months > 0) {
+            ipgIrrigationDemand.resizeAndFill(groups, static_cast<int>(months), 0.0);
+            ipgSupplyShare.resizeAndFill(groups, static_cast<int>(months), 0.0);
+        }
     }
 }
 

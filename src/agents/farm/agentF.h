@@ -37,6 +37,8 @@ class cultivo;
 class CropSoil;
 class CropWater;
 class CropMorva;
+class SectorLinks;
+class w_rechte;
 class s_liste;
 class AgentUserAssociation;
 class IrrigationMethodSector;
@@ -337,7 +339,8 @@ public:
     void printWaterRights() const {}
     void printPlotsBySoilType() const {}
     void printWaterRightsOfPlots() const {}
-    void printIrrigationData() const {}
+    // Satisfied demand and priority-group tables of the months (agentFWaterOutputs.cpp).
+    void printIrrigationData() const;
 
     // Crop mixes and parcels on the maps (not built yet).
     void addIrrigationOfParcelsToSectors(int /*content*/) {}
@@ -441,18 +444,13 @@ public:
     void setOutputOfAllCropsToZero();
     void interpretCropMixTemps(int content);
     void interpretDataRetrieved(int content, const std::vector<double>& values);
-    // The plant-share weighted water of the month over the crop-water rows
-    // (cropWaterReference).
-    double sumCropWaterValuesOverClasses(const IrrigationMethodSector& methods);
     // Crop-water data of the period: one row per crop-water activity of the
     // plan (19 columns), and the monthly tables beside it.
     MatrixDouble& getCropWaterData() { return cropWaterData; }
     MatrixDouble& getMonthlyKr() { return monthlyKr; }
     MatrixDouble& getWaterSuppliedPerActivity() { return waterSuppliedPerActivity; }
     MatrixDouble& getIpgSupplyShare() { return ipgSupplyShare; }
-    double getCropWaterTotal() const { return cropWaterTotal; }
     void setCropWaterTotal(double x) { cropWaterTotal = x; }
-    double getCropWaterReference() const { return cropWaterReference; }
     const std::vector<double>& getActualCropWaterYields() const { return actCropWaterYields; }
     void setActualCropWaterYields(std::vector<double> yields) { actCropWaterYields = std::move(yields); }
     double getActualYieldCoefficient(int k, int& row, int& col) const {
@@ -462,19 +460,11 @@ public:
     }
     // Yield-table files of test flag 7 and the crop-water outputs (written
     // with the result tables and the water outputs).
-    virtual void writeAllCropWaterDataToFile();
-    virtual void appendCropWaterYields();
 
 private:
     // The actual yield table of the crop model in use, sized when it is not.
     void ensureActualYieldTables();
     std::vector<double> actCropWaterYields;
-    MatrixDouble cropWaterData;
-    MatrixDouble monthlyKr;
-    MatrixDouble waterSuppliedPerActivity;
-    MatrixDouble ipgSupplyShare;
-    double cropWaterTotal = -1.0;
-    double cropWaterReference = -1.0;
     // ==== end of harvested yields ===========================================
 
 public:
@@ -973,4 +963,51 @@ private:
     double expectedYieldOfColumn(int column, bool offeredCrop) const;
     // A perennial labour or machinery capacity row; -1 stops the run.
     int perennialCapacityRow(int firstRow, const char* kind) const;
+
+public:
+    // ==== Water rights and monthly irrigation water (agentFWater.cpp) =======
+    // The sector's water as the household sees it (set by the sector when
+    // its agents are initialised).
+    void setSectorLinks(SectorLinks* links) { waterLinks = links; }
+    // Adds the share to the row of the source (a free row or a new one).
+    virtual void addWaterRight(int source, double share);
+    virtual void getWaterRightsPerPlot(w_rechte& record) const;
+    virtual void removeWaterRightsOfPlot(const w_rechte* record);
+    const MatrixDouble& getWaterRights() const { return waterRights; }
+    // One row per irrigated crop-water activity of the production plan.
+    virtual void createDataForCropWaterModule();
+    virtual double computeIrrigationDemandInMonth(int m);
+    // Net inflow of the rights in month m; with addToSector the gross
+    // inflow is added to the sector's delivered rights.
+    virtual double receiveNetInflows(int m, int addToSector);
+    virtual double computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int m, double extra);
+    virtual double computeCropWaterTotal(int m);
+    // The water-weighted plant share of the rows' methods in month m.
+    virtual double sumCropWaterValuesOverClasses(int m);
+    virtual double getCropWaterReference() const { return cropWaterReference; }
+    virtual double getCropWaterTotal() const { return cropWaterTotal; }
+    // The monthly irrigation arrays by name, for the routines and outputs
+    // outside the household.
+    enum class WaterArray { Demand, Satisfied, ExpectedNet, Net, ExpectedExt, Ext, Rented, Supply, Redistributed };
+    std::vector<double>& monthlyWater(WaterArray which);
+    const std::vector<double>& monthlyWater(WaterArray which) const;
+    // Outputs of the crop-water data and the water use (agentFWaterOutputs.cpp).
+    virtual void appendCropWaterYields() const;
+    virtual void appendWaterUseAndReturns() const;
+    virtual void writeAllCropWaterDataToFile() const;
+    virtual void writeIrrigationDeficitsByIPG(std::FILE* file) const;
+
+    // Rights (source, share); crop-water rows (19 columns); monthly k_r and
+    // water supplied per row; demand and supplied share per priority group
+    // and month.
+    MatrixDouble waterRights;
+    MatrixDouble cropWaterData;
+    MatrixDouble monthlyKr;
+    MatrixDouble waterSuppliedPerActivity;
+    MatrixDouble ipgIrrigationDemand;
+    MatrixDouble ipgSupplyShare;
+    double cropWaterTotal = -1.0;
+    double cropWaterReference = -1.0;
+    SectorLinks* waterLinks = nullptr;
+    // ==== end of water ========================================================
 };

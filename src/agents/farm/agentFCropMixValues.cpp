@@ -109,18 +109,3 @@ void agentF::interpretDataRetrieved(int content, const std::vector<double>& valu
         actCropWaterYields[static_cast<std::size_t>(i)] = v;
     }
 }
-
-double agentF::sumCropWaterValuesOverClasses(const IrrigationMethodSector& methods) {
-    double sum = 0.0;
-    const int month = CURRENTMODELMONTH();
-    for (int i = 0; i < cropWaterData.getRows(); ++i) {
-        const int activity = static_cast<int>(cropWaterData.getValue(i, 0));
-        const int c = cropWaterModel().getPointerToInfoOnActivityCropHydrology(activity)->getIrrigationMethod();
-        if (c == -1) continue;
-        const double u = waterSuppliedPerActivity.getValue(i, month);
-        if (u == 0.0 || cropWaterTotal == 0.0) continue;
-        sum += methods.getPlantAvailability(c) * (u / cropWaterTotal);
-    }
-    cropWaterReference = sum;
-    return sum;
-}

@@ -440,23 +440,6 @@ TEST_F(CropWaterYieldTest, MonthlyIrrigationValuesByPriorityGroupOnThePlots) {
               "Error in <assignToCropMixClassTemp_ByContentType>\n");
 }
 
-TEST_F(CropWaterYieldTest, PlantShareWeightedWaterOfTheMonth) {
-    auto f = farm();
-    MatrixDouble& supplied = f->getWaterSuppliedPerActivity();
-    supplied.resizeAndFill(2, 6, 0.0);
-    supplied.setValue(0, 0, 30.0);
-    supplied.setValue(1, 0, 10.0);
-    IrrigationMethodSector methods;
-    writeData("Methods.dat", "3\nA 0.5 0.2 0.1 0.1 0.1\nB 1.0 0.4 0.2 0.2 0.2\nC 0.9 0.3 0.2 0.2 0.2\n");
-    ASSERT_EQ(methods.readAllIrrigationMethods((datDir() / "s1Methods.dat").string(), 0), 3);
-    f->setCropWaterTotal(40.0);
-    const double expected = methods.getPlantAvailability(0) * 30.0 / 40.0 + methods.getPlantAvailability(2) * 10.0 / 40.0;
-    EXPECT_DOUBLE_EQ(f->sumCropWaterValuesOverClasses(methods), expected);
-    EXPECT_DOUBLE_EQ(f->getCropWaterReference(), expected);
-    f->setCropWaterTotal(0.0);
-    EXPECT_EQ(f->sumCropWaterValuesOverClasses(methods), 0.0);
-}
-
 // ---------------------------------------------------------------------------
 // External crop model: two activity slots per NRU (NRU n = soil type n); LP
 // columns 0 to 3; activities 10 and 20 sell into column 3.

@@ -1,0 +1,128 @@
+// Water outputs of a catchment: the four by-sector files with one row per
+// irrigation month and one column per sector, the month's file of
+// irrigation, return flows and inflows with every sector's report, and the
+// screen listings of the flows between sectors and of the inflows.
+#include <fstream>
+#include <iostream>
+
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "base/TestFlags.h"
+#include "utilities/TimeHandler.h"
+#include "water/scuenca.h"
+#include "water/sector.h"
+
+using std::cout;
+using std::endl;
+
+namespace {
+// A matrix as its size line, a blank line and its rows of tab-separated values.
+void writeMatrix(std::ostream& out, const MatrixDouble& m) {
+    out << m.rows() << "\t" << m.cols() << "\n\n";
+    for (int r = 0; r < m.rows(); ++r) {
+        for (int c = 0; c < m.cols(); ++c) out << (c > 0 ? "\t" : "") << m.getValue(r, c);
+        out << "\n";
+    }
+}
+
+// The cell-wise product of a return-flow matrix and its routing matrix.
+MatrixDouble routed(const MatrixDouble& flows, const MatrixDouble& routing) {
+    MatrixDouble product;
+    if (flows.rows() > 0 && flows.cols() > 0) product.multiplyElementwise(flows, routing);
+    return product;
+}
+}  // namespace
+
+void scuenca::writeBySectorFiles(const TimeHandler& calendar, const std::string& label, bool firstCatchment) const {
+    const int m = calendar.getCurrentModelMonth();
+    // The files start in the first irrigation month of the run's first
+    // period. The water step follows the period's time step, so that period
+    // counts as 1 there (0 during spin-up rounds, which restart the files).
+    const bool start = calendar.getCurrentModelPeriod() <= 1 && m <= 0;
+    const int n = numberOfActualSectors;
+    using Value = double (*)(const sector&, int);
+    struct File {
+        const char* stem;
+        Value value;
+    };
+    const File files[] = {
+        {"Total_N_i_BySector_", [](const sector& s, int month) { return s.getMonthlyDeliveredRights(month); }},
+        {"Maximum_N_j_BySector_",
+         [](const sector& s, int month) {
+             // The sector's share of every inflow of the catchment's table.
+             const scuenca* c = s.getParentCatchment();
+             double sum = 0.0;
+             if (c == nullptr) return sum;
+             const MatrixDouble& table = c->getStaticInflowTable();
+             for (int r = 0; r < table.rows(); ++r) {
+                 const double v = s.getDeliveredQuantityFromSource(static_cast<int>(table.getValue(r, 0)), month, 1.0);
+                 if (v != -1.0) sum += v;
+             }
+             return sum;
+         }},
+        {"WaterDemand_BySector_", [](const sector& s, int) { return s.getDemandTotal(); }},
+        {"WaterDemandSatisfied_BySector_", [](const sector& s, int) { return s.getSatisfiedDemand(); }}};
+    for (const File& f : files) {
+        const std::string name =
+            std::string(OUTDIR()) + "/out/" + getSimulationName() + f.stem + label + ".txt";
+        // In the first month the first catchment starts the files anew; the
+        // others append their own header lines, so no catchment's rows are lost.
+        std::ofstream out(name, start && firstCatchment ? std::ios::trunc : std::ios::app);
+        if (!out) fail("Error when writing %s\n", name.c_str());
+        if (start) {
+            out << "Period\tMonth\t";
+            for (int i = 0; i < n; ++i) out << (getSector(i) != nullptr ? getSector(i)->getGisId() : -1) << "\t";
+            out << "\n" << "Reuse:\t";
+            for (int i = 0; i < n; ++i) out << (getSector(i) != nullptr ? getSector(i)->getReUseCoefficient() : 0.0) << "\t";
+            out << "\n";
+        }
+        out << calendar.getYear() << "\t" << calendar.getMonth() << "\t" << calendar.getCurrentModelPeriod() << "\t"
+            << m;
+        for (int i = 0; i < n; ++i) {
+            const sector* s = getSector(i);
+            out << "\t" << (s != nullptr ? f.value(*s, m) : 0.0);
+        }
+        out << "\n";
+    }
+}
+
+void scuenca::writeSectorIrrigation() const {
+    const std::string name = fullTevraFilename(14, 1110, sc_nummer, globalTimeHandler.getCurrentModelPeriod(),
+                                               globalTimeHandler.getCurrentModelMonth(), -1, -1, -1);
+    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading))
+        cout << "Saving file: " << name << endl;
+    std::ofstream out(name, std::ios::trunc);
+    if (!out) fail("Error when writing %s\n", name.c_str());
+    const MatrixDouble surface = routed(Derr, d_jk);
+    const MatrixDouble lateral = routed(Esc, e_jk);
+    MatrixDouble full = surface;
+    if (lateral.rows() > 0) full += lateral;
+    out << " Irrigation at sector level, in L/sec (dim SEC X MONTHS) " << "\n";
+    out << "           (Note: All future months after this year are still zero  ... ) " << "\n";
+    writeMatrix(out, irrigationBySectorAndMonth);
+    out << " Full return flows, in L/sec, between sectors" << "\n";
+    writeMatrix(out, full);
+    out << " Surface runoff return flows, in L/sec, between sectors" << "\n";
+    writeMatrix(out, surface);
+    out << " Subsurface runoff return flows, in L/sec, between sectors" << "\n";
+    writeMatrix(out, lateral);
+    out << " Inflows into catchment, full year:" << "\n";
+    writeMatrix(out, N);
+    out << "============================================ " << "\n";
+    out << "   SECTORWISE MONTHLY TOTAL INFLOWS (including return flows)" << "\n";
+    for (int i = 0; i < numberOfActualSectors; ++i)
+        if (const sector* s = getSector(i)) s->writeReport(out);
+}
+
+void scuenca::printFlowsBetweenSectors() const {
+    MatrixDouble full = routed(Derr, d_jk);
+    const MatrixDouble lateral = routed(Esc, e_jk);
+    if (lateral.rows() > 0) full += lateral;
+    cout << " Total flows between sectors: " << endl;
+    full.printRowsPrecision(2);
+}
+
+void scuenca::printInflows() const {
+    cout << "N: Inflow ID,  Quantity per month -----" << endl;
+    N.printRowsPrecision(2);
+}
