@@ -345,9 +345,9 @@ int b_liste::makeAgentUpdateItsRHS(int id, int t, int row, int col, const std::v
 double b_liste::transferWaterWithRentedPlot(int id, double G, int m) {
     agent* a = getAgentByID(id);
     if (a == nullptr) fail("Error: Agent[%d] in auction list cannot be found in agent list\n", id);
-    // The plot's share of the sector's external inflow stays with the sector
-    // (none is known to the list yet).
-    double N = G;
+    // The plot's share of the sector's external inflow stays with the sector.
+    sector* sec = globalPointers.getSector(a->getCatchmentID(), a->getSectorID());
+    double N = G - (sec != nullptr ? sec->getAgentExtShare(m, getPlotSize()) : 0.0);
     if (N <= 0.0) N = 0.0;
     if (a->getAgentType() == 0) {
         auto* owner = dynamic_cast<agentL*>(a);

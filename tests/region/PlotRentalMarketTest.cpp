@@ -14,6 +14,7 @@
 #include "RegionTestSupport.h"
 #include "agents/farm/agentF.h"
 #include "base/LandMarketParameters.h"
+#include "landscape/tevraPlotCell.h"
 #include "markets/LandAuction.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
@@ -277,6 +278,8 @@ protected:
         idle->setActive(0);
     }
     GlobalPointers table;
+    // Plots outlive the agents' parcel lists that hold them.
+    std::vector<std::unique_ptr<tevraPlotCell>> plots;
     std::unique_ptr<b_liste> list;
     agentF* household = nullptr;
     agentF* idle = nullptr;
@@ -335,4 +338,59 @@ TEST_F(RentalAgentListTest, StoredMinimumOffersReuseFreedRowsBeforeTheLast) {
     list->clearBidCopiesOfAgent(1);
     f.retrieveBidCopy(2, land, water, back);
     EXPECT_DOUBLE_EQ(land, -2.0);
+}
+
+TEST_F(RentalAgentListTest, RentsArePaidUntilLiquidityRunsOutAndEveryAmountIsAccountedFor) {
+    // Household 1 rents two plots in for 80 a period each with 3 years left:
+    // one from the landowner (0), one from household 2. Its liquid means of
+    // 100 pay the first rent in chain order; the second contract ends for
+    // lack of liquidity and the 20 left are lost.
+    auto* owner = new agentF(3, 0, 0, 0, 0, 0, 13, 0, -1, {-1, -1});
+    list->addAgent(owner);
+    agent* landowner = list->getFirstAgent();
+    for (int col : {1, 2}) {
+        plots.push_back(std::make_unique<tevraPlotCell>(col, 0, 0, 0));
+        plots.back()->setSoilType(0);
+    }
+    plots[0]->assignToOwner(*landowner);
+    plots[1]->assignToOwner(*owner);
+    for (auto& p : plots) {
+        p->setStatusRented(3);
+        p->setRent(80.0);
+        household->getParcelList().addRentedPlot(p.get());
+    }
+    household->setNumberOfPlots(2);
+    household->setPlotsPerType(0, 2);
+    owner->getParcelList().incrementRentedOutPlots();
+    household->setLiquidMeans(100.0);
+    owner->setLiquidMeans(10.0);
+    const double before = household->getLiquidMeans() + owner->getLiquidMeans();
+
+    list->agentsArrangePaymentsOnLandMarkets();
+
+    const tevraPlotCell* first = household->getParcelList().getFirstPlot();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(household->getParcelList().getNumberOfPlots(), 1);
+    EXPECT_EQ(first->getRentalYears(), 2);
+    EXPECT_DOUBLE_EQ(household->getLiquidMeans(), 0.0);
+    EXPECT_DOUBLE_EQ(household->getRentalPayments(), 80.0);
+    const bool paidToHousehold = first->getOwnerId() == owner->getAgentID();
+    const double paidToLandowner = paidToHousehold ? 0.0 : 80.0;
+    const double lost = 20.0;
+    EXPECT_DOUBLE_EQ(owner->getLiquidMeans(), paidToHousehold ? 90.0 : 10.0);
+    EXPECT_DOUBLE_EQ(household->getLiquidMeans() + owner->getLiquidMeans() + paidToLandowner + lost, before);
+    // The returned plot is free and back with its owner.
+    const tevraPlotCell* returned = paidToHousehold ? plots[0].get() : plots[1].get();
+    EXPECT_EQ(returned->getPlotStatus(), 0);
+    EXPECT_DOUBLE_EQ(returned->getRent(), 0.0);
+    if (!paidToHousehold) EXPECT_EQ(owner->getParcelList().getNumberOfRentedOutPlots(), 0);
+    // Two years left: one more rent, then the last year runs out and the
+    // plot goes back unpaid.
+    household->setLiquidMeans(500.0);
+    list->agentsPayRents();
+    EXPECT_EQ(household->getParcelList().getNumberOfPlots(), 1);
+    EXPECT_DOUBLE_EQ(household->getLiquidMeans(), 420.0);
+    list->agentsPayRents();
+    EXPECT_EQ(household->getParcelList().getNumberOfPlots(), 0);
+    EXPECT_DOUBLE_EQ(household->getLiquidMeans(), 420.0);
 }
