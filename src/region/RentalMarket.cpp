@@ -497,6 +497,7 @@ void b_liste::returnPlotToOwner(agentF& tenant, tevraPlotCell* plot) {
     plot->setStatusFree();
     plot->setRent(0.0);
     plot->setRentalYears(0);
+    tenant.returnRentedAssetsOfPlots(plot);
     tenant.giveBackRentedPlot(plot);
     b_liste* list = listOfCatchment(plot->getCatchmentIdx());
     if (list == nullptr) list = this;

@@ -783,6 +783,9 @@ public:
     void receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights);
     void returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights);
     void giveBackRentedPlot(tevraPlotCell* plot);
+    // Frees the household's rented copies ("r") of the assets on a plot it
+    // gives back.
+    void returnRentedAssetsOfPlots(tevraPlotCell* plot);
     void addToRentsPaid(double x) { RentalPayments += x; }
 
 private:

@@ -2,6 +2,7 @@
 // water, the stored minimum offers that spare the agent list a MILP solve
 // for every further plot of a soil type, and the monthly water bought with
 // rented plots.
+#include <algorithm>
 #include <cstdio>
 
 #include "agents/farm/agentF.h"
@@ -10,6 +11,7 @@
 #include "base/SettingsHandler.h"
 #include "markets/AgentUserAssociation.h"
 #include "region/GlobalPointers.h"
+#include "region/b_liste.h"
 #include "utilities/TimeHandler.h"
 #include "water/sector.h"
 
@@ -113,6 +115,21 @@ void agentF::bookPlotRentedOut(const tevraPlotCell& plot, double rent) {
     dropPlot(plot.getSoilType(), nullptr);
 }
 
+namespace {
+// The agent of the household's catchment with that AgentID (the owner named
+// in a plot's asset record).
+agent* assetOwner(const agentF& f, int agentId, const tevraPlotCell& plot) {
+    const auto c = static_cast<std::size_t>(f.getCatchmentID());
+    agent* a = c < globalPointers.betriebe.size() && globalPointers.betriebe[c]
+                   ? globalPointers.betriebe[c]->getAgentByID(agentId)
+                   : nullptr;
+    if (a == nullptr || dynamic_cast<PlotHolder*>(a) == nullptr)
+        fail("Error: owner[%d] of an asset on plot %d, %d cannot be found in agent list\n", agentId, plot.getCol(),
+             plot.getRow());
+    return a;
+}
+}  // namespace
+
 void agentF::receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* /*waterRights*/) {
     parcelList.addRentedPlot(plot);
     ++NumberOfPlots;
@@ -122,13 +139,79 @@ void agentF::receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* /*w
              getAgentID(), code);
     periodRentPayments += plot->getRent();
     AdditionalTransportCosts += getDistanceCostOfPlot(plot->getCol(), plot->getRow());
+    const bool t42 = getTestFlag(TestFlag::RentalMarketOnScreen);
+    for (const AttachedAsset& a : plot->getAttachedAssets()) {
+        const int o = a.ownerAgentId;
+        const int k = a.ownerInventoryId;
+        int u = k;
+        if (o == getAgentID()) {
+            if (copyAssetEntryOf(k).status != "o") setAssetStatus(k, " ");
+            if (t42) std::printf("Agent %d rents plot %d, %d with own asset\n", getFarmsteadID(), plot->getCol(),
+                                 plot->getRow());
+        } else {
+            agent* owner = assetOwner(*this, o, *plot);
+            const assetInventoryEntry c = dynamic_cast<PlotHolder*>(owner)->copyAssetEntryOf(k);
+            owner->setAssetStatus(k, "l");
+            u = addAssetToInventory("r", c.objectID, c.Age, c.plotCol, c.plotRow, c.PP, c.n, c.self, c.i, 0, 0, -1);
+            if (t42)
+                std::printf("Asset of type %d rented with plot %d, %d to agent %d by agent %d\n", c.objectID, c.plotCol,
+                            c.plotRow, getFarmsteadID(), owner->getFarmsteadID());
+        }
+        plot->setAssetUser(o, k, getAgentID(), u);
+    }
     if (getWithIrrigation() != 0) fail("Error: Function <receivePlotRentedIn> not yet implemented for irrigation\n");
 }
 
-void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* /*waterRights*/) {
+void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights) {
     parcelList.addPlotAsUser(plot);
     ++NumberOfPlots;
     ++plotsPerType.at(static_cast<std::size_t>(plot->getSoilType()));
+    for (const AttachedAsset& a : plot->getAttachedAssets()) {
+        const int o = a.ownerAgentId;
+        const int k = a.ownerInventoryId;
+        int u = k;
+        if (o == getAgentID()) {
+            if (copyAssetEntryOf(k).status != "o") setAssetStatus(k, " ");
+            if (getTestFlag(TestFlag::RentalMarketOnScreen))
+                std::printf("Asset returned with plot %d, %d to owner %d\n", plot->getCol(), plot->getRow(),
+                            getFarmsteadID());
+        } else {
+            // An asset the tenant installed passes to the owner.
+            agent* installer = assetOwner(*this, o, *plot);
+            const assetInventoryEntry c = dynamic_cast<PlotHolder*>(installer)->copyAssetEntryOf(k);
+            auto* household = installer->getAgentType() == 1 ? dynamic_cast<agentF*>(installer) : nullptr;
+            if (installer->getAgentType() == 1 && household == nullptr)
+                fail("Dynamic_cast to agentF failed in receivePlotRentedIn\n");
+            if (household != nullptr)
+                household->deinventarizeAsset(k, 0, 1);
+            else
+                dynamic_cast<PlotHolder*>(installer)->releaseAssetEntry(k);
+            u = addAssetToInventory(" ", c.objectID, c.Age, c.plotCol, c.plotRow, c.PP, c.n, c.self, c.i, 0, 0, -1);
+            if (getTestFlag(TestFlag::RentalMarketOnScreen) || getTestFlag(TestFlag::PlotAssetsOnScreen))
+                std::printf("Asset of type %d received with plot %d, %d by agent %d from agent %d\n", c.objectID,
+                            c.plotCol, c.plotRow, getFarmsteadID(), installer->getFarmsteadID());
+            const investmentObject* record = household != nullptr ? household->getInvestmentObject(c.objectID) : nullptr;
+            if (record != nullptr && record->lifeSpan > 0) {
+                // The age share is held at 1, so an asset past its lifespan
+                // does not charge the installer.
+                const double age = std::min(1.0, static_cast<double>(c.Age) / record->lifeSpan);
+                const double compensation = (1.0 - age) * c.n * c.PP * record->shareResaleValue *
+                                            record->compensationIfPlotReturnedToOwner;
+                household->addToLiquidMeans(compensation);
+                household->addToPaymentsReceived(compensation);
+            }
+        }
+        plot->setAssetUser(o, k, getAgentID(), u);
+        plot->setAssetOwner(o, k, getAgentID(), u);
+    }
+    if (waterRights != nullptr)
+        for (const auto& [source, share] : *waterRights)
+            if (share != -1.0) addWaterRight(source, share);
+}
+
+void agentF::returnRentedAssetsOfPlots(tevraPlotCell* plot) {
+    for (const auto& [user, inventory] : plot->getAttachedAssetUsers())
+        if (user == getAgentID() && copyAssetEntryOf(inventory).status == "r") deinventarizeAsset(inventory, 0, 1);
 }
 
 void agentF::giveBackRentedPlot(tevraPlotCell* plot) {
