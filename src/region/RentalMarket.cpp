@@ -273,7 +273,7 @@ void handOverPlot(p_liste& ownerList, const agent& owner, int row, int col, int 
     ownerList.takeOutPlot(plot);
     ownerList.incrementRentedOutPlots();
     if (ownerHousehold != nullptr) ownerHousehold->bookPlotRentedOut(*plot, R);
-    household->receivePlotRentedIn(plot, &rights);
+    household->receivePlotRentedIn(plot, &rights, [tenantList](int id) { return tenantList->getAgentByID(id); });
 }
 
 void setRow(agentF& f, int row, double value) { f.setRHS(row, value); }
@@ -510,7 +510,7 @@ void b_liste::returnPlotToOwner(agentF& tenant, tevraPlotCell* plot) {
         l->receivePlotAsNewUser(plot, nullptr);
     } else if (auto* f = dynamic_cast<agentF*>(owner)) {
         f->getParcelList().decrementRentedOutPlots();
-        f->returnPlotRentedIn(plot, nullptr);
+        f->returnPlotRentedIn(plot, nullptr, [list](int id) { return list->getAgentByID(id); });
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "RegionTestSupport.h"
 #include "agents/farm/agentF.h"
+#include "agents/other/agentL.h"
 #include "base/LandMarketParameters.h"
 #include "landscape/tevraPlotCell.h"
 #include "markets/LandAuction.h"
@@ -278,8 +279,9 @@ protected:
         idle->setActive(0);
     }
     GlobalPointers table;
-    // Plots outlive the agents' parcel lists that hold them.
+    // Plots and catalogue outlive the agents that hold them.
     std::vector<std::unique_ptr<tevraPlotCell>> plots;
+    agentF::Catalogue catalogue;
     std::unique_ptr<b_liste> list;
     agentF* household = nullptr;
     agentF* idle = nullptr;
@@ -393,4 +395,55 @@ TEST_F(RentalAgentListTest, RentsArePaidUntilLiquidityRunsOutAndEveryAmountIsAcc
     list->agentsPayRents();
     EXPECT_EQ(household->getParcelList().getNumberOfPlots(), 0);
     EXPECT_DOUBLE_EQ(household->getLiquidMeans(), 420.0);
+}
+
+TEST_F(RentalAgentListTest, ARentedPlotTakesItsAttachedAssetsAlongAndBringsThemBack) {
+    setBidDuration(1);
+    // The tenant's catalogue knows the landowner's object.
+    catalogue.resize(1);
+    catalogue[0].objectID = 5;
+    catalogue[0].lifeSpan = 10;
+    household->setPtrToInvestmentObjects(&catalogue);
+    auto* landowner = dynamic_cast<agentL*>(list->getFirstAgent());
+    ASSERT_NE(landowner, nullptr);
+    plots.push_back(std::make_unique<tevraPlotCell>(4, 3, 0, 0));
+    tevraPlotCell* plot = plots.back().get();
+    plot->setSoilType(0);
+    landowner->getParcelList().addOwnedPlot(plot);
+    const int k = landowner->inventarizeAsset(" ", 5, 2, 4, 3, 100.0, 1.0, 1.0, 0.0);
+    ASSERT_GE(k, 0);
+    ASSERT_EQ(plot->attachAsset(landowner->getAgentID(), k, 5, 0, 0.5), 1);
+
+    // The landowner's side of a deal: the plot moves to the tenant with a
+    // contract of BID_DURATION years and the rent.
+    EXPECT_EQ(list->makeAgentUpdateItsRHS(0, 0, 3, 4, std::vector<double>(6, 0.0), -50.0, 1, 1, 0, {}), 1);
+    EXPECT_EQ(landowner->getParcelList().getNumberOfPlots(), 0);
+    EXPECT_EQ(landowner->getParcelList().getNumberOfRentedOutPlots(), 1);
+    EXPECT_EQ(household->getParcelList().getNumberOfPlots(), 1);
+    EXPECT_EQ(plot->getPlotStatus(), 4);
+    EXPECT_EQ(plot->getRentalYears(), 1);
+    EXPECT_DOUBLE_EQ(plot->getRent(), 50.0);
+    EXPECT_DOUBLE_EQ(household->getPeriodRentPayments(), 50.0);
+    // The tenant holds a rented copy of the landowner's asset, unattached;
+    // the landowner's entry is lent out.
+    EXPECT_EQ(landowner->getAssetName(k), "l");
+    int copy = -1;
+    for (int i = 0; i < household->getNumberOfAssets(); ++i)
+        if (household->copyAssetEntryOf(i).status == "r") copy = i;
+    ASSERT_GE(copy, 0);
+    EXPECT_EQ(household->copyAssetEntryOf(copy).objectID, 5);
+    EXPECT_DOUBLE_EQ(household->copyAssetEntryOf(copy).PP, 100.0);
+    const auto users = plot->getAttachedAssetUsers();
+    ASSERT_EQ(users.size(), 1U);
+    EXPECT_EQ(users[0], (std::pair<int, int>{household->getAgentID(), copy}));
+
+    // The last year runs out: the plot goes back, the rented copy is freed.
+    household->setLiquidMeans(1000.0);
+    list->agentsPayRents();
+    EXPECT_EQ(household->getParcelList().getNumberOfPlots(), 0);
+    EXPECT_NE(household->copyAssetEntryOf(copy).status, "r");
+    EXPECT_EQ(landowner->getParcelList().getNumberOfPlots(), 1);
+    EXPECT_EQ(landowner->getParcelList().getNumberOfRentedOutPlots(), 0);
+    EXPECT_EQ(plot->getPlotStatus(), 0);
+    EXPECT_DOUBLE_EQ(household->getLiquidMeans(), 1000.0);
 }

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -780,8 +781,13 @@ public:
     // The household's accounts when one of its plots leaves with a rental
     // (rent < 0: received) and when a rented plot comes in or goes back.
     void bookPlotRentedOut(const tevraPlotCell& plot, double rent);
-    void receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights);
-    void returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights);
+    // The owners named in the plot's asset records are found through
+    // `agents` (by AgentID), else in the household's catchment list.
+    using AgentLookup = std::function<agent*(int AgentID)>;
+    void receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights,
+                             const AgentLookup& agents = {});
+    void returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights,
+                            const AgentLookup& agents = {});
     void giveBackRentedPlot(tevraPlotCell* plot);
     // Frees the household's rented copies ("r") of the assets on a plot it
     // gives back.

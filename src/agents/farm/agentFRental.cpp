@@ -118,11 +118,11 @@ void agentF::bookPlotRentedOut(const tevraPlotCell& plot, double rent) {
 namespace {
 // The agent of the household's catchment with that AgentID (the owner named
 // in a plot's asset record).
-agent* assetOwner(const agentF& f, int agentId, const tevraPlotCell& plot) {
+agent* assetOwner(const agentF& f, int agentId, const tevraPlotCell& plot, const agentF::AgentLookup& agents) {
     const auto c = static_cast<std::size_t>(f.getCatchmentID());
-    agent* a = c < globalPointers.betriebe.size() && globalPointers.betriebe[c]
-                   ? globalPointers.betriebe[c]->getAgentByID(agentId)
-                   : nullptr;
+    agent* a = agents                                                      ? agents(agentId)
+               : c < globalPointers.betriebe.size() && globalPointers.betriebe[c] ? globalPointers.betriebe[c]->getAgentByID(agentId)
+                                                                          : nullptr;
     if (a == nullptr || dynamic_cast<PlotHolder*>(a) == nullptr)
         fail("Error: owner[%d] of an asset on plot %d, %d cannot be found in agent list\n", agentId, plot.getCol(),
              plot.getRow());
@@ -130,7 +130,8 @@ agent* assetOwner(const agentF& f, int agentId, const tevraPlotCell& plot) {
 }
 }  // namespace
 
-void agentF::receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* /*waterRights*/) {
+void agentF::receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* /*waterRights*/,
+                                 const AgentLookup& agents) {
     parcelList.addRentedPlot(plot);
     ++NumberOfPlots;
     ++plotsPerType.at(static_cast<std::size_t>(plot->getSoilType()));
@@ -149,7 +150,7 @@ void agentF::receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* /*w
             if (t42) std::printf("Agent %d rents plot %d, %d with own asset\n", getFarmsteadID(), plot->getCol(),
                                  plot->getRow());
         } else {
-            agent* owner = assetOwner(*this, o, *plot);
+            agent* owner = assetOwner(*this, o, *plot, agents);
             const assetInventoryEntry c = dynamic_cast<PlotHolder*>(owner)->copyAssetEntryOf(k);
             owner->setAssetStatus(k, "l");
             u = addAssetToInventory("r", c.objectID, c.Age, c.plotCol, c.plotRow, c.PP, c.n, c.self, c.i, 0, 0, -1);
@@ -162,7 +163,7 @@ void agentF::receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* /*w
     if (getWithIrrigation() != 0) fail("Error: Function <receivePlotRentedIn> not yet implemented for irrigation\n");
 }
 
-void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights) {
+void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights, const AgentLookup& agents) {
     parcelList.addPlotAsUser(plot);
     ++NumberOfPlots;
     ++plotsPerType.at(static_cast<std::size_t>(plot->getSoilType()));
@@ -177,7 +178,7 @@ void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* wate
                             getFarmsteadID());
         } else {
             // An asset the tenant installed passes to the owner.
-            agent* installer = assetOwner(*this, o, *plot);
+            agent* installer = assetOwner(*this, o, *plot, agents);
             const assetInventoryEntry c = dynamic_cast<PlotHolder*>(installer)->copyAssetEntryOf(k);
             auto* household = installer->getAgentType() == 1 ? dynamic_cast<agentF*>(installer) : nullptr;
             if (installer->getAgentType() == 1 && household == nullptr)
