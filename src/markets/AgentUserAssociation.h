@@ -89,8 +89,8 @@ public:
                                                double cost) const;
 
     // The month's water transfers of the rental contracts (land-market modes
-    // 2 and 3); the rental market does not move water yet.
-    void transferRentalWaterOfMonth(int /*month*/) {}
+    // 2 and 3): the water of every rented plot moves from owner to tenant.
+    void transferRentalWaterOfMonth(int month) { transferWaterOfRentedPlots(month); }
 
     // ---- Rental-market statistics ----------------------------------------------
     // The farm households' land and water shadow prices and expected water
