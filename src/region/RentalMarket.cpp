@@ -301,13 +301,17 @@ int b_liste::makeAgentUpdateItsRHS(int id, int t, int row, int col, const std::v
     agentF* f = activeFarmHousehold(a);
     if (f == nullptr) return 0;
     const int months = irrigationMonths();
+    if (R < 0.0 && (tenant == -1 || tenantCatchment == -1))
+        fail("Error3 in <makeAgentUpdateItsRHS>\nAgent[%d] renting-out cannot make rental payment[%f]\nProbably "
+             "some floating point problem\n",
+             f->getFarmsteadID(), R);
+    if (R >= 0.0 && (tenant != -1 || tenantCatchment != -1))
+        fail("Error4 in <makeAgentUpdateItsRHS>\nAgent[%d] renting-in cannot make rental payment[%f]\nProbably "
+             "some floating point problem\n",
+             f->getFarmsteadID(), R);
     const int landRow = f->getFirstLandRow() + t;
     const int liq = f->getRowLiquidityCapacity();
     if (R < 0.0) {
-        if (tenant == -1 || tenantCatchment == -1)
-            fail("Error3 in <makeAgentUpdateItsRHS>\nAgent[%d] renting-out cannot make rental payment[%f]\nProbably "
-                 "some floating point problem\n",
-                 f->getFarmsteadID(), R);
         handOverPlot(f->getParcelList(), *f, row, col, getBidDuration(), R, tenant, tenantCatchment, rights, f, *this);
         const double land = f->getRHS(landRow) - getPlotSize();
         setRow(*f, landRow, land < 0.1 ? 0.0 : round1(5, land));
@@ -320,10 +324,6 @@ int b_liste::makeAgentUpdateItsRHS(int id, int t, int row, int col, const std::v
         f->setLiquidMeans(f->getLiquidMeans() - R);
         f->clearBidCopies();
     } else {
-        if (tenant != -1 || tenantCatchment != -1)
-            fail("Error4 in <makeAgentUpdateItsRHS>\nAgent[%d] renting-in cannot make rental payment[%f]\nProbably "
-                 "some floating point problem\n",
-                 f->getFarmsteadID(), R);
         setRow(*f, landRow, round1(5, f->getRHS(landRow) + getPlotSize()));
         if (withIrrigation())
             for (int m = 0; m < months; ++m) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -446,4 +447,49 @@ TEST_F(RentalAgentListTest, ARentedPlotTakesItsAttachedAssetsAlongAndBringsThemB
     EXPECT_EQ(landowner->getParcelList().getNumberOfRentedOutPlots(), 0);
     EXPECT_EQ(plot->getPlotStatus(), 0);
     EXPECT_DOUBLE_EQ(household->getLiquidMeans(), 1000.0);
+}
+
+TEST_F(RentalAgentListTest, BookingsAndValuationsThatCannotBeMadeStopTheRun) {
+    const std::vector<double> w(6, 0.0);
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        std::string message;
+    } cases[] = {
+        {"landowner paying", [&] { list->makeAgentUpdateItsRHS(0, 0, 0, 0, w, 5.0, 1, 1, 0, {}); },
+         "Error2 in <makeAgentUpdateItsRHS>\nLandowner cannot make rental payment[5.000000]\nProbably some floating "
+         "point problem\n"},
+        {"landowner without tenant", [&] { list->makeAgentUpdateItsRHS(0, 0, 0, 0, w, -5.0, 1, -1, 0, {}); },
+         "Error1 in <makeAgentUpdateItsRHS>\nLandowner cannot make rental payment[-5.000000]\nProbably some floating "
+         "point problem\n"},
+        {"household renting out without tenant", [&] { list->makeAgentUpdateItsRHS(1, 0, 0, 0, w, -5.0, 1, -1, -1, {}); },
+         "Error3 in <makeAgentUpdateItsRHS>\nAgent[11] renting-out cannot make rental payment[-5.000000]\nProbably "
+         "some floating point problem\n"},
+        {"household renting in with a tenant", [&] { list->makeAgentUpdateItsRHS(1, 0, 0, 0, w, 5.0, 1, 2, 0, {}); },
+         "Error4 in <makeAgentUpdateItsRHS>\nAgent[11] renting-in cannot make rental payment[5.000000]\nProbably "
+         "some floating point problem\n"},
+        {"unknown agent", [&] { list->makeAgentUpdateItsRHS(9, 0, 0, 0, w, 5.0, 1, -1, -1, {}); },
+         "Error: Agent[9] in auction list cannot be found in agent list\n"},
+        {"unknown owner",
+         [&] {
+             p_gebot offer(6);
+             list->getSellerRentalOffer(offer, 9, 0, 0, 0, w, 1);
+         },
+         "Error: Agent[9] in auction list cannot be found in agent list\n"},
+        {"negative minimum",
+         [&] {
+             p_gebot bid(6);
+             list->getBuyerRentalBid(bid, 1, 0, 0, 0, -1.0, w, 1);
+         },
+         "Error: negative minimum bid\n"},
+        {"landowner bidding",
+         [&] {
+             p_gebot bid(6);
+             list->getBuyerRentalBid(bid, 0, 0, 0, 0, 1.0, w, 1);
+         },
+         "Error: 'b_liste' dynamic_cast to agentF failed\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fatalMessageOf(c.call), c.message) << c.name;
+    // An inactive household books nothing.
+    EXPECT_EQ(list->makeAgentUpdateItsRHS(2, 0, 0, 0, w, 5.0, 1, -1, -1, {}), 0);
 }
