@@ -27,6 +27,7 @@
 #include "crops/cultivo.h"
 #include "households/ls_list.h"
 #include "households/lsfarm.h"
+#include "markets/AgentProducerOrganization.h"
 #include "markets/markt.h"
 #include "milp/TspcCropActivities.h"
 #include "milp/CbcEngine.h"
@@ -140,6 +141,22 @@ void milpFarm(const std::string& f) { readMilp(f, 1, false); }
 void milpFarmSwitches(const std::string& f) { readMilp(f, 1, true); }
 void milpOther(const std::string& f) { readMilp(f, 2, true); }
 void milpProducerOrganisation(const std::string& f) { readMilp(f, 3, false); }
+// The producer organisation's own file, checked against a template of two
+// non-zero rows and three columns (the organisation MILP of the tests).
+void producerOrganisation(const std::string& f) {
+    static const std::string milpPath = [] {
+        const std::string path = (std::filesystem::temp_directory_path() / "tevra_fuzz_prodOrg.milp").string();
+        std::ofstream(path) << "2 3 2 3 100\n1 0\n0 0\n10 -1 0\n1 0 0\n6 -1 0\n0\n1 1e31\n1 1e31\n0 0 0\n"
+                               "0 0 0\n1e30 1e30 1e30\n0 0\n0\n0\n0\n0\n";
+        return path;
+    }();
+    setMilpSwitches(false);
+    mpPrbl milp(3, 0);
+    milp.LP_readInputFromFile(milpPath, 3);
+    ProducerOrganizationServices services;
+    services.milpTemplate = &milp;
+    AgentProducerOrganization(0, 0, services).readInputFileProducerOrganization(f);
+}
 
 // Populations: the basic model, and the full model with every optional block.
 void readPopulation(const std::string& f, bool full) {
@@ -346,6 +363,7 @@ const Target kTargets[] = {
     {"milp_farm_switches", milpFarmSwitches, nullptr},
     {"milp_other", milpOther, nullptr},
     {"milp_producer_organisation", milpProducerOrganisation, nullptr},
+    {"producer_organisation", producerOrganisation, nullptr},
     {"population_basic", populationBasic, nullptr},
     {"population_full", populationFull, nullptr},
     {"cluster_chain", clusterChain, nullptr},
