@@ -61,7 +61,11 @@ TEST_F(RegionPeriodTest, AgentCountIncludesEveryListAndProducerOrganisation) {
     }
     EXPECT_EQ(r.agentsMakeNewExpectations(calendar), 7);
     r.agentsMakeNewPlanningDecisions(calendar);
+    ausgabe writer;
+    theOutputWriter = &writer;
+    writer.openExitFiles();
     r.agentsExitingDecision(0);
+    theOutputWriter = nullptr;
 }
 
 struct ExitCase {

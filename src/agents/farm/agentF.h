@@ -668,6 +668,55 @@ public:
     void copyHerdPrdMode();
     // ==== end of the copy-mode block =======================================
 
+    // ==== Expectations of the period (agentFExpectations.cpp) =============
+    // Prices of the household's market, water supply and demand of every
+    // irrigation month and yields of the crop model in use; each table is
+    // formed at its first call and learns from the actual values after.
+    virtual void makePriceExpectation();
+    virtual void makeWaterSupplyExpectation();
+    virtual void makeWaterSupplyExpectationInMonth(int month);
+    virtual void makeWaterDemandExpectation();
+    virtual void makeWaterDemandExpectationInMonth(int month);
+    // The demand expectation of the month from the sector's crop irrigation
+    // demands per hectare (rows: crop-water activities, columns: months).
+    void makeWaterDemandExpectationInMonth(int month, const MatrixDouble& sectorDemands);
+    virtual void makeYieldExpectationsCropWat();
+    virtual void initYieldExpectationsCropWat();
+    virtual void makeYieldExpectationsTSPC();
+    virtual void initYieldExpectationsTSPC();
+    virtual void makeYieldExpectationsExternal();
+    virtual void initYieldExpectationsExternal();
+    // Net inflow and return-flow supply the household received in an
+    // irrigation month, and their expectations.
+    void setReceivedWaterOfMonth(int month, double netInflow, double returnFlowSupply) {
+        N_i.at(static_cast<std::size_t>(month)) = netInflow;
+        Ext_i.at(static_cast<std::size_t>(month)) = returnFlowSupply;
+    }
+    double getExpectedNetInflow(int month) const { return erw_N_i.at(static_cast<std::size_t>(month)); }
+    double getExpectedReturnFlowSupply(int month) const { return erw_Ext_i.at(static_cast<std::size_t>(month)); }
+    double getWaterPurchasedInMonth(int month) const { return WPa_i.at(static_cast<std::size_t>(month)); }
+    void setWaterPurchasedInMonth(int month, double x) { WPa_i.at(static_cast<std::size_t>(month)) = x; }
+    const std::vector<double>& getExpectedCropWaterYields() const { return expCropWaterYields; }
+    const std::vector<std::vector<double>>& getExpectedCropWaterDemands() const { return expCropWaterIrrDmds; }
+    // The actual yield per hectare of a crop-water activity after harvest.
+    void setActualCropWaterYield(int activity, double x) {
+        actCropWaterYields.at(static_cast<std::size_t>(activity)) = x;
+    }
+
+private:
+    // The form of expectation in use: 1 during spin-up rounds.
+    int formOfExpectation() const;
+    void clampMonthlyWater(double& value, int month, const char* format) const;
+    void learnYieldTable(int lambdaIndex, const char* model);
+    bool externalYieldOfNru(int crop, int nru, bool exogenous, std::pair<double, double>& pair) const;
+    bool pricesExpected = false;
+    bool yieldsExpected = false;
+    bool cropWaterYieldsExpected = false;
+    std::vector<char> waterSupplyExpected;  // per irrigation month
+    std::vector<char> waterDemandExpected;  // per stress month
+    // ==== end of the expectations block =====================================
+
+public:
     // ==== Year end: income statement, farm exit, result tables, herd and
     // household ageing ======================================================
     // (agentFIncome.cpp, agentFExit.cpp, agentFResults.cpp, agentFAgeing.cpp)

@@ -11,6 +11,7 @@
 #include "base/ErrorChannel.h"
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
+#include "markets/AgentUserAssociation.h"
 #include "markets/markt.h"
 
 namespace {
@@ -101,12 +102,11 @@ double agentF::redeployAllAssets(const PlotWaterRights* rights) {
         parcelList.printAllPlots();
     }
     const double rate = depositRate();
-    const tevraPlotCell* anyPlot = parcelList.getFirstPlot();
-    SectorLinks* links = anyPlot != nullptr ? &anyPlot->getSectorLinks() : nullptr;
-    // Without the rental activity a plot is worth its capitalised expected rent.
+    // Without the rental activity a plot is worth its capitalised expected
+    // rent of the sector's user association.
     const auto valueOfPlot = [&](int t, double amount) {
-        if (getRentalActivity() != 0 || amount <= -1.0 || links == nullptr) return amount;
-        const double rent = links->getExpectedRent(t);
+        if (getRentalActivity() != 0 || amount <= -1.0) return amount;
+        const double rent = userAssociationOfSector().getExpectedRent(t);
         if (rent <= 0.0) return amount;
         if (rate == 0.0) fail("Error: Agent[%d] retrieves interest rate of %f\nDivision by zero\n", FarmsteadID, rate);
         return getPlotSize() * rent / rate;

@@ -76,8 +76,10 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
     const int adult = population != nullptr ? population->getAdultAge() : 0;
     const int maleAdults = household.countMembersBySexAndAge(1, adult, 999);
     const int femaleAdults = household.countMembersBySexAndAge(0, adult, 999);
-    const int maleChildren = household.countMembersBySexAndAge(1, 0, adult - 1);
-    const int femaleChildren = household.countMembersBySexAndAge(0, 0, adult - 1);
+    // Children are aged 0 to adult age - 1; the count's upper bound is
+    // exclusive, so a member one year short of adult age still counts.
+    const int maleChildren = household.countMembersBySexAndAge(1, 0, adult);
+    const int femaleChildren = household.countMembersBySexAndAge(0, 0, adult);
 
     // The economic columns of the consumption model in use, with their values.
     struct Value {

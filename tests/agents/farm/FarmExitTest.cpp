@@ -18,18 +18,16 @@
 namespace farmtest {
 namespace {
 
-// The sector's side of a plot given up: the landowner's price per soil type,
-// the association's expected rent, and the positions handed back in order.
+// The sector's side of a plot given up: the landowner's price per soil type
+// and the positions handed back in order.
 class TestLinks : public SectorLinks {
 public:
     std::map<int, double> price;
-    std::map<int, double> rent;
     std::vector<std::pair<int, int>> toLandowner;
     std::vector<std::pair<int, int>> toAssociation;
 
     int toGlobalColumn(int column) const override { return column + 100; }
     int toGlobalRow(int row) const override { return row + 200; }
-    double getExpectedRent(int soilType) override { return rent.count(soilType) ? rent[soilType] : 0.0; }
     double priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights&, agent*, double) override {
         toLandowner.emplace_back(plot->getCol(), plot->getRow());
         return price.count(plot->getSoilType()) ? price[plot->getSoilType()] : 0.0;
@@ -180,7 +178,7 @@ TEST_F(FarmExitTest, APullAboveTheFactorPaymentMakesTheFarmLeaveWithAllItsPlots)
 
 TEST_F(FarmExitTest, WithoutRentalActivityAPlotIsWorthItsCapitalisedRent) {
     links.price = {{1, 1.0}};
-    links.rent = {{1, 8.0}};
+    association().rents = {{1, 8.0}};
     auto f = farm(-10.0, {{5, 5, 1}});
     EXPECT_DOUBLE_EQ(f->redeployAllAssets(nullptr), getPlotSize() * 8.0 / rateSD);
 
