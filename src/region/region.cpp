@@ -530,6 +530,7 @@ void region::destroyAll() {
         cropGrowth.reset();
         table.cropGrowthHandler = nullptr;
     }
+    table.eucap2003 = nullptr;
     eucap2003.reset();
     if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("DESTRUCTION OF REGION SUCCESSFULLY.\n");
 }
