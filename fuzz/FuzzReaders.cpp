@@ -28,6 +28,7 @@
 #include "households/ls_list.h"
 #include "households/lsfarm.h"
 #include "markets/AgentProducerOrganization.h"
+#include "markets/AgentUserAssociation.h"
 #include "markets/markt.h"
 #include "milp/TspcCropActivities.h"
 #include "milp/CbcEngine.h"
@@ -141,6 +142,15 @@ void milpFarm(const std::string& f) { readMilp(f, 1, false); }
 void milpFarmSwitches(const std::string& f) { readMilp(f, 1, true); }
 void milpOther(const std::string& f) { readMilp(f, 2, true); }
 void milpProducerOrganisation(const std::string& f) { readMilp(f, 3, false); }
+// A sector's block of the infrastructure projects file (after its catchment
+// and sector) into a registry of four records.
+void infrastructureProjects(const std::string& f) {
+    FileHandle file(std::fopen(f.c_str(), "r"));
+    if (!file) return;
+    int catchment = 0;
+    int sector = 1;
+    AgentUserAssociation(-1, 0, 1).assignInfrastructureProjectsPerActualData(file.get(), catchment, sector, 4);
+}
 // The producer organisation's own file, checked against a template of two
 // non-zero rows and three columns (the organisation MILP of the tests).
 void producerOrganisation(const std::string& f) {
@@ -364,6 +374,7 @@ const Target kTargets[] = {
     {"milp_other", milpOther, nullptr},
     {"milp_producer_organisation", milpProducerOrganisation, nullptr},
     {"producer_organisation", producerOrganisation, nullptr},
+    {"infrastructure_projects", infrastructureProjects, nullptr},
     {"population_basic", populationBasic, nullptr},
     {"population_full", populationFull, nullptr},
     {"cluster_chain", clusterChain, nullptr},

@@ -462,8 +462,11 @@ void region::finishInitialization() {
     if (getTestFlag(TestFlag::AssetLotteryLogs))
         for (auto& population : table.populationLists) population->writeClusterLotteries();
     if ((getPolicyMdl() & 2U) != 0) {
-        for (int c = 0; c < getNumSubcatch(); ++c)
+        for (int c = 0; c < getNumSubcatch(); ++c) {
+            // The implementation file of the catchment's projects starts empty in every run.
+            AgentUserAssociation::startImplementationFile(c);
             applySectorBlocks(settings().getFullTevraFilename(5, 1125, c, -1, -1, -1, -1, -1), c, true);
+        }
     }
     if (getTestFlag(TestFlag::LivestockListImage)) {
         std::printf("\nTest: agents save and restore image of livestock list\n");
