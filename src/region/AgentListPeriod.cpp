@@ -7,11 +7,6 @@
 // its flag, landowners only where a step names them. Also the answers the
 // diffusion of innovations asks of the list: the households of a network and
 // the holders of investment objects, read from an index by object ID.
-//
-// Operations of the farm household that are built in their own files by the
-// household's accounts, crop and water subsystems are called where the
-// steps need them; a call site whose operation is not there yet is marked
-// "awaits" with the operation's name.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -190,7 +185,7 @@ void b_liste::agentsHarvestCropsAndLivestock() {
             f->updateEndOfPeriodRHS();
         } else if (a->getAgentType() == 2) {
             agentO* o = asOtherFarms(a);
-            // awaits agentO::makePlantYields (yields after harvest)
+            o->makePlantYields();
             o->updateEndOfPeriodRHS();
         }
     }

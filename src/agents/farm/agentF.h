@@ -26,6 +26,7 @@
 #include "landscape/PlotHolder.h"
 #include "landscape/crpMixClass.h"
 #include "landscape/p_liste.h"
+#include "markets/WaterRightRecords.h"
 #include "population/investmentObject.h"
 #include "region/agent.h"
 #include "utilities/MatrixDouble.h"
@@ -336,7 +337,8 @@ public:
     virtual ObjectShadowValue getShadowValueOfObject(int objectCode) const;
 
     // Screen listings.
-    void printWaterRights() const {}
+    // The water rights and the assets on screen.
+    void printWaterRights() const;
     void printPlotsBySoilType() const {}
     void printWaterRightsOfPlots() const {}
     // Satisfied demand and priority-group tables of the months (agentFWaterOutputs.cpp).
@@ -742,7 +744,7 @@ public:
     virtual double abandonAllAssets(const PlotWaterRights* rights);
     double getDistanceToFarmstead(int x, int y) const override;
     virtual double getDistanceCostOfPlot(int x, int y) const;
-    virtual void addWaterRightLinkedToPlot(int row, int col, const PlotWaterRights& rights);
+    virtual void addWaterRightLinkedToPlot(int row, int col, const w_rechte& rights);
     // Result rows and diagnostic tables.
     virtual void writeAgentPanelRow(std::FILE* p, std::FILE* u);
     virtual void writeRHSLHSShadowPrices(std::FILE* k) const;
@@ -789,9 +791,7 @@ public:
     void setPeriodLandPayments(double x) { periodLandPayments = x; }
     double getPeriodLandPayments() const { return periodLandPayments; }
     void setOnFarmLabor(double x) { OnFarmLabor = x; }
-    const std::vector<std::pair<std::pair<int, int>, PlotWaterRights>>& getWaterRightsOfPlots() const {
-        return waterRightsOfPlots;
-    }
+    const std::vector<waterLinkedToPlots>& getWaterRightsOfPlots() const { return waterRightsOfPlots; }
     void setShadowPrice(int row, double x) { shadowPrice.at(static_cast<std::size_t>(row)) = x; }
     void setLastLpSolved(int x) { LastLpSolved = x; }
 
@@ -808,7 +808,7 @@ private:
     void writeIdentityBlockA(std::FILE* file) const;
     void writeIdentityBlockB(std::FILE* file, int lastIndex) const;
     const s_liste* network() const;
-    std::vector<std::pair<std::pair<int, int>, PlotWaterRights>> waterRightsOfPlots;
+    std::vector<waterLinkedToPlots> waterRightsOfPlots;
 
 public:
     // ==== end of the year-end block ========================================

@@ -392,3 +392,13 @@ ObjectShadowValue agentF::getShadowValueOfObject(int objectCode) const {
     }
     return result;
 }
+
+void agentF::printWaterRights() const {
+    std::printf("------------------\n");
+    std::printf("WATER RIGHTS Section[%d][%d] Agent[%d]:\n ", getCatchmentID(), getSectorID(), getAgentID());
+    for (int r = 0; r < waterRights.rows(); ++r) {
+        for (int c = 0; c < waterRights.cols(); ++c) std::printf("%.2f\t", waterRights.getValue(r, c));
+        std::printf("\n");
+    }
+    printAssets(-1);
+}

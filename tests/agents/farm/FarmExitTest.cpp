@@ -14,6 +14,7 @@
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "landscape/tevraPlotCell.h"
+#include "markets/WaterRightRecords.h"
 
 namespace farmtest {
 namespace {
@@ -236,10 +237,16 @@ TEST_F(FarmExitTest, DistanceToTheFarmsteadAndItsCost) {
     EXPECT_DOUBLE_EQ(f->getDistanceToFarmstead(7, 9), 5.0);
     EXPECT_DOUBLE_EQ(f->getDistanceToFarmstead(-7, -9), 5.0);  // coordinates compared by magnitude
     EXPECT_DOUBLE_EQ(f->getDistanceCostOfPlot(7, 9), 5.0 * getPlotSize() * getDistCosts());
-    f->addWaterRightLinkedToPlot(2, 3, PlotWaterRights{{4, 0.25}});
+    w_rechte rights(2);
+    rights.zuf[1] = 4;
+    rights.watershares[1] = 0.25;
+    f->addWaterRightLinkedToPlot(2, 3, rights);
+    rights.watershares[1] = 0.5;  // the household keeps its own copy
     ASSERT_EQ(f->getWaterRightsOfPlots().size(), 1u);
-    EXPECT_EQ(f->getWaterRightsOfPlots()[0].first, std::make_pair(2, 3));
-    EXPECT_EQ(f->getWaterRightsOfPlots()[0].second, (PlotWaterRights{{4, 0.25}}));
+    const waterLinkedToPlots& linked = f->getWaterRightsOfPlots()[0];
+    EXPECT_EQ((std::vector<int>{linked.row, linked.column}), (std::vector<int>{2, 3}));
+    EXPECT_EQ(linked.waterRights.zuf, (std::vector<int>{-1, 4}));
+    EXPECT_EQ(linked.waterRights.watershares, (std::vector<double>{-1.0, 0.25}));
 }
 
 TEST_F(FarmExitTest, ABlockedPlotTakesItsPermanentCropsAlong) {
@@ -293,6 +300,27 @@ TEST_F(FarmExitTest, TracesOfSalesFactorPaymentsAndAbandonedPlots) {
     const std::string abandoned = testsupport::capturedStdout([&] { f->abandonAllAssets(nullptr); });
     EXPECT_NE(abandoned.find("\nAgent[7] with 1 parcels\n... (before abandoning all assets)\n"), std::string::npos);
     EXPECT_NE(abandoned.find("\nAgent[7] with 0 parcels\n... (having sold one plot)\n"), std::string::npos);
+}
+
+TEST_F(FarmExitTest, PlotsGivenUpWithIrrigationTakeTheirShareOfTheWaterRights) {
+    links.price = {{0, 300.0}, {1, 0.0}};
+    auto f = farm(-200.0, {{4, 6, 0}, {5, 5, 1}, {6, 5, 1}});
+    f->addWaterRight(0, 0.8);
+    f->addWaterRight(1, 0.4);
+    s().setNumInflows(2);
+    s().setWithIrrigation(1);
+    f->makeIncomeStatement();
+    s().setWithIrrigation(0);
+    // Each of the three plots given up carries a fourth of the rights held
+    // when the statement began.
+    EXPECT_EQ(f->getNumberOfPlots(), 1);
+    const MatrixDouble& rights = f->getWaterRights();
+    ASSERT_EQ(rights.rows(), 2);
+    EXPECT_NEAR(rights.getValue(0, 1), 0.8 - 3 * 0.2, 1e-12);
+    EXPECT_NEAR(rights.getValue(1, 1), 0.4 - 3 * 0.1, 1e-12);
+
+    const std::string expected = "------------------\nWATER RIGHTS Section[0][0] Agent[3]:\n 0.00\t0.20\t\n1.00\t0.10\t\n";
+    EXPECT_EQ(testsupport::capturedStdout([&] { f->printWaterRights(); }).substr(0, expected.size()), expected);
 }
 
 }  // namespace
