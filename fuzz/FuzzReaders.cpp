@@ -27,6 +27,8 @@
 #include "crops/cultivo.h"
 #include "households/ls_list.h"
 #include "households/lsfarm.h"
+#include "markets/AgentProducerOrganization.h"
+#include "markets/AgentUserAssociation.h"
 #include "markets/LandMarketFile.h"
 #include "markets/markt.h"
 #include "milp/TspcCropActivities.h"
@@ -141,6 +143,31 @@ void milpFarm(const std::string& f) { readMilp(f, 1, false); }
 void milpFarmSwitches(const std::string& f) { readMilp(f, 1, true); }
 void milpOther(const std::string& f) { readMilp(f, 2, true); }
 void milpProducerOrganisation(const std::string& f) { readMilp(f, 3, false); }
+// A sector's block of the infrastructure projects file (after its catchment
+// and sector) into a registry of four records.
+void infrastructureProjects(const std::string& f) {
+    FileHandle file(std::fopen(f.c_str(), "r"));
+    if (!file) return;
+    int catchment = 0;
+    int sector = 1;
+    AgentUserAssociation(-1, 0, 1).assignInfrastructureProjectsPerActualData(file.get(), catchment, sector, 4);
+}
+// The producer organisation's own file, checked against a template of two
+// non-zero rows and three columns (the organisation MILP of the tests).
+void producerOrganisation(const std::string& f) {
+    static const std::string milpPath = [] {
+        const std::string path = (std::filesystem::temp_directory_path() / "tevra_fuzz_prodOrg.milp").string();
+        std::ofstream(path) << "2 3 2 3 100\n1 0\n0 0\n10 -1 0\n1 0 0\n6 -1 0\n0\n1 1e31\n1 1e31\n0 0 0\n"
+                               "0 0 0\n1e30 1e30 1e30\n0 0\n0\n0\n0\n0\n";
+        return path;
+    }();
+    setMilpSwitches(false);
+    mpPrbl milp(3, 0);
+    milp.LP_readInputFromFile(milpPath, 3);
+    ProducerOrganizationServices services;
+    services.milpTemplate = &milp;
+    AgentProducerOrganization(0, 0, services).readInputFileProducerOrganization(f);
+}
 
 // Populations: the basic model, and the full model with every optional block.
 void readPopulation(const std::string& f, bool full) {
@@ -360,6 +387,8 @@ const Target kTargets[] = {
     {"milp_farm_switches", milpFarmSwitches, nullptr},
     {"milp_other", milpOther, nullptr},
     {"milp_producer_organisation", milpProducerOrganisation, nullptr},
+    {"producer_organisation", producerOrganisation, nullptr},
+    {"infrastructure_projects", infrastructureProjects, nullptr},
     {"population_basic", populationBasic, nullptr},
     {"population_full", populationFull, nullptr},
     {"cluster_chain", clusterChain, nullptr},

@@ -286,6 +286,8 @@ public:
         switchValues.NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS = v;
     }
     void setProducerOrganization(int v) { switchValues.PRODUCER_ORGANIZATION = v; }
+    void setNwAnzahl(int v) { switchValues.NW_ANZAHL = v; }
+    void setDynamicsOffAssets(int v) { switchValues.DYNAMICS_OFF_ASSETS = v; }
     void setDbgInfos(int v) { diag.DBG_INFOS = v; }
     int getLivstMdl() const { return switchValues.LIVST_MDL; }
     int getPermcMdl() const { return switchValues.PERMC_MDL; }

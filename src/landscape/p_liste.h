@@ -94,6 +94,10 @@ public:
     void unregisterParcelGroup(parcelGroup* group);
     bool isParcelGroupRegistered(const parcelGroup* group) const;
     int getNumberOfParcelGroups() const { return static_cast<int>(parcelGroupList.size()); }
+    // Sells owned parcel groups to the landowner until the target is
+    // reached; returns the amount received. (Least form until the
+    // parcel-group sale is built: no group is sold, 0 is received.)
+    double sellParcelGroup(double target, double interestRate);
 
     // ---- Assets on plots -----------------------------------------------------
     double getFreeCapacityOfLayer(int layer, int withRented) const;

@@ -403,23 +403,6 @@ void AgentUserAssociation::applyExistingRentalContracts(std::FILE*, int& catchme
     sector = -1;
 }
 
-void AgentUserAssociation::assignInfrastructureProjectsPerActualData(std::FILE*, int& catchment, int& sector, int) {
-    catchment = -1;
-    sector = -1;
-}
-
-int AgentUserAssociation::getInfrastructureProjectsOfAgent(int, int, std::vector<int>& objectIDs,
-                                                           std::vector<double>& areas, std::vector<double>& costs,
-                                                           std::vector<double>& selfShares,
-                                                           std::vector<double>& rates) const {
-    objectIDs.clear();
-    areas.clear();
-    costs.clear();
-    selfShares.clear();
-    rates.clear();
-    return 0;
-}
-
 void AgentUserAssociation::writeImplementationOfProjects(int FstID, int year, int objectID, int outcome,
                                                          double area, double cost) const {
     const std::string name = std::string(OUTDIR()) + "/out/" + getSimulationName() + "ImplementationOfProjects" +

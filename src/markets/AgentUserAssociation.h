@@ -38,6 +38,23 @@ struct WaterRightsHolder {
     std::function<double(int month)> receiveNetInflows;
 };
 
+// One infrastructure project: year of implementation (-1: empty record),
+// investment object, size and cost of the whole project, the share of the
+// cost the participants do not bear, and the participants' farmstead ids.
+struct InfrastructureProject {
+    InfrastructureProject() = default;
+    InfrastructureProject(InfrastructureProject&&) noexcept = default;
+    InfrastructureProject& operator=(InfrastructureProject&&) noexcept = default;
+    virtual ~InfrastructureProject() = default;
+    int year = -1;
+    int objectID = -1;
+    double size = 0.0;
+    double cost = 0.0;
+    double share = 0.0;
+    int participants = 0;
+    MatrixDouble participantList;  // 1 x participants
+};
+
 class AgentUserAssociation : public agent {
 public:
     AgentUserAssociation(int AgentID, int catchment, int sector);
@@ -83,6 +100,17 @@ public:
     virtual int getInfrastructureProjectsOfAgent(int FstID, int year, std::vector<int>& objectIDs,
                                                  std::vector<double>& areas, std::vector<double>& costs,
                                                  std::vector<double>& selfShares, std::vector<double>& rates) const;
+    // The project registry: created whole with empty records, filled front
+    // to back from the sector's block of the projects file.
+    void createInfrastructureProjectRegistry(int numberOfRecords);
+    void readInfrastructureProjectsFromStream(std::FILE* file, int& catchment, int& sector);
+    void writeInfrastructureProjects(const std::string& path) const;
+    const std::vector<InfrastructureProject>& getInfrastructureProjectRegistry() const {
+        return infrastructureProjectRegistry;
+    }
+    // Empties the catchment's implementation file at the start of a run, so
+    // that a second run into the same output folder starts afresh.
+    static void startImplementationFile(int catchment);
     // Appends the outcome of one project share to the catchment's project
     // file in the output folder.
     virtual void writeImplementationOfProjects(int FstID, int year, int objectID, int outcome, double area,
@@ -167,6 +195,8 @@ private:
     // Farmstead id -> the registry records that carry it.
     std::unordered_map<int, std::vector<int>> recordsByFarmstead;
     MatrixDouble WaterRightsLottery;
+    std::vector<InfrastructureProject> infrastructureProjectRegistry;
+    int usedProjects = 0;
 
     std::unique_ptr<bwmarkt> plotMarket;
 };

@@ -72,5 +72,6 @@ FarmServices GlobalPointers::farmServices() const {
     view.cropGrowthHandler = &cropGrowthHandler;
     view.producerOrganizations = &producerOrganizations;
     view.networkLists = &networkLists;
+    view.eucap2003 = &eucap2003;
     return view;
 }

@@ -16,6 +16,7 @@ class b_liste;
 class s_liste;
 class c_liste;
 class lsfarm;
+class Eucap2003Info;
 class CropGrowthHandler;
 class mpPrbl;
 
@@ -45,7 +46,8 @@ struct GlobalPointers {
     std::vector<std::unique_ptr<s_liste>> networkLists;
     std::vector<std::unique_ptr<c_liste>> populationLists;
     std::unique_ptr<lsfarm> livestockParameters;
-    CropGrowthHandler* cropGrowthHandler = nullptr;                       // the region's handler, or null
+    CropGrowthHandler* cropGrowthHandler = nullptr;
+    Eucap2003Info* eucap2003 = nullptr;  // the region's EU CAP 2003 record, or null                       // the region's handler, or null
     // Rows by agent type code 0..4, NUM_MARKETS templates each.
     std::vector<std::vector<std::unique_ptr<mpPrbl>>> milpTemplates;
 

@@ -131,6 +131,7 @@ void region::readFirstPartOfInputFiles() {
     if ((getPolicyMdl() & 4U) != 0) {
         eucap2003 = std::make_unique<Eucap2003Info>(table);
         eucap2003->readFromFile(formatText("%s/input/dat/%sEUCAP2003.dat", getINDIR(), getSimulationName()));
+        table.eucap2003 = eucap2003.get();
     }
 
     for (auto& network : table.networkLists) {

@@ -185,8 +185,26 @@ void region::initCatchmentAndSectorPointers() {
 }
 
 void region::createProducerOrganizations(int index, int value) {
+    // The organisation plans with the template of agent type 3 and market 0,
+    // pays its members through the first market and finds its members in the
+    // agent lists in catchment order.
+    ProducerOrganizationServices services;
+    if (table.milpTemplates.size() > 3 && !table.milpTemplates[3].empty())
+        services.milpTemplate = table.milpTemplates[3][0].get();
+    if (!table.markets.empty()) services.firstMarket = table.markets[0].get();
+    services.networks = &table.networkLists;
+    services.contributionOfMember = [this](int farmsteadID, MatrixDouble& contribution) {
+        for (auto& list : table.betriebe) {
+            if (!list) continue;
+            if (agentF* household = list->getFarmHouseholdByFstID(farmsteadID)) {
+                household->copySolutionToProducerOrganization(contribution);
+                return true;
+            }
+        }
+        return false;
+    };
     table.producerOrganizations.at(static_cast<std::size_t>(index)) =
-        std::make_unique<AgentProducerOrganization>(index, value);
+        std::make_unique<AgentProducerOrganization>(index, value, std::move(services));
     table.producerOrganizations[static_cast<std::size_t>(index)]->readInputFileProducerOrganization(
         dataFileName("%s/input/dat/%sProducerOrganization%d.dat", index));
 }
@@ -444,8 +462,11 @@ void region::finishInitialization() {
     if (getTestFlag(TestFlag::AssetLotteryLogs))
         for (auto& population : table.populationLists) population->writeClusterLotteries();
     if ((getPolicyMdl() & 2U) != 0) {
-        for (int c = 0; c < getNumSubcatch(); ++c)
+        for (int c = 0; c < getNumSubcatch(); ++c) {
+            // The implementation file of the catchment's projects starts empty in every run.
+            AgentUserAssociation::startImplementationFile(c);
             applySectorBlocks(settings().getFullTevraFilename(5, 1125, c, -1, -1, -1, -1, -1), c, true);
+        }
     }
     if (getTestFlag(TestFlag::LivestockListImage)) {
         std::printf("\nTest: agents save and restore image of livestock list\n");
@@ -512,6 +533,7 @@ void region::destroyAll() {
         cropGrowth.reset();
         table.cropGrowthHandler = nullptr;
     }
+    table.eucap2003 = nullptr;
     eucap2003.reset();
     if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("DESTRUCTION OF REGION SUCCESSFULLY.\n");
 }

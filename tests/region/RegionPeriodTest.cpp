@@ -55,7 +55,10 @@ TEST_F(RegionPeriodTest, AgentCountIncludesEveryListAndProducerOrganisation) {
     fillList(2, 3);
     table.betriebe[1].reset();  // a catchment without agent list is skipped
     EXPECT_EQ(r.agentsMakeNewExpectations(calendar), 5);
-    for (int i = 0; i < 2; ++i) r.createProducerOrganizations(i, 0);
+    for (int i = 0; i < 2; ++i) {
+        writeData("ProducerOrganization" + std::to_string(i) + ".dat", "5\n0\n0\n");  // no services
+        r.createProducerOrganizations(i, 0);
+    }
     EXPECT_EQ(r.agentsMakeNewExpectations(calendar), 7);
     r.agentsMakeNewPlanningDecisions(calendar);
     ausgabe writer;

@@ -324,14 +324,14 @@ TEST_F(SectorBlocksTest, ContractsAreNotReadWithoutTheParameter) {
 
 TEST_F(SectorBlocksTest, EachProjectsFileSetsTheNumberOfProjects) {
     prepare(2, 2);
-    writeData("InfrastructureProjects0.dat", "4\n0 0\n");
+    writeData("InfrastructureProjects0.dat", "4\n0 0 2004 90 1 10 0 0\n");  // one project without participants
     writeData("InfrastructureProjects1.dat", "7\n-1 -1\n");
     r->finishInitialization();
     EXPECT_EQ(r->getNumInfrastructureProjects(), 7);
     writeData("InfrastructureProjects1.dat", "x\n");
     EXPECT_EQ(fatalMessageOf([&] { r->finishInitialization(); }),
-              "\nError[0] when scanning input file\nCheck input variable[3]\nError when reading: "
-              "numInfrastructureProjects\n");
+              "\nError[0] when scanning input file\nCheck input variable[6]\nError when reading: "
+              "numInfrastructureProjects\n");  // the count goes on from the six values of catchment 0's project
 }
 
 }  // namespace

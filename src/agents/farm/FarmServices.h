@@ -16,6 +16,7 @@ class AgentUserAssociation;
 class CropGrowthHandler;
 class AgentProducerOrganization;
 class s_liste;
+class Eucap2003Info;
 
 struct FarmServices {
     const std::vector<std::unique_ptr<markt>>* markets = nullptr;
@@ -31,6 +32,8 @@ struct FarmServices {
     const std::vector<std::unique_ptr<AgentProducerOrganization>>* producerOrganizations = nullptr;
     // The innovation networks in index order.
     const std::vector<std::unique_ptr<s_liste>>* networkLists = nullptr;
+    // The EU CAP 2003 record of the region (null when the run has none).
+    Eucap2003Info* const* eucap2003 = nullptr;
 
     markt* market(int m) const;
     mpPrbl* farmTemplate(int market) const;
@@ -41,5 +44,6 @@ struct FarmServices {
     int numberOfProducerOrganizations() const;
     AgentProducerOrganization* producerOrganization(int i) const;
     s_liste* network(int n) const;
+    Eucap2003Info* eucapRecord() const { return eucap2003 != nullptr ? *eucap2003 : nullptr; }
     CropGrowthHandler* cropGrowth() const { return cropGrowthHandler != nullptr ? *cropGrowthHandler : nullptr; }
 };

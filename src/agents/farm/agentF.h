@@ -587,6 +587,14 @@ public:
     virtual void setSolutionForActivity(int col, double value);
     virtual void addActivityAreasToObject(MatrixDouble& matrix, int column) const;
     virtual int findProducerOrganizationForProduct(int objectID) const;
+    // ---- Liquidity sales and EU CAP entitlements (agentFLiquiditySales.cpp)
+    // Sells parcel groups for the amount; returns what they brought.
+    virtual double sellParcelsForLiquidity(double amount);
+    // Registers the solution value of the EU CAP top-up column as a
+    // reference amount of the household.
+    virtual void addCAPReferenceAmount();
+    // Books the household's arable, grassland and set-aside entitlements.
+    virtual void allocateCAPEntitlements();
     virtual int getProducerOrganizationMembership(int objectID);
     virtual void copySolutionToProducerOrganization(MatrixDouble& matrix) const;
     virtual double getIncomeOfHousehold() const { return Income; }

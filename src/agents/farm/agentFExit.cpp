@@ -64,11 +64,10 @@ void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
 
     // Liquidity raised by giving up land, one plot that brings money a call.
     while (ExitDecision != -2 && LiquidMeans < 0.0 && NumberOfPlots > 0 && getSellForCash() != 0) {
-        if (getLandmMdl() == 4)
-            fail("Error: agent[%d][%d]: selling parcel groups for liquidity (LANDM_MDL 4) is not available in this "
-                 "build\n",
-                 getAgentID(), getCatchmentID());
-        const double amount = redeployAllAssets(rights);
+        const double amount = getLandmMdl() == 4 ? sellParcelsForLiquidity(-LiquidMeans) : redeployAllAssets(rights);
+        // A sale of parcel groups that brings nothing cannot bring more on
+        // the next turn (no group left that may be sold).
+        if (getLandmMdl() == 4 && amount <= eps) break;
         if (amount > eps) {
             LiquidMeans += amount;
             EquityCapital += amount;

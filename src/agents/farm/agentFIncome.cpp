@@ -15,6 +15,8 @@
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "markets/markt.h"
+#include "region/Eucap2003Info.h"
+#include "utilities/TimeHandler.h"
 #include "population/s_liste.h"
 #include "utilities/TimeHandler.h"
 
@@ -178,13 +180,15 @@ void agentF::makeIncomeStatement() {
         TotalAssets = EquityCapital + DebtCapital;
     }
 
-    // 29. The EU CAP 2003 reform: reference amounts and entitlements are not
-    // part of this build; a run that asks for them stops rather than going
-    // on without them.
-    if ((getPolicyMdl() & 4U) != 0U)
-        fail("Error: agent[%d][%d]: the EU CAP 2003 reference amounts and entitlements (POLICY_MDL bit 4) are not "
-             "available in this build\n",
-             getAgentID(), getCatchmentID());
+    // 29. The EU CAP 2003 reform: reference amounts in the three years
+    // before the reform year, entitlements in the reform year.
+    if ((getPolicyMdl() & 4U) != 0U) {
+        const Eucap2003Info* cap = services.eucapRecord();
+        if (cap == nullptr) fail("Error: agent[%d][%d]: no EU CAP 2003 data\n", getAgentID(), getCatchmentID());
+        const int year = globalTimeHandler.getYear();
+        if (year >= cap->year - 3 && year < cap->year) addCAPReferenceAmount();
+        if (year == cap->year) allocateCAPEntitlements();
+    }
 
     // 30. and 31. Rents of the period.
     RentalPayments = periodRentPayments;

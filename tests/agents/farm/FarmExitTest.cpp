@@ -127,6 +127,26 @@ TEST_F(FarmExitTest, WithoutPlotsOrWithoutSalesForCashTheFarmGoesBankruptAtOnce)
     EXPECT_EQ(f->getParcelList().getNumberOfPlots(), 0);
 }
 
+TEST_F(FarmExitTest, InParcelGroupModeASaleThatBringsNothingEndsTheLoop) {
+    // Land-market mode 4 sells parcel groups instead of plots; a household
+    // without groups receives nothing and goes on to bankruptcy (whose
+    // release of parcel groups this build does not have yet) instead of
+    // asking again and again.
+    s().setLandmMdl(4);
+    links.price = {{0, 300.0}, {1, 300.0}};
+    auto f = farm(-5.0, {{5, 5, 1}});
+    s().setTestFlag(TestFlag::RentalMarketOnScreen);
+    std::string message;
+    const std::string out =
+        testsupport::capturedStdout([&] { message = fatalMessageOf([&] { f->makeIncomeStatement(); }); });
+    s().setLandmMdl(0);
+    EXPECT_EQ(out.find("Agent[7] tries to sell parcels to obtain liquidity (5.00) \n"),
+              out.rfind("Agent[7] tries to sell parcels to obtain liquidity (5.00) \n"));  // asked once
+    EXPECT_NE(out.find("Agent[7] tries to sell parcels to obtain liquidity (5.00) \n"), std::string::npos);
+    EXPECT_NE(message.find("releasing parcel groups"), std::string::npos);
+    EXPECT_EQ(f->getLiquidMeans(), -5.0);
+}
+
 TEST_F(FarmExitTest, AFarmThatChoseToExitGivesUpEverythingAndOneThatLostItsFarmsteadIsNeverBankrupt) {
     links.price = {{1, 40.0}};
     auto leaving = farm(-100.0, {{5, 5, 1}});

@@ -226,8 +226,7 @@ TEST_F(IncomeStatementTest, TheIncomeFileThatCannotBeWrittenAndTheCapReformStop)
     auto g = plannedHousehold();
     testsupport::capturedStdout([&] {
         EXPECT_EQ(fatalMessageOf([&] { g->makeIncomeStatement(); }),
-                  "Error: agent[3][0]: the EU CAP 2003 reference amounts and entitlements (POLICY_MDL bit 4) are not "
-                  "available in this build\n");
+                  "Error: agent[3][0]: no EU CAP 2003 data\n");  // the reform asks for the region's record
     });
 }
 

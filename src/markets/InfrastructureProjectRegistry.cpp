@@ -1,0 +1,147 @@
+// The registry of infrastructure projects of a sector's user association:
+// read from the sector's block of the catchment's projects file, the projects
+// of a farm household in a year, and the echo and implementation files.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
+#include "base/FormatText.h"
+#include "base/RunNames.h"
+#include "base/SettingsHandler.h"
+#include "markets/AgentUserAssociation.h"
+#include "utilities/FileHelpers.h"
+
+namespace {
+
+// A participant list larger than the rest of the file can hold is refused
+// before it is allocated.
+void checkParticipants(std::FILE* file, int participants, int catchment, int sector) {
+    if (participants < 0 || !fileCanHold(file, participants))
+        fail("Error: infrastructure project of catchment[%d] sector[%d] with %d participants\nCheck input file of "
+             "infrastructure projects\n",
+             catchment, sector, participants);
+}
+
+}  // namespace
+
+void AgentUserAssociation::createInfrastructureProjectRegistry(int numberOfRecords) {
+    if (numberOfRecords < 0)
+        fail("Error: numInfrastructureProjects[%d] below 0\nCheck input file of infrastructure projects\n",
+             numberOfRecords);
+    infrastructureProjectRegistry.clear();
+    infrastructureProjectRegistry.resize(static_cast<std::size_t>(numberOfRecords));
+    usedProjects = 0;
+}
+
+void AgentUserAssociation::readInfrastructureProjectsFromStream(std::FILE* file, int& catchment, int& sector) {
+    setNumVarsRead(0);
+    const std::string echo = formatText("%s/out/test/InfrastructureProjects%d_%d.tst", OUTDIR(), catchmentIndex,
+                                        sectorIndex);
+    // The scan check: with test flag 1 the projects read so far are written
+    // before a failed read stops the run.
+    auto check = [&](int result, const char* label) {
+        if (result <= 0 && getTestFlag(TestFlag::WriteInputsBack)) {
+            std::cout << " Test1  --> :  Writing infrastructure projects to file: " << echo << std::endl;
+            writeInfrastructureProjects(echo);
+        }
+        checkScanResult(result, label);
+    };
+    const int registrySize = static_cast<int>(infrastructureProjectRegistry.size());
+    for (;;) {
+        InfrastructureProject p;
+        double size = 0.0;
+        double cost = 0.0;
+        double share = 0.0;
+        check(scanInt(file, p.year), "year_");
+        check(scanInt(file, p.objectID), "objectID_");
+        check(std::fscanf(file, "%lf", &size), "size_");
+        check(std::fscanf(file, "%lf", &cost), "cost_");
+        check(std::fscanf(file, "%lf", &share), "share_");
+        check(scanInt(file, p.participants), "participants_");
+        p.size = size;
+        p.cost = cost;
+        p.share = share;
+        if (usedProjects >= registrySize)
+            fail("Error: Cannot make entry in registry of infrastructure projects\nIncrease start value of %d in "
+                 "basic data input file\n",
+                 registrySize);
+        checkParticipants(file, p.participants, catchmentIndex, sectorIndex);
+        if (p.participants > 0) {
+            p.participantList.resizeAndFill(1, p.participants, 0.0);
+            p.participantList.readValues(file, "infrastructure projects");
+        }
+        infrastructureProjectRegistry[static_cast<std::size_t>(usedProjects)] = std::move(p);
+        ++usedProjects;
+
+        int next = 0;
+        const int result = scanInt(file, next);
+        if (result == EOF) {
+            catchment = -1;
+            sector = -1;
+            if (getTestFlag(TestFlag::WriteInputsBack))
+                std::cout << "Reached end-of-file\nNo additional infrastructure project found" << std::endl;
+            break;
+        }
+        if (result == 0) fail("Error when reading infrastructure projects from file: %d\n", -1);
+        catchment = next;
+        check(scanInt(file, sector), "sectorID_");
+        if (catchment != catchmentIndex || sector != sectorIndex) {
+            if (getTestFlag(TestFlag::WriteInputsBack))
+                std::cout << "Stopped scanning\nFound record for new sector" << std::endl;
+            break;
+        }
+    }
+    if (getTestFlag(TestFlag::WriteInputsBack)) writeInfrastructureProjects(echo);
+}
+
+void AgentUserAssociation::writeInfrastructureProjects(const std::string& path) const {
+    FileHandle f(std::fopen(path.c_str(), "w"));
+    if (!f) fail("Error when writing %s\n", path.c_str());
+    for (int k = 0; k < usedProjects; ++k) {
+        const InfrastructureProject& p = infrastructureProjectRegistry[static_cast<std::size_t>(k)];
+        std::fprintf(f.get(), "\n%d\t%d\t%d\t%d\t%f\t%f\t%f\t%d\t", catchmentIndex, sectorIndex, p.year, p.objectID,
+                     p.size, p.cost, p.share, p.participants);
+        for (int j = 0; j < p.participants; ++j) std::fprintf(f.get(), "%15.4f\t", p.participantList.getValue(0, j));
+    }
+}
+
+void AgentUserAssociation::assignInfrastructureProjectsPerActualData(std::FILE* file, int& catchment, int& sector,
+                                                                     int numberOfProjects) {
+    createInfrastructureProjectRegistry(numberOfProjects);
+    readInfrastructureProjectsFromStream(file, catchment, sector);
+}
+
+int AgentUserAssociation::getInfrastructureProjectsOfAgent(int FstID, int year, std::vector<int>& objectIDs,
+                                                           std::vector<double>& areas, std::vector<double>& costs,
+                                                           std::vector<double>& selfShares,
+                                                           std::vector<double>& rates) const {
+    objectIDs.clear();
+    areas.clear();
+    costs.clear();
+    selfShares.clear();
+    rates.clear();
+    for (int k = 0; k < usedProjects; ++k) {
+        const InfrastructureProject& p = infrastructureProjectRegistry[static_cast<std::size_t>(k)];
+        // A project without participants divides nothing.
+        if (p.year != year || p.participants <= 0) continue;
+        for (int j = 0; j < p.participants; ++j) {
+            if (static_cast<int>(p.participantList.getValue(0, j)) != FstID) continue;
+            objectIDs.push_back(p.objectID);
+            areas.push_back(p.size / p.participants);
+            costs.push_back(p.cost / p.participants * (1.0 - p.share));
+            selfShares.push_back(1.0);
+            rates.push_back(0.0);
+        }
+    }
+    return static_cast<int>(objectIDs.size());
+}
+
+void AgentUserAssociation::startImplementationFile(int catchment) {
+    const std::string name = std::string(OUTDIR()) + "/out/" + getSimulationName() + "ImplementationOfProjects" +
+                             std::to_string(catchment) + ".out";
+    FileHandle file(std::fopen(name.c_str(), "w"));
+    if (!file) fail("Error when writing %s\n", name.c_str());
+}
