@@ -45,7 +45,6 @@
 #include "utilities/MatrixDouble.h"
 #include "utilities/Raster2D.h"
 #include "utilities/TimeHandler.h"
-#include "water/sector.h"
 #include "water/DynamicRiverFlows.h"
 #include "water/IrrigationMethod.h"
 
@@ -308,14 +307,14 @@ void cropSimilarity(const std::string&) {
 }
 
 // The region file: basic data of two catchments without irrigation, or of one
-// with irrigation (and the static table of two inflows and the irrigation method that
-// the irrigated form reads besides), and the sector maps of two catchments: one
-// row of 100 cells whose sector key holds the GIS IDs 0 to 99.
+// with irrigation (and the static table of two inflows and the irrigation
+// method that the irrigated form reads besides), and the sector maps of two
+// catchments: one row of 100 cells whose sector key holds the GIS IDs 0 to 99.
 void writeRegionInputs(int irrigation) {
     {
         std::ofstream out(datFile("BData.dat"), std::ios::trunc);
-        out << (irrigation != 0 ? 1 : 2) << " 749 1 0 1 1 10 0.8 0 0\n0 0 0 0 0 0 0 0 0 0 0 " << irrigation << "\n1.0 0.1 2 3 0\n"
-            << "10 65 18 1 0 0.5 0.1 1.0 0.0 0.0 1 1.0\n0\n0\n";
+        out << (irrigation != 0 ? 1 : 2) << " 749 1 0 1 1 10 0.8 0 0\n0 0 0 0 0 0 0 0 0 0 0 " << irrigation
+            << "\n1.0 0.1 2 3 0\n10 65 18 1 0 0.5 0.1 1.0 0.0 0.0 1 1.0\n0\n0\n";
     }
     settings().readBasicData();
     if (irrigation != 0) {
@@ -349,7 +348,8 @@ void writeRegionInputs(int irrigation) {
             std::ofstream(stem + "Sector.txt") << header << ids << "\n";
             for (const char* content : {"Farm", "Clu", "Netw", "Pop"})
                 std::ofstream(stem + content + ".txt") << header << none << "\n";
-            for (const char* content : {"Prop", "Soil"}) std::ofstream(stem + content + ".txt") << header << zeros << "\n";
+            for (const char* content : {"Prop", "Soil"})
+                std::ofstream(stem + content + ".txt") << header << zeros << "\n";
         }
         return true;
     }();
