@@ -422,9 +422,13 @@ void tevra::advanceTime(int* period, TimeHandler& calendar) {
 
 void tevra::initNetworkMatrices() {
     if (getTestFlag(TestFlag::TraceRun)) std::printf(" ... Initialize network matrices\n");
-    // The catchments' agent lists do not yet answer for their network
-    // households; until they do, no catchment has households of a network.
-    const std::vector<const NetworkHouseholds*> catchments;
+    // The agent list of every catchment (none where a catchment has no
+    // list), each with its index of the objects its households hold now.
+    std::vector<const NetworkHouseholds*> catchments;
+    for (const auto& list : globalPointers.betriebe) {
+        if (list) list->indexHoldersOfObjects();
+        catchments.push_back(list.get());
+    }
     for (const auto& network : globalPointers.networkLists) network->updateAccessibilityOfInnovations(catchments);
     if (master() && !getTestFlag(TestFlag::SuppressOutputs)) outputWriter.writeInnovationTables();
 }

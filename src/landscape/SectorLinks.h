@@ -85,8 +85,8 @@ public:
     virtual double getLandPurchasePrice(int /*soilType*/, double /*rate*/) { return 0.0; }
     // Expected rent per hectare of a plot of the soil type.
     virtual double getExpectedRent(int /*soilType*/) { return 0.0; }
-    // The association's average land shadow price of the soil type and water
-    // shadow price of the irrigation month in the current rental round.
+    // Average shadow prices of the round: land per soil type, water per
+    // irrigation month.
     virtual double getAverageShadowPriceLand(int /*soilType*/) { return 0.0; }
     virtual double getAverageShadowPriceWater(int /*month*/) { return 0.0; }
     // Payment kind 0 rent, 1 compensation for assets.

@@ -106,7 +106,11 @@ public:
     void determineMainTypeInNRU();
     // The sector of the list's plots (neutral answers without plots).
     SectorLinks& getSectorLinks() const { return links(); }
-    int getMainTypeInNRU(int n) const { return MainTypeInNRU[static_cast<std::size_t>(n)]; }
+    // -1 for an NRU the list has not set up (no main soil type).
+    int getMainTypeInNRU(int n) const {
+        const bool known = n >= 0 && static_cast<std::size_t>(n) < MainTypeInNRU.size();
+        return known ? MainTypeInNRU[static_cast<std::size_t>(n)] : -1;
+    }
     int getNumPlotsInNRU(int n) const;
     int getLastNRUOfSoilType(int t) const;
     int getFirstFreeNRU() const;

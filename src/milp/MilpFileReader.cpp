@@ -504,12 +504,14 @@ void mpPrbl::readTail(int kind) {
         if (numberShadowPrices > 0) {
             shadowPriceFirst = readInt("numberShadowPrices");
             shadowPriceSecond = readInt("numberShadowPrices");
-            if (shadowPriceFirst < 0 || shadowPriceFirst >= nrows || shadowPriceSecond < 0 ||
-                shadowPriceSecond >= nrows) {
+            // The first value is the planning stage at which the prices are
+            // computed (0 to 3; any other value: none), the second the first
+            // row.
+            if (shadowPriceSecond < 0 || shadowPriceSecond >= nrows) {
                 fail(
-                    "Error: shadow-price rows[%d] and [%d] must lie in the MILP of %d rows\nCheck "
+                    "Error: shadow-price row[%d] must lie in the MILP of %d rows\nCheck "
                     "MILP input file\n",
-                    shadowPriceFirst, shadowPriceSecond, nrows);
+                    shadowPriceSecond, nrows);
             }
         }
     }

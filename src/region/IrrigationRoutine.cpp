@@ -18,6 +18,7 @@
 #include "base/FormatText.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
+#include "control/ausgabe.h"
 #include "markets/AgentUserAssociation.h"
 #include "region/GlobalPointers.h"
 #include "region/b_liste.h"
@@ -60,9 +61,7 @@ agent* b_liste::computeWaterDemandOfAgents(agent* a, int s, int m) {
         if (activeHousehold(x)) {
             farmHousehold(x)->computeIrrigationDemandInMonth(m);
         } else if (x->getAgentType() == 2) {
-            // The other-farms agent's demand of the month comes with its
-            // crop-water data; until it has them it adds no irrigated area.
-            otherFarms(x);
+            otherFarms(x)->computeIrrigationDemandInMonth(m);
         } else if (x->getAgentType() == 1) {
             farmHousehold(x);
         }
@@ -100,21 +99,33 @@ double b_liste::computeSatisfiedDemandsOfAgents(agent* a, int s, int m, sector& 
     sec.takeUnusedWater(extra);
     double sum = 0.0;
     forEachInRun(a, s, [&](agent* x) {
-        if (activeHousehold(x)) sum += farmHousehold(x)->computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(m, extra);
-        // The other-farms agent's supply comes with its crop-water data.
+        if (activeHousehold(x))
+            sum += farmHousehold(x)->computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(m, extra);
         else if (x->getAgentType() == 2)
-            otherFarms(x);
+            sum += otherFarms(x)->computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(m, extra);
     });
     return sum;
 }
 
 double b_liste::sumIrrigationWaterOfAgents(agent* a, int s, int m) {
     double W = 0.0;
+    // The agents' water rows (test flag 2, unless outputs are suppressed).
+    std::FILE* rows = flag(TestFlag::WaterDetails) && !flag(TestFlag::SuppressOutputs) && theOutputWriter != nullptr
+                          ? theOutputWriter->getFileWAg()
+                          : nullptr;
     forEachInRun(a, s, [&](agent* x) {
+        if (x->getAgentType() == 2) {
+            agentO* o = otherFarms(x);
+            W += o->allocateMonthlyWaterToPriorityGroups(m);
+            o->computeIrrigationEfficiencyInMonth();
+            if (rows != nullptr) o->writeAgtWaterData(m, rows);
+            return;
+        }
         if (!activeHousehold(x)) return;
         agentF* f = farmHousehold(x);
         W += f->computeCropWaterTotal(m);
         f->sumCropWaterValuesOverClasses(m);
+        if (rows != nullptr) f->writeAgtWaterData(m, rows);
     });
     return W;
 }
@@ -122,6 +133,12 @@ double b_liste::sumIrrigationWaterOfAgents(agent* a, int s, int m) {
 agent* b_liste::computeEtaOfSector(agent* a, int s, double W, double& eta) {
     eta = 0.0;
     return forEachInRun(a, s, [&](agent* x) {
+        if (x->getAgentType() == 2) {
+            const agentO* o = otherFarms(x);
+            const double efficiency = o->getIrrigationEfficiencyInMonth();
+            if (efficiency != 0.0 && W != 0.0) eta += o->getIrrigationAppliedInMonth() / W * efficiency;
+            return;
+        }
         if (!activeHousehold(x)) return;
         const agentF* f = farmHousehold(x);
         const double reference = f->getCropWaterReference();

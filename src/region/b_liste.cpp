@@ -63,6 +63,8 @@ int b_liste::mapIdOf(const agent* a, int catchment, int sector) const {
 // ------------------------------------------------------- chain and index
 
 void b_liste::indexAgent(agent* a) {
+    holdersIndexed = false;
+    holdersByObject.clear();
     auto group = sectorGroups.find(a->getSectorID());
     if (group == sectorGroups.end())
         group = sectorGroups.emplace(a->getSectorID(), SectorGroup{nextSectorRank++, 0}).first;
@@ -105,6 +107,8 @@ void b_liste::eraseFrom(std::unordered_map<int, KeySet>& index, int id, const Ch
 }
 
 agent* b_liste::unlink(agent* a) {
+    holdersIndexed = false;
+    holdersByObject.clear();
     const ChainKey key = keyOf.at(a);
     auto it = chain.find(key);
     agent* successor = a->getNext();
@@ -504,6 +508,8 @@ void b_liste::deleteAllAgents() {
     }
     chain.clear();
     keyOf.clear();
+    holdersByObject.clear();
+    holdersIndexed = false;
     sectorGroups.clear();
     byAgentID.clear();
     byFstID.clear();
@@ -678,11 +684,4 @@ int b_liste::restoreLivestockOfAgent(int FstID) {
 
 void b_liste::agentsEngageOnLandMarkets(int) {}
 void b_liste::agentsEngageOnParcelGroupMarkets(int) {}
-void b_liste::agentsHarvestCropsAndLivestock() {}
-void b_liste::agentsMakeMarketingPlans() {}
-void b_liste::agentsMakeConsumptionPlans() {}
-void b_liste::einkommen_periode() {}
 void b_liste::agentsArrangePaymentsOnLandMarkets() {}
-void b_liste::writePlotLists(FILE*) const {}
-void b_liste::writeAgentPanels(FILE*, FILE*) const {}
-void b_liste::writeRHSLHSShadowPrices(FILE*) const {}

@@ -14,6 +14,7 @@
 
 #include "agents/farm/agentF.h"
 #include "population/cluster.h"
+#include "population/s_liste.h"
 #include "utilities/MatrixDouble.h"
 
 class agent;
@@ -38,7 +39,7 @@ struct SectorFacts {
     const MatrixDouble* irrigationWaterDemands = nullptr;
 };
 
-class b_liste {
+class b_liste : public NetworkHouseholds {
 public:
     using SectorFactsLookup = std::function<SectorFacts(int catchment, int sector)>;
 
@@ -152,9 +153,19 @@ public:
     virtual int saveLivestockImageOfAgent(int FstID);
     virtual int clearLivestockOfAgent(int FstID);
     virtual int restoreLivestockOfAgent(int FstID);
-    virtual void agentsMakeNewExpectations() {}
-    virtual void agentsMakeNewPlanningDecisions() {}
-    virtual void betriebsaufgabe_periode() {}
+    // ---- The agents' steps of a period (AgentListPeriod.cpp) ----
+    virtual void agentsMakeNewExpectations();
+    virtual void agentsMakeNewPlanningDecisions();
+    virtual void betriebsaufgabe_periode();
+    // The exit step with the period's exit files given (null: missing).
+    void closeDownExitingFarms(std::FILE* xp, std::FILE* xu, std::FILE* xk);
+    // The farm households of a network and the holders of investment
+    // objects, for the diffusion of innovations: the holders are read from
+    // an index of the households' assets by object ID, built by
+    // indexHoldersOfObjects from the assets held at the time of the call.
+    void indexHoldersOfObjects() const;
+    int countFarmHouseholdsOfNetwork(int networkId) const override;
+    InnovationUsers findUsersOfObjects(int networkId, const std::vector<int>& objectIds) const override;
     void agentsEngageOnLandMarkets(int afterPlanning);
     void agentsEngageOnParcelGroupMarkets(int mode);
     void agentsHarvestCropsAndLivestock();
@@ -228,4 +239,26 @@ private:
     std::unordered_map<int, KeySet> landownersBySector;
     long long nextSectorRank = 0;
     long long nextArrival = 0;
+
+    // ---- The agents' steps of a period ----
+    // The template's shadow-price stage, first row and count (-1, 0, 0
+    // without a farm-household template of the first market).
+    struct ShadowPriceRequest {
+        int stage = -1;
+        int firstRow = 0;
+        int count = 0;
+    };
+    ShadowPriceRequest shadowPriceRequest() const;
+    // A household holding an object: its position in the chain and the
+    // number of its asset entries of the object that count.
+    struct Holding {
+        int position;
+        agentF* household;
+        int entries;
+    };
+    // (network, object ID) -> holders in chain order; rebuilt on the next
+    // query once an agent has joined or left the list.
+    mutable std::map<std::pair<int, int>, std::vector<Holding>> holdersByObject;
+    mutable bool holdersIndexed = false;
+    s_liste& networkOf(const agentF& household) const;
 };

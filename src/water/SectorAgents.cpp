@@ -8,6 +8,7 @@
 #include "agents/other/agentL.h"
 #include "agents/other/agentO.h"
 #include "base/ErrorChannel.h"
+#include "markets/AgentUserAssociation.h"
 #include "region/GlobalPointers.h"
 #include "region/b_liste.h"
 #include "water/sector.h"
@@ -24,8 +25,9 @@ b_liste& agentListOf(int catchment) {
 
 // The links a sector gives its landscape: map positions shifted by the
 // sector's offsets, the sector's plot counts per soil type, its cell values
-// and user-defined cell values and the agents of the catchment's agent list (by id and by map
-// id). The remaining operations keep their neutral answers.
+// and user-defined cell values, the agents of the catchment's agent list (by id and by map
+// id) and the expected rents and average shadow prices of the sector's user association.
+// The remaining operations keep their neutral answers.
 class SectorAgentLinks : public SectorLinks {
 public:
     SectorAgentLinks(sector& owner, b_liste& agents) : owner(owner), agents(agents) {}
@@ -72,8 +74,25 @@ public:
     agent* searchAgent(int agentMapID, int catchmentIdx, int sectorIdx) override {
         return agents.searchAgent(agentMapID, catchmentIdx, sectorIdx);
     }
+    // The rents and average shadow prices of the sector's user association
+    // (0 while the sector has none).
+    double getExpectedRent(int soilType) override {
+        const AgentUserAssociation* a = association();
+        return a != nullptr ? a->getExpectedRent(soilType) : 0.0;
+    }
+    double getAverageShadowPriceLand(int soilType) override {
+        const AgentUserAssociation* a = association();
+        return a != nullptr ? a->getAverageShadowPriceLand(soilType) : 0.0;
+    }
+    double getAverageShadowPriceWater(int month) override {
+        const AgentUserAssociation* a = association();
+        return a != nullptr ? a->getAverageShadowPriceWater(month) : 0.0;
+    }
 
 private:
+    const AgentUserAssociation* association() const {
+        return globalPointers.getUserAssociation(owner.getCatchmentID(), owner.getSectorNumber());
+    }
     sector& owner;
     b_liste& agents;
 };

@@ -328,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(Cli, ScenarioTest, ::testing::ValuesIn(caseNames()),
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScenarioTest);
 
 // Two runs of the valley example write the same files with the same contents
-// (the run timings and the output folder's own name aside).
+// (the run timings, the clock times of the solver's progress lines and the
+// output folder's own name aside).
 TEST(ScenarioRepeatTest, TwoRunsOfTheValleyExampleWriteTheSameOutputs) {
     const fs::path base = fs::temp_directory_path() / ("tevra_repeat_" + std::to_string(getpid()));
     fs::remove_all(base);
@@ -341,10 +342,10 @@ TEST(ScenarioRepeatTest, TwoRunsOfTheValleyExampleWriteTheSameOutputs) {
         const RunResult r = runTevra(
             {"-Nvalley", "-I" + (kRootDir / "examples" / "valley").string(), "-O" + out.string()}, work, "/dev/null");
         ASSERT_EQ(r.status, 0) << r.err;
-        outputs[run]["stdout"] = replaceAll(r.out, out.string(), "@OUT@");
+        outputs[run]["stdout"] = mask(r.out, work, out);
         for (const std::string& name : filesUnder(out)) {
             if (name.find("timings") != std::string::npos) continue;
-            outputs[run][name] = replaceAll(readFile(out / name), out.string(), "@OUT@");
+            outputs[run][name] = mask(readFile(out / name), work, out);
         }
     }
     fs::remove_all(base);

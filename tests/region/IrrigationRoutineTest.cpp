@@ -13,6 +13,7 @@
 #include "agents/farm/FarmServices.h"
 #include "agents/farm/agentF.h"
 #include "agents/other/agentL.h"
+#include "agents/other/agentO.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/CropTestSupport.h"
 #include "crops/CropWater.h"
@@ -256,3 +257,50 @@ TEST_F(IrrigationRoutineTest, WaterFilesThatCannotBeOpenedStopTheRun) {
 }
 
 }  // namespace
+
+TEST_F(IrrigationRoutineTest, OtherFarmsAgentTakesPartInItsSectorsMonth) {
+    // Sector 1 gets an other-farms agent with a right of 1 to inflow 5 and
+    // the households' plan (4 ha of activity 0, 2 ha of activity 1) on 6 plots;
+    // the activities' outputs go to columns of the plan (5 to 7).
+    std::string activities = kThreeActivities;
+    for (const char* price : {" 10 ", " 11 ", " 12 "}) {
+        const std::string inPlan = std::string(" ") + std::to_string(std::stoi(price) - 5) + " ";
+        activities.replace(activities.find(price), 4, inPlan);
+    }
+    handler->getCropWater()->readInputFromFile(writeDat("s1CropWat.dat", activities));
+    OtherFarmsWorld world;
+    world.milpTemplate = templates[1][0].get();
+    world.cropWater = handler->getCropWater();
+    world.cropWaterActivities = 3;
+    world.waterStressMonths = handler->getCropWater()->getNumberOfStressMonths();
+    world.irrigationPriorityGroups = 2;
+    auto* o = new agentO(15, 1, 1, -1, 0, world);
+    list->addAgent(o);
+    o->setNumberOfPlots(6);
+    o->addWaterRight(5, 1.0);
+    o->setActivityLevel(1, 4.0);
+    o->setActivityLevel(2, 2.0);
+    populate();
+    o->createDataForCropWaterModule();
+    s().setTestFlag(36);
+    const double f2 = s().IRRIGFACTOR(2);
+    const double f1 = getIrrigFactor(1);
+    list->nirtCoreRoutine(globalTimeHandler, *catchment);
+
+    const double perHa0 = f2 * 30.0 / 0.5;
+    const double demand = 4 * perHa0 + 2 * f2 * 20.0;
+    EXPECT_DOUBLE_EQ(o->getIrrigationDemand(0), demand);
+    EXPECT_DOUBLE_EQ(sectors[1]->getIrrigatedAreaOfMethod(0), 4.0);
+    EXPECT_DOUBLE_EQ(sectors[1]->getIrrigatedAreaOfMethod(2), 2.0);
+    // Sector 1 holds 0.3 of inflow 5; its re-use as in sector 0.
+    const double net = 0.3 * 100 * f1;
+    EXPECT_DOUBLE_EQ(o->getNetInflow(0), net);
+    const double satisfied = std::min(net * (1.0 + 4.0 / 6.0 * 0.2), demand);
+    EXPECT_DOUBLE_EQ(o->getSatisfiedDemand(0), satisfied);
+    EXPECT_DOUBLE_EQ(o->getSupplyShareByIPG().getValue(0, 0), std::min(1.0, satisfied / (4 * perHa0)));
+    // The sector's applied water and efficiency are the agent's.
+    EXPECT_GT(o->getIrrigationAppliedInMonth(), 0.0);
+    EXPECT_DOUBLE_EQ(catchment->getSectorIrrigationOfMonth(0, 1), o->getIrrigationAppliedInMonth());
+    EXPECT_GT(o->getIrrigationEfficiencyInMonth(), 0.0);
+    EXPECT_DOUBLE_EQ(sectors[1]->getEta_j(), o->getIrrigationEfficiencyInMonth());
+}

@@ -58,7 +58,11 @@ TEST_F(RegionPeriodTest, AgentCountIncludesEveryListAndProducerOrganisation) {
     for (int i = 0; i < 2; ++i) r.createProducerOrganizations(i, 0);
     EXPECT_EQ(r.agentsMakeNewExpectations(calendar), 7);
     r.agentsMakeNewPlanningDecisions(calendar);
+    ausgabe writer;
+    theOutputWriter = &writer;
+    writer.openExitFiles();
     r.agentsExitingDecision(0);
+    theOutputWriter = nullptr;
 }
 
 struct ExitCase {

@@ -11,7 +11,10 @@
 #include "WaterTestSupport.h"
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
+#include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
+#include "landscape/tevraPlotCell.h"
+#include "markets/AgentUserAssociation.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
@@ -169,4 +172,31 @@ TEST_F(SectorAgentsTest, OwnedPlotsFormParcelGroupsAndEnterTheOwnersParcelLists)
     // The cell with an unknown owner stays outside and is reported.
     EXPECT_EQ(sec->getLandscape().getParcelGroupOfCell(0, 2), nullptr);
     EXPECT_NE(errorLog().find("not owned by any existing agent"), std::string::npos) << errorLog();
+}
+
+// A plot's links reach the expected rent and the average shadow prices of
+// the sector's user association (neutral while the sector has none).
+TEST_F(SectorAgentsTest, PlotsReachTheRentsOfTheSectorsUserAssociation) {
+    auto sec = makeSector(0);
+    sec->createAgentsInSector(*list);
+    sec->loadContentFromMap(1, makeRaster({{12, 12, 7}, {12, 15, N}}), -1);
+    sec->initializeAgentsAfterCreation(*list);
+    const tevraPlotCell* plot = list->getFarmHouseholdByFstID(12)->getParcelList().getFirstPlot();
+    ASSERT_NE(plot, nullptr);
+    SectorLinks& links = plot->getSectorLinks();
+    EXPECT_DOUBLE_EQ(links.getExpectedRent(0), 0.0);
+
+    s().setLandmMdl(2);
+    landMarketParameters.RENTAL_ACTIVITY = 1;
+    globalPointers.userAssociations.resize(1);
+    globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0));
+    AgentUserAssociation& association = *globalPointers.userAssociations[0][0];
+    association.addShadowPriceLand(0, 40.0);
+    association.addShadowPriceCountLand(1);
+    association.computeAverageShadowPrices();
+    EXPECT_DOUBLE_EQ(links.getExpectedRent(0), 40.0);
+    EXPECT_DOUBLE_EQ(links.getAverageShadowPriceLand(0), 40.0);
+    EXPECT_DOUBLE_EQ(links.getAverageShadowPriceWater(0), association.getAverageShadowPriceWater(0));
+    globalPointers.userAssociations.clear();
+    landMarketParameters = LandMarketParameters{};
 }

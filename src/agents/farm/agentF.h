@@ -26,6 +26,7 @@
 #include "landscape/PlotHolder.h"
 #include "landscape/crpMixClass.h"
 #include "landscape/p_liste.h"
+#include "markets/WaterRightRecords.h"
 #include "population/investmentObject.h"
 #include "region/agent.h"
 #include "utilities/MatrixDouble.h"
@@ -336,7 +337,8 @@ public:
     virtual ObjectShadowValue getShadowValueOfObject(int objectCode) const;
 
     // Screen listings.
-    void printWaterRights() const {}
+    // The water rights and the assets on screen.
+    void printWaterRights() const;
     void printPlotsBySoilType() const {}
     void printWaterRightsOfPlots() const {}
     // Satisfied demand and priority-group tables of the months (agentFWaterOutputs.cpp).
@@ -668,6 +670,55 @@ public:
     void copyHerdPrdMode();
     // ==== end of the copy-mode block =======================================
 
+    // ==== Expectations of the period (agentFExpectations.cpp) =============
+    // Prices of the household's market, water supply and demand of every
+    // irrigation month and yields of the crop model in use; each table is
+    // formed at its first call and learns from the actual values after.
+    virtual void makePriceExpectation();
+    virtual void makeWaterSupplyExpectation();
+    virtual void makeWaterSupplyExpectationInMonth(int month);
+    virtual void makeWaterDemandExpectation();
+    virtual void makeWaterDemandExpectationInMonth(int month);
+    // The demand expectation of the month from the sector's crop irrigation
+    // demands per hectare (rows: crop-water activities, columns: months).
+    void makeWaterDemandExpectationInMonth(int month, const MatrixDouble& sectorDemands);
+    virtual void makeYieldExpectationsCropWat();
+    virtual void initYieldExpectationsCropWat();
+    virtual void makeYieldExpectationsTSPC();
+    virtual void initYieldExpectationsTSPC();
+    virtual void makeYieldExpectationsExternal();
+    virtual void initYieldExpectationsExternal();
+    // Net inflow and return-flow supply the household received in an
+    // irrigation month, and their expectations.
+    void setReceivedWaterOfMonth(int month, double netInflow, double returnFlowSupply) {
+        N_i.at(static_cast<std::size_t>(month)) = netInflow;
+        Ext_i.at(static_cast<std::size_t>(month)) = returnFlowSupply;
+    }
+    double getExpectedNetInflow(int month) const { return erw_N_i.at(static_cast<std::size_t>(month)); }
+    double getExpectedReturnFlowSupply(int month) const { return erw_Ext_i.at(static_cast<std::size_t>(month)); }
+    double getWaterPurchasedInMonth(int month) const { return WPa_i.at(static_cast<std::size_t>(month)); }
+    void setWaterPurchasedInMonth(int month, double x) { WPa_i.at(static_cast<std::size_t>(month)) = x; }
+    const std::vector<double>& getExpectedCropWaterYields() const { return expCropWaterYields; }
+    const std::vector<std::vector<double>>& getExpectedCropWaterDemands() const { return expCropWaterIrrDmds; }
+    // The actual yield per hectare of a crop-water activity after harvest.
+    void setActualCropWaterYield(int activity, double x) {
+        actCropWaterYields.at(static_cast<std::size_t>(activity)) = x;
+    }
+
+private:
+    // The form of expectation in use: 1 during spin-up rounds.
+    int formOfExpectation() const;
+    void clampMonthlyWater(double& value, int month, const char* format) const;
+    void learnYieldTable(int lambdaIndex, const char* model);
+    bool externalYieldOfNru(int crop, int nru, bool exogenous, std::pair<double, double>& pair) const;
+    bool pricesExpected = false;
+    bool yieldsExpected = false;
+    bool cropWaterYieldsExpected = false;
+    std::vector<char> waterSupplyExpected;  // per irrigation month
+    std::vector<char> waterDemandExpected;  // per stress month
+    // ==== end of the expectations block =====================================
+
+public:
     // ==== Year end: income statement, farm exit, result tables, herd and
     // household ageing ======================================================
     // (agentFIncome.cpp, agentFExit.cpp, agentFResults.cpp, agentFAgeing.cpp)
@@ -685,7 +736,7 @@ public:
     virtual double abandonAllAssets(const PlotWaterRights* rights);
     double getDistanceToFarmstead(int x, int y) const override;
     virtual double getDistanceCostOfPlot(int x, int y) const;
-    virtual void addWaterRightLinkedToPlot(int row, int col, const PlotWaterRights& rights);
+    virtual void addWaterRightLinkedToPlot(int row, int col, const w_rechte& rights);
     // Result rows and diagnostic tables.
     virtual void writeAgentPanelRow(std::FILE* p, std::FILE* u);
     virtual void writeRHSLHSShadowPrices(std::FILE* k) const;
@@ -732,9 +783,7 @@ public:
     void setPeriodLandPayments(double x) { periodLandPayments = x; }
     double getPeriodLandPayments() const { return periodLandPayments; }
     void setOnFarmLabor(double x) { OnFarmLabor = x; }
-    const std::vector<std::pair<std::pair<int, int>, PlotWaterRights>>& getWaterRightsOfPlots() const {
-        return waterRightsOfPlots;
-    }
+    const std::vector<waterLinkedToPlots>& getWaterRightsOfPlots() const { return waterRightsOfPlots; }
     void setShadowPrice(int row, double x) { shadowPrice.at(static_cast<std::size_t>(row)) = x; }
     void setLastLpSolved(int x) { LastLpSolved = x; }
 
@@ -751,7 +800,7 @@ private:
     void writeIdentityBlockA(std::FILE* file) const;
     void writeIdentityBlockB(std::FILE* file, int lastIndex) const;
     const s_liste* network() const;
-    std::vector<std::pair<std::pair<int, int>, PlotWaterRights>> waterRightsOfPlots;
+    std::vector<waterLinkedToPlots> waterRightsOfPlots;
 
 public:
     // ==== end of the year-end block ========================================

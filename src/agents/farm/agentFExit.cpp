@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
+#include "markets/AgentUserAssociation.h"
+#include "markets/WaterRightRecords.h"
 #include "markets/markt.h"
 
 namespace {
@@ -18,15 +21,29 @@ const PlotWaterRights kNoWaterRights;
 const PlotWaterRights& recordOf(const PlotWaterRights* rights) { return rights != nullptr ? *rights : kNoWaterRights; }
 }  // namespace
 
-// The household holds no water rights of its own yet, so a plot it gives up
-// carries none: every slot of the record (one per inflow) is unused.
+// The water rights that go with one plot: per inflow the household's share
+// divided by its number of plots (source -1 and share -1 for an unused slot).
 PlotWaterRights agentF::waterRightsRecordForPlots() const {
-    return PlotWaterRights(static_cast<std::size_t>(std::max(getNumInflows(), 0)), {-1, -1.0});
+    w_rechte record(std::max(getNumInflows(), 0));
+    getWaterRightsPerPlot(record);
+    PlotWaterRights rights;
+    rights.reserve(static_cast<std::size_t>(record.size()));
+    for (int i = 0; i < record.size(); ++i)
+        rights.emplace_back(record.zuf[static_cast<std::size_t>(i)], record.watershares[static_cast<std::size_t>(i)]);
+    return rights;
 }
 
-void agentF::dropPlot(int soilType, const PlotWaterRights* /*rights*/) {
+// One plot less, of the soil type (none: -1), and its water rights less.
+void agentF::dropPlot(int soilType, const PlotWaterRights* rights) {
     if (soilType >= 0) --plotsPerType.at(static_cast<std::size_t>(soilType));
     --NumberOfPlots;
+    if (rights == nullptr) return;
+    w_rechte record(static_cast<int>(rights->size()));
+    for (std::size_t i = 0; i < rights->size(); ++i) {
+        record.zuf[i] = (*rights)[i].first;
+        record.watershares[i] = (*rights)[i].second;
+    }
+    removeWaterRightsOfPlot(&record);
 }
 
 void agentF::returnAllRentedPlots(const PlotWaterRights* /*rights*/) {
@@ -101,12 +118,11 @@ double agentF::redeployAllAssets(const PlotWaterRights* rights) {
         parcelList.printAllPlots();
     }
     const double rate = depositRate();
-    const tevraPlotCell* anyPlot = parcelList.getFirstPlot();
-    SectorLinks* links = anyPlot != nullptr ? &anyPlot->getSectorLinks() : nullptr;
-    // Without the rental activity a plot is worth its capitalised expected rent.
+    // Without the rental activity a plot is worth its capitalised expected
+    // rent of the sector's user association.
     const auto valueOfPlot = [&](int t, double amount) {
-        if (getRentalActivity() != 0 || amount <= -1.0 || links == nullptr) return amount;
-        const double rent = links->getExpectedRent(t);
+        if (getRentalActivity() != 0 || amount <= -1.0) return amount;
+        const double rent = userAssociationOfSector().getExpectedRent(t);
         if (rent <= 0.0) return amount;
         if (rate == 0.0) fail("Error: Agent[%d] retrieves interest rate of %f\nDivision by zero\n", FarmsteadID, rate);
         return getPlotSize() * rent / rate;
@@ -287,6 +303,6 @@ double agentF::getDistanceCostOfPlot(int x, int y) const {
     return getDistanceToFarmstead(x, y) * getPlotSize() * getDistCosts();
 }
 
-void agentF::addWaterRightLinkedToPlot(int row, int col, const PlotWaterRights& rights) {
-    waterRightsOfPlots.push_back({{row, col}, rights});
+void agentF::addWaterRightLinkedToPlot(int row, int col, const w_rechte& rights) {
+    waterRightsOfPlots.emplace_back(row, col, rights);
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "agents/shared/CropWaterTable.h"
+#include "agents/shared/SoilNutrientNru.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropSoil.h"
@@ -28,12 +30,10 @@ struct SelectedActivity {
 void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after) {
     const CropSoil& soil = cropSoilModel();
     const int activities = soil.getNumberOfCropActivities();
-    const int fertilisers = soil.getNumberOfMineralFertilizers();
     // The NRUs the yield table was sized with.
     const int nrus = actYlds.empty() ? 0 : static_cast<int>(actYlds[0].size());
     const double minimum = getMinumfang();
     const bool coefficients = getYieldMdl() == 1;
-    const double plotSize = getPlotSize();
 
     // A column of the template's table is checked before it indexes the solution.
     const auto column = [&](int c, const char* source) {
@@ -83,59 +83,28 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
         ++Elems;
     };
 
+    SoilNutrientAgent seasonAgent;
+    seasonAgent.agentId = getAgentID();
+    seasonAgent.catchment = getCatchmentID();
+    seasonAgent.messageId = FarmsteadID;
+    seasonAgent.sectorId = getSectorID();
+    seasonAgent.modelAgentId = FarmsteadID;
+    seasonAgent.numberOfPlots = NumberOfPlots;
+    seasonAgent.plotsPerType = &plotsPerType;
     for (int m = 0; m < nrus; ++m) {
         std::vector<SelectedActivity>& entries = selected[static_cast<std::size_t>(m)];
         const int n = static_cast<int>(entries.size());
         if (n == 0) continue;
-        crpMixNRU cmNRU(n, fertilisers);
-        const int t = parcelList.getMainTypeInNRU(m);
-        if (t == -1) fail("Error: agent[%d] has no soil type in NRU[%d]\n", FarmsteadID, m);
-        cmNRU.nru = m;
-        cmNRU.soilType = t;
-        cmNRU.hectares = parcelList.getNumPlotsInNRU(m) * plotSize;
-        if (cmNRU.hectares == 0.0) fail("Error: agent[%d] without hectares in NRU[%d]\n", FarmsteadID, m);
-        cmNRU.avgSl = parcelList.getAvgSlNRU(m);
-        cmNRU.avgSe = parcelList.getAvgSeNRU(m);
-
-        for (int k = 0; k < n; ++k) {
-            const SelectedActivity& e = entries[static_cast<std::size_t>(k)];
-            const auto K = static_cast<std::size_t>(k);
-            cmNRU.activityIndex[K] = e.activity;
-            cmNRU.cropInputCode[K] = soil.getCraInpInt3(e.activity, t);
-            cmNRU.lpColumn[K] = e.column;
-            cmNRU.outputColumn[K] = getTspcColOp(e.activity, m);
-            cmNRU.area[K] = umf[static_cast<std::size_t>(e.column)];
-            cmNRU.labour[K] = soil.getCraInpLabor(e.activity, t);
-            for (int f = 0; f < fertilisers; ++f)
-                cmNRU.fertiliser[K][static_cast<std::size_t>(f)] = soil.getCraInpValue(e.activity, t, f);
-            cmNRU.yield[K] = 0.0;
-            cmNRU.stoverYield[K] = 0.0;
-        }
+        std::vector<SoilNutrientActivity> activitiesOfNru;
+        activitiesOfNru.reserve(static_cast<std::size_t>(n));
+        for (const SelectedActivity& e : entries)
+            activitiesOfNru.push_back({e.activity, e.column, getTspcColOp(e.activity, m),
+                                       umf[static_cast<std::size_t>(e.column)]});
         const int stoverColumn = getStoverColumn(m);
-        cmNRU.stoverAmount = umf[column(stoverColumn, "getStoverColumn")];
-
-        if (NumberOfPlots == 0 || plotSize == 0.0)
-            fail("Error agent[%d][%d]: division by zero\n%d plots of size [%f]\n", getAgentID(), getCatchmentID(),
-                 NumberOfPlots, plotSize);
-        cmNRU.manurePerHectare = 0.0;
+        const double stover = umf[column(stoverColumn, "getStoverColumn")];
         const int manureColumn = getManureColumn();
         const double M = manureColumn >= 0 ? umf[column(manureColumn, "getManureColumn")] : 0.0;
-        if (M > 0.0) {
-            const int assign = getTypeNruAssign();
-            if (assign == 0 || assign == 2) {
-                cmNRU.manurePerHectare = M / (NumberOfPlots * plotSize);
-            } else if (assign == 1) {
-                double H = 0.0;
-                for (std::size_t s = 0; s < plotsPerType.size(); ++s)
-                    if (soil.getTableEntryInt(static_cast<int>(s)) != 0 && plotsPerType[s] != 0)
-                        H += plotsPerType[s] * plotSize;
-                if (H > 0.0 && M / H > 0.0) cmNRU.manurePerHectare = M / H * soil.getTableEntryValue(m);
-            }
-        }
-        cmNRU.soilProcess = parcelList.getSoilProcessOfNRU(m);
-        cmNRU.history = parcelList.getHistoryOfNRU(m);
-
-        parcelList.computeSoilDynamicsOfNRU(getSectorID(), FarmsteadID, m, cmNRU, &soil);
+        crpMixNRU cmNRU = runSoilNutrientSeasonOfNru(soil, parcelList, m, activitiesOfNru, stover, M, seasonAgent);
 
         for (int k = 0; k < n; ++k) {
             SelectedActivity& e = entries[static_cast<std::size_t>(k)];
@@ -187,13 +156,10 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
 void agentF::computeCropWaterProduction() {
     for (int i = 0; i < cropWaterData.getRows(); ++i) {
         const int activity = static_cast<int>(cropWaterData.getValue(i, 0));
-        const double area = cropWaterData.getValue(i, 1);
         const int c = static_cast<int>(cropWaterData.getValue(i, 2));
         const int p = static_cast<int>(cropWaterData.getValue(i, 3));
         const int type = static_cast<int>(cropWaterData.getValue(i, 6));
         const double kr = cropWaterData.getValue(i, 15);
-        const double reduction = cropWaterData.getValue(i, 16);
-        const double F = cropWaterData.getValue(i, 18);
 
         double costs = 0.0;
         if (type == 1 || type == 5) {
@@ -206,40 +172,18 @@ void agentF::computeCropWaterProduction() {
             fail("Error: Agent[%d] with non-valid irrigation type[%d] in LP column[%d]\n", FarmsteadID, type, c);
         }
 
-        const double potential = cropWaterData.getValue(i, 9);
         if (activity < 0 || static_cast<std::size_t>(activity) >= expCropWaterYields.size())
             fail("Error: Agent[%d] holds no expected yield of crop-water activity[%d]\n", FarmsteadID, activity);
-        const double expected = expCropWaterYields[static_cast<std::size_t>(activity)];
-        const double potentialTotal = potential * area * F;
-        const double expectedTotal = expected * area * F;
-
+        const CropWaterHarvest h =
+            computeCropWaterHarvest(cropWaterData, i, expCropWaterYields[static_cast<std::size_t>(activity)]);
         if (kr < 0.5) setZrowValue(c, -costs);
-        double actual = 0.0;
-        double actualTotal = 0.0;
-        if (kr == 1.0) {
-            actual = potential;
-            actualTotal = potentialTotal;
-        } else {
-            actual = potential * reduction;
-            actualTotal = actual * F * area;
-        }
-        const double loss = expectedTotal - actualTotal;
         if (p >= 0) {
             checkVectorIndex(p, umf.size(), "column", "price column of the crop-water data");
-            umf[static_cast<std::size_t>(p)] += actualTotal;
+            umf[static_cast<std::size_t>(p)] += h.actualTotal;
         }
-
         if (static_cast<std::size_t>(activity) >= actCropWaterYields.size())
             actCropWaterYields.resize(static_cast<std::size_t>(activity) + 1, -1.0);
-        actCropWaterYields[static_cast<std::size_t>(activity)] = actual;
-        cropWaterData.setValue(i, 8, costs);
-        cropWaterData.setValue(i, 10, expected);
-        cropWaterData.setValue(i, 11, actual);
-        cropWaterData.setValue(i, 12, potentialTotal);
-        cropWaterData.setValue(i, 13, expectedTotal);
-        cropWaterData.setValue(i, 14, actualTotal);
-        cropWaterData.setValue(i, 15, kr);
-        cropWaterData.setValue(i, 16, reduction);
-        cropWaterData.setValue(i, 17, loss);
+        actCropWaterYields[static_cast<std::size_t>(activity)] = h.actualYield;
+        recordCropWaterHarvest(cropWaterData, i, h, costs);
     }
 }

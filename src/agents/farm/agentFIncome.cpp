@@ -222,6 +222,9 @@ void agentF::makeIncomeStatement() {
     // 35. and 36. The exit rules.
     if (!getTestFlag(TestFlag::ExogenousLandUse) && !spinUp) runExitSection(valueOfOwnLandAndWater, file);
     handle.reset();
+
+    // 37. The water use of the period.
+    if (getTestFlag(TestFlag::WriteAgentWaterData) || getTestFlag(TestFlag::ExogenousLandUse)) appendWaterUseAndReturns();
 }
 
 void agentF::computeTotalGrossMargin(int writeFlag, std::FILE* file) {

@@ -244,12 +244,25 @@ void agentF::investInPermanentCrops(const std::vector<double>& areas) {
         if (column >= 0 && column < static_cast<int>(zrow.size())) zrow[static_cast<std::size_t>(column)] = -row[6];
     }
     if (isMilpToSave(FarmsteadID)) {
-        const std::string name = formatText("%s/out/test/%s%d_%dStartAssets.tst", getOUTDIR(), getSimulationName(),
-                                            getCurrentPeriod(), FarmsteadID);
-        std::FILE* f = std::fopen(name.c_str(), "w");
-        if (f == nullptr) {
-            fail("Error when writing %s\n", name.c_str());
+        auto open = [&](const char* what) {
+            const std::string name = formatText("%s/out/test/%s%d_%d%s.tst", getOUTDIR(), getSimulationName(),
+                                                getCurrentPeriod(), FarmsteadID, what);
+            std::FILE* f = std::fopen(name.c_str(), "w");
+            if (f == nullptr) fail("Error when writing %s\n", name.c_str());
+            return f;
+        };
+        std::FILE* f = open("StartPerennials");
+        std::size_t width = 0;
+        for (const std::vector<double>& row : dkult_reg) width = std::max(width, row.size());
+        if (!dkult_reg.empty() && width > 0) {
+            MatrixDouble registry(static_cast<int>(dkult_reg.size()), static_cast<int>(width));
+            for (std::size_t r = 0; r < dkult_reg.size(); ++r)
+                for (std::size_t c = 0; c < dkult_reg[r].size(); ++c)
+                    registry.setValue(static_cast<int>(r), static_cast<int>(c), dkult_reg[r][c]);
+            registry.write(f);
         }
+        std::fclose(f);
+        f = open("StartAssets");
         printAssetsWithFarmstead(f);
         std::fclose(f);
     }

@@ -76,8 +76,10 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
     const int adult = population != nullptr ? population->getAdultAge() : 0;
     const int maleAdults = household.countMembersBySexAndAge(1, adult, 999);
     const int femaleAdults = household.countMembersBySexAndAge(0, adult, 999);
-    const int maleChildren = household.countMembersBySexAndAge(1, 0, adult - 1);
-    const int femaleChildren = household.countMembersBySexAndAge(0, 0, adult - 1);
+    // Children are aged 0 to adult age - 1; the count's upper bound is
+    // exclusive, so a member one year short of adult age still counts.
+    const int maleChildren = household.countMembersBySexAndAge(1, 0, adult);
+    const int femaleChildren = household.countMembersBySexAndAge(0, 0, adult);
 
     // The economic columns of the consumption model in use, with their values.
     struct Value {
@@ -389,4 +391,14 @@ ObjectShadowValue agentF::getShadowValueOfObject(int objectCode) const {
         result.valueAdded = ValueAdded;
     }
     return result;
+}
+
+void agentF::printWaterRights() const {
+    std::printf("------------------\n");
+    std::printf("WATER RIGHTS Section[%d][%d] Agent[%d]:\n ", getCatchmentID(), getSectorID(), getAgentID());
+    for (int r = 0; r < waterRights.rows(); ++r) {
+        for (int c = 0; c < waterRights.cols(); ++c) std::printf("%.2f\t", waterRights.getValue(r, c));
+        std::printf("\n");
+    }
+    printAssets(-1);
 }

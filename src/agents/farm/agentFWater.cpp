@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "agents/farm/agentF.h"
+#include "agents/shared/CropWaterTable.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
@@ -257,19 +258,15 @@ double agentF::computeCropWaterTotal(int m) {
 }
 
 double agentF::sumCropWaterValuesOverClasses(int m) {
-    double sum = 0.0;
-    if (cropWaterTotal != 0.0 && waterSuppliedPerActivity.rows() > 0) {
-        const CropWater& model = cropWaterModel();
-        for (int i = 0; i < cropWaterData.rows(); ++i) {
-            const int activity = static_cast<int>(cropWaterData.getValue(i, 0));
-            const int method = model.getInfoOnActivityCropHydrology(activity).getIrrigationMethod();
-            if (method == -1) continue;
-            const double u = waterSuppliedPerActivity.getValue(i, m);
-            if (u == 0.0) continue;
-            const double plantShare = waterLinks != nullptr ? waterLinks->getIrrigationMethodValue(method) : 0.0;
-            sum += plantShare * (u / cropWaterTotal);
-        }
-    }
-    cropWaterReference = sum;
-    return sum;
+    // The plant shares of the rows' irrigation methods weighted by the water
+    // each row received.
+    cropWaterReference =
+        waterSuppliedPerActivity.rows() > 0
+            ? computeIrrigationEfficiency(cropWaterModel(), cropWaterData, waterSuppliedPerActivity, m, cropWaterTotal,
+                                          [this](int method) {
+                                              return waterLinks != nullptr ? waterLinks->getIrrigationMethodValue(method)
+                                                                           : 0.0;
+                                          })
+            : 0.0;
+    return cropWaterReference;
 }

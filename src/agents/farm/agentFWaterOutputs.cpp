@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "agents/farm/agentF.h"
+#include "agents/shared/CropWaterTable.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
@@ -50,19 +51,10 @@ const char* const kCropWaterNames[] = {"CropWaterID",
 void agentF::appendCropWaterYields() const {
     const std::string name = formatText("%s%sout%s%sCropWaterYields.out", getOUTDIR(), "/", "/", getSimulationName());
     FileHandle file = openForAppending(name);
-    if (getTestFlag(TestFlag::OutputHeaderLines)) {
-        std::fprintf(file.get(), "  %s\t%s\t%s\t%s\t%s\t%s", "Period", "FarmsteadID", "AgentID", "CatchmentID",
-                     "SectorID", "SectorGisID");
-        for (const char* n : kCropWaterNames) std::fprintf(file.get(), "\t%s", n);
-        std::fprintf(file.get(), "\n");
-    }
+    if (getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
     const int gis = waterLinks != nullptr ? waterLinks->getSectorGisId() : -1;
-    for (int r = 0; r < cropWaterData.rows(); ++r) {
-        std::fprintf(file.get(), "  %10d\t%10d\t%10d\t%10d\t%10d\t%10d\t", globalTimeHandler.getCurrentModelPeriod(),
-                     FarmsteadID, getAgentID(), getCatchmentID(), getSectorID(), gis);
-        for (int c = 0; c < cropWaterData.cols(); ++c)
-            std::fprintf(file.get(), c + 1 < cropWaterData.cols() ? "%f\t" : "%f\n", cropWaterData.getValue(r, c));
-    }
+    writeCropWaterYieldRows(file.get(), globalTimeHandler.getCurrentModelPeriod(), FarmsteadID, getAgentID(),
+                            getCatchmentID(), getSectorID(), gis, cropWaterData);
 }
 
 void agentF::appendWaterUseAndReturns() const {

@@ -289,6 +289,8 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
         fail("Error: agent[%d] without the crop-water climate of its sector\n", FarmsteadID);
     const MatrixDouble noFlood;
     const int rows = cropWaterData.getRows();
+    // A plan without crop-water activities has nothing of them to harvest.
+    if (rows == 0) return;
     const int months = std::max(model.getNumberOfStressMonths(), getNumIrrigationMonths());
     if (monthlyKr.getRows() != rows || monthlyKr.getCols() < months) monthlyKr.resizeAndFill(rows, months, 0.0);
     if (waterSuppliedPerActivity.getRows() != rows || waterSuppliedPerActivity.getCols() < months)

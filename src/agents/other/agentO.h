@@ -201,6 +201,8 @@ public:
     void setOutputOfAllCropsToZero();
     double allocateMonthlyWaterToPriorityGroups(int month);
     double computeIrrigationEfficiencyInMonth(const IrrigationMethod& methods);
+    // The same with the irrigation methods of the agent's own sector.
+    double computeIrrigationEfficiencyInMonth();
     double getIrrigationEfficiencyInMonth() const { return irrigationEfficiencyInMonth; }
     double getIrrigationAppliedInMonth() const { return irrigationAppliedInMonth; }
     void writeCropWaterYields() const;

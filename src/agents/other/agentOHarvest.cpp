@@ -11,6 +11,7 @@
 
 #include "agents/other/agentO.h"
 #include "agents/shared/CropWaterTable.h"
+#include "agents/shared/SoilNutrientNru.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
@@ -56,9 +57,7 @@ void agentO::makePlantYieldsTspc(std::FILE* /*before*/, std::FILE* /*after*/) {
     const CropSoil& soil = cropSoilModel();
     const mpPrbl& t = milpTemplate();
     const int activities = soil.getNumberOfCropActivities();
-    const int fertilisers = soil.getNumberOfMineralFertilizers();
     const double minimum = getMinumfang();
-    const double plotSize = getPlotSize();
     const int nrus = getNumberNru();
     // A column of the template's tables is checked before it indexes the plan.
     const auto level = [&](int c, const char* table) -> double& {
@@ -80,62 +79,31 @@ void agentO::makePlantYieldsTspc(std::FILE* /*before*/, std::FILE* /*after*/) {
     for (int n = 0; n < nrus; ++n)
         for (int a : selected[static_cast<std::size_t>(n)]) level(t.getTspcColOp(a, n), "output") = 0.0;
 
+    SoilNutrientAgent self;
+    self.agentId = getAgentID();
+    self.catchment = getCatchmentID();
+    self.messageId = getAgentID();
+    self.sectorId = getSectorID();
+    self.modelAgentId = getAgentID();
+    self.numberOfPlots = numberOfPlots;
+    self.plotsPerType = &parzellen;
+    const int manureColumn = t.getManureColumn();
+    std::vector<SoilNutrientActivity> entries;
     for (int n = 0; n < nrus; ++n) {
-        const std::vector<int>& entries = selected[static_cast<std::size_t>(n)];
-        const int count = static_cast<int>(entries.size());
-        if (count == 0) continue;
-        crpMixNRU record(count, fertilisers);
-        const int type = parcelList.getMainTypeInNRU(n);
-        if (type == -1) fail("Error: agent[%d] has no soil type in NRU[%d]\n", getAgentID(), n);
-        record.nru = n;
-        record.soilType = type;
-        record.hectares = plotSize * parcelList.getNumPlotsInNRU(n);
-        if (!(record.hectares > 0.0)) fail("Error: agent[%d] without hectares in NRU[%d]\n", getAgentID(), n);
-        record.avgSl = parcelList.getAvgSlNRU(n);
-        record.avgSe = parcelList.getAvgSeNRU(n);
-        for (int k = 0; k < count; ++k) {
-            const int a = entries[static_cast<std::size_t>(k)];
-            const auto K = static_cast<std::size_t>(k);
-            record.activityIndex[K] = a;
-            record.cropInputCode[K] = soil.getCraInpInt3(a, type);
-            record.lpColumn[K] = t.getTspcColLP(a, n);
-            record.outputColumn[K] = t.getTspcColOp(a, n);
-            record.area[K] = umf[static_cast<std::size_t>(record.lpColumn[K])];
-            record.labour[K] = soil.getCraInpLabor(a, type);
-            for (int f = 0; f < fertilisers; ++f)
-                record.fertiliser[K][static_cast<std::size_t>(f)] = soil.getCraInpValue(a, type, f);
-            record.yield[K] = 0.0;
-            record.stoverYield[K] = 0.0;
+        const std::vector<int>& chosen = selected[static_cast<std::size_t>(n)];
+        if (chosen.empty()) continue;
+        entries.clear();
+        for (int a : chosen) {
+            const int c = t.getTspcColLP(a, n);
+            entries.push_back({a, c, t.getTspcColOp(a, n), umf[static_cast<std::size_t>(c)]});
         }
-        record.stoverAmount = level(t.getStoverColumn(n), "stover");
-        if (numberOfPlots == 0 || plotSize == 0.0)
-            fail("Error agent[%d][%d]: division by zero\n%d plots of size [%f]\n", getAgentID(), getCatchmentID(),
-                 numberOfPlots, plotSize);
-        record.manurePerHectare = 0.0;
-        const int manureColumn = t.getManureColumn();
+        const double stover = level(t.getStoverColumn(n), "stover");
         const double manure = manureColumn >= 0 ? level(manureColumn, "manure") : 0.0;
-        if (manure > 0.0) {
-            const int assign = getTypeNruAssign();
-            if (assign == 0 || assign == 2) {
-                record.manurePerHectare = manure / (numberOfPlots * plotSize);
-            } else if (assign == 1) {
-                double area = 0.0;
-                for (std::size_t s = 0; s < parzellen.size(); ++s)
-                    if (soil.getTableEntryInt(static_cast<int>(s)) != 0 && parzellen[s] != 0)
-                        area += plotSize * parzellen[s];
-                if (area > 0.0 && manure / area > 0.0)
-                    record.manurePerHectare = manure / area * soil.getTableEntryValue(n);
-            }
-        }
-        record.soilProcess = parcelList.getSoilProcessOfNRU(n);
-        record.history = parcelList.getHistoryOfNRU(n);
-        parcelList.computeSoilDynamicsOfNRU(getSectorID(), getAgentID(), n, record, &soil);
-        for (int k = 0; k < count; ++k) {
-            const auto K = static_cast<std::size_t>(k);
-            const int a = record.activityIndex[K];
-            setActualYield(a, n, 0, record.yield[K]);
-            setActualYield(a, n, 1, record.stoverYield[K]);
-            umf[static_cast<std::size_t>(record.outputColumn[K])] += record.area[K] * record.yield[K];
+        const crpMixNRU record = runSoilNutrientSeasonOfNru(soil, parcelList, n, entries, stover, manure, self);
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            setActualYield(entries[k].activity, n, 0, record.yield[k]);
+            setActualYield(entries[k].activity, n, 1, record.stoverYield[k]);
+            umf[static_cast<std::size_t>(entries[k].outputColumn)] += entries[k].area * record.yield[k];
         }
     }
 }
@@ -220,6 +188,14 @@ double agentO::computeIrrigationEfficiencyInMonth(const IrrigationMethod& method
     irrigationEfficiencyInMonth = computeIrrigationEfficiency(
         cropWaterModel(), cropWaterData, irrigationAppliedByActivity, calendar.getCurrentModelMonth(),
         irrigationAppliedInMonth, [&methods](int k) { return methods.getPlantAvailability(k); });
+    return irrigationEfficiencyInMonth;
+}
+
+double agentO::computeIrrigationEfficiencyInMonth() {
+    if (D_sat.empty()) return 0.0;
+    irrigationEfficiencyInMonth = computeIrrigationEfficiency(
+        cropWaterModel(), cropWaterData, irrigationAppliedByActivity, calendar.getCurrentModelMonth(),
+        irrigationAppliedInMonth, [this](int k) { return links().getIrrigationMethodValue(k); });
     return irrigationEfficiencyInMonth;
 }
 

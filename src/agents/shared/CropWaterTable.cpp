@@ -55,32 +55,46 @@ void buildCropWaterTable(const CropWater& water, std::span<const double> plan, i
     }
 }
 
+CropWaterHarvest computeCropWaterHarvest(const MatrixDouble& table, int row, double expectedYield) {
+    const double area = table.getValue(row, Area);
+    const double potential = table.getValue(row, PotentialYield);
+    const double kr = table.getValue(row, Kr);
+    const double factor = table.getValue(row, ProductionFactor);
+    CropWaterHarvest h;
+    h.expectedYield = expectedYield;
+    h.potentialTotal = potential * area * factor;
+    h.expectedTotal = expectedYield * area * factor;
+    if (kr == 1.0) {
+        h.actualYield = potential;
+        h.actualTotal = h.potentialTotal;
+    } else {
+        h.actualYield = potential * table.getValue(row, YieldReduction);
+        h.actualTotal = h.actualYield * factor * area;
+    }
+    h.loss = h.expectedTotal - h.actualTotal;
+    return h;
+}
+
+void recordCropWaterHarvest(MatrixDouble& table, int row, const CropWaterHarvest& h, double preHarvestCosts) {
+    // k_r and the reduction factor stay as the crop-water model left them.
+    table.setValue(row, PreHarvestCosts, preHarvestCosts);
+    table.setValue(row, ExpectedYield, h.expectedYield);
+    table.setValue(row, ActualYield, h.actualYield);
+    table.setValue(row, PotentialTotal, h.potentialTotal);
+    table.setValue(row, ExpectedTotal, h.expectedTotal);
+    table.setValue(row, ActualTotal, h.actualTotal);
+    table.setValue(row, Loss, h.loss);
+}
+
 void applyCropWaterYieldsToTable(MatrixDouble& table, const MatrixDouble& expected, MatrixDouble& actual,
                                  std::span<double> plan) {
     for (int r = 0; r < table.getRows(); ++r) {
         const int a = static_cast<int>(table.getValue(r, Activity));
-        const double area = table.getValue(r, Area);
-        const double potential = table.getValue(r, PotentialYield);
-        const double kr = table.getValue(r, Kr);
-        const double reduction = table.getValue(r, YieldReduction);
-        const double factor = table.getValue(r, ProductionFactor);
-        const double e = expected.getValue(a, 0);
-        const double potentialTotal = potential * area * factor;
-        const double expectedTotal = e * area * factor;
-        const double yield = kr == 1.0 ? potential : potential * reduction;
-        const double actualTotal = yield * factor * area;
+        const CropWaterHarvest h = computeCropWaterHarvest(table, r, expected.getValue(a, 0));
         const int price = static_cast<int>(table.getValue(r, PriceColumn));
-        if (price >= 0 && static_cast<std::size_t>(price) < plan.size()) plan[static_cast<std::size_t>(price)] += actualTotal;
-        actual.setValue(a, 0, yield);
-        table.setValue(r, PreHarvestCosts, 0.0);
-        table.setValue(r, ExpectedYield, e);
-        table.setValue(r, ActualYield, yield);
-        table.setValue(r, PotentialTotal, potentialTotal);
-        table.setValue(r, ExpectedTotal, expectedTotal);
-        table.setValue(r, ActualTotal, actualTotal);
-        table.setValue(r, Kr, kr);
-        table.setValue(r, YieldReduction, reduction);
-        table.setValue(r, Loss, expectedTotal - actualTotal);
+        if (price >= 0 && static_cast<std::size_t>(price) < plan.size()) plan[static_cast<std::size_t>(price)] += h.actualTotal;
+        actual.setValue(a, 0, h.actualYield);
+        recordCropWaterHarvest(table, r, h, 0.0);
     }
 }
 
@@ -124,8 +138,9 @@ void writeCropWaterYieldsHeader(std::FILE* file) {
                                         "reductionCoefficientKr",
                                         "yieldReductionFactor",
                                         "totalProductionLoss"};
-    std::fprintf(file, "  ");
-    for (const char* name : names) std::fprintf(file, "%s\t", name);
+    // Tab-separated: a tab before every name but the first.
+    std::fprintf(file, "  %s", names[0]);
+    for (std::size_t i = 1; i < std::size(names); ++i) std::fprintf(file, "\t%s", names[i]);
     std::fprintf(file, "\n");
 }
 
@@ -195,13 +210,15 @@ void writeCropWaterListing(const CropWaterListing& d) {
         }
 
         // One line per row of the crop-water data: its id, a second value and
-        // one value per irrigation month.
-        const auto section = [&](const char* heading, const std::string& heads, auto second, auto perMonth) {
+        // one value per irrigation month, each followed by a tab (the last
+        // one only with trailingTab).
+        const auto section = [&](const char* heading, const std::string& heads, auto second, auto perMonth,
+                                 bool trailingTab = true) {
             out << "\n" << heading << "\n" << heads << "\n";
             for (int r = 0; r < d.table.getRows(); ++r) {
                 const int a = static_cast<int>(d.table.getValue(r, Activity));
                 out << a << "\t" << second(r, a) << "\t";
-                for (int m = 0; m < months; ++m) out << perMonth(r, a, m) << (m + 1 < months ? "\t" : "");
+                for (int m = 0; m < months; ++m) out << perMonth(r, a, m) << (m + 1 < months || trailingTab ? "\t" : "");
                 out << "\n";
             }
         };
@@ -230,11 +247,11 @@ void writeCropWaterListing(const CropWaterListing& d) {
                 [&](int r, int a, int m) { return cell(d.irrigationDemand, a, m) * d.table.getValue(r, Area); });
         section(" ------ Irrigation water supplied (in [l/sec], total production for each activity) ------ ",
                 "CropWaterID\t LpCol\tMonths ...", lpColumn,
-                [&](int r, int, int m) { return d.applied.getValue(r, m); });
+                [&](int r, int, int m) { return d.applied.getValue(r, m); }, false);
         section(" ------ Monthly k_r values ('water deficits') (Rows: activities as in crop water data, Cols: "
                 "Months) ------ ",
                 "CropWaterID\tLpCol\t Months ...", lpColumn,
-                [&](int r, int, int m) { return d.monthlyKr.getValue(r, m); });
+                [&](int r, int, int m) { return d.monthlyKr.getValue(r, m); }, false);
 
         out << "\n ------ Internal data used for irrigation priority groups ------ \n";
         const auto groups = [&](const char* heading, auto value) {

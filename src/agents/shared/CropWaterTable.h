@@ -49,6 +49,23 @@ int countCropWaterColumns(const CropWater& water, std::span<const double> plan, 
 void buildCropWaterTable(const CropWater& water, std::span<const double> plan, int columns,
                          const std::function<double(int)>& methodValue, MatrixDouble& table);
 
+// The harvest of one row of the crop-water data from the potential yield,
+// k_r, yield reduction factor and production factor the crop-water model
+// left in it, with the expected yield per hectare: the actual yield per
+// hectare is the potential one when k_r is exactly 1, else potential x the
+// reduction factor; totals are per hectare x area x production factor.
+struct CropWaterHarvest {
+    double expectedYield = 0.0;
+    double actualYield = 0.0;
+    double potentialTotal = 0.0;
+    double expectedTotal = 0.0;
+    double actualTotal = 0.0;
+    double loss = 0.0;
+};
+CropWaterHarvest computeCropWaterHarvest(const MatrixDouble& table, int row, double expectedYield);
+// Writes the harvest and the pre-harvest costs per hectare into the row.
+void recordCropWaterHarvest(MatrixDouble& table, int row, const CropWaterHarvest& harvest, double preHarvestCosts);
+
 // Yields and production of every row from the yield factors of the
 // crop-water model: production is added to the plan at the price column,
 // the actual yield per hectare goes to `actual` (by activity), and the

@@ -383,6 +383,40 @@ TEST_F(DisinvestmentTest, TheValueOfOwnLandAndWaterIsItsCapitalisedRent) {
               "Error: Agent[7] retrieves interest rate of 0.000000\nDivision by zero\n");
 }
 
+// The user association's expected rent: the standard land rent without
+// rental activity (modes 1 to 3), the average of the households' land shadow
+// prices with it; in mode 4 the average rent, starting from the standard rent.
+TEST_F(DisinvestmentTest, TheAssociationsExpectedRentAndAverageShadowPrices) {
+    landMarketParameters.standardLandRent = {120.0};
+    settings().setLandmMdl(1);
+    EXPECT_DOUBLE_EQ(association().getExpectedRent(0), 120.0);
+    EXPECT_DOUBLE_EQ(association().getExpectedRent(1), 0.0);  // a soil type without a standard rent
+    settings().setLandmMdl(0);
+    EXPECT_DOUBLE_EQ(association().getExpectedRent(0), 0.0);
+
+    settings().setLandmMdl(2);
+    landMarketParameters.RENTAL_ACTIVITY = 1;
+    TestAssociation a;
+    a.addShadowPriceLand(0, 100.0);
+    a.addShadowPriceLand(0, 60.0);
+    a.addShadowPriceCountLand(2);
+    a.addShadowPriceCountWater(7);
+    a.computeAverageShadowPrices();
+    EXPECT_DOUBLE_EQ(a.getAverageShadowPriceLand(0), 80.0);
+    EXPECT_DOUBLE_EQ(a.getExpectedRent(0), 80.0);
+    EXPECT_EQ(a.getShadowPriceCountWater(), 7);
+    a.resetMarketStatistics();
+    EXPECT_DOUBLE_EQ(a.getAverageShadowPriceLand(0), 0.0);
+    EXPECT_EQ(a.getShadowPriceCountLand(), 0);
+    a.computeAverageShadowPrices();  // no household counted: nothing divided
+    EXPECT_DOUBLE_EQ(a.getAverageShadowPriceLand(0), 0.0);
+
+    settings().setLandmMdl(4);
+    landMarketParameters.RENTAL_ACTIVITY = 0;
+    TestAssociation parcelGroups;
+    EXPECT_DOUBLE_EQ(parcelGroups.getExpectedRent(0), 120.0);
+}
+
 // An asset that sits on plots is spread over the plots with free capacity in
 // its layer, one entry per plot.
 TEST_F(DisinvestmentTest, ABoughtAssetIsSpreadOverThePlotsWithFreeCapacity) {

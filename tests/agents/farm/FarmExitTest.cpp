@@ -14,22 +14,21 @@
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "landscape/tevraPlotCell.h"
+#include "markets/WaterRightRecords.h"
 
 namespace farmtest {
 namespace {
 
-// The sector's side of a plot given up: the landowner's price per soil type,
-// the association's expected rent, and the positions handed back in order.
+// The sector's side of a plot given up: the landowner's price per soil type
+// and the positions handed back in order.
 class TestLinks : public SectorLinks {
 public:
     std::map<int, double> price;
-    std::map<int, double> rent;
     std::vector<std::pair<int, int>> toLandowner;
     std::vector<std::pair<int, int>> toAssociation;
 
     int toGlobalColumn(int column) const override { return column + 100; }
     int toGlobalRow(int row) const override { return row + 200; }
-    double getExpectedRent(int soilType) override { return rent.count(soilType) ? rent[soilType] : 0.0; }
     double priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights&, agent*, double) override {
         toLandowner.emplace_back(plot->getCol(), plot->getRow());
         return price.count(plot->getSoilType()) ? price[plot->getSoilType()] : 0.0;
@@ -180,7 +179,7 @@ TEST_F(FarmExitTest, APullAboveTheFactorPaymentMakesTheFarmLeaveWithAllItsPlots)
 
 TEST_F(FarmExitTest, WithoutRentalActivityAPlotIsWorthItsCapitalisedRent) {
     links.price = {{1, 1.0}};
-    links.rent = {{1, 8.0}};
+    association().rents = {{1, 8.0}};
     auto f = farm(-10.0, {{5, 5, 1}});
     EXPECT_DOUBLE_EQ(f->redeployAllAssets(nullptr), getPlotSize() * 8.0 / rateSD);
 
@@ -238,10 +237,16 @@ TEST_F(FarmExitTest, DistanceToTheFarmsteadAndItsCost) {
     EXPECT_DOUBLE_EQ(f->getDistanceToFarmstead(7, 9), 5.0);
     EXPECT_DOUBLE_EQ(f->getDistanceToFarmstead(-7, -9), 5.0);  // coordinates compared by magnitude
     EXPECT_DOUBLE_EQ(f->getDistanceCostOfPlot(7, 9), 5.0 * getPlotSize() * getDistCosts());
-    f->addWaterRightLinkedToPlot(2, 3, PlotWaterRights{{4, 0.25}});
+    w_rechte rights(2);
+    rights.zuf[1] = 4;
+    rights.watershares[1] = 0.25;
+    f->addWaterRightLinkedToPlot(2, 3, rights);
+    rights.watershares[1] = 0.5;  // the household keeps its own copy
     ASSERT_EQ(f->getWaterRightsOfPlots().size(), 1u);
-    EXPECT_EQ(f->getWaterRightsOfPlots()[0].first, std::make_pair(2, 3));
-    EXPECT_EQ(f->getWaterRightsOfPlots()[0].second, (PlotWaterRights{{4, 0.25}}));
+    const waterLinkedToPlots& linked = f->getWaterRightsOfPlots()[0];
+    EXPECT_EQ((std::vector<int>{linked.row, linked.column}), (std::vector<int>{2, 3}));
+    EXPECT_EQ(linked.waterRights.zuf, (std::vector<int>{-1, 4}));
+    EXPECT_EQ(linked.waterRights.watershares, (std::vector<double>{-1.0, 0.25}));
 }
 
 TEST_F(FarmExitTest, ABlockedPlotTakesItsPermanentCropsAlong) {
@@ -295,6 +300,27 @@ TEST_F(FarmExitTest, TracesOfSalesFactorPaymentsAndAbandonedPlots) {
     const std::string abandoned = testsupport::capturedStdout([&] { f->abandonAllAssets(nullptr); });
     EXPECT_NE(abandoned.find("\nAgent[7] with 1 parcels\n... (before abandoning all assets)\n"), std::string::npos);
     EXPECT_NE(abandoned.find("\nAgent[7] with 0 parcels\n... (having sold one plot)\n"), std::string::npos);
+}
+
+TEST_F(FarmExitTest, PlotsGivenUpWithIrrigationTakeTheirShareOfTheWaterRights) {
+    links.price = {{0, 300.0}, {1, 0.0}};
+    auto f = farm(-200.0, {{4, 6, 0}, {5, 5, 1}, {6, 5, 1}});
+    f->addWaterRight(0, 0.8);
+    f->addWaterRight(1, 0.4);
+    s().setNumInflows(2);
+    s().setWithIrrigation(1);
+    f->makeIncomeStatement();
+    s().setWithIrrigation(0);
+    // Each of the three plots given up carries a fourth of the rights held
+    // when the statement began.
+    EXPECT_EQ(f->getNumberOfPlots(), 1);
+    const MatrixDouble& rights = f->getWaterRights();
+    ASSERT_EQ(rights.rows(), 2);
+    EXPECT_NEAR(rights.getValue(0, 1), 0.8 - 3 * 0.2, 1e-12);
+    EXPECT_NEAR(rights.getValue(1, 1), 0.4 - 3 * 0.1, 1e-12);
+
+    const std::string expected = "------------------\nWATER RIGHTS Section[0][0] Agent[3]:\n 0.00\t0.20\t\n1.00\t0.10\t\n";
+    EXPECT_EQ(testsupport::capturedStdout([&] { f->printWaterRights(); }).substr(0, expected.size()), expected);
 }
 
 }  // namespace

@@ -130,6 +130,14 @@ public:
     };
     TestAssociation() : AgentUserAssociation(-1, 0, 0) {}
     std::vector<Project> projects;
+    // Expected rents by soil type given by the test; without them the
+    // association's own.
+    std::map<int, double> rents;
+    double getExpectedRent(int soilType) const override {
+        if (rents.empty()) return AgentUserAssociation::getExpectedRent(soilType);
+        const auto it = rents.find(soilType);
+        return it != rents.end() ? it->second : 0.0;
+    }
 
     int getInfrastructureProjectsOfAgent(int FstID, int year, std::vector<int>& objectIDs, std::vector<double>& areas,
                                          std::vector<double>& costs, std::vector<double>& selfShares,

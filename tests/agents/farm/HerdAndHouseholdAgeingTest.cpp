@@ -12,6 +12,7 @@
 
 #include "FarmTestSupport.h"
 #include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "landscape/tevraPlotCell.h"
@@ -204,6 +205,25 @@ TEST_F(HerdAndHouseholdAgeingTest, TracesOfTheYearlyStepAndOfADisappearingHouseh
               "\n\n--------------------------------------------------------\n\t  Agent[3][0]: updateSalesOfLivestock\n\n\n"
               "agentF::updateSalesOfLivestock[3][0]: Assets 0.000000  Equity 0.000000\n");
     s().setLivstMdl(0);
+}
+
+TEST_F(HerdAndHouseholdAgeingTest, TheConsumptionModelPanelCountsAdultsAndChildrenBySex) {
+    auto f = farmWith({{40, 1, 1}, {38, 0, 1}, {17, 1, 3}, {18, 0, 1}, {3, 0, 3}});  // adult from 18
+    s().setConsMdl(1);
+    const std::string name = (dir / "p.out").string();
+    const std::string uName = (dir / "u.out").string();
+    {
+        FileHandle p(std::fopen(name.c_str(), "w"));
+        FileHandle u(std::fopen(uName.c_str(), "w"));
+        f->writeAgentPanelRow(p.get(), u.get());
+    }
+    s().setConsMdl(0);
+    const std::string row = readFile(name);
+    // After 13 identity columns and 17 amounts: male adults 1, female adults
+    // 2, male children 1 (one year short of adult age), female children 1.
+    std::size_t at = 0;
+    for (int k = 0; k < 13 + 17 + 1; ++k) at = row.find('\t', at) + 1;
+    EXPECT_EQ(row.substr(at - 1, 8), "\t1\t2\t1\t1");
 }
 
 }  // namespace

@@ -306,5 +306,15 @@ TEST_F(IncomeStatementTest, TracesOfLiquidityAndPostponedPerennials) {
     EXPECT_EQ(f->getLiquidMeans(), 0.0);
 }
 
+TEST_F(IncomeStatementTest, TheWaterUseOfThePeriodIsAppendedUnderItsFlag) {
+    const std::filesystem::path file = dir / "run" / "out" / "s1WaterUseAndReturns0.out";
+    plannedHousehold()->makeIncomeStatement();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    s().setTestFlag(TestFlag::WriteAgentWaterData);
+    plannedHousehold()->makeIncomeStatement();
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_NE(readFile(file).find("7"), std::string::npos);  // the household's row
+}
+
 }  // namespace
 }  // namespace farmtest

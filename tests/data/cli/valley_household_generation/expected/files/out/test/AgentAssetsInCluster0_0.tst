@@ -3,17 +3,17 @@
 Agent[1]	FstID[3]	PopID[0]	CluID[0]
 ha_type0	3.000000
 ha_type1	0.000000
-Object[10]: MinSize[0.000000] Capac[0.000000] Activ[20]
+Object[10]: MinSize[0.000000] Capac[10.000000] Activ[10]
 Monthly water demands ...
 initial	remaining hectares
 3.000000	3.000000
 0.000000	0.000000
-Object[11]: MinSize[0.000000] Capac[0.000000] Activ[21]
+Object[11]: MinSize[0.000000] Capac[1.000000] Activ[11]
 Monthly water demands ...
 initial	remaining hectares
 3.000000	3.000000
 0.000000	0.000000
-Object[12]: MinSize[0.500000] Capac[0.000000] Activ[22]
+Object[12]: MinSize[0.500000] Capac[1.000000] Activ[12]
 Monthly water demands ...
 Completed assignment of agent assets (incl. liquidity)
 Assets of agent[1][0] with farmstead[3]:
@@ -35,14 +35,14 @@ End of inventory
 Agent[2]	FstID[1]	PopID[0]	CluID[0]
 ha_type0	2.000000
 ha_type1	1.000000
-Object[10]: MinSize[0.000000] Capac[0.000000] Activ[20]
+Object[10]: MinSize[0.000000] Capac[10.000000] Activ[10]
 Monthly water demands ...
-Object[11]: MinSize[0.000000] Capac[0.000000] Activ[21]
+Object[11]: MinSize[0.000000] Capac[1.000000] Activ[11]
 Monthly water demands ...
 initial	remaining hectares
 2.000000	2.000000
 1.000000	1.000000
-Object[12]: MinSize[0.500000] Capac[0.000000] Activ[22]
+Object[12]: MinSize[0.500000] Capac[1.000000] Activ[12]
 Monthly water demands ...
 Completed assignment of agent assets (incl. liquidity)
 Assets of agent[2][0] with farmstead[1]:
@@ -64,17 +64,18 @@ End of inventory
 Agent[4]	FstID[4]	PopID[0]	CluID[0]
 ha_type0	0.000000
 ha_type1	3.000000
-Object[10]: MinSize[0.000000] Capac[0.000000] Activ[20]
+Object[10]: MinSize[0.000000] Capac[10.000000] Activ[10]
 Monthly water demands ...
 initial	remaining hectares
 0.000000	0.000000
 3.000000	3.000000
-Object[11]: MinSize[0.000000] Capac[0.000000] Activ[21]
+Object[11]: MinSize[0.000000] Capac[1.000000] Activ[11]
 Monthly water demands ...
 initial	remaining hectares
 0.000000	0.000000
 3.000000	3.000000
-For object[12] not enough land of type[0] available
+Object[12]: MinSize[0.500000] Capac[1.000000] Activ[12]
+Monthly water demands ...
 Completed assignment of agent assets (incl. liquidity)
 Assets of agent[4][0] with farmstead[4]:
 x No[  0] ID[ 10] Age[-1] n[    1.00] self[1.0000] i[0.0000] PP[60000.00]
@@ -95,14 +96,14 @@ End of inventory
 Agent[5]	FstID[2]	PopID[0]	CluID[0]
 ha_type0	1.000000
 ha_type1	2.000000
-Object[10]: MinSize[0.000000] Capac[0.000000] Activ[20]
+Object[10]: MinSize[0.000000] Capac[10.000000] Activ[10]
 Monthly water demands ...
-Object[11]: MinSize[0.000000] Capac[0.000000] Activ[21]
+Object[11]: MinSize[0.000000] Capac[1.000000] Activ[11]
 Monthly water demands ...
 initial	remaining hectares
 1.000000	1.000000
 2.000000	2.000000
-Object[12]: MinSize[0.500000] Capac[0.000000] Activ[22]
+Object[12]: MinSize[0.500000] Capac[1.000000] Activ[12]
 Monthly water demands ...
 Completed assignment of agent assets (incl. liquidity)
 Assets of agent[5][0] with farmstead[2]:

@@ -7,12 +7,11 @@ fstID	pID	age	sex	head	carr
 1	0	54	0	1	0
 1	1	1	1	0	1
 fstID	pID	age	sex	head	carr
-4	0	29	0	0	0
+4	0	29	0	1	0
 4	1	21	0	0	0
-4	3	40	1	1	1
+4	3	40	1	0	1
 4	2	36	1	0	1
 fstID	pID	age	sex	head	carr
-2	1	59	0	0	0
-2	0	21	0	0	0
-2	2	37	1	1	1
-2	3	32	1	0	1
+2	0	59	0	0	0
+2	1	37	1	1	1
+2	2	32	1	0	1

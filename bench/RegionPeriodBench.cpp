@@ -1,0 +1,230 @@
+// A synthetic region's period: N farm households of one catchment (100 per
+// sector, each with a landowner) on the valley example's small farm MILP run
+// through the agent list's steps of a period (expectations, the planning
+// walks with the investment and production solves and the shadow prices of
+// the two land rows, harvest, consumption, income statements, exits). The
+// counter time_per_household_period should stay flat from 100 to 1,000
+// households; most of it is spent in the households' solves.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "agents/farm/FarmServices.h"
+#include "agents/farm/agentF.h"
+#include "base/SettingsHandler.h"
+#include "landscape/tevraPlotCell.h"
+#include "markets/AgentUserAssociation.h"
+#include "markets/markt.h"
+#include "milp/mpPrbl.h"
+#include "population/c_liste.h"
+#include "population/s_liste.h"
+#include "region/GlobalPointers.h"
+#include "region/b_liste.h"
+#include "utilities/TimeHandler.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kHouseholdsPerSector = 100;
+constexpr int kPeriods = 3;
+
+// The valley example's farm MILP: two land rows, two labour spans, the
+// tractor, storage and drip capacities, liquidity, the cash rows and the
+// produce balance; wheat and vegetables on two soil types, custom work,
+// hired and sold labour, deposits and credit, three investment columns.
+const char* const kFarmMilp =
+    "11 13 8 13 40\n2 7\n0\n8\n1 9\n1 8\n1 6\n1 7\n0\n0\n2 1\n0\n1\n0\n0 0\n"
+    "0 -300 -300 -1500 -1500 -150 -9000 4000 0.03 -0.12 0 0 0\n"
+    "0 1 0 0 1 0 0 0 0 0 0 0 0\n"
+    "0 0 1 1 0 0 0 0 0 0 0 0 0\n"
+    "0 0.03 0.03 0.25 0.25 0 -1 1 0 0 0 0 0\n"
+    "0 0.02 0.02 0.15 0.15 0 0 0 0 0 0 0 0\n"
+    "0 1 1 0 0 -1 0 0 0 0 0 0 0\n"
+    "0 0 0 1 1 0 0 0 0 0 0 0 0\n"
+    "0 0 0 0 1 0 0 0 0 0 0 0 0\n"
+    "0 300 300 1500 1500 150 0 0 1 -1 0 0 0\n"
+    "0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+    "0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+    "1 -40 -30 -150 -200 0 0 0 0 0 0 0 0\n"
+    "2\n8 1e8\n9 1e8\n0\n"
+    "1 1e31\n1 1e31\n1 1e31\n1 1e31\n1 1e31\n1 1e31\n1 1e31\n1 1e31\n1 1e31\n1 1e31\n1 1e31\n"
+    "0 0 0 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+    "1e30 1e30 1e30 1e30 1e30 1e30 1e30 1e30 1e30 1e30 2 1e30 1e30\n"
+    "1\n0\n1 1 5\n10\n0\n0\n0\n2\n0 0\n0\n";
+
+void writeText(const fs::path& path, const std::string& text) {
+    if (std::FILE* f = std::fopen(path.string().c_str(), "w")) {
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    }
+}
+
+// The run's settings, the farm template, the market, one network and one
+// population, as the valley example has them.
+struct SyntheticRegion {
+    fs::path dir = fs::temp_directory_path() / ("tevra_bench_region_" + std::to_string(::getpid()));
+    GlobalPointers table;
+    std::vector<std::unique_ptr<markt>> markets;
+    std::vector<std::vector<std::unique_ptr<mpPrbl>>> templates;
+    // The user association of every sector (sectors of 100 households).
+    std::vector<std::vector<std::unique_ptr<AgentUserAssociation>>> associations;
+
+    SyntheticRegion() {
+        fs::create_directories(dir / "input" / "dat");
+        fs::create_directories(dir / "out" / "test");
+        const fs::path dat = dir / "input" / "dat";
+        writeText(dat / "benchBData.dat",
+                  "1 749 1 0 1 1 10 0.8 0 1\n0 0 0 0 0 0 0 0 0 0 0 0\n1.0 0.1 2 2 0\n"
+                  "10 65 18 1 1 0.5 0.1 1.0 0.0 0.0 1 1.0\n0\n0\n");
+        writeText(dat / "benchMILP.dat", kFarmMilp);
+        writeText(dat / "benchMarket.dat",
+                  "10 1\n0\n100.0 110.0 120.0 130.0 140.0 150.0 160.0 170.0 180.0 190.0\n0\n0\n0\n0\n0.0 100.0 0.0\n");
+        writeText(dat / "benchClu.dat", "0\n0 0\n0 0\n0\n");
+        // The benchmark's own settings, registered as the run's.
+        static SettingsHandler benchSettings;
+        theSettings = &benchSettings;
+        SettingsHandler& s = settings();
+        s.setInputDirectory(dir.string());
+        s.setOutputDirectory(dir.string());
+        s.setSimulationName("bench");
+        s.readBasicData();
+        s.initLambdas(0.5);
+        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}));
+        markets[0]->readInputFromFile((dat / "benchMarket.dat").string());
+        templates.resize(2);
+        templates[1].push_back(std::make_unique<mpPrbl>(1, 0));
+        templates[1][0]->LP_readInputFromFile((dat / "benchMILP.dat").string(), 1);
+        associations.resize(1);
+        for (int sector = 0; sector < 10; ++sector)
+            associations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, sector));
+        // A network without investment objects, its statistics sized for
+        // the market's ten rounds.
+        writeText(dat / "benchNetwork.dat", "0\n");
+        NetworkSetup network;
+        network.typen = 2;
+        network.numRoundsOfFirstMarket = [] { return 10; };
+        // The valley's segment and population (careers with their labour
+        // capacities over two labour spans).
+        const fs::path valley = fs::path(TEVRA_EXAMPLES_DIR) / "valley" / "input" / "dat";
+        table.networkLists.push_back(std::make_unique<s_liste>(0, network));
+        table.networkLists[0]->readInputFromFile((dat / "benchNetwork.dat").string());
+        table.networkLists[0]->addSegment((valley / "valleySegment0_0.dat").string());
+        table.networkLists[0]->initInnovations();
+        table.networkLists[0]->initExitStatistics();
+        PopulationSetup population = PopulationSetup::fromSettings();
+        population.numLabourSpans = [] { return 2; };
+        population.numNutrients = [] { return 0; };
+        table.populationLists.push_back(std::make_unique<c_liste>(0, population));
+        table.populationLists[0]->readInputFromFile((valley / "valleyPop0.dat").string());
+        table.populationLists[0]->addCCluster((dat / "benchClu.dat").string());
+    }
+    ~SyntheticRegion() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    FarmServices services() {
+        FarmServices view;
+        view.markets = &markets;
+        view.milpTemplates = &templates;
+        view.populationLists = &table.populationLists;
+        view.userAssociations = &associations;
+        return view;
+    }
+};
+
+// The values of the households' segment: credit, deposit and equity rates,
+// transfers, sunk costs, migration pull and the opportunity wage.
+struct SegmentValues {
+    double rateLC = 0.08, rateSC = 0.1, rateSD = 0.03, shareEC = 0.4;
+    double incomeTransfer = 0.0, sunkCosts = 0.0, migrationPull = 0.0, oppWage = 8.0;
+    SegmentParameterPointers pointers() const {
+        return {&rateLC, &rateSC, &rateSD, &shareEC, &incomeTransfer, &sunkCosts, &migrationPull, &oppWage};
+    }
+};
+
+// n households, each with two plots of soil type 0 and one of soil type 1
+// (the cells kept in `plots`), two members, 5,000 of liquid means and
+// adaptive price expectations.
+void fill(b_liste& list, int n, std::vector<std::unique_ptr<tevraPlotCell>>& plots, const SegmentValues& segment) {
+    for (int created = 0, sector = 0; created < n; ++sector) {
+        list.createAgentL(0, sector);
+        for (int k = 0; k < kHouseholdsPerSector && created < n; ++k, ++created)
+            list.createAgentF(0, sector, 0, 0, 0, sector * kHouseholdsPerSector + k + 1, nullptr);
+    }
+    for (agent* a = list.getFirstAgent(); a != nullptr; a = a->getNext()) {
+        if (a->getAgentType() != 1) continue;
+        auto* f = static_cast<agentF*>(a);
+        f->setTypeOfExpectations(2);
+        f->setSegmentParameters(segment.pointers());
+        f->setLiquidMeans(5000.0);
+        // A couple in their forties: labour in both spans.
+        f->addHouseholdMember(42, 0, 1, 0);
+        f->addHouseholdMember(40, 1, 0, 1);
+        f->initializeHouseholdHead(0);
+        for (int soil : {0, 0, 1}) {
+            plots.push_back(std::make_unique<tevraPlotCell>(static_cast<int>(plots.size()), 0, 0, f->getSectorID()));
+            plots.back()->setSoilType(soil);
+            f->insertPlot(plots.back().get());
+        }
+    }
+}
+
+// The exit files of the leaving farms' last rows (discarded).
+void runPeriod(b_liste& list, std::FILE* exitRows) {
+    list.agentsMakeNewExpectations();
+    list.agentsMakeNewPlanningDecisions();
+    list.agentsHarvestCropsAndLivestock();
+    list.agentsMakeConsumptionPlans();
+    list.einkommen_periode();
+    list.closeDownExitingFarms(exitRows, exitRows, exitRows);
+}
+
+void BM_RegionPeriods(benchmark::State& state) {
+    SyntheticRegion region;
+    const int n = static_cast<int>(state.range(0));
+    // The stages' progress lines go to standard output: not while timing
+    // (TEVRA_BENCH_VERBOSE keeps them, to see why a run stops).
+    std::fflush(stdout);
+    const int saved = ::dup(1);
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    if (std::getenv("TEVRA_BENCH_VERBOSE") == nullptr) ::dup2(devNull, 1);
+    std::FILE* exitRows = std::fopen("/dev/null", "w");
+    for (auto _ : state) {
+        state.PauseTiming();
+        globalTimeHandler.reset();
+        b_liste list(0, region.table.networkLists, region.table.populationLists, region.services());
+        std::vector<std::unique_ptr<tevraPlotCell>> plots;
+        const SegmentValues segment;
+        fill(list, n, plots, segment);
+        state.ResumeTiming();
+        for (int p = 0; p < kPeriods; ++p) {
+            runPeriod(list, exitRows);
+            globalTimeHandler.nextPeriod();
+        }
+        benchmark::DoNotOptimize(list.getNumberOfAgents());
+        state.PauseTiming();
+        list.deleteAllAgents();
+        state.ResumeTiming();
+    }
+    std::fclose(exitRows);
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(saved);
+    ::close(devNull);
+    globalTimeHandler.reset();
+    state.counters["time_per_household_period"] =
+        benchmark::Counter(static_cast<double>(n) * kPeriods,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RegionPeriods)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);

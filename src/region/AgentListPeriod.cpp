@@ -1,0 +1,407 @@
+// The agents' steps of a period, run by the agent list of a catchment:
+// expectations, the four planning walks, harvest, marketing and consumption
+// plans, income statements with ageing, the farm exits at the end of the
+// period and the agents' rows of the result tables. Every step walks the
+// chain from its first agent; an active farm household is an agent of type
+// 1 with active flag 1, the other-farms agent (type 2) takes part whatever
+// its flag, landowners only where a step names them. Also the answers the
+// diffusion of innovations asks of the list: the households of a network and
+// the holders of investment objects, read from an index by object ID.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "agents/farm/agentF.h"
+#include "agents/other/agentL.h"
+#include "agents/other/agentO.h"
+#include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
+#include "base/FormatText.h"
+#include "base/RunNames.h"
+#include "base/SettingsHandler.h"
+#include "base/TestFlags.h"
+#include "control/ausgabe.h"
+#include "milp/mpPrbl.h"
+#include "population/s_liste.h"
+#include "region/b_liste.h"
+#include "utilities/TimeHandler.h"
+
+namespace {
+
+bool isActiveFarmHousehold(const agent* a) { return a->getAgentType() == 1 && a->getActive() == 1; }
+
+FileHandle openRecordFile(const std::string& name) {
+    FileHandle file(std::fopen(name.c_str(), "w"));
+    if (!file) fail("Error when writing %s\n", name.c_str());
+    return file;
+}
+
+// The period's record file of a kind: "<out>/out/test/<stub><period>_<kind><catchment>.tst".
+std::string recordFileName(const char* kind, int catchment) {
+    return formatText("%s/out/test/%s%d_%s%d.tst", getOUTDIR(), getSimulationName(), getCurrentPeriod(), kind,
+                      catchment);
+}
+
+void printBanner(const char* heading) {
+    const char* line = "\n\n--------------------------------------------------------\n";
+    std::printf("%s\n", line);
+    std::printf(heading, getCurrentPeriod());
+    std::printf("\n%s\n", line);
+}
+
+void printFinished(int catchment, const char* step) {
+    std::printf(" <---   Finished:  betriebe[%d]->%s\n", catchment, step);
+}
+
+}  // namespace
+
+b_liste::ShadowPriceRequest b_liste::shadowPriceRequest() const {
+    ShadowPriceRequest request;
+    if (const mpPrbl* plan = farmServices.farmTemplate(0)) {
+        request.stage = plan->getShadowPriceFirst();
+        request.firstRow = plan->getShadowPriceSecond();
+        request.count = plan->getNumberShadowPrices();
+    }
+    return request;
+}
+
+// ------------------------------------------------------------ expectations
+
+void b_liste::agentsMakeNewExpectations() {
+    if (getTestFlag(TestFlag::VerboseDebugging))
+        std::printf(" In function <void b_liste::agentsMakeNewExpectations()>\n");
+    const int cropg = getCropgMdl();
+    const bool irrigation = getWithIrrigation() != 0;
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (isActiveFarmHousehold(a)) {
+            agentF* f = asFarmHousehold(a);
+            switch (cropg) {
+                case 1: f->makeYieldExpectationsTSPC(); break;
+                case 2: f->makeYieldExpectationsCropWat(); break;
+                case 3: f->makeYieldExpectationsExternal(); break;
+                default: break;
+            }
+            if (irrigation) {
+                f->makeWaterSupplyExpectation();
+                f->makeWaterDemandExpectation();
+            }
+            f->makePriceExpectation();
+            f->updateStartPeriodRHS();
+            f->updateAgentZRow();
+            f->implementDeferredInvestments();
+        } else if (a->getAgentType() == 2) {
+            agentO* o = asOtherFarms(a);
+            switch (cropg) {
+                case 1: o->makeYieldExpectationsTspc(); break;
+                case 2: o->makeYieldExpectationsCropWat(); break;
+                case 3: o->makeYieldExpectationsExternal(); break;
+                default: break;
+            }
+            if (irrigation) {
+                o->makeWaterSupplyExpectation();
+                o->makeWaterDemandExpectation();
+            }
+            o->updateStartPeriodRHS();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- planning
+
+void b_liste::agentsMakeNewPlanningDecisions() {
+    if (getTestFlag(TestFlag::VerboseDebugging))
+        std::printf(" In function <void b_liste::agentsMakeNewPlanningDecisions()>\n");
+    // Every catchment writes its own objective values: the catchment index
+    // ends the file name.
+    FileHandle objectives;
+    const bool records = getTestFlag(TestFlag::WriteObjectiveValues);
+    if (records) {
+        objectives = openRecordFile(recordFileName("ObjValuesInvPrd", catchmentIndex));
+        if (getTestFlag(TestFlag::OutputHeaderLines))
+            std::fprintf(objectives.get(),
+                         "FarmsteadID\tObjValueInvestment\tObjValueInvestmentLinearPart\tObjValueProduction\t"
+                         "ObjValueProductionLinearPart\n");
+    }
+    const ShadowPriceRequest sp = shadowPriceRequest();
+    const bool cropWater = getCropgMdl() == 2;
+
+    // Every walk ends before the next begins: all households plan their
+    // investments before any books them, and all have booked them before
+    // any plans its production.
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (!isActiveFarmHousehold(a)) continue;
+        agentF* f = asFarmHousehold(a);
+        if (sp.stage == 0) f->computeShadowPrices(0, sp.firstRow, sp.count);
+        f->investPlanAndKeepObjective(1);
+    }
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (!isActiveFarmHousehold(a)) continue;
+        agentF* f = asFarmHousehold(a);
+        // A household that chose to leave still books its plan; it leaves
+        // in the exit step at the end of the period.
+        f->checkVoluntaryExitDecision();
+        f->implementInvestmentPlan();
+        if (records) f->setObjValueInvestmentLinearPart(f->computeLinearObjectiveValue());
+    }
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (isActiveFarmHousehold(a)) {
+            agentF* f = asFarmHousehold(a);
+            if (sp.stage == 1) f->computeShadowPrices(1, sp.firstRow, sp.count);
+            f->producPlanAndKeepObjective(1);
+        } else if (a->getAgentType() == 2) {
+            asOtherFarms(a)->producPlan();
+        }
+    }
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (isActiveFarmHousehold(a)) {
+            agentF* f = asFarmHousehold(a);
+            if (records)
+                std::fprintf(objectives.get(), "%d\t%f\t%f\t%f\t%f\n", f->getFstID(), f->getObjValueInvestment(),
+                             f->getObjValueInvestmentLinearPart(), f->getObjValueProduction(),
+                             f->computeLinearObjectiveValue());
+            if (cropWater) f->createDataForCropWaterModule();
+        } else if (a->getAgentType() == 2) {
+            agentO* o = asOtherFarms(a);
+            if (records)
+                std::fprintf(objectives.get(), "%d\t%f\t%f\t%f\t%f\n", o->getFarmsteadID(), -1.0, -1.0,
+                             o->getObjValueProduction(), o->computeLinearObjectiveValue());
+            if (cropWater) o->createDataForCropWaterModule();
+        }
+    }
+}
+
+// ------------------------------------------------------------------ harvest
+
+void b_liste::agentsHarvestCropsAndLivestock() {
+    const bool trace = getTestFlag(TestFlag::TraceRun);
+    if (trace) std::printf(" --->  START:  betriebe[%d]->agentsHarvestCropsAndLivestock();\n", catchmentIndex);
+    if (getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS HARVEST THEIR CROPS");
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (isActiveFarmHousehold(a)) {
+            agentF* f = asFarmHousehold(a);
+            // (The household's class has no separate step for the season's
+            // crop-model results: its yields after harvest compute them.)
+            f->makePlantYields();
+            f->updateEndOfPeriodRHS();
+        } else if (a->getAgentType() == 2) {
+            agentO* o = asOtherFarms(a);
+            o->makePlantYields();
+            o->updateEndOfPeriodRHS();
+        }
+    }
+    if (trace) printFinished(catchmentIndex, "agentsHarvestCropsAndLivestock();");
+}
+
+// ------------------------------------------------- marketing and consumption
+
+void b_liste::agentsMakeMarketingPlans() {
+    if (getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS MAKE MARKETING PLANS");
+    const ShadowPriceRequest sp = shadowPriceRequest();
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (!isActiveFarmHousehold(a)) continue;
+        agentF* f = asFarmHousehold(a);
+        if (sp.stage == 3) f->computeShadowPrices(3, sp.firstRow, sp.count);
+        f->marketPlanAndKeepObjective(1);
+    }
+}
+
+void b_liste::agentsMakeConsumptionPlans() {
+    if (getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS MAKE CONSUMPTION PLANS");
+    const ShadowPriceRequest sp = shadowPriceRequest();
+    const bool plans = getYieldMdl() == 1;
+    if (sp.stage == 2 || plans) {
+        for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+            if (!isActiveFarmHousehold(a)) continue;
+            agentF* f = asFarmHousehold(a);
+            if (sp.stage == 2) f->computeShadowPrices(2, sp.firstRow, sp.count);
+            if (plans) f->consumPlanAndKeepObjective(1);
+        }
+    }
+    const bool sales = getLivstMdl() == 1 && getSpinUpActive() == 0;
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (!isActiveFarmHousehold(a)) continue;
+        agentF* f = asFarmHousehold(a);
+        if (sales) f->updateSalesOfLivestock();
+    }
+}
+
+// ------------------------------------------------------ income statements
+
+void b_liste::einkommen_periode() {
+    if (getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS MAKE INCOME STATEMENTS");
+    const bool irrigation = getWithIrrigation() != 0;
+    const bool waterSupply = getTestFlag(TestFlag::WaterSupplyOfAgents);
+    const bool cropWaterDemand = getTestFlag(TestFlag::WaterDemandOfAgents);
+    const bool yields = getTestFlag(TestFlag::ExpectedAndActualYields);
+    const bool prices = getTestFlag(TestFlag::ExpectedAndActualPrices);
+    if (yields && (waterSupply || cropWaterDemand)) fail("Error: flags T4/T5 cannot be used together with T9\n");
+
+    FileHandle supplyFile, demandFile, yieldFile, priceFile;
+    if (irrigation && waterSupply) supplyFile = openRecordFile(recordFileName("ExpWaterSupply", catchmentIndex));
+    if (irrigation && cropWaterDemand)
+        demandFile = openRecordFile(recordFileName("ExpCropWaterDemand", catchmentIndex));
+    if (yields) yieldFile = openRecordFile(recordFileName("ExpCropYields", catchmentIndex));
+    if (prices) priceFile = openRecordFile(recordFileName("ExpMarketPrices", catchmentIndex));
+    FileHandle events = openHouseholdEventsFile(catchmentIndex, getCurrentPeriod());
+
+    const bool ages = !getTestFlag(TestFlag::ExogenousLandUse) && getSpinUpActive() == 0;
+    const double plotSize = getPlotSize();
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (isActiveFarmHousehold(a)) {
+            agentF* f = asFarmHousehold(a);
+            s_liste& network = networkOf(*f);
+            network.addUsers(1);
+            network.addArea(f->getNumberOfPlots() * plotSize);
+            if (supplyFile) f->writeWaterData(supplyFile.get());
+            if (demandFile) f->writeCropWaterData(demandFile.get());
+            if (yieldFile) f->writeYieldsBySoil(yieldFile.get());
+            if (priceFile) f->writeExpectedPrices(priceFile.get());
+            f->makeIncomeStatement();
+            if (ages) f->updateAgeOfHerdAndHH(events.get());
+            network.addTotalGM(f->getFactorPaymentBase());
+            network.addValueAdded(f->getValueAdded());
+        } else if (a->getAgentType() == 0) {
+            asLandowner(a)->ageAssets();
+        }
+    }
+    if (getTestFlag(TestFlag::TraceRun)) printFinished(catchmentIndex, "einkommen_periode()");
+}
+
+s_liste& b_liste::networkOf(const agentF& household) const {
+    const int n = household.getNetworkID();
+    if (n < 0 || n >= static_cast<int>(networkLists.size()) || !networkLists[static_cast<std::size_t>(n)])
+        fail("Error: network[%d] of agentF[%d][%d] not found\n", n, household.getAgentID(), catchmentIndex);
+    return *networkLists[static_cast<std::size_t>(n)];
+}
+
+// --------------------------------------------------------------- farm exits
+
+void b_liste::betriebsaufgabe_periode() {
+    const ausgabe* writer = theOutputWriter;
+    FILE* xp = writer != nullptr ? writer->getFileXp() : nullptr;
+    if (xp == nullptr) fail("Error: 'b_liste' cannot get strm_xp\n");
+    FILE* xu = writer->getFileXu();
+    if (xu == nullptr) fail("Error: 'b_liste' cannot get strm_xu\n");
+    FILE* xk = writer->getFileXk();
+    if (xk == nullptr) fail("Error: 'b_liste' cannot get strm_xk\n");
+    closeDownExitingFarms(xp, xu, xk);
+}
+
+void b_liste::closeDownExitingFarms(std::FILE* xp, std::FILE* xu, std::FILE* xk) {
+    constexpr int kCodes = 11;
+    int counts[kCodes] = {};
+    agent* a = Firstbetrieb;
+    while (a != nullptr) {
+        if (!isActiveFarmHousehold(a)) {
+            a = a->getNext();
+            continue;
+        }
+        agentF* f = asFarmHousehold(a);
+        const int code = f->getExitDecision();
+        if (code >= 0) {
+            a = a->getNext();
+            continue;
+        }
+        if (getNumberSpinUpRounds() != 0)
+            fail("Found exiting agent[%d] during spin-up[%d]\n", f->getFstID(), getNumberSpinUpRounds());
+        if (code < -kCodes)
+            fail("Error: Agent[%d][%d] leaves with exit code[%d]; exit codes run from -1 to -%d\n", f->getAgentID(),
+                 catchmentIndex, code, kCodes);
+        if (getTestFlag(TestFlag::WriteInputsBack))
+            std::printf("Agent[%d][%d]: Closing down of farm -- reason[%d]\n", f->getAgentID(), catchmentIndex, code);
+        ++counts[-code - 1];
+        const bool voluntary = code == -2 || code == -8 || code == -9 || code == -10;
+        networkOf(*f).countFarmExit(voluntary ? 1 : 0, f->getSegmentID());
+        f->writeAgentPanelRow(xp, xu);
+        f->writeRHSLHSShadowPrices(xk);
+        deleteAgentFromList(f->getAgentID());
+        a = cursor;
+    }
+    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading)) {
+        double total = 0.0;
+        for (int c : counts) total += c;
+        std::cout << " <---   Finished:  betriebe[" << catchmentIndex << "]->betriebsaufgabe_periode();" << std::endl
+                  << std::endl
+                  << "            Number of agents that quit: " << total << std::endl
+                  << "               forced: " << static_cast<double>(counts[0]) << std::endl
+                  << "            voluntary: " << static_cast<double>(counts[1]) << std::endl
+                  << "          passed away: " << static_cast<double>(counts[2]) << std::endl
+                  << "            no labour: " << static_cast<double>(counts[3]) << std::endl
+                  << "             no adult: " << static_cast<double>(counts[4]) << std::endl
+                  << " -------------------------" << std::endl
+                  << std::endl;
+    }
+}
+
+// ------------------------------------------------------- result table rows
+
+void b_liste::writePlotLists(FILE* file) const {
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (a->getAgentType() != 1) continue;
+        asFarmHousehold(a)->printPlotsToFile(file);
+    }
+}
+
+void b_liste::writeAgentPanels(FILE* p, FILE* u) const {
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (a->getAgentType() != 1) continue;
+        asFarmHousehold(a)->writeAgentPanelRow(p, u);
+    }
+}
+
+void b_liste::writeRHSLHSShadowPrices(FILE* k) const {
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        if (a->getAgentType() != 1) continue;
+        asFarmHousehold(a)->writeRHSLHSShadowPrices(k);
+    }
+}
+
+// ------------------------------------------------ diffusion of innovations
+
+int b_liste::countFarmHouseholdsOfNetwork(int networkId) const { return getNumberOfFarmHouseholdsInNetwork(networkId); }
+
+void b_liste::indexHoldersOfObjects() const {
+    holdersByObject.clear();
+    int position = 0;
+    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext(), ++position) {
+        if (a->getAgentType() != 1) continue;
+        agentF* f = asFarmHousehold(a);
+        const int network = f->getNetworkID();
+        const int n = f->getNumberOfAssets();
+        for (int i = 0; i < n; ++i) {
+            if (!assetCounts(f, i)) continue;
+            std::vector<Holding>& holders = holdersByObject[{network, f->getAssetObjectID(i)}];
+            if (!holders.empty() && holders.back().household == f)
+                ++holders.back().entries;
+            else
+                holders.push_back(Holding{position, f, 1});
+        }
+    }
+    holdersIndexed = true;
+}
+
+InnovationUsers b_liste::findUsersOfObjects(int networkId, const std::vector<int>& objectIds) const {
+    if (!holdersIndexed) indexHoldersOfObjects();
+    // Per household, in chain order: the record of the first object it
+    // holds, with the shadow values of every further entry added.
+    std::map<int, ObjectShadowValue> records;
+    for (int objectId : objectIds) {
+        auto found = holdersByObject.find({networkId, objectId});
+        if (found == holdersByObject.end()) continue;
+        for (const Holding& h : found->second) {
+            for (int e = 0; e < h.entries; ++e) {
+                const ObjectShadowValue record = h.household->getShadowValueOfObject(objectId);
+                auto [it, first] = records.emplace(h.position, record);
+                if (!first) it->second.shadowValue += record.shadowValue;
+            }
+        }
+    }
+    InnovationUsers users;
+    for (const auto& [position, record] : records) {
+        ++users.users;
+        users.area += record.rowActivity;
+        users.margBenefit += record.shadowValue;
+        users.valueAdded += record.valueAdded;
+    }
+    return users;
+}
