@@ -28,6 +28,7 @@
 #include "households/ls_list.h"
 #include "households/lsfarm.h"
 #include "markets/AgentUserAssociation.h"
+#include "markets/LandMarketFile.h"
 #include "markets/markt.h"
 #include "milp/TspcCropActivities.h"
 #include "milp/CbcEngine.h"
@@ -239,6 +240,19 @@ void perennialCrops(const std::string& f) {
     settings().setTestFlag(1);
     cultivo(1, 1.0).readInputFromFile(f);
 }
+// The land-market parameters: the first byte (a digit 0 to 4, else its value
+// modulo 5) chooses the land-market mode, so that every layout of the file is
+// reached; two soil types.
+void landMarkets(const std::string& f) {
+    std::FILE* in = std::fopen(f.c_str(), "r");
+    const int first = in != nullptr ? std::fgetc(in) : EOF;
+    if (in != nullptr) std::fclose(in);
+    settings().setLandmMdl(first == EOF ? 0 : (first >= '0' && first <= '4') ? first - '0' : (first & 0xff) % 5);
+    settings().setTypen(2);
+    settings().setTestFlag(1);
+    readLandMarketParametersFrom(f);
+}
+
 void livestockTypes(const std::string& f) {
     settings().setTestFlag(1);
     lsfarm([] { return 2; }, [] { return 1; }, 2).readInputFromFile(f);
@@ -459,6 +473,7 @@ const Target kTargets[] = {
     {"eucap2003", eucap2003, nullptr},
     {"perennial_crops", perennialCrops, nullptr},
     {"livestock_types", livestockTypes, nullptr},
+    {"land_markets", landMarkets, nullptr},
     {"herd_image", herdImage, nullptr},
     {"climate_series", climateSeries, nullptr},
     {"crop_water", cropWater, nullptr},

@@ -48,6 +48,15 @@ public:
     int getNumberOfPlots() const { return numPlots; }
     int getNumberOfRentedOutPlots() const { return numRentedOutPlots; }
     void decrementRentedOutPlots() { --numRentedOutPlots; }
+    void incrementRentedOutPlots() { ++numRentedOutPlots; }
+
+    // ---- Offers and bids of the plot rental market (p_listeRental.cpp) -------
+    // The plot at the cursor offered for rent (-1.0: a farm household's offer).
+    void offerPlotForRentOut(int soilType, const std::vector<double>& waterValues, const PlotWaterRights& rights);
+    // A bid for a plot of the soil type, located at the farmstead.
+    void postRentInBid(int soilType, double bidValue, std::vector<double> waterValues, const PlotWaterRights& rights);
+    // Every plot of the list offered by the landowner (-2.0).
+    void offerLandownerParcels(const std::vector<double>& waterValues, const PlotWaterRights& rights);
     tevraPlotCell* getFirstPlot() const { return firstPlot; }
     tevraPlotCell* getLastPlot() const { return lastPlot; }
     int checkSoilTypeOfFarmstead() const;

@@ -27,7 +27,9 @@ AgentUserAssociation::AgentUserAssociation(int AgentID, int catchment, int secto
     if (mode >= 2 && mode <= 4) {
         const auto types = static_cast<std::size_t>(std::max(getTypen(), 0));
         const auto months = static_cast<std::size_t>(std::max(getNumIrrigationMonths(), 0));
-        averageLandValue.assign(types, 0.0);
+        // With crop models 1 and 3 the land classes of a round are NRUs: the
+        // land sums hold the larger of the soil-type and NRU counts.
+        averageLandValue.assign(std::max(types, static_cast<std::size_t>(std::max(getNumberNru(), 0))), 0.0);
         averageWaterValue.assign(months, 0.0);
         averageWaterSupply.assign(months, 0.0);
         if (mode == 4) {
@@ -36,6 +38,7 @@ AgentUserAssociation::AgentUserAssociation(int AgentID, int catchment, int secto
             for (std::size_t t = 0; t < types; ++t) averageLandValue[t] = getStandardLandRent(static_cast<int>(t));
         }
     }
+    createRentalMarket();
 }
 
 // ---- Rental-market statistics ----------------------------------------------------------

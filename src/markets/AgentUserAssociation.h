@@ -4,10 +4,12 @@
 #pragma once
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "markets/LandAuction.h"
 #include "region/agent.h"
 #include "utilities/MatrixDouble.h"
 
@@ -87,8 +89,8 @@ public:
                                                double cost) const;
 
     // The month's water transfers of the rental contracts (land-market modes
-    // 2 and 3); the rental market does not move water yet.
-    void transferRentalWaterOfMonth(int /*month*/) {}
+    // 2 and 3): the water of every rented plot moves from owner to tenant.
+    void transferRentalWaterOfMonth(int month) { transferWaterOfRentedPlots(month); }
 
     // ---- Rental-market statistics ----------------------------------------------
     // The farm households' land and water shadow prices and expected water
@@ -113,9 +115,22 @@ public:
     // 3 without rental activity, else 0.
     virtual double getExpectedRent(int soilType) const;
 
+    // ---- Plot rental market (land-market modes 2 and 3) ---------------------------
+    // The market owns the record from then on.
+    virtual void addRentOutOffer(std::unique_ptr<gebot> offer);
+    virtual void addRentInBid(std::unique_ptr<gebot> bid);
+    virtual void auctionLandAndWater(int afterPlanning);
+    virtual bool anySoilTypeActive(const std::vector<int>& flags) const;
+    virtual void transferWaterOfRentedPlots(int month);
+    // The sector's plot market; null outside modes 2 and 3.
+    bwmarkt* getPlotMarket() const { return plotMarket.get(); }
+    // Where the market finds the agent lists and the sector's plot counts
+    // (by default the shared-object table); tests set their own.
+    void setRentalMarketLinks(bwmarkt::AgentsLookup agents, bwmarkt::PlotCount plotsOfType);
+
     void writeLandMarketStatistics() {}
     void writeWaterMarketStatistics() {}
-    void clearRentalMarket() {}
+    void clearRentalMarket();
     void openRentalMarketFiles() {}
     void closeRentalMarketFiles() {}
 
@@ -127,6 +142,8 @@ private:
     // The agents that take part: `count` holders after the landowner.
     void checkHolders(const std::vector<WaterRightsHolder>& holders, int count) const;
 
+    // Sizes the market statistics and creates the plot market by land-market mode.
+    void createRentalMarket();
     static double valueAt(const std::vector<double>& v, int i) {
         return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : 0.0;
     }
@@ -150,4 +167,6 @@ private:
     // Farmstead id -> the registry records that carry it.
     std::unordered_map<int, std::vector<int>> recordsByFarmstead;
     MatrixDouble WaterRightsLottery;
+
+    std::unique_ptr<bwmarkt> plotMarket;
 };

@@ -1,6 +1,14 @@
-// The land-market parameter file.
+// The land-market parameter file (content "LandMarkets"): a plain sequence
+// of numbers whose length depends on the land-market mode, read once at
+// set-up into the land-market parameters (base/LandMarketParameters.h).
 #pragma once
+#include <string>
 
-// Reads the land-market parameter file into the land-market parameters
-// (nothing yet).
+// Reads <input>/input/dat/<stub>LandMarkets.dat; under test flag 1 writes
+// the echo file out/test/LandMarkets.tst. The region calls it only when
+// LANDM_MDL is above 0.
 void readLandMarketParameters();
+// The same from the given path (tools and tests).
+void readLandMarketParametersFrom(const std::string& path);
+// The echo file of the reader.
+void writeLandMarketParameters(const std::string& path);

@@ -682,6 +682,4 @@ int b_liste::restoreLivestockOfAgent(int FstID) {
 
 // ------------------------------------------------- steps of a period
 
-void b_liste::agentsEngageOnLandMarkets(int) {}
 void b_liste::agentsEngageOnParcelGroupMarkets(int) {}
-void b_liste::agentsArrangePaymentsOnLandMarkets() {}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "markets/RentalMarketAgents.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"
 #include "utilities/MatrixDouble.h"
@@ -39,7 +40,7 @@ struct SectorFacts {
     const MatrixDouble* irrigationWaterDemands = nullptr;
 };
 
-class b_liste : public NetworkHouseholds {
+class b_liste : public NetworkHouseholds, public RentalMarketAgents {
 public:
     using SectorFactsLookup = std::function<SectorFacts(int catchment, int sector)>;
 
@@ -167,6 +168,27 @@ public:
     int countFarmHouseholdsOfNetwork(int networkId) const override;
     InnovationUsers findUsersOfObjects(int networkId, const std::vector<int>& objectIds) const override;
     void agentsEngageOnLandMarkets(int afterPlanning);
+    // ---- Plot rental market (RentalMarket.cpp) ----
+    void getSellerRentalOffer(p_gebot& offer, int ownerId, int soilType, int row, int col,
+                              const std::vector<double>& water, int stage) override;
+    void getBuyerRentalBid(p_gebot& bid, int bidderId, int soilType, int row, int col, double minimum,
+                           const std::vector<double>& water, int stage) override;
+    void clearBidCopiesOfAgent(int agentId) override;
+    void restoreShadowPricesOfAgent(int agentId) override;
+    void replanProductionOfAgent(int agentId, int flag) override;
+    int makeAgentUpdateItsRHS(int agentId, int soilType, int row, int col, const std::vector<double>& water,
+                              double rent, int stage, int tenantId, int tenantCatchment,
+                              const PlotWaterRights& rights) override;
+    double transferWaterWithRentedPlot(int agentId, double gross, int month) override;
+    void receiveWaterWithRentedPlot(int agentId, int month, double net) override;
+    // An existing contract read at set-up; the plot's soil type, or -1 when
+    // the contract is ignored.
+    int readExistingRentalContract(int user, int catchment, int sectorIndex, int row0, int col0, double rent,
+                                   int years, const PlotWaterRights* rights);
+    void agentsPayRents();
+    // A rent paid to a farm-household owner; a plot back to its owner.
+    void payRentToOwner(int ownerId, int ownerCatchment, double rent);
+    void returnPlotToOwner(agentF& tenant, tevraPlotCell* plot);
     void agentsEngageOnParcelGroupMarkets(int mode);
     void agentsHarvestCropsAndLivestock();
     void agentsMakeMarketingPlans();

@@ -71,6 +71,8 @@ protected:
         writeFile(dir / "in" / "input" / "dat" / "s1TimeHandler.dat", kTimeFile);
         // One sector in the one catchment, with its sector map.
         writeFile(dir / "in" / "input" / "dat" / "s1Region.dat", "1\nsector0 1 0 0 1 7\n");
+        // Land-market parameters with the market switched off.
+        if (data.landm > 0) writeFile(dir / "in" / "input" / "dat" / "s1LandMarkets.dat", "1 0 0 0 5 3 5 0.5 1.2 0.8 3 100\n");
         // Its catchment grids: one plot cell of 1 ha, no farmstead.
         const std::string header = "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 100\nNODATA_value -1\n";
         const fs::path gis = dir / "in" / "input" / "gis";

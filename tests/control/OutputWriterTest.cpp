@@ -280,8 +280,8 @@ TEST_F(OutputWriterTest, FinalFileHeaderUnderTestFlag82) {
     s().setTestFlag(82);
     addNetworks(1);
     landMarketParameters.MINBID_RELATIVE = 0.25;
-    landMarketParameters.P_ABS = 0.125;
-    landMarketParameters.P_ZUS = 1.5;
+    landMarketParameters.MARKDOWN_RENTIN = 0.125;
+    landMarketParameters.MARKUP_RENTOUT = 1.5;
     milpSolveCounters = MilpSolveCounters{17, 2, 1};
     writer.writeFinalOutput();
 
@@ -294,8 +294,8 @@ TEST_F(OutputWriterTest, FinalFileHeaderWithoutNetworksShowsNoPerennialBonus) {
     s().setTestFlag(82);
     s().setOutputNameInfix("X");
     landMarketParameters.MINBID_RELATIVE = 0.25;
-    landMarketParameters.P_ABS = 0.125;
-    landMarketParameters.P_ZUS = 1.5;
+    landMarketParameters.MARKDOWN_RENTIN = 0.125;
+    landMarketParameters.MARKUP_RENTOUT = 1.5;
     milpSolveCounters = MilpSolveCounters{17, 2, 1};
     writer.writeFinalOutput();
 

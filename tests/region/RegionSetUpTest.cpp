@@ -42,6 +42,12 @@ protected:
             regionText += "sector" + std::to_string(c) + " 1 0 " + std::to_string(c) + " 1 1\n";
         writeData("Region.dat", regionText);
         writeSectorMaps(data.catchments);
+        // Land-market parameters of every mode (the reader takes what its mode needs).
+        if (data.landm > 0) {
+            std::string rents;
+            for (int t = 0; t < data.typen; ++t) rents += " 100";
+            writeData("LandMarkets.dat", "1 0 0 0 5 3 5 0.5 1.2 0.8 3" + rents + "\n");
+        }
         for (int n = 0; n < data.networks; ++n) {
             writeData("Network" + std::to_string(n) + ".dat", "0\n");
             for (int g = 0; g < data.segments; ++g)

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -804,6 +805,49 @@ private:
 
 public:
     // ==== end of the year-end block ========================================
+    // ---- Land rental decisions (agentFRental.cpp) -------------------------------
+    // Own shadow price of land class t (test flag 42 prints it), of water in
+    // irrigation month m (0 without irrigation), and the expected water
+    // supply of month m.
+    // Posts rent-out offers and rent-in bids; 1 when any was posted.
+    virtual int makeRentalBids();
+    virtual double getShadowPriceOfSoil(int t) const;
+    virtual double getShadowPriceOfWater(int m) const;
+    virtual double getExpectedWaterSupply(int m) const;
+    // The stored minimum offers: key (-1 a free row), land value, water
+    // value, one water value per irrigation month. A key never stored
+    // retrieves land value -2 and zeros.
+    void saveBidCopy(int key, double landValue, double waterValue, const std::vector<double>& monthly);
+    void retrieveBidCopy(int key, double& landValue, double& waterValue, std::vector<double>& monthly) const;
+    void deleteBidCopy(int key);
+    void clearBidCopies();
+    int getNumberOfBidCopies() const { return static_cast<int>(for_bak.size()); }
+    void addToPaymentsReceived(double x) { AssetSales += x; }
+    void addToWaterPayments(double x) { periodRentPayments += x; }
+    void addToLandPayments(double x) { periodLandPayments += x; }
+    double getWaterPurchased(int m) const;
+    void setWaterPurchased(int m, double x);
+    // The household's accounts when one of its plots leaves with a rental
+    // (rent < 0: received) and when a rented plot comes in or goes back.
+    void bookPlotRentedOut(const tevraPlotCell& plot, double rent);
+    // The owners named in the plot's asset records are found through
+    // `agents` (by AgentID), else in the household's catchment list.
+    using AgentLookup = std::function<agent*(int AgentID)>;
+    void receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights,
+                             const AgentLookup& agents = {});
+    void returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights,
+                            const AgentLookup& agents = {});
+    void giveBackRentedPlot(tevraPlotCell* plot);
+    // Frees the household's rented copies ("r") of the assets on a plot it
+    // gives back.
+    void returnRentedAssetsOfPlots(tevraPlotCell* plot);
+    void addToRentsPaid(double x) { RentalPayments += x; }
+
+private:
+    std::vector<std::vector<double>> for_bak;
+
+public:
+
 
 protected:
     // The farm-household template of the household's market, or null when

@@ -115,11 +115,11 @@ TEST_F(FarmExitTest, WithoutPlotsOrWithoutSalesForCashTheFarmGoesBankruptAtOnce)
     none->makeIncomeStatement();
     EXPECT_EQ(none->getExitDecision(), -1);
 
-    landMarketParameters.SELL_FOR_CASH = 0;
+    landMarketParameters.LMSELLFORCASH = 0;
     links.price = {{0, 300.0}, {1, 300.0}};
     auto f = farm(-5.0, {{5, 5, 1}});
     f->makeIncomeStatement();
-    landMarketParameters.SELL_FOR_CASH = 1;
+    landMarketParameters.LMSELLFORCASH = 1;
     EXPECT_EQ(f->getExitDecision(), -1);
     EXPECT_EQ(f->getLiquidMeans(), -5.0);  // abandoned plots bring no liquidity
     EXPECT_EQ(links.toLandowner, (Positions{{4, 5}, {5, 5}}));

@@ -1,0 +1,296 @@
+// The farm household in the plot rental market: its own values of land and
+// water, the stored minimum offers that spare the agent list a MILP solve
+// for every further plot of a soil type, and the monthly water bought with
+// rented plots.
+#include <algorithm>
+#include <cstdio>
+
+#include "agents/farm/agentF.h"
+#include "base/ErrorChannel.h"
+#include "base/LandMarketParameters.h"
+#include "base/SettingsHandler.h"
+#include "markets/AgentUserAssociation.h"
+#include "region/GlobalPointers.h"
+#include "region/b_liste.h"
+#include "utilities/TimeHandler.h"
+#include "water/sector.h"
+
+namespace {
+double valueAt(const std::vector<double>& v, int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : 0.0;
+}
+}  // namespace
+
+double agentF::getShadowPriceOfSoil(int t) const {
+    const double value = getShadowPrice(getFirstLandRow() + t);
+    if (getTestFlag(TestFlag::RentalMarketOnScreen)) std::printf("soil[%d]: %f\n", t, value);
+    return value;
+}
+
+double agentF::getShadowPriceOfWater(int m) const {
+    if (getWithIrrigation() == 0) return 0.0;
+    return getShadowPrice(getFirstWaterRow() + m);
+}
+
+double agentF::getExpectedWaterSupply(int m) const {
+    if (getWithIrrigation() == 0) return 0.0;
+    return valueAt(erw_N_i, m) + valueAt(erw_Ext_i, m);
+}
+
+double agentF::getWaterPurchased(int m) const { return valueAt(WPa_i, m); }
+
+void agentF::setWaterPurchased(int m, double x) {
+    if (m < 0) return;
+    if (static_cast<std::size_t>(m) >= WPa_i.size()) WPa_i.resize(static_cast<std::size_t>(m) + 1, 0.0);
+    WPa_i[static_cast<std::size_t>(m)] = x;
+}
+
+void agentF::saveBidCopy(int key, double landValue, double waterValue, const std::vector<double>& monthly) {
+    const std::size_t width = 3 + monthly.size();
+    std::vector<double>* row = nullptr;
+    if (for_bak.empty()) {
+        for_bak.emplace_back(width, 0.0);
+        row = &for_bak.back();
+    } else {
+        for (auto& r : for_bak)
+            if (static_cast<int>(r[0]) == key) {
+                row = &r;
+                break;
+            }
+        // A free row before the last, else a new row at the end.
+        for (std::size_t i = 0; row == nullptr && i + 1 < for_bak.size(); ++i)
+            if (static_cast<int>(for_bak[i][0]) == -1) row = &for_bak[i];
+        if (row == nullptr) {
+            for_bak.emplace_back(width, 0.0);
+            row = &for_bak.back();
+        }
+    }
+    row->resize(width, 0.0);
+    (*row)[0] = key;
+    (*row)[1] = landValue;
+    (*row)[2] = waterValue;
+    for (std::size_t m = 0; m < monthly.size(); ++m) (*row)[3 + m] = monthly[m];
+}
+
+void agentF::retrieveBidCopy(int key, double& landValue, double& waterValue, std::vector<double>& monthly) const {
+    bool found = false;
+    for (const auto& r : for_bak) {
+        if (static_cast<int>(r[0]) != key) continue;
+        found = true;
+        landValue = r[1];
+        waterValue = r[2];
+        for (std::size_t m = 0; m < monthly.size(); ++m) monthly[m] = 3 + m < r.size() ? r[3 + m] : 0.0;
+    }
+    if (!found) {
+        landValue = -2.0;
+        waterValue = 0.0;
+        for (double& w : monthly) w = 0.0;
+    }
+}
+
+void agentF::deleteBidCopy(int key) {
+    bool found = false;
+    for (auto& r : for_bak)
+        if (static_cast<int>(r[0]) == key) {
+            r[0] = -1.0;
+            found = true;
+        }
+    if (found || !getTestFlag(TestFlag::WriteInputsBack)) return;
+    for (const auto& r : for_bak) {
+        for (const double v : r) std::printf("\t%f", v);
+        std::printf("\n");
+    }
+    fail("Error: agent[%d][%d] cannot delete copy of minimum bid[%d]\nCheck entries in 'for_bak'\n", getAgentID(),
+         getCatchmentID(), key);
+}
+
+void agentF::clearBidCopies() {
+    for (auto& r : for_bak) r[0] = -1.0;
+}
+
+void agentF::bookPlotRentedOut(const tevraPlotCell& plot, double rent) {
+    periodRentPayments += rent;
+    periodLandPayments -= rent;
+    AdditionalTransportCosts -= getDistanceCostOfPlot(plot.getCol(), plot.getRow());
+    dropPlot(plot.getSoilType(), nullptr);
+}
+
+namespace {
+// The agent of the household's catchment with that AgentID (the owner named
+// in a plot's asset record).
+agent* assetOwner(const agentF& f, int agentId, const tevraPlotCell& plot, const agentF::AgentLookup& agents) {
+    const auto c = static_cast<std::size_t>(f.getCatchmentID());
+    agent* a = agents                                                      ? agents(agentId)
+               : c < globalPointers.betriebe.size() && globalPointers.betriebe[c] ? globalPointers.betriebe[c]->getAgentByID(agentId)
+                                                                          : nullptr;
+    if (a == nullptr || dynamic_cast<PlotHolder*>(a) == nullptr)
+        fail("Error: owner[%d] of an asset on plot %d, %d cannot be found in agent list\n", agentId, plot.getCol(),
+             plot.getRow());
+    return a;
+}
+}  // namespace
+
+void agentF::receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* /*waterRights*/,
+                                 const AgentLookup& agents) {
+    parcelList.addRentedPlot(plot);
+    ++NumberOfPlots;
+    ++plotsPerType.at(static_cast<std::size_t>(plot->getSoilType()));
+    if (const int code = checkPlotStructures(); code != 0)
+        fail("Error in <b_liste::receivePlotRentedIn>\nAgent[%d] has inconsistent plot data structures[%d]\n",
+             getAgentID(), code);
+    periodRentPayments += plot->getRent();
+    AdditionalTransportCosts += getDistanceCostOfPlot(plot->getCol(), plot->getRow());
+    const bool t42 = getTestFlag(TestFlag::RentalMarketOnScreen);
+    for (const AttachedAsset& a : plot->getAttachedAssets()) {
+        const int o = a.ownerAgentId;
+        const int k = a.ownerInventoryId;
+        int u = k;
+        if (o == getAgentID()) {
+            if (copyAssetEntryOf(k).status != "o") setAssetStatus(k, " ");
+            if (t42) std::printf("Agent %d rents plot %d, %d with own asset\n", getFarmsteadID(), plot->getCol(),
+                                 plot->getRow());
+        } else {
+            agent* owner = assetOwner(*this, o, *plot, agents);
+            const assetInventoryEntry c = dynamic_cast<PlotHolder*>(owner)->copyAssetEntryOf(k);
+            owner->setAssetStatus(k, "l");
+            u = addAssetToInventory("r", c.objectID, c.Age, c.plotCol, c.plotRow, c.PP, c.n, c.self, c.i, 0, 0, -1);
+            if (t42)
+                std::printf("Asset of type %d rented with plot %d, %d to agent %d by agent %d\n", c.objectID, c.plotCol,
+                            c.plotRow, getFarmsteadID(), owner->getFarmsteadID());
+        }
+        plot->setAssetUser(o, k, getAgentID(), u);
+    }
+    if (getWithIrrigation() != 0) fail("Error: Function <receivePlotRentedIn> not yet implemented for irrigation\n");
+}
+
+void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights, const AgentLookup& agents) {
+    parcelList.addPlotAsUser(plot);
+    ++NumberOfPlots;
+    ++plotsPerType.at(static_cast<std::size_t>(plot->getSoilType()));
+    for (const AttachedAsset& a : plot->getAttachedAssets()) {
+        const int o = a.ownerAgentId;
+        const int k = a.ownerInventoryId;
+        int u = k;
+        if (o == getAgentID()) {
+            if (copyAssetEntryOf(k).status != "o") setAssetStatus(k, " ");
+            if (getTestFlag(TestFlag::RentalMarketOnScreen))
+                std::printf("Asset returned with plot %d, %d to owner %d\n", plot->getCol(), plot->getRow(),
+                            getFarmsteadID());
+        } else {
+            // An asset the tenant installed passes to the owner.
+            agent* installer = assetOwner(*this, o, *plot, agents);
+            const assetInventoryEntry c = dynamic_cast<PlotHolder*>(installer)->copyAssetEntryOf(k);
+            auto* household = installer->getAgentType() == 1 ? dynamic_cast<agentF*>(installer) : nullptr;
+            if (installer->getAgentType() == 1 && household == nullptr)
+                fail("Dynamic_cast to agentF failed in receivePlotRentedIn\n");
+            if (household != nullptr)
+                household->deinventarizeAsset(k, 0, 1);
+            else
+                dynamic_cast<PlotHolder*>(installer)->releaseAssetEntry(k);
+            u = addAssetToInventory(" ", c.objectID, c.Age, c.plotCol, c.plotRow, c.PP, c.n, c.self, c.i, 0, 0, -1);
+            if (getTestFlag(TestFlag::RentalMarketOnScreen) || getTestFlag(TestFlag::PlotAssetsOnScreen))
+                std::printf("Asset of type %d received with plot %d, %d by agent %d from agent %d\n", c.objectID,
+                            c.plotCol, c.plotRow, getFarmsteadID(), installer->getFarmsteadID());
+            const investmentObject* record = household != nullptr ? household->getInvestmentObject(c.objectID) : nullptr;
+            if (record != nullptr && record->lifeSpan > 0) {
+                // The age share is held at 1, so an asset past its lifespan
+                // does not charge the installer.
+                const double age = std::min(1.0, static_cast<double>(c.Age) / record->lifeSpan);
+                const double compensation = (1.0 - age) * c.n * c.PP * record->shareResaleValue *
+                                            record->compensationIfPlotReturnedToOwner;
+                household->addToLiquidMeans(compensation);
+                household->addToPaymentsReceived(compensation);
+            }
+        }
+        plot->setAssetUser(o, k, getAgentID(), u);
+        plot->setAssetOwner(o, k, getAgentID(), u);
+    }
+    if (waterRights != nullptr)
+        for (const auto& [source, share] : *waterRights)
+            if (share != -1.0) addWaterRight(source, share);
+}
+
+void agentF::returnRentedAssetsOfPlots(tevraPlotCell* plot) {
+    for (const auto& [user, inventory] : plot->getAttachedAssetUsers())
+        if (user == getAgentID() && copyAssetEntryOf(inventory).status == "r") deinventarizeAsset(inventory, 0, 1);
+}
+
+void agentF::giveBackRentedPlot(tevraPlotCell* plot) {
+    parcelList.takeOutPlot(plot);
+    dropPlot(plot->getSoilType(), nullptr);
+}
+
+// ---- Rental decisions -------------------------------------------------------------------
+
+int agentF::makeRentalBids() {
+    const bool t42 = getTestFlag(TestFlag::RentalMarketOnScreen);
+    const int months = globalTimeHandler.getNumIrrigationMonths();
+    std::vector<double> w(static_cast<std::size_t>(months > 0 ? months : 0), 0.0);
+    PlotWaterRights r;
+    if (t42)
+        std::printf("\n\nAgent[%d][%d] with fstID[%d] considers making rental bids ...\n", getAgentID(), getSectorID(),
+                    getFarmsteadID());
+    AgentUserAssociation* assoc = globalPointers.getUserAssociation(getCatchmentID(), getSectorID());
+    const sector* sec = globalPointers.getSector(getCatchmentID(), getSectorID());
+    if (assoc == nullptr) return 0;
+    double vq = 0.0, zq = 0.0, vQ = 0.0, zQ = 0.0;
+    int submitted = 0;
+    bool waterDone = false;
+    const double plotSize = getPlotSize();
+    for (int t = 0; t < getNumberOfLandClasses(); ++t) {
+        if (sec != nullptr && t < getTypen() && sec->getCountAt(t) == 0) continue;
+        if (!waterDone && getWithIrrigation() != 0) {
+            waterDone = true;
+            for (int m = 0; m < months; ++m) {
+                const double wm =
+                    NumberOfPlots > 0 ? (valueAt(erw_N_i, m) + valueAt(erw_Ext_i, m)) / NumberOfPlots : 0.0;
+                const double a = assoc->getAverageExpectedWaterSupply(m);
+                const double A = assoc->getAverageShadowPriceWater(m);
+                const double own = getShadowPriceOfWater(m);
+                w[static_cast<std::size_t>(m)] = wm;
+                vq += wm * own;
+                zq += a * own;
+                vQ += A * wm;
+                zQ += A * a;
+            }
+            if (t42) std::printf("\nvq_W: %10.4f\nzq_W: %10.4f\nvQ_W: %10.4f\nzQ_W: %10.4f\n", vq, zq, vQ, zQ);
+            r = waterRightsRecordForPlots();
+        }
+        const double qB = plotSize * getShadowPriceOfSoil(t);
+        const double QB = plotSize * assoc->getAverageShadowPriceLand(t);
+        if (t42) std::printf("q_B[%d]: %10.4f\nQ_B[%d]: %10.4f\n", t, qB, t, QB);
+        if (getNoRentOut() == 0) {
+            if (t < static_cast<int>(plotsPerType.size()) && plotsPerType[static_cast<std::size_t>(t)] == 0) {
+                if (t42) std::printf("rent-out: FALSE - no plots");
+            } else {
+                const double cost = parcelList.getDistanceCostOfFirstFreePlot(t);
+                if (t42) {
+                    std::printf("TransCost: %10.4f", cost);
+                    if (cost == -1.0) std::printf(" - no free plot\nrent-out: FALSE");
+                    std::printf("\n");
+                }
+                if (cost != -1.0 && getMarkupRentOut() * ((qB + vq) - cost) < QB + vQ) {
+                    // The search above left the cursor on the plot offered.
+                    parcelList.getFirstFreePlotOfSoilType(t);
+                    parcelList.offerPlotForRentOut(t, w, r);
+                    submitted = 1;
+                    if (t42) std::printf("rent-out: TRUE\nrent-in: FALSE\n");
+                    continue;
+                }
+                if (t42) std::printf("rent-out: FALSE\n");
+            }
+        }
+        if (getMarkdownRentIn() * (qB + zq) <= QB + zQ) {
+            if (t42) std::printf("rent-in: FALSE\n");
+            continue;
+        }
+        double distance = getBidMaxDistance();
+        if (getDistCosts() != 0.0 && plotSize != 0.0)
+            distance = (getMarkupRentOut() * (qB + zq) - (QB + zQ)) / (plotSize * getDistCosts());
+        parcelList.postRentInBid(t, distance, w, r);
+        submitted = 1;
+        if (t42) std::printf("rent-in: TRUE\n");
+    }
+    if (t42) std::printf(submitted != 0 ? "TRUE: Agent submitted bids\n" : "FALSE: Agent did not submit bids\n");
+    return submitted;
+}

@@ -1,0 +1,82 @@
+// The plot rental market of one sector (`bwmarkt`), held by the sector's
+// water user association in land-market modes 2 and 3: it collects rent-out
+// offers and rent-in bids and auctions plots soil type by soil type in
+// rounds, asking the agent lists for the owners' minimum and the bidders'
+// maximum rents, books the deals, re-plans the agents once after the
+// auction, moves the water of rented plots month by month and keeps the
+// period's prices and quantities.
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "markets/LandAuctionRecords.h"
+#include "markets/RentalMarketAgents.h"
+
+class bwmarkt {
+public:
+    // The agent list of a catchment; the number of the sector's plots of a
+    // soil type.
+    using AgentsLookup = std::function<RentalMarketAgents*(int catchment)>;
+    using PlotCount = std::function<int(int soilType)>;
+
+    bwmarkt(int sectorIndex, int catchmentIndex, int numSoilTypes, int numMonths, AgentsLookup agents,
+            PlotCount plotsOfType);
+    virtual ~bwmarkt() = default;
+    bwmarkt(const bwmarkt&) = delete;
+    bwmarkt& operator=(const bwmarkt&) = delete;
+
+    virtual int getTransactions(int soil) const { return trans.at(static_cast<std::size_t>(soil)); }
+    virtual int getNumberOfOffers(int soil) const { return numOffers.at(static_cast<std::size_t>(soil)); }
+    virtual double getMinLandPrice(int soil) const { return minPreis.perSoil.at(static_cast<std::size_t>(soil)); }
+    virtual double getMinWaterPrice(int m) const { return minPreis.perMonth.at(static_cast<std::size_t>(m)); }
+    virtual double getMaxLandPrice(int soil) const { return maxPreis.perSoil.at(static_cast<std::size_t>(soil)); }
+    virtual double getMaxWaterPrice(int m) const { return maxPreis.perMonth.at(static_cast<std::size_t>(m)); }
+    virtual double getRentedPlots(int soil) const { return menge.perSoil.at(static_cast<std::size_t>(soil)); }
+    virtual double getTransferredWater(int m) const { return menge.perMonth.at(static_cast<std::size_t>(m)); }
+    virtual int drawRandomKey(int soil) const;
+    virtual void addRentOutOffer(std::unique_ptr<gebot> offer);
+    virtual void addRentInBid(std::unique_ptr<gebot> bid);
+    virtual double computeMaximumDistance(int soil);
+    virtual int getLowestRow(int soil, int row) const;
+    virtual int getHighestRow(int soil, int row) const;
+    virtual bool hasOffersAndBids(int soil);
+    virtual void auctionSoilType(int soil, int afterPlanning);
+    virtual void matchOffer(gebot* offer, int afterPlanning);
+    virtual void removeClosedRecords();
+    virtual int executeTransactions(int soil, int afterPlanning);
+    virtual void finishAuction(int afterPlanning);
+    virtual void transferWaterOfMonth(int month);
+    virtual void reset();
+    virtual void printLists() const;
+    virtual void printListsToFile(std::FILE* file) const;
+    virtual void printStatistics() const;
+
+    // The whole auction of the sector (the association's auctionLandAndWater).
+    void auction(int afterPlanning);
+
+    const a_liste& getRentOutList() const { return rentOut; }
+    const a_liste& getRentInList() const { return rentIn; }
+    const a_liste& getTransactionList() const { return transactions; }
+
+private:
+    RentalMarketAgents& agentsOf(int catchment) const;
+    void writeDump(int soil, int counter) const;
+
+    int sectorIndex;
+    int catchmentIndex;
+    int numSoilTypes;
+    int numMonths;
+    AgentsLookup agents;
+    PlotCount plotsOfType;
+    std::vector<int> trans;
+    std::vector<double> maxEntf;
+    std::vector<int> numOffers;
+    p_daten minPreis;
+    p_daten maxPreis;
+    p_daten menge;
+    a_liste rentOut;
+    a_liste rentIn;
+    a_liste transactions;
+};

@@ -1,0 +1,63 @@
+// The user association's side of the plot rental market: the sector's
+// average shadow prices of land and water and the plot market it holds.
+#include <algorithm>
+
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "markets/AgentUserAssociation.h"
+#include "region/GlobalPointers.h"
+#include "region/b_liste.h"
+#include "utilities/TimeHandler.h"
+#include "water/sector.h"
+
+
+void AgentUserAssociation::createRentalMarket() {
+    const int mode = getLandmMdl();
+    if (mode != 2 && mode != 3) return;
+    const int months = globalTimeHandler.getNumIrrigationMonths();
+    const int c = catchmentIndex;
+    const int s = sectorIndex;
+    plotMarket = std::make_unique<bwmarkt>(
+        s, c, getTypen(), months,
+        [](int catchment) -> RentalMarketAgents* {
+            if (catchment < 0 || catchment >= static_cast<int>(globalPointers.betriebe.size())) return nullptr;
+            return globalPointers.betriebe[static_cast<std::size_t>(catchment)].get();
+        },
+        [c, s](int soilType) {
+            if (c < 0 || c >= static_cast<int>(globalPointers.sectors.size())) return 0;
+            const auto& row = globalPointers.sectors[static_cast<std::size_t>(c)];
+            if (s < 0 || s >= static_cast<int>(row.size()) || !row[static_cast<std::size_t>(s)]) return 0;
+            return row[static_cast<std::size_t>(s)]->getCountAt(soilType);
+        });
+}
+
+void AgentUserAssociation::setRentalMarketLinks(bwmarkt::AgentsLookup agents, bwmarkt::PlotCount plotsOfType) {
+    if (getLandmMdl() != 2 && getLandmMdl() != 3) return;
+    plotMarket = std::make_unique<bwmarkt>(sectorIndex, catchmentIndex, getTypen(),
+                                           globalTimeHandler.getNumIrrigationMonths(), std::move(agents),
+                                           std::move(plotsOfType));
+}
+
+void AgentUserAssociation::addRentOutOffer(std::unique_ptr<gebot> offer) {
+    if (plotMarket) plotMarket->addRentOutOffer(std::move(offer));
+}
+
+void AgentUserAssociation::addRentInBid(std::unique_ptr<gebot> bid) {
+    if (plotMarket) plotMarket->addRentInBid(std::move(bid));
+}
+
+void AgentUserAssociation::auctionLandAndWater(int afterPlanning) {
+    if (plotMarket) plotMarket->auction(afterPlanning);
+}
+
+bool AgentUserAssociation::anySoilTypeActive(const std::vector<int>& flags) const {
+    return std::any_of(flags.begin(), flags.end(), [](int f) { return f != 0; });
+}
+
+void AgentUserAssociation::transferWaterOfRentedPlots(int month) {
+    if (plotMarket) plotMarket->transferWaterOfMonth(month);
+}
+
+void AgentUserAssociation::clearRentalMarket() {
+    if (plotMarket) plotMarket->reset();
+}

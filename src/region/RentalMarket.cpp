@@ -1,0 +1,608 @@
+// The agent list's side of the plot rental market (land-market modes 2 and
+// 3): the sector's average shadow prices, the offers and bids of its agents
+// and the auction of each sector; the owner's minimum and the bidder's
+// maximum rent for a plot from the agents' own MILPs; and the booking of a
+// deal, the water of rented plots and the rents of the period.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "agents/farm/agentF.h"
+#include "agents/other/agentL.h"
+#include "base/ErrorChannel.h"
+#include "base/LandMarketParameters.h"
+#include "base/SettingsHandler.h"
+#include "markets/AgentUserAssociation.h"
+#include "markets/LandAuctionRecords.h"
+#include "region/GlobalPointers.h"
+#include "region/b_liste.h"
+#include "utilities/NumericHelpers.h"
+#include "utilities/TimeHandler.h"
+#include "water/sector.h"
+
+namespace {
+bool trace() { return getTestFlag(TestFlag::RentalMarketOnScreen); }
+double eps() { return 1.0 / getWaehrung(); }
+bool withIrrigation() { return getWithIrrigation() != 0; }
+int irrigationMonths() { return globalTimeHandler.getNumIrrigationMonths(); }
+double waterOf(const std::vector<double>& w, int m) {
+    return static_cast<std::size_t>(m) < w.size() ? w[static_cast<std::size_t>(m)] : 0.0;
+}
+
+AgentUserAssociation* associationOf(int c, int s) { return globalPointers.getUserAssociation(c, s); }
+
+agentF* activeFarmHousehold(agent* a) {
+    if (a == nullptr || a->getAgentType() != 1 || a->getActive() == 0) return nullptr;
+    return dynamic_cast<agentF*>(a);
+}
+
+// The objective of the household's MILP re-solved for the stage.
+double resolve(agentF& f, int stage) {
+    return stage == 0 ? f.investPlanAndKeepObjective(0) : f.producPlanAndKeepObjective(0);
+}
+
+// Transport cost of a plot at (row, col) from the farmstead.
+double transportCost(const agentF& f, int row, int col) {
+    const int dy = std::abs(std::abs(f.getFarmsteadY()) - std::abs(row));
+    const int dx = std::abs(std::abs(f.getFarmsteadX()) - std::abs(col));
+    return std::hypot(static_cast<double>(dy), static_cast<double>(dx)) * getDistCosts() * getPlotSize();
+}
+
+// The right-hand sides a re-solve changes, put back when it leaves.
+struct SavedRows {
+    agentF& f;
+    std::vector<std::pair<int, double>> rows;
+    explicit SavedRows(agentF& household) : f(household) {}
+    void set(int row, double value) {
+        rows.emplace_back(row, f.getRHS(row));
+        f.setRHS(row, value);
+    }
+    ~SavedRows() {
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) f.setRHS(it->first, it->second);
+    }
+};
+}  // namespace
+
+// ---- The owner's minimum ---------------------------------------------------------------
+
+void b_liste::getSellerRentalOffer(p_gebot& offer, int ownerId, int t, int row, int col,
+                                   const std::vector<double>& w, int stage) {
+    offer.clear();
+    agent* owner = getAgentByID(ownerId);
+    if (owner == nullptr) fail("Error: Agent[%d] in auction list cannot be found in agent list\n", ownerId);
+    const int months = static_cast<int>(offer.waterPrice.size());
+    agentF* farm = activeFarmHousehold(owner);
+    bool negative = false;
+    bool computed = false;
+    if (farm != nullptr) {
+        farm->retrieveBidCopy(t, offer.landValue, offer.waterValue, offer.waterPrice);
+        if (offer.landValue == -2.0) {
+            computed = true;
+            offer.clear();
+            const double B = farm->getObjectiveOfLastSolve();
+            if (withIrrigation())
+                for (int m = 0; m < months; ++m) {
+                    const double price = farm->getShadowPrice(farm->getFirstWaterRow() + m);
+                    offer.waterPrice[static_cast<std::size_t>(m)] = price;
+                    offer.waterValue += waterOf(w, m) * price;
+                }
+            const int landRow = farm->getFirstLandRow() + t;
+            offer.landValue = getPlotSize() * farm->getShadowPrice(landRow);
+            const double TC = transportCost(*farm, row, col);
+            offer.landValue -= TC;
+            AgentUserAssociation* assoc = associationOf(farm->getCatchmentID(), farm->getSectorID());
+            double E = 0.0;
+            if (assoc != nullptr) {
+                E = getPlotSize() * assoc->getAverageShadowPriceLand(t);
+                if (withIrrigation())
+                    for (int m = 0; m < months; ++m) E += assoc->getAverageShadowPriceWater(m) * waterOf(w, m);
+            }
+            if (trace()) std::printf("Expected rental payment based on sector averages: %f\n", E);
+            if (E < eps()) E = 0.0;
+            double W = 0.0;
+            {
+                SavedRows saved(*farm);
+                const double land = farm->getRHS(landRow) - getPlotSize();
+                saved.set(landRow, land < 0.1 ? 0.0 : round1(5, land));
+                if (withIrrigation())
+                    for (int m = 0; m < months; ++m) {
+                        const int r = farm->getFirstWaterRow() + m;
+                        saved.set(r, round1(5, farm->getRHS(r) - waterOf(w, m)));
+                    }
+                const int liq = farm->getRowLiquidityCapacity();
+                saved.set(liq, round1(5, farm->getRHS(liq) + E));
+                W = resolve(*farm, stage);
+            }
+            const double D = (B - TC) - W;
+            if (offer.landValue < eps()) offer.landValue = 0.0;
+            if (offer.waterValue < eps()) offer.waterValue = 0.0;
+            if (D < eps()) {
+                negative = true;
+                if (trace()) std::printf("Info: seller[%d] with negative bid\n", ownerId);
+            } else {
+                if (offer.landValue == 0.0 && offer.waterValue == 0.0) {
+                    if (trace()) std::printf("Info: seller[%d] with zero shadow prices\n", ownerId);
+                    offer.landValue = D / 2.0;
+                    offer.waterValue = D / 2.0;
+                    for (double& p : offer.waterPrice) p = months > 0 ? offer.waterValue / months : 0.0;
+                }
+                const double scale = D / (offer.landValue + offer.waterValue);
+                offer.landValue *= scale;
+                offer.waterValue *= scale;
+                for (double& p : offer.waterPrice) p *= scale;
+            }
+            if (trace()) std::printf("\nMiLP-without[%f] MiLP-with [%f] TC[%f]\n", B, W, TC);
+        }
+    }
+    const bool landowner = owner->getAgentType() == 0;
+    if (landowner || negative) {
+        if (trace()) std::printf("Minimum bid set to %f of average shadow prices\n", getMinBidRelative());
+        AgentUserAssociation* assoc = associationOf(owner->getCatchmentID(), owner->getSectorID());
+        offer.clear();
+        if (assoc != nullptr) {
+            const double land = assoc->getAverageShadowPriceLand(t);
+            offer.landValue = land < eps() ? 0.0 : land * getMinBidRelative() * getPlotSize();
+            for (int m = 0; m < months; ++m) {
+                const double water = withIrrigation() ? assoc->getAverageShadowPriceWater(m) : 0.0;
+                const double v = water < eps() ? 0.0 : water * getMinBidRelative() * waterOf(w, m);
+                offer.waterPrice[static_cast<std::size_t>(m)] = v;
+                offer.waterValue += v;
+            }
+        }
+        if (farm == nullptr && landowner) return;
+    }
+    if (owner->getAgentType() == 1) {
+        auto* household = dynamic_cast<agentF*>(owner);
+        if (household == nullptr) fail("Error: 'b_liste' dynamic_cast to agentF failed\n");
+        if (computed)
+            household->saveBidCopy(t, offer.landValue, offer.waterValue, offer.waterPrice);
+        else
+            household->retrieveBidCopy(t, offer.landValue, offer.waterValue, offer.waterPrice);
+        return;
+    }
+    fail("Error: 'b_liste' dynamic_cast to agentF failed\n");
+}
+
+// ---- The bidder's maximum --------------------------------------------------------------
+
+void b_liste::getBuyerRentalBid(p_gebot& bid, int bidderId, int t, int row, int col, double M,
+                                const std::vector<double>& w, int stage) {
+    bid.clear();
+    agent* bidder = getAgentByID(bidderId);
+    if (bidder == nullptr) fail("Error: Agent[%d] in auction list cannot be found in agent list\n", bidderId);
+    if (M < 0.0) fail("Error: negative minimum bid\n");
+    auto* f = bidder->getAgentType() == 1 ? dynamic_cast<agentF*>(bidder) : nullptr;
+    if (f == nullptr) fail("Error: 'b_liste' dynamic_cast to agentF failed\n");
+    const int months = static_cast<int>(bid.waterPrice.size());
+    const int liq = f->getRowLiquidityCapacity();
+    const double liquidity = f->getRHS(liq);
+    if (liquidity * getMarge() - M < eps()) {
+        if (trace()) std::printf("Agent[%d]: rental request of %f too high\n", bidderId, M);
+        bid.landValue = -1.0;
+        bid.waterValue = -1.0;
+        return;
+    }
+    const double B = f->getObjectiveOfLastSolve();
+    if (withIrrigation())
+        for (int m = 0; m < months; ++m) {
+            const double price = f->getShadowPrice(f->getFirstWaterRow() + m);
+            bid.waterPrice[static_cast<std::size_t>(m)] = price;
+            bid.waterValue += waterOf(w, m) * price;
+        }
+    const int landRow = f->getFirstLandRow() + t;
+    const double TC = transportCost(*f, row, col);
+    bid.landValue = getPlotSize() * f->getShadowPrice(landRow) - TC;
+    double V = 0.0;
+    {
+        SavedRows saved(*f);
+        saved.set(landRow, round1(5, f->getRHS(landRow) + getPlotSize()));
+        if (withIrrigation())
+            for (int m = 0; m < months; ++m) {
+                const int r = f->getFirstWaterRow() + m;
+                saved.set(r, round1(5, f->getRHS(r) + waterOf(w, m)));
+            }
+        saved.set(liq, round1(5, liquidity - M));
+        V = resolve(*f, stage);
+    }
+    double G = (V - TC) - B;
+    if (bid.landValue < eps()) bid.landValue = 0.0;
+    if (bid.waterValue < eps()) bid.waterValue = 0.0;
+    if (G < eps() || bid.landValue + bid.waterValue == 0.0) {
+        if (trace()) std::printf("Info: Buyer[%d] without income increase\nRenting-in not profitable\n", bidderId);
+        bid.landValue = -1.0;
+        bid.waterValue = -1.0;
+        return;
+    }
+    if (liquidity * getMarge() - (G + M) / 2.0 < eps()) G = 2.0 * getMarge() * liquidity - M;
+    const double scale = G / (bid.landValue + bid.waterValue);
+    bid.landValue *= scale;
+    bid.waterValue *= scale;
+    for (double& p : bid.waterPrice) p *= scale;
+    if (trace()) std::printf("\nMiLP-without[%f] MiLP-with[%f] TC[%f]\n", B, V, TC);
+    if (bid.landValue + bid.waterValue < eps()) {
+        // A maximum below the money step counts as no bid; under test flag 42
+        // the run stops, as a check of the valuation.
+        if (trace())
+            fail("Error: Agent[%d][%d] with inconsistent maximum bid[%f]\n", bidderId, f->getCatchmentID(),
+                 bid.landValue + bid.waterValue);
+        bid.landValue = -1.0;
+        bid.waterValue = -1.0;
+    }
+}
+
+// ---- Small services --------------------------------------------------------------------
+
+void b_liste::clearBidCopiesOfAgent(int agentId) {
+    if (agentF* f = activeFarmHousehold(getAgentByID(agentId))) f->clearBidCopies();
+}
+
+void b_liste::restoreShadowPricesOfAgent(int agentId) {
+    if (agentF* f = activeFarmHousehold(getAgentByID(agentId))) f->restoreShadowPrices();
+}
+
+void b_liste::replanProductionOfAgent(int agentId, int flag) {
+    if (flag == 0) return;
+    if (agentF* f = activeFarmHousehold(getAgentByID(agentId))) f->producPlanAndKeepObjective(1);
+}
+
+// ---- Booking a deal --------------------------------------------------------------------
+
+namespace {
+// The agent list of a catchment of the shared-object table, or null.
+b_liste* listOfCatchment(int c) {
+    if (c < 0 || c >= static_cast<int>(globalPointers.betriebe.size())) return nullptr;
+    return globalPointers.betriebe[static_cast<std::size_t>(c)].get();
+}
+
+// The owner's plot at (row, col) leaves its parcel list as rented for
+// `years` at the rent -R and enters the tenant's list.
+void handOverPlot(p_liste& ownerList, const agent& owner, int row, int col, int years, double R, int tenantId,
+                  int tenantCatchment, const PlotWaterRights& rights, agentF* ownerHousehold, b_liste& here) {
+    tevraPlotCell* plot = ownerList.findPlot(row, col);
+    if (plot == nullptr)
+        fail("Error Agent[%d][%d]: Plot(%d - %d) not found\n", owner.getAgentID(), owner.getCatchmentID(), col, row);
+    b_liste* tenantList = listOfCatchment(tenantCatchment);
+    if (tenantList == nullptr) tenantList = &here;
+    agent* tenant = tenantList->getAgentByID(tenantId);
+    if (tenant == nullptr) fail("Error: Agent[%d] in auction list cannot be found in agent list\n", tenantId);
+    auto* household = tenant->getAgentType() == 1 ? dynamic_cast<agentF*>(tenant) : nullptr;
+    if (household == nullptr)
+        fail("Error in <p_liste::transferPlotIfRentedIn>: Renting in implemented only for farm households.");
+    plot->setStatusRented(years);
+    plot->setRent(-R);
+    ownerList.takeOutPlot(plot);
+    ownerList.incrementRentedOutPlots();
+    if (ownerHousehold != nullptr) ownerHousehold->bookPlotRentedOut(*plot, R);
+    household->receivePlotRentedIn(plot, &rights, [tenantList](int id) { return tenantList->getAgentByID(id); });
+}
+
+void setRow(agentF& f, int row, double value) { f.setRHS(row, value); }
+}  // namespace
+
+int b_liste::makeAgentUpdateItsRHS(int id, int t, int row, int col, const std::vector<double>& w, double R, int stage,
+                                   int tenant, int tenantCatchment, const PlotWaterRights& rights) {
+    agent* a = getAgentByID(id);
+    if (a == nullptr) fail("Error: Agent[%d] in auction list cannot be found in agent list\n", id);
+    if (a->getAgentType() == 0) {
+        auto* owner = dynamic_cast<agentL*>(a);
+        if (owner == nullptr) fail("Error: 'b_liste' dynamic_cast to agentL failed\n");
+        if (R >= 0.0)
+            fail("Error2 in <makeAgentUpdateItsRHS>\nLandowner cannot make rental payment[%f]\nProbably some floating "
+                 "point problem\n",
+                 R);
+        if (tenant == -1 || tenantCatchment == -1)
+            fail("Error1 in <makeAgentUpdateItsRHS>\nLandowner cannot make rental payment[%f]\nProbably some floating "
+                 "point problem\n",
+                 R);
+        handOverPlot(owner->getParcelList(), *owner, row, col, getBidDuration(), R, tenant, tenantCatchment, rights,
+                     nullptr, *this);
+        return 1;
+    }
+    agentF* f = activeFarmHousehold(a);
+    if (f == nullptr) return 0;
+    const int months = irrigationMonths();
+    if (R < 0.0 && (tenant == -1 || tenantCatchment == -1))
+        fail("Error3 in <makeAgentUpdateItsRHS>\nAgent[%d] renting-out cannot make rental payment[%f]\nProbably "
+             "some floating point problem\n",
+             f->getFarmsteadID(), R);
+    if (R >= 0.0 && (tenant != -1 || tenantCatchment != -1))
+        fail("Error4 in <makeAgentUpdateItsRHS>\nAgent[%d] renting-in cannot make rental payment[%f]\nProbably "
+             "some floating point problem\n",
+             f->getFarmsteadID(), R);
+    const int landRow = f->getFirstLandRow() + t;
+    const int liq = f->getRowLiquidityCapacity();
+    if (R < 0.0) {
+        handOverPlot(f->getParcelList(), *f, row, col, getBidDuration(), R, tenant, tenantCatchment, rights, f, *this);
+        const double land = f->getRHS(landRow) - getPlotSize();
+        setRow(*f, landRow, land < 0.1 ? 0.0 : round1(5, land));
+        if (withIrrigation())
+            for (int m = 0; m < months; ++m) {
+                const int r = f->getFirstWaterRow() + m;
+                setRow(*f, r, round1(5, f->getRHS(r) - waterOf(w, m)));
+            }
+        setRow(*f, liq, round1(5, f->getRHS(liq) - R));
+        f->setLiquidMeans(f->getLiquidMeans() - R);
+        f->clearBidCopies();
+    } else {
+        setRow(*f, landRow, round1(5, f->getRHS(landRow) + getPlotSize()));
+        if (withIrrigation())
+            for (int m = 0; m < months; ++m) {
+                const int r = f->getFirstWaterRow() + m;
+                setRow(*f, r, round1(5, f->getRHS(r) + waterOf(w, m)));
+            }
+        const double cash = f->getRHS(liq) - R;
+        setRow(*f, liq, cash < eps() ? 0.0 : round1(5, cash));
+        const double means = f->getLiquidMeans() - R;
+        f->setLiquidMeans(means < eps() ? 0.0 : means);
+    }
+    f->computeLandShadowPrices(stage);
+    f->computeWaterShadowPrices(stage);
+    return f->makeRentalBids();
+}
+
+// ---- Water of rented plots -------------------------------------------------------------
+
+double b_liste::transferWaterWithRentedPlot(int id, double G, int m) {
+    agent* a = getAgentByID(id);
+    if (a == nullptr) fail("Error: Agent[%d] in auction list cannot be found in agent list\n", id);
+    // The plot's share of the sector's external inflow stays with the sector.
+    sector* sec = globalPointers.getSector(a->getCatchmentID(), a->getSectorID());
+    double N = G - (sec != nullptr ? sec->getAgentExtShare(m, getPlotSize()) : 0.0);
+    if (N <= 0.0) N = 0.0;
+    if (a->getAgentType() == 0) {
+        auto* owner = dynamic_cast<agentL*>(a);
+        if (owner == nullptr) fail("Error: 'b_liste' dynamic_cast to agentL failed\n");
+        // Without irrigation the landowner holds no monthly water.
+        if (!withIrrigation() || m < 0 || m >= irrigationMonths()) return 0.0;
+        const double inflow = owner->getNetInflow(m);
+        const double transferred = owner->getWaterPurchased(m);
+        if (inflow < N - transferred) N = inflow + transferred;
+        owner->setWaterPurchased(m, transferred - N);
+        if (trace())
+            std::printf("AgentL[%d]: transferred gross and net water volume\n Month = %d:\t[%f]\t[%f]\n", id, m, G, N);
+    } else if (agentF* f = activeFarmHousehold(a)) {
+        const double inflow = f->getNetInflow(m);
+        const double bought = f->getWaterPurchased(m);
+        if (inflow < N - bought) N = inflow + bought;
+        f->setWaterPurchased(m, bought - N);
+        if (trace())
+            std::printf("AgentF[%d]: transferred gross and net water volume\n Month = %d:\t[%f]\t[%f]\n", id, m, G, N);
+    } else {
+        // An inactive household or the other-farms agent hands over no water.
+        return 0.0;
+    }
+    return N;
+}
+
+void b_liste::receiveWaterWithRentedPlot(int id, int m, double N) {
+    agent* a = getAgentByID(id);
+    if (a == nullptr) fail("Error: Agent[%d] in auction list cannot be found in agent list\n", id);
+    if (a->getAgentType() == 0) {
+        if (!withIrrigation() || m < 0 || m >= irrigationMonths()) return;
+        if (auto* owner = dynamic_cast<agentL*>(a)) owner->setWaterPurchased(m, owner->getWaterPurchased(m) + N);
+    } else if (agentF* f = activeFarmHousehold(a)) {
+        f->setWaterPurchased(m, f->getWaterPurchased(m) + N);
+    }
+}
+
+// ---- Existing contracts ----------------------------------------------------------------
+
+int b_liste::readExistingRentalContract(int user, int c, int s, int row0, int col0, double P, int years,
+                                        const PlotWaterRights* rights) {
+    sector* sec = globalPointers.getSector(c, s);
+    if (sec == nullptr) fail("Error: sector[%d][%d] of an existing rental contract does not exist\n", c, s);
+    const int row = sec->toLocalRow(row0);
+    const int col = sec->toLocalColumn(col0);
+    const char* const bounds = "Error in existing rental contract. %s-Coordinate out of sector bounds!\nCatchment\t%d\n"
+                               "Sector\t%d\nX-Coord\t%d\nY-Coord\t%d\nFstId of user\t%d\n";
+    if (row < 0 || row >= sec->getLandscapeRows()) fail(bounds, "Y", c, s, col0, row0, user);
+    if (col < 0 || col >= sec->getLandscapeCols()) fail(bounds, "X", c, s, col0, row0, user);
+    const int ownerMapId = static_cast<int>(sec->getLandscapeValue(row, col, 1));
+    const int soil = static_cast<int>(sec->getLandscapeValue(row, col, 2));
+    agent* owner = searchAgent(ownerMapId, c, s);
+    if (owner == nullptr)
+        fail("Error: Agent[%d] in existing rental contracts list (Owner of cell [c %d, r %d ]) cannot be found in agent "
+             "list\nSectorCoord (col %d, row %d)\n",
+             ownerMapId, col0, row0, col, row);
+    agent* tenant = searchAgent(user, c, s);
+    if (tenant == nullptr)
+        fail("Error: Agent[%d] in existing rental contracts list (User of cell [c %d, r %d ]) cannot be found in agent "
+             "list\n",
+             user, col0, row0);
+    if (tenant->getAgentType() != 1 || tenant->getActive() == 0)
+        fail("Error3: Agent[%d], type[%d], status[%d] cannot rent-in parcel[%d][%d]\n", user, tenant->getAgentType(),
+             tenant->getActive(), row0, col0);
+    if (ownerMapId == user) {
+        setErrorMessage("Error3: Agent[%d] cannot rent parcel[%d][%d] to itself[%d]\nExisting rental contract will be "
+                        "ignored\n",
+                        ownerMapId, row0, col0, user);
+        logMessage();
+        return -1;
+    }
+    const PlotWaterRights none;
+    const PlotWaterRights& r = rights != nullptr ? *rights : none;
+    if (owner->getAgentType() == 0) {
+        if (auto* l = dynamic_cast<agentL*>(owner))
+            handOverPlot(l->getParcelList(), *l, row, col, years, -P, tenant->getAgentID(), c, r, nullptr, *this);
+    } else if (agentF* f = activeFarmHousehold(owner)) {
+        handOverPlot(f->getParcelList(), *f, row, col, years, -P, tenant->getAgentID(), c, r, f, *this);
+    }
+    return soil;
+}
+
+// ---- Rents of the period ---------------------------------------------------------------
+
+void b_liste::agentsArrangePaymentsOnLandMarkets() {
+    if (getFirstAgent() == nullptr) return;
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
+        std::printf("\n\n--------------------------------------------------------\n");
+        std::printf("\t  [P%2d] AGENTS ARRANGE PAYMENTS ON LAND MARKETS", globalTimeHandler.getCurrentModelPeriod());
+        std::printf("\n\n--------------------------------------------------------\n");
+    }
+    agentsPayRents();
+}
+
+void b_liste::agentsPayRents() {
+    for (agent* a = getFirstAgent(); a != nullptr; a = a->getNext()) {
+        agentF* f = activeFarmHousehold(a);
+        if (f == nullptr) continue;
+        double liquidity = f->getLiquidMeans();
+        double paid = 0.0;
+        p_liste& list = f->getParcelList();
+        // Contracts count down in chain order; a rent the household cannot
+        // pay ends the contract and leaves it without liquid means.
+        std::vector<tevraPlotCell*> rented;
+        for (tevraPlotCell* p = list.getFirstPlot(); p != nullptr; p = p->getNextPlot())
+            if (p->getPlotStatus() == 4) rented.push_back(p);
+        for (tevraPlotCell* p : rented) {
+            int years = p->getRentalYears() - 1;
+            if (years < 0)
+                fail("Error agent[%d][%d]: negative years of rental contract\n", f->getAgentID(), f->getCatchmentID());
+            if (years > 0) {
+                const double rent = p->getRent();
+                if (liquidity - rent < eps()) {
+                    years = 0;
+                    liquidity = 0.0;
+                } else {
+                    liquidity -= rent;
+                    paid += rent;
+                    payRentToOwner(p->getOwnerId(), p->getCatchmentIdx(), rent);
+                }
+            }
+            if (years == 0) {
+                returnPlotToOwner(*f, p);
+                if (trace())
+                    std::printf("Transferred parcel(%d %d) to owner[%d][%d]\n", p->getCol(), p->getRow(),
+                                p->getOwnerId(), p->getCatchmentIdx());
+            } else {
+                p->setRentalYears(years);
+            }
+        }
+        f->setLiquidMeans(liquidity);
+        if (paid >= eps()) f->addToRentsPaid(paid);
+    }
+}
+
+void b_liste::payRentToOwner(int ownerId, int ownerCatchment, double rent) {
+    b_liste* list = listOfCatchment(ownerCatchment);
+    if (list == nullptr) list = this;
+    agentF* owner = activeFarmHousehold(list->getAgentByID(ownerId));
+    if (owner == nullptr) return;  // the landowner keeps no accounts
+    owner->addToLiquidMeans(rent);
+    owner->addToWaterPayments(-rent);
+    owner->addToLandPayments(rent);
+}
+
+void b_liste::returnPlotToOwner(agentF& tenant, tevraPlotCell* plot) {
+    plot->setStatusFree();
+    plot->setRent(0.0);
+    plot->setRentalYears(0);
+    tenant.returnRentedAssetsOfPlots(plot);
+    tenant.giveBackRentedPlot(plot);
+    b_liste* list = listOfCatchment(plot->getCatchmentIdx());
+    if (list == nullptr) list = this;
+    agent* owner = list->getAgentByID(plot->getOwnerId());
+    if (owner == nullptr) fail("Error Agent[%d][%d]: Parcel not found for transfer to owner\n", tenant.getAgentID(),
+                               tenant.getCatchmentID());
+    if (owner->getAgentType() == 0) {
+        auto* l = dynamic_cast<agentL*>(owner);
+        l->getParcelList().decrementRentedOutPlots();
+        l->receivePlotAsNewUser(plot, nullptr);
+    } else if (auto* f = dynamic_cast<agentF*>(owner)) {
+        f->getParcelList().decrementRentedOutPlots();
+        f->returnPlotRentedIn(plot, nullptr, [list](int id) { return list->getAgentByID(id); });
+    }
+}
+
+// ---- The round of the catchment ---------------------------------------------------------
+
+namespace {
+// The landowner offers all its plots, each with its equal share of the
+// landowner's monthly water and a copy of its rights.
+void offerLandownerPlots(agent* a) {
+    auto* l = a != nullptr && a->getAgentType() == 0 ? dynamic_cast<agentL*>(a) : nullptr;
+    if (l == nullptr) fail("Error: 'b_liste' dynamic_cast to agentL failed\n");
+    const int months = irrigationMonths();
+    std::vector<double> w(static_cast<std::size_t>(months > 0 ? months : 0), 0.0);
+    const int plots = l->getParcelList().getNumberOfPlots();
+    if (withIrrigation() && plots > 0)
+        for (int m = 0; m < months; ++m) w[static_cast<std::size_t>(m)] = l->getNetInflow(m) / plots;
+    PlotWaterRights rights;
+    l->copyWaterRightsPerPlot(rights);
+    if (plots > 0) l->getParcelList().offerLandownerParcels(w, rights);
+}
+}  // namespace
+
+void b_liste::agentsEngageOnLandMarkets(int stage) {
+    agent* first = getFirstAgent();
+    if (first == nullptr) {
+        if (getTestFlag(TestFlag::WriteInputsBack)) {
+            setErrorMessage("Warning: Number of agent lists is inconsistent\nCheck basic input data and adjust "
+                            "'NUM_CATCHMENTS'\n");
+            logMessage();
+        }
+        return;
+    }
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
+        std::printf("\n\n--------------------------------------------------------\n");
+        std::printf("\t  [P%2d] AGENTS ENGAGE ON LAND MARKETS", globalTimeHandler.getCurrentModelPeriod());
+        std::printf("\n\n--------------------------------------------------------\n");
+    }
+    const int classes = (getCropgMdl() == 1 || getCropgMdl() == 3) ? getNumberNru() : getTypen();
+    const int months = irrigationMonths();
+    const int c = first->getCatchmentID();
+    int s = first->getSectorID();
+    AgentUserAssociation* assoc = associationOf(c, s);
+    if (assoc != nullptr) assoc->resetMarketStatistics();
+    if (first->getNext() == nullptr) {
+        setErrorMessage("Warning: 'Subcatchment'[%d] without farm agents\n", c);
+        logMessage();
+        return;
+    }
+    for (agent* a = first->getNext(); a != nullptr; a = a->getNext()) {
+        if (a->getSectorID() != s) {
+            if (assoc != nullptr) assoc->computeAverageShadowPrices();
+            s = a->getSectorID();
+            assoc = associationOf(c, s);
+            if (assoc != nullptr) assoc->resetMarketStatistics();
+            continue;
+        }
+        agentF* f = activeFarmHousehold(a);
+        if (f == nullptr || assoc == nullptr) continue;
+        f->computeLandShadowPrices(stage);
+        f->computeWaterShadowPrices(stage);
+        for (int i = 0; i < classes; ++i) assoc->addShadowPriceLand(i, f->getShadowPriceOfSoil(i));
+        for (int m = 0; m < months; ++m) {
+            assoc->addShadowPriceWater(m, f->getShadowPriceOfWater(m));
+            assoc->addExpectedWaterSupply(m, f->getExpectedWaterSupply(m));
+        }
+        assoc->addShadowPriceCountLand(1);
+        assoc->addShadowPriceCountWater(f->getNumberOfPlots());
+    }
+    if (assoc != nullptr) assoc->computeAverageShadowPrices();
+    if (trace() && assoc != nullptr) {
+        std::printf("\nSector[%d][%d]: average shadow prices\n", c, s);
+        for (int i = 0; i < getTypen(); ++i) std::printf("\nQ_B[%d]: %f", i, assoc->getAverageShadowPriceLand(i));
+        std::printf("\n");
+        if (withIrrigation()) {
+            for (int m = 0; m < months; ++m) std::printf("\nQ_W[%d]: %f", m, assoc->getAverageShadowPriceWater(m));
+            std::printf("\n");
+        }
+        std::printf("\nRental markup: %f\n", getMarkupRentOut());
+        std::printf("Rental markdown: %f\n", getMarkdownRentIn());
+    }
+    if (getRentalActivity() == 0) return;
+
+    s = first->getSectorID();
+    offerLandownerPlots(first);
+    for (agent* a = first->getNext(); a != nullptr; a = a->getNext()) {
+        if (a->getSectorID() != s) {
+            if (AgentUserAssociation* done = associationOf(c, s)) done->auctionLandAndWater(stage);
+            offerLandownerPlots(a);
+            s = a->getSectorID();
+            continue;
+        }
+        if (agentF* f = activeFarmHousehold(a)) f->makeRentalBids();
+    }
+    if (AgentUserAssociation* done = associationOf(c, s)) done->auctionLandAndWater(stage);
+}
