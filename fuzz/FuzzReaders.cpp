@@ -346,6 +346,104 @@ void cropSimilarity(const std::string&) {
     CropGrowthHandler(settings(), cropCalendar()).readInputFiles();
 }
 
+// The region file: basic data of two catchments without irrigation, or of one
+// with irrigation (and the static table of two inflows and the irrigation
+// method that the irrigated form reads besides), and the sector maps of two
+// catchments: one row of 100 cells whose sector key holds the GIS IDs 0 to 99.
+void writeRegionInputs(int irrigation) {
+    {
+        std::ofstream out(datFile("BData.dat"), std::ios::trunc);
+        out << (irrigation != 0 ? 1 : 2) << " 749 1 0 1 1 10 0.8 0 0\n0 0 0 0 0 0 0 0 0 0 0 " << irrigation
+            << "\n1.0 0.1 2 3 0\n10 65 18 1 0 0.5 0.1 1.0 0.0 0.0 1 1.0\n0\n0\n";
+    }
+    settings().readBasicData();
+    if (irrigation != 0) {
+        std::ofstream flows(datFile("NirtRiverFlows0.dat"), std::ios::trunc);
+        flows << "2 13\n";
+        for (int i = 0; i < 2; ++i) {
+            flows << i;
+            for (int m = 0; m < 12; ++m) flows << " " << 10 * (i + 1) + m;
+            flows << "\n";
+        }
+        {
+            std::ofstream methods(datFile("NirtIrrigationMethods0.dat"), std::ios::trunc);
+            methods << "1\nFlooding 0.1 0.5 0.2 0.1 0.1\n";
+        }
+        globalTimeHandler.setTestDefaults();
+    }
+    static const bool mapsWritten = [] {
+        const std::string gis = workDir() + "/input/gis/";
+        std::filesystem::create_directories(gis);
+        const std::string header = "ncols 100\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 100\nNODATA_value -1\n";
+        std::string ids;
+        std::string none;
+        std::string zeros;
+        for (int k = 0; k < 100; ++k) {
+            ids += std::to_string(k) + " ";
+            none += "-1 ";
+            zeros += "0 ";
+        }
+        for (int c = 0; c < 2; ++c) {
+            const std::string stem = gis + "CatchMap0" + std::to_string(c);
+            std::ofstream(stem + "Sector.txt") << header << ids << "\n";
+            for (const char* content : {"Farm", "Clu", "Netw", "Pop"})
+                std::ofstream(stem + content + ".txt") << header << none << "\n";
+            for (const char* content : {"Prop", "Soil"})
+                std::ofstream(stem + content + ".txt") << header << zeros << "\n";
+        }
+        return true;
+    }();
+    (void)mapsWritten;
+}
+void readRegion() {
+    GlobalPointers table;
+    region theRegion(table);
+    theRegion.initGlobalPointers();
+    theRegion.readRegionFile();
+}
+void regionFile(const std::string&) {
+    writeRegionInputs(0);
+    readRegion();
+}
+void regionFileIrrigated(const std::string&) {
+    writeRegionInputs(1);
+    readRegion();
+}
+// The list of sectors to leave out (-B, test flag 29), beside a fixed region
+// file of three sectors.
+void inactiveSectors(const std::string& f) {
+    writeRegionInputs(0);
+    {
+        std::ofstream out(datFile("Region.dat"), std::ios::trunc);
+        out << "3\na 1 0 0 4 1\nb 1 0 1 5 1\nc 1 0 0 7 1\n";
+    }
+    settings().setInactiveSectorsFile(f);
+    settings().setTestFlag(TestFlag::DeactivateSectors);
+    readRegion();
+}
+// A sector's blocks of the water-rights files: the registry of actual rights
+// of three farmsteads and three inflows, and the lottery block of four values
+// per inflow.
+void waterRightsRegistry(const std::string& f) {
+    settings().setNumInflows(3);
+    AgentUserAssociation association(-1, 2, 5);
+    association.setNumRegistryEntries(3);
+    association.createWaterRightsRegistry();
+    const FileHandle in(std::fopen(f.c_str(), "r"));
+    int catchment = 0;
+    int sectorIndex = 0;
+    association.readWaterRightsRegistry(in.get(), catchment, sectorIndex);
+}
+void waterRightsLottery(const std::string& f) {
+    settings().setNumInflows(3);
+    AgentUserAssociation association(-1, 2, 5);
+    association.setNumRegistryEntries(2);
+    association.createWaterRightsRegistry();
+    association.setNumLotteryValues(4);
+    const FileHandle in(std::fopen(f.c_str(), "r"));
+    association.readLotteryDataFromStream(in.get());
+}
+
 // --- the registry: one entry per reader --------------------------------------
 
 struct Target {
@@ -411,6 +509,11 @@ const Target kTargets[] = {
     {"crop_external", cropExternal, nullptr},
     {"crop_yields", cropYields, nullptr},
     {"crop_similarity", cropSimilarity, "CropSimilarity.dat"},
+    {"region_file", regionFile, "Region.dat"},
+    {"region_file_irrigated", regionFileIrrigated, "Region.dat"},
+    {"inactive_sectors", inactiveSectors, nullptr},
+    {"water_rights_registry", waterRightsRegistry, nullptr},
+    {"water_rights_lottery", waterRightsLottery, nullptr},
 };
 
 const Target* chosen = nullptr;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "base/ErrorChannel.h"
@@ -217,7 +218,14 @@ std::vector<int> readSectorsToDeactivate() {
     }
     if (getTestFlag(TestFlag::WriteInputsBack))
         list.writeToFile(formatText("%s/out/test/%s_SectorsToDeactivate.tst", getOUTDIR(), getSimulationName()));
-    for (int i = 0; i < count; ++i) ids.push_back(static_cast<int>(list.getValue(i, 0)));
+    for (int i = 0; i < count; ++i) {
+        const double id = list.getValue(i, 0);
+        // A GIS ID is an int: a value beyond that range (or not a number) names no sector.
+        if (!(id >= std::numeric_limits<int>::min() && id <= std::numeric_limits<int>::max())) {
+            fail("Error in <readRegionDatFileAndInitSectors>\nGIS ID %g of %s is out of range\n", id, name.c_str());
+        }
+        ids.push_back(static_cast<int>(id));
+    }
     return ids;
 }
 }  // namespace

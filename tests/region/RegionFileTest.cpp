@@ -232,6 +232,11 @@ TEST_F(RegionFileTest, UnreadableDeactivationFileStopsTheRun) {
     EXPECT_EQ(fatalOf(catchments(1), "1\na 1 0 0 4 1\n"),
               "Error in <readRegionDatFileAndInitSectors>\nFailed when reading the 2 GIS IDs of " +
                   (dir / "off.txt").string() + "\n");
+    // A GIS ID beyond the range of an int is refused, not converted.
+    writeFile(dir / "off.txt", "2\n4\n04444444444\n");
+    EXPECT_EQ(fatalOf(catchments(1), "1\na 1 0 0 4 1\n"),
+              "Error in <readRegionDatFileAndInitSectors>\nGIS ID 4.44444e+09 of " + (dir / "off.txt").string() +
+                  " is out of range\n");
 }
 
 TEST_F(RegionFileTest, SubsectorLineWarnsAndWaitsForAKey) {
