@@ -13,8 +13,8 @@ SettingsHandler* theSettings = nullptr;
 // ---------------------------------------------------------------------------
 // Solver-mode record
 
-bool OslModeSettings::openSolvingLog(const std::string& simulationName) {
-    const std::string path = simulationName + "solving.log";
+bool OslModeSettings::openSolvingLog(const std::string& prefix) {
+    const std::string path = prefix + "solving.log";
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (f == nullptr) {
         std::printf("Error when trying to create %s\n", path.c_str());

@@ -46,9 +46,10 @@ struct OslModeSettings {
     int mode3OnFail = 0;               // M4_MODE3_ONFAIL
     int intPresolveAddRows = 0;        // M4_I_PRE_ADDROWS
 
-    // Opens "<simulationName>solving.log" in the working directory and writes
+    // Opens "<prefix>solving.log" (the prefix holds the output directory and
+    // the simulation name) and writes
     // its header; false (and logging off) when it cannot be created.
-    bool openSolvingLog(const std::string& simulationName);
+    bool openSolvingLog(const std::string& prefix);
     bool isLogging() const { return logging; }
     void flushLog();
     void startClock();

@@ -246,7 +246,12 @@ void SettingsHandler::readBasicData() {
             m.acceptRelDiff = in.readDouble("M4_I_ACCEPT_RELDIFF");
             m.continueOnFail = in.readInt("M4_CONT_ONFAIL");
             m.mode3OnFail = in.readInt("M4_MODE3_ONFAIL");
-            if (in.readInt("M4_LOG") == 1) m.openSolvingLog(dirNames.simulationName);
+            // The solving log goes under the output directory, not into the
+            // working directory, so that runs side by side keep their own.
+            if (in.readInt("M4_LOG") == 1)
+                m.openSolvingLog(dirNames.outputDirectory.empty()
+                                     ? dirNames.simulationName
+                                     : dirNames.outputDirectory + "/" + dirNames.simulationName);
             if (getTestFlag(TestFlag::TraceInputReading)) {
                 std::printf("Settings for mode 4:\n");
                 m.print();

@@ -128,7 +128,7 @@ TEST_F(BasicDataTest, SpecialModelSwitchDecidesTheOptionalValues) {
 
 TEST_F(BasicDataTest, AllOptionalBlocksAreReadIntoTheSettings) {
     const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir);  // the solving log lies in the working directory
+    std::filesystem::current_path(dir);  // the solving log lies in the output directory, here the working one
     s().setAgentListsEnabled(1);
     read("full");
     EXPECT_EQ(getNumVarsRead(), 40 + 13 + 4 + 1 + 4 + 21);
