@@ -1,6 +1,7 @@
 #include "households/ls_list.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "base/ErrorChannel.h"
 #include "base/RunNames.h"
@@ -462,9 +463,7 @@ namespace {
 
 }  // namespace
 
-void ls_list::makeActLivestockCoefficients(int C, int W, int lsID, MatrixDouble& products, MatrixDouble& internal,
-                                           MatrixDouble& cash, MatrixDouble& land, MatrixDouble& labour,
-                                           MatrixDouble& weight) {
+void ls_list::averageCoefficientsOverHerd(int lsID, std::span<const CoefficientBlock> blocks) {
     MatrixDouble byAge;
     countUnitsByAge(lsID, byAge);
     if (byAge.rows() == 0) {
@@ -476,87 +475,61 @@ void ls_list::makeActLivestockCoefficients(int C, int W, int lsID, MatrixDouble&
         fail("Error: Inconsistent number of livestock[%d] in household[%d][%d]\n", lsID, householdId,
                         catchmentIndex);
     }
-    using Fill = int (lsfarm::*)(MatrixDouble&, int, int) const;
-    struct Block {
-        MatrixDouble* result;
-        int rows;
-        Fill fill;
-        const char* name;
-        MatrixDouble work;
-    };
-    Block blocks[] = {
-        {&products, types.getNumLsProds(), &lsfarm::fillActPrds, "ActPrds", {}},
-        {&internal, types.getNumLsInPrd(), &lsfarm::fillActInts, "ActInts", {}},
-        {&cash, C, &lsfarm::fillActCashDmd, "CashDmd", {}},
-        {&land, types.getNumSoilTypes(), &lsfarm::fillActLandDmd, "LandDmd", {}},
-        {&labour, W, &lsfarm::fillActLaborDmd, "LaborDmd", {}},
-        {&weight, 1, &lsfarm::fillActLiveWeight, "LiveWeight", {}},
-    };
-    for (Block& b : blocks)
-        if (b.rows > 0) b.work.resizeAndFill(b.rows, 1, 0.0);
+    std::vector<MatrixDouble> work(blocks.size());
+    for (std::size_t k = 0; k < blocks.size(); ++k)
+        if (blocks[k].rows > 0) work[k].resizeAndFill(blocks[k].rows, 1, 0.0);
     for (int r = 0; r < byAge.rows(); ++r) {
         const int age = static_cast<int>(byAge.getValue(r, 0));
         const int n = static_cast<int>(byAge.getValue(r, 1));
-        for (Block& b : blocks) {
+        for (std::size_t k = 0; k < blocks.size(); ++k) {
+            const CoefficientBlock& b = blocks[k];
             if (b.rows <= 0) continue;
-            if ((types.*b.fill)(b.work, lsID, age) == 1) cannotRetrieve(householdId, catchmentIndex, b.name, lsID);
-            if (n > 1) b.work.multiplyScalar(n);
-            *b.result += b.work;
-            b.work.fill(0.0);
+            if (b.fill(work[k], age) == 1) cannotRetrieve(householdId, catchmentIndex, b.name, lsID);
+            if (n > 1) work[k].multiplyScalar(n);
+            *b.result += work[k];
+            work[k].fill(0.0);
         }
     }
     if (N > 1)
-        for (Block& b : blocks)
+        for (const CoefficientBlock& b : blocks)
             if (b.rows > 0) b.result->multiplyScalar(1.0 / N);
+}
+
+void ls_list::makeActLivestockCoefficients(int C, int W, int lsID, MatrixDouble& products, MatrixDouble& internal,
+                                           MatrixDouble& cash, MatrixDouble& land, MatrixDouble& labour,
+                                           MatrixDouble& weight) {
+    using Fill = int (lsfarm::*)(MatrixDouble&, int, int) const;
+    const auto actual = [this, lsID](Fill fill) {
+        return [this, lsID, fill](MatrixDouble& m, int age) { return (types.*fill)(m, lsID, age); };
+    };
+    const CoefficientBlock blocks[] = {
+        {&products, types.getNumLsProds(), actual(&lsfarm::fillActPrds), "ActPrds"},
+        {&internal, types.getNumLsInPrd(), actual(&lsfarm::fillActInts), "ActInts"},
+        {&cash, C, actual(&lsfarm::fillActCashDmd), "CashDmd"},
+        {&land, types.getNumSoilTypes(), actual(&lsfarm::fillActLandDmd), "LandDmd"},
+        {&labour, W, actual(&lsfarm::fillActLaborDmd), "LaborDmd"},
+        {&weight, 1, actual(&lsfarm::fillActLiveWeight), "LiveWeight"},
+    };
+    averageCoefficientsOverHerd(lsID, blocks);
 }
 
 void ls_list::makeExpLivestockCoefficients(int C, int W, int lsID, double r, MatrixDouble& offspring,
                                            MatrixDouble& products, MatrixDouble& internal, MatrixDouble& cash,
                                            MatrixDouble& land, MatrixDouble& labour, MatrixDouble& weight) {
-    MatrixDouble byAge;
-    countUnitsByAge(lsID, byAge);
-    if (byAge.rows() == 0) {
-        fail("Error: No livestck[%d] found in herd of household[%d][%d]\n", lsID, householdId,
-                        catchmentIndex);
-    }
-    const int N = static_cast<int>(byAge.getColSum(1));
-    if (getTestFlag(kLivestockTrace) && N != countUnitsOfType(lsID)) {
-        fail("Error: Inconsistent number of livestock[%d] in household[%d][%d]\n", lsID, householdId,
-                        catchmentIndex);
-    }
     using Fill = int (lsfarm::*)(MatrixDouble&, int, int, double) const;
-    struct Block {
-        MatrixDouble* result;
-        int rows;
-        Fill fill;
-        const char* name;
-        MatrixDouble work;
+    const auto expected = [this, lsID, r](Fill fill) {
+        return [this, lsID, r, fill](MatrixDouble& m, int age) { return (types.*fill)(m, lsID, age, r); };
     };
-    Block blocks[] = {
-        {&offspring, 1, &lsfarm::fillExpOffs, "ExpOffs", {}},
-        {&products, types.getNumLsProds(), &lsfarm::fillExpPrds, "ExpPrds", {}},
-        {&internal, types.getNumLsInPrd(), &lsfarm::fillExpInts, "ExpInts", {}},
-        {&cash, C, &lsfarm::fillExpCashDmd, "CashDmd", {}},
-        {&land, types.getNumSoilTypes(), &lsfarm::fillExpLandDmd, "LandDmd", {}},
-        {&labour, W, &lsfarm::fillExpLaborDmd, "LaborDmd", {}},
-        {&weight, 1, &lsfarm::fillExpLiveWeight, "LiveWeight", {}},
+    const CoefficientBlock blocks[] = {
+        {&offspring, 1, expected(&lsfarm::fillExpOffs), "ExpOffs"},
+        {&products, types.getNumLsProds(), expected(&lsfarm::fillExpPrds), "ExpPrds"},
+        {&internal, types.getNumLsInPrd(), expected(&lsfarm::fillExpInts), "ExpInts"},
+        {&cash, C, expected(&lsfarm::fillExpCashDmd), "CashDmd"},
+        {&land, types.getNumSoilTypes(), expected(&lsfarm::fillExpLandDmd), "LandDmd"},
+        {&labour, W, expected(&lsfarm::fillExpLaborDmd), "LaborDmd"},
+        {&weight, 1, expected(&lsfarm::fillExpLiveWeight), "LiveWeight"},
     };
-    for (Block& b : blocks)
-        if (b.rows > 0) b.work.resizeAndFill(b.rows, 1, 0.0);
-    for (int row = 0; row < byAge.rows(); ++row) {
-        const int age = static_cast<int>(byAge.getValue(row, 0));
-        const int n = static_cast<int>(byAge.getValue(row, 1));
-        for (Block& b : blocks) {
-            if (b.rows <= 0) continue;
-            if ((types.*b.fill)(b.work, lsID, age, r) == 1) cannotRetrieve(householdId, catchmentIndex, b.name, lsID);
-            if (n > 1) b.work.multiplyScalar(n);
-            *b.result += b.work;
-            b.work.fill(0.0);
-        }
-    }
-    if (N > 1)
-        for (Block& b : blocks)
-            if (b.rows > 0) b.result->multiplyScalar(1.0 / N);
+    averageCoefficientsOverHerd(lsID, blocks);
 }
 
 int ls_list::getCoefficientsOfPurchasedLivestock(int lsID, double r, MatrixDouble& products, MatrixDouble& internal,

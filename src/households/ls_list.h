@@ -5,6 +5,7 @@
 // units the MILP sells, adds offspring, ages the units once a year and culls
 // those that reach the end of their lifespan.
 #pragma once
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -81,6 +82,17 @@ public:
     void readImage(int farmsteadID);
 
 private:
+    // One table of average coefficients: where it adds up, its rows, how one
+    // age class fills it (1: nothing to retrieve) and its name in messages.
+    struct CoefficientBlock {
+        MatrixDouble* result;
+        int rows;
+        std::function<int(MatrixDouble&, int age)> fill;
+        const char* name;
+    };
+    // Adds each block's coefficients over the units of the type by age and
+    // divides by the number of units.
+    void averageCoefficientsOverHerd(int lsID, std::span<const CoefficientBlock> blocks);
     int updateSales(std::vector<livestockSale>& sales, std::span<const double> solution, bool atStart);
     void linkBefore(livestck* unit, livestck* before);
     bool hasType(const livestck* unit, int lsID) const { return unit != nullptr && unit->getType() == lsID; }

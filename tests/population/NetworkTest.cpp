@@ -74,7 +74,7 @@ TEST_F(NetworkTest, CatalogueIsReadWithWholeNamesAndDefaults) {
 
 TEST_F(NetworkTest, SpecialModelFiveReadsDisinvestmentFields) {
     s_liste net(1, networkSetup(5));
-    net.readInputFromFile(fixture("network_special_model5.dat"));
+    net.readInputFromFile(fixture("network_disinvestment_fields.dat"));
     const investmentObject& o = net.getInvestmentObjects().at(0);
     EXPECT_EQ(o.availableUntil, 2030);
     EXPECT_DOUBLE_EQ(o.avgInflationRatePast, 0.02);
