@@ -25,6 +25,8 @@ lsfarm::lsfarm(std::function<int()> cashSpanCount, std::function<int()> laborSpa
 void lsfarm::releaseData() {
     lstckMilp.clear();
     lstckData.clear();
+    anchorByID.clear();
+    typeByID.clear();
 }
 
 void lsfarm::checkRead(int result, const char* label) const {
@@ -76,7 +78,13 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
     }
     numTypes = count;
     lstckData.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) readType(in, lstckData[static_cast<std::size_t>(i)], i);
+    anchorByID.clear();
+    for (std::size_t i = 0; i < lstckMilp.size(); ++i) anchorByID.emplace(lstckMilp[i].lsID, i);
+    typeByID.clear();
+    for (int i = 0; i < count; ++i) {
+        readType(in, lstckData[static_cast<std::size_t>(i)], i);
+        typeByID.emplace(lstckData[static_cast<std::size_t>(i)].lsID, static_cast<std::size_t>(i));
+    }
     file.reset();
     if (getTestFlag(kEcho)) {
         const std::string echo = echoFileName();
@@ -208,15 +216,13 @@ void lsfarm::writeToFile(const std::string& fileName) const {
 // --- lookups -------------------------------------------------------------------
 
 const livestockType* lsfarm::findType(int lsID) const {
-    for (const livestockType& type : lstckData)
-        if (type.lsID == lsID) return &type;
-    return nullptr;
+    const auto it = typeByID.find(lsID);
+    return it != typeByID.end() ? &lstckData[it->second] : nullptr;
 }
 
 const livestockTypeAnchor* lsfarm::findAnchor(int lsID) const {
-    for (const livestockTypeAnchor& anchor : lstckMilp)
-        if (anchor.lsID == lsID) return &anchor;
-    return nullptr;
+    const auto it = anchorByID.find(lsID);
+    return it != anchorByID.end() ? &lstckMilp[it->second] : nullptr;
 }
 
 int lsfarm::getRow0(int lsID) const {

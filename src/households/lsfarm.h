@@ -9,6 +9,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/SettingsHandler.h"
@@ -159,6 +160,10 @@ private:
     int numTypes = 0;
     std::vector<livestockTypeAnchor> lstckMilp;
     std::vector<livestockType> lstckData;
+    // Position of each livestock ID in the two tables (the first one read
+    // wins), so lookups by ID do not walk them.
+    std::unordered_map<int, std::size_t> anchorByID;
+    std::unordered_map<int, std::size_t> typeByID;
     int lsProds = 0;
     int lsInPrd = 0;
 };
