@@ -276,6 +276,34 @@ double CropGrowthHandler::estimateActualYield(int activity, int level, const Mat
     return scaledEstimate(averageExpected, averageActual, expected.getValue(activity));
 }
 
+namespace {
+// Every crop without actual yield (-1 in the snapshot) gets the first
+// estimate the similarity levels give, else its expected yield (reported
+// under the yield test flags).
+template <class Estimate>
+void fillMissingYields(const SettingsHandler& settings, int levels, int agentId, const MatrixDouble& expected,
+                       const MatrixDouble& snapshot, MatrixDouble& actual, Estimate estimateAtLevel) {
+    const bool report = settings.getTestFlag(TestFlag::YieldsAroundEstimation) ||
+                        settings.getTestFlag(TestFlag::ExpectedAndActualYields);
+    for (int i = 0; i < actual.length(); ++i) {
+        if (snapshot.getValue(i) != -1.0) continue;
+        double estimate = -1.0;
+        for (int l = 0; l < levels && estimate == -1.0; ++l) estimate = estimateAtLevel(i, l);
+        if (estimate == -1.0) {
+            if (report) {
+                setErrorMessage(
+                    "Info from <CropGrowthHandler::estimateYieldsForMissingCrops>\nCould not estimate crop yield[%d] "
+                    "for agent[%d]\nWill use expected yield instead\n",
+                    i, agentId);
+                logMessage();
+            }
+            estimate = expected.getValue(i);
+        }
+        actual.setVectorValue(i, estimate);
+    }
+}
+}  // namespace
+
 void CropGrowthHandler::estimateYieldsForMissingCrops(int agentId, const MatrixDouble& expected,
                                                       MatrixDouble& actual) const {
     if (levelsOfSimilarity <= 0) return;
@@ -290,24 +318,9 @@ void CropGrowthHandler::estimateYieldsForMissingCrops(int agentId, const MatrixD
         expectedAverages[static_cast<std::size_t>(l)].resizeAndFill(clusters, 1, -2.0);
         actualAverages[static_cast<std::size_t>(l)].resizeAndFill(clusters, 1, -2.0);
     }
-    const bool report = settings.getTestFlag(TestFlag::YieldsAroundEstimation) || settings.getTestFlag(TestFlag::ExpectedAndActualYields);
-    for (int i = 0; i < n; ++i) {
-        if (snapshot.getValue(i) != -1.0) continue;
-        double estimate = -1.0;
-        for (int l = 0; l < levelsOfSimilarity && estimate == -1.0; ++l)
-            estimate = estimateActualYieldFromAverages(i, l, expectedAverages, actualAverages, expected, snapshot);
-        if (estimate == -1.0) {
-            if (report) {
-                setErrorMessage(
-                    "Info from <CropGrowthHandler::estimateYieldsForMissingCrops>\nCould not estimate crop yield[%d] "
-                    "for agent[%d]\nWill use expected yield instead\n",
-                    i, agentId);
-                logMessage();
-            }
-            estimate = expected.getValue(i);
-        }
-        actual.setVectorValue(i, estimate);
-    }
+    fillMissingYields(settings, levelsOfSimilarity, agentId, expected, snapshot, actual, [&](int i, int l) {
+        return estimateActualYieldFromAverages(i, l, expectedAverages, actualAverages, expected, snapshot);
+    });
 }
 
 void CropGrowthHandler::estimateYieldsForMissingCropsUncached(int agentId, const MatrixDouble& expected,
@@ -316,24 +329,8 @@ void CropGrowthHandler::estimateYieldsForMissingCropsUncached(int agentId, const
     const int n = actual.length();
     if (n == 0) return;
     const MatrixDouble snapshot(actual);
-    const bool report = settings.getTestFlag(TestFlag::YieldsAroundEstimation) || settings.getTestFlag(TestFlag::ExpectedAndActualYields);
-    for (int i = 0; i < n; ++i) {
-        if (snapshot.getValue(i) != -1.0) continue;
-        double estimate = -1.0;
-        for (int l = 0; l < levelsOfSimilarity && estimate == -1.0; ++l)
-            estimate = estimateActualYield(i, l, expected, snapshot);
-        if (estimate == -1.0) {
-            if (report) {
-                setErrorMessage(
-                    "Info from <CropGrowthHandler::estimateYieldsForMissingCrops>\nCould not estimate crop yield[%d] "
-                    "for agent[%d]\nWill use expected yield instead\n",
-                    i, agentId);
-                logMessage();
-            }
-            estimate = expected.getValue(i);
-        }
-        actual.setVectorValue(i, estimate);
-    }
+    fillMissingYields(settings, levelsOfSimilarity, agentId, expected, snapshot, actual,
+                      [&](int i, int l) { return estimateActualYield(i, l, expected, snapshot); });
 }
 
 void CropGrowthHandler::printTree(const tree<std::string>& t, const pre_order_iterator& from,
