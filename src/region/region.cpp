@@ -462,9 +462,12 @@ void region::applySectorBlocks(const std::string& fileName, int c, bool projects
             if (getTestFlag(TestFlag::WriteInputsBack))
                 std::printf(" Test1  --> :  Reading infrastructure projects from file: %s\n", fileName.c_str());
             const int count = table.getSector(c, k)->getNumberOfAgents() + (getLandmMdl() == 1 ? 1 : 0);
+            b_liste* agents = static_cast<std::size_t>(c) < table.betriebe.size()
+                                  ? table.betriebe[static_cast<std::size_t>(c)].get()
+                                  : nullptr;
             association->assignInfrastructureProjectsPerActualData(
                 file.get(), catchmentID, sectorID, getNumInfrastructureProjects(),
-                projectParticipantsOfSector(*table.betriebe[static_cast<std::size_t>(c)], k, count));
+                agents != nullptr ? projectParticipantsOfSector(*agents, k, count) : std::vector<ProjectParticipant>{});
         } else {
             if (getTestFlag(TestFlag::WriteInputsBack))
                 std::printf(" Test1  --> :  Reading existing rental contracts from file: %s\n", fileName.c_str());
