@@ -89,8 +89,12 @@ public:
         return a != nullptr ? a->getAverageShadowPriceWater(month) : 0.0;
     }
 
+    void transferPaymentToAgent(int AgentID, int catchmentIdx, double amount, int kind) override {
+        if (AgentUserAssociation* a = association()) a->transferPaymentToAgent(AgentID, catchmentIdx, kind, amount);
+    }
+
 private:
-    const AgentUserAssociation* association() const {
+    AgentUserAssociation* association() const {
         return globalPointers.getUserAssociation(owner.getCatchmentID(), owner.getSectorNumber());
     }
     sector& owner;
