@@ -188,7 +188,8 @@ void AgentUserAssociation::writeTransaction(const tevraPlotCell& plot, int forme
                  plot.getGlobalCol(), plot.getGlobalRow(), plot.getPlotStatus(), plot.getSoilType(),
                  farmsteadOf(formerOwner, c), plot.getAgentMapId(),
                  farmsteadOf(formerUser == -1 ? formerOwner : formerUser, c), plot.getUserMapId(), type, payment,
-                 plot.getDistance(), formerYears, plot.getRentalYears(), farmsteadOf(plot.getUser(), c));
+                 plot.getDistance(), formerYears, plot.getRentalYears(),
+                 farmsteadOf(plot.getUser() == -1 ? plot.getOwnerId() : plot.getUser(), c));
 }
 
 // ---- Statistics ------------------------------------------------------------------------
