@@ -186,9 +186,6 @@ public:
     int readExistingRentalContract(int user, int catchment, int sectorIndex, int row0, int col0, double rent,
                                    int years, const PlotWaterRights* rights);
     void agentsPayRents();
-    // A rent paid to a farm-household owner; a plot back to its owner.
-    void payRentToOwner(int ownerId, int ownerCatchment, double rent);
-    void returnPlotToOwner(agentF& tenant, tevraPlotCell* plot);
     void agentsEngageOnParcelGroupMarkets(int mode);
     void agentsHarvestCropsAndLivestock();
     void agentsMakeMarketingPlans();

@@ -89,8 +89,33 @@ public:
         return a != nullptr ? a->getAverageShadowPriceWater(month) : 0.0;
     }
 
+    // Plots given up and their purchase prices.
+    double getLandPurchasePrice(int soilType, double rate) override {
+        const AgentUserAssociation* a = association();
+        return a != nullptr ? a->computeLandPurchasePrice(soilType, {}, rate) : 0.0;
+    }
+    double priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights& rights, agent* formerUser,
+                                   double rate) override {
+        AgentUserAssociation* a = association();
+        if (a == nullptr) missingAssociation();
+        return a->priceOfPlotForLandowner(plot, rights.empty() ? nullptr : &rights,
+                                          formerUser != nullptr ? formerUser->getAgentID() : -1, rate);
+    }
+    double priceOfPlotForOtherFarms(tevraPlotCell* plot, const PlotWaterRights& rights, double rate) override {
+        AgentUserAssociation* a = association();
+        if (a == nullptr) missingAssociation();
+        return a->priceOfPlotForOtherFarms(plot, rights.empty() ? nullptr : &rights, rate);
+    }
+    void transferPaymentToAgent(int AgentID, int catchmentIdx, double amount, int kind) override {
+        if (AgentUserAssociation* a = association()) a->transferPaymentToAgent(AgentID, catchmentIdx, kind, amount);
+    }
+
 private:
-    const AgentUserAssociation* association() const {
+    [[noreturn]] void missingAssociation() const {
+        fail("Error: sector[%d][%d] has no user association to take over plots\n", owner.getCatchmentID(),
+             owner.getSectorNumber());
+    }
+    AgentUserAssociation* association() const {
         return globalPointers.getUserAssociation(owner.getCatchmentID(), owner.getSectorNumber());
     }
     sector& owner;
