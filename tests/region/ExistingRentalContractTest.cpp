@@ -12,6 +12,7 @@
 #include "RegionTestSupport.h"
 #include "agents/farm/agentF.h"
 #include "landscape/tevraPlotCell.h"
+#include "markets/AgentUserAssociation.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
@@ -74,13 +75,23 @@ protected:
         if (sectorsSized) globalPointers.sectors.resize(1);
         if (globalPointers.sectors[0].empty()) globalPointers.sectors[0].resize(1);
         globalPointers.sectors[0][0] = std::move(sec);
+        // The sector's user association hands the plot to the tenant.
+        associationsSized = globalPointers.userAssociations.empty();
+        if (associationsSized) globalPointers.userAssociations.resize(1);
+        if (globalPointers.userAssociations[0].empty()) globalPointers.userAssociations[0].resize(1);
+        globalPointers.userAssociations[0][0] = std::make_unique<AgentUserAssociation>(-1, 0, 0);
+        globalPointers.userAssociations[0][0]->setAgentLists(
+            [this](int c) -> RentalMarketAgents* { return c == 0 ? list.get() : nullptr; });
     }
     void TearDown() override {
         list.reset();
         globalPointers.sectors[0][0].reset();
         if (sectorsSized) globalPointers.sectors.clear();
+        globalPointers.userAssociations[0][0].reset();
+        if (associationsSized) globalPointers.userAssociations.clear();
     }
     bool sectorsSized = false;
+    bool associationsSized = false;
     b_liste::NetworkLists networks;
     b_liste::PopulationLists populations;
     std::unique_ptr<b_liste> list;
