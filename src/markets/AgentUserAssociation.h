@@ -143,6 +143,19 @@ public:
     // 3 without rental activity, else 0.
     virtual double getExpectedRent(int soilType) const;
 
+    // ---- Parcel-group rents (land-market mode 4) ---------------------------------
+    // Every parcel-group contract since the start of the run, existing ones
+    // included, adds its plots and its rent to the sums of their soil types;
+    // the average rent (the land vector above) is then the rent paid per
+    // hectare rented. A soil type outside 0 .. TYPEN-1 adds nothing.
+    void addRentedArea(int soilType, double plots);
+    void addRentPaid(int soilType, double amount);
+    // Average rent := rent paid / (PLOTSIZE x rented plots) for every soil
+    // type with rented plots; the others keep their value.
+    void computeAverageRentsFromParcelGroups();
+    double getRentedArea(int soilType) const { return valueAt(rentedPlots, soilType); }
+    double getRentPaid(int soilType) const { return valueAt(rentPaid, soilType); }
+
     // ---- Plot rental market (land-market modes 2 and 3) ---------------------------
     // The market owns the record from then on.
     virtual void addRentOutOffer(std::unique_ptr<gebot> offer);
