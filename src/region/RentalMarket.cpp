@@ -446,6 +446,10 @@ void b_liste::agentsPayRents() {
     for (agent* a = getFirstAgent(); a != nullptr; a = a->getNext()) {
         agentF* f = activeFarmHousehold(a);
         if (f == nullptr) continue;
+        if (getLandmMdl() == 4) {
+            payParcelGroupRents(*f);
+            continue;
+        }
         double liquidity = f->getLiquidMeans();
         double paid = 0.0;
         p_liste& list = f->getParcelList();

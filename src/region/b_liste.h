@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "markets/ParcelGroupAgents.h"
 #include "markets/RentalMarketAgents.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"
@@ -40,7 +41,7 @@ struct SectorFacts {
     const MatrixDouble* irrigationWaterDemands = nullptr;
 };
 
-class b_liste : public NetworkHouseholds, public RentalMarketAgents {
+class b_liste : public NetworkHouseholds, public RentalMarketAgents, public ParcelGroupAgents {
 public:
     using SectorFactsLookup = std::function<SectorFacts(int catchment, int sector)>;
 
@@ -189,7 +190,22 @@ public:
     // A rent paid to a farm-household owner; a plot back to its owner.
     void payRentToOwner(int ownerId, int ownerCatchment, double rent);
     void returnPlotToOwner(agentF& tenant, tevraPlotCell* plot);
-    void agentsEngageOnParcelGroupMarkets(int mode);
+    // ---- Parcel-group market (ParcelGroupMarketRound.cpp) ----
+    // Each sector's landowner offers its groups, the farm households clear
+    // their baselines and the sector's association auctions the groups and
+    // recomputes its average rents.
+    void agentsEngageOnParcelGroupMarkets(int stage);
+    bool transferParcelGroupRentedOut(int ownerId, int userId, parcelGroup& group, double rent) override;
+    ParcelGroupBid bidForParcelGroup(int mapId, int catchment, int sector, int ownerId, parcelGroup& group,
+                                     int stage) override;
+    void checkOwnerOfOffer(int ownerId) override;
+    // The rents of a household's rented-in groups paid, expired or unpaid
+    // groups handed back.
+    void payParcelGroupRents(agentF& household);
+    // A rented plot back to its owner in the catchment (the sector's
+    // landowner when the owner has left); the plot's distance to the owner's
+    // farmstead, 0 for the landowner.
+    double returnParcelToOwner(int ownerId, int ownerCatchment, tevraPlotCell* plot, const PlotWaterRights& rights);
     void agentsHarvestCropsAndLivestock();
     void agentsMakeMarketingPlans();
     void agentsMakeConsumptionPlans();

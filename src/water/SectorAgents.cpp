@@ -89,8 +89,24 @@ public:
         return a != nullptr ? a->getAverageShadowPriceWater(month) : 0.0;
     }
 
+    // The sector's parcel-group market and its rent sums.
+    void addParcelGroupOffer(parcelGroup* group, int ownerId, double reservePrice) override {
+        if (AgentUserAssociation* a = association()) a->addParcelGroupOffer(group, ownerId, reservePrice);
+    }
+    void addRentPaid(int soilType, double amount) override {
+        if (AgentUserAssociation* a = association()) a->addRentPaid(soilType, amount);
+    }
+    void addRentedArea(int soilType, double plots) override {
+        if (AgentUserAssociation* a = association()) a->addRentedArea(soilType, plots);
+    }
+    double transferParcelToOwner(int ownerId, int ownerCatchment, tevraPlotCell* plot,
+                                 const PlotWaterRights& rights) override {
+        return agents.returnParcelToOwner(ownerId, ownerCatchment, plot, rights);
+    }
+    int getLandownerId() override { return agents.getAgentLOfSector(owner.getSectorNumber())->getAgentID(); }
+
 private:
-    const AgentUserAssociation* association() const {
+    AgentUserAssociation* association() const {
         return globalPointers.getUserAssociation(owner.getCatchmentID(), owner.getSectorNumber());
     }
     sector& owner;

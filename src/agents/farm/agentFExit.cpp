@@ -280,8 +280,7 @@ double agentF::abandonAllAssets(const PlotWaterRights* rights) {
             dropPlot(soil, rights);
         }
     } else {
-        fail("Error: agent[%d][%d]: releasing parcel groups (LANDM_MDL 4) is not available in this build\n",
-             getAgentID(), getCatchmentID());
+        total = parcelList.releaseAllParcelGroups(rate);
     }
     if (parcelList.getNumberOfPlots() > 0) {
         std::printf("\nAgent[%d] with %d parcels\n... (after attempting to abandon all assets)\n", FarmsteadID,

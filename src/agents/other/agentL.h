@@ -109,6 +109,14 @@ public:
     // ---- Parcel groups ------------------------------------------------------------
     void unregisterParcelGroup(parcelGroup* group) override { parcelList.unregisterParcelGroup(group); }
     void registerParcelGroup(parcelGroup* group) override { parcelList.registerParcelGroup(group); }
+    // Offers every parcel group it holds to the sector's parcel-group
+    // market, at reserve prices from the sector's average rents.
+    void updateParcelGroupValues() { parcelList.offerParcelGroups(); }
+    // A plot of a group rented out: it leaves the landowner's counts.
+    void countPlotRentedOut(int soilType) {
+        --numberOfPlots;
+        --parzellen[static_cast<std::size_t>(soilType)];
+    }
 
     // ---- Outputs ---------------------------------------------------------------------
     void writeAgentIdColumns(std::FILE* file) const;
