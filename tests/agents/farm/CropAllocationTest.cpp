@@ -211,8 +211,12 @@ TEST_F(CropAllocationTest, WholePlotsByPriorityThenRemaindersBySizeThenFallow) {
     // Planted plots hold their entry, fallow plots their crop mix.
     for (const auto& c : cells) {
         EXPECT_TRUE(c->get_hasCrop());
-        if (c->getByContent(22) == 91) EXPECT_EQ(c->getByContent(101), 1);
-        if (c->getByContent(22) == 31) EXPECT_EQ(c->getByContent(101), 0);
+        if (c->getByContent(22) == 91) {
+            EXPECT_EQ(c->getByContent(101), 1);
+        }
+        if (c->getByContent(22) == 31) {
+            EXPECT_EQ(c->getByContent(101), 0);
+        }
     }
 }
 
