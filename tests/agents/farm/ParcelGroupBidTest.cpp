@@ -202,3 +202,176 @@ TEST_F(ParcelGroupBidTest, AnAssetWithoutAUserOnTheGroupStopsTheRun) {
 
 }  // namespace
 }  // namespace farmtest
+
+// ---- The agent list's booking, the rents and the sale of groups -----------------------
+
+namespace farmtest {
+namespace {
+
+class ParcelGroupTransferTest : public ParcelGroupBidTest {
+protected:
+    void SetUp() override {
+        ParcelGroupBidTest::SetUp();
+        s().setPlotSize(1.0);
+        networks.push_back(std::make_unique<s_liste>(0));
+        list = std::make_unique<b_liste>(0, networks, populations, services());
+        list->createAgentL(0, 0);
+        links.list = list.get();
+        landowner = dynamic_cast<agentL*>(list->getAgentLOfSector(0));
+        tenant = farm().release();
+        list->addAgent(tenant);
+        owner = new agentF(4, 0, 0, 0, 0, 0, 12, 0, -1, std::make_pair(1, 8), services());
+        list->addAgent(owner);
+    }
+    // The landowner's group of three plots in row 1.
+    parcelGroup& landownersGroup() {
+        parcelGroup& g = group(landowner->getAgentID(), {{1, 1, 0}, {2, 1, 0}, {3, 1, 0}});
+        for (auto p = g.beginPlots(); p != g.endPlots(); ++p) landowner->addPlot(*p);
+        return g;
+    }
+    // A group the farm household `owner` owns (plots given as in `group`).
+    parcelGroup& householdsGroup(const std::vector<std::vector<int>>& cells, bool farmstead = false) {
+        parcelGroup& g = group(owner->getAgentID(), cells);
+        for (auto p = g.beginPlots(); p != g.endPlots(); ++p) {
+            if (farmstead) (*p)->setStatusFarmstead();
+            owner->getParcelList().addOwnedPlot(*p);
+        }
+        owner->updatePlotsPerType();
+        return g;
+    }
+    std::unique_ptr<b_liste> list;
+    agentL* landowner = nullptr;
+    agentF* tenant = nullptr;
+    agentF* owner = nullptr;
+};
+
+TEST_F(ParcelGroupTransferTest, AWonGroupMovesPlotByPlotWithAThirdOfTheRentEach) {
+    parcelGroup& g = landownersGroup();
+    ASSERT_TRUE(landowner->getParcelList().isParcelGroupRegistered(&g));
+    const int landownerPlots = landowner->getNumberOfPlots();
+    tenant->setLiquidMeans(100.0);
+    tenant->setRHS(2, 50.0);  // liquidity row
+    s().setTestFlag(TestFlag::RentalMarketOnScreen);
+    bool done = false;
+    const std::string out = testsupport::capturedStdout(
+        [&] { done = list->transferParcelGroupRentedOut(landowner->getAgentID(), tenant->getAgentID(), g, 90.0); });
+    ASSERT_TRUE(done);
+    EXPECT_NE(out.find("\nParcel group " + std::to_string(g.getId()) +
+                       " rented out to agent 7\n\tRent parcel group:\t90.00\n\tRent per parcel:\t30.00\n\tContract "
+                       "duration:\t3\n"),
+              std::string::npos)
+        << out;
+    for (auto p = g.beginPlots(); p != g.endPlots(); ++p) {
+        EXPECT_EQ((*p)->getPlotStatus(), 4);
+        EXPECT_EQ((*p)->getRentalYears(), 3);
+        EXPECT_DOUBLE_EQ((*p)->getRent(), 30.0);
+    }
+    EXPECT_EQ(g.getUser(), tenant->getAgentID());
+    EXPECT_EQ(g.getDuration(), 3);
+    EXPECT_DOUBLE_EQ(g.getRent(), 90.0);
+    EXPECT_FALSE(landowner->getParcelList().isParcelGroupRegistered(&g));
+    EXPECT_TRUE(tenant->getParcelList().isParcelGroupRegistered(&g));
+    EXPECT_EQ(landowner->getNumberOfPlots(), landownerPlots - 3);
+    EXPECT_EQ(landowner->getParcelList().getNumberOfRentedOutPlots(), 3);
+    EXPECT_EQ(tenant->getParcelList().getNumberOfPlots(), 3);
+    // The tenant's land grows by a plot each; its liquidity row falls by 30
+    // a plot and stops at 0, its liquid means too.
+    EXPECT_DOUBLE_EQ(tenant->getRHS(0), 13.0);
+    EXPECT_DOUBLE_EQ(tenant->getRHS(2), 0.0);
+    EXPECT_DOUBLE_EQ(tenant->getLiquidMeans(), 10.0);
+    EXPECT_FALSE(tenant->isBaselineTargetValueKnown());
+
+    // The next rent cannot be paid: the group goes back whole, and the
+    // association's sums lose its plots and rent.
+    const std::string back = testsupport::capturedStdout([&] { list->payParcelGroupRents(*tenant); });
+    EXPECT_NE(back.find("Agent 7 returns parcel group " + std::to_string(g.getId()) + " to owner (lack of liquidity).\n"),
+              std::string::npos)
+        << back;
+    EXPECT_DOUBLE_EQ(tenant->getLiquidMeans(), 0.0);
+    EXPECT_EQ(tenant->getParcelList().getNumberOfPlots(), 0);
+    EXPECT_FALSE(tenant->getParcelList().isParcelGroupRegistered(&g));
+    EXPECT_TRUE(landowner->getParcelList().isParcelGroupRegistered(&g));
+    EXPECT_EQ(landowner->getNumberOfPlots(), landownerPlots);
+    EXPECT_EQ(landowner->getParcelList().getNumberOfRentedOutPlots(), 0);
+    EXPECT_DOUBLE_EQ(links.paid[0], -90.0);
+    EXPECT_DOUBLE_EQ(links.area[0], -3.0);
+    EXPECT_EQ(g.getDuration(), 0);
+    EXPECT_EQ(g.getUser(), landowner->getAgentID());
+    for (auto p = g.beginPlots(); p != g.endPlots(); ++p) EXPECT_EQ((*p)->getPlotStatus(), 0);
+}
+
+TEST_F(ParcelGroupTransferTest, RentsArePaidToTheOwnerUntilTheContractEnds) {
+    parcelGroup& g = landownersGroup();
+    ASSERT_TRUE(list->transferParcelGroupRentedOut(landowner->getAgentID(), tenant->getAgentID(), g, 90.0));
+    tenant->setLiquidMeans(1000.0);
+    list->payParcelGroupRents(*tenant);  // 3 -> 2 years
+    list->payParcelGroupRents(*tenant);  // 2 -> 1 year
+    EXPECT_EQ(links.payments, (std::vector<std::string>{"0:90:0", "0:90:0"}));
+    EXPECT_DOUBLE_EQ(tenant->getLiquidMeans(), 820.0);
+    EXPECT_EQ(g.getDuration(), 1);
+    EXPECT_EQ(tenant->getParcelList().getNumberOfPlots(), 3);
+    list->payParcelGroupRents(*tenant);  // the last year ends without a payment
+    EXPECT_EQ(links.payments.size(), 2u);
+    EXPECT_EQ(tenant->getParcelList().getNumberOfPlots(), 0);
+    EXPECT_DOUBLE_EQ(tenant->getLiquidMeans(), 820.0);
+}
+
+TEST_F(ParcelGroupTransferTest, AGroupThatCannotChangeHandsIsNotBooked) {
+    parcelGroup& g = landownersGroup();
+    const int unknown = 99;
+    EXPECT_EQ(fatalMessageOf([&] { list->transferParcelGroupRentedOut(unknown, tenant->getAgentID(), g, 9.0); }),
+              "Error in <transferParcelGroupRentedOut>: Owner agent[99]  cannot be found in agent list\n");
+    EXPECT_EQ(fatalMessageOf([&] { list->transferParcelGroupRentedOut(landowner->getAgentID(), unknown, g, 9.0); }),
+              "Error in <transferParcelGroupRentedOut>: User agent[99]  cannot be found in agent list\n");
+    // An owner that has left hands nothing over, and the tenant pays nothing.
+    parcelGroup& left = householdsGroup({{5, 5, 0}});
+    owner->setActive(0);
+    tenant->setLiquidMeans(100.0);
+    EXPECT_FALSE(list->transferParcelGroupRentedOut(owner->getAgentID(), tenant->getAgentID(), left, 9.0));
+    EXPECT_DOUBLE_EQ(tenant->getLiquidMeans(), 100.0);
+    EXPECT_EQ(tenant->getParcelList().getNumberOfPlots(), 0);
+    EXPECT_EQ(left.getDuration(), 0);
+    EXPECT_NE(errorLog().find("not rented out to agent[3]"), std::string::npos) << errorLog();
+}
+
+TEST_F(ParcelGroupTransferTest, ASaleForLiquidityStopsAtTheTargetOrAfterTheFarmstead) {
+    parcelGroup& field = householdsGroup({{6, 6, 0}});
+    parcelGroup& yard = householdsGroup({{1, 8, 0}}, true);
+    // The target is reached with the field (price 106): the farmstead stays.
+    EXPECT_DOUBLE_EQ(owner->getParcelList().sellParcelGroup(50.0, 0.04), 106.0);
+    EXPECT_EQ(owner->getNumberOfPlots(), 1);
+    EXPECT_EQ(field.getOwner(), landowner->getAgentID());
+    EXPECT_EQ(field.getUser(), -1);
+    EXPECT_TRUE(landowner->getParcelList().isParcelGroupRegistered(&field));
+    EXPECT_EQ(owner->getExitDecision(), 0);
+    // A group under contract is never sold.
+    parcelGroup& let = householdsGroup({{7, 7, 0}});
+    let.setDuration(2);
+    // Selling the farmstead ends the sale and the farm: exit decision -11.
+    EXPECT_DOUBLE_EQ(owner->getParcelList().sellParcelGroup(1e6, 0.04), 101.0);
+    EXPECT_EQ(yard.getOwner(), landowner->getAgentID());
+    EXPECT_EQ(owner->getExitDecision(), -11);
+    EXPECT_TRUE(owner->getParcelList().isParcelGroupRegistered(&let));
+    // The landowner cannot sell groups this way.
+    EXPECT_EQ(fatalMessageOf([&] { landowner->getParcelList().transferParcelGroupToAgentL(&field, 0.04); }),
+              "Error: Function <transferParcelGroupToAgentL> called from agent that is not of farm household type!\n");
+}
+
+TEST_F(ParcelGroupTransferTest, AtExitEveryOwnedGroupGoesToTheLandownerAndRentedGroupsBackToTheirOwner) {
+    parcelGroup& rented = landownersGroup();
+    ASSERT_TRUE(list->transferParcelGroupRentedOut(landowner->getAgentID(), owner->getAgentID(), rented, 30.0));
+    householdsGroup({{6, 6, 0}, {6, 7, 0}});
+    householdsGroup({{1, 8, 0}}, true);
+    ASSERT_EQ(owner->getParcelList().getNumberOfParcelGroups(), 3);
+    const double total = owner->getParcelList().releaseAllParcelGroups(0.04);
+    EXPECT_DOUBLE_EQ(total, 106.0 + 106.0 + 101.0);
+    EXPECT_EQ(owner->getParcelList().getNumberOfPlots(), 0);
+    EXPECT_EQ(owner->getParcelList().getNumberOfParcelGroups(), 0);
+    EXPECT_EQ(rented.getOwner(), landowner->getAgentID());
+    EXPECT_EQ(rented.getDuration(), 0);
+    EXPECT_EQ(owner->getExitDecision(), -11);
+    EXPECT_EQ(landowner->getParcelList().getNumberOfRentedOutPlots(), 0);
+}
+
+}  // namespace
+}  // namespace farmtest
