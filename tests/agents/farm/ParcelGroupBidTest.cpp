@@ -29,7 +29,9 @@ public:
     std::vector<double> area = std::vector<double>(2, 0.0);
     b_liste* list = nullptr;
     std::vector<std::string> payments;
+    std::vector<std::pair<int, double>> offers;  // (owner, reserve price)
     double getExpectedRent(int) override { return rent; }
+    void addParcelGroupOffer(parcelGroup*, int ownerId, double reserve) override { offers.emplace_back(ownerId, reserve); }
     void addRentPaid(int t, double x) override { paid.at(static_cast<std::size_t>(t)) += x; }
     void addRentedArea(int t, double n) override { area.at(static_cast<std::size_t>(t)) += n; }
     void transferPaymentToAgent(int id, int, double amount, int kind) override {
@@ -298,6 +300,30 @@ TEST_F(ParcelGroupTransferTest, AWonGroupMovesPlotByPlotWithAThirdOfTheRentEach)
     EXPECT_EQ(g.getDuration(), 0);
     EXPECT_EQ(g.getUser(), landowner->getAgentID());
     for (auto p = g.beginPlots(); p != g.endPlots(); ++p) EXPECT_EQ((*p)->getPlotStatus(), 0);
+}
+
+TEST_F(ParcelGroupTransferTest, TheRoundOffersTheLandownersGroupsAndPreparesTheHouseholds) {
+    links.rent = 100.0;
+    parcelGroup& g = landownersGroup();
+    group(landowner->getAgentID(), {});  // registered nowhere: never offered
+    tenant->setBaselineTargetValueKnown(1);
+    list->agentsEngageOnParcelGroupMarkets(0);
+    // Reserve price: LMRPRICE_COEFF 0.5 x 3 plots x 1 ha x 100.
+    EXPECT_EQ(links.offers, (std::vector<std::pair<int, double>>{{landowner->getAgentID(), 150.0}}));
+    EXPECT_FALSE(tenant->isBaselineTargetValueKnown());
+    EXPECT_TRUE(landowner->getParcelList().isParcelGroupRegistered(&g));
+
+    // A list without agents only warns; one that does not start with a
+    // landowner stops the run.
+    b_liste empty(0, networks, populations, services());
+    empty.agentsEngageOnParcelGroupMarkets(0);
+    EXPECT_NE(errorLog().find("Warning: Number of agent lists is inconsistent\nCheck basic input data and adjust "
+                              "'NUM_CATCHMENTS'\n"),
+              std::string::npos);
+    b_liste headless(0, networks, populations, services());
+    headless.addAgent(farm(21).release());
+    EXPECT_EQ(fatalMessageOf([&] { headless.agentsEngageOnParcelGroupMarkets(0); }),
+              "Error: 'b_liste' dynamic_cast to agentL failed\n");
 }
 
 TEST_F(ParcelGroupTransferTest, RentsArePaidToTheOwnerUntilTheContractEnds) {
