@@ -57,6 +57,15 @@ public:
     void postRentInBid(int soilType, double bidValue, std::vector<double> waterValues, const PlotWaterRights& rights);
     // Every plot of the list offered by the landowner (-2.0).
     void offerLandownerParcels(const std::vector<double>& waterValues, const PlotWaterRights& rights);
+    // Rental contracts: the owner's plot at (row, col) rented to the renter
+    // for `years` at the rent -rent; a rented-in plot returned to its owner;
+    // the rents of the period paid from `liquidity` plot by plot and the
+    // contracts counted down (expired or unpaid plots go back). Returns the
+    // liquidity left.
+    void rentOutPlot(int row, int col, const PlotWaterRights* rights, int years, double rent, int renterID,
+                     int renterCatchment);
+    void transferPlotIfRentedIn(tevraPlotCell* plot, const PlotWaterRights* rights);
+    double updateRentalContracts(double liquidity, const PlotWaterRights* rights);
     tevraPlotCell* getFirstPlot() const { return firstPlot; }
     tevraPlotCell* getLastPlot() const { return lastPlot; }
     int checkSoilTypeOfFarmstead() const;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/FileHandle.h"
 #include "markets/LandAuction.h"
 #include "markets/ParcelGroupAgents.h"
 #include "markets/ParcelGroupMarket.h"
@@ -16,6 +17,7 @@
 #include "utilities/MatrixDouble.h"
 
 class sector;
+class tevraPlotCell;
 
 // One record of the registry: an agent's share of each inflow entry.
 class AgentWaterRight {
@@ -187,11 +189,52 @@ public:
     // (by default the shared-object table); tests set their own.
     void setRentalMarketLinks(bwmarkt::AgentsLookup agents, bwmarkt::PlotCount plotsOfType);
 
-    void writeLandMarketStatistics() {}
-    void writeWaterMarketStatistics() {}
     void clearRentalMarket();
-    void openRentalMarketFiles() {}
-    void closeRentalMarketFiles() {}
+
+    // ---- Rental transfers, payments, transactions and statistics ----------------
+    // Agents are found by AgentID in the agent list of the given catchment.
+    // The tenant (a farm household) takes a rented plot with its water rights
+    // and attached assets.
+    virtual void transferParcelToUser(int AgentID, int catchment, tevraPlotCell* plot, const PlotWaterRights* rights);
+    // The owner takes a plot back at the end of a contract (an owner that has
+    // left: the sector's landowner); returns the plot's distance to a farm
+    // household's farmstead, else 0.
+    virtual double transferParcelToOwner(int AgentID, int catchment, tevraPlotCell* plot,
+                                         const PlotWaterRights* rights);
+    // Payment kind 0 rent, 1 compensation for an asset on a plot; an agent
+    // that has left: the sector's landowner is paid.
+    virtual void transferPaymentToAgent(int AgentID, int catchment, int kind, double amount);
+    // One row of the transactions file (only while it is open); formerUser
+    // -1: the former owner used the plot.
+    virtual void writeTransaction(const tevraPlotCell& plot, int formerOwner, int formerUser, int type,
+                                  int formerYears, double payment);
+    // The period's statistics rows into the output writer's land-market file.
+    virtual void writeLandMarketStatistics();
+    virtual void writeWaterMarketStatistics();
+    // The same into a given file, with the sector's hectares and its water
+    // delivered through rights per irrigation month.
+    void writeLandMarketStatistics(std::FILE* file, double hectares) const;
+    void writeWaterMarketStatistics(std::FILE* file, const std::vector<double>& deliveredRights) const;
+    // A summary of the period's market on screen; nothing calls it.
+    virtual void writeMarketSummary() const;
+    // The transactions file (test flag 22) and the bids file (test flag 42)
+    // of the current period.
+    virtual void openRentalMarketFiles();
+    virtual void closeRentalMarketFiles();
+    std::FILE* getTransactionsFile() const { return transactionsFile.get(); }
+    std::FILE* getBidsFile() const { return bidsFile.get(); }
+    // Purchase price of a plot of the soil type with its monthly water
+    // (none: empty) at the interest rate.
+    virtual double computeLandPurchasePrice(int soilType, const std::vector<double>& water, double interestRate) const;
+    // A plot a farm household gives up, taken over by the sector's landowner
+    // (formerUser: the household, -1 none) or other-farms agent; the price
+    // paid, -1 when nothing moves.
+    virtual double priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights* rights, int formerUser,
+                                           double interestRate);
+    virtual double priceOfPlotForOtherFarms(tevraPlotCell* plot, const PlotWaterRights* rights, double interestRate);
+    // Where the association finds the agent lists (by default the
+    // shared-object table); tests set their own.
+    void setAgentLists(bwmarkt::AgentsLookup lists) { agentLists = std::move(lists); }
 
 private:
     // The scan check of the readers: with test flag 1 a failed read first
@@ -230,6 +273,16 @@ private:
     int usedProjects = 0;
 
     std::unique_ptr<bwmarkt> plotMarket;
+
+    // Transfers: the agent lists, the agent of a catchment (null when none)
+    // and the sector's landowner and other-farms agent.
+    agent* findAgent(int AgentID, int catchment) const;
+    agent& landownerOfSector() const;
+    agent& otherFarmsOfSector() const;
+    int farmsteadOf(int AgentID, int catchment) const;
+    bwmarkt::AgentsLookup agentLists;
+    FileHandle transactionsFile;
+    FileHandle bidsFile;
 
     // The parcel-group market and its links (mode 4).
     std::unique_ptr<parcelGroupMarket> groupMarket;

@@ -117,4 +117,4 @@ void AgentUserAssociation::createRentalContractForParcelGroup(int tenantId, parc
     }
 }
 
-std::FILE* AgentUserAssociation::parcelGroupBidsFile() const { return nullptr; }
+std::FILE* AgentUserAssociation::parcelGroupBidsFile() const { return bidsFile.get(); }

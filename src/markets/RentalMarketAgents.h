@@ -10,6 +10,7 @@
 #include "landscape/SectorLinks.h"
 
 struct p_gebot;
+class agent;
 
 class RentalMarketAgents {
 public:
@@ -29,4 +30,10 @@ public:
     // The net volume the owner hands over with the plot in the month.
     virtual double transferWaterWithRentedPlot(int agentId, double gross, int month) = 0;
     virtual void receiveWaterWithRentedPlot(int agentId, int month, double net) = 0;
+    // The agents of the list, for the user association's transfers and
+    // payments: by AgentID, and the sector's landowner and other-farms agent
+    // (none by default).
+    virtual agent* getAgentByID(int /*AgentID*/) const { return nullptr; }
+    virtual agent* getAgentLOfSector(int /*sector*/) { return nullptr; }
+    virtual agent* getAgentOOfSector(int /*sector*/) { return nullptr; }
 };

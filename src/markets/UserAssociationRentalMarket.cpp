@@ -12,6 +12,10 @@
 
 
 void AgentUserAssociation::createRentalMarket() {
+    agentLists = [](int catchment) -> RentalMarketAgents* {
+        if (catchment < 0 || catchment >= static_cast<int>(globalPointers.betriebe.size())) return nullptr;
+        return globalPointers.betriebe[static_cast<std::size_t>(catchment)].get();
+    };
     const int mode = getLandmMdl();
     if (mode == 4) groupMarket = std::make_unique<parcelGroupMarket>(catchmentIndex, sectorIndex);
     if (mode != 2 && mode != 3) return;
@@ -19,11 +23,7 @@ void AgentUserAssociation::createRentalMarket() {
     const int c = catchmentIndex;
     const int s = sectorIndex;
     plotMarket = std::make_unique<bwmarkt>(
-        s, c, getTypen(), months,
-        [](int catchment) -> RentalMarketAgents* {
-            if (catchment < 0 || catchment >= static_cast<int>(globalPointers.betriebe.size())) return nullptr;
-            return globalPointers.betriebe[static_cast<std::size_t>(catchment)].get();
-        },
+        s, c, getTypen(), months, [this](int catchment) { return agentLists ? agentLists(catchment) : nullptr; },
         [c, s](int soilType) {
             if (c < 0 || c >= static_cast<int>(globalPointers.sectors.size())) return 0;
             const auto& row = globalPointers.sectors[static_cast<std::size_t>(c)];
@@ -33,6 +33,7 @@ void AgentUserAssociation::createRentalMarket() {
 }
 
 void AgentUserAssociation::setRentalMarketLinks(bwmarkt::AgentsLookup agents, bwmarkt::PlotCount plotsOfType) {
+    agentLists = agents;
     if (getLandmMdl() != 2 && getLandmMdl() != 3) return;
     plotMarket = std::make_unique<bwmarkt>(sectorIndex, catchmentIndex, getTypen(),
                                            globalTimeHandler.getNumIrrigationMonths(), std::move(agents),

@@ -125,7 +125,6 @@ bool b_liste::transferParcelGroupRentedOut(int ownerId, int userId, parcelGroup&
     const double p = R / group.getNumberOfPlots();
     group.setRentTotal(R);
     group.setDuration(d);
-    p_liste& ownerList = landowner != nullptr ? landowner->getParcelList() : ownerHousehold->getParcelList();
     if (landowner != nullptr)
         landowner->unregisterParcelGroup(&group);
     else
@@ -135,19 +134,11 @@ bool b_liste::transferParcelGroupRentedOut(int ownerId, int userId, parcelGroup&
     const std::vector<tevraPlotCell*> plots(group.beginPlots(), group.endPlots());
     for (tevraPlotCell* plot : plots) {
         const int t = plot->getSoilType();
-        SectorLinks& links = plot->getSectorLinks();
-        if (ownerList.findPlot(plot->getRow(), plot->getCol()) != plot)
-            fail("Error Agent[%d][%d]: Plot(%d - %d) not found\n", owner->getAgentID(), owner->getCatchmentID(),
-                 links.toGlobalColumn(plot->getCol()), links.toGlobalRow(plot->getRow()));
-        const int formerUser = plot->getUser();
-        plot->setStatusRented(d);
-        plot->setRent(p);
-        ownerList.takeOutPlot(plot);
-        ownerList.incrementRentedOutPlots();
         if (landowner != nullptr) {
-            landowner->countPlotRentedOut(t);
+            landowner->rentOutPlot(plot->getRow(), plot->getCol(), nullptr, d, -p, userId, getCatchmentIndex(), t);
         } else {
-            ownerHousehold->bookPlotRentedOut(*plot, -p);
+            ownerHousehold->rentOutPlot(plot->getRow(), plot->getCol(), nullptr, d, -p, userId, getCatchmentIndex(),
+                                        t);
             const int landRow = ownerHousehold->getFirstLandRow() + t;
             const double land = ownerHousehold->getRHS(landRow) - plotSize;
             ownerHousehold->setRHS(landRow, land < 0.1 ? 0.0 : round1(5, land));
@@ -156,8 +147,6 @@ bool b_liste::transferParcelGroupRentedOut(int ownerId, int userId, parcelGroup&
             ownerHousehold->setLiquidMeans(ownerHousehold->getLiquidMeans() + p);
             updateRowsAfterGroupRental(*ownerHousehold);
         }
-        tenant->receivePlotRentedIn(plot, nullptr, [this](int id) { return getAgentByID(id); });
-        if (getTestFlag(TestFlag::WriteLandMarketTransactions)) links.writeTransaction(plot, ownerId, formerUser, 1, 0, p);
         const int landRow = tenant->getFirstLandRow() + t;
         tenant->setRHS(landRow, round1(5, tenant->getRHS(landRow) + plotSize));
         const int liq = tenant->getRowLiquidityCapacity();
@@ -175,40 +164,3 @@ bool b_liste::transferParcelGroupRentedOut(int ownerId, int userId, parcelGroup&
     return true;
 }
 
-void b_liste::payParcelGroupRents(agentF& f) {
-    const double liquidity = f.getLiquidMeans();
-    const double left = f.getParcelList().processRentalPaymentsOfParcelGroups(PlotWaterRights{}, liquidity);
-    double paid = liquidity - left;
-    if (paid < eps()) paid = 0.0;
-    if (paid > 0.0) {
-        f.setLiquidMeans(f.getLiquidMeans() - paid);
-        f.addToRentsPaid(paid);
-    }
-}
-
-double b_liste::returnParcelToOwner(int ownerId, int ownerCatchment, tevraPlotCell* plot,
-                                    const PlotWaterRights& rights) {
-    b_liste* list = this;
-    const auto c = static_cast<std::size_t>(ownerCatchment);
-    if (c < globalPointers.betriebe.size() && globalPointers.betriebe[c]) list = globalPointers.betriebe[c].get();
-    agent* owner = list->getAgentByID(ownerId);
-    if (owner == nullptr) {
-        setErrorMessage("Info: Function <transferParcelToOwner> cannot find agent[%d][%d]\nParcels will therefore be "
-                        "transferred to virtual agent\n",
-                        ownerId, ownerCatchment);
-        logMessage();
-        owner = getAgentLOfSector(plot->getSectorId());
-    }
-    const PlotWaterRights* r = rights.empty() ? nullptr : &rights;
-    if (owner->getAgentType() == 0) {
-        agentL& landowner = landownerOf(owner);
-        landowner.getParcelList().decrementRentedOutPlots();
-        landowner.receivePlotAsNewUser(plot, r);
-        return 0.0;
-    }
-    auto* household = owner->getAgentType() == 1 ? dynamic_cast<agentF*>(owner) : nullptr;
-    if (household == nullptr) fail("Error: 'AgentUserAssociation' dynamic_cast to agentF failed\n");
-    household->getParcelList().decrementRentedOutPlots();
-    household->returnPlotRentedIn(plot, r, [list](int id) { return list->getAgentByID(id); });
-    return plot->getDistance();
-}

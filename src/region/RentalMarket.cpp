@@ -248,34 +248,6 @@ void b_liste::replanProductionOfAgent(int agentId, int flag) {
 // ---- Booking a deal --------------------------------------------------------------------
 
 namespace {
-// The agent list of a catchment of the shared-object table, or null.
-b_liste* listOfCatchment(int c) {
-    if (c < 0 || c >= static_cast<int>(globalPointers.betriebe.size())) return nullptr;
-    return globalPointers.betriebe[static_cast<std::size_t>(c)].get();
-}
-
-// The owner's plot at (row, col) leaves its parcel list as rented for
-// `years` at the rent -R and enters the tenant's list.
-void handOverPlot(p_liste& ownerList, const agent& owner, int row, int col, int years, double R, int tenantId,
-                  int tenantCatchment, const PlotWaterRights& rights, agentF* ownerHousehold, b_liste& here) {
-    tevraPlotCell* plot = ownerList.findPlot(row, col);
-    if (plot == nullptr)
-        fail("Error Agent[%d][%d]: Plot(%d - %d) not found\n", owner.getAgentID(), owner.getCatchmentID(), col, row);
-    b_liste* tenantList = listOfCatchment(tenantCatchment);
-    if (tenantList == nullptr) tenantList = &here;
-    agent* tenant = tenantList->getAgentByID(tenantId);
-    if (tenant == nullptr) fail("Error: Agent[%d] in auction list cannot be found in agent list\n", tenantId);
-    auto* household = tenant->getAgentType() == 1 ? dynamic_cast<agentF*>(tenant) : nullptr;
-    if (household == nullptr)
-        fail("Error in <p_liste::transferPlotIfRentedIn>: Renting in implemented only for farm households.");
-    plot->setStatusRented(years);
-    plot->setRent(-R);
-    ownerList.takeOutPlot(plot);
-    ownerList.incrementRentedOutPlots();
-    if (ownerHousehold != nullptr) ownerHousehold->bookPlotRentedOut(*plot, R);
-    household->receivePlotRentedIn(plot, &rights, [tenantList](int id) { return tenantList->getAgentByID(id); });
-}
-
 void setRow(agentF& f, int row, double value) { f.setRHS(row, value); }
 }  // namespace
 
@@ -294,8 +266,7 @@ int b_liste::makeAgentUpdateItsRHS(int id, int t, int row, int col, const std::v
             fail("Error1 in <makeAgentUpdateItsRHS>\nLandowner cannot make rental payment[%f]\nProbably some floating "
                  "point problem\n",
                  R);
-        handOverPlot(owner->getParcelList(), *owner, row, col, getBidDuration(), R, tenant, tenantCatchment, rights,
-                     nullptr, *this);
+        owner->rentOutPlot(row, col, &rights, getBidDuration(), R, tenant, tenantCatchment, t);
         return 1;
     }
     agentF* f = activeFarmHousehold(a);
@@ -312,7 +283,7 @@ int b_liste::makeAgentUpdateItsRHS(int id, int t, int row, int col, const std::v
     const int landRow = f->getFirstLandRow() + t;
     const int liq = f->getRowLiquidityCapacity();
     if (R < 0.0) {
-        handOverPlot(f->getParcelList(), *f, row, col, getBidDuration(), R, tenant, tenantCatchment, rights, f, *this);
+        f->rentOutPlot(row, col, &rights, getBidDuration(), R, tenant, tenantCatchment, t);
         const double land = f->getRHS(landRow) - getPlotSize();
         setRow(*f, landRow, land < 0.1 ? 0.0 : round1(5, land));
         if (withIrrigation())
@@ -422,10 +393,9 @@ int b_liste::readExistingRentalContract(int user, int c, int s, int row0, int co
     const PlotWaterRights none;
     const PlotWaterRights& r = rights != nullptr ? *rights : none;
     if (owner->getAgentType() == 0) {
-        if (auto* l = dynamic_cast<agentL*>(owner))
-            handOverPlot(l->getParcelList(), *l, row, col, years, -P, tenant->getAgentID(), c, r, nullptr, *this);
+        if (auto* l = dynamic_cast<agentL*>(owner)) l->rentOutPlot(row, col, &r, years, -P, tenant->getAgentID(), c, soil);
     } else if (agentF* f = activeFarmHousehold(owner)) {
-        handOverPlot(f->getParcelList(), *f, row, col, years, -P, tenant->getAgentID(), c, r, f, *this);
+        f->rentOutPlot(row, col, &r, years, -P, tenant->getAgentID(), c, soil);
     }
     return soil;
 }
@@ -443,79 +413,8 @@ void b_liste::agentsArrangePaymentsOnLandMarkets() {
 }
 
 void b_liste::agentsPayRents() {
-    for (agent* a = getFirstAgent(); a != nullptr; a = a->getNext()) {
-        agentF* f = activeFarmHousehold(a);
-        if (f == nullptr) continue;
-        if (getLandmMdl() == 4) {
-            payParcelGroupRents(*f);
-            continue;
-        }
-        double liquidity = f->getLiquidMeans();
-        double paid = 0.0;
-        p_liste& list = f->getParcelList();
-        // Contracts count down in chain order; a rent the household cannot
-        // pay ends the contract and leaves it without liquid means.
-        std::vector<tevraPlotCell*> rented;
-        for (tevraPlotCell* p = list.getFirstPlot(); p != nullptr; p = p->getNextPlot())
-            if (p->getPlotStatus() == 4) rented.push_back(p);
-        for (tevraPlotCell* p : rented) {
-            int years = p->getRentalYears() - 1;
-            if (years < 0)
-                fail("Error agent[%d][%d]: negative years of rental contract\n", f->getAgentID(), f->getCatchmentID());
-            if (years > 0) {
-                const double rent = p->getRent();
-                if (liquidity - rent < eps()) {
-                    years = 0;
-                    liquidity = 0.0;
-                } else {
-                    liquidity -= rent;
-                    paid += rent;
-                    payRentToOwner(p->getOwnerId(), p->getCatchmentIdx(), rent);
-                }
-            }
-            if (years == 0) {
-                returnPlotToOwner(*f, p);
-                if (trace())
-                    std::printf("Transferred parcel(%d %d) to owner[%d][%d]\n", p->getCol(), p->getRow(),
-                                p->getOwnerId(), p->getCatchmentIdx());
-            } else {
-                p->setRentalYears(years);
-            }
-        }
-        f->setLiquidMeans(liquidity);
-        if (paid >= eps()) f->addToRentsPaid(paid);
-    }
-}
-
-void b_liste::payRentToOwner(int ownerId, int ownerCatchment, double rent) {
-    b_liste* list = listOfCatchment(ownerCatchment);
-    if (list == nullptr) list = this;
-    agentF* owner = activeFarmHousehold(list->getAgentByID(ownerId));
-    if (owner == nullptr) return;  // the landowner keeps no accounts
-    owner->addToLiquidMeans(rent);
-    owner->addToWaterPayments(-rent);
-    owner->addToLandPayments(rent);
-}
-
-void b_liste::returnPlotToOwner(agentF& tenant, tevraPlotCell* plot) {
-    plot->setStatusFree();
-    plot->setRent(0.0);
-    plot->setRentalYears(0);
-    tenant.returnRentedAssetsOfPlots(plot);
-    tenant.giveBackRentedPlot(plot);
-    b_liste* list = listOfCatchment(plot->getCatchmentIdx());
-    if (list == nullptr) list = this;
-    agent* owner = list->getAgentByID(plot->getOwnerId());
-    if (owner == nullptr) fail("Error Agent[%d][%d]: Parcel not found for transfer to owner\n", tenant.getAgentID(),
-                               tenant.getCatchmentID());
-    if (owner->getAgentType() == 0) {
-        auto* l = dynamic_cast<agentL*>(owner);
-        l->getParcelList().decrementRentedOutPlots();
-        l->receivePlotAsNewUser(plot, nullptr);
-    } else if (auto* f = dynamic_cast<agentF*>(owner)) {
-        f->getParcelList().decrementRentedOutPlots();
-        f->returnPlotRentedIn(plot, nullptr, [list](int id) { return list->getAgentByID(id); });
-    }
+    for (agent* a = getFirstAgent(); a != nullptr; a = a->getNext())
+        if (agentF* f = activeFarmHousehold(a)) f->payRentsAndUpdateRentalContracts();
 }
 
 // ---- The round of the catchment ---------------------------------------------------------

@@ -187,9 +187,6 @@ public:
     int readExistingRentalContract(int user, int catchment, int sectorIndex, int row0, int col0, double rent,
                                    int years, const PlotWaterRights* rights);
     void agentsPayRents();
-    // A rent paid to a farm-household owner; a plot back to its owner.
-    void payRentToOwner(int ownerId, int ownerCatchment, double rent);
-    void returnPlotToOwner(agentF& tenant, tevraPlotCell* plot);
     // ---- Parcel-group market (ParcelGroupMarketRound.cpp) ----
     // Each sector's landowner offers its groups, the farm households clear
     // their baselines and the sector's association auctions the groups and
@@ -199,13 +196,6 @@ public:
     ParcelGroupBid bidForParcelGroup(int mapId, int catchment, int sector, int ownerId, parcelGroup& group,
                                      int stage) override;
     void checkOwnerOfOffer(int ownerId) override;
-    // The rents of a household's rented-in groups paid, expired or unpaid
-    // groups handed back.
-    void payParcelGroupRents(agentF& household);
-    // A rented plot back to its owner in the catchment (the sector's
-    // landowner when the owner has left); the plot's distance to the owner's
-    // farmstead, 0 for the landowner.
-    double returnParcelToOwner(int ownerId, int ownerCatchment, tevraPlotCell* plot, const PlotWaterRights& rights);
     void agentsHarvestCropsAndLivestock();
     void agentsMakeMarketingPlans();
     void agentsMakeConsumptionPlans();

@@ -265,6 +265,9 @@ void Raster2D::initializeFile(FILE* file) {
 }
 
 void Raster2D::readCellsFromFile(FILE* file) {
+    // A grid without columns (or rows) has no cells: its other count may be
+    // anything the header says and must not drive an empty walk.
+    if (rows <= 0 || cols <= 0) return;
     for (int r = rows - 1; r >= 0; --r) {
         for (int c = 0; c < cols; ++c) {
             double v = 0.0;
@@ -399,6 +402,7 @@ void Raster2D::readHeaderAllocate(std::istream& in) {
 void Raster2D::initializeFromStream(std::istream& in) {
     readHeaderAllocate(in);
     checkPlotSize();
+    if (rows <= 0 || cols <= 0) return;  // no cells, whatever the other count
     for (int r = rows - 1; r >= 0; --r) {
         for (int c = 0; c < cols; ++c) {
             double v = 0.0;

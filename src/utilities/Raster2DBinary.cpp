@@ -204,7 +204,8 @@ FileHandle Raster2D::openBinaryGrid(const std::string& fileName, const char* mis
 void Raster2D::readBinaryGrid(const std::string& fileName) {
     const FileHandle file = openBinaryGrid(fileName, "File does not exist %s\n",
                                            "Cannot open or find output file: %s\n", true);
-    std::vector<unsigned char> buf(static_cast<std::size_t>(cols > 0 ? cols : 0) * 4);
+    if (rows <= 0 || cols <= 0) return;  // no cells, whatever the other count
+    std::vector<unsigned char> buf(static_cast<std::size_t>(cols) * 4);
     for (int r = 0; r < rows; ++r) {
         readBytesOrFail(file.get(), buf.data(), buf.size(), fileName);
         for (int c = 0; c < cols; ++c)

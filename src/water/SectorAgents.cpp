@@ -89,7 +89,28 @@ public:
         return a != nullptr ? a->getAverageShadowPriceWater(month) : 0.0;
     }
 
-    // The sector's parcel-group market and its rent sums.
+    // Plots given up and their purchase prices.
+    double getLandPurchasePrice(int soilType, double rate) override {
+        const AgentUserAssociation* a = association();
+        return a != nullptr ? a->computeLandPurchasePrice(soilType, {}, rate) : 0.0;
+    }
+    double priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights& rights, agent* formerUser,
+                                   double rate) override {
+        AgentUserAssociation* a = association();
+        if (a == nullptr) missingAssociation();
+        return a->priceOfPlotForLandowner(plot, rights.empty() ? nullptr : &rights,
+                                          formerUser != nullptr ? formerUser->getAgentID() : -1, rate);
+    }
+    double priceOfPlotForOtherFarms(tevraPlotCell* plot, const PlotWaterRights& rights, double rate) override {
+        AgentUserAssociation* a = association();
+        if (a == nullptr) missingAssociation();
+        return a->priceOfPlotForOtherFarms(plot, rights.empty() ? nullptr : &rights, rate);
+    }
+    void transferPaymentToAgent(int AgentID, int catchmentIdx, double amount, int kind) override {
+        if (AgentUserAssociation* a = association()) a->transferPaymentToAgent(AgentID, catchmentIdx, kind, amount);
+    }
+    // The sector's parcel-group market, its rent sums, the return of rented
+    // plots and the transactions file.
     void addParcelGroupOffer(parcelGroup* group, int ownerId, double reservePrice) override {
         if (AgentUserAssociation* a = association()) a->addParcelGroupOffer(group, ownerId, reservePrice);
     }
@@ -101,11 +122,22 @@ public:
     }
     double transferParcelToOwner(int ownerId, int ownerCatchment, tevraPlotCell* plot,
                                  const PlotWaterRights& rights) override {
-        return agents.returnParcelToOwner(ownerId, ownerCatchment, plot, rights);
+        AgentUserAssociation* a = association();
+        if (a == nullptr) missingAssociation();
+        return a->transferParcelToOwner(ownerId, ownerCatchment, plot, rights.empty() ? nullptr : &rights);
+    }
+    void writeTransaction(const tevraPlotCell* plot, int oldOwnerId, int oldUserId, int type, int oldDuration,
+                          double payment) override {
+        if (AgentUserAssociation* a = association())
+            a->writeTransaction(*plot, oldOwnerId, oldUserId, type, oldDuration, payment);
     }
     int getLandownerId() override { return agents.getAgentLOfSector(owner.getSectorNumber())->getAgentID(); }
 
 private:
+    [[noreturn]] void missingAssociation() const {
+        fail("Error: sector[%d][%d] has no user association to take over plots\n", owner.getCatchmentID(),
+             owner.getSectorNumber());
+    }
     AgentUserAssociation* association() const {
         return globalPointers.getUserAssociation(owner.getCatchmentID(), owner.getSectorNumber());
     }

@@ -327,28 +327,138 @@ INSTANTIATE_TEST_SUITE_P(Cli, ScenarioTest, ::testing::ValuesIn(caseNames()),
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScenarioTest);
 
+namespace {
+const fs::path kExamplesDir = kRootDir / "examples";
+
+// Runs tevra once with `args` plus -O<fresh folder>, in a fresh working
+// directory below `base`, and returns what it wrote, masked: standard output
+// under "stdout", every file of the output folder under its relative path
+// (the timings file aside: its figures differ from run to run).
+std::map<std::string, std::string> runAndCollect(std::vector<std::string> args, const fs::path& base) {
+    const fs::path work = base / "work";
+    const fs::path out = base / "out";
+    fs::create_directories(work);
+    fs::create_directories(out);
+    args.push_back("-O" + out.string());
+    const RunResult r = runTevra(args, work, "/dev/null");
+    std::map<std::string, std::string> outputs;
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    outputs["stdout"] = mask(r.out, work, out);
+    for (const std::string& name : filesUnder(out)) {
+        if (name.find("timings") != std::string::npos) continue;
+        outputs[name] = mask(readFile(out / name), work, out);
+    }
+    return outputs;
+}
+
+// The reference scenarios: every folder of examples/ with an `args` file.
+std::vector<std::string> referenceScenarios() {
+    std::vector<std::string> names;
+    if (fs::is_directory(kExamplesDir))
+        for (const auto& entry : fs::directory_iterator(kExamplesDir))
+            if (fs::is_regular_file(entry.path() / "args")) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The command line of a reference scenario as scripts/run-example.sh builds
+// it, without -O: the lines of its args file, -I and its solver options files.
+std::vector<std::string> scenarioArgs(const std::string& name) {
+    const fs::path dir = kExamplesDir / name;
+    std::vector<std::string> args;
+    std::istringstream lines(readFile(dir / "args"));
+    for (std::string line; std::getline(lines, line);)
+        if (!trimmed(line).empty()) args.push_back(trimmed(line));
+    args.push_back("-I" + dir.string());
+    if (fs::is_regular_file(dir / "solver" / "cbc.opt")) args.push_back("-c" + (dir / "solver" / "cbc.opt").string());
+    if (fs::is_regular_file(dir / "solver" / "symphony.opt"))
+        args.push_back("-s" + (dir / "solver" / "symphony.opt").string());
+    return args;
+}
+
+// The result tables of a run (the files under out/), the log and the screen
+// aside: they may name the seed itself.
+std::map<std::string, std::string> resultTables(const std::map<std::string, std::string>& outputs) {
+    std::map<std::string, std::string> tables;
+    for (const auto& [name, text] : outputs)
+        if (name.rfind("out/", 0) == 0) tables.emplace(name, text);
+    return tables;
+}
+
+// Expects two runs' outputs to be the same file by file, so that a failure
+// names the file and shows only its difference.
+void expectSameOutputs(const std::map<std::string, std::string>& first,
+                       const std::map<std::string, std::string>& second) {
+    std::set<std::string> firstNames, secondNames;
+    for (const auto& [file, text] : first) firstNames.insert(file);
+    for (const auto& [file, text] : second) secondNames.insert(file);
+    EXPECT_EQ(firstNames, secondNames) << "the two runs write different sets of files";
+    for (const auto& [file, text] : first) {
+        const auto match = second.find(file);
+        if (match == second.end()) continue;
+        EXPECT_EQ(text, match->second) << file << " differs between the two runs";
+    }
+}
+
+class ReferenceScenarioRepeatTest : public ::testing::TestWithParam<std::string> {};
+}  // namespace
+
 // Two runs of the valley example write the same files with the same contents
 // (the run timings, the clock times of the solver's progress lines and the
 // output folder's own name aside).
 TEST(ScenarioRepeatTest, TwoRunsOfTheValleyExampleWriteTheSameOutputs) {
     const fs::path base = fs::temp_directory_path() / ("tevra_repeat_" + std::to_string(getpid()));
     fs::remove_all(base);
-    std::map<std::string, std::string> outputs[2];
-    for (int run = 0; run < 2; ++run) {
-        const fs::path work = base / std::to_string(run) / "work";
-        const fs::path out = base / std::to_string(run) / "out";
-        fs::create_directories(work);
-        fs::create_directories(out);
-        const RunResult r = runTevra(
-            {"-Nvalley", "-I" + (kRootDir / "examples" / "valley").string(), "-O" + out.string()}, work, "/dev/null");
-        ASSERT_EQ(r.status, 0) << r.err;
-        outputs[run]["stdout"] = mask(r.out, work, out);
-        for (const std::string& name : filesUnder(out)) {
-            if (name.find("timings") != std::string::npos) continue;
-            outputs[run][name] = mask(readFile(out / name), work, out);
-        }
-    }
+    const std::vector<std::string> args = {"-Nvalley", "-I" + (kExamplesDir / "valley").string()};
+    const auto first = runAndCollect(args, base / "0");
+    const auto second = runAndCollect(args, base / "1");
     fs::remove_all(base);
-    EXPECT_GT(outputs[0].size(), 2u);
-    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_GT(first.size(), 2u);
+    expectSameOutputs(first, second);
 }
+
+// A reference scenario run twice with one seed writes the same outputs byte
+// for byte (timings, dates and paths masked); run with another seed its
+// result tables differ, so its random draws reach the results.
+TEST_P(ReferenceScenarioRepeatTest, SameSeedSameOutputsOtherSeedOtherTables) {
+    const std::string name = GetParam();
+    const fs::path base = fs::temp_directory_path() / ("tevra_seeds_" + std::to_string(getpid()) + "_" + name);
+    fs::remove_all(base);
+    std::vector<std::string> args = scenarioArgs(name);
+    // The other seed replaces the scenario's own -S, or joins the options. It
+    // lies far from the first: the generator's first draws from neighbouring
+    // seeds are nearly equal, so a seed one apart may change nothing.
+    auto given = std::find_if(args.begin(), args.end(), [](const std::string& a) { return a.rfind("-S", 0) == 0; });
+    const std::string otherSeed = (given != args.end() && *given == "-S12345") ? "-S54321" : "-S12345";
+    std::vector<std::string> otherArgs = args;
+    if (given != args.end())
+        otherArgs[static_cast<std::size_t>(given - args.begin())] = otherSeed;
+    else
+        otherArgs.push_back(otherSeed);
+
+    const auto first = runAndCollect(args, base / "first");
+    const auto second = runAndCollect(args, base / "second");
+    const auto other = runAndCollect(otherArgs, base / "other");
+    if (!HasFailure()) fs::remove_all(base);
+
+    const auto tables = resultTables(first);
+    EXPECT_FALSE(tables.empty()) << "the scenario writes no result tables";
+    expectSameOutputs(first, second);
+    const auto otherTables = resultTables(other);
+    bool differs = tables.size() != otherTables.size();
+    for (const auto& [file, text] : tables) {
+        const auto match = otherTables.find(file);
+        if (match == otherTables.end() || match->second != text) differs = true;
+    }
+    EXPECT_TRUE(differs) << "with " << otherSeed << " the scenario writes the same result tables: its random draws "
+                         << "do not reach the results";
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ReferenceScenarioRepeatTest, ::testing::ValuesIn(referenceScenarios()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReferenceScenarioRepeatTest);

@@ -16,6 +16,7 @@
 #include "agents/farm/agentF.h"
 #include "agents/other/agentL.h"
 #include "base/LandMarketParameters.h"
+#include "markets/AgentUserAssociation.h"
 #include "landscape/tevraPlotCell.h"
 #include "markets/LandAuction.h"
 #include "population/c_liste.h"
@@ -278,8 +279,19 @@ protected:
         idle = new agentF(2, 0, 0, 0, 0, 0, 12, 0, -1, {-1, -1});
         list->addAgent(idle);
         idle->setActive(0);
+        // The sector's user association moves plots and payments between
+        // the agents of this list.
+        globalPointers.userAssociations.resize(1);
+        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0));
+        association = globalPointers.userAssociations[0][0].get();
+        association->setAgentLists([this](int c) -> RentalMarketAgents* { return c == 0 ? list.get() : nullptr; });
+    }
+    void TearDown() override {
+        globalPointers.userAssociations.clear();
+        RegionFixture::TearDown();
     }
     GlobalPointers table;
+    AgentUserAssociation* association = nullptr;
     // Plots and catalogue outlive the agents that hold them.
     std::vector<std::unique_ptr<tevraPlotCell>> plots;
     agentF::Catalogue catalogue;
@@ -376,11 +388,17 @@ TEST_F(RentalAgentListTest, RentsArePaidUntilLiquidityRunsOutAndEveryAmountIsAcc
     EXPECT_EQ(household->getParcelList().getNumberOfPlots(), 1);
     EXPECT_EQ(first->getRentalYears(), 2);
     EXPECT_DOUBLE_EQ(household->getLiquidMeans(), 0.0);
-    EXPECT_DOUBLE_EQ(household->getRentalPayments(), 80.0);
+    // The rent paid and the 20 lost with the unpaid contract are booked as
+    // the period's rent payments.
+    EXPECT_DOUBLE_EQ(household->getPeriodRentPayments(), 100.0);
     const bool paidToHousehold = first->getOwnerId() == owner->getAgentID();
-    const double paidToLandowner = paidToHousehold ? 0.0 : 80.0;
+    // The landowner's payments received hold what was paid to it.
+    const double paidToLandowner = dynamic_cast<agentL*>(landowner)->getPaymentsReceived();
+    EXPECT_DOUBLE_EQ(paidToLandowner, paidToHousehold ? 0.0 : 80.0);
     const double lost = 20.0;
     EXPECT_DOUBLE_EQ(owner->getLiquidMeans(), paidToHousehold ? 90.0 : 10.0);
+    // A rent received is booked as a negative water payment and a land payment.
+    EXPECT_DOUBLE_EQ(owner->getPeriodRentPayments(), paidToHousehold ? -80.0 : 0.0);
     EXPECT_DOUBLE_EQ(household->getLiquidMeans() + owner->getLiquidMeans() + paidToLandowner + lost, before);
     // The returned plot is free and back with its owner.
     const tevraPlotCell* returned = paidToHousehold ? plots[0].get() : plots[1].get();
@@ -410,7 +428,7 @@ TEST_F(RentalAgentListTest, ARentedPlotTakesItsAttachedAssetsAlongAndBringsThemB
     plots.push_back(std::make_unique<tevraPlotCell>(4, 3, 0, 0));
     tevraPlotCell* plot = plots.back().get();
     plot->setSoilType(0);
-    landowner->getParcelList().addOwnedPlot(plot);
+    landowner->addPlot(plot);
     const int k = landowner->inventarizeAsset(" ", 5, 2, 4, 3, 100.0, 1.0, 1.0, 0.0);
     ASSERT_GE(k, 0);
     ASSERT_EQ(plot->attachAsset(landowner->getAgentID(), k, 5, 0, 0.5), 1);

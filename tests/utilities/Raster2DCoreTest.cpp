@@ -72,6 +72,16 @@ TEST_F(Raster2DCoreTest, HeaderWordsAndLineBreaksCarryNoMeaning) {
     EXPECT_DOUBLE_EQ(r.getValue(0, 2), 6.0);  // values after the last one are not read
 }
 
+TEST_F(Raster2DCoreTest, GridWithoutColumnsReadsNoCellsWhateverItsRows) {
+    // A zero-column header with two thousand million rows once walked every
+    // row before finding nothing to read.
+    const std::string in = grid("a.asc",
+                                "NCOLS 0\nNROWS 2000000000\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\n"
+                                "NODATA_VALUE -9999\n");
+    Raster2D r(in);
+    EXPECT_EQ(r.getCols(), 0);
+}
+
 TEST_F(Raster2DCoreTest, WholeNumberWrittenWithFractionDoesNotShiftCells) {
     const std::string in = grid("a.asc",
                                 "NCOLS 2\nNROWS 1\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\n"

@@ -850,9 +850,13 @@ public:
     void addToLandPayments(double x) { periodLandPayments += x; }
     double getWaterPurchased(int m) const;
     void setWaterPurchased(int m, double x);
-    // The household's accounts when one of its plots leaves with a rental
-    // (rent < 0: received) and when a rented plot comes in or goes back.
-    void bookPlotRentedOut(const tevraPlotCell& plot, double rent);
+    // The owner's side of a new contract: the plot at (row, col) goes to the
+    // renter for `years` at the rent -rent (rent < 0: received).
+    void rentOutPlot(int row, int col, const PlotWaterRights* rights, int years, double rent, int renterID,
+                     int renterCatchment, int soilType);
+    // The rents of the period paid from the liquid means and the contracts
+    // counted down (in mode 4 per parcel group).
+    void payRentsAndUpdateRentalContracts();
     // The owners named in the plot's asset records are found through
     // `agents` (by AgentID), else in the household's catchment list.
     using AgentLookup = std::function<agent*(int AgentID)>;
@@ -860,7 +864,6 @@ public:
                              const AgentLookup& agents = {});
     void returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights,
                             const AgentLookup& agents = {});
-    void giveBackRentedPlot(tevraPlotCell* plot);
     // Frees the household's rented copies ("r") of the assets on a plot it
     // gives back.
     void returnRentedAssetsOfPlots(tevraPlotCell* plot);

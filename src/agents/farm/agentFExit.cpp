@@ -46,9 +46,13 @@ void agentF::dropPlot(int soilType, const PlotWaterRights* rights) {
     removeWaterRightsOfPlot(&record);
 }
 
-void agentF::returnAllRentedPlots(const PlotWaterRights* /*rights*/) {
-    fail("Error: agent[%d][%d] holds %d rented plots, but ending rental contracts is not available in this build\n",
-         getAgentID(), getCatchmentID(), parcelList.countRentedPlots());
+void agentF::returnAllRentedPlots(const PlotWaterRights* rights) {
+    // No liquidity at all: every contract ends and its plot (in mode 4 its
+    // parcel group) goes back.
+    if (getLandmMdl() == 4)
+        parcelList.processRentalPaymentsOfParcelGroups(rights ? *rights : PlotWaterRights{}, -999999.99);
+    else
+        parcelList.updateRentalContracts(-999999.99, rights);
 }
 
 void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {

@@ -145,7 +145,8 @@ double agentF::decideOnBidForParcelGroup(parcelGroup* group, int stage) {
 
 void agentF::releaseRentedPlot(tevraPlotCell* plot) {
     returnRentedAssetsOfPlots(plot);
-    giveBackRentedPlot(plot);
+    parcelList.takeOutPlot(plot);
+    dropPlot(plot->getSoilType(), nullptr);
 }
 
 void agentF::givePermanentCropPlotAway(tevraPlotCell* plot) {

@@ -108,11 +108,40 @@ void agentF::clearBidCopies() {
     for (auto& r : for_bak) r[0] = -1.0;
 }
 
-void agentF::bookPlotRentedOut(const tevraPlotCell& plot, double rent) {
+void agentF::rentOutPlot(int row, int col, const PlotWaterRights* rights, int years, double rent, int renterID,
+                         int renterCatchment, int soilType) {
     periodRentPayments += rent;
     periodLandPayments -= rent;
-    AdditionalTransportCosts -= getDistanceCostOfPlot(plot.getCol(), plot.getRow());
-    dropPlot(plot.getSoilType(), nullptr);
+    // The tenant adds the plot's distance cost; the owner that gives it up
+    // subtracts it.
+    AdditionalTransportCosts -= getDistanceCostOfPlot(col, row);
+    parcelList.rentOutPlot(row, col, rights, years, rent, renterID, renterCatchment);
+    --NumberOfPlots;
+    setPlotsPerTypeAndUpdateNRUs(soilType, plotsPerType.at(static_cast<std::size_t>(soilType)) - 1, nullptr);
+    if (const int code = checkPlotStructures(); code != 0)
+        fail("Error in <b_liste::makeAgentUpdateItsRHS>\nAgent[%d] has inconsistent plot data structures[%d]\n",
+             getAgentID(), code);
+}
+
+void agentF::payRentsAndUpdateRentalContracts() {
+    PlotWaterRights record;
+    const PlotWaterRights* rights = nullptr;
+    if (getWithIrrigation() != 0) {
+        record = waterRightsRecordForPlots();
+        rights = &record;
+    }
+    const double liquidity = LiquidMeans;
+    // Parcel groups (mode 4) pay per group; the plot market per contract.
+    const double left = getLandmMdl() == 4
+                            ? parcelList.processRentalPaymentsOfParcelGroups(rights ? *rights : PlotWaterRights{}, liquidity)
+                            : parcelList.updateRentalContracts(liquidity, rights);
+    double paid = liquidity - left;
+    if (paid < 1.0 / getWaehrung()) paid = 0.0;
+    if (paid > 0.0) {
+        LiquidMeans -= paid;
+        periodRentPayments += paid;
+    }
+    updatePlotsPerType();
 }
 
 namespace {
@@ -213,11 +242,6 @@ void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* wate
 void agentF::returnRentedAssetsOfPlots(tevraPlotCell* plot) {
     for (const auto& [user, inventory] : plot->getAttachedAssetUsers())
         if (user == getAgentID() && copyAssetEntryOf(inventory).status == "r") deinventarizeAsset(inventory, 0, 1);
-}
-
-void agentF::giveBackRentedPlot(tevraPlotCell* plot) {
-    parcelList.takeOutPlot(plot);
-    dropPlot(plot->getSoilType(), nullptr);
 }
 
 // ---- Rental decisions -------------------------------------------------------------------

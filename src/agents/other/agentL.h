@@ -88,6 +88,9 @@ public:
                                       std::vector<double>* monthlyWater);
     void receivePlotAsNewUser(tevraPlotCell* plot, const PlotWaterRights* plotWaterRights);
     void releaseRentedAssets(tevraPlotCell* plot);
+    // A plot rented out for `years` at the rent -rent (agentLRental.cpp).
+    void rentOutPlot(int row, int col, const PlotWaterRights* rights, int years, double rent, int renterID,
+                     int renterCatchment, int soilType);
 
     // ---- Payments and water --------------------------------------------------------
     double getPaymentsReceived() const { return paymentsReceived; }

@@ -15,6 +15,7 @@
 #include "base/SettingsHandler.h"
 #include "landscape/parcelGroup.h"
 #include "landscape/tevraPlotCell.h"
+#include "region/GlobalPointers.h"
 #include "region/b_liste.h"
 
 namespace farmtest {
@@ -28,6 +29,7 @@ public:
     std::vector<double> paid = std::vector<double>(2, 0.0);
     std::vector<double> area = std::vector<double>(2, 0.0);
     b_liste* list = nullptr;
+    AgentUserAssociation* association = nullptr;
     std::vector<std::string> payments;
     std::vector<std::pair<int, double>> offers;  // (owner, reserve price)
     double getExpectedRent(int) override { return rent; }
@@ -39,7 +41,7 @@ public:
                            std::to_string(kind));
     }
     double transferParcelToOwner(int owner, int c, tevraPlotCell* plot, const PlotWaterRights& r) override {
-        return list->returnParcelToOwner(owner, c, plot, r);
+        return association->transferParcelToOwner(owner, c, plot, r.empty() ? nullptr : &r);
     }
     double priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights&, agent*, double) override {
         list->getAgentLOfSector(0);
@@ -195,9 +197,8 @@ TEST_F(ParcelGroupBidTest, AnAssetWithoutAUserOnTheGroupStopsTheRun) {
     auto f = farm();
     parcelGroup& g = group(0, {{4, 5, 0}});
     ASSERT_EQ(plots.back()->attachAsset(-1, 0, 5, 0, 0.5), 1);
-    const std::string message = fatalMessageOf([&] {
-        testsupport::capturedStdout([&] { f->decideOnBidForParcelGroup(&g, 0); });
-    });
+    std::string message;
+    testsupport::capturedStdout([&] { message = fatalMessageOf([&] { f->decideOnBidForParcelGroup(&g, 0); }); });
     EXPECT_EQ(message, "Error in <agentF::decideOnBidForParcelGroup>: Asset attached to parcel group " +
                            std::to_string(g.getId()) + " has invalid userAgentId [-1]\n");
 }
@@ -219,11 +220,20 @@ protected:
         list = std::make_unique<b_liste>(0, networks, populations, services());
         list->createAgentL(0, 0);
         links.list = list.get();
+        // The sector's user association hands plots to tenants and back.
+        globalPointers.userAssociations.resize(1);
+        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0));
+        links.association = globalPointers.userAssociations[0][0].get();
+        links.association->setAgentLists([this](int c) -> RentalMarketAgents* { return c == 0 ? list.get() : nullptr; });
         landowner = dynamic_cast<agentL*>(list->getAgentLOfSector(0));
         tenant = farm().release();
         list->addAgent(tenant);
         owner = new agentF(4, 0, 0, 0, 0, 0, 12, 0, -1, std::make_pair(1, 8), services());
         list->addAgent(owner);
+    }
+    void TearDown() override {
+        globalPointers.userAssociations.clear();
+        ParcelGroupBidTest::TearDown();
     }
     // The landowner's group of three plots in row 1.
     parcelGroup& landownersGroup() {
@@ -285,7 +295,7 @@ TEST_F(ParcelGroupTransferTest, AWonGroupMovesPlotByPlotWithAThirdOfTheRentEach)
 
     // The next rent cannot be paid: the group goes back whole, and the
     // association's sums lose its plots and rent.
-    const std::string back = testsupport::capturedStdout([&] { list->payParcelGroupRents(*tenant); });
+    const std::string back = testsupport::capturedStdout([&] { tenant->payRentsAndUpdateRentalContracts(); });
     EXPECT_NE(back.find("Agent 7 returns parcel group " + std::to_string(g.getId()) + " to owner (lack of liquidity).\n"),
               std::string::npos)
         << back;
@@ -330,13 +340,13 @@ TEST_F(ParcelGroupTransferTest, RentsArePaidToTheOwnerUntilTheContractEnds) {
     parcelGroup& g = landownersGroup();
     ASSERT_TRUE(list->transferParcelGroupRentedOut(landowner->getAgentID(), tenant->getAgentID(), g, 90.0));
     tenant->setLiquidMeans(1000.0);
-    list->payParcelGroupRents(*tenant);  // 3 -> 2 years
-    list->payParcelGroupRents(*tenant);  // 2 -> 1 year
+    tenant->payRentsAndUpdateRentalContracts();  // 3 -> 2 years
+    tenant->payRentsAndUpdateRentalContracts();  // 2 -> 1 year
     EXPECT_EQ(links.payments, (std::vector<std::string>{"0:90:0", "0:90:0"}));
     EXPECT_DOUBLE_EQ(tenant->getLiquidMeans(), 820.0);
     EXPECT_EQ(g.getDuration(), 1);
     EXPECT_EQ(tenant->getParcelList().getNumberOfPlots(), 3);
-    list->payParcelGroupRents(*tenant);  // the last year ends without a payment
+    tenant->payRentsAndUpdateRentalContracts();  // the last year ends without a payment
     EXPECT_EQ(links.payments.size(), 2u);
     EXPECT_EQ(tenant->getParcelList().getNumberOfPlots(), 0);
     EXPECT_DOUBLE_EQ(tenant->getLiquidMeans(), 820.0);

@@ -1,0 +1,324 @@
+// The user association as go-between of the rental market: plots handed to
+// their tenants and back to their owners, rents and asset compensations paid
+// into the agents' accounts, the transactions and bids files of a period and
+// the period's land-market and water-market statistics.
+#include <cstdio>
+
+#include "agents/farm/agentF.h"
+#include "agents/other/agentL.h"
+#include "agents/other/agentO.h"
+#include "base/ErrorChannel.h"
+#include "base/LandMarketParameters.h"
+#include "base/RunNames.h"
+#include "base/SettingsHandler.h"
+#include "control/ausgabe.h"
+#include "landscape/tevraPlotCell.h"
+#include "markets/AgentUserAssociation.h"
+#include "region/GlobalPointers.h"
+#include "utilities/TimeHandler.h"
+#include "water/sector.h"
+
+namespace {
+[[noreturn]] void castFailed(const char* type) {
+    fail("Error: 'AgentUserAssociation' dynamic_cast to %s failed\n", type);
+}
+
+template <typename T>
+T& castTo(agent& a, const char* type) {
+    auto* t = dynamic_cast<T*>(&a);
+    if (t == nullptr) castFailed(type);
+    return *t;
+}
+
+bool rentalMarketMode() { return getLandmMdl() == 2 || getLandmMdl() == 3; }
+}  // namespace
+
+// ---- Finding the agents ----------------------------------------------------------------
+
+agent* AgentUserAssociation::findAgent(int AgentID, int catchment) const {
+    RentalMarketAgents* list = agentLists ? agentLists(catchment) : nullptr;
+    return list != nullptr ? list->getAgentByID(AgentID) : nullptr;
+}
+
+agent& AgentUserAssociation::landownerOfSector() const {
+    RentalMarketAgents* list = agentLists ? agentLists(catchmentIndex) : nullptr;
+    agent* landowner = list != nullptr ? list->getAgentLOfSector(sectorIndex) : nullptr;
+    if (landowner == nullptr) fail("Error: AgentL in sector[%d][X] could not be found\n", sectorIndex);
+    return *landowner;
+}
+
+agent& AgentUserAssociation::otherFarmsOfSector() const {
+    RentalMarketAgents* list = agentLists ? agentLists(catchmentIndex) : nullptr;
+    agent* other = list != nullptr ? list->getAgentOOfSector(sectorIndex) : nullptr;
+    if (other == nullptr) fail("Error: AgentO in sector[%d][X] could not be found\n", sectorIndex);
+    return *other;
+}
+
+int AgentUserAssociation::farmsteadOf(int AgentID, int catchment) const {
+    if (AgentID == -1) return -1;
+    const agent* a = findAgent(AgentID, catchment);
+    return a != nullptr ? a->getFarmsteadID() : -1;
+}
+
+// ---- Plots -----------------------------------------------------------------------------
+
+void AgentUserAssociation::transferParcelToUser(int AgentID, int catchment, tevraPlotCell* plot,
+                                                const PlotWaterRights* rights) {
+    agent* tenant = findAgent(AgentID, catchment);
+    if (tenant == nullptr)
+        fail("Error: 'AgentUserAssociation' cannot find agent[%d][%d] in agent list\n", AgentID, catchment);
+    if (tenant->getAgentType() != 1)
+        fail("Error: Function <transferParcelToUser> not implemented for agentType[%d]\n", tenant->getAgentType());
+    auto& household = castTo<agentF>(*tenant, "agentF");
+    household.receivePlotRentedIn(plot, rights, [this, catchment](int id) { return findAgent(id, catchment); });
+}
+
+double AgentUserAssociation::transferParcelToOwner(int AgentID, int catchment, tevraPlotCell* plot,
+                                                   const PlotWaterRights* rights) {
+    agent* owner = findAgent(AgentID, catchment);
+    // The owner's count of plots rented out drops only when the plot goes
+    // back to the agent that rented it out.
+    const bool ownerFound = owner != nullptr;
+    if (!ownerFound) {
+        setErrorMessage("Info: Function <transferParcelToOwner> cannot find agent[%d][%d]\nParcels will therefore be "
+                        "transferred to virtual agent\n",
+                        AgentID, catchment);
+        logMessage();
+        owner = &landownerOfSector();
+        catchment = owner->getCatchmentID();
+    }
+    switch (owner->getAgentType()) {
+        case 0: {
+            auto& landowner = castTo<agentL>(*owner, "agentL");
+            if (ownerFound) landowner.getParcelList().decrementRentedOutPlots();
+            landowner.receivePlotAsNewUser(plot, rights);
+            if (getWithIrrigation() != 0)
+                fail("Error: Function <transferPlotRentedToUser> not yet implemented for irrigation\n");
+            return 0.0;
+        }
+        case 1: {
+            auto& household = castTo<agentF>(*owner, "agentF");
+            if (ownerFound) household.getParcelList().decrementRentedOutPlots();
+            household.returnPlotRentedIn(plot, rights, [this, catchment](int id) { return findAgent(id, catchment); });
+            return plot->getDistance();
+        }
+        case 2: {
+            auto& other = castTo<agentO>(*owner, "agentO");
+            if (ownerFound) other.getParcelList().decrementRentedOutPlots();
+            other.receivePlotAsNewUser(plot, rights);
+            return 0.0;
+        }
+        default:
+            fail("Error: Function <transferParcelToOwner> not implemented for agentType[%d]\n", owner->getAgentType());
+    }
+}
+
+// ---- Payments --------------------------------------------------------------------------
+
+void AgentUserAssociation::transferPaymentToAgent(int AgentID, int catchment, int kind, double amount) {
+    agent* receiver = findAgent(AgentID, catchment);
+    if (receiver == nullptr) {
+        setErrorMessage("Info: Function <transferPaymentToAgent> cannot find agent[%d][%d]\nPayment will therefore be "
+                        "transferred to virtual agent\n",
+                        AgentID, catchment);
+        logMessage();
+        receiver = &landownerOfSector();
+    }
+    switch (receiver->getAgentType()) {
+        case 0: {
+            // The landowner's and the other-farms agent's liquid means are
+            // the payments they receive.
+            auto& landowner = castTo<agentL>(*receiver, "agentL");
+            landowner.setPaymentsReceived(landowner.getPaymentsReceived() + amount);
+            return;
+        }
+        case 2: {
+            auto& other = castTo<agentO>(*receiver, "agentO");
+            other.setPaymentsReceived(other.getPaymentsReceived() + amount);
+            return;
+        }
+        case 1: {
+            auto& household = castTo<agentF>(*receiver, "agentF");
+            household.setLiquidMeans(household.getLiquidMeans() + amount);
+            if (kind == 0) {
+                household.addToWaterPayments(-amount);
+                household.addToLandPayments(amount);
+            } else if (kind == 1) {
+                household.addToPaymentsReceived(amount);
+            }
+            return;
+        }
+        default:
+            fail("Error: <transferPaymentToAgent> not yet implemented for agentType[%d]\n", receiver->getAgentType());
+    }
+}
+
+// ---- Files of a period -----------------------------------------------------------------
+
+void AgentUserAssociation::openRentalMarketFiles() {
+    const int period = globalTimeHandler.getCurrentModelPeriod();
+    auto open = [&](const char* kind) {
+        const std::string name = formatText("%s/out/%s%s_%d_%d_%d.out", OUTDIR(), getSimulationName(), kind,
+                                            catchmentIndex, sectorIndex, period);
+        FileHandle file(std::fopen(name.c_str(), "w"));
+        if (!file) fail("Error when writing %s\n", name.c_str());
+        return file;
+    };
+    if (getTestFlag(TestFlag::WriteLandMarketTransactions)) {
+        transactionsFile = open("RentalMarketTransactions");
+        std::fprintf(transactionsFile.get(),
+                     "catchmID\tsectorID\tplotMapX\tplotMapY\tplotStatus\tsoilType\toldOwnerMapID\tnewOwnerMapID\t"
+                     "oldUserMapID\tnewUserMapID\ttransactionType\tPayment\tdistanceNewUser\toldDurationContract\t"
+                     "newDurationContract\tnewRenterFstID\n");
+    }
+    if (getTestFlag(TestFlag::RentalMarketOnScreen)) bidsFile = open("RentalMarketBids");
+}
+
+void AgentUserAssociation::closeRentalMarketFiles() {
+    transactionsFile.reset();
+    bidsFile.reset();
+}
+
+void AgentUserAssociation::writeTransaction(const tevraPlotCell& plot, int formerOwner, int formerUser, int type,
+                                            int formerYears, double payment) {
+    std::FILE* file = transactionsFile.get();
+    if (file == nullptr) return;
+    const int c = plot.getCatchmentIdx();
+    std::fprintf(file, "%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%f\t%f\t%d\t%d\t%d\n", catchmentIndex, sectorIndex,
+                 plot.getGlobalCol(), plot.getGlobalRow(), plot.getPlotStatus(), plot.getSoilType(),
+                 farmsteadOf(formerOwner, c), plot.getAgentMapId(),
+                 farmsteadOf(formerUser == -1 ? formerOwner : formerUser, c), plot.getUserMapId(), type, payment,
+                 plot.getDistance(), formerYears, plot.getRentalYears(),
+                 farmsteadOf(plot.getUser() == -1 ? plot.getOwnerId() : plot.getUser(), c));
+}
+
+// ---- Statistics ------------------------------------------------------------------------
+
+namespace {
+std::FILE* landMarketFile() {
+    std::FILE* file = theOutputWriter != nullptr ? theOutputWriter->getFileLandMarket() : nullptr;
+    if (file == nullptr) fail("Error when requesting 'stream_Lrm'\n");
+    return file;
+}
+}  // namespace
+
+void AgentUserAssociation::writeLandMarketStatistics() {
+    if (!rentalMarketMode() && getLandmMdl() != 4) return;
+    std::FILE* file = landMarketFile();
+    const sector* sec = globalPointers.getSector(catchmentIndex, sectorIndex);
+    writeLandMarketStatistics(file, sec != nullptr ? sec->getHectares() : 0.0);
+}
+
+void AgentUserAssociation::writeLandMarketStatistics(std::FILE* file, double hectares) const {
+    if (!rentalMarketMode() || !plotMarket) return;
+    if (getTestFlag(TestFlag::OutputHeaderLines))
+        std::fprintf(file, "landMarket\tsectorID\tcatchmentID\tperiod\tsoilType\ttransactions\tshareRented\tminPrice\t"
+                           "maxPrice\tavgShadowPrice\tnumParcelsOffered\n");
+    const int period = globalTimeHandler.getCurrentModelPeriod();
+    for (int s = 0; s < getTypen(); ++s) {
+        const double share = hectares == 0.0 ? -1.0 : getPlotSize() * plotMarket->getRentedPlots(s) / hectares;
+        std::fprintf(file, "%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%15.4f\t%15.4f\t%15.4f\t%15.4f\t%d\n", 18, sectorIndex,
+                     catchmentIndex, period, s, plotMarket->getTransactions(s), share, plotMarket->getMinLandPrice(s),
+                     plotMarket->getMaxLandPrice(s), getAverageShadowPriceLand(s), plotMarket->getNumberOfOffers(s));
+    }
+}
+
+void AgentUserAssociation::writeWaterMarketStatistics() {
+    if (!rentalMarketMode() || getWithIrrigation() == 0) return;
+    std::FILE* file = landMarketFile();
+    const sector* sec = globalPointers.getSector(catchmentIndex, sectorIndex);
+    const int months = globalTimeHandler.getNumIrrigationMonths();
+    std::vector<double> delivered(static_cast<std::size_t>(months > 0 ? months : 0), 0.0);
+    if (sec != nullptr)
+        for (int m = 0; m < months; ++m) delivered[static_cast<std::size_t>(m)] = sec->getMonthlyDeliveredRights(m);
+    writeWaterMarketStatistics(file, delivered);
+}
+
+void AgentUserAssociation::writeWaterMarketStatistics(std::FILE* file, const std::vector<double>& delivered) const {
+    if (!rentalMarketMode() || !plotMarket) return;
+    if (getTestFlag(TestFlag::OutputHeaderLines))
+        std::fprintf(file, "waterMarket\tsectorID\tcatchmentID\tperiod\tsoilType\ttransactions\tshareRented\tminPrice\t"
+                           "maxPrice\tavgShadowPrice\n");
+    // Water moves with every rented plot: a month's row counts the deals of
+    // all soil types.
+    int deals = 0;
+    for (int s = 0; s < getTypen(); ++s) deals += plotMarket->getTransactions(s);
+    const int period = globalTimeHandler.getCurrentModelPeriod();
+    for (std::size_t m = 0; m < delivered.size(); ++m) {
+        const int month = static_cast<int>(m);
+        const double share = delivered[m] == 0.0 ? -1.0 : plotMarket->getTransferredWater(month) / delivered[m];
+        std::fprintf(file, "%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%15.4f\t%15.4f\t%15.4f\t%15.4f\n", 19, sectorIndex,
+                     catchmentIndex, period, month, deals, share, plotMarket->getMinWaterPrice(month),
+                     plotMarket->getMaxWaterPrice(month), getAverageShadowPriceWater(month));
+    }
+}
+
+void AgentUserAssociation::writeMarketSummary() const {
+    if (!plotMarket) return;
+    const int types = getTypen();
+    const int months = globalTimeHandler.getNumIrrigationMonths();
+    const sector* sec = globalPointers.getSector(catchmentIndex, sectorIndex);
+    const double hectares = sec != nullptr ? sec->getHectares() : 0.0;
+    std::printf("\nRental market of sector[%d][%d]\n", catchmentIndex, sectorIndex);
+    auto row = [](const char* label, int n, auto value) {
+        std::printf("%-16s", label);
+        for (int i = 0; i < n; ++i) std::printf("\t%10.4f", static_cast<double>(value(i)));
+        std::printf("\n");
+    };
+    row("Anz. Trans.", types, [&](int s) { return plotMarket->getTransactions(s); });
+    row("Ant. Typ", types, [&](int s) {
+        return hectares == 0.0 ? -1.0 : getPlotSize() * plotMarket->getRentedPlots(s) / hectares;
+    });
+    row("Ant. Wasser", months, [&](int m) {
+        const double d = sec != nullptr ? sec->getMonthlyDeliveredRights(m) : 0.0;
+        return d == 0.0 ? -1.0 : plotMarket->getTransferredWater(m) / d;
+    });
+    row("Pacht Typ", types,
+        [&](int s) { return (plotMarket->getMinLandPrice(s) + plotMarket->getMaxLandPrice(s)) / 2.0; });
+    row("Pacht Wasser", months,
+        [&](int m) { return (plotMarket->getMinWaterPrice(m) + plotMarket->getMaxWaterPrice(m)) / 2.0; });
+    row("Spreise Typ", types, [&](int s) { return getAverageShadowPriceLand(s); });
+    row("Spreise Wasser", months, [&](int m) { return getAverageShadowPriceWater(m); });
+}
+
+// ---- Purchase prices of plots given up -------------------------------------------------
+
+double AgentUserAssociation::computeLandPurchasePrice(int soilType, const std::vector<double>& water,
+                                                      double interestRate) const {
+    if (interestRate <= 0.0) fail("Error: invalid interest rate for calculating land purchase price\n");
+    double value = getPlotSize() * getExpectedRent(soilType);
+    const int mode = getLandmMdl();
+    if (mode >= 2 && mode <= 4 && getSpinUpActive() == 0)
+        for (std::size_t m = 0; m < water.size(); ++m)
+            value += water[m] * getAverageShadowPriceWater(static_cast<int>(m));
+    return value / interestRate;
+}
+
+double AgentUserAssociation::priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights* rights,
+                                                     int formerUser, double interestRate) {
+    if (getTestFlag(TestFlag::ExogenousLandUse) || getSpinUpActive() != 0) return -1.0;
+    const int formerOwner = plot->getOwnerId();
+    const int formerYears = plot->getRentalYears();
+    std::vector<double> water;
+    if (rights != nullptr) water.assign(static_cast<std::size_t>(std::max(getNumIrrigationMonths(), 0)), 0.0);
+    auto& landowner = castTo<agentL>(landownerOfSector(), "agentL");
+    landowner.receivePlotAsNewOwnerAndUser(plot, rights, rights != nullptr ? &water : nullptr);
+    const double price = computeLandPurchasePrice(plot->getSoilType(), water, interestRate);
+    writeTransaction(*plot, formerOwner, formerUser, 2, formerYears, price);
+    return price;
+}
+
+double AgentUserAssociation::priceOfPlotForOtherFarms(tevraPlotCell* plot, const PlotWaterRights* rights,
+                                                      double interestRate) {
+    if (getTestFlag(TestFlag::ExogenousLandUse) || getSpinUpActive() != 0) return -1.0;
+    const int formerOwner = plot->getOwnerId();
+    const int formerUser = plot->getUser();
+    const int formerYears = plot->getRentalYears();
+    std::vector<double> water;
+    if (rights != nullptr) water.assign(static_cast<std::size_t>(std::max(getNumIrrigationMonths(), 0)), 0.0);
+    auto& other = castTo<agentO>(otherFarmsOfSector(), "agentO");
+    other.receivePlotAsNewOwnerAndUser(plot, rights, rights != nullptr ? &water : nullptr);
+    const double price = computeLandPurchasePrice(plot->getSoilType(), water, interestRate);
+    writeTransaction(*plot, formerOwner, formerUser, 3, formerYears, price);
+    return price;
+}
