@@ -115,11 +115,6 @@ public:
     // Offers every parcel group it holds to the sector's parcel-group
     // market, at reserve prices from the sector's average rents.
     void updateParcelGroupValues() { parcelList.offerParcelGroups(); }
-    // A plot of a group rented out: it leaves the landowner's counts.
-    void countPlotRentedOut(int soilType) {
-        --numberOfPlots;
-        --parzellen[static_cast<std::size_t>(soilType)];
-    }
 
     // ---- Outputs ---------------------------------------------------------------------
     void writeAgentIdColumns(std::FILE* file) const;
