@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,8 +44,9 @@ public:
     double transferParcelToOwner(int owner, int c, tevraPlotCell* plot, const PlotWaterRights& r) override {
         return association->transferParcelToOwner(owner, c, plot, r.empty() ? nullptr : &r);
     }
+    int failingColumn = -1;
     double priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights&, agent*, double) override {
-        list->getAgentLOfSector(0);
+        if (plot->getCol() == failingColumn) return -1.0;
         dynamic_cast<agentL*>(list->getAgentLOfSector(0))->receivePlotAsNewOwnerAndUser(plot, nullptr, nullptr);
         return 100.0 + plot->getCol();
     }
@@ -334,6 +336,47 @@ TEST_F(ParcelGroupTransferTest, TheRoundOffersTheLandownersGroupsAndPreparesTheH
     headless.addAgent(farm(21).release());
     EXPECT_EQ(fatalMessageOf([&] { headless.agentsEngageOnParcelGroupMarkets(0); }),
               "Error: 'b_liste' dynamic_cast to agentL failed\n");
+}
+
+// An agent that calls itself a landowner without being one.
+class Impostor : public agent {
+public:
+    Impostor(int id, int kind, int farmstead) : agent(id, 0, 0), farmstead(farmstead) { type = kind; }
+    int getFarmsteadID() const override { return farmstead; }
+    int farmstead;
+};
+
+TEST_F(ParcelGroupTransferTest, EveryFailedStepOfTheMarketStopsTheRun) {
+    parcelGroup& g = landownersGroup();
+    list->addAgent(new Impostor(9, 0, 19));
+    // A rented-in group whose contract has already run out.
+    parcelGroup& stale = householdsGroup({{6, 6, 0}});
+    stale.setOwner(landowner->getAgentID());
+    stale.setDuration(0);
+    // The landowner's price for a plot in column 9 fails.
+    parcelGroup& unsold = householdsGroup({{9, 6, 0}});
+    links.failingColumn = 9;
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        std::string message;
+    } cases[] = {
+        {"an owner that is no landowner", [&] { list->checkOwnerOfOffer(9); },
+         "Error: 'facilitateParcelGroupMarket' dynamic_cast to agentL failed\n"},
+        {"negative years of a rented group", [&] { owner->getParcelList().processRentalPaymentsOfParcelGroups({}, 50.0); },
+         "Error agent 12: negative years of rental contract\n"},
+        {"the landowner handing a rented group back",
+         [&] { landowner->getParcelList().transferParcelGroupToOwner(&g, {}); },
+         "Error in <p_liste::transferPlotIfRentedIn>: Renting in implemented only for farm households."},
+        {"a plot the landowner does not take", [&] { owner->getParcelList().transferParcelGroupToAgentL(&unsold, 0.04); },
+         "Error in <transferParcelGroupToAgentL>\nAgent failed to transfer parcel\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fatalMessageOf(c.call), c.message) << c.what;
+    // A bidder that is the owner, or inactive, makes no bid; nor does a map id of nobody.
+    EXPECT_FALSE(list->bidForParcelGroup(7, 0, 0, tenant->getAgentID(), g, 0).bids);
+    owner->setActive(0);
+    EXPECT_FALSE(list->bidForParcelGroup(12, 0, 0, 0, g, 0).bids);
+    EXPECT_FALSE(list->bidForParcelGroup(77, 0, 0, 0, g, 0).bids);
 }
 
 TEST_F(ParcelGroupTransferTest, RentsArePaidToTheOwnerUntilTheContractEnds) {
