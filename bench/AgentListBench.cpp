@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "base/SettingsHandler.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
@@ -23,17 +24,34 @@ namespace {
 
 constexpr int kAgentsPerSector = 100;
 
+void writeText(const std::string& path, const char* text) {
+    if (std::FILE* f = std::fopen(path.c_str(), "w")) {
+        std::fputs(text, f);
+        std::fclose(f);
+    }
+}
+
 // One network and one population with one cluster, as the list's farm
 // households need them.
 struct SharedObjects {
     GlobalPointers table;
     SharedObjects() {
-        const std::string cluster = (std::filesystem::temp_directory_path() / "tevra_bench_cluster.dat").string();
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tevra_bench_agent_list";
+        std::filesystem::create_directories(dir / "input" / "dat");
         // A cluster file that announces no households.
-        if (std::FILE* f = std::fopen(cluster.c_str(), "w")) {
-            std::fputs("0\n0 0\n0 0\n0\n", f);
-            std::fclose(f);
-        }
+        const std::string cluster = (dir / "input" / "dat" / "benchClu.dat").string();
+        writeText(cluster, "0\n0 0\n0 0\n0\n");
+        // The benchmark's own settings, registered as the run's, from a basic
+        // data file of one network and one population.
+        writeText((dir / "input" / "dat" / "benchBData.dat").string(),
+                  "1 749 1 0 1 1 10 0.8 0 1\n0 0 0 0 0 0 0 0 0 0 0 0\n1.0 0.1 2 2 0\n"
+                  "10 65 18 1 1 0.5 0.1 1.0 0.0 0.0 1 1.0\n0\n0\n");
+        static SettingsHandler benchSettings;
+        theSettings = &benchSettings;
+        benchSettings.setInputDirectory(dir.string());
+        benchSettings.setOutputDirectory(dir.string());
+        benchSettings.setSimulationName("bench");
+        benchSettings.readBasicData();
         table.networkLists.push_back(std::make_unique<s_liste>(0));
         table.populationLists.push_back(std::make_unique<c_liste>(0));
         table.populationLists[0]->addCCluster(cluster);

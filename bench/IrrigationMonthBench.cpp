@@ -32,7 +32,7 @@ struct Catchment {
     explicit Catchment(int n) {
         // The benchmark's own settings, registered as the run's.
         static SettingsHandler benchSettings;
-        if (theSettings == nullptr) theSettings = &benchSettings;
+        theSettings = &benchSettings;
         settings().setWithIrrigation(1);
         settings().setHydroMdl(1);
         settings().setNumInflows(1);

@@ -44,6 +44,9 @@ public:
 };
 
 void configure() {
+    // The benchmark's own settings, registered as the run's.
+    static SettingsHandler benchSettings;
+    theSettings = &benchSettings;
     SettingsHandler& s = settings();
     s.setTypen(4);
     s.setPlotSize(1.0);

@@ -3,8 +3,10 @@
 // through the agent list's steps of a period (expectations, the planning
 // walks with the investment and production solves and the shadow prices of
 // the two land rows, harvest, consumption, income statements, exits). The
-// counter time_per_household_period should stay flat from 100 to 1,000
-// households; most of it is spent in the households' solves.
+// counter time_per_household_period should stay flat from 100 to 10,000
+// households; most of it is spent in the households' solves. The 10,000
+// households take minutes, so they run only on request:
+// TEVRA_BENCH_LARGE=1 build/bench/tevra_bench --benchmark_filter=BM_RegionPeriods
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,6 +37,8 @@ namespace fs = std::filesystem;
 
 constexpr int kHouseholdsPerSector = 100;
 constexpr int kPeriods = 3;
+// Sectors enough for the largest region (10,000 households).
+constexpr int kMaxSectors = 100;
 
 // The valley example's farm MILP: two land rows, two labour spans, the
 // tractor, storage and drip capacities, liquidity, the cash rows and the
@@ -103,7 +107,7 @@ struct SyntheticRegion {
         templates[1].push_back(std::make_unique<mpPrbl>(1, 0));
         templates[1][0]->LP_readInputFromFile((dat / "benchMILP.dat").string(), 1);
         associations.resize(1);
-        for (int sector = 0; sector < 10; ++sector)
+        for (int sector = 0; sector < kMaxSectors; ++sector)
             associations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, sector));
         // A network without investment objects, its statistics sized for
         // the market's ten rounds.
@@ -228,3 +232,17 @@ void BM_RegionPeriods(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RegionPeriods)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 10,000 households (a hundred sectors), registered only when
+// TEVRA_BENCH_LARGE is set, so that a plain run of the benchmarks stays short.
+namespace {
+const bool kLargeRegistered = [] {
+    if (std::getenv("TEVRA_BENCH_LARGE") != nullptr) {
+        benchmark::RegisterBenchmark("BM_RegionPeriods", BM_RegionPeriods)
+            ->Arg(10000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+    return true;
+}();
+}  // namespace

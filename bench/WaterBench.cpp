@@ -68,6 +68,9 @@ Scenario prepare(int sectors) {
         const auto file = gis / (std::string("CatchMap00") + names[k] + ".txt");
         if (!std::filesystem::exists(file)) writeGrid(file, s.sectorsAcross, contents[k]);
     }
+    // The benchmark's own settings, registered as the run's.
+    static SettingsHandler benchSettings;
+    theSettings = &benchSettings;
     settings().setINDIR(s.dir.string());
     settings().setOUTDIR(s.dir.string());
     settings().setPlotSize(1.0);

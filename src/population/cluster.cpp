@@ -281,13 +281,14 @@ void cluster::enlargeDistrib() {
             popId, cluId);
         logMessage();
     }
-    const int rows = distrib.rows();
-    const int cols = distrib.cols();
-    MatrixDouble larger;
-    sizeAndFill(larger, rows + 1, cols, 0.0);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) larger.setValue(r, c, distrib.getValue(r, c));
-    distrib = std::move(larger);
+    // One row of zeros appended in place: a cluster that announces fewer
+    // households than it gets (or 1,000 for "any number") grows its record
+    // once per household, so the rows it holds are never copied each time.
+    if (distrib.cols() < 1) {
+        distrib.clear();
+        return;
+    }
+    distrib.addRow();
 }
 
 double cluster::getFixCost(double sizeMeasure, double area) const {

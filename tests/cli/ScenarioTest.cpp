@@ -439,7 +439,6 @@ TEST_P(ReferenceScenarioRepeatTest, SameSeedSameOutputsOtherSeedOtherTables) {
     const auto first = runAndCollect(args, base / "first");
     const auto second = runAndCollect(args, base / "second");
     const auto other = runAndCollect(otherArgs, base / "other");
-    if (!HasFailure()) fs::remove_all(base);
 
     const auto tables = resultTables(first);
     EXPECT_FALSE(tables.empty()) << "the scenario writes no result tables";
@@ -452,6 +451,8 @@ TEST_P(ReferenceScenarioRepeatTest, SameSeedSameOutputsOtherSeedOtherTables) {
     }
     EXPECT_TRUE(differs) << "with " << otherSeed << " the scenario writes the same result tables: its random draws "
                          << "do not reach the results";
+    // A failing scenario keeps its three runs for inspection.
+    if (!HasFailure()) fs::remove_all(base);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ReferenceScenarioRepeatTest, ::testing::ValuesIn(referenceScenarios()),

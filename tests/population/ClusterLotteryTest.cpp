@@ -197,7 +197,9 @@ TEST_F(ClusterLotteryTest, HouseholdsBeyondTheExpectedNumberEnlargeTheRecord) {
     EXPECT_EQ(c.getNumberAgentsGenerated(), 3);
     ASSERT_EQ(c.getDistrib().rows(), 4);
     EXPECT_EQ(c.getDistrib().getValue(3, 0), 0.0);
+    EXPECT_EQ(c.getDistrib().getValue(3, c.getDistrib().cols() - 1), 0.0);
     EXPECT_EQ(c.getDistrib().getValue(0, 10), 501.0);
+    EXPECT_EQ(c.getDistrib().getValue(1, c.getDistrib().cols() - 1), -1.0);
     setRandomState(-7);
     for (int i = 0; i < 3; ++i) {
         agentF h = household(i, 100 + i);
