@@ -338,6 +338,41 @@ TEST_F(ParcelGroupTransferTest, TheRoundOffersTheLandownersGroupsAndPreparesTheH
               "Error: 'b_liste' dynamic_cast to agentL failed\n");
 }
 
+TEST_F(ParcelGroupTransferTest, AssetsOnTheGroupAddTheirCapacityForTheBidOnly) {
+    // The landowner's object 5 (200 money units of liquidity per unit, row 2)
+    // stands twice on the group; the bidder's catalogue knows the object.
+    catalogue.push_back(makeObject(5, 10, 2, 2));
+    catalogue.back().RhsValue = 200.0;
+    auto* bidder = new agentF(5, 0, 0, 0, 0, 0, 15, 0, -1, std::make_pair(1, 1), services());
+    bidder->setPtrToInvestmentObjects(&catalogue);
+    bidder->setSegmentParameters(segmentValues());
+    bidder->updateAgentZRow();
+    const double rhs[] = {10.0, 100.0, 8000.0, 8000.0, 0.0};
+    for (int r = 0; r < 5; ++r) bidder->setRHS(r, rhs[r]);
+    list->addAgent(bidder);
+    // The bids look the assets' users up in the run's agent lists.
+    globalPointers.betriebe.push_back(std::move(list));
+    b_liste* agents = globalPointers.betriebe[0].get();
+    parcelGroup& bare = group(landowner->getAgentID(), {{5, 1, 0}});
+    parcelGroup& equipped = group(landowner->getAgentID(), {{6, 1, 0}});
+    tevraPlotCell* plot = plots.back().get();
+    for (int k = 0; k < 2; ++k) {
+        const int entry = landowner->inventarizeAsset(" ", 5, 2, 6, 1, 100.0, 1.0, 1.0, 0.0);
+        ASSERT_GE(entry, 0);
+        ASSERT_EQ(plot->attachAsset(landowner->getAgentID(), entry, 5, 0, 0.25), 1);
+    }
+    double withoutAssets = 0.0, withAssets = 0.0;
+    testsupport::capturedStdout([&] {
+        withoutAssets = bidder->decideOnBidForParcelGroup(&bare, 0);
+        withAssets = bidder->decideOnBidForParcelGroup(&equipped, 0);
+    });
+    // 400 more of liquidity let the household grow more vegetables.
+    EXPECT_GT(withAssets, withoutAssets + 1.0);
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(bidder->getRHS(r), rhs[r]) << r;
+    globalPointers.betriebe.clear();
+    (void)agents;
+}
+
 // An agent that calls itself a landowner without being one.
 class Impostor : public agent {
 public:
