@@ -28,6 +28,7 @@
 #include "households/ls_list.h"
 #include "households/lsfarm.h"
 #include "markets/AgentProducerOrganization.h"
+#include "base/LandMarketParameters.h"
 #include "markets/AgentUserAssociation.h"
 #include "markets/LandMarketFile.h"
 #include "markets/markt.h"
@@ -150,7 +151,22 @@ void infrastructureProjects(const std::string& f) {
     if (!file) return;
     int catchment = 0;
     int sector = 1;
-    AgentUserAssociation(-1, 0, 1).assignInfrastructureProjectsPerActualData(file.get(), catchment, sector, 4);
+    AgentUserAssociation(-1, 0, 1).assignInfrastructureProjectsPerActualData(file.get(), catchment, sector, 4, {});
+}
+// A sector's block of existing rental contracts, handed to an agent list
+// that applies none.
+void existingRentalContracts(const std::string& f) {
+    FileHandle file(std::fopen(f.c_str(), "r"));
+    if (!file) return;
+    setExistingContracts(4);
+    AgentUserAssociation association(-1, 0, 1);
+    AgentUserAssociation::ExistingContractLinks links;
+    links.apply = [](const LandRentalContract&, int, int) { return -1; };
+    links.updateParcelGroups = [] {};
+    association.setExistingContractLinks(links);
+    int catchment = 0;
+    int sector = 1;
+    association.applyExistingRentalContracts(file.get(), catchment, sector);
 }
 // The producer organisation's own file, checked against a template of two
 // non-zero rows and three columns (the organisation MILP of the tests).
@@ -487,6 +503,7 @@ const Target kTargets[] = {
     {"milp_producer_organisation", milpProducerOrganisation, nullptr},
     {"producer_organisation", producerOrganisation, nullptr},
     {"infrastructure_projects", infrastructureProjects, nullptr},
+    {"existing_rental_contracts", existingRentalContracts, nullptr},
     {"population_basic", populationBasic, nullptr},
     {"population_full", populationFull, nullptr},
     {"cluster_chain", clusterChain, nullptr},

@@ -395,14 +395,6 @@ void AgentUserAssociation::assignWaterRightsPerRandomData(std::FILE* lotteryFile
     WaterRightsLottery.clear();
 }
 
-// ---- Blocks of the contracts and projects files ------------------------------------------------
-
-// The records of a block are not read yet: the block ends the file.
-void AgentUserAssociation::applyExistingRentalContracts(std::FILE*, int& catchment, int& sector) {
-    catchment = -1;
-    sector = -1;
-}
-
 void AgentUserAssociation::writeImplementationOfProjects(int FstID, int year, int objectID, int outcome,
                                                          double area, double cost) const {
     const std::string name = std::string(OUTDIR()) + "/out/" + getSimulationName() + "ImplementationOfProjects" +

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/FileHandle.h"
@@ -59,6 +60,32 @@ struct InfrastructureProject {
     MatrixDouble participantList;  // 1 x participants
 };
 
+// One existing land rental contract: the tenant's farmstead id (-1: empty
+// record), the plot's map row and column, the yearly rent and the years left.
+// Contracts with irrigation water are refused, so no water goes with them.
+struct LandRentalContract {
+    LandRentalContract() = default;
+    LandRentalContract(LandRentalContract&&) noexcept = default;
+    LandRentalContract& operator=(LandRentalContract&&) noexcept = default;
+    virtual ~LandRentalContract() = default;
+    int user = -1;
+    int mapRow = -1;
+    int mapColumn = -1;
+    double payment = 0.0;
+    int duration = -1;
+};
+
+// What the booking of past infrastructure projects needs of one agent of the
+// sector (the agents after the landowner, in list order): its kind and
+// farmstead id, the lifespan it gives an investment object, and the booking
+// of a project share (objectID, age, quantity, value) into its assets.
+struct ProjectParticipant {
+    int agentType = -1;  // only farm households (1) take part
+    int farmsteadId = -1;
+    std::function<int(int objectID)> lifespanOf;
+    std::function<void(int objectID, int age, double quantity, double value)> book;
+};
+
 class AgentUserAssociation : public agent {
 public:
     AgentUserAssociation(int AgentID, int catchment, int sector);
@@ -94,8 +121,30 @@ public:
     // Read the sector's block of the open file and leave the catchment and
     // sector numbers of the next block (-1 at the end) in the two integers.
     void applyExistingRentalContracts(std::FILE* file, int& catchment, int& sector);
+    // Reads the sector's projects and books those implemented before or in
+    // the current year as assets of their participants.
     void assignInfrastructureProjectsPerActualData(std::FILE* file, int& catchment, int& sector,
-                                                   int numberOfProjects);
+                                                   int numberOfProjects,
+                                                   const std::vector<ProjectParticipant>& participants);
+
+    // ---- Existing rental contracts ----------------------------------------------
+    // The registry: EXISTING_CONTRACTS empty records, filled front to back
+    // from the sector's block of the contracts file.
+    void createLandRentalContractRegistry();
+    void readExistingRentalContractsFromStream(std::FILE* file, int& catchment, int& sector);
+    void writeExistingRentalContracts(const std::string& path) const;
+    const std::vector<LandRentalContract>& getLandRentalContractRegistry() const { return landRentalContractRegistry; }
+    int getNumberOfExistingContracts() const { return usedContracts; }
+    // Where the contracts go: the catchment's agent list, which moves the
+    // plot to the tenant and returns its soil type (-1: not applied), and
+    // the sector's landscape, which splits its parcel groups by user
+    // afterwards. By default found through the shared-object table; tests
+    // set their own.
+    struct ExistingContractLinks {
+        std::function<int(const LandRentalContract& contract, int catchment, int sector)> apply;
+        std::function<void()> updateParcelGroups;
+    };
+    void setExistingContractLinks(ExistingContractLinks links) { contractLinks = std::move(links); }
 
     // For every registered infrastructure project of the year whose
     // participants include the farmstead: its object, the participant's area
@@ -271,6 +320,9 @@ private:
     MatrixDouble WaterRightsLottery;
     std::vector<InfrastructureProject> infrastructureProjectRegistry;
     int usedProjects = 0;
+    std::vector<LandRentalContract> landRentalContractRegistry;
+    int usedContracts = 0;
+    ExistingContractLinks contractLinks;
 
     std::unique_ptr<bwmarkt> plotMarket;
 

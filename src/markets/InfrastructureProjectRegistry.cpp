@@ -13,6 +13,7 @@
 #include "base/SettingsHandler.h"
 #include "markets/AgentUserAssociation.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/TimeHandler.h"
 
 namespace {
 
@@ -108,10 +109,35 @@ void AgentUserAssociation::writeInfrastructureProjects(const std::string& path) 
     }
 }
 
-void AgentUserAssociation::assignInfrastructureProjectsPerActualData(std::FILE* file, int& catchment, int& sector,
-                                                                     int numberOfProjects) {
+void AgentUserAssociation::assignInfrastructureProjectsPerActualData(
+    std::FILE* file, int& catchment, int& sector, int numberOfProjects,
+    const std::vector<ProjectParticipant>& participants) {
     createInfrastructureProjectRegistry(numberOfProjects);
     readInfrastructureProjectsFromStream(file, catchment, sector);
+    // Projects implemented before or in the current year are already assets
+    // of their participants: each books its even part of the size and of the
+    // cost the participants bear, aged by the years since implementation.
+    const int year = globalTimeHandler.getYear();
+    for (const ProjectParticipant& member : participants) {
+        if (member.agentType != 1) continue;
+        for (int k = 0; k < usedProjects; ++k) {
+            const InfrastructureProject& p = infrastructureProjectRegistry[static_cast<std::size_t>(k)];
+            // A project without participants divides nothing.
+            if (p.year > year || p.participants <= 0) continue;
+            for (int j = 0; j < p.participants; ++j) {
+                if (static_cast<int>(p.participantList.getValue(0, j)) != member.farmsteadId) continue;
+                const int age = year - p.year;
+                const int lifespan = member.lifespanOf(p.objectID);
+                if (age > lifespan)
+                    fail("Error2 in <assignInfrastructureProjectsPerActualData>\nLifespan of project with "
+                         "objetcID[%d] is %d years\nReceived project with age of %d\n",
+                         p.objectID, lifespan, age);
+                const double quantity = p.size / p.participants;
+                const double value = p.cost / p.participants * (1.0 - p.share);
+                member.book(p.objectID, age, quantity, value);
+            }
+        }
+    }
 }
 
 int AgentUserAssociation::getInfrastructureProjectsOfAgent(int FstID, int year, std::vector<int>& objectIDs,

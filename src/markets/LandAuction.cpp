@@ -310,12 +310,13 @@ void bwmarkt::writeDump(int soil, int counter) const {
     std::printf("\nInfo: Current auction data saved to file\n%s\n", path.c_str());
 }
 
-void bwmarkt::auction(int afterPlanning) {
+void bwmarkt::auction(int afterPlanning, const std::function<void(const char* tag)>& maps) {
     if (trace()) {
         std::printf("Now auctioning land and water in sector: %d\n", sectorIndex);
         printLists();
     }
     int dumpCounter = 0;
+    if (maps) maps("Start");
     std::vector<int> active(static_cast<std::size_t>(numSoilTypes), 0);
     for (int s = 0; s < numSoilTypes; ++s) {
         const int plots = plotsOfType ? plotsOfType(s) : 0;
@@ -354,4 +355,5 @@ void bwmarkt::auction(int afterPlanning) {
         printLists();
         printStatistics();
     }
+    if (maps) maps("End");
 }

@@ -53,8 +53,10 @@ public:
     virtual void printListsToFile(std::FILE* file) const;
     virtual void printStatistics() const;
 
-    // The whole auction of the sector (the association's auctionLandAndWater).
-    void auction(int afterPlanning);
+    // The whole auction of the sector (the association's auctionLandAndWater);
+    // `maps` is called with "Start" before the first pass and with "End"
+    // after the auction.
+    void auction(int afterPlanning, const std::function<void(const char* tag)>& maps = {});
 
     const a_liste& getRentOutList() const { return rentOut; }
     const a_liste& getRentInList() const { return rentIn; }

@@ -1,8 +1,10 @@
 // The user association's side of the plot rental market: the sector's
 // average shadow prices of land and water and the plot market it holds.
 #include <algorithm>
+#include <string>
 
 #include "base/ErrorChannel.h"
+#include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "markets/AgentUserAssociation.h"
 #include "region/GlobalPointers.h"
@@ -49,7 +51,21 @@ void AgentUserAssociation::addRentInBid(std::unique_ptr<gebot> bid) {
 }
 
 void AgentUserAssociation::auctionLandAndWater(int afterPlanning) {
-    if (plotMarket) plotMarket->auction(afterPlanning);
+    if (!plotMarket) return;
+    // When the landscape is kept, the sector's cells show their agents'
+    // colours at the start of the auction; test flag 50 writes the maps at
+    // its start and end.
+    const bool kept = getSpatiallyAllocateOn() || getLandmMdl() == 4 || getExistingContracts() > 0 ||
+                      getNumUserDefinedLandscapeParameters() > 0;
+    sector* sec = globalPointers.getSector(catchmentIndex, sectorIndex);
+    if (!kept || sec == nullptr) {
+        plotMarket->auction(afterPlanning);
+        return;
+    }
+    plotMarket->auction(afterPlanning, [sec](const char* tag) {
+        if (std::string(tag) == "Start") sec->setMapColorsFromAgents();
+        if (getTestFlag(TestFlag::VerboseDebugging)) sec->writeMaps(tag);
+    });
 }
 
 bool AgentUserAssociation::anySoilTypeActive(const std::vector<int>& flags) const {

@@ -367,6 +367,37 @@ std::vector<WaterRightsHolder> region::waterRightsHoldersOfSector(b_liste& agent
     return holders;
 }
 
+// Farm households give their farmstead id, the lifespan of an object and the
+// booking of a project share: an asset entry whose value (price per unit
+// times units) is the share's value, with the household's financing terms of
+// the object, and total assets grown by that value.
+std::vector<ProjectParticipant> region::projectParticipantsOfSector(b_liste& agents, int s, int count) {
+    std::vector<ProjectParticipant> participants;
+    participants.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+    if (agents.getFirstAgentInSector(s) == nullptr) return participants;
+    for (int i = 0; i < count; ++i) {
+        agent* a = agents.getNextAgentInSector(s);
+        if (a == nullptr) break;
+        ProjectParticipant p;
+        p.agentType = a->getAgentType();
+        if (p.agentType == 1) {
+            auto* household = dynamic_cast<agentF*>(a);
+            if (household == nullptr) fail("Error: 'b_liste' dynamic_cast to agentF failed\n");
+            p.farmsteadId = household->getFstID();
+            p.lifespanOf = [household](int objectID) { return household->getLifespanOfObject(objectID); };
+            p.book = [household](int objectID, int age, double quantity, double value) {
+                const double pricePerUnit = quantity > 0.0 ? value / quantity : value;
+                household->addAssetToInventory(" ", objectID, age, -1, -1, pricePerUnit, quantity,
+                                               household->getSelfFinanceShareOfObject(objectID),
+                                               household->getCreditInterestRateOfObject(objectID), 0.0, 0, -1);
+                household->setTotalAssets(household->getTotalAssets() + value);
+            };
+        }
+        participants.push_back(std::move(p));
+    }
+    return participants;
+}
+
 // Compares every cluster's expected number of farm households with the number
 // generated, then writes the look-up table of all agents.
 void region::checkAgentsAndWriteLookupTable() {
@@ -430,8 +461,13 @@ void region::applySectorBlocks(const std::string& fileName, int c, bool projects
         if (projects) {
             if (getTestFlag(TestFlag::WriteInputsBack))
                 std::printf(" Test1  --> :  Reading infrastructure projects from file: %s\n", fileName.c_str());
-            association->assignInfrastructureProjectsPerActualData(file.get(), catchmentID, sectorID,
-                                                                   getNumInfrastructureProjects());
+            const int count = table.getSector(c, k)->getNumberOfAgents() + (getLandmMdl() == 1 ? 1 : 0);
+            b_liste* agents = static_cast<std::size_t>(c) < table.betriebe.size()
+                                  ? table.betriebe[static_cast<std::size_t>(c)].get()
+                                  : nullptr;
+            association->assignInfrastructureProjectsPerActualData(
+                file.get(), catchmentID, sectorID, getNumInfrastructureProjects(),
+                agents != nullptr ? projectParticipantsOfSector(*agents, k, count) : std::vector<ProjectParticipant>{});
         } else {
             if (getTestFlag(TestFlag::WriteInputsBack))
                 std::printf(" Test1  --> :  Reading existing rental contracts from file: %s\n", fileName.c_str());

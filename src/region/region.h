@@ -24,6 +24,7 @@ class classSectorReadInfoLine;
 class b_liste;
 class sector;
 struct WaterRightsHolder;
+struct ProjectParticipant;
 struct GlobalPointers;
 
 class region {
@@ -119,6 +120,10 @@ public:
 
     CropGrowthHandler* getCropGrowthHandler() const { return cropGrowth.get(); }
     int getCropGrowthHandlerCount() const;
+
+    // The agents after the sector's landowner, in list order, as the booking
+    // of past infrastructure projects sees them.
+    static std::vector<ProjectParticipant> projectParticipantsOfSector(b_liste& agents, int sectorIndex, int count);
 
 private:
     // The water-rights files of one catchment while its sectors are created,

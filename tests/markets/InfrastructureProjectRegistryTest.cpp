@@ -12,6 +12,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "markets/AgentUserAssociation.h"
+#include "utilities/TimeHandler.h"
 
 using testsupport::fatalMessageOf;
 using testsupport::readFile;
@@ -36,7 +37,7 @@ protected:
         FileHandle f(std::fopen(path.c_str(), "r"));
         int c = 0;
         int k = 1;
-        association.assignInfrastructureProjectsPerActualData(f.get(), c, k, records);
+        association.assignInfrastructureProjectsPerActualData(f.get(), c, k, records, participants);
         return {c, k};
     }
     struct Shares {
@@ -51,6 +52,7 @@ protected:
     }
 
     AgentUserAssociation association{-1, 0, 1};
+    std::vector<ProjectParticipant> participants;
 };
 
 // Two projects of sector 1, then the block of sector 3.
@@ -95,6 +97,47 @@ TEST_F(InfrastructureProjectRegistryTest, EndOfFileAndRegistryLimits) {
               "\nError[0] when scanning input file\nCheck input variable[2]\nError when reading: size_\n");
     EXPECT_EQ(fatalMessageOf([&] { read("2004 90 1 10 0 1 7\nx", 2); }),
               "Error when reading infrastructure projects from file: -1\n");
+}
+
+// At start-up (calendar year 2006) the projects of 2004 and 2006 become
+// assets of their farm-household participants, aged 2 and 0; the project of
+// 2008 waits for its year. Other agents book nothing.
+TEST_F(InfrastructureProjectRegistryTest, PastProjectsAreBookedAsAssetsOfTheirParticipants) {
+    globalTimeHandler.setYear(2006);
+    struct Booking {
+        int fst, object, age;
+        double quantity, value;
+        bool operator==(const Booking&) const = default;
+    };
+    std::vector<Booking> booked;
+    auto member = [&](int type, int fst, int lifespan) {
+        ProjectParticipant p;
+        p.agentType = type;
+        p.farmsteadId = fst;
+        p.lifespanOf = [lifespan](int) { return lifespan; };
+        p.book = [&booked, fst](int object, int age, double quantity, double value) {
+            booked.push_back({fst, object, age, quantity, value});
+        };
+        return p;
+    };
+    const std::string block = "2004 90 12 600 0.25 3 7 8 7\n"
+                              "0 1 2006 91 4 100 0 2 8 9\n"
+                              "0 1 2008 92 6 60 0 1 7\n";
+    participants = {member(2, 7, 10), member(1, 7, 10), member(1, 8, 2), member(1, 5, 10)};
+    EXPECT_EQ(read(block, 3), std::make_pair(-1, -1));
+    // Farmstead 7 is listed twice: it books two thirds of the project.
+    const std::vector<Booking> expected = {
+        {7, 90, 2, 4.0, 150.0}, {7, 90, 2, 4.0, 150.0}, {8, 90, 2, 4.0, 150.0}, {8, 91, 0, 2.0, 50.0}};
+    EXPECT_EQ(booked, expected);
+    EXPECT_EQ(of(7, 2008).count, 1);  // the later project is handed over in its year
+
+    // A project older than its object's lifespan cannot exist.
+    booked.clear();
+    participants = {member(1, 8, 1)};
+    EXPECT_EQ(fatalMessageOf([&] { read(block, 3); }),
+              "Error2 in <assignInfrastructureProjectsPerActualData>\nLifespan of project with objetcID[90] is 1 "
+              "years\nReceived project with age of 2\n");
+    EXPECT_TRUE(booked.empty());
 }
 
 TEST_F(InfrastructureProjectRegistryTest, ImplementationFileStartsEmptyInEveryRun) {

@@ -178,6 +178,15 @@ TEST_F(UserAssociationTransfersTest, TransfersThatCannotBeMadeStopTheRun) {
              (void)lost;
          },
          "Error Agent[1][0]: Plot(5 - 5) not found\n"},
+        {"statistics without the land-market file", [&] { association->writeLandMarketStatistics(); },
+         "Error when requesting 'stream_Lrm'\n"},
+        {"transactions file that cannot be opened",
+         [&] {
+             std::filesystem::create_directories(dir / "run" / "out" / "s1RentalMarketTransactions_0_0_0.out");
+             s().setTestFlag(22);
+             association->openRentalMarketFiles();
+         },
+         formatText("Error when writing %s/out/s1RentalMarketTransactions_0_0_0.out\n", (dir / "run").c_str())},
         {"return of no plot", [&] { household->getParcelList().transferPlotIfRentedIn(nullptr, nullptr); },
          "Error Agent[1][0]: Parcel not found for transfer to owner\n"},
         {"landowner's list returning a rented plot",

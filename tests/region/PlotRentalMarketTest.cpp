@@ -204,6 +204,22 @@ TEST_F(PlotRentalMarketTest, ADealNeedsMoreThanOneMoneyStepOfSurplus) {
     }
 }
 
+TEST_F(PlotRentalMarketTest, TheMapsHookRunsBeforeTheFirstDealAndAfterTheReplans) {
+    auto m = market();
+    m->addRentOutOffer(offer(1, 5, 5, -2.0));
+    m->addRentInBid(bid(3, 5, 6, 5.0));
+    agents.minimum = {{1, 10.0}};
+    agents.maximum = {{3, 50.0}};
+    std::vector<std::string> seen;
+    m->auction(1, [&](const char* tag) {
+        seen.push_back(std::string(tag) + " after " + std::to_string(agents.calls.size()) + " calls");
+    });
+    ASSERT_EQ(seen.size(), 2U);
+    EXPECT_EQ(seen[0], "Start after 0 calls");
+    EXPECT_EQ(seen[1], "End after " + std::to_string(agents.calls.size()) + " calls");
+    EXPECT_FALSE(agents.callsStartingWith("replan").empty());
+}
+
 TEST_F(PlotRentalMarketTest, OffersWithoutBidsInReachOrRoundsAreWithdrawn) {
     // No bid examined at all: every offer withdrawn at its first round, its
     // agent's shadow prices restored.

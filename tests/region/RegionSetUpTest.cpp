@@ -11,6 +11,7 @@
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "base/LandMarketParameters.h"
+#include "markets/AgentUserAssociation.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
@@ -297,17 +298,37 @@ protected:
     std::unique_ptr<region> r;
 };
 
+// Every association applies its own block's contracts, in file order; a
+// sector without a block, or whose block comes after a later sector's, gets
+// none and no message; a block the walk never reaches is reported.
 TEST_F(SectorBlocksTest, ContractBlocksAreAppliedInSectorOrderAndTheRestReported) {
-    landMarketParameters.EXISTING_CONTRACTS = 1;
+    landMarketParameters.EXISTING_CONTRACTS = 2;
     prepare(3, 0);
+    std::vector<std::string> applied;
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 2; ++k) {
+            AgentUserAssociation::ExistingContractLinks links;
+            links.apply = [&applied](const LandRentalContract& r, int catchment, int sectorIndex) {
+                applied.push_back(std::to_string(catchment) + "," + std::to_string(sectorIndex) + ": user " +
+                                  std::to_string(r.user));
+                return 0;
+            };
+            links.updateParcelGroups = [&applied, c, k] {
+                applied.push_back("groups " + std::to_string(c) + "," + std::to_string(k));
+            };
+            table.getUserAssociation(c, k)->setExistingContractLinks(links);
+        }
     writeData("ExistingRentalContracts0.dat", "-1 -1\n");
-    writeData("ExistingRentalContracts1.dat", "1 1\n");
-    writeData("ExistingRentalContracts2.dat", "2 5\n");
+    writeData("ExistingRentalContracts1.dat", "1 1 11 0 0 5 3\n1 1 12 0 1 5 3\n");
+    writeData("ExistingRentalContracts2.dat", "2 1 21 0 0 5 3\n2 0 22 0 0 5 3\n");
     r->finishInitialization();
+    EXPECT_EQ(applied, (std::vector<std::string>{"1,1: user 11", "1,1: user 12", "groups 1,1", "2,1: user 21",
+                                                 "groups 2,1"}));
+    EXPECT_EQ(table.getUserAssociation(2, 0)->getNumberOfExistingContracts(), 0);
     const std::string log = errorLog();
     EXPECT_EQ(log.find("catchment[0]"), std::string::npos) << log;
     EXPECT_EQ(log.find("catchment[1]"), std::string::npos) << log;
-    EXPECT_NE(log.find("Warning: the block of catchment[2] sector[5] in " +
+    EXPECT_NE(log.find("Warning: the block of catchment[2] sector[0] in " +
                        (datDir() / "s1ExistingRentalContracts2.dat").string() + " was not applied"),
               std::string::npos)
         << log;

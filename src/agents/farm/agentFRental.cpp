@@ -227,8 +227,15 @@ void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* wate
                 const double age = std::min(1.0, static_cast<double>(c.Age) / record->lifeSpan);
                 const double compensation = (1.0 - age) * c.n * c.PP * record->shareResaleValue *
                                             record->compensationIfPlotReturnedToOwner;
-                household->addToLiquidMeans(compensation);
-                household->addToPaymentsReceived(compensation);
+                // The sector's user association pays it (to the sector's
+                // landowner should the installer have left).
+                if (AgentUserAssociation* assoc = globalPointers.getUserAssociation(getCatchmentID(), getSectorID())) {
+                    assoc->transferPaymentToAgent(household->getAgentID(), household->getCatchmentID(), 1,
+                                                  compensation);
+                } else {
+                    household->addToLiquidMeans(compensation);
+                    household->addToPaymentsReceived(compensation);
+                }
             }
         }
         plot->setAssetUser(o, k, getAgentID(), u);

@@ -1,0 +1,123 @@
+// The existing land rental contracts of a sector's user association: read
+// from the sector's block of the catchment's contracts file at start-up, each
+// handed to the catchment's agent list, which moves the plot to its tenant;
+// in land-market mode 4 their rents start the sector's average rents.
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
+#include "base/FormatText.h"
+#include "base/LandMarketParameters.h"
+#include "base/SettingsHandler.h"
+#include "markets/AgentUserAssociation.h"
+#include "region/GlobalPointers.h"
+#include "region/b_liste.h"
+#include "utilities/FileHelpers.h"
+#include "water/sector.h"
+
+namespace {
+
+// The catchment's agent list and the sector's landscape, found through the
+// shared-object table.
+AgentUserAssociation::ExistingContractLinks linksOfSharedTable(int c, int s) {
+    AgentUserAssociation::ExistingContractLinks links;
+    links.apply = [](const LandRentalContract& k, int catchment, int sectorIndex) {
+        if (catchment < 0 || catchment >= static_cast<int>(globalPointers.betriebe.size()) ||
+            !globalPointers.betriebe[static_cast<std::size_t>(catchment)])
+            fail("Error: no agent list of catchment[%d] for an existing rental contract\n", catchment);
+        return globalPointers.betriebe[static_cast<std::size_t>(catchment)]->readExistingRentalContract(
+            k.user, catchment, sectorIndex, k.mapRow, k.mapColumn, k.payment, k.duration, nullptr);
+    };
+    links.updateParcelGroups = [c, s] {
+        if (sector* sec = globalPointers.getSector(c, s)) sec->getLandscape().updateParcelGroupsForExistingRentals();
+    };
+    return links;
+}
+
+}  // namespace
+
+void AgentUserAssociation::createLandRentalContractRegistry() {
+    const int n = getExistingContracts();
+    landRentalContractRegistry.clear();
+    landRentalContractRegistry.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    usedContracts = 0;
+}
+
+void AgentUserAssociation::readExistingRentalContractsFromStream(std::FILE* file, int& catchment, int& sector) {
+    if (getWithIrrigation() != 0)
+        fail("Error in <readExistingRentalContractsFromStream>\nFunction not yet implemented for rental contracts "
+             "with irrigation water\n");
+    setNumVarsRead(0);
+    const std::string echo = formatText("%s/out/test/ExistingRentalContracts%d_%d.tst", OUTDIR(), catchmentIndex,
+                                        sectorIndex);
+    // The scan check: with test flag 1 the contracts read so far are written
+    // before a failed read stops the run.
+    auto check = [&](int result, const char* label) {
+        if (result <= 0 && getTestFlag(TestFlag::WriteInputsBack)) writeExistingRentalContracts(echo);
+        checkScanResult(result, label);
+    };
+    const int registrySize = static_cast<int>(landRentalContractRegistry.size());
+    for (;;) {
+        LandRentalContract k;
+        double payment = 0.0;
+        check(scanInt(file, k.user), "userMapID_");
+        check(scanInt(file, k.mapRow), "mapRowIdx_");
+        check(scanInt(file, k.mapColumn), "mapColIdx_");
+        check(std::fscanf(file, "%lf", &payment), "payment_");
+        check(scanInt(file, k.duration), "duration_");
+        k.payment = payment;
+        if (usedContracts >= registrySize)
+            fail("Error: Cannot make entry in registry of existing rental contracts\nIncrease start value of %d in "
+                 "basic data input file\n",
+                 registrySize);
+        landRentalContractRegistry[static_cast<std::size_t>(usedContracts)] = std::move(k);
+        ++usedContracts;
+
+        int next = 0;
+        const int result = scanInt(file, next);
+        if (result == EOF) {
+            catchment = -1;
+            sector = -1;
+            if (getTestFlag(TestFlag::WriteInputsBack))
+                std::printf("Reached end-of-file\nNo additional rental contracts found\n");
+            break;
+        }
+        if (result == 0) fail("Error when reading existing rental contracts from file: %d\n", -1);
+        catchment = next;
+        check(scanInt(file, sector), "sectorID_");
+        if (catchment != catchmentIndex || sector != sectorIndex) {
+            if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Stopped scanning\nFound record for new sector\n");
+            break;
+        }
+    }
+    if (getTestFlag(TestFlag::WriteInputsBack)) writeExistingRentalContracts(echo);
+}
+
+void AgentUserAssociation::writeExistingRentalContracts(const std::string& path) const {
+    FileHandle f(std::fopen(path.c_str(), "w"));
+    if (!f) fail("Error when writing %s\n", path.c_str());
+    for (int k = 0; k < usedContracts; ++k) {
+        const LandRentalContract& r = landRentalContractRegistry[static_cast<std::size_t>(k)];
+        std::fprintf(f.get(), "\n%d\t%d\t%d\t%d\t%d\t%f\t%d", catchmentIndex, sectorIndex, r.user, r.mapRow,
+                     r.mapColumn, r.payment, r.duration);
+    }
+}
+
+void AgentUserAssociation::applyExistingRentalContracts(std::FILE* file, int& catchment, int& sector) {
+    createLandRentalContractRegistry();
+    readExistingRentalContractsFromStream(file, catchment, sector);
+    if (!contractLinks.apply) contractLinks = linksOfSharedTable(catchmentIndex, sectorIndex);
+    const bool parcelGroupMarket = getLandmMdl() == 4;
+    for (int k = 0; k < usedContracts; ++k) {
+        const LandRentalContract& r = landRentalContractRegistry[static_cast<std::size_t>(k)];
+        const int soilType = contractLinks.apply(r, catchmentIndex, sectorIndex);
+        if (parcelGroupMarket && soilType != -1) {
+            addRentPaid(soilType, r.payment);
+            addRentedArea(soilType, 1.0);
+        }
+    }
+    if (contractLinks.updateParcelGroups) contractLinks.updateParcelGroups();
+    if (parcelGroupMarket) computeAverageRentsFromParcelGroups();
+}

@@ -1,0 +1,154 @@
+// An existing rental contract applied by the agent list: the plot at the
+// contract's map position moves from its owner (read from the landscape) to
+// the tenant with the contract's years and rent, and the plot's soil type is
+// returned; a contract with the owner itself is ignored (-1) with a logged
+// message; positions, owners and tenants that do not fit stop the run.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "RegionTestSupport.h"
+#include "agents/farm/agentF.h"
+#include "landscape/tevraPlotCell.h"
+#include "markets/AgentUserAssociation.h"
+#include "population/c_liste.h"
+#include "population/s_liste.h"
+#include "region/GlobalPointers.h"
+#include "region/b_liste.h"
+#include "utilities/TimeHandler.h"
+#include "water/WaterSettings.h"
+#include "water/sector.h"
+
+using regiontest::BasicData;
+using regiontest::fatalMessageOf;
+
+namespace {
+
+class ExistingRentalContractTest : public regiontest::RegionFixture {
+protected:
+    void SetUp() override {
+        RegionFixture::SetUp();
+        setFatalExitHandler(throwFatalError);
+        BasicData d;
+        d.landm = 2;
+        useBasicData(d);
+        globalTimeHandler.setTestDefaults();
+        // Sector (0, 0): a landscape of 2 rows and 3 columns that starts at
+        // map row 5 and map column 10. Farmstead 11 owns the first row (soil
+        // types 0, 1, 0), farmstead 13 the second (soil type 1).
+        WaterSettings ws;
+        ws.typen = 2;
+        ws.plotSize = 1.0;
+        auto sec = std::make_unique<sector>("S", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, ws);
+        sec->setRowOffset(5);
+        sec->setColumnOffset(10);
+        sec->getLandscape().allocateGrid(2, 3);
+        networks.push_back(std::make_unique<s_liste>(0));
+        populations.push_back(std::make_unique<c_liste>(0));
+        list = std::make_unique<b_liste>(0, networks, populations);
+        list->createAgentL(0, 0);
+        owner = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1});
+        list->addAgent(owner);
+        tenant = new agentF(2, 0, 0, 0, 0, 0, 13, 0, -1, {-1, -1});
+        list->addAgent(tenant);
+        idle = new agentF(3, 0, 0, 0, 0, 0, 15, 0, -1, {-1, -1});
+        list->addAgent(idle);
+        idle->setActive(0);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c) {
+                agentF* holder = r == 0 ? owner : tenant;
+                sec->setValueInCell(r, c, 1, holder->getFstID());
+                sec->setValueInCell(r, c, 2, r == 0 ? c % 2 : 1);
+                tevraPlotCell* cell = sec->getLandscape().getCell(r, c);
+                cell->assignToOwner(*holder);
+                holder->getParcelList().addOwnedPlot(cell);
+            }
+        owner->setNumberOfPlots(3);
+        owner->setPlotsPerType(0, 2);
+        owner->setPlotsPerType(1, 1);
+        tenant->setNumberOfPlots(3);
+        tenant->setPlotsPerType(1, 3);
+        // The run's table holds the sector for the time of the test.
+        sectorsSized = globalPointers.sectors.empty();
+        if (sectorsSized) globalPointers.sectors.resize(1);
+        if (globalPointers.sectors[0].empty()) globalPointers.sectors[0].resize(1);
+        globalPointers.sectors[0][0] = std::move(sec);
+        // The sector's user association hands the plot to the tenant.
+        associationsSized = globalPointers.userAssociations.empty();
+        if (associationsSized) globalPointers.userAssociations.resize(1);
+        if (globalPointers.userAssociations[0].empty()) globalPointers.userAssociations[0].resize(1);
+        globalPointers.userAssociations[0][0] = std::make_unique<AgentUserAssociation>(-1, 0, 0);
+        globalPointers.userAssociations[0][0]->setAgentLists(
+            [this](int c) -> RentalMarketAgents* { return c == 0 ? list.get() : nullptr; });
+    }
+    void TearDown() override {
+        list.reset();
+        globalPointers.sectors[0][0].reset();
+        if (sectorsSized) globalPointers.sectors.clear();
+        globalPointers.userAssociations[0][0].reset();
+        if (associationsSized) globalPointers.userAssociations.clear();
+    }
+    bool sectorsSized = false;
+    bool associationsSized = false;
+    b_liste::NetworkLists networks;
+    b_liste::PopulationLists populations;
+    std::unique_ptr<b_liste> list;
+    agentF* owner = nullptr;
+    agentF* tenant = nullptr;
+    agentF* idle = nullptr;
+};
+
+TEST_F(ExistingRentalContractTest, ThePlotMovesToTheTenantAndItsSoilTypeIsReturned) {
+    const int ownerPlots = owner->getParcelList().getNumberOfPlots();
+    const int tenantPlots = tenant->getParcelList().getNumberOfPlots();
+    // Map row 5, column 11: local (0, 1), soil type 1.
+    EXPECT_EQ(list->readExistingRentalContract(13, 0, 0, 5, 11, 120.0, 3, nullptr), 1);
+    const tevraPlotCell* plot = globalPointers.getSector(0, 0)->getLandscape().getCell(0, 1);
+    EXPECT_EQ(plot->getPlotStatus(), 4);
+    EXPECT_EQ(plot->getRentalYears(), 3);
+    EXPECT_DOUBLE_EQ(plot->getRent(), 120.0);
+    EXPECT_EQ(owner->getParcelList().getNumberOfPlots(), ownerPlots - 1);
+    EXPECT_EQ(owner->getParcelList().getNumberOfRentedOutPlots(), 1);
+    EXPECT_EQ(tenant->getParcelList().getNumberOfPlots(), tenantPlots + 1);
+
+    // The tenant's own plot: ignored, with the message in the log.
+    EXPECT_EQ(list->readExistingRentalContract(13, 0, 0, 6, 10, 50.0, 2, nullptr), -1);
+    EXPECT_NE(errorLog().find("Error3: Agent[13] cannot rent parcel[6][10] to itself[13]\nExisting rental contract "
+                              "will be ignored\n"),
+              std::string::npos)
+        << errorLog();
+    EXPECT_EQ(tenant->getParcelList().getNumberOfPlots(), tenantPlots + 1);
+}
+
+TEST_F(ExistingRentalContractTest, ContractsThatDoNotFitTheSectorStopTheRun) {
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        std::string message;
+    } cases[] = {
+        {"a row outside the sector", [&] { list->readExistingRentalContract(13, 0, 0, 7, 10, 1.0, 1, nullptr); },
+         "Error in existing rental contract. Y-Coordinate out of sector bounds!\nCatchment\t0\nSector\t0\nX-Coord\t10\n"
+         "Y-Coord\t7\nFstId of user\t13\n"},
+        {"a column outside the sector", [&] { list->readExistingRentalContract(13, 0, 0, 5, 9, 1.0, 1, nullptr); },
+         "Error in existing rental contract. X-Coordinate out of sector bounds!\nCatchment\t0\nSector\t0\nX-Coord\t9\n"
+         "Y-Coord\t5\nFstId of user\t13\n"},
+        {"an unknown tenant", [&] { list->readExistingRentalContract(99, 0, 0, 5, 10, 1.0, 1, nullptr); },
+         "Error: Agent[99] in existing rental contracts list (User of cell [c 10, r 5 ]) cannot be found in agent "
+         "list\n"},
+        {"an inactive tenant", [&] { list->readExistingRentalContract(15, 0, 0, 5, 10, 1.0, 1, nullptr); },
+         "Error3: Agent[15], type[1], status[0] cannot rent-in parcel[5][10]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fatalMessageOf(c.call), c.message);
+    }
+    // A plot whose owner the list does not hold.
+    globalPointers.getSector(0, 0)->setValueInCell(0, 2, 1, 77.0);
+    EXPECT_EQ(fatalMessageOf([&] { list->readExistingRentalContract(13, 0, 0, 5, 12, 1.0, 1, nullptr); }),
+              "Error: Agent[77] in existing rental contracts list (Owner of cell [c 12, r 5 ]) cannot be found in "
+              "agent list\nSectorCoord (col 2, row 0)\n");
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The agents of a sector as the booking of past infrastructure projects sees
+// them: farm households book a project share as one asset entry worth the
+// share's value, with their own financing terms of the object, and their
+// total assets grow by that value; the landowner is passed over.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "RegionTestSupport.h"
+#include "agents/farm/agentF.h"
+#include "markets/AgentUserAssociation.h"
+#include "population/c_liste.h"
+#include "population/s_liste.h"
+#include "region/GlobalPointers.h"
+#include "region/b_liste.h"
+#include "region/region.h"
+#include "utilities/TimeHandler.h"
+
+using regiontest::BasicData;
+using regiontest::fatalMessageOf;
+
+namespace {
+
+class ProjectParticipantsTest : public regiontest::RegionFixture {
+protected:
+    void SetUp() override {
+        RegionFixture::SetUp();
+        setFatalExitHandler(throwFatalError);
+        useBasicData(BasicData{});
+        globalTimeHandler.setTestDefaults();
+        networks.push_back(std::make_unique<s_liste>(0));
+        populations.push_back(std::make_unique<c_liste>(0));
+        list = std::make_unique<b_liste>(0, networks, populations);
+        // Sector 0: its landowner and farmstead 11; sector 1: farmstead 12.
+        list->createAgentL(0, 0);
+        household = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1});
+        list->addAgent(household);
+        list->createAgentL(0, 1);
+        list->addAgent(new agentF(2, 0, 1, 0, 0, 0, 12, 0, -1, {-1, -1}));
+        catalogue.resize(1);
+        catalogue[0].objectID = 11;
+        catalogue[0].lifeSpan = 20;
+        catalogue[0].shareEC = 0.4;
+        catalogue[0].rateDC = 0.05;
+        household->setPtrToInvestmentObjects(&catalogue);
+    }
+    b_liste::NetworkLists networks;
+    b_liste::PopulationLists populations;
+    agentF::Catalogue catalogue;
+    std::unique_ptr<b_liste> list;
+    agentF* household = nullptr;
+};
+
+TEST_F(ProjectParticipantsTest, AHouseholdBooksAProjectShareAsOneAssetOfItsValue) {
+    const std::vector<ProjectParticipant> sector0 = region::projectParticipantsOfSector(*list, 0, 1);
+    ASSERT_EQ(sector0.size(), 1U);  // the agents after the landowner, of this sector only
+    EXPECT_EQ(sector0[0].agentType, 1);
+    EXPECT_EQ(sector0[0].farmsteadId, 11);
+    EXPECT_EQ(sector0[0].lifespanOf(11), 20);
+
+    household->setTotalAssets(1000.0);
+    const int before = household->getNumberOfInventarizedAssets();
+    sector0[0].book(11, 2, 20.0, 3000.0);
+    EXPECT_EQ(household->getNumberOfInventarizedAssets(), before + 1);
+    EXPECT_DOUBLE_EQ(household->getTotalAssets(), 4000.0);
+    int k = -1;
+    for (int i = 0; i < household->getNumberOfAssets(); ++i)
+        if (household->getAssetObjectID(i) == 11) k = i;
+    ASSERT_GE(k, 0);
+    // The entry's value, price per unit times units, is the share's value.
+    EXPECT_DOUBLE_EQ(household->getAssetUnits(k), 20.0);
+    EXPECT_DOUBLE_EQ(household->getAssetPricePaid(k) * household->getAssetUnits(k), 3000.0);
+    EXPECT_EQ(household->getAssetAge(k), 2);
+    EXPECT_DOUBLE_EQ(household->getAssetSelfFinanceShare(k), 0.4);
+    EXPECT_DOUBLE_EQ(household->getAssetInterestRate(k), 0.05);
+
+    // An object the household does not know stops the run.
+    EXPECT_EQ(fatalMessageOf([&] { sector0[0].lifespanOf(99); }),
+              "Error: Agent[11] cannot find lifespan for investment object[99]\n");
+}
+
+}  // namespace
