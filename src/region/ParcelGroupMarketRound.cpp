@@ -58,11 +58,7 @@ void b_liste::agentsEngageOnParcelGroupMarkets(int stage) {
         logMessage();
         return;
     }
-    if (getTestFlag(TestFlag::VerboseDebugging)) {
-        std::printf("\n\n--------------------------------------------------------\n");
-        std::printf("\t  [P%2d] AGENTS ENGAGE ON LAND MARKETS", globalTimeHandler.getCurrentModelPeriod());
-        std::printf("\n\n--------------------------------------------------------\n");
-    }
+    printLandMarketBanner();
     const int c = first->getCatchmentID();
     int s = first->getSectorID();
     landownerOf(first).updateParcelGroupValues();

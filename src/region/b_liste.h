@@ -206,6 +206,8 @@ public:
     void writeRHSLHSShadowPrices(FILE* k) const;
 
 private:
+    // The banner both land markets print under the verbose trace.
+    static void printLandMarketBanner();
     // Position of an agent in the chain: sectors in the order their groups
     // entered the chain, then AgentID; agents of equal sector and AgentID
     // stand newest first.
