@@ -50,7 +50,15 @@ std::string literalPattern(const std::string& text) {
 
 std::string capturedStdout(const std::function<void()>& body) {
     ::testing::internal::CaptureStdout();
-    body();
+    try {
+        body();
+    } catch (...) {
+        // End the capture even when the body throws (a fatal error under
+        // throwFatalError): a capture left open aborts the next test that
+        // captures in the same process.
+        ::testing::internal::GetCapturedStdout();
+        throw;
+    }
     return ::testing::internal::GetCapturedStdout();
 }
 

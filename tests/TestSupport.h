@@ -26,7 +26,8 @@ std::string dataPath(const std::string& relative);
 // A death-test pattern that matches the text literally.
 std::string literalPattern(const std::string& text);
 
-// The standard output printed while the body runs.
+// The standard output printed while the body runs; an exception of the body
+// ends the capture and passes on.
 std::string capturedStdout(const std::function<void()>& body);
 
 struct Outcome {
