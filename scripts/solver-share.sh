@@ -12,8 +12,9 @@
 #   own code the instructions of the libraries' own code alone.
 # The rest is split into the program's own code and the runtime (libc,
 # libstdc++, the dynamic loader) called from it or from the libraries.
-# The scenario runs as scripts/run-example.sh runs it (its solver options
-# files when it has them), in a temporary output directory; the binary is
+# The scenario runs as scripts/run-example.sh runs it (its options from
+# examples/<name>/args and its solver options files when it has them), in a
+# temporary output directory; the binary is
 # build/tevra (TEVRA_BIN chooses another, e.g. a Release build).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -36,7 +37,7 @@ fi
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 
-printf '%-12s %8s %8s %14s %10s %10s %16s\n' scenario inside "own code" "program code" runtime other "instructions"
+printf '%-22s %8s %8s %14s %10s %10s %16s\n' scenario inside "own code" "program code" runtime other "instructions"
 for SCENARIO in "${SCENARIOS[@]}"; do
     EXAMPLE="$ROOT/examples/$SCENARIO"
     if [ ! -d "$EXAMPLE/input" ]; then
@@ -45,7 +46,16 @@ for SCENARIO in "${SCENARIOS[@]}"; do
     fi
     OUT="$WORK/$SCENARIO"
     mkdir -p "$OUT"
-    ARGS=(-N"$SCENARIO" -I"$EXAMPLE" -O"$OUT")
+    # The scenario's own options (examples/<name>/args, one a line), else -N<name>.
+    ARGS=()
+    if [ -f "$EXAMPLE/args" ]; then
+        while IFS= read -r line || [ -n "$line" ]; do
+            [ -n "$line" ] && ARGS+=("$line")
+        done <"$EXAMPLE/args"
+    else
+        ARGS+=(-N"$SCENARIO")
+    fi
+    ARGS+=(-I"$EXAMPLE" -O"$OUT")
     [ -f "$EXAMPLE/solver/cbc.opt" ] && ARGS+=(-c"$EXAMPLE/solver/cbc.opt")
     [ -f "$EXAMPLE/solver/symphony.opt" ] && ARGS+=(-s"$EXAMPLE/solver/symphony.opt")
     PROFILE="$WORK/$SCENARIO.callgrind"
@@ -115,7 +125,7 @@ program = sum(c for o, c in own.items() if o == binary)
 runtime = sum(c for o, c in own.items() if o is not None and RUNTIME.search(o))
 other = total - library - program - runtime
 pct = lambda c: 100.0 * c / total if total else 0.0
-print(f"{scenario:<12} {pct(inside):7.1f}% {pct(library):7.1f}% {pct(program):13.1f}% "
+print(f"{scenario:<22} {pct(inside):7.1f}% {pct(library):7.1f}% {pct(program):13.1f}% "
       f"{pct(runtime):9.1f}% {pct(other):9.1f}% {total:16,d}")
 EOF
 done

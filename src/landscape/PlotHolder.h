@@ -35,4 +35,20 @@ public:
                                         double& /*compensation*/) const {
         return false;
     }
+
+    // ---- Parcel groups of a farm household (land-market mode 4) -------------
+    // Only a farm household rents groups in, pays for them and sells them;
+    // the other holders keep these neutral answers.
+    virtual bool holdsAsFarmHousehold() const { return false; }
+    // A rented-in plot leaves the household: the assets rented with it are
+    // given back and the plot leaves its parcel list and plot counts.
+    virtual void releaseRentedPlot(tevraPlotCell* /*plot*/) {}
+    // A permanent-crop plot sold: its water rights leave the household and
+    // the permanent crop on it is disinvested.
+    virtual void givePermanentCropPlotAway(tevraPlotCell* /*plot*/) {}
+    // The farmstead sold: a household that had not decided to exit yet
+    // exits now (-11).
+    virtual void exitWithFarmsteadSold() {}
+    // Plot counts per soil type and NRUs recounted from the parcel list.
+    virtual void recountPlots() {}
 };

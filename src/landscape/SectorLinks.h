@@ -13,6 +13,7 @@
 
 class MatrixDouble;
 class agent;
+class parcelGroup;
 class sector;
 class tevraPlotCell;
 
@@ -104,6 +105,23 @@ public:
                                             double /*rate*/) {
         return 0.0;
     }
+
+    // ---- Parcel groups (land-market mode 4) ----------------------------------
+    // A group offered to the sector's parcel-group market.
+    virtual void addParcelGroupOffer(parcelGroup* /*group*/, int /*ownerId*/, double /*reservePrice*/) {}
+    // The association's sums of rent paid and plots rented per soil type.
+    virtual void addRentPaid(int /*soilType*/, double /*amount*/) {}
+    virtual void addRentedArea(int /*soilType*/, double /*plots*/) {}
+    // A rented plot back to its owner (found in the owner's catchment).
+    virtual double transferParcelToOwner(int /*ownerId*/, int /*ownerCatchment*/, tevraPlotCell* /*plot*/,
+                                         const PlotWaterRights& /*rights*/) {
+        return 0.0;
+    }
+    // One row of the rental-market transactions file (when it is open).
+    virtual void writeTransaction(const tevraPlotCell* /*plot*/, int /*oldOwnerId*/, int /*oldUserId*/,
+                                  int /*transactionType*/, int /*oldDuration*/, double /*payment*/) {}
+    // AgentID of the sector's landowner; -1 without one.
+    virtual int getLandownerId() { return -1; }
 
     // ---- Region: soil-to-NRU compatibility groups ---------------------------
     virtual int getTypeUserDefinedNRUassignment() const { return 0; }

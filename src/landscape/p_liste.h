@@ -103,10 +103,21 @@ public:
     void unregisterParcelGroup(parcelGroup* group);
     bool isParcelGroupRegistered(const parcelGroup* group) const;
     int getNumberOfParcelGroups() const { return static_cast<int>(parcelGroupList.size()); }
-    // Sells owned parcel groups to the landowner until the target is
-    // reached; returns the amount received. (Least form until the
-    // parcel-group sale is built: no group is sold, 0 is received.)
+    // (p_listeParcelGroups.cpp) The landowner offers every group it holds
+    // with plots, at its reserve price.
+    void offerParcelGroups();
+    // Pays the rents of the rented-in groups (larger groups first) out of
+    // the liquidity and returns expired or unpaid groups; returns what is
+    // left of the liquidity.
+    double processRentalPaymentsOfParcelGroups(const PlotWaterRights& rights, double liquidity);
+    void transferParcelGroupToOwner(parcelGroup* group, const PlotWaterRights& rights);
+    // Sells owned groups without contract to the landowner until the target
+    // is reached or the farmstead is sold; returns the amount received.
     double sellParcelGroup(double target, double interestRate);
+    // Gives one owned group to the sector's landowner; returns the price.
+    double transferParcelGroupToAgentL(parcelGroup* group, double interestRate);
+    // Every registered group to the landowner (farm exit).
+    double releaseAllParcelGroups(double interestRate);
 
     // ---- Assets on plots -----------------------------------------------------
     double getFreeCapacityOfLayer(int layer, int withRented) const;

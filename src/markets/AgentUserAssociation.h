@@ -12,6 +12,8 @@
 
 #include "base/FileHandle.h"
 #include "markets/LandAuction.h"
+#include "markets/ParcelGroupAgents.h"
+#include "markets/ParcelGroupMarket.h"
 #include "region/agent.h"
 #include "utilities/MatrixDouble.h"
 
@@ -207,6 +209,22 @@ public:
     double getRentedArea(int soilType) const { return valueAt(rentedPlots, soilType); }
     double getRentPaid(int soilType) const { return valueAt(rentPaid, soilType); }
 
+    // ---- Parcel-group market (land-market mode 4) ---------------------------------
+    virtual void addParcelGroupOffer(parcelGroup* group, int ownerId, double reservePrice);
+    // Auctions the offered groups one by one, largest first, among the farm
+    // households near each group; the market holds no offers afterwards.
+    virtual void facilitateParcelGroupMarket(int afterPlanning);
+    virtual void createRentalContractForParcelGroup(int tenantId, parcelGroup* group, double price);
+    // The sector's parcel-group market; null outside mode 4.
+    parcelGroupMarket* getParcelGroupMarket() const { return groupMarket.get(); }
+    // Where the market finds the agents, the map ids of the plots within a
+    // radius of a cell (row, column, radius, content) and the catchment
+    // coordinates of a cell (by default the shared-object table's agent list
+    // and sector); tests set their own.
+    using CellsWithinRadius = std::function<std::vector<int>(int row, int col, int radius, int content)>;
+    using CatchmentPosition = std::function<std::pair<int, int>(int col, int row)>;
+    void setParcelGroupMarketLinks(ParcelGroupAgents* agents, CellsWithinRadius cells, CatchmentPosition position);
+
     // ---- Plot rental market (land-market modes 2 and 3) ---------------------------
     // The market owns the record from then on.
     virtual void addRentOutOffer(std::unique_ptr<gebot> offer);
@@ -320,4 +338,12 @@ private:
     bwmarkt::AgentsLookup agentLists;
     FileHandle transactionsFile;
     FileHandle bidsFile;
+
+    // The parcel-group market and its links (mode 4).
+    std::unique_ptr<parcelGroupMarket> groupMarket;
+    ParcelGroupAgents* groupAgents = nullptr;
+    CellsWithinRadius groupCells;
+    CatchmentPosition groupPosition;
+    ParcelGroupAgents* parcelGroupAgents() const;
+    std::FILE* parcelGroupBidsFile() const;
 };

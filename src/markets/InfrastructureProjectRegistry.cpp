@@ -12,6 +12,7 @@
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "markets/AgentUserAssociation.h"
+#include "markets/SectorRecordBlocks.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 
@@ -77,23 +78,9 @@ void AgentUserAssociation::readInfrastructureProjectsFromStream(std::FILE* file,
         infrastructureProjectRegistry[static_cast<std::size_t>(usedProjects)] = std::move(p);
         ++usedProjects;
 
-        int next = 0;
-        const int result = scanInt(file, next);
-        if (result == EOF) {
-            catchment = -1;
-            sector = -1;
-            if (getTestFlag(TestFlag::WriteInputsBack))
-                std::cout << "Reached end-of-file\nNo additional infrastructure project found" << std::endl;
+        if (!nextRecordIsOfSector(file, catchmentIndex, sectorIndex, catchment, sector, "infrastructure projects",
+                                  "No additional infrastructure project found", check))
             break;
-        }
-        if (result == 0) fail("Error when reading infrastructure projects from file: %d\n", -1);
-        catchment = next;
-        check(scanInt(file, sector), "sectorID_");
-        if (catchment != catchmentIndex || sector != sectorIndex) {
-            if (getTestFlag(TestFlag::WriteInputsBack))
-                std::cout << "Stopped scanning\nFound record for new sector" << std::endl;
-            break;
-        }
     }
     if (getTestFlag(TestFlag::WriteInputsBack)) writeInfrastructureProjects(echo);
 }

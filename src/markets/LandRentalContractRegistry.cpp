@@ -12,6 +12,7 @@
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "markets/AgentUserAssociation.h"
+#include "markets/SectorRecordBlocks.h"
 #include "region/GlobalPointers.h"
 #include "region/b_liste.h"
 #include "utilities/FileHelpers.h"
@@ -75,22 +76,9 @@ void AgentUserAssociation::readExistingRentalContractsFromStream(std::FILE* file
         landRentalContractRegistry[static_cast<std::size_t>(usedContracts)] = std::move(k);
         ++usedContracts;
 
-        int next = 0;
-        const int result = scanInt(file, next);
-        if (result == EOF) {
-            catchment = -1;
-            sector = -1;
-            if (getTestFlag(TestFlag::WriteInputsBack))
-                std::printf("Reached end-of-file\nNo additional rental contracts found\n");
+        if (!nextRecordIsOfSector(file, catchmentIndex, sectorIndex, catchment, sector,
+                                  "existing rental contracts", "No additional rental contracts found", check))
             break;
-        }
-        if (result == 0) fail("Error when reading existing rental contracts from file: %d\n", -1);
-        catchment = next;
-        check(scanInt(file, sector), "sectorID_");
-        if (catchment != catchmentIndex || sector != sectorIndex) {
-            if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Stopped scanning\nFound record for new sector\n");
-            break;
-        }
     }
     if (getTestFlag(TestFlag::WriteInputsBack)) writeExistingRentalContracts(echo);
 }

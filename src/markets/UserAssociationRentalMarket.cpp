@@ -19,6 +19,7 @@ void AgentUserAssociation::createRentalMarket() {
         return globalPointers.betriebe[static_cast<std::size_t>(catchment)].get();
     };
     const int mode = getLandmMdl();
+    if (mode == 4) groupMarket = std::make_unique<parcelGroupMarket>(catchmentIndex, sectorIndex);
     if (mode != 2 && mode != 3) return;
     const int months = globalTimeHandler.getNumIrrigationMonths();
     const int c = catchmentIndex;
@@ -77,4 +78,5 @@ void AgentUserAssociation::transferWaterOfRentedPlots(int month) {
 
 void AgentUserAssociation::clearRentalMarket() {
     if (plotMarket) plotMarket->reset();
+    if (groupMarket) groupMarket->clearOffers();
 }

@@ -436,6 +436,14 @@ void offerLandownerPlots(agent* a) {
 }
 }  // namespace
 
+void b_liste::printLandMarketBanner() {
+    if (getTestFlag(TestFlag::VerboseDebugging)) {
+        std::printf("\n\n--------------------------------------------------------\n");
+        std::printf("\t  [P%2d] AGENTS ENGAGE ON LAND MARKETS", globalTimeHandler.getCurrentModelPeriod());
+        std::printf("\n\n--------------------------------------------------------\n");
+    }
+}
+
 void b_liste::agentsEngageOnLandMarkets(int stage) {
     agent* first = getFirstAgent();
     if (first == nullptr) {
@@ -446,11 +454,7 @@ void b_liste::agentsEngageOnLandMarkets(int stage) {
         }
         return;
     }
-    if (getTestFlag(TestFlag::VerboseDebugging)) {
-        std::printf("\n\n--------------------------------------------------------\n");
-        std::printf("\t  [P%2d] AGENTS ENGAGE ON LAND MARKETS", globalTimeHandler.getCurrentModelPeriod());
-        std::printf("\n\n--------------------------------------------------------\n");
-    }
+    printLandMarketBanner();
     const int classes = (getCropgMdl() == 1 || getCropgMdl() == 3) ? getNumberNru() : getTypen();
     const int months = irrigationMonths();
     const int c = first->getCatchmentID();

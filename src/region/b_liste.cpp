@@ -682,4 +682,3 @@ int b_liste::restoreLivestockOfAgent(int FstID) {
 
 // ------------------------------------------------- steps of a period
 
-void b_liste::agentsEngageOnParcelGroupMarkets(int) {}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "markets/ParcelGroupAgents.h"
 #include "markets/RentalMarketAgents.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"
@@ -40,7 +41,7 @@ struct SectorFacts {
     const MatrixDouble* irrigationWaterDemands = nullptr;
 };
 
-class b_liste : public NetworkHouseholds, public RentalMarketAgents {
+class b_liste : public NetworkHouseholds, public RentalMarketAgents, public ParcelGroupAgents {
 public:
     using SectorFactsLookup = std::function<SectorFacts(int catchment, int sector)>;
 
@@ -186,7 +187,15 @@ public:
     int readExistingRentalContract(int user, int catchment, int sectorIndex, int row0, int col0, double rent,
                                    int years, const PlotWaterRights* rights);
     void agentsPayRents();
-    void agentsEngageOnParcelGroupMarkets(int mode);
+    // ---- Parcel-group market (ParcelGroupMarketRound.cpp) ----
+    // Each sector's landowner offers its groups, the farm households clear
+    // their baselines and the sector's association auctions the groups and
+    // recomputes its average rents.
+    void agentsEngageOnParcelGroupMarkets(int stage);
+    bool transferParcelGroupRentedOut(int ownerId, int userId, parcelGroup& group, double rent) override;
+    ParcelGroupBid bidForParcelGroup(int mapId, int catchment, int sector, int ownerId, parcelGroup& group,
+                                     int stage) override;
+    void checkOwnerOfOffer(int ownerId) override;
     void agentsHarvestCropsAndLivestock();
     void agentsMakeMarketingPlans();
     void agentsMakeConsumptionPlans();
@@ -197,6 +206,8 @@ public:
     void writeRHSLHSShadowPrices(FILE* k) const;
 
 private:
+    // The banner both land markets print under the verbose trace.
+    static void printLandMarketBanner();
     // Position of an agent in the chain: sectors in the order their groups
     // entered the chain, then AgentID; agents of equal sector and AgentID
     // stand newest first.

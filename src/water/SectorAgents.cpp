@@ -114,6 +114,29 @@ public:
     void transferPaymentToAgent(int AgentID, int catchmentIdx, double amount, int kind) override {
         if (AgentUserAssociation* a = association()) a->transferPaymentToAgent(AgentID, catchmentIdx, kind, amount);
     }
+    // The sector's parcel-group market, its rent sums, the return of rented
+    // plots and the transactions file.
+    void addParcelGroupOffer(parcelGroup* group, int ownerId, double reservePrice) override {
+        if (AgentUserAssociation* a = association()) a->addParcelGroupOffer(group, ownerId, reservePrice);
+    }
+    void addRentPaid(int soilType, double amount) override {
+        if (AgentUserAssociation* a = association()) a->addRentPaid(soilType, amount);
+    }
+    void addRentedArea(int soilType, double plots) override {
+        if (AgentUserAssociation* a = association()) a->addRentedArea(soilType, plots);
+    }
+    double transferParcelToOwner(int ownerId, int ownerCatchment, tevraPlotCell* plot,
+                                 const PlotWaterRights& rights) override {
+        AgentUserAssociation* a = association();
+        if (a == nullptr) missingAssociation();
+        return a->transferParcelToOwner(ownerId, ownerCatchment, plot, rights.empty() ? nullptr : &rights);
+    }
+    void writeTransaction(const tevraPlotCell* plot, int oldOwnerId, int oldUserId, int type, int oldDuration,
+                          double payment) override {
+        if (AgentUserAssociation* a = association())
+            a->writeTransaction(*plot, oldOwnerId, oldUserId, type, oldDuration, payment);
+    }
+    int getLandownerId() override { return agents.getAgentLOfSector(owner.getSectorNumber())->getAgentID(); }
 
 private:
     [[noreturn]] void missingAssociation() const {

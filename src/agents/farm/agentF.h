@@ -207,6 +207,19 @@ public:
     assetInventoryEntry copyAssetEntryOf(int i) const override { return entryAt(i); }
     void releaseAssetEntry(int i) override { deinventarizeAsset(i, 0, 0); }
 
+    // ---- Parcel-group market (agentFParcelGroupBid.cpp) --------------------
+    // The willingness to pay for a parcel group from two solves of the
+    // stage's problem, without and with the group; -1 when a solve failed
+    // (no bid). The baseline solve is made once per market round.
+    virtual double decideOnBidForParcelGroup(parcelGroup* group, int stage);
+    bool isBaselineTargetValueKnown() const { return baselineTargetValueKnown; }
+    void setBaselineTargetValueKnown(int known) { baselineTargetValueKnown = known != 0; }
+    bool holdsAsFarmHousehold() const override { return true; }
+    void releaseRentedPlot(tevraPlotCell* plot) override;
+    void givePermanentCropPlotAway(tevraPlotCell* plot) override;
+    void exitWithFarmsteadSold() override;
+    void recountPlots() override;
+
     // ---- Household ---------------------------------------------------------
     virtual void addHouseholdMember(int age, int sex, int head, int career) {
         household.addMember(age, sex, head, career);

@@ -47,12 +47,12 @@ void agentF::dropPlot(int soilType, const PlotWaterRights* rights) {
 }
 
 void agentF::returnAllRentedPlots(const PlotWaterRights* rights) {
+    // No liquidity at all: every contract ends and its plot (in mode 4 its
+    // parcel group) goes back.
     if (getLandmMdl() == 4)
-        fail("Error: agent[%d][%d] holds %d rented plots, but ending parcel-group contracts is not available in this "
-             "build\n",
-             getAgentID(), getCatchmentID(), parcelList.countRentedPlots());
-    // No liquidity at all: every contract ends and its plot goes back.
-    parcelList.updateRentalContracts(-999999.99, rights);
+        parcelList.processRentalPaymentsOfParcelGroups(rights ? *rights : PlotWaterRights{}, -999999.99);
+    else
+        parcelList.updateRentalContracts(-999999.99, rights);
 }
 
 void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
@@ -284,8 +284,7 @@ double agentF::abandonAllAssets(const PlotWaterRights* rights) {
             dropPlot(soil, rights);
         }
     } else {
-        fail("Error: agent[%d][%d]: releasing parcel groups (LANDM_MDL 4) is not available in this build\n",
-             getAgentID(), getCatchmentID());
+        total = parcelList.releaseAllParcelGroups(rate);
     }
     if (parcelList.getNumberOfPlots() > 0) {
         std::printf("\nAgent[%d] with %d parcels\n... (after attempting to abandon all assets)\n", FarmsteadID,

@@ -132,7 +132,9 @@ void agentF::payRentsAndUpdateRentalContracts() {
     }
     const double liquidity = LiquidMeans;
     // Parcel groups (mode 4) pay per group; the plot market per contract.
-    const double left = parcelList.updateRentalContracts(liquidity, rights);
+    const double left = getLandmMdl() == 4
+                            ? parcelList.processRentalPaymentsOfParcelGroups(rights ? *rights : PlotWaterRights{}, liquidity)
+                            : parcelList.updateRentalContracts(liquidity, rights);
     double paid = liquidity - left;
     if (paid < 1.0 / getWaehrung()) paid = 0.0;
     if (paid > 0.0) {

@@ -112,6 +112,9 @@ public:
     // ---- Parcel groups ------------------------------------------------------------
     void unregisterParcelGroup(parcelGroup* group) override { parcelList.unregisterParcelGroup(group); }
     void registerParcelGroup(parcelGroup* group) override { parcelList.registerParcelGroup(group); }
+    // Offers every parcel group it holds to the sector's parcel-group
+    // market, at reserve prices from the sector's average rents.
+    void updateParcelGroupValues() { parcelList.offerParcelGroups(); }
 
     // ---- Outputs ---------------------------------------------------------------------
     void writeAgentIdColumns(std::FILE* file) const;

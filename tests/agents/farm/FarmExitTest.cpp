@@ -129,9 +129,9 @@ TEST_F(FarmExitTest, WithoutPlotsOrWithoutSalesForCashTheFarmGoesBankruptAtOnce)
 
 TEST_F(FarmExitTest, InParcelGroupModeASaleThatBringsNothingEndsTheLoop) {
     // Land-market mode 4 sells parcel groups instead of plots; a household
-    // without groups receives nothing and goes on to bankruptcy (whose
-    // release of parcel groups this build does not have yet) instead of
-    // asking again and again.
+    // without groups receives nothing and goes on to bankruptcy instead of
+    // asking again and again. Its release of parcel groups finds no group to
+    // give away, so the plot outside every group stays and stops the run.
     s().setLandmMdl(4);
     links.price = {{0, 300.0}, {1, 300.0}};
     auto f = farm(-5.0, {{5, 5, 1}});
@@ -143,7 +143,7 @@ TEST_F(FarmExitTest, InParcelGroupModeASaleThatBringsNothingEndsTheLoop) {
     EXPECT_EQ(out.find("Agent[7] tries to sell parcels to obtain liquidity (5.00) \n"),
               out.rfind("Agent[7] tries to sell parcels to obtain liquidity (5.00) \n"));  // asked once
     EXPECT_NE(out.find("Agent[7] tries to sell parcels to obtain liquidity (5.00) \n"), std::string::npos);
-    EXPECT_NE(message.find("releasing parcel groups"), std::string::npos);
+    EXPECT_NE(message.find("failed to abandon all parcels"), std::string::npos);
     EXPECT_EQ(f->getLiquidMeans(), -5.0);
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+// The per-catchment files of projects and existing rental contracts hold one
+// block of records per sector; each record is followed by the catchment and
+// sector of the next one. The association reads only its own block.
+#include <cstdio>
+
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "base/TestFlags.h"
+#include "utilities/FileHelpers.h"
+
+// Reads the catchment and sector of the record after the one just read into
+// `catchment` and `sector` and answers whether it belongs to the association
+// (ownCatchment, ownSector). At the end of the file both become -1; a value
+// that is not a number stops the run naming `records`. `check` is the
+// reader's scan check (it may write an echo before stopping).
+template <typename Check>
+bool nextRecordIsOfSector(std::FILE* file, int ownCatchment, int ownSector, int& catchment, int& sector,
+                          const char* records, const char* noMoreRecords, Check&& check) {
+    int next = 0;
+    const int result = scanInt(file, next);
+    if (result == EOF) {
+        catchment = -1;
+        sector = -1;
+        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Reached end-of-file\n%s\n", noMoreRecords);
+        return false;
+    }
+    if (result == 0) fail("Error when reading %s from file: %d\n", records, -1);
+    catchment = next;
+    check(scanInt(file, sector), "sectorID_");
+    if (catchment != ownCatchment || sector != ownSector) {
+        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Stopped scanning\nFound record for new sector\n");
+        return false;
+    }
+    return true;
+}
