@@ -4,41 +4,20 @@
 # Without a name it runs the richest reference scenario. The scenario's
 # options other than -I and -O come from examples/<name>/args (one per line);
 # a scenario without that file runs with -N<name>. Its solver options files
-# (examples/<name>/solver/cbc.opt, symphony.opt) are passed when present.
+# (examples/<name>/solver/cbc.opt, symphony.opt) are passed when present
+# (scripts/example-args.sh builds the command line).
 # Results go to examples/output/<name>/ (the error log <stub>.err there,
 # result tables in its out/ folder).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+source "$ROOT/scripts/example-args.sh"
 SCENARIO="${1:-irrigated}"
-DIR="$ROOT/examples/$SCENARIO"
-case "$SCENARIO" in
-    ""|*/*|.*) echo "run-example.sh: '$SCENARIO' is not a scenario name" >&2; exit 2 ;;
-esac
-if [ ! -d "$DIR/input" ]; then
-    echo "run-example.sh: no scenario '$SCENARIO' (examples/$SCENARIO/input is missing); the scenarios are:" >&2
-    for d in "$ROOT"/examples/*/input; do basename "$(dirname "$d")"; done >&2
-    exit 2
-fi
+example_check "$SCENARIO" run-example.sh || exit 2
 bash "$ROOT/scripts/setup.sh"
 bash "$ROOT/scripts/build.sh" "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 OUT="$ROOT/examples/output/$SCENARIO"
 mkdir -p "$OUT"
-ARGS=()
-if [ -f "$DIR/args" ]; then
-    while IFS= read -r line || [ -n "$line" ]; do
-        [ -n "$line" ] && ARGS+=("$line")
-    done <"$DIR/args"
-else
-    ARGS+=(-N"$SCENARIO")
-fi
-ARGS+=(-I"$DIR" -O"$OUT")
-# Solver options files of the scenario, when it has them.
-[ -f "$DIR/solver/cbc.opt" ] && ARGS+=(-c"$DIR/solver/cbc.opt")
-[ -f "$DIR/solver/symphony.opt" ] && ARGS+=(-s"$DIR/solver/symphony.opt")
-"$ROOT/build/tevra" "${ARGS[@]}" </dev/null
-STUB=""
-for a in "${ARGS[@]}"; do
-    case "$a" in -N*) STUB="${a#-N}" ;; esac
-done
+example_args "$SCENARIO" "$OUT"
+"$ROOT/build/tevra" "${EXAMPLE_ARGS[@]}" </dev/null
 echo
-echo "Results of scenario '$SCENARIO' are in $OUT (tables in $OUT/out, log in $OUT/$STUB.err)."
+echo "Results of scenario '$SCENARIO' are in $OUT (tables in $OUT/out, log in $OUT/$EXAMPLE_STUB.err)."

@@ -13,11 +13,12 @@
 # The rest is split into the program's own code and the runtime (libc,
 # libstdc++, the dynamic loader) called from it or from the libraries.
 # The scenario runs as scripts/run-example.sh runs it (its options from
-# examples/<name>/args and its solver options files when it has them), in a
-# temporary output directory; the binary is
+# examples/<name>/args and its solver options files when it has them, see
+# scripts/example-args.sh), in a temporary output directory; the binary is
 # build/tevra (TEVRA_BIN chooses another, e.g. a Release build).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+source "$ROOT/scripts/example-args.sh"
 BIN="$(realpath -m "${TEVRA_BIN:-$ROOT/build/tevra}")"
 if [ ! -x "$BIN" ]; then
     echo "No tevra binary at $BIN: build first (scripts/build.sh build) or set TEVRA_BIN." >&2
@@ -29,9 +30,7 @@ if [ "$#" -gt 0 ]; then
     SCENARIOS=("$@")
 else
     SCENARIOS=()
-    for dir in "$ROOT"/examples/*/; do
-        [ -d "$dir/input" ] && SCENARIOS+=("$(basename "$dir")")
-    done
+    while IFS= read -r name; do SCENARIOS+=("$name"); done < <(example_names)
 fi
 
 WORK="$(mktemp -d)"
@@ -39,28 +38,13 @@ trap 'rm -rf "$WORK"' EXIT
 
 printf '%-22s %8s %8s %14s %10s %10s %16s\n' scenario inside "own code" "program code" runtime other "instructions"
 for SCENARIO in "${SCENARIOS[@]}"; do
-    EXAMPLE="$ROOT/examples/$SCENARIO"
-    if [ ! -d "$EXAMPLE/input" ]; then
-        echo "No scenario examples/$SCENARIO (no input folder)." >&2
-        exit 2
-    fi
+    example_check "$SCENARIO" solver-share.sh || exit 2
     OUT="$WORK/$SCENARIO"
     mkdir -p "$OUT"
-    # The scenario's own options (examples/<name>/args, one a line), else -N<name>.
-    ARGS=()
-    if [ -f "$EXAMPLE/args" ]; then
-        while IFS= read -r line || [ -n "$line" ]; do
-            [ -n "$line" ] && ARGS+=("$line")
-        done <"$EXAMPLE/args"
-    else
-        ARGS+=(-N"$SCENARIO")
-    fi
-    ARGS+=(-I"$EXAMPLE" -O"$OUT")
-    [ -f "$EXAMPLE/solver/cbc.opt" ] && ARGS+=(-c"$EXAMPLE/solver/cbc.opt")
-    [ -f "$EXAMPLE/solver/symphony.opt" ] && ARGS+=(-s"$EXAMPLE/solver/symphony.opt")
+    example_args "$SCENARIO" "$OUT"
     PROFILE="$WORK/$SCENARIO.callgrind"
     if ! (cd "$OUT" && valgrind --tool=callgrind --callgrind-out-file="$PROFILE" \
-              "$BIN" "${ARGS[@]}" </dev/null >"$WORK/$SCENARIO.stdout" 2>"$WORK/$SCENARIO.stderr"); then
+              "$BIN" "${EXAMPLE_ARGS[@]}" </dev/null >"$WORK/$SCENARIO.stdout" 2>"$WORK/$SCENARIO.stderr"); then
         echo "The run of $SCENARIO failed; its last lines:" >&2
         tail -5 "$WORK/$SCENARIO.stdout" "$WORK/$SCENARIO.stderr" >&2
         exit 1
