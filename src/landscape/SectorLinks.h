@@ -92,6 +92,9 @@ public:
     virtual double getAverageShadowPriceWater(int /*month*/) { return 0.0; }
     // Payment kind 0 rent, 1 compensation for assets.
     virtual void transferPaymentToAgent(int /*AgentID*/, int /*catchmentIdx*/, double /*amount*/, int /*kind*/) {}
+    // Whether a plot handed over now would move (else the two below answer
+    // -1 and the seller must keep it).
+    virtual bool takesPlotsGivenUp() { return true; }
     // A plot handed to the sector's landowner (buyer none) or other-farms
     // agent; the purchase price paid for it.
     virtual double priceOfPlotForLandowner(tevraPlotCell* /*plot*/, const PlotWaterRights& /*rights*/,

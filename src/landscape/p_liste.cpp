@@ -380,6 +380,9 @@ void p_liste::writePlotsToStreamReverse(std::ostream& out) const {
 double p_liste::returnPlotToLandowner(tevraPlotCell* plot, const PlotWaterRights& rights, double x) {
     if (plot == nullptr) return -1.0;
     SectorLinks& l = plot->getSectorLinks();
+    // A plot the association would refuse stays in the list (taken out, it
+    // would belong to no list).
+    if (!l.takesPlotsGivenUp()) return -1.0;
     takeOutPlot(plot);
     return l.priceOfPlotForLandowner(plot, rights, nullptr, x);
 }
@@ -416,6 +419,7 @@ double p_liste::sellFarmstead(const PlotWaterRights& rights, double x) {
 double p_liste::transferPlotToAssociation(tevraPlotCell* plot, const PlotWaterRights& rights, double x) {
     if (plot == nullptr) return -1.0;
     SectorLinks& l = plot->getSectorLinks();
+    if (!l.takesPlotsGivenUp()) return -1.0;
     takeOutPlot(plot);
     return l.priceOfPlotForOtherFarms(plot, rights, x);
 }

@@ -281,6 +281,9 @@ public:
     virtual double priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights* rights, int formerUser,
                                            double interestRate);
     virtual double priceOfPlotForOtherFarms(tevraPlotCell* plot, const PlotWaterRights* rights, double interestRate);
+    // Whether the two above move a plot now: not under exogenous land use
+    // and not while spin-up rounds run.
+    bool takesPlotsGivenUp() const;
     // Where the association finds the agent lists (by default the
     // shared-object table); tests set their own.
     void setAgentLists(bwmarkt::AgentsLookup lists) { agentLists = std::move(lists); }

@@ -294,9 +294,13 @@ double AgentUserAssociation::computeLandPurchasePrice(int soilType, const std::v
     return value / interestRate;
 }
 
+bool AgentUserAssociation::takesPlotsGivenUp() const {
+    return !getTestFlag(TestFlag::ExogenousLandUse) && getSpinUpActive() == 0;
+}
+
 double AgentUserAssociation::priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights* rights,
                                                      int formerUser, double interestRate) {
-    if (getTestFlag(TestFlag::ExogenousLandUse) || getSpinUpActive() != 0) return -1.0;
+    if (!takesPlotsGivenUp()) return -1.0;
     const int formerOwner = plot->getOwnerId();
     const int formerYears = plot->getRentalYears();
     std::vector<double> water;
@@ -310,7 +314,7 @@ double AgentUserAssociation::priceOfPlotForLandowner(tevraPlotCell* plot, const 
 
 double AgentUserAssociation::priceOfPlotForOtherFarms(tevraPlotCell* plot, const PlotWaterRights* rights,
                                                       double interestRate) {
-    if (getTestFlag(TestFlag::ExogenousLandUse) || getSpinUpActive() != 0) return -1.0;
+    if (!takesPlotsGivenUp()) return -1.0;
     const int formerOwner = plot->getOwnerId();
     const int formerUser = plot->getUser();
     const int formerYears = plot->getRentalYears();

@@ -23,6 +23,7 @@
 #include "region/classSectorReadInfoLine.h"
 #include "region/region.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/TimeHandler.h"
 #include "water/scuenca.h"
 #include "water/sector.h"
 
@@ -47,6 +48,24 @@ std::string inputFile(const char* stem, int a, int b) {
 
 // ------------------------------------------------ first part of the input
 
+// Every period reads its market round, and the second half of a period
+// (harvest, markets, income, network statistics) runs after the time step,
+// in the next period's round: a run of P periods reads rounds 0 to P. A
+// market file with fewer rounds would only stop the run in its last period.
+void region::checkRoundsOfMarket(const markt& market, const std::string& fileName) const {
+    // A run that stops after its set-up reads no round.
+    if (calendar == nullptr ||
+        (getTestFlag(TestFlag::StopAfterInitialisation) && !getTestFlag(TestFlag::AskAfterInitialisation)))
+        return;
+    const int periods = std::min(calendar->getTotalPeriods(), getNumYears());
+    const int needed = periods + 1;
+    if (market.getNumRounds() < needed) {
+        fail("Error: market file %s has %d rounds (runs)\nThe run of %d periods needs %d rounds\nCheck market price "
+             "input file\n",
+             fileName.c_str(), market.getNumRounds(), periods, needed);
+    }
+}
+
 void region::readFirstPartOfInputFiles() {
     const bool t34 = getTestFlag(TestFlag::TraceInputReading);
     const bool exogenousLandUse = getTestFlag(TestFlag::ExogenousLandUse);
@@ -60,6 +79,7 @@ void region::readFirstPartOfInputFiles() {
                                      : s.getFullTevraFilename(18, 1101, -1, -1, -1, -1, -1, -1);
         if (t34) std::printf("Reading market file: %s\n", name.c_str());
         table.markets[static_cast<std::size_t>(i)]->readInputFromFile(name);
+        checkRoundsOfMarket(*table.markets[static_cast<std::size_t>(i)], name);
     }
 
     const std::string crops = s.getFullTevraFilename(4, 1102, -1, -1, -1, -1, -1, -1);

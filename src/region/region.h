@@ -17,6 +17,7 @@
 #include "utilities/Raster2D.h"
 
 class TimeHandler;
+class markt;
 class ausgabe;
 class CropGrowthHandler;
 class Eucap2003Info;
@@ -46,6 +47,8 @@ public:
     void initializeCatchmentNirtAndInflows();
     void checkAgentsAndWriteLookupTable();
     void readFirstPartOfInputFiles();
+    // Stops the run when the market file cannot serve every period of the run.
+    void checkRoundsOfMarket(const markt& market, const std::string& fileName) const;
     void readRegionFile();
     void readCatchmentGisFiles();
     int readRegionDatFileAndInitSectors(const std::string& fileName);

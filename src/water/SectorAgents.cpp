@@ -94,6 +94,11 @@ public:
         const AgentUserAssociation* a = association();
         return a != nullptr ? a->computeLandPurchasePrice(soilType, {}, rate) : 0.0;
     }
+    // Without an association the hand-over itself reports the fault.
+    bool takesPlotsGivenUp() override {
+        const AgentUserAssociation* a = association();
+        return a == nullptr || a->takesPlotsGivenUp();
+    }
     double priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights& rights, agent* formerUser,
                                    double rate) override {
         AgentUserAssociation* a = association();

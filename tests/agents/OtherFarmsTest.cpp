@@ -92,7 +92,9 @@ TEST_F(OtherFarmsTest, CropMixesPerSoilTypeOrNruAndMarketsAndPrices) {
     markt market(0);
     OtherFarmsWorld world;
     world.market = &market;
-    if (market.getNumCommodities() > 0) EXPECT_EQ(other(world)->getExpectedPrice(0), -1.0);
+    if (market.getNumCommodities() > 0) {
+        EXPECT_EQ(other(world)->getExpectedPrice(0), -1.0);
+    }
     EXPECT_EQ(other()->getNumberOfCommodities(), 0);
 
     s().setNumMarkets(2);

@@ -218,6 +218,46 @@ TEST_F(ClusterAssetsTest, DrawsAreCheckedAgainstTheLandAndBooked) {
     EXPECT_NE(both.find("Agent[2]\tFstID[7]"), std::string::npos);
 }
 
+// A perennial crop drawn without land per unit passes the land checks; when
+// the household has too few plots of its soil type the blocking stops the
+// run, saying which household, how much area and which soil type, with the
+// report of the household's assets and plots.
+TEST_F(ClusterAssetsTest, PerennialsThatDoNotFitTheirSoilStopTheGeneration) {
+    useNetwork({{103, 0, 300, 25, 0, 0.5, 33, 1.0, 2}});
+    facts.isPerennial = [](int o) { return o == 103; };
+    ccluster& c = useCluster(3, "103 0 0   100 2\n" + std::string(kReserved));
+    struct Case {
+        const char* name;
+        std::vector<int> soils;
+        std::string logged;  // the explanation before the stop; "" when it fits
+    };
+    const std::vector<Case> cases = {
+        {"no plot of the soil type", {1, 1},
+         "Error: Agent[7] cannot place 2.000000 ha of permanent crops on its 0 plots (0.000000 ha) of soil type[0]\n"},
+        {"one plot too few", {0, 1},
+         "Error: Agent[7] cannot place 2.000000 ha of permanent crops on its 1 plots (1.000000 ha) of soil type[0]\n"},
+        {"enough plots", {0, 0, 1}, ""},
+    };
+    const std::string report = (dir / "run" / "out" / "test" / "LogFile.tst").string();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        agentF& h = household(2, k.soils);
+        if (k.logged.empty()) {
+            testsupport::capturedStdout([&] { generate(c, h); });
+            EXPECT_EQ(h.getParcelList().countPermanentCropPlotsOfSoilType(0), 2);
+            continue;
+        }
+        std::string message;
+        testsupport::capturedStdout([&] { message = fatalMessageOf([&] { generate(c, h); }); });
+        EXPECT_EQ(message, "Error for Agent[7] in <blockPlotsWithPermanentCrops>\nSaved error report to " + report + "\n");
+        EXPECT_NE(errorLog().find(k.logged), std::string::npos) << errorLog();
+        const std::string saved = testsupport::readFile(report);
+        EXPECT_NE(saved.find("soilType\t0\nexistingHa\t0.000000\ndeltaHa\t2.000000\noutputStr\tAssigningAssets\n"),
+                  std::string::npos)
+            << saved;
+    }
+}
+
 // Objects that can be attached to land are spread over the plots with free
 // capacity in their layer, one entry per plot (status " ", age 0); an object
 // that finds no free capacity stops the run.

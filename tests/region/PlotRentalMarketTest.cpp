@@ -198,7 +198,9 @@ TEST_F(PlotRentalMarketTest, ADealNeedsMoreThanOneMoneyStepOfSurplus) {
         if (c.maximum != -1.0) agents.maximum = {{3, c.maximum}};
         m->auction(0);
         EXPECT_EQ(m->getTransactions(0), c.deals) << c.name;
-        if (c.deals == 1) EXPECT_DOUBLE_EQ(m->getTransactionList().getHead()->getPrice(), c.price) << c.name;
+        if (c.deals == 1) {
+            EXPECT_DOUBLE_EQ(m->getTransactionList().getHead()->getPrice(), c.price) << c.name;
+        }
         // Mode 3 (before planning) re-plans no one.
         for (const auto& r : agents.callsStartingWith("replan ")) EXPECT_EQ(r.back(), '0') << c.name;
     }
@@ -420,7 +422,9 @@ TEST_F(RentalAgentListTest, RentsArePaidUntilLiquidityRunsOutAndEveryAmountIsAcc
     const tevraPlotCell* returned = paidToHousehold ? plots[0].get() : plots[1].get();
     EXPECT_EQ(returned->getPlotStatus(), 0);
     EXPECT_DOUBLE_EQ(returned->getRent(), 0.0);
-    if (!paidToHousehold) EXPECT_EQ(owner->getParcelList().getNumberOfRentedOutPlots(), 0);
+    if (!paidToHousehold) {
+        EXPECT_EQ(owner->getParcelList().getNumberOfRentedOutPlots(), 0);
+    }
     // Two years left: one more rent, then the last year runs out and the
     // plot goes back unpaid.
     household->setLiquidMeans(500.0);

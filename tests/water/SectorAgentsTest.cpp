@@ -10,9 +10,11 @@
 #include "region/RegionTestSupport.h"
 #include "WaterTestSupport.h"
 #include "agents/farm/agentF.h"
+#include "agents/other/agentL.h"
 #include "base/ErrorChannel.h"
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
+#include "base/TestFlags.h"
 #include "landscape/tevraPlotCell.h"
 #include "markets/AgentUserAssociation.h"
 #include "population/c_liste.h"
@@ -199,4 +201,56 @@ TEST_F(SectorAgentsTest, PlotsReachTheRentsOfTheSectorsUserAssociation) {
     EXPECT_DOUBLE_EQ(links.getAverageShadowPriceWater(0), association.getAverageShadowPriceWater(0));
     globalPointers.userAssociations.clear();
     landMarketParameters = LandMarketParameters{};
+}
+
+// A plot a household gives up goes to the landowner only while the sector's
+// association takes plots; when it refuses them (exogenous land use,
+// spin-up rounds) the plot stays in the household's list, where it was.
+TEST_F(SectorAgentsTest, APlotTheAssociationRefusesStaysWithTheHousehold) {
+    auto sec = makeSector(2);
+    sec->createAgentsInSector(*list);
+    sec->loadContentFromMap(1, makeRaster({{12, 12, 7}, {12, 15, N}}), -1);
+    sec->initializeAgentsAfterCreation(*list);
+    s().setLandmMdl(2);
+    globalPointers.userAssociations.resize(1);
+    globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0));
+    AgentUserAssociation& association = *globalPointers.userAssociations[0][0];
+    association.setAgentLists([this](int c) -> RentalMarketAgents* { return c == 0 ? list.get() : nullptr; });
+    p_liste& parcels = list->getFarmHouseholdByFstID(12)->getParcelList();
+    auto* landowner = dynamic_cast<agentL*>(list->getFirstAgent());
+    ASSERT_NE(landowner, nullptr);
+    const PlotWaterRights rights;
+    const auto positions = [&parcels] {
+        std::vector<std::pair<int, int>> cells;
+        for (const tevraPlotCell* p = parcels.getFirstPlot(); p != nullptr; p = p->getNextPlot())
+            cells.emplace_back(p->getRow(), p->getCol());
+        return cells;
+    };
+    struct Case {
+        const char* name;
+        bool exogenousLandUse;
+        int spinUp;
+    };
+    for (const Case& c : {Case{"exogenous land use", true, 0}, Case{"spin-up round", false, 1}}) {
+        SCOPED_TRACE(c.name);
+        if (c.exogenousLandUse) s().setTestFlag(TestFlag::ExogenousLandUse);
+        s().setSpinUpActive(c.spinUp);
+        const std::vector<std::pair<int, int>> before = positions();
+        ASSERT_EQ(before.size(), 3u);
+        EXPECT_EQ(parcels.returnPlotToLandowner(parcels.getLastPlot(), rights, 0.05), -1.0);
+        EXPECT_EQ(parcels.returnFreePlotOfSoilTypeToLandowner(0, rights, 0.05), -1.0);
+        EXPECT_EQ(parcels.transferPlotToAssociation(parcels.getFirstPlot(), rights, 0.05), -1.0);
+        EXPECT_EQ(positions(), before);
+        EXPECT_EQ(parcels.getNumberOfPlots(), 3);
+        EXPECT_EQ(landowner->getParcelList().getNumberOfPlots(), 0);
+        s().unsetTestFlag(TestFlag::ExogenousLandUse);
+        s().setSpinUpActive(0);
+    }
+    // Taken: the plot leaves the household for the landowner.
+    tevraPlotCell* given = parcels.getLastPlot();
+    EXPECT_GE(parcels.returnPlotToLandowner(given, rights, 0.05), 0.0);
+    EXPECT_EQ(parcels.getNumberOfPlots(), 2);
+    EXPECT_EQ(parcels.findPlot(given->getRow(), given->getCol()), nullptr);
+    EXPECT_EQ(landowner->getParcelList().getFirstPlot(), given);
+    globalPointers.userAssociations.clear();
 }

@@ -248,6 +248,11 @@ void agentF::updatePlotsPerType() {
 void agentF::blockPlotsWithPermanentCrops(int soilType, const std::string& outputStr, double existingHa,
                                           double deltaHa) {
     if (parcelList.blockPlotsForPermanentCrops(soilType, outputStr, existingHa, deltaHa) != 1) return;
+    // What did not fit, in words, before the stop that points to the report.
+    const int plots = parcelList.countPlotsOfSoilType(soilType, 0);
+    setErrorMessage("Error: Agent[%d] cannot place %f ha of permanent crops on its %d plots (%f ha) of soil type[%d]",
+                    FarmsteadID, existingHa + deltaHa, plots, plots * getPlotSize(), soilType);
+    logMessage();
     const std::string name = std::string(OUTDIR()) + "/out/test/LogFile.tst";
     {
         FileHandle file(std::fopen(name.c_str(), "w"));

@@ -100,20 +100,20 @@ struct CropWaterListing {
     const MatrixDouble& applied;
     const MatrixDouble& groupDemand;
     const MatrixDouble& groupShare;
-    std::string path;
+    std::string path{};
     int farmsteadId = -1;
     int agentId = -1;
     int sector = -1;
     int sectorGisId = -1;
     int period = 0;
-    std::vector<double> hectaresBySoil;
+    std::vector<double> hectaresBySoil{};
     // The sections below are written only with irrigation.
     bool irrigation = false;
     int months = 0;
     // D_i, D_sat, N_i, Ext_i, WPa_i, S_i of the agent.
-    std::vector<const std::vector<double>*> agentMonths;
+    std::vector<const std::vector<double>*> agentMonths{};
     // The sector's actual precipitation (mm) per irrigation month.
-    std::vector<double> precipitation;
+    std::vector<double> precipitation{};
     const MatrixDouble* grossDemand = nullptr;
     const MatrixDouble* effectivePrecipitation = nullptr;
     const MatrixDouble* irrigationDemand = nullptr;

@@ -171,7 +171,9 @@ TEST_F(ParcelGroupBidTest, TheSellersShareAboveTheTypicalRentAndTheDistanceCostC
         const double typical = c.typicalShare * gain;
         const double expected = c.others == 0.0 || share <= typical ? share : share - (share - typical) * c.others;
         EXPECT_NEAR(bid, expected, 1e-6);
-        if (c.distCosts == 0.0) EXPECT_NEAR(bid, c.expected * gain, 1e-6);
+        if (c.distCosts == 0.0) {
+            EXPECT_NEAR(bid, c.expected * gain, 1e-6);
+        }
     }
 }
 
