@@ -289,6 +289,9 @@ public:
     void setAgentLists(bwmarkt::AgentsLookup lists) { agentLists = std::move(lists); }
 
 private:
+    template <typename Receiver>
+    double sellPlotGivenUp(Receiver& receiver, tevraPlotCell* plot, const PlotWaterRights* rights, int formerUser,
+                           int transactionType, double interestRate);
     // The scan check of the readers: with test flag 1 a failed read first
     // writes what was read so far to the reader's echo file.
     void checkScan(int result, const char* label, bool lottery) const;

@@ -298,31 +298,31 @@ bool AgentUserAssociation::takesPlotsGivenUp() const {
     return !getTestFlag(TestFlag::ExogenousLandUse) && getSpinUpActive() == 0;
 }
 
-double AgentUserAssociation::priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights* rights,
-                                                     int formerUser, double interestRate) {
-    if (!takesPlotsGivenUp()) return -1.0;
+// A plot given up by a farm household goes to the receiver (the sector's
+// landowner or other-farms agent) at the capitalised value of its soil type
+// and water; the sale is written as a transaction of the given type.
+template <typename Receiver>
+double AgentUserAssociation::sellPlotGivenUp(Receiver& receiver, tevraPlotCell* plot, const PlotWaterRights* rights,
+                                             int formerUser, int transactionType, double interestRate) {
     const int formerOwner = plot->getOwnerId();
     const int formerYears = plot->getRentalYears();
     std::vector<double> water;
     if (rights != nullptr) water.assign(static_cast<std::size_t>(std::max(getNumIrrigationMonths(), 0)), 0.0);
-    auto& landowner = castTo<agentL>(landownerOfSector(), "agentL");
-    landowner.receivePlotAsNewOwnerAndUser(plot, rights, rights != nullptr ? &water : nullptr);
+    receiver.receivePlotAsNewOwnerAndUser(plot, rights, rights != nullptr ? &water : nullptr);
     const double price = computeLandPurchasePrice(plot->getSoilType(), water, interestRate);
-    writeTransaction(*plot, formerOwner, formerUser, 2, formerYears, price);
+    writeTransaction(*plot, formerOwner, formerUser, transactionType, formerYears, price);
     return price;
+}
+
+double AgentUserAssociation::priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights* rights,
+                                                     int formerUser, double interestRate) {
+    if (!takesPlotsGivenUp()) return -1.0;
+    return sellPlotGivenUp(castTo<agentL>(landownerOfSector(), "agentL"), plot, rights, formerUser, 2, interestRate);
 }
 
 double AgentUserAssociation::priceOfPlotForOtherFarms(tevraPlotCell* plot, const PlotWaterRights* rights,
                                                       double interestRate) {
     if (!takesPlotsGivenUp()) return -1.0;
-    const int formerOwner = plot->getOwnerId();
-    const int formerUser = plot->getUser();
-    const int formerYears = plot->getRentalYears();
-    std::vector<double> water;
-    if (rights != nullptr) water.assign(static_cast<std::size_t>(std::max(getNumIrrigationMonths(), 0)), 0.0);
-    auto& other = castTo<agentO>(otherFarmsOfSector(), "agentO");
-    other.receivePlotAsNewOwnerAndUser(plot, rights, rights != nullptr ? &water : nullptr);
-    const double price = computeLandPurchasePrice(plot->getSoilType(), water, interestRate);
-    writeTransaction(*plot, formerOwner, formerUser, 3, formerYears, price);
-    return price;
+    return sellPlotGivenUp(castTo<agentO>(otherFarmsOfSector(), "agentO"), plot, rights, plot->getUser(), 3,
+                           interestRate);
 }
