@@ -64,10 +64,10 @@ public:
     virtual void deleteAgent(agent* a);
     virtual void addAgent(agent* x);
     virtual agent* getFirstAgentInSector(int sector);
-    virtual agent* getAgentLOfSector(int sector);
-    virtual agent* getAgentOOfSector(int sector);
+    agent* getAgentLOfSector(int sector) override;
+    agent* getAgentOOfSector(int sector) override;
     virtual agent* getNextAgentInSector(int sector);
-    virtual agent* getAgentByID(int AgentID) const;
+    agent* getAgentByID(int AgentID) const override;
     // Unlinks the agent without deleting it; the caller becomes its owner.
     virtual agent* takeAgentOutOfList(int AgentID);
     // Sector and catchment of the agent; both -1 (with a warning) when the
