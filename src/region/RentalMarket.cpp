@@ -48,6 +48,17 @@ double transportCost(const agentF& f, int row, int col) {
     return std::hypot(static_cast<double>(dy), static_cast<double>(dx)) * getDistCosts() * getPlotSize();
 }
 
+// The household's water of the plot valued month by month at the shadow
+// prices of its water rows: the prices go into `price`, their sum into `value`.
+void valueWaterAtShadowPrices(const agentF& f, const std::vector<double>& w, int months, std::vector<double>& price,
+                              double& value) {
+    for (int m = 0; m < months; ++m) {
+        const double p = f.getShadowPrice(f.getFirstWaterRow() + m);
+        price[static_cast<std::size_t>(m)] = p;
+        value += waterOf(w, m) * p;
+    }
+}
+
 // The right-hand sides a re-solve changes, put back when it leaves.
 struct SavedRows {
     agentF& f;
@@ -80,12 +91,7 @@ void b_liste::getSellerRentalOffer(p_gebot& offer, int ownerId, int t, int row, 
             computed = true;
             offer.clear();
             const double B = farm->getObjectiveOfLastSolve();
-            if (withIrrigation())
-                for (int m = 0; m < months; ++m) {
-                    const double price = farm->getShadowPrice(farm->getFirstWaterRow() + m);
-                    offer.waterPrice[static_cast<std::size_t>(m)] = price;
-                    offer.waterValue += waterOf(w, m) * price;
-                }
+            if (withIrrigation()) valueWaterAtShadowPrices(*farm, w, months, offer.waterPrice, offer.waterValue);
             const int landRow = farm->getFirstLandRow() + t;
             offer.landValue = getPlotSize() * farm->getShadowPrice(landRow);
             const double TC = transportCost(*farm, row, col);
@@ -183,12 +189,7 @@ void b_liste::getBuyerRentalBid(p_gebot& bid, int bidderId, int t, int row, int 
         return;
     }
     const double B = f->getObjectiveOfLastSolve();
-    if (withIrrigation())
-        for (int m = 0; m < months; ++m) {
-            const double price = f->getShadowPrice(f->getFirstWaterRow() + m);
-            bid.waterPrice[static_cast<std::size_t>(m)] = price;
-            bid.waterValue += waterOf(w, m) * price;
-        }
+    if (withIrrigation()) valueWaterAtShadowPrices(*f, w, months, bid.waterPrice, bid.waterValue);
     const int landRow = f->getFirstLandRow() + t;
     const double TC = transportCost(*f, row, col);
     bid.landValue = getPlotSize() * f->getShadowPrice(landRow) - TC;
