@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "app/tevra.h"
 
 int main(int argc, char** argv) {
@@ -23,10 +24,9 @@ int main(int argc, char** argv) {
     const double cpuEnd = static_cast<double>(std::clock()) / 1000000.0;
     timeval wallEnd{};
     gettimeofday(&wallEnd, nullptr);
-    if (FILE* f = std::fopen(name.c_str(), "w")) {
-        std::fprintf(f, "walltime\t%d\n", static_cast<int>(wallEnd.tv_sec - wallStart.tv_sec));
-        std::fprintf(f, "cputime\t%f\n", cpuEnd - cpuStart);
-        std::fclose(f);
+    if (OutputFile f(name, "w"); f) {
+        std::fprintf(f.get(), "walltime\t%d\n", static_cast<int>(wallEnd.tv_sec - wallStart.tv_sec));
+        std::fprintf(f.get(), "cputime\t%f\n", cpuEnd - cpuStart);
     } else {
         // The run itself is complete: report the lost timings and go on to
         // the end of run.

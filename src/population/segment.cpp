@@ -1,6 +1,7 @@
 #include "population/segment.h"
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "markets/FinancialHelpers.h"
 #include "utilities/FileHelpers.h"
@@ -17,8 +18,8 @@ segment::~segment() {
 }
 
 namespace {
-FileHandle openForWriting(const std::string& path) {
-    FileHandle out(std::fopen(path.c_str(), "w"));
+OutputFile openForWriting(const std::string& path) {
+    OutputFile out(path, "w");
     if (!out) {
         fail("Error when writing %s\n", path.c_str());
     }
@@ -288,7 +289,7 @@ void segment::readInputFromFile() {
 
 void segment::writeToFile(const std::string& path) const {
     const NetworkSetup& setup = network.setup;
-    FileHandle out = openForWriting(path);
+    OutputFile out = openForWriting(path);
     std::FILE* f = out.get();
     std::fprintf(f, "Threshold\t%f\n", networkThreshold);
     std::fprintf(f, "OppWage\t%f\n", opportunityWage);
@@ -500,6 +501,6 @@ int segment::writeRegistry(std::FILE* f) const {
 }
 
 void segment::writeRegistryToFile(const std::string& path) const {
-    FileHandle out = openForWriting(path);
+    OutputFile out = openForWriting(path);
     writeRegistry(out.get());
 }

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
 #include "utilities/TimeHandler.h"
@@ -67,7 +68,7 @@ void scuenca::writeBySectorFiles(const TimeHandler& calendar, const std::string&
             std::string(OUTDIR()) + "/out/" + getSimulationName() + f.stem + label + ".txt";
         // In the first month the first catchment starts the files anew; the
         // others append their own header lines, so no catchment's rows are lost.
-        std::ofstream out(name, start && firstCatchment ? std::ios::trunc : std::ios::app);
+        OutputStream out(name, start && firstCatchment ? std::ios::trunc : std::ios::app);
         if (!out) fail("Error when writing %s\n", name.c_str());
         if (start) {
             out << "Period\tMonth\t";
@@ -91,7 +92,7 @@ void scuenca::writeSectorIrrigation() const {
                                                globalTimeHandler.getCurrentModelMonth(), -1, -1, -1);
     if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading))
         cout << "Saving file: " << name << endl;
-    std::ofstream out(name, std::ios::trunc);
+    OutputStream out(name, std::ios::trunc);
     if (!out) fail("Error when writing %s\n", name.c_str());
     const MatrixDouble surface = routed(Derr, d_jk);
     const MatrixDouble lateral = routed(Esc, e_jk);

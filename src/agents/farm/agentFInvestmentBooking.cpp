@@ -11,6 +11,7 @@
 
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/FormatText.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
@@ -247,11 +248,12 @@ void agentF::investInPermanentCrops(const std::vector<double>& areas) {
         auto open = [&](const char* what) {
             const std::string name = formatText("%s/out/test/%s%d_%d%s.tst", getOUTDIR(), getSimulationName(),
                                                 getCurrentPeriod(), FarmsteadID, what);
-            std::FILE* f = std::fopen(name.c_str(), "w");
-            if (f == nullptr) fail("Error when writing %s\n", name.c_str());
+            OutputFile f(name, "w");
+            if (!f) fail("Error when writing %s\n", name.c_str());
             return f;
         };
-        std::FILE* f = open("StartPerennials");
+        OutputFile perennials = open("StartPerennials");
+        std::FILE* f = perennials.get();
         std::size_t width = 0;
         for (const std::vector<double>& row : dkult_reg) width = std::max(width, row.size());
         if (!dkult_reg.empty() && width > 0) {
@@ -261,10 +263,9 @@ void agentF::investInPermanentCrops(const std::vector<double>& areas) {
                     registry.setValue(static_cast<int>(r), static_cast<int>(c), dkult_reg[r][c]);
             registry.write(f);
         }
-        std::fclose(f);
-        f = open("StartAssets");
-        printAssetsWithFarmstead(f);
-        std::fclose(f);
+        perennials.close();
+        const OutputFile assets = open("StartAssets");
+        printAssetsWithFarmstead(assets.get());
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "agents/other/agentO.h"
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/FormatText.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
@@ -69,7 +70,7 @@ void agentO::updateStartPeriodRHS() {
         if (f == nullptr) fail("Error when writing %s\n", path.c_str());
         std::fprintf(f, "\n\nAgent[%d]: RHS variables\n", getAgentID());
         for (double x : varsRHS) std::fprintf(f, "%f\n", x);
-        std::fclose(f);
+        closeWrittenFile(f, path);
     }
     resetNegativeRHS();
     if (trace) std::printf("test 50 --> DONE <void agentO::updateStartPeriodRHS(void)>\n");
@@ -203,7 +204,7 @@ void agentO::writeSolutionToFile(const std::string& path) const {
     if (f == nullptr) fail("Error when writing %s\n", path.c_str());
     std::fprintf(f, "Target value: \t%f\n", targetValue);
     for (double x : umf) std::fprintf(f, "%30.17E\n", x);
-    std::fclose(f);
+    closeWrittenFile(f, path);
 }
 
 double agentO::computeLinearObjectiveValue() const {
