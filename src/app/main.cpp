@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/ErrorChannel.h"
+#include "base/Interruption.h"
 #include "base/OutputFile.h"
 #include "app/tevra.h"
 
@@ -13,10 +14,12 @@ int main(int argc, char** argv) {
     timeval wallStart{};
     gettimeofday(&wallStart, nullptr);
 
+    installInterruptionHandlers();
     tevra top(argc, argv);
     const int periods = top.getNumberOfPeriods();
     const int spinUp = top.getNumberOfSpinUpRounds();
     for (int i = -spinUp; i < periods; ++i) {
+        stopIfInterrupted(("before period " + std::to_string(i)).c_str());
         if (top.runPeriod(i) > 0) break;
     }
 

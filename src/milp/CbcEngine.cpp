@@ -7,6 +7,7 @@
 #include <OsiClpSolverInterface.hpp>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <new>
 
@@ -75,8 +76,10 @@ void readCbcOptionsFile(const std::string& fileName) {
         return;
     }
     releaseCbcSolvingAttempts();
+    // A directory opens like a file but reads as empty.
+    std::error_code notChecked;
     std::ifstream file(fileName);
-    if (!file) {
+    if (!file || std::filesystem::is_directory(fileName, notChecked)) {
         fail("Error: Could not open specified cbc options file: '%s'\n", fileName.c_str());
     }
     std::string current;

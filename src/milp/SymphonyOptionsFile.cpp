@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 #include <vector>
@@ -112,8 +113,10 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
     sequence.stopSecondFailed = false;
     sequence.stopReachedLimit = false;
 
+    // A directory opens like a file but reads as empty.
+    std::error_code notChecked;
     std::ifstream in(fileName);
-    if (!in) {
+    if (!in || std::filesystem::is_directory(fileName, notChecked)) {
         fail("Error: Could not open specified symphony options file: %s\n", fileName.c_str());
     }
 

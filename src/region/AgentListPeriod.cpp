@@ -17,6 +17,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
+#include "base/Interruption.h"
 #include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
@@ -130,6 +131,7 @@ void b_liste::agentsMakeNewPlanningDecisions() {
     // any plans its production.
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (!isActiveFarmHousehold(a)) continue;
+        stopIfInterrupted("between the households' investment plans");
         agentF* f = asFarmHousehold(a);
         if (sp.stage == 0) f->computeShadowPrices(0, sp.firstRow, sp.count);
         f->investPlanAndKeepObjective(1);
@@ -144,6 +146,7 @@ void b_liste::agentsMakeNewPlanningDecisions() {
         if (records) f->setObjValueInvestmentLinearPart(f->computeLinearObjectiveValue());
     }
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        stopIfInterrupted("between the production plans");
         if (isActiveFarmHousehold(a)) {
             agentF* f = asFarmHousehold(a);
             if (sp.stage == 1) f->computeShadowPrices(1, sp.firstRow, sp.count);
