@@ -58,7 +58,12 @@ OutputFile::~OutputFile() { close(); }
 
 void OutputFile::close() { closeWrittenFile(handle, name); }
 
-void OutputFile::flush() const { flushWrittenFile(handle.get(), name); }
+void OutputFile::flush() {
+    if (!handle) return;
+    if (std::ferror(handle.get()) == 0 && std::fflush(handle.get()) == 0) return;
+    // The failure is reported once: the close reports it and lets the file go.
+    close();
+}
 
 OutputStream::OutputStream(const std::string& path, std::ios::openmode mode)
     : std::ofstream(path, mode | std::ios::out), name(path) {}

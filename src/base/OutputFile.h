@@ -45,7 +45,9 @@ public:
     // Closes the file through the check (nothing when none is open).
     void close();
     void reset() { close(); }
-    void flush() const;
+    // Flushes the file; a failed write so far ends the run (the file is
+    // closed then).
+    void flush();
 
 private:
     FileHandle handle;
