@@ -8,6 +8,7 @@
 namespace {
 volatile std::sig_atomic_t pendingSignal = 0;
 bool stopping = false;  // the stop is under way: later checks let it finish
+bool handlersInstalled = false;
 
 extern "C" void onInterruption(int signalNumber) {
     if (pendingSignal != 0) {
@@ -37,6 +38,20 @@ void installInterruptionHandlers() {
     action.sa_flags = 0;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    handlersInstalled = true;
+}
+
+InterruptionsHeld::InterruptionsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGTERM);
+    sigaddset(&held, SIGINT);
+    sigprocmask(SIG_BLOCK, &held, &previousMask);
+}
+
+InterruptionsHeld::~InterruptionsHeld() {
+    if (handlersInstalled) installInterruptionHandlers();
+    sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 }
 
 int interruptionSignal() { return pendingSignal; }

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "base/ErrorChannel.h"
+#include "base/Interruption.h"
 #include "base/SettingsHandler.h"
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
@@ -173,6 +174,7 @@ MilpStatus CbcEngine::solve(int period, int loadCount) {
             if (attempt.usePriorities && !objectPriorities.empty()) {
                 cbcModel->passInPriorities(objectPriorities.data(), false);
             }
+            const InterruptionsHeld held;
             CbcMain1(attempt.argumentCount(), argv.data(), *cbcModel, continueCallback, *solverData);
         } catch (CoinError& e) {
             std::printf("Cbc error: %s in %s::%s\n", e.message().c_str(), e.className().c_str(),
