@@ -399,20 +399,22 @@ def last_words(text):
     return " / ".join(lines[-2:])[:300]
 
 
-def make_baselines(names, tevra, tmproot, timeout, sanitized):
-    baselines = {}
-    for name in names:
-        workdir = tempfile.mkdtemp(prefix="base", dir=tmproot)
-        try:
-            copy_scenario(name, os.path.join(workdir, "in"))
-            status, out, err, _ = run_tevra(tevra, command_line(name, "in", "out"), workdir, timeout, sanitized)
-            if status != 0:
-                sys.exit("damage.py: the undamaged scenario %s ends with status %s:\n%s" % (name, status, err[-2000:]))
-            baselines[name] = {"files": snapshot(os.path.join(workdir, "out")),
-                               "keywaits": len(KEY_WAIT.findall(out))}
-        finally:
-            shutil.rmtree(workdir, ignore_errors=True)
-    return baselines
+def make_baseline(name, tevra, tmproot, timeout, sanitized):
+    workdir = tempfile.mkdtemp(prefix="base", dir=tmproot)
+    try:
+        copy_scenario(name, os.path.join(workdir, "in"))
+        status, out, err, _ = run_tevra(tevra, command_line(name, "in", "out"), workdir, timeout, sanitized)
+        if status != 0:
+            sys.exit("damage.py: the undamaged scenario %s ends with status %s:\n%s" % (name, status, err[-2000:]))
+        return {"files": snapshot(os.path.join(workdir, "out")), "keywaits": len(KEY_WAIT.findall(out))}
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def make_baselines(names, tevra, tmproot, timeout, sanitized, jobs):
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        runs = {n: pool.submit(make_baseline, n, tevra, tmproot, timeout, sanitized) for n in names}
+        return {n: f.result() for n, f in runs.items()}
 
 
 def sample(cases, count):
@@ -476,7 +478,7 @@ def main():
     started = time.time()
     try:
         names = sorted({c[1] for c in cases})
-        baselines = make_baselines(names, tevra, tmproot, timeout, sanitized)
+        baselines = make_baselines(names, tevra, tmproot, timeout, sanitized, opts.jobs)
         print("damage.py: %d runs of %s (%s, %d at once, %gs limit)" %
               (len(cases), tevra, "sanitizer build" if sanitized else "plain build", opts.jobs, timeout),
               flush=True)
