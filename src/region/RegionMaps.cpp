@@ -75,7 +75,12 @@ void region::createFullAreaMap(int content, Raster2D& raster, int index, int fla
 void region::updateLandUseMaps() {
     for (auto& list : table.betriebe)
         if (list) list->updateLandUseMap();
-    if (getSubvrMdl() == 3 || getSubvrMdl() == 4) createMapOfContent(22, landUseMap);
+    // The land-use map is built whenever it goes out: exchanged with a coupled
+    // model, or written by saveMapByContent (maps exchanged by files, or the
+    // coupling maps saved) once the crops are allocated spatially.
+    const bool coupled = getSubvrMdl() == 3 || getSubvrMdl() == 4;
+    const bool written = getSpatiallyAllocateOn() && (getExchangeMapsByFile() || getSaveCouplingMaps() == 1);
+    if (coupled || written) createMapOfContent(22, landUseMap);
 }
 
 void region::saveMapByContent(TimeHandler& calendar) {
@@ -116,7 +121,10 @@ void region::exportSpatialContents(int flag, TimeHandler& calendar) {
                 std::cout << "        Spatially allocating ContentType  <" << i << "--" << getContentName(i) << ">  ... "
                           << calendar.getYear() << " / " << m << "  : " << std::endl;
             Raster2D raster;
-            if (isCropWaterExport(i)) updateIrrigationMapsOfAgents(i, m);
+            // The agents enter the month's irrigation values (46, 47); the
+            // land-use map (22) already holds the crop activities that the
+            // agents entered when they allocated their crops this period.
+            if (isCropWaterExport(i) && i != 22) updateIrrigationMapsOfAgents(i, m);
             createMapOfContent(i, raster);
             raster.writeToFile(raster.getContentString());
             if (trace)
