@@ -37,17 +37,13 @@ void region::createFullAreaMap(int content, Raster2D& raster, int index, int fla
     if (getNumSubcatch() > 1) {
         fail("Error: Function only implemented for single catchment\n");
     }
-    // The soil map's header is the same for every map of the run.
-    if (!fullAreaHeaderRead) {
-        if (!fileExists(header, false)) {
-            fail("Error: file %s does not exist\n", header.c_str());
-        }
-        fullAreaHeader.readHeader(header);
-        fullAreaHeaderRead = true;
+    if (!fileExists(header, false)) {
+        fail("Error: file %s does not exist\n", header.c_str());
     }
-    raster.initHeader(fullAreaHeader.getRows(), fullAreaHeader.getCols(), fullAreaHeader.getNoDataValue(),
-                      fullAreaHeader.getXllCorner(), fullAreaHeader.getYllCorner(), fullAreaHeader.getCellsize());
-    raster.resizeAndFill(fullAreaHeader.getRows(), fullAreaHeader.getCols(), fullAreaHeader.getNoDataValue());
+    // Every map takes its header from the soil map's file, counted afresh.
+    setNumVarsRead(0);
+    raster.readHeader(header);
+    raster.resizeAndFill(raster.getRows(), raster.getCols(), raster.getNoDataValue());
 
     Raster2D part;
     for (int c = 0; c < getNumSubcatch(); ++c) {
