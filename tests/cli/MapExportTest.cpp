@@ -124,3 +124,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExampleCase{"dry", {}}, ExampleCase{"soil_nutrients", {22}},
                       ExampleCase{"irrigated", {22, 23, 24, 26, 27, 28, 29, 30, 31, 32, 33, 34, 46, 47}}),
     [](const ::testing::TestParamInfo<ExampleCase>& info) { return std::string(info.param.example); });
+
+namespace {
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+}  // namespace
+
+// With export 47 the monthly water step rebuilds the month's irrigation map
+// after the agents irrigated; under -T12 it reports the map and saves it.
+TEST(MapExportIrrigationMonth, RebuiltEveryIrrigationMonthAndReportedUnderTraceFlag) {
+    testsupport::TempDir temp("tevra_irrigmap");
+    const std::string input = (kExamples / "irrigated").string();
+    const auto run = [&](const std::string& name, const std::string& options) {
+        const fs::path out = temp.path() / name;
+        fs::create_directories(out);
+        RunResult r = runTevra("-Nvalley -I'" + input + "' -O'" + out.string() + "' -Y1 " + options);
+        EXPECT_EQ(r.status, 0) << options;
+        return std::make_pair(out, r.output);
+    };
+    const auto [out, traced] = run("traced", "-A47 -T12");
+    // Six irrigation months (April to September) in the example's calendar.
+    EXPECT_EQ(countOf(traced, "Agent irrigation allocated spatially\n"), 6u);
+    for (int m = 0; m < 6; ++m) {
+        SCOPED_TRACE(m);
+        const fs::path map = out / "out" / ("valleyCatchMap00IrrigHightMm_01_0" + std::to_string(m) + ".asc");
+        EXPECT_NE(traced.find("   Irrigation in month: " + std::to_string(m) + "\n   Filename: \n   " + map.string() +
+                              "\n"),
+                  std::string::npos);
+        EXPECT_TRUE(fs::exists(map));
+    }
+    // Not without the export, and not reported without the trace flag.
+    EXPECT_EQ(countOf(run("trace_only", "-T12").second, "Agent irrigation allocated spatially"), 0u);
+    EXPECT_EQ(countOf(run("export_only", "-A47").second, "Agent irrigation allocated spatially"), 0u);
+}
