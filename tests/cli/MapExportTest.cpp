@@ -69,7 +69,8 @@ std::vector<std::string> errorLines(const std::string& output) {
     std::string line;
     bool inSupplyMessage = false;
     while (std::getline(in, line)) {
-        if (line.rfind("Error agent[", 0) == 0 && line.find("<makeWaterSupplyExpectationInMonth>") != std::string::npos) {
+        if (line.rfind("Error agent[", 0) == 0 &&
+            line.find("<makeWaterSupplyExpectationInMonth>") != std::string::npos) {
             inSupplyMessage = true;
             continue;
         }

@@ -248,9 +248,10 @@ TEST_F(CatchmentMapsTest, SectorMapTestFilesOfFarmsPropertiesAndSoilsUnderTestFl
     EXPECT_NE(printed.find(" PROPERTY-ID GISSTRUCT <gisSectorCont>\n"), std::string::npos);
     const Raster2D key = catchmentGrid("Sector");
     for (std::size_t i = 0; i < sectors.size(); ++i) {
-        for (const auto& [content, name] : std::vector<std::pair<int, std::string>>{{0, "Farm"}, {1, "Prop"}, {2, "Soil"}}) {
-            const fs::path file =
-                dir / "out" / "test" / ("SectorMap" + name + "_0_" + std::to_string(i) + "_P0.txt");  // set-up: period 0
+        const std::vector<std::pair<int, std::string>> maps{{0, "Farm"}, {1, "Prop"}, {2, "Soil"}};
+        for (const auto& [content, name] : maps) {
+            // Set-up runs in period 0.
+            const fs::path file = dir / "out" / "test" / ("SectorMap" + name + "_0_" + std::to_string(i) + "_P0.txt");
             SCOPED_TRACE(file.string());
             ASSERT_TRUE(fs::exists(file));
             const Raster2D written(file.string());
