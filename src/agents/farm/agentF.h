@@ -382,8 +382,6 @@ public:
     void reportRoundingLoss(int key, int mixIndex, double areaBefore);
     void writeCropMixesToFile(const std::string& path) const;
     void writeCropMixParcelsToFile(const std::string& path) const;
-    // One line per LP column of the solution vector: column and value.
-    void writeSolutionToFile(const std::string& path) const;
     double getObjectiveOfLastSolve() const { return baselineTargetValue; }
     void setObjectiveOfLastSolve(double value) { baselineTargetValue = value; }
     double getSolutionValue(int column) const { return umf.at(static_cast<std::size_t>(column)); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "agents/farm/FarmTestSupport.h"
+#include "base/FormatText.h"
 #include "base/SettingsHandler.h"
 #include "landscape/tevraPlotCell.h"
 #include "utilities/TimeHandler.h"
@@ -257,8 +258,13 @@ TEST_F(CropAllocationTest, TestFilesOfTheAllocationCarryTheScenarioPeriodAndFarm
               "soilID\tactID\tlpCol\tpriority\tarea\tremain\tparcels\n0\t21\t0\t0\t1.000000\t1.000000\t0\t\n");
     EXPECT_EQ(farmtest::readFile(stub + "AgentCropMix_assigned.tst"),
               "soilID\tactID\tlpCol\tpriority\tarea\tremain\tparcels\n0\t21\t0\t0\t1.000000\t0.000000\t1\t\n");
-    for (const char* name : {"AgentSolution.tst", "AgentParcelList.tst", "AgentParcelList_assigned.tst"})
+    for (const char* name : {"AgentParcelList.tst", "AgentParcelList_assigned.tst"})
         EXPECT_TRUE(std::filesystem::exists(stub + name)) << name;
+    // The solution dump: the target value, then every column in "%30.17E" form.
+    std::string expected = formatText("Target value: \t%f\n", f->getTotalGrossMargin());
+    for (int c = 0; c < f->getNumberOfColumns(); ++c) expected += formatText("%30.17E\n", f->getSolutionValue(c));
+    EXPECT_EQ(farmtest::readFile(stub + "AgentSolution.tst"), expected);
+    EXPECT_NE(expected.find("       1.00000000000000000E+00\n"), std::string::npos);
     unsetTestFlag(17);
 }
 
