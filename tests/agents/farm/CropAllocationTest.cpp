@@ -268,6 +268,48 @@ TEST_F(CropAllocationTest, TestFilesOfTheAllocationCarryTheScenarioPeriodAndFarm
     unsetTestFlag(17);
 }
 
+TEST_F(CropAllocationTest, ListingsOfTheCropMixesByKeyAndPriorityGroup) {
+    s().setCropgMdl(2);
+    auto f = farm();
+    f->fallow = {{0, {9, 90, -1}}, {1, {9, 91, -1}}};
+    addPlots(*f, 0, {2, 1, 0});
+    addPlots(*f, 1, {1, 0});
+    fill(f->getCropMix(0), {{31, 0, -1, 1.0}, {32, 1, 2, 1.5}});
+    f->assignCropActivitiesToParcels();
+
+    testing::internal::CaptureStdout();
+    f->printPlotsBySoilType();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(" AgentID:                       3\n FarmsteadID:                   7\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find(" Parzellen:  Soil  Type   \t Num of plots \t Classes\n"), std::string::npos);
+    // Crop mix 0 with its two entries; crop mix 1 has none and prints nothing.
+    EXPECT_NE(out.find("\t\tindx \tSoilCl\tnumHydro\n\t\t0 \t0\t2\n"
+                       "Activity index:             31      32\n"
+                       "Activity extend (ha):     1.00    1.50\n"
+                       "Number of parcels   :        1       2\n"
+                       "Activity Rest  (ha):     0.00   -0.50\n"
+                       "Priority:               -1       2\n"
+                       "LP column:             0       1\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("\t\t1 \t1\t"), std::string::npos);
+
+    testing::internal::CaptureStdout();
+    f->printWaterRightsOfPlots();
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out,
+              " WATER RIGHTS\n     AgentID:                       3\n     FarmsteadID:                   7\n"
+              "Activity index:    31   32\nIrrigation PG:    -1    2\n");
+
+    // Without spatial allocation the crop mixes are not listed.
+    setSpatiallyAllocateOn(false);
+    testing::internal::CaptureStdout();
+    f->printWaterRightsOfPlots();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " WATER RIGHTS\n     AgentID:                       3\n     FarmsteadID:                   7\n");
+}
+
 TEST_F(CropAllocationTest, CropMixValuesReachOnlyThePlotsOfTheirOwnKey) {
     s().setCropgMdl(2);
     auto f = farm();

@@ -235,6 +235,54 @@ TEST_F(FarmWaterTest, WaterOutputsOfTheHousehold) {
     EXPECT_EQ(lines, 2);
 }
 
+TEST_F(FarmWaterTest, ProductionSolutionListsThePlannedCropWaterActivities) {
+    agentF& f = *household;
+    clearPlan(f);
+    f.setSolutionValue(1, 4.0);
+    f.setSolutionValue(2, 2.5);
+    f.setZrowValue(1, 120.5);
+    f.setZrowValue(2, -3.25);
+    f.createDataForCropWaterModule();
+    // The monthly agent solution file: header, then one row per planned
+    // crop-water activity with its irrigation method (flood 0, drip 2).
+    const std::string name = (dir / "solution.txt").string();
+    std::FILE* file = std::fopen(name.c_str(), "w");
+    f.printProductionSolutionByActivity(file);
+    std::fclose(file);
+    EXPECT_EQ(readFile(name),
+              "ProductionSolution of agent: <3> ObjValue:0.000000\n"
+              "ActivityID\tlpColumn\tareaPlanted\tobjFunVal\tirrMethod\n"
+              "0\t1\t4.00\t120.50\t  0\n"
+              "1\t2\t2.50\t-3.25\t  2\n");
+    // On screen the same rows under "activityID", then the planned columns.
+    testing::internal::CaptureStdout();
+    f.printProductionSolution();
+    const std::string screen = testing::internal::GetCapturedStdout();
+    EXPECT_NE(screen.find("activityID\tlpColumn\tareaPlanted\tobjFunVal\tirrMethod\n0\t1\t4.00\t120.50\t  0\n"),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("Price vector of agent: <3>:\n"), std::string::npos);
+
+    // The parcel printout: identity, plots, the 18 crop-water column names
+    // and one line per crop-water row.
+    std::ostringstream parcels;
+    f.printAgentParcels(parcels);
+    const std::string text = parcels.str();
+    EXPECT_EQ(text.rfind(" ---------------------------------------------- \nAGENT fstID:      7   Catchment:      0"
+                         "    Sector: 0\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find(" ------ crop water data ------\nwaterActivityID\tareaPlanted\t"), std::string::npos);
+    EXPECT_NE(text.find("\ttotalProductionLoss \n0\t4\t1\t"), std::string::npos) << text;
+
+    // The first water source: -1 without rights, else the first row's source.
+    EXPECT_EQ(f.getFirstWaterSource(), -1);
+    f.addWaterRight(5, 0.5);
+    f.addWaterRight(6, 0.5);
+    EXPECT_EQ(f.getFirstWaterSource(), 5);
+}
+
 TEST(WaterRightRecordsTest, CopiesOwnTheirArraysAndMonthlyArraysStartAtZero) {
     w_rechte a(2);
     a.zuf[0] = 5;
