@@ -311,6 +311,11 @@ TEST_F(SectorWaterTest, ReportsListTheMonthsUpToTheCurrentOne) {
     EXPECT_EQ(stream.str().find("\tm  0:"), std::string::npos);  // previous months only
     EXPECT_NE(stream.str().find("\tParcels per SoilType\t0:\t0\n"), std::string::npos);
     EXPECT_NE(stream.str().find("        Net_inflows_j  :\t 3\n"), std::string::npos);
+    // The inflow-table header names the sector's inflows and the month.
+    EXPECT_EQ(s0.getInflowTableHeader(),
+              " Number of inflows: 2\n\n \t\t (internal) month = " +
+                  std::to_string(globalTimeHandler.getCurrentModelMonth()) +
+                  "\nSectorID\tInflowID \t WaterRights \t Month\t InflowQuantity\n");
 }
 
 }  // namespace
