@@ -73,6 +73,9 @@ public:
     const MatrixDouble* getFloodFactorMatrix() const override { return &owner.getFloodFactorMatrix(); }
 
     agent* getAgentByID(int AgentID) override { return agents.getAgentByID(AgentID); }
+    PlotHolder* getPlotHolderByID(int AgentID) override {
+        return dynamic_cast<PlotHolder*>(agents.getAgentByID(AgentID));
+    }
     agent* searchAgent(int agentMapID, int catchmentIdx, int sectorIdx) override {
         return agents.searchAgent(agentMapID, catchmentIdx, sectorIdx);
     }

@@ -170,6 +170,17 @@ TEST_F(SectorAgentsTest, FarmsteadAndParcelMapsOnScreen) {
               "Error: Agent[7] in sector[0][0] not member of list\n");
 }
 
+TEST_F(SectorAgentsTest, PlotsFindTheirOwnersAsPlotHolders) {
+    auto sec = makeSector(0);
+    sec->createAgentsInSector(*list);
+    sec->loadContentFromMap(1, makeRaster({{12, 12, 7}, {12, 15, N}}), -1);
+    sec->initializeAgentsAfterCreation(*list);
+    agentF* owner12 = list->getFarmHouseholdByFstID(12);
+    SectorLinks& links = sec->getLandscape().getCell(0, 0)->getSectorLinks();
+    EXPECT_EQ(links.getPlotHolderByID(owner12->getAgentID()), static_cast<PlotHolder*>(owner12));
+    EXPECT_EQ(links.getPlotHolderByID(9999), nullptr);
+}
+
 TEST_F(SectorAgentsTest, OwnedPlotsFormParcelGroupsAndEnterTheOwnersParcelLists) {
     auto sec = makeSector(0);
     sec->createAgentsInSector(*list);

@@ -365,6 +365,7 @@ public:
     void printPlotsReverse(std::ostream& out) const;
     void printPlotListOfParcels() const;
     void printAllocationState(int i, int j) const;
+    void printListingsForIrrigationTrace() const override;
     // The inflow id of the first water right; -1 without water rights.
     int getFirstWaterSource() const;
     // Satisfied demand and priority-group tables of the months (agentFWaterOutputs.cpp).

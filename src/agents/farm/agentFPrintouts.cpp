@@ -36,6 +36,12 @@ void agentF::printPlotsReverse(std::ostream& out) const { parcelList.writePlotsT
 
 void agentF::printPlotListOfParcels() const { parcelList.printAllPlots(); }
 
+void agentF::printListingsForIrrigationTrace() const {
+    printIrrigationData();
+    printPlotsBySoilType();
+    printPlotListOfParcels();
+}
+
 void agentF::printAgentParcels(std::ostream& out) const {
     out << " ---------------------------------------------- \n"
         << "AGENT fstID:      " << FarmsteadID << "   Catchment:      " << getCatchmentID()

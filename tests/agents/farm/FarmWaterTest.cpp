@@ -15,7 +15,10 @@
 #include "crops/CropTestSupport.h"
 #include "crops/CropWaterFarmTest.h"
 #include "crops/CropWater.h"
+#include "TestSupport.h"
 #include "landscape/SectorLinks.h"
+#include "landscape/parPointlist.h"
+#include "landscape/tevraPlotCell.h"
 #include "markets/WaterRightRecords.h"
 #include "milp/mpPrbl.h"
 #include "utilities/TimeHandler.h"
@@ -56,7 +59,10 @@ public:
     void addIrrigatedAreaOfMethod(int method, double hectares) override { methodArea[method] += hectares; }
     double getIrrigationMethodValue(int method) const override { return method == 0 ? 0.5 : 0.8; }
     int getSectorGisId() const override { return 42; }
+    PlotHolder* getPlotHolderByID(int id) override { return id == holderId ? holder : nullptr; }
 
+    PlotHolder* holder = nullptr;
+    int holderId = -1;
     double efficiency = 0.5;
     double external = 0.0;
     double lastArea = -1.0;
@@ -281,6 +287,32 @@ TEST_F(FarmWaterTest, ProductionSolutionListsThePlannedCropWaterActivities) {
     f.addWaterRight(5, 0.5);
     f.addWaterRight(6, 0.5);
     EXPECT_EQ(f.getFirstWaterSource(), 5);
+}
+
+TEST_F(FarmWaterTest, IrrigationTraceOfAPlantedIrrigatedPlot) {
+    agentF& f = *household;
+    sector.holder = &f;
+    sector.holderId = f.getAgentID();
+    tevraPlotCell plot(4, 6, 0, 0);
+    plot.setSectorLinks(&sector);
+    plot.setOwner(f.getAgentID());
+    plot.setByContentInt(22, 0);  // flood, priority group 0
+    parPointlist list;
+    const CropWater& water = *handler->getCropWater();
+    // Without a crop nothing is printed.
+    EXPECT_EQ(testsupport::capturedStdout([&] { list.traceIrrigationUpdateOfPlot(water, plot, 2, 7.5); }), "");
+    plot.setHasCrop();
+    const std::string out = testsupport::capturedStdout([&] { list.traceIrrigationUpdateOfPlot(water, plot, 2, 7.5); });
+    EXPECT_NE(out.find(" AgentID:                       3\n FarmsteadID:                   7\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Updat2 parcel <thisMonth: 2>\n       Parcel Owner: 3\n       subcatchment: 0\n"
+                       "       Parcel      : (6 , 4)\n       ACTIVE! crA : 0\n               IPG : 0\n"
+                       "  NOW SETTING <m: 2>  TO: 7.500000\n"),
+              std::string::npos)
+        << out;
+    // An owner that is no farm household stops the trace.
+    plot.setOwner(99);
+    EXPECT_EQ(fatalMessageOf([&] { list.traceIrrigationUpdateOfPlot(water, plot, 2, 7.5); }),
+              "Error: owner[99] of parcel[6][4] is no farm household in catchment[0]\n");
 }
 
 TEST(WaterRightRecordsTest, CopiesOwnTheirArraysAndMonthlyArraysStartAtZero) {
