@@ -28,6 +28,7 @@
 #include "crops/CropGrowthHandler.h"
 #include "crops/CropSoil.h"
 #include "markets/AgentUserAssociation.h"
+#include "landscape/tevraPlotCell.h"
 #include "markets/LandAuctionRecords.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
@@ -35,6 +36,8 @@
 #include "region/GlobalPointers.h"
 #include "region/b_liste.h"
 #include "utilities/TimeHandler.h"
+#include "water/WaterTestSupport.h"
+#include "water/sector.h"
 
 using regiontest::BasicData;
 using regiontest::fatalMessageOf;
@@ -228,6 +231,60 @@ TEST_F(RentalValuationTest, TheTenantsBookingAddsTheLandAndFloorsItsLiquidity) {
     EXPECT_NE(fatalMessageOf([&] {
                   list->makeAgentUpdateItsRHS(bidder->getAgentID(), 0, 1, 1, {}, 5.0, 1, 3, 0, PlotWaterRights{});
               }).find("Error4 in <makeAgentUpdateItsRHS>"),
+              std::string::npos);
+}
+
+TEST_F(RentalValuationTest, TheOwnersBookingFloorsItsLandRowAndClearsItsStoredOffers) {
+    // A sector of the run: farmsteads 12 and 15 from the farmstead register,
+    // household 12 owning the three cells of the lower row, 15 its own.
+    WaterSettings settings;
+    settings.typen = 1;
+    settings.landmMdl = 2;
+    settings.plotSize = 1.0;
+    settings.plotEdgeLength = 100.0;
+    using water_test::makeRaster;
+    using water_test::N;
+    sector sec("S", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, settings);
+    sec.createGridFromSectorMap(9, makeRaster({{1, 1, 1}, {1, N, N}}));
+    sec.loadContentFromMap(0, makeRaster({{0, 12, 0}, {15, N, N}}), -1);
+    for (int content : {3, 4, 5}) sec.loadContentFromMap(content, makeRaster({{0, 0, 0}, {0, N, N}}), -1);
+    sec.loadContentFromMap(2, makeRaster({{0, 0, 0}, {0, N, N}}), -1);
+    sec.loadContentFromMap(1, makeRaster({{12, 12, 12}, {15, N, N}}), -1);
+    list = std::make_unique<b_liste>(0, globalPointers.networkLists, globalPointers.populationLists,
+                                     globalPointers.farmServices());
+    sec.createAgentsInSector(*list);
+    sec.initializeAgentsAfterCreation(*list);
+    agentF* f = list->getFarmHouseholdByFstID(12);
+    agentF* tenant = list->getFarmHouseholdByFstID(15);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->getParcelList().getNumberOfPlots(), 3);
+    startOfPeriod(*f);
+    f->setLiquidMeans(300.0);
+    f->saveBidCopy(0, 40.0, 0.0, std::vector<double>(static_cast<std::size_t>(globalTimeHandler.getNumIrrigationMonths()), 0.0));
+
+    // Renting the plot at (0, 0) out for 120: one hectare less, the rent
+    // received on the liquidity row and in the liquid means, the stored
+    // offers gone, the plot the tenant's.
+    list->makeAgentUpdateItsRHS(f->getAgentID(), 0, 0, 0, {}, -120.0, 1, tenant->getAgentID(), 0, PlotWaterRights{});
+    EXPECT_DOUBLE_EQ(f->getRHS(0), 9.0);
+    EXPECT_DOUBLE_EQ(f->getRHS(2), 8120.0);
+    EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 420.0);
+    double land = 0.0, water = 0.0;
+    std::vector<double> monthly(static_cast<std::size_t>(globalTimeHandler.getNumIrrigationMonths()), 0.0);
+    f->retrieveBidCopy(0, land, water, monthly);
+    EXPECT_DOUBLE_EQ(land, -2.0);
+    const tevraPlotCell* plot = sec.getLandscape().getCell(0, 0);
+    EXPECT_EQ(plot->getUser(), tenant->getAgentID());
+
+    // Less than 0.1 ha left on the land row after the next plot: 0.
+    f->setRHS(0, 1.05);
+    list->makeAgentUpdateItsRHS(f->getAgentID(), 0, 0, 2, {}, -80.0, 1, tenant->getAgentID(), 0, PlotWaterRights{});
+    EXPECT_DOUBLE_EQ(f->getRHS(0), 0.0);
+    EXPECT_DOUBLE_EQ(f->getRHS(2), 8200.0);
+    // A household renting out without a tenant stops the run.
+    EXPECT_NE(fatalMessageOf([&] {
+                  list->makeAgentUpdateItsRHS(f->getAgentID(), 0, 0, 1, {}, -5.0, 1, -1, -1, PlotWaterRights{});
+              }).find("Error3 in <makeAgentUpdateItsRHS>"),
               std::string::npos);
 }
 
