@@ -40,6 +40,14 @@ EXCLUDED = {
     "writeYieldsBySoil": "listing of the other-farms agent that nothing calls; layout need not be built",
     "writeRHSLHS": "listing of the other-farms agent that nothing calls; layout need not be built",
     "printWaterRights": "listing of the other-farms agent that nothing calls; layout need not be built",
+    # Farm-household operations without a caller that need no behaviour.
+    "setSoilTypesAsNRUs": "farm household: not called, needs no behaviour",
+    "printWaterRightsLinkedToPlots": "farm household: not called, needs no behaviour",
+    "getSolutionValue": "farm household: not called, needs no behaviour",
+    "abandonFarm": "farm household: not called, needs no behaviour",
+    "sellIdleLivestock": "farm household: not called, needs no behaviour",
+    "addToLiquidMeansAndCashRow": "farm household: not called, needs no behaviour",
+    "printCropWaterData": "farm household: not called, needs no behaviour",
 }
 
 # Words in backticks that look like calls but are no operations of the system.
