@@ -138,6 +138,22 @@ TEST_F(RentalValuationTest, TheRoundAveragesTheShadowPricesOfTheSectorsHousehold
     EXPECT_NEAR(association->getAverageShadowPriceLand(0), kLandPrice, 1e-6);
 }
 
+TEST_F(RentalValuationTest, EachSectorAveragesItsOwnHouseholds) {
+    // Sector 1 of the catchment: its landowner, then a household with 40 ha,
+    // on which land does not bind (shadow price 0).
+    globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 1));
+    AgentUserAssociation* second = globalPointers.userAssociations[0][1].get();
+    list->createAgentL(0, 1);
+    list->createAgentF(0, 1, 0, 0, 0, 13, nullptr);
+    agentF* roomy = list->getFarmHouseholdByFstID(13);
+    startOfPeriod(*roomy);
+    roomy->setRHS(0, 40.0);
+    list->agentsEngageOnLandMarkets(1);
+    EXPECT_NEAR(association->getAverageShadowPriceLand(0), kLandPrice, 1e-6);
+    EXPECT_NEAR(second->getAverageShadowPriceLand(0), 0.0, 1e-6);
+    EXPECT_NEAR(roomy->getObjectiveOfLastSolve(), 9600.0, 1e-6);  // 30 ha of wheat
+}
+
 TEST_F(RentalValuationTest, TheOwnersMinimumIsTheLossOfItsPlanWithoutThePlot) {
     owner->computeLandShadowPrices(1);  // as the round leaves it
     p_gebot offer = record();
