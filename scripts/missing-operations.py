@@ -12,13 +12,15 @@ from a section when it is written in backticks
   - at the start of a bullet of the section's interface list,
   - in a sentence that lists a class's virtual operations.
 An operation written without a class belongs to one of the classes of src/
-that its section names in backticks (sections numbered 0.x list a whole
-subsystem and are not tied to a class). It counts as built when one of those
-classes (or a base class) declares name( or src/ defines Class::name( or a
-free function name(; with no class, when src/ has name( anywhere. A Class::name
-counts as built when src/ defines Class::name( or the class body (or the body
-of a base class) declares name(. Names that src/ uses only as data or types
-are no operations, even when the documents write them like a call.
+that its section names in backticks, or that the numbered list under
+"## Subsystems" names for the section's subsystem (sections numbered 0.x
+list a whole subsystem and are not tied to a class). It counts as built when
+one of those classes (or a base class) declares name(, src/ defines
+Class::name(, or a free function name( exists; with no class, when src/ has
+name( anywhere. A Class::name counts as built when src/ defines Class::name(
+or the class body (or the body of a base class) declares name(. Names that
+src/ uses only as data or types are no operations, even when the documents
+write them like a call.
 
 The search is by name: an operation built under another name is listed, and
 a missing operation whose name another class of the section has is not.
@@ -146,18 +148,39 @@ def index_sources(sources):
     return classes, qualified, free, data_names
 
 
+def subsystem_classes(design_dir, classes):
+    """Subsystem number -> the classes of src/ that the overview's numbered
+    list of subsystems names for it."""
+    result = {}
+    for fname in sorted(os.listdir(design_dir)):
+        if not fname.endswith(".md"):
+            continue
+        inside = False
+        with open(os.path.join(design_dir, fname), encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("#"):
+                    inside = line.strip() == "## Subsystems"
+                    continue
+                m = re.match(r"^(\d+)\. [^:]+:", line)
+                if not inside or not m:
+                    continue
+                named = {t.group(1).split("::")[0].strip() for t in TICK.finditer(line)}
+                result.setdefault(m.group(1), set()).update(n for n in named if n in classes)
+    return result
+
+
 def collect(design_dir, classes):
     found = {}  # (class or None, name) -> first section that names it
+    by_subsystem = subsystem_classes(design_dir, classes)
     for number, lines in sections(design_dir):
-        # Sections numbered 0.x list the services of a whole subsystem and
-        # name their classes with every operation; others have one class.
         # An operation without a class belongs to one of the classes that
-        # the section names; sections numbered 0.x list the services of a
-        # whole subsystem and name the class of every operation.
+        # the section or its subsystem names; sections numbered 0.x list the
+        # services of a whole subsystem and name the class of every operation.
         owners = frozenset()
         if not number.startswith("0."):
-            owners = frozenset(m.group(1).split("::")[0].strip() for m in TICK.finditer("\n".join(lines))
-                               if m.group(1).split("::")[0].strip() in classes)
+            named = {m.group(1).split("::")[0].strip() for m in TICK.finditer("\n".join(lines))}
+            named |= by_subsystem.get(number.split(".")[0], set())
+            owners = frozenset(n for n in named if n in classes)
         in_interfaces = False
         in_op_table = False
         for line in lines:
