@@ -4,7 +4,7 @@
 Usage: scripts/missing-operations.py DESIGN_DIR [SRC_DIR]
 
 DESIGN_DIR holds the design documents (markdown files). Each document is cut
-into sections at its "# <number>: <title>" headings. An operation is collected
+into sections at its "# [word ]<number>: <title>" headings. An operation is collected
 from a section when it is written in backticks
   - as Class::name (anywhere),
   - as name(...),
@@ -61,7 +61,7 @@ NOT_OPERATIONS = {
     "return", "main", "new", "delete", "operator",
 }
 
-HEADING = re.compile(r"^# (?:Part )?(\d+\.\d+):")
+HEADING = re.compile(r"^# (?:[A-Za-z]+ )?(\d+\.\d+):")
 TICK = re.compile(r"`([^`]+)`(\()?")
 NAME = re.compile(r"^(?:(\w+)::)?(~?\w+)\s*(\(.*\))?\s*$")
 
