@@ -87,6 +87,10 @@ protected:
     void SetUp() override {
         data.cropg = 1;
         HarvestTest::SetUp();
+        useTemplate("milp/farm_on.dat");
+    }
+    // The farm template of the file and the soil model that reads its types.
+    void useTemplate(const char* file) {
         SettingsHandler& st = s();
         st.setSpeclMdl(5);
         st.setPermcMdl(1);
@@ -97,7 +101,7 @@ protected:
         st.setNumUserDefinedLandscapeParameters(1);
         st.setLandmMdl(2);
         setAssetsWithLand(1);
-        addFarmTemplate(0, "milp/farm_on.dat", 1);
+        addFarmTemplate(0, file, 1);
         st.setSpeclMdl(0);
         st.setPermcMdl(0);
         st.setWithIrrigation(0);
@@ -240,6 +244,18 @@ TEST_F(SoilYieldTest, TheSoilStateReachesEveryPlotOfTheNruAcrossAGapInTheChain) 
     EXPECT_DOUBLE_EQ(cells[1]->getSoilProcess()->state[soilstate::SON1], 0.0);  // NRU 1 untouched
     EXPECT_DOUBLE_EQ(cells[2]->getHistory()[0], 6.5);
     EXPECT_DOUBLE_EQ(cells[1]->getHistory()[0], 0.0);
+}
+
+// A soil-model activity whose output column is its own LP column: its area
+// is read before the column is cleared, so it produces area x yield there.
+TEST_F(SoilYieldTest, AnActivityProducingIntoItsOwnColumnKeepsItsArea) {
+    useTemplate("milp/farm_on_own_output.dat");
+    auto f = plannedFarm();
+    f->makePlantYields();
+    const double y01 = f->getActualYield(0, 1).first;
+    EXPECT_GT(y01, 0.0);
+    EXPECT_DOUBLE_EQ(f->getSolutionValue(2), 1.5 * y01);  // a0 of NRU 1 on 1.5 ha
+    EXPECT_DOUBLE_EQ(f->getSolutionValue(5), 2.0 * 2500.0);  // a0 of NRU 0 alone
 }
 
 TEST_F(SoilYieldTest, AnNruWithoutHectaresStopsTheRun) {
