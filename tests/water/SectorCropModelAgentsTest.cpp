@@ -173,14 +173,15 @@ TEST_F(SectorCropModelAgentsTest, OtherFarmsTakeTheSoilModelsYieldsAndHarvestInt
     EXPECT_DOUBLE_EQ(o.getSolutionForActivity(1), 1.5 * y);
 }
 
-TEST_F(SectorCropModelAgentsTest, OtherFarmsTakeTheExternalModelsYields) {
+TEST_F(SectorCropModelAgentsTest, OtherFarmsTakeTheExternalModelsYieldsAndHarvestThem) {
     useOtherFarmsTemplate(false);
     s().setCropgMdl(3);
+    s().setSpatiallyAllocateOn(true);  // crop mixes per NRU
     handler = std::make_unique<CropGrowthHandler>(s(), globalTimeHandler);
     ASSERT_NE(handler->getCropMorva(), nullptr);
     // Soil type 0: one activity (7, stover 0.7); soil type 1: two (3 and 5).
     writeData("CropExt.dat",
-              "2 3 1\n10 0 1 0 2 7 0.7\n20 1 1 0 2 3 0.3\n21 1 1 0 2 5 0.5\n0 5 6\n3 5 6\n1 5 6\n3 5 6\n");
+              "2 3 1\n10 0 1 0 2 7 0.7\n20 1 1 0 2 3 0.3\n21 1 1 0 2 5 0.5\n0 5 6\n3 5 6\n3 5 6\n1 5 6\n");
     handler->getCropMorva()->readInputFromFile((datDir() / "s1CropExt.dat").string());
     table.cropGrowthHandler = handler.get();
     cropGrowthHandler = handler.get();
@@ -192,4 +193,13 @@ TEST_F(SectorCropModelAgentsTest, OtherFarmsTakeTheExternalModelsYields) {
     EXPECT_EQ(o.getExpectedYield(1, 1, 0), 5.0);
     EXPECT_EQ(o.getActualYield(1, 1, 1), 0.5);
     EXPECT_EQ(o.getExpectedYield(1, 0, 0), -1.0);  // no second activity on soil type 0
+    // The plan grows activity 10 (column 0) on 2 ha of NRU 0 and activity 21
+    // (column 1) on 1.5 ha of NRU 1; both produce into column 2.
+    o.setActivityLevel(0, 2.0);
+    o.setActivityLevel(1, 1.5);
+    o.setActivityLevel(2, 99.0);
+    o.allocateCropMix();
+    o.makePlantYields();
+    EXPECT_DOUBLE_EQ(o.getSolutionForActivity(2), 2.0 * 7.0 + 1.5 * 5.0);
+    s().setSpatiallyAllocateOn(false);
 }
