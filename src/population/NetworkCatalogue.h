@@ -12,8 +12,8 @@
 
 // What a network and its segments take from the run's settings and from
 // other world objects. The functions are asked when they are needed (the
-// markets and the perennial crops exist by then); an unset function counts
-// as 0 rounds, no perennial crops and no plot cells to tell.
+// markets and the perennial crops exist by then); the run's set-up gives all
+// three, and one left unset ends the run at its first use.
 struct NetworkSetup {
     int speclMdl = 0;        // SPECL_MDL
     int permcMdl = 0;        // PERMC_MDL

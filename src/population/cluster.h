@@ -73,9 +73,9 @@ public:
     std::unique_ptr<cluster> takeNext() { return std::move(next); }
 
     // Reads the cluster file and builds `distrib`. The careers give the
-    // lifespans (and sexes with the full demography model); unset functions
-    // count every career as unknown (lifespan -1, sex 0).
-    void readInputFromFile(const ClusterCareers& careers = {});
+    // lifespans (and sexes with the full demography model), as the
+    // population gives them; an unset one ends the run when it is asked.
+    void readInputFromFile(const ClusterCareers& careers);
     void writeToFile(const std::string& path) const;
     // Reads the actual per-farm data (asset file of the cluster).
     void readAssetsFromFile();
