@@ -309,7 +309,8 @@ void hh_list::initLabourMatrices(int popID, int market) {
         actLabCapHH.clear();
         expLabCapHH.clear();
     }
-    const int nutrients = requiredLink(setup.numNutrients, "the member list", "the food nutrients of its market")(market);
+    const int nutrients =
+        requiredLink(setup.numNutrients, "the member list", "the food nutrients of its market")(market);
     if (nutrients > 0) {
         actNtrReqHH.resizeAndFill(nutrients, 1, -1.0);
         expNtrReqHH.resizeAndFill(nutrients, 1, -1.0);

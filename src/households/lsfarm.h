@@ -67,8 +67,12 @@ public:
     int getNumLsInPrd() const { return lsInPrd; }
     virtual int getNumTypes() const { return numTypes; }
     virtual int getLsIdOfType(int i) const { return lstckData[static_cast<std::size_t>(i)].lsID; }
-    int getNumCashSpans() const { return requiredLink(cashSpans, "the livestock table", "the cash spans of the farm-household template")(); }
-    int getNumLaborSpans() const { return requiredLink(laborSpans, "the livestock table", "the labour spans of the farm-household template")(); }
+    int getNumCashSpans() const {
+        return requiredLink(cashSpans, "the livestock table", "the cash spans of the farm-household template")();
+    }
+    int getNumLaborSpans() const {
+        return requiredLink(laborSpans, "the livestock table", "the labour spans of the farm-household template")();
+    }
     int getNumSoilTypes() const { return soilTypes; }
 
     // Anchors by lsID; -1 for an unknown type.

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/RequiredLink.h"
 #include "population/PermanentCropSource.h"
 #include "population/investmentObject.h"
 #include "utilities/MatrixDouble.h"
@@ -29,6 +30,13 @@ struct NetworkSetup {
 
     // The switches from the run's settings; the functions are left unset.
     static NetworkSetup fromSettings();
+
+    int roundsOfFirstMarket() const {
+        return requiredLink(numRoundsOfFirstMarket, "the innovation network", "the rounds of the first market")();
+    }
+    const PermanentCropSource* perennialCrops() const {
+        return requiredLink(permanentCrops, "the network segment", "the perennial crops")();
+    }
 };
 
 class NetworkCatalogue {

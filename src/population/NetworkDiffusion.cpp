@@ -74,7 +74,7 @@ void s_liste::updateAccessibilityOfInnovations(const std::vector<const NetworkHo
     if (p == 0) users.setValue(1, 0, households);
     if (households == 0) return;
 
-    const int rounds = requiredLink(catalogue.setup.numRoundsOfFirstMarket, "the innovation network", "the rounds of the first market")();
+    const int rounds = catalogue.setup.roundsOfFirstMarket();
     const int innovations = getNumInnovations();
     for (int j = 0; j < innovations; ++j) {
         const int innovationId = static_cast<int>(users.getValue(0, j + 1));

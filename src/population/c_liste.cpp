@@ -232,7 +232,8 @@ int truncatedGroup(double value) {
 
 void c_liste::readInputFromFile(const std::string& fileNameIn) {
     fileName = fileNameIn;
-    numLabourSpans = requiredLink(setup.numLabourSpans, "the population", "the labour spans of the farm-household template")();
+    numLabourSpans =
+        requiredLink(setup.numLabourSpans, "the population", "the labour spans of the farm-household template")();
     numNutrients = requiredLink(setup.numNutrients, "the population", "the food nutrients of the first market")();
     setNumVarsRead(0);
     if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading population from file: %s\n", fileName.c_str());
