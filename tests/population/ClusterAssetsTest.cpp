@@ -444,6 +444,13 @@ TEST_F(ClusterAssetsTest, WaterChecksUseTheExpectedSupplyLeft) {
     generate(c, second);
     EXPECT_EQ(getShareDemandMet(), 0.0);
     EXPECT_EQ(distribCell(c, 2, 0), 3.0);
+
+    // The region always gives the sector's demands; without them the first
+    // object with a crop-water activity stops the generation.
+    facts.irrigationDemand = nullptr;
+    agentF& unlinked = household(2, {0, 0, 0}, 9);
+    EXPECT_EQ(fatalMessageOf([&] { generate(c, unlinked); }),
+              "Error: the asset generation needs the sector's irrigation water demands, which was never set up\n");
 }
 
 // Livestock: every whole unit becomes one animal of a random age below the
@@ -479,6 +486,17 @@ TEST_F(ClusterAssetsTest, LivestockUnitsGetRandomAges) {
     agentF& second = household(2, {0});
     EXPECT_EQ(fatalMessageOf([&] { generate(c, second); }),
               "Error Agent[2][1] in Cluster[0][0]: inconsistent lifespan for type[1]\nCheck livestock input file\n");
+
+    // With the livestock model the region always gives the livestock types
+    // (for the assets and again for the finances).
+    const std::string unset = "Error: the asset generation needs the livestock types, which was never set up\n";
+    facts.livestockLifespan = nullptr;
+    agentF& third = household(2, {0});
+    EXPECT_EQ(fatalMessageOf([&] { generate(c, third); }), unset);
+    facts.isLivestock = nullptr;
+    agentF& fourth = household(2, {0});
+    EXPECT_EQ(fatalMessageOf([&] { generate(c, fourth); }), unset);
+    EXPECT_EQ(fatalMessageOf([&] { c.assignFinancesToAgent(h, *net, facts); }), unset);
 }
 
 // Special model 1: irrigation technology in chunks of the minimum size with
