@@ -29,7 +29,7 @@ std::string BasicData::text() const {
     t += "0 " + n(cropg) + " 0 " + n(livst) + " 0 " + n(landm) + " " + n(inputLt2) + " 0 0 " + n(subvr) + " " +
          n(policy) + " " + n(irrigation) + "\n";
     t += "1.0 " + d(distCosts) + " " + n(typen) + " " + n(nru) + " " + n(typeNruAssign) + "\n";
-    t += n(maxinvest) + " 65 18 1 " + n(kumm) + " 0.5 0.1 " + d(minumfang) + " 0.0 0.0 " + n(symAnzahl) + " " +
+    t += n(maxinvest) + " 65 18 1 " + n(kumm) + " 0.5 0.1 " + d(minumfang) + " 0.0 " + d(reserve) + " " + n(symAnzahl) + " " +
          d(waehrung) + "\n";
     t += "0\n";
     if (lists) t += listText(blacklist) + listText(whitelist);

@@ -233,9 +233,6 @@ public:
     // labour matrices sized and the age groups counted.
     virtual void initializeHousehold();
     const hh_list& getHousehold() const { return household; }
-    // The number of members drawn for the household at its generation.
-    void setNumberOfHHmembersAssigned(int n) { numberOfHHmembersAssigned = n; }
-    int getNumberOfHHmembersAssigned() const { return numberOfHHmembersAssigned; }
     // One row per household member.
     void writeHouseholdMembers(std::FILE* out) const;
     // Expected net inflow of an irrigation month (0 for a month the household
@@ -919,7 +916,7 @@ private:
     p_liste parcelList;
     hh_list household;
     ls_list herd;
-    int numberOfHHmembersAssigned = 0;
+    // Family size drawn at the household's generation.
     int NumberOfFamilyMembers = 0;
 
     // Asset inventory: entries by index; free entries kept in order so that
