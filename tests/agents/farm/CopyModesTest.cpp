@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FarmTestSupport.h"
+#include "milp/ScriptedEngine.h"
 #include "crops/CropGrowthHandler.h"
 #include "utilities/TimeHandler.h"
 
@@ -260,6 +261,65 @@ TEST_F(CopyModesTest, TheInvestmentTheSolverChoosesIsBookedWithItsCosts) {
     ASSERT_EQ(f->getNumberOfInventarizedAssets(), 1);
     EXPECT_DOUBLE_EQ(f->getAssetUnits(0), x);
     EXPECT_EQ(f->getAssetObjectID(0), 5);
+}
+
+// The solver libraries return an integer column at 1 as the double just
+// below 1 (and 3 as 2.9999999): read back as whole numbers, the tractor the
+// plan chose is booked although its minimum size is 1, and three animals
+// are bought, not two. The booking column 2 is the template's integer set.
+TEST_F(CopyModesTest, AWholeInvestmentTheEngineReturnsWithRoundOffIsBookedWhole) {
+    std::string text = readFile(testsupport::dataPath("farm/copyTemplate.dat"));
+    const std::string noSets = "1e30 1e30 3 1e30\n0 0\n";
+    ASSERT_NE(text.find(noSets), std::string::npos);
+    text.replace(text.find(noSets), noSets.size(), "1e30 1e30 3 1e30\n1 0\n1 1 5\n2\n0\n0\n");
+    const std::string path = (dir / "integerInvestment.dat").string();
+    testsupport::writeFile(path, text);
+    templates[1][0] = std::make_unique<mpPrbl>(1, 0);
+    templates[1][0]->LP_readInputFromFile(path, 1);
+    templates[1][0]->resetToOrigMatrix();
+    ASSERT_EQ(plan().getNumIntegerSets(), 1);
+
+    investmentObject o = tractor();
+    o.minimumSize = 1.0;  // as MINUMFANG
+    o.divisible = 0;
+    catalogue.push_back(o);
+    {
+        testengines::ScriptedEngineScope scripted(mpPrbl::getDefaultSolver());
+        testengines::engineScript().columns = {{kInvestmentColumn, std::nextafter(1.0, 0.0)}};
+        auto f = farm();
+        f->setLiquidMeans(8000.0);
+        testsupport::capturedStdout([&] { f->investPlan(1); });
+        EXPECT_EQ(f->getColumnValue(kInvestmentColumn), 1.0);
+        f->implementInvestmentPlan();
+        EXPECT_EQ(f->getColumnValue(kInvestmentColumn), 1.0);
+        ASSERT_EQ(f->getNumberOfInventarizedAssets(), 1);
+        EXPECT_EQ(f->getAssetUnits(0), 1.0);
+        EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 8000.0 - 600.0);
+        EXPECT_DOUBLE_EQ(f->getRHS(1), 100.0 + 200.0);
+    }
+
+    // An animal type bought in the same column (one below its activity).
+    data.livst = 1;
+    useBasicData(data);
+    useLivestock().types[9] = {1, 50.0};
+    investmentObject cow = makeObject(9, 8, kInvestmentColumn + 1, -1);
+    cow.purPrice = 50.0;
+    cow.RhsValue = 0.0;
+    catalogue = {cow};
+    testengines::ScriptedEngineScope scripted(mpPrbl::getDefaultSolver());
+    testengines::engineScript().columns = {{kInvestmentColumn, 2.9999999}};
+    templates[1][0] = std::make_unique<mpPrbl>(1, 0);
+    templates[1][0]->LP_readInputFromFile(path, 1);
+    templates[1][0]->resetToOrigMatrix();
+    auto f = household();
+    const double rhs[] = {10.0, 1000.0, 8000.0, 1e6, 0.0};
+    for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
+    f->setLiquidMeans(500.0);
+    testsupport::capturedStdout([&] { f->investPlan(1); });
+    f->implementInvestmentPlan();
+    EXPECT_EQ(f->getHerd().getNumUnits(), 3);
+    EXPECT_EQ(f->getNumberOfInventarizedAssets(), 3);
+    EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 500.0 - 50.0 * 3.0 * 0.4);
 }
 
 TEST_F(CopyModesTest, APlannedInvestmentBeyondTheLiquidityIsReducedStepByStep) {
