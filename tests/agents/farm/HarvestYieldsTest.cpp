@@ -38,6 +38,7 @@ public:
     }
     const MatrixDouble* getEffectivePrecipitationMatrix() const override { return &rain; }
     const MatrixDouble* getGrossWaterDemandMatrix() const override { return &demand; }
+    double getIrrigationMethodValue(int /*method*/) const override { return 0.8; }
     MatrixDouble rain;
     MatrixDouble demand;
 };
@@ -287,20 +288,30 @@ protected:
         table.crops = {orchard};
         catalogue = {farmtest::makeObject(50, 20, 2, -1, 1)};
     }
+    // The household's plan: 2 ha of activity 0 (LP column 1), 1.5 ha of the
+    // orchard (activity 1, LP column 2) and planned sales of 40 in their
+    // sales column 3; its crop-water data are formed from the plan as after
+    // the production stage. Rows: activity, area, LP column, price column,
+    // yield row, group, irrigation type, plant share (the sector's 0.8 for
+    // both irrigation methods); the permanent-crop factor last (0.5 for the
+    // orchard from the registry).
     std::unique_ptr<agentF> farm() {
         auto f = farmWithPlots({0, 1});
+        f->setSectorLinks(&sector);
         f->addAssetToInventory(" ", 50, 3, -1, -1, 1000.0, 1.0, 0.5, 0.05, 0.0, 0, -1);
         f->rebuildPermanentCropRegistry();
         f->setExpectedCropWaterYields({7000.0, 5500.0});
         f->setActualCropWaterYields({-1.0, -1.0});
-        // Rows: activity, area, LP column, price column, yield row, group,
-        // irrigation type, plant share; the permanent-crop factor last.
-        MatrixDouble& d = f->getCropWaterData();
-        d.resizeAndFill(2, 19, -1.0);
-        const double rows[2][8] = {{0, 2.0, 1, 3, 20, 0, 1, 0.8}, {1, 1.5, 2, 3, 21, 1, 2, -1}};
+        f->setSolutionValue(1, 2.0);
+        f->setSolutionValue(2, 1.5);
+        f->setSolutionValue(3, 40.0);
+        f->createDataForCropWaterModule();
+        const MatrixDouble& d = f->getCropWaterData();
+        const std::vector<std::vector<double>> rows = {{0, 2.0, 1, 3, 20, 0, 1, 0.8}, {1, 1.5, 2, 3, 21, 1, 2, 0.8}};
         for (int r = 0; r < 2; ++r) {
-            for (int c = 0; c < 8; ++c) d.setValue(r, c, rows[r][c]);
-            d.setValue(r, 18, r == 0 ? 1.0 : 0.5);
+            for (int c = 0; c < 8; ++c)
+                EXPECT_EQ(d.getValue(r, c), rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]) << r << c;
+            EXPECT_EQ(d.getValue(r, 18), r == 0 ? 1.0 : 0.5);
         }
         return f;
     }
@@ -309,8 +320,8 @@ protected:
 
 TEST_F(CropWaterYieldTest, ProductionFromPotentialKrAndTheReductionFactor) {
     auto f = farm();
-    f->setSolutionValue(3, 40.0);  // planned sales of both crops
-    f->setOutputOfAllCropsToZero();
+    // Forming the crop-water data cleared the planned sales of both crops:
+    // the harvest puts the quantities produced in their place.
     EXPECT_EQ(f->getSolutionValue(3), 0.0);
 
     MatrixDouble& d = f->getCropWaterData();
@@ -362,6 +373,8 @@ TEST_F(CropWaterYieldTest, TheSeasonsWaterStressGivesTheHarvestAndTheCoefficient
     f->makePlantYields();
     const MatrixDouble& d = f->getCropWaterData();
     EXPECT_DOUBLE_EQ(d.getValue(0, 15), 0.5);
+    // Sales after the harvest are area x actual yield (x the orchard's
+    // factor), not added to the 40 the plan had put there.
     EXPECT_DOUBLE_EQ(d.getValue(0, 11), 4000.0);
     EXPECT_DOUBLE_EQ(d.getValue(1, 11), 6000.0 * 0.375);
     EXPECT_DOUBLE_EQ(f->getSolutionValue(3), 4000.0 * 2 + 2250.0 * 0.5 * 1.5);
