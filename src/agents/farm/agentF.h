@@ -416,6 +416,9 @@ public:
     // growth handler that has similarity levels), and the solution and
     // income copied for the land-use aggregation.
     void resetActualYields();
+    // The season's crop-model results at the start of the harvest step: the
+    // actual yields of the last harvest are forgotten (resetActualYields).
+    virtual void harvestCropModels();
     void estimateYieldsOfMissingCrops();
     bool writeSolutionIntoMatrix(std::vector<double>& v, int offset) const;
     bool writeIncomeIntoMatrix(std::vector<double>& v) const;
@@ -451,7 +454,7 @@ public:
     // The harvest step of the crop model in use (CROPG_MDL 1, 2 or 3); the
     // two files receive the yield table before and after the estimate of
     // crops not grown (test flag 7), or are null.
-    void makePlantYields();
+    virtual void makePlantYields();
     void computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after);
     void computeCropMorvaYields(std::FILE* before, std::FILE* after);
     void makeCropWaterYields(std::FILE* before, std::FILE* after);

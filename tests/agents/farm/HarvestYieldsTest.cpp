@@ -394,6 +394,56 @@ TEST_F(CropWaterYieldTest, TheSeasonsWaterStressGivesTheHarvestAndTheCoefficient
               "Error: agent[7] without the crop-water climate of its sector\n");
 }
 
+// Three harvests of one household whose two crop-water activities are
+// similar (one level, one cluster), in the order of the harvest step:
+// the season's crop-model results (the last actual yields forgotten), then
+// the yields. The first grows both; the second only activity 0, so the
+// orchard's actual yield is estimated from it, not kept from the first
+// harvest; the third grows no crop-water activity: both are estimated (the
+// expected yields, no crop of the cluster grown) and the coefficients of
+// the first harvest leave the list.
+TEST_F(CropWaterYieldTest, EveryHarvestForgetsTheLastActualYieldsAndEstimatesTheCropsNotGrown) {
+    s().setYieldMdl(1);
+    writeData("CropSimilarity.dat", "1\n0\n0\n");
+    // As the handler reads its files: the similarities, then the tree.
+    waterHandler->readCropSimilarities();
+    waterHandler->countClustersPerLevel();
+    waterHandler->createCropSimilarityTree();
+    waterHandler->createClusterIndices();
+    ASSERT_EQ(waterHandler->getLevelsOfSimilarity(), 1);
+    sector.demand.resizeAndFill(2, 6, 4.0);
+    sector.rain.resizeAndFill(2, 6, 2.0);
+    auto f = farm();
+    const auto harvest = [&] {
+        f->harvestCropModels();
+        f->makePlantYields();
+    };
+    harvest();
+    EXPECT_EQ(f->getActualCropWaterYields(), (std::vector<double>{4000.0, 2250.0}));
+    EXPECT_EQ(f->getNumberOfActualYieldCoefficients(), 2 * 7);
+
+    // Activity 0 alone: 4000 of 7000 expected, so the orchard gets
+    // 5500 x 4000 / 7000.
+    for (std::size_t c = 0; c < f->getColumnVectorLength(); ++c) f->setSolutionValue(static_cast<int>(c), 0.0);
+    f->setSolutionValue(1, 2.0);
+    f->createDataForCropWaterModule();
+    harvest();
+    const std::vector<double> second = f->getActualCropWaterYields();
+    EXPECT_DOUBLE_EQ(second[0], 4000.0);
+    EXPECT_DOUBLE_EQ(second[1], 5500.0 * 4000.0 / 7000.0);
+    EXPECT_DOUBLE_EQ(f->getSolutionValue(3), 4000.0 * 2.0);
+    EXPECT_EQ(f->getNumberOfActualYieldCoefficients(), 7);
+
+    // No crop-water activity at all.
+    for (std::size_t c = 0; c < f->getColumnVectorLength(); ++c) f->setSolutionValue(static_cast<int>(c), 0.0);
+    f->createDataForCropWaterModule();
+    ASSERT_EQ(f->getCropWaterData().rows(), 0);
+    harvest();
+    EXPECT_EQ(f->getActualCropWaterYields(), (std::vector<double>{7000.0, 5500.0}));
+    EXPECT_EQ(f->getNumberOfActualYieldCoefficients(), 0);
+    EXPECT_EQ(f->getSolutionValue(3), 0.0);
+}
+
 TEST_F(CropWaterYieldTest, MonthlyIrrigationValuesByPriorityGroupOnThePlots) {
     setSpatiallyAllocateOn(true);
     auto f = farm();
