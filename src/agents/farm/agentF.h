@@ -657,6 +657,11 @@ public:
     virtual void implementDeferredInvestments();
     virtual double implementInvestmentInObject(int index, double size, std::vector<double>& areas, int& flag);
     virtual void investInPermanentCrops(const std::vector<double>& areas);
+    // With the household's MILPs saved: the permanent-crop registry and the
+    // asset listing of the start of the period ("...StartPerennials.tst",
+    // "...StartAssets.tst"), written at the start of the period and again
+    // after permanent crops were bought.
+    void writeStartPerennialsAndAssets() const;
     void setColumnValue(int col, double x) { umf.at(static_cast<std::size_t>(col)) = x; }
     double getColumnValue(int col) const { return umf.at(static_cast<std::size_t>(col)); }
     // Owned land rows and the voluntary-exit activity.

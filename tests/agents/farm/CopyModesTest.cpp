@@ -5,7 +5,9 @@
 // shadow prices by perturbation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -221,6 +223,42 @@ TEST_F(CopyModesTest, StartOfPeriodRebuildsLiquidityLandAndAssetCapacities) {
         EXPECT_DOUBLE_EQ(f->getRHS(2), 0.0);
         EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 0.0);
     }
+}
+
+// With its MILPs saved, the household writes at the start of every period
+// its right-hand sides, then its permanent-crop registry and its assets;
+// without perennials the registry file is empty. A household whose MILPs
+// are not saved writes none of them.
+TEST_F(CopyModesTest, SavedMilpsShowTheStartOfThePeriodWithThePerennialRegistry) {
+    data.savedMilps = {7};
+    useBasicData(data);
+    TestPerennials& table = usePerennials();
+    table.crops = {TestPerennials::Crop{50, {0.5, 0.5, 0.5}, {10, 11, 12}, {1, 2, 3}, {}}};
+    investmentObject orchardObject = makeObject(50, 20, 3, -1, 0);
+    orchardObject.RhsValue = 0.0;
+    catalogue = {tractor(), orchardObject};
+    const auto file = [&](int fst, const char* what) {
+        return dir / "run" / "out" / "test" / ("s10_" + std::to_string(fst) + what + ".tst");
+    };
+    auto plain = farm();
+    plain->addAssetToInventory(" ", 5, 0, -1, -1, 1500.0, 2.0, 0.4, 0.06, 200.0, 0, 0);
+    plain->updateStartPeriodRHS();
+    EXPECT_NE(readFile(file(7, "StartRHS")).find("Agent[7]: RHS variables\n"), std::string::npos);
+    EXPECT_EQ(readFile(file(7, "StartPerennials")), "");
+    EXPECT_EQ(readFile(file(7, "StartAssets")).rfind("Assets of agent[3][0] with farmstead[7]:\n", 0), 0u);
+
+    // An orchard of age 2: one registry row, object 50 first.
+    auto orchard = farm();
+    orchard->addAssetToInventory(" ", 50, 2, -1, -1, 800.0, 1.5, 1.0, 0.0, 0.0, 0, -1);
+    orchard->updateStartPeriodRHS();
+    const std::string registry = readFile(file(7, "StartPerennials"));
+    EXPECT_EQ(std::count(registry.begin(), registry.end(), '\n'), 1) << registry;
+    EXPECT_EQ(std::stod(registry), 50.0) << registry;
+
+    auto unsaved = household(8);
+    unsaved->updateStartPeriodRHS();
+    for (const char* what : {"StartRHS", "StartPerennials", "StartAssets"})
+        EXPECT_FALSE(std::filesystem::exists(file(8, what))) << what;
 }
 
 TEST_F(CopyModesTest, NegativeAndTinyRightHandSidesAreCleared) {
