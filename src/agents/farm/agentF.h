@@ -509,6 +509,7 @@ public:
     virtual int setSolutionValues(int n, const int* columns, const double* values);
     double getTotalGrossMargin() const { return TotalGrossMargin; }
     int getMilpFileNumber() const { return milpFileNumber; }
+    void setMilpFileNumber(int n) { milpFileNumber = n; }
     // The objective row and the forced solution (rows of rowLP, colLP,
     // value) that the expectations step fills.
     double getZrowValue(int col) const { return zrow.at(static_cast<std::size_t>(col)); }

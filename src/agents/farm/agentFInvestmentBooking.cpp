@@ -24,6 +24,9 @@
 #include "utilities/TimeHandler.h"
 
 void agentF::implementInvestmentPlan() {
+    // Progress mark: the condition holds for AgentID 0 only.
+    if (getTestFlag(TestFlag::ProgressDots) && static_cast<double>(getAgentID() / 20) == getAgentID() / 10.0)
+        std::fputs(",", stderr);
     if (!disinvestmentActivities.empty()) {
         // The sales' net proceeds are liquid means for the investments.
         const double proceeds = implementDisinvestments();

@@ -360,6 +360,23 @@ TEST_F(CopyModesTest, AWholeInvestmentTheEngineReturnsWithRoundOffIsBookedWhole)
     EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 500.0 - 50.0 * 3.0 * 0.4);
 }
 
+// Under test flag 35 the booking marks its progress with a comma on
+// standard error when the integer part of AgentID / 20 equals AgentID / 10,
+// which holds for AgentID 0 only.
+TEST_F(CopyModesTest, TheBookingsProgressMarkUnderTestFlag35) {
+    s().setTestFlag(35);
+    for (const int id : {0, 3, 10, 20}) {
+        SCOPED_TRACE(id);
+        auto f = std::make_unique<agentF>(id, 0, 0, 0, 0, 0, 7, 0, -1, std::make_pair(4, 5), services());
+        f->setPtrToInvestmentObjects(&catalogue);
+        f->setSegmentParameters(segmentValues());
+        testing::internal::CaptureStderr();
+        f->implementInvestmentPlan();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), id == 0 ? "," : "");
+    }
+    s().unsetTestFlag(35);
+}
+
 TEST_F(CopyModesTest, APlannedInvestmentBeyondTheLiquidityIsReducedStepByStep) {
     ASSERT_GE(getMaxloop(), 4);
     investmentObject o = tractor();

@@ -84,6 +84,17 @@ TEST_F(DecisionStagesTest, EachStageLoadsSolvesAndReadsBackUnderItsWord) {
     }
 }
 
+// The counter of the household's loads can be set; the next load counts on
+// from there.
+TEST_F(DecisionStagesTest, TheLoadCounterCountsOnFromTheValueSet) {
+    auto f = farm();
+    f->setMilpFileNumber(41);
+    EXPECT_EQ(f->getMilpFileNumber(), 41);
+    testsupport::capturedStdout([&] { f->producPlan(1); });
+    EXPECT_EQ(f->getMilpFileNumber(), 42);
+    EXPECT_EQ(planOf(0).getProblemName(), "Production42");
+}
+
 TEST_F(DecisionStagesTest, AnAuxiliaryResolveNamesThePreliminaryProblemAndKeepsTheSolution) {
     auto f = farm();
     f->setSolutionForActivity(0, 3.0);
