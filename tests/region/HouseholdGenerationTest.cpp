@@ -328,6 +328,7 @@ TEST_F(HouseholdGenerationTest, GenerationFactsReadTheSectorsDemands) {
 TEST_F(HouseholdGenerationTest, TheDrawnFamilySetsTheReserveAndTheWithdrawals) {
     BasicData withReserve = data;
     withReserve.reserve = 2.0;
+    withReserve.typen = 1;  // the template's one land row (row 0) below the labour row
     useBasicData(withReserve);
     settings().setMaxloop(10);
     // The market of the basic consumption model: minimum consumption 20 per
@@ -355,6 +356,13 @@ TEST_F(HouseholdGenerationTest, TheDrawnFamilySetsTheReserveAndTheWithdrawals) {
         ASSERT_EQ(f->getLiquidMeans(), 500.0);
         f->updateStartPeriodRHS();
         EXPECT_DOUBLE_EQ(f->getRHS(2), 500.0 - 2.0 * 20.0 * n) << "household of " << n;
+        // The labour row (row 1): the population's labour capacities by
+        // career and age (career 10: 2, 4, 6 at ages 0 to 2; career 20: 1).
+        double labour = 0.0;
+        for (const hhmember* m = f->getHousehold().getFirstMember(); m; m = m->getNext())
+            labour += m->getCareer() == 10 ? 2.0 * (m->getAge() + 1) : 1.0;
+        EXPECT_DOUBLE_EQ(f->getRHS(1), labour);
+        EXPECT_DOUBLE_EQ(f->getOnFarmLabor(), labour);
         // No cash flow of a period yet: the withdrawals are the persons'
         // minimum consumption, covered by the liquid means.
         EXPECT_DOUBLE_EQ(f->computeWithdrawalsForConsumption(), 20.0 * n) << "household of " << n;

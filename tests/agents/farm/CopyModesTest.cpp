@@ -261,6 +261,62 @@ TEST_F(CopyModesTest, SavedMilpsShowTheStartOfThePeriodWithThePerennialRegistry)
         EXPECT_FALSE(std::filesystem::exists(file(8, what))) << what;
 }
 
+// The reserve for the minimum consumption of the family (20 per person in
+// the market, reserve factor 2) comes off the liquidity row at the start of
+// the period unless it would leave less than one currency unit; then the
+// row keeps the whole liquid means. After the harvest no reserve is taken.
+TEST_F(CopyModesTest, TheStartOfThePeriodKeepsAReserveForTheFamilysMinimumConsumption) {
+    data.reserve = 2.0;
+    useBasicData(data);
+    markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}));
+    markets.back()->readInputFromFile(testsupport::dataPath("farm/incomeMarket.dat"));
+    struct Case {
+        int persons;
+        double row;
+    };
+    for (const Case& c : {Case{0, 1000.0}, Case{15, 400.0}, Case{24, 40.0}, Case{25, 1000.0}, Case{30, 1000.0}}) {
+        SCOPED_TRACE(c.persons);
+        auto f = farm();
+        f->setNumberOfFamilyMembers(c.persons);
+        f->setLiquidMeans(1000.0);
+        f->updateStartPeriodRHS();
+        EXPECT_DOUBLE_EQ(f->getRHS(2), c.row);
+        EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 1000.0);
+        f->updateEndOfPeriodRHS();
+        EXPECT_DOUBLE_EQ(f->getRHS(2), 1000.0);
+    }
+}
+
+// Land-market modes 2 and 3 keep a household's negative liquid means after
+// the harvest (the land market settles them); the liquidity row is cleared
+// with the negative-value warning. Other modes set the means to 0.
+TEST_F(CopyModesTest, AfterTheHarvestModes2And3KeepNegativeLiquidMeans) {
+    for (const int mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        settings().setLandmMdl(mode);
+        auto f = farm();
+        f->setLiquidMeans(-50.0);
+        testing::internal::CaptureStderr();
+        f->updateEndOfPeriodRHS();
+        testing::internal::GetCapturedStderr();
+        const bool keeps = mode == 2 || mode == 3;
+        EXPECT_DOUBLE_EQ(f->getLiquidMeans(), keeps ? -50.0 : 0.0);
+        EXPECT_DOUBLE_EQ(f->getRHS(2), 0.0);
+        const std::string log = errorLog();
+        EXPECT_EQ(log.find("Warning agent[7]: found negative value of -50.000000 in RHS\nSet varsRHS[2] to zero\n") !=
+                      std::string::npos,
+                  keeps)
+            << log;
+        if (keeps) {
+            EXPECT_NE(log.find("Info: agent[7] with limited liquidity[-50.000000] in RHS(end), period 0\n"),
+                      std::string::npos)
+                << log;
+        }
+        std::filesystem::remove(dir / "run" / "s1.err");
+    }
+    settings().setLandmMdl(0);
+}
+
 TEST_F(CopyModesTest, NegativeAndTinyRightHandSidesAreCleared) {
     auto f = farm();
     f->setRHS(0, -5e-7);
