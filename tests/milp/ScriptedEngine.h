@@ -1,14 +1,17 @@
 // An engine whose answers a test writes: every solve succeeds, and the
 // read-back hands out the column values of the script (0 for columns it
-// does not name), row activities 0, duals 0 and the script's objective. It
-// stands for a solver library that returns a plan with the round-off the
+// does not name), row activities 0, duals 0 when asked for, and the
+// script's objective (one per solve when a sequence is given). It stands
+// for a solver library that returns a plan with the round-off the
 // libraries leave, e.g. 0.99999999999999989 for an integer column at 1.
 // Install it for a code with a ScriptedEngineScope; the scope puts the
 // engine of the build back when it ends.
 #pragma once
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "milp/MilpEngine.h"
 #include "milp/SolverDriver.h"
@@ -18,7 +21,14 @@ namespace testengines {
 struct EngineScript {
     std::map<int, double> columns;
     double objective = 0.0;
+    // When given, the objective of the n-th solve (the last one after that).
+    std::vector<double> objectives;
     int solves = 0;
+    double currentObjective() const {
+        if (objectives.empty()) return objective;
+        const auto n = static_cast<std::size_t>(solves > 0 ? solves - 1 : 0);
+        return objectives[std::min(n, objectives.size() - 1)];
+    }
 };
 
 inline EngineScript& engineScript() {
@@ -35,7 +45,7 @@ public:
         ++engineScript().solves;
         return MilpStatus::Solved;
     }
-    double optSolution(mpPrbl& problem, double, int, int, int, bool readPrimal, bool, double* columnValues,
+    double optSolution(mpPrbl& problem, double, int, int, int, bool readPrimal, bool readDuals, double* columnValues,
                        double* rowActivities, double* duals) override {
         const int columns = problem.getNumCols();
         const int rows = problem.getNumNonZeroRows();
@@ -46,11 +56,11 @@ public:
             }
         for (int r = 0; r < rows; ++r) {
             if (rowActivities != nullptr) rowActivities[r] = 0.0;
-            if (duals != nullptr) duals[r] = 0.0;
+            if (readDuals && duals != nullptr) duals[r] = 0.0;
         }
-        return engineScript().objective;
+        return engineScript().currentObjective();
     }
-    double getObjValue() const override { return engineScript().objective; }
+    double getObjValue() const override { return engineScript().currentObjective(); }
     void saveMps(const char*) const override {}
     void writePrimsIntoStream(FILE*, bool) override {}
     void writeDualsIntoStream(FILE*, bool) override {}
