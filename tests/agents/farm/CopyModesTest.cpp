@@ -317,6 +317,43 @@ TEST_F(CopyModesTest, AfterTheHarvestModes2And3KeepNegativeLiquidMeans) {
     settings().setLandmMdl(0);
 }
 
+// With irrigation the water rows follow the land row, one per irrigation
+// month: at the start of the period they hold the expected net inflow plus
+// the expected external supply, after the harvest the month's supply.
+TEST_F(CopyModesTest, WaterRowsHoldTheExpectedSupplyThenTheSupplyOfTheMonth) {
+    s().setWithIrrigation(1);
+    globalTimeHandler.setNumIrrigationMonths(2);
+    // The small farm plan with two water rows (1, 2) after the land row:
+    // labour row 3, liquidity row 4, cash row 5.
+    const std::string path = (dir / "waterTemplate.dat").string();
+    testsupport::writeFile(path,
+                           "7 4 7 4 50\n3 4\n0\n5\n0 0 0 0 0 0\n1 1\n0\n1 0\n0 0\n400 1500 0 -12\n"
+                           "1 1 0 0\n0 0 0 0\n0 0 0 0\n10 60 0 -1\n200 800 0 10\n0 0 0 0\n0 0 7 0\n0\n0\n"
+                           "1 1e31\n1 1e31\n1 1e31\n1 1e31\n1 1e31\n1 1e31\n1 1e31\n0 0 0 0\n0 0 0 0\n"
+                           "1e30 1e30 3 1e30\n0 0\n0\n0\n0\n");
+    templates[1][0] = std::make_unique<mpPrbl>(1, 0);
+    templates[1][0]->LP_readInputFromFile(path, 1);
+    templates[1][0]->resetToOrigMatrix();
+    ASSERT_EQ(plan().getRowWater(), 1);
+    s().setCropgMdl(2);  // the household's monthly water comes with the crop-water model
+    auto f = household();
+    f->setLiquidMeans(1000.0);
+    f->setPlotsPerType(0, 3);
+    for (int m = 0; m < 2; ++m) {
+        f->monthlyWater(agentF::WaterArray::ExpectedNet).at(static_cast<std::size_t>(m)) = 10.0 * (m + 1);
+        f->monthlyWater(agentF::WaterArray::ExpectedExt).at(static_cast<std::size_t>(m)) = 0.5 * (m + 1);
+        f->monthlyWater(agentF::WaterArray::Supply).at(static_cast<std::size_t>(m)) = 7.0 * (m + 1);
+    }
+    f->updateStartPeriodRHS();
+    EXPECT_EQ((std::vector<double>{f->getRHS(0), f->getRHS(1), f->getRHS(2), f->getRHS(4)}),
+              (std::vector<double>{3.0, 10.5, 21.0, 1000.0}));
+    f->updateEndOfPeriodRHS();
+    EXPECT_EQ((std::vector<double>{f->getRHS(0), f->getRHS(1), f->getRHS(2), f->getRHS(4)}),
+              (std::vector<double>{3.0, 7.0, 14.0, 1000.0}));
+    s().setWithIrrigation(0);
+    s().setCropgMdl(0);
+}
+
 TEST_F(CopyModesTest, NegativeAndTinyRightHandSidesAreCleared) {
     auto f = farm();
     f->setRHS(0, -5e-7);
