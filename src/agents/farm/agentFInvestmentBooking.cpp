@@ -24,6 +24,9 @@
 #include "utilities/TimeHandler.h"
 
 void agentF::implementInvestmentPlan() {
+    // Progress mark: the condition holds for AgentID 0 only.
+    if (getTestFlag(TestFlag::ProgressDots) && static_cast<double>(getAgentID() / 20) == getAgentID() / 10.0)
+        std::fputs(",", stderr);
     if (!disinvestmentActivities.empty()) {
         // The sales' net proceeds are liquid means for the investments.
         const double proceeds = implementDisinvestments();
@@ -244,16 +247,19 @@ void agentF::investInPermanentCrops(const std::vector<double>& areas) {
         const int column = static_cast<int>(row[2]);
         if (column >= 0 && column < static_cast<int>(zrow.size())) zrow[static_cast<std::size_t>(column)] = -row[6];
     }
-    if (isMilpToSave(FarmsteadID)) {
-        auto open = [&](const char* what) {
-            const std::string name = formatText("%s/out/test/%s%d_%d%s.tst", getOUTDIR(), getSimulationName(),
-                                                getCurrentPeriod(), FarmsteadID, what);
-            OutputFile f(name, "w");
-            if (!f) fail("Error when writing %s\n", name.c_str());
-            return f;
-        };
-        OutputFile perennials = open("StartPerennials");
-        std::FILE* f = perennials.get();
+    if (isMilpToSave(FarmsteadID)) writeStartPerennialsAndAssets();
+}
+
+void agentF::writeStartPerennialsAndAssets() const {
+    auto open = [&](const char* what) {
+        const std::string name = formatText("%s/out/test/%s%d_%d%s.tst", getOUTDIR(), getSimulationName(),
+                                            getCurrentPeriod(), FarmsteadID, what);
+        OutputFile f(name, "w");
+        if (!f) fail("Error when writing %s\n", name.c_str());
+        return f;
+    };
+    {
+        const OutputFile f = open("StartPerennials");
         std::size_t width = 0;
         for (const std::vector<double>& row : dkult_reg) width = std::max(width, row.size());
         if (!dkult_reg.empty() && width > 0) {
@@ -261,12 +267,11 @@ void agentF::investInPermanentCrops(const std::vector<double>& areas) {
             for (std::size_t r = 0; r < dkult_reg.size(); ++r)
                 for (std::size_t c = 0; c < dkult_reg[r].size(); ++c)
                     registry.setValue(static_cast<int>(r), static_cast<int>(c), dkult_reg[r][c]);
-            registry.write(f);
+            registry.write(f.get());
         }
-        perennials.close();
-        const OutputFile assets = open("StartAssets");
-        printAssetsWithFarmstead(assets.get());
     }
+    const OutputFile f = open("StartAssets");
+    printAssetsWithFarmstead(f.get());
 }
 
 // The solution column in which an investment object is booked: one below the
