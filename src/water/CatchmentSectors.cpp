@@ -271,6 +271,7 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
         Raster2D cut;
         auto handOver = [&](const CatchmentGrid& g, int asContent) {
             g.grid.shrink(cut, posMat);
+            cut.setContentString(g.grid.getContentString());
             s->loadContentFromMap(asContent, cut, g.index);
         };
         handOver(farm, 0);
@@ -314,6 +315,7 @@ void scuenca::writeSectorMaps(const Raster2D& catchmentGrid, int content, bool d
             continue;
         }
         catchmentGrid.shrink(cut, positions[static_cast<std::size_t>(i)]);
+        cut.setContentString(catchmentGrid.getContentString());
         if (direct)
             s->setContentFromRaster(content, cut);
         else

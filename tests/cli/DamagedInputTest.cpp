@@ -1,0 +1,182 @@
+// Runs of the program on reference scenarios with one input file damaged:
+// each damage must end the run with status 1 and a message that names what
+// is wrong (the value, the file or the position), never with a crash, a
+// success or a message that blames another value.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+const fs::path kExamplesDir = fs::path(TEVRA_TEST_DATA).parent_path().parent_path() / "examples";
+
+struct RunOutcome {
+    int status = -1;  // 128 + signal when the process was killed
+    std::string out;  // standard output
+    std::string err;  // standard error
+    std::string log;  // the error log <stub>.err
+};
+
+// How one input file is damaged.
+enum class Edit {
+    ReplaceOnLine,  // the first `from` on line `line` (from 1) becomes `to`
+    WindowsLineEnds,
+    ByteOrderMark,
+};
+
+struct Damage {
+    const char* scenario;
+    const char* file;  // relative to the scenario folder
+    Edit edit;
+    int line;
+    const char* from;
+    const char* to;
+    std::vector<std::string> expected;  // each must appear in standard output or error
+    std::vector<std::string> logged;    // each must appear in the error log
+    std::vector<std::string> extraArgs = {};
+};
+
+std::ostream& operator<<(std::ostream& os, const Damage& d) {
+    return os << d.scenario << "/" << d.file << ":" << d.line << " '" << d.from << "' -> '" << d.to << "'";
+}
+
+std::string damaged(const std::string& text, const Damage& d) {
+    switch (d.edit) {
+        case Edit::WindowsLineEnds: {
+            std::string out;
+            for (const char ch : text) {
+                if (ch == '\n') out += '\r';
+                out += ch;
+            }
+            return out;
+        }
+        case Edit::ByteOrderMark:
+            return "\xEF\xBB\xBF" + text;
+        case Edit::ReplaceOnLine:
+            break;
+    }
+    std::istringstream lines(text);
+    std::string out;
+    int number = 0;
+    bool replaced = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (++number == d.line) {
+            const auto at = line.find(d.from);
+            if (at != std::string::npos) {
+                line.replace(at, std::string(d.from).size(), d.to);
+                replaced = true;
+            }
+        }
+        out += line + "\n";
+    }
+    EXPECT_TRUE(replaced) << "the damage does not apply: " << d;
+    return out;
+}
+
+// The scenario's command line as scripts/run-example.sh builds it, with the
+// input folder `input`.
+std::vector<std::string> scenarioArgs(const std::string& name, const fs::path& input) {
+    std::vector<std::string> args;
+    std::istringstream lines(readFile(kExamplesDir / name / "args"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) args.push_back(line);
+    args.push_back("-I" + input.string());
+    if (fs::is_regular_file(input / "solver" / "cbc.opt")) args.push_back("-c" + (input / "solver" / "cbc.opt").string());
+    if (fs::is_regular_file(input / "solver" / "symphony.opt"))
+        args.push_back("-s" + (input / "solver" / "symphony.opt").string());
+    return args;
+}
+
+RunOutcome runTevra(const std::vector<std::string>& args, const fs::path& base) {
+    const fs::path out = base / "stdout.txt";
+    const fs::path err = base / "stderr.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(base.c_str()) != 0) _exit(127);
+        const int in = open("/dev/null", O_RDONLY);
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || o < 0 || e < 0) _exit(127);
+        dup2(in, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        std::vector<char*> argv;
+        std::string program = TEVRA_BINARY;
+        argv.push_back(program.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    RunOutcome r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+}
+
+class DamagedInputTest : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedInputTest, StopsNamingTheDamage) {
+    const Damage& d = GetParam();
+    testsupport::TempDir temp("damaged");
+    const fs::path input = temp.path() / "scenario";
+    fs::copy(kExamplesDir / d.scenario, input, fs::copy_options::recursive);
+    const fs::path file = input / d.file;
+    writeFile(file, damaged(readFile(file), d));
+    std::vector<std::string> args = scenarioArgs(d.scenario, input);
+    args.push_back("-O" + (temp.path() / "out").string());
+    for (const std::string& a : d.extraArgs) args.push_back(a);
+    RunOutcome r = runTevra(args, temp.path());
+    for (const auto& entry : fs::directory_iterator(temp.path() / "out"))
+        if (entry.path().extension() == ".err") r.log = readFile(entry.path());
+    const std::string shown = r.out + r.err;
+    EXPECT_EQ(r.status, 1) << d << "\n" << shown.substr(shown.size() > 3000 ? shown.size() - 3000 : 0);
+    for (const std::string& text : d.expected)
+        EXPECT_NE(shown.find(text), std::string::npos) << d << "\nmissing: " << text << "\n"
+                                                       << shown.substr(shown.size() > 3000 ? shown.size() - 3000 : 0);
+    for (const std::string& text : d.logged)
+        EXPECT_NE(r.log.find(text), std::string::npos) << d << "\nnot logged: " << text << "\n" << r.log;
+}
+
+const Damage kDamages[] = {
+    // The soil map on plots that households own: no data, fractions, numbers
+    // beyond an int; a soil type at or above the number of soil types keeps
+    // its own message.
+    {"dry", "input/gis/CatchMap00Soil.txt", Edit::ReplaceOnLine, 8, "0 1 1 0", "-1 1 1 0",
+     {"Error in soil map", "CatchMap00Soil.txt: plot in cell (column 0, row 1) of agent 3 has no soil type"},
+     {"has no soil type"}},
+    {"dry", "input/gis/CatchMap00Soil.txt", Edit::ReplaceOnLine, 8, "0 1 1 0", "1.5 1 1 0",
+     {"CatchMap00Soil.txt (Soil): the value 1.5 in cell (column 0, row 1) is not a whole number"},
+     {"the value 1.5"}},
+    {"dry", "input/gis/CatchMap00Soil.txt", Edit::ReplaceOnLine, 8, "0 1 1 0", "1e300 1 1 0",
+     {"CatchMap00Soil.txt (Soil): the value 1e+300 in cell (column 0, row 1) is not a number that fits an integer"},
+     {}},
+    {"dry", "input/gis/CatchMap00Soil.txt", Edit::ReplaceOnLine, 8, "0 1 1 0", "2 1 1 0",
+     {"Error: for plot[0,1] of agent 3 \nSoil type 2 greater than  1 = indicated number of soil types (2) - 1 = \n"},
+     {}},
+    // Grid contents kept as ints: a number beyond an int is not converted.
+    {"dry", "input/gis/CatchMap00Prop.txt", Edit::ReplaceOnLine, 7, "1 1 2 2", "1 2147483648 2 2",
+     {"CatchMap00Prop.txt (Prop): the value 2147483648 in cell (column 1, row 2) is not a number that fits an "
+      "integer"},
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedInputTest, ::testing::ValuesIn(kDamages));
+
+}  // namespace
