@@ -21,6 +21,8 @@ FatalExitHandler fatalExitHandler = nullptr;
 ErrorLogPeriodSource errorLogPeriodSource = nullptr;
 // Values read since the reader last restarted the count (scan check).
 int scanValuesRead = 0;
+// Why the reader helpers refused the last value (empty: no reason known).
+std::string scanFailureNote;
 
 const char* const kDashes50 = "--------------------------------------------------";
 const char* const kDashes73 =
@@ -201,23 +203,32 @@ int getNumVarsRead() { return scanValuesRead; }
 
 void setNumVarsRead(int count) { scanValuesRead = count; }
 
-void checkScanResult(int result, const char* name) {
-    if (result > 0) {
-        scanValuesRead += result;
-        return;
-    }
+void setScanFailureNote(const std::string& note) { scanFailureNote = note; }
+
+const std::string& getScanFailureNote() { return scanFailureNote; }
+
+void formatScanFailure(int result, const char* name) {
     if (result == -1) {
         setErrorMessage(
             "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: "
             "%s\nBecause it reaches EOF.\n",
             result, scanValuesRead, name);
-        exitWithError();
-    }
-    if (result == 0) {
+    } else {
         setErrorMessage(
-            "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n",
-            result, scanValuesRead, name);
+            "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s",
+            result, scanValuesRead, name, scanFailureNote.c_str());
+    }
+    scanFailureNote.clear();
+}
+
+void checkScanResult(int result, const char* name) {
+    if (result > 0) {
+        scanValuesRead += result;
+        scanFailureNote.clear();
+        return;
+    }
+    if (result == -1 || result == 0) {
+        formatScanFailure(result, name);
         exitWithError();
     }
 }
-

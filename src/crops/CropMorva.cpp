@@ -36,13 +36,13 @@ void InfoMorvaCrops::readFromFile(std::FILE* in) {
 }
 
 void InfoMorvaCrops::readYields(std::FILE* in) {
-    checkScanResult(std::fscanf(in, "%lf", &cropYield), "Init crop yield");
-    checkScanResult(std::fscanf(in, "%lf", &stoverYield), "Init stover yield");
+    checkScanResult(scanDouble(in, cropYield), "Init crop yield");
+    checkScanResult(scanDouble(in, stoverYield), "Init stover yield");
 }
 
 void InfoMorvaCrops::readYieldExpectations(std::FILE* in) {
-    checkScanResult(std::fscanf(in, "%lf", &cropYieldExpectation), "Current (exogenous) crop yield expectation");
-    checkScanResult(std::fscanf(in, "%lf", &stoverYieldExpectation), "Current (exogenous) stover yield expectation");
+    checkScanResult(scanDouble(in, cropYieldExpectation), "Current (exogenous) crop yield expectation");
+    checkScanResult(scanDouble(in, stoverYieldExpectation), "Current (exogenous) stover yield expectation");
 }
 
 void InfoMorvaCrops::writeYields(std::FILE* out) const { std::fprintf(out, "%f\t%f\n", cropYield, stoverYield); }

@@ -43,7 +43,7 @@ void markt::checkScanResult(int result, const char* label) const {
     const int count = getNumVarsRead();
     if (getTestFlag(marketflags::kEcho)) echoAfterFailedScan();
     fail("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s",
-                    result, count, label, result == -1 ? "Because it reaches EOF.\n" : "");
+                    result, count, label, result == -1 ? "Because it reaches EOF.\n" : getScanFailureNote().c_str());
 }
 
 void markt::echoAfterFailedScan() const {
@@ -60,7 +60,7 @@ int markt::readInt(const char* label) {
 
 double markt::readDouble(const char* label) {
     double value = 0.0;
-    checkScanResult(std::fscanf(file.get(), "%lf", &value), label);
+    checkScanResult(scanDouble(file.get(), value), label);
     return value;
 }
 

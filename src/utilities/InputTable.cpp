@@ -138,6 +138,7 @@ void classInputTable::copy(const classInputTable& other) {
     strings = other.strings;
     values = other.values;
     KEY = other.KEY;
+    sourceName = other.sourceName;
 }
 
 void classInputTable::copyStr(std::vector<std::vector<std::string>>& s) const {
@@ -329,7 +330,9 @@ void classInputTable::readInputFromStream(FILE* in) {
         codes[static_cast<std::size_t>(c)] = static_cast<int>(KEY.getValue(c, 0));
         internal[static_cast<std::size_t>(c)] = static_cast<int>(KEY.getValue(c, 1));
     }
+    int lineNumber = 1 + n;  // the count line and the header lines
     while (readWholeLine(in, line, false)) {
+        ++lineNumber;
         const int r = static_cast<int>(numbers.size());
         if (getTestFlag(TestFlag::TraceInputReading)) cout << "Reading line: " << line << endl << endl;
         std::istringstream cells(line);
@@ -343,6 +346,11 @@ void classInputTable::readInputFromStream(FILE* in) {
                 if (!(cells >> token) || !parseNumber(token, v)) {
                     good = false;
                     break;
+                }
+                if (!std::isfinite(v)) {
+                    fail("Error in table %s: line %d, column %s: the value %s is not a finite number\n",
+                         sourceName.empty() ? "(no file)" : sourceName.c_str(), lineNumber,
+                         varNames[static_cast<std::size_t>(c)].c_str(), token.c_str());
                 }
                 rowNumbers[ic] = v;
                 if (getTestFlag(TestFlag::VerboseDebugging)) cout << "   setting d: " << v << endl;
@@ -393,6 +401,7 @@ void classInputTable::readInputFromFile(const std::string& tableName) {
         cout << "Reading from file: InputTable < " << tableName << ">" << endl;
     fileExists(tableName);
     setNumVarsRead(0);
+    sourceName = tableName;
     const FileHandle in(std::fopen(tableName.c_str(), "r"));
     if (!in) {
         fail(Stop::KeyThenListed,
@@ -507,7 +516,13 @@ int classInputTable::getIntValue(int r, int c) const {
         cout << endl;
         typeMismatch(c, code, "numeric", code != typeDOUBLE);
     }
-    return static_cast<int>(values.getValue(r, getInternalCol(c)));
+    const double v = values.getValue(r, getInternalCol(c));
+    if (!(v > -2147483649.0 && v < 2147483648.0)) {
+        fail("Error in table %s: row %d, column %s: the value %.15g does not fit an integer\n",
+             sourceName.empty() ? "(no file)" : sourceName.c_str(), r, varNames[static_cast<std::size_t>(c)].c_str(),
+             v);
+    }
+    return static_cast<int>(v);
 }
 
 double classInputTable::getDoubleValue(int r, int c) const {

@@ -89,9 +89,13 @@ std::string damaged(const std::string& text, const Damage& d) {
 // input folder `input`.
 std::vector<std::string> scenarioArgs(const std::string& name, const fs::path& input) {
     std::vector<std::string> args;
-    std::istringstream lines(readFile(kExamplesDir / name / "args"));
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) args.push_back(line);
+    if (fs::is_regular_file(kExamplesDir / name / "args")) {
+        std::istringstream lines(readFile(kExamplesDir / name / "args"));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) args.push_back(line);
+    } else {
+        args.push_back("-N" + name);
+    }
     args.push_back("-I" + input.string());
     if (fs::is_regular_file(input / "solver" / "cbc.opt")) args.push_back("-c" + (input / "solver" / "cbc.opt").string());
     if (fs::is_regular_file(input / "solver" / "symphony.opt"))
@@ -174,6 +178,54 @@ const Damage kDamages[] = {
     {"dry", "input/gis/CatchMap00Prop.txt", Edit::ReplaceOnLine, 7, "1 1 2 2", "1 2147483648 2 2",
      {"CatchMap00Prop.txt (Prop): the value 2147483648 in cell (column 1, row 2) is not a number that fits an "
       "integer"},
+     {}},
+    {"dry", "input/gis/CatchMap00Sector.txt", Edit::ReplaceOnLine, 8, "1 1 2 2", "1 1e300 2 2",
+     {"CatchMap00Sector.txt: the value 1e+300 in row 1, column 1 does not fit an integer"},
+     {}},
+    {"valley", "input/dat/valleyClu0_0.dat", Edit::ReplaceOnLine, 7, "11 0 0", "1e10 0 0",
+     {"the asset lottery of", "valleyClu0_0.dat: the value 10000000000 in row 1, column 0 does not fit an integer"},
+     {}},
+    // Each value of a line read in one go is checked: a word in the middle
+    // of the line stops the run at that value, under the line's label.
+    {"valley", "input/dat/valleySegment0_0.dat", Edit::ReplaceOnLine, 3, "0.08 0.12 0.03 0.3", "0.08 0.12 x 0.3",
+     {"\nError[0] when scanning input file\nCheck input variable[4]\nError when reading: rateLC, rateSC, rateSD, "
+      "shareEC\n"},
+     {"Check input variable[4]"}},
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::ReplaceOnLine, 2, "10 -1 1 0", "10 -1 1",
+     {"Check input variable[4]\nError when reading: investmentObject: objectID - innovationID - type - divisible\n"},
+     {}},
+    // Numbers that are not finite, and a whole number written with an
+    // exponent, are refused as themselves.
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::ReplaceOnLine, 3, "60000.0", "nan",
+     {"Check input variable[5]\nError when reading: investmentObject: purPrice - lifeSpan - soil - minimumSize\n"
+      "The value nan is not a finite number.\n"},
+     {"The value nan is not a finite number."}},
+    {"valley", "input/dat/valleySegment0_0.dat", Edit::ReplaceOnLine, 2, "8.0", "1e999",
+     {"Error when reading: opportunity wage\nThe value 1e999 is not a finite number.\n"},
+     {}},
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::ReplaceOnLine, 2, "10 -1 1 0", "10 -1 1e300 0",
+     {"Check input variable[3]\nError when reading: investmentObject: objectID - innovationID - type - divisible\n"
+      "The value 1e300 is not a whole number that fits an int.\n"},
+     {}},
+    // Indices of the network file: a segment or soil type below the tables.
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::ReplaceOnLine, 5, "0 0.3 0.06", "-1 0.3 0.06",
+     {"valleyNetwork0.dat: object[10] has segment (innovativeness) -1; segments are numbered from 0\n"},
+     {}},
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::ReplaceOnLine, 3, "12 -1 1.0", "12 -7 1.0",
+     {"valleyNetwork0.dat: object[10] has soil type -7; soil types are numbered from 0 (-1: any soil type)\n"},
+     {}},
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::ReplaceOnLine, 3, "12 -1 1.0", "12 2147483648 1.0",
+     {"Check input variable[7]\nError when reading: investmentObject: purPrice - lifeSpan - soil - minimumSize\n"
+      "The value 2147483648 is not a whole number that fits an int.\n"},
+     {}},
+    // Windows line ends and a byte-order mark are named as such.
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::WindowsLineEnds, 0, "", "",
+     {"Error when reading: investmentObject: objectID - innovationID - type - divisible\nThe file has Windows line "
+      "ends (carriage returns): save it with Unix line ends.\n"},
+     {}},
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::ByteOrderMark, 0, "", "",
+     {"Check input variable[0]\nError when reading: numInvestmentObjects\nThe file begins with a UTF-8 byte-order "
+      "mark: save it without one.\n"},
      {}},
 };
 
