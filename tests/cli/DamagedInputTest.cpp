@@ -227,6 +227,25 @@ const Damage kDamages[] = {
      {"Check input variable[0]\nError when reading: numInvestmentObjects\nThe file begins with a UTF-8 byte-order "
       "mark: save it without one.\n"},
      {}},
+    // Numbers a solver cannot take are refused before the hand-over, under
+    // both engines; a huge positive right-hand side keeps its rounding stop.
+    {"valley", "input/dat/valleyMILP10.dat", Edit::ReplaceOnLine, 20, "0 0.02", "0 1e300",
+     {"before loading the MILP of", "valleyMILP10.dat: the coefficient in row 3, column 1 is 1e+300; a solver takes "
+      "only finite numbers below 1e+20 in magnitude\n"},
+     {"the coefficient in row 3, column 1 is 1e+300"},
+     {"-J1"}},
+    {"valley", "input/dat/valleyMILP10.dat", Edit::ReplaceOnLine, 20, "0 0.02", "0 1e300",
+     {"valleyMILP10.dat: the coefficient in row 3, column 1 is 1e+300"},
+     {},
+     {"-J2"}},
+    {"valley", "input/dat/valleyMILP10.dat", Edit::ReplaceOnLine, 29, "8 1e8", "8 -1e300",
+     {"valleyMILP10.dat: the upper bound of row 8 is -1e+300"},
+     {},
+     {"-J1"}},
+    {"valley", "input/dat/valleyMILP10.dat", Edit::ReplaceOnLine, 29, "8 1e8", "8 -1e300",
+     {"valleyMILP10.dat: the upper bound of row 8 is -1e+300"},
+     {},
+     {"-J2"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedInputTest, ::testing::ValuesIn(kDamages));
