@@ -42,7 +42,7 @@ struct Damage {
     Edit edit;
     int line;
     const char* from;
-    const char* to;
+    std::string to;
     std::vector<std::string> expected;  // each must appear in standard output or error
     std::vector<std::string> logged;    // each must appear in the error log
     std::vector<std::string> extraArgs = {};
@@ -246,6 +246,20 @@ const Damage kDamages[] = {
      {"valleyMILP10.dat: the upper bound of row 8 is -1e+300"},
      {},
      {"-J2"}},
+    // A Cbc options word longer than Cbc takes is refused naming the line.
+    {"valley", "solver/cbc.opt", Edit::ReplaceOnLine, 6, "-seconds 60", "-seconds " + std::string(250, '7'),
+     {"cbc.opt', line 6: a word of 250 characters is longer than Cbc takes (at most 199): 777"},
+     {"a word of 250 characters"}},
+    // A plot size of 0 or below is refused; one that is not a number fails its read.
+    {"valley", "input/dat/valleyBData.dat", Edit::ReplaceOnLine, 3, "1.0 0.1", "-1 0.1",
+     {"valleyBData.dat\nPLOTSIZE[-1] out of range: the area of a plot in hectares must be above 0\n"},
+     {"PLOTSIZE[-1] out of range"}},
+    {"valley", "input/dat/valleyBData.dat", Edit::ReplaceOnLine, 3, "1.0 0.1", "0 0.1",
+     {"PLOTSIZE[0] out of range"},
+     {}},
+    {"valley", "input/dat/valleyBData.dat", Edit::ReplaceOnLine, 3, "1.0 0.1", "nan 0.1",
+     {"Error when reading: PLOTSIZE\nThe value nan is not a finite number.\n"},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedInputTest, ::testing::ValuesIn(kDamages));
