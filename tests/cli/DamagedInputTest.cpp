@@ -260,6 +260,18 @@ const Damage kDamages[] = {
     {"valley", "input/dat/valleyBData.dat", Edit::ReplaceOnLine, 3, "1.0 0.1", "nan 0.1",
      {"Error when reading: PLOTSIZE\nThe value nan is not a finite number.\n"},
      {}},
+    // The SYMPHONY options file with Windows line ends or a byte-order mark:
+    // the message names the cause, not only the word it spoilt.
+    {"valley", "solver/symphony.opt", Edit::WindowsLineEnds, 0, "", "",
+     {"Error in symphony options file: Unknown tevra option: tevra_failed\r\nThe file has Windows line ends (carriage "
+      "returns): save it with Unix line ends.\n"},
+     {"The file has Windows line ends"},
+     {"-J1"}},
+    {"valley", "solver/symphony.opt", Edit::ByteOrderMark, 0, "", "",
+     {"Error in symphony options file: Invalid line:\n\xEF\xBB\xBF// SYMPHONY settings per solving stage.\nThe file "
+      "begins with a UTF-8 byte-order mark: save it without one.\n"},
+     {},
+     {"-J1"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedInputTest, ::testing::ValuesIn(kDamages));
