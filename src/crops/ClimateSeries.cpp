@@ -413,7 +413,7 @@ void ClimateSeries::readFromFile(const std::string& fileName, int catchment) {
     if (!fileExists(fileName)) {
         fail(texts.fileMissing, fileName.c_str());
     }
-    FileHandle in(std::fopen(fileName.c_str(), "r"));
+    FileHandle in = openInputFile(fileName);
     if (!in) {
         fail("Error when reading %s\n", fileName.c_str());
     }

@@ -217,7 +217,7 @@ void CropMorva::readInputFromFile(const std::string& path) {
     const bool t1 = settings.getTestFlag(TestFlag::WriteInputsBack);
     const std::string echo = settings.getOUTDIR() + "/out/test/CropMorva.tst";
     if (t1) std::printf(" Test1  --> :  Reading crop MORVA from file: %s\n", path.c_str());
-    FileHandle file(std::fopen(path.c_str(), "r"));
+    FileHandle file = openInputFile(path);
     if (!file) {
         fail("Error when reading %s\n", path.c_str());
     }
@@ -281,7 +281,7 @@ void CropMorva::print() const {
 }
 
 void CropMorva::readCropYieldsFile(const std::string& path) {
-    FileHandle file(std::fopen(path.c_str(), "r"));
+    FileHandle file = openInputFile(path);
     if (!file) {
         setErrorMessage("Info: Cannot open %s for reading\n", path.c_str());
         logMessage();

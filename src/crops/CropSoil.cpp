@@ -75,7 +75,7 @@ void CropSoil::readInt(std::FILE* in, int& target, const char* label) const {
 void CropSoil::readInputFromFile(const std::string& fileName) {
     setNumVarsRead(0);
     if (settings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading crop soil from file: %s\n", fileName.c_str());
-    FileHandle file(std::fopen(fileName.c_str(), "r"));
+    FileHandle file = openInputFile(fileName);
     if (!file) {
         fail("Error when reading %s\n", fileName.c_str());
     }

@@ -169,7 +169,7 @@ void cultivo::readInputFromFile(const std::string& fileName) {
     setNumVarsRead(0);
     const bool echo = getTestFlag(kEcho);
     if (echo) std::printf(" Test1  --> :  Reading permanent crops from file: %s\n", fileName.c_str());
-    FileHandle file(std::fopen(fileName.c_str(), "r"));
+    FileHandle file = openInputFile(fileName);
     if (!file) {
         fail("Error when opening %s\n", fileName.c_str());
     }

@@ -368,7 +368,7 @@ void ls_list::writeImage(int farmsteadID) const {
 
 void ls_list::readImage(int farmsteadID) {
     const std::string name = imageFileName(farmsteadID);
-    FileHandle file(std::fopen(name.c_str(), "r"));
+    FileHandle file = openInputFile(name);
     if (!file) {
         fail("Error when reading %s\n", name.c_str());
     }

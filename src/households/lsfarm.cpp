@@ -41,7 +41,7 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
     numTypes = 0;
     setNumVarsRead(0);
     if (getTestFlag(kEcho)) std::printf(" Test1  --> :  Reading livestock from file: %s\n", fileName.c_str());
-    FileHandle file(std::fopen(fileName.c_str(), "r"));
+    FileHandle file = openInputFile(fileName);
     if (!file) {
         fail("Error when reading %s\n", fileName.c_str());
     }

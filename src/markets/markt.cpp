@@ -91,7 +91,7 @@ void markt::readInputFromFile(const std::string& path) {
     if (getTestFlag(kMarketFile)) std::printf("test34 -->      Reading market file: <%s>\n", path.c_str());
     fileExists(path, true);
     filePath = path;
-    file.reset(std::fopen(path.c_str(), "r"));
+    file = openInputFile(path);
     if (!file) {
         fail("Error when opening %s\n", path.c_str());
     }

@@ -207,6 +207,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     fileName = name;
     file = std::fopen(name.c_str(), "r");
     if (file == nullptr) exitOnUnopenedFile(name);
+    registerInputFile(file, name);
     forgetWorkingMatrixLayout();
 
     // A. sizes
@@ -479,6 +480,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     readTail(kind);
     originalChanging();
 
+    unregisterInputFile(file);
     std::fclose(file);
     file = nullptr;
     numberOfLpsSolved = 0;

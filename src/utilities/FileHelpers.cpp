@@ -135,6 +135,7 @@ void exitOnUnopenedFile(const std::string& path) { fail("Error when opening %s\n
 FileHandle openOrExit(const std::string& path, const char* mode) {
     FileHandle file(std::fopen(path.c_str(), mode));
     if (!file) exitOnUnopenedFile(path);
+    if (mode[0] == 'r') registerInputFile(file.get(), path);
     return file;
 }
 

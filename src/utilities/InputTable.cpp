@@ -402,7 +402,7 @@ void classInputTable::readInputFromFile(const std::string& tableName) {
     fileExists(tableName);
     setNumVarsRead(0);
     sourceName = tableName;
-    const FileHandle in(std::fopen(tableName.c_str(), "r"));
+    const FileHandle in = openInputFile(tableName);
     if (!in) {
         fail(Stop::KeyThenListed,
              "Error in <readInputFromFile(char* tableName) >: \n"

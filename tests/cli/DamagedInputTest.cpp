@@ -272,6 +272,12 @@ const Damage kDamages[] = {
       "begins with a UTF-8 byte-order mark: save it without one.\n"},
      {},
      {"-J1"}},
+    // A stop shown on the screen during the reading of a file is logged with
+    // its reason, the file and the values read.
+    {"valley", "input/dat/valleyMarket0.dat", Edit::ReplaceOnLine, 1, "10 1", "-1 1",
+     {"Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[1, -1 ]\n"},
+     {"Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[1, -1 ]\nThe stop came while reading ",
+      "valleyMarket0.dat (values read so far: 3).\nExit program"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedInputTest, ::testing::ValuesIn(kDamages));
