@@ -12,9 +12,9 @@
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "markets/AgentUserAssociation.h"
-#include "utilities/NumericHelpers.h"
 #include "markets/SectorRecordBlocks.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"
 
 namespace {

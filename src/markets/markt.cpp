@@ -96,12 +96,9 @@ void markt::readInputFromFile(const std::string& path) {
         fail("Error when opening %s\n", path.c_str());
     }
 
-    // Two counts in one scan: a file that holds only the first counts one value.
-    {
-        int result = scanInt(file.get(), numRounds);
-        if (result == 1 && scanInt(file.get(), numCommod) == 1) result = 2;
-        checkScanResult(result, "NumRounds NumCommodities");
-    }
+    // Two counts under one label, each checked on its own.
+    checkScanResult(scanInt(file.get(), numRounds), "NumRounds NumCommodities");
+    checkScanResult(scanInt(file.get(), numCommod), "NumRounds NumCommodities");
     endogenousPrices = readInt("endogenousPrices");
     if (getTestFlag(kMarketFile))
         std::printf("test34 -->      NumRounds: %d  NumCommodities: %d  endogenousPrices: %d\n"

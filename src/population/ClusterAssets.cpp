@@ -15,9 +15,9 @@
 #include "control/RandomNumbers.h"
 #include "population/ClusterAssetWork.h"
 #include "population/cluster.h"
-#include "utilities/NumericHelpers.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
+#include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"
 
 namespace {

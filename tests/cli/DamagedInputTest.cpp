@@ -191,6 +191,9 @@ const Damage kDamages[] = {
      {"\nError[0] when scanning input file\nCheck input variable[4]\nError when reading: rateLC, rateSC, rateSD, "
       "shareEC\n"},
      {"Check input variable[4]"}},
+    {"valley", "input/dat/valleyMarket0.dat", Edit::ReplaceOnLine, 1, "10 1", "10 x",
+     {"\nError[0] when scanning input file\nCheck input variable[1]\nError when reading: NumRounds NumCommodities\n"},
+     {}},
     {"valley", "input/dat/valleyNetwork0.dat", Edit::ReplaceOnLine, 2, "10 -1 1 0", "10 -1 1",
      {"Check input variable[4]\nError when reading: investmentObject: objectID - innovationID - type - divisible\n"},
      {}},
