@@ -443,9 +443,27 @@ int scanCheckedInt(std::FILE* file, const char* name) {
 }
 
 unsigned int scanCheckedUnsigned(std::FILE* file, const char* name) {
-    unsigned int value = 0;
-    checkScanResult(std::fscanf(file, "%u", &value), name);
-    return value;
+    // Read as a whole number first: a sign or a value beyond the unsigned
+    // range would otherwise wrap around ("-1" as 4294967295).
+    setScanFailureNote({});
+    const long start = std::ftell(file);
+    long long read = 0;
+    int result = std::fscanf(file, "%lld", &read);
+    int next = EOF;
+    if (result == 1) {
+        next = std::fgetc(file);
+        if (next != EOF) std::ungetc(next, file);
+    }
+    const bool notWhole = next == '.' || next == 'e' || next == 'E' || (next != EOF && std::isalpha(next));
+    if (result == 1 &&
+        (notWhole || read < 0 || read > static_cast<long long>(std::numeric_limits<unsigned int>::max()))) {
+        skipRestOfWord(file);
+        setScanFailureNote("The value " + textFrom(file, start) + " is not a whole number from 0 to " +
+                           std::to_string(std::numeric_limits<unsigned int>::max()) + ".\n");
+        result = 0;
+    }
+    checkScanResult(result, name);
+    return static_cast<unsigned int>(read);
 }
 
 double scanCheckedDouble(std::FILE* file, const char* name) {

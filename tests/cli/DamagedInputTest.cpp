@@ -210,6 +210,9 @@ const Damage kDamages[] = {
      {"Check input variable[3]\nError when reading: investmentObject: objectID - innovationID - type - divisible\n"
       "The value 1e300 is not a whole number that fits an int.\n"},
      {}},
+    {"valley", "input/dat/valleyBData.dat", Edit::ReplaceOnLine, 2, "0 0 0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0 -1 0",
+     {"Error when reading: POLICY_MDL\nThe value -1 is not a whole number from 0 to 4294967295.\n"},
+     {}},
     // Indices of the network file: a segment or soil type below the tables.
     {"valley", "input/dat/valleyNetwork0.dat", Edit::ReplaceOnLine, 5, "0 0.3 0.06", "-1 0.3 0.06",
      {"valleyNetwork0.dat: object[10] has segment (innovativeness) -1; segments are numbered from 0\n"},
