@@ -242,11 +242,13 @@ void classInputTable::readInputFromStream(FILE* in) {
 
     std::string namesLine;
     std::string typesLine;
+    long long lineNumber = 1;  // the count line, then each line read
     for (int j = 1; j <= n; ++j) {
         // At the end of the file the remaining header lines would all be
         // empty: the names and types stay empty, and a count far beyond the
         // file's lines does not spin.
         if (!readWholeLine(in, line, false)) break;
+        ++lineNumber;
         if (n - j == 1) {
             namesLine = line;
             if (getTestFlag(TestFlag::TraceInputReading))
@@ -330,7 +332,6 @@ void classInputTable::readInputFromStream(FILE* in) {
         codes[static_cast<std::size_t>(c)] = static_cast<int>(KEY.getValue(c, 0));
         internal[static_cast<std::size_t>(c)] = static_cast<int>(KEY.getValue(c, 1));
     }
-    int lineNumber = 1 + n;  // the count line and the header lines
     while (readWholeLine(in, line, false)) {
         ++lineNumber;
         const int r = static_cast<int>(numbers.size());
@@ -348,7 +349,7 @@ void classInputTable::readInputFromStream(FILE* in) {
                     break;
                 }
                 if (!std::isfinite(v)) {
-                    fail("Error in table %s: line %d, column %s: the value %s is not a finite number\n",
+                    fail("Error in table %s: line %lld, column %s: the value %s is not a finite number\n",
                          sourceName.empty() ? "(no file)" : sourceName.c_str(), lineNumber,
                          varNames[static_cast<std::size_t>(c)].c_str(), token.c_str());
                 }
