@@ -4,6 +4,7 @@
 #include <CoinPackedMatrix.hpp>
 #include <OsiSymSolverInterface.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -50,7 +51,51 @@ const FailureOutcome FAILURE_OUTCOMES[] = {
      "dual objective limit reached", true, MilpStatus::Stopped},
     {nullptr, "unknown (maybe unbounded?)", false, MilpStatus::Unknown},
 };
+// What SYMPHONY's presolve takes for a fixed column (bound distance) and how
+// far a bound may lie beyond an integer and still round to it.
+constexpr double PRESOLVE_FIXED_DISTANCE = 1e-8;
+constexpr double PRESOLVE_ROUNDING_TOLERANCE = 5e-7;
+
+struct RoundedBounds {
+    double lower;
+    double upper;
+};
+
+RoundedBounds roundedInwards(double lower, double upper) {
+    return {std::ceil(lower - PRESOLVE_ROUNDING_TOLERANCE), std::floor(upper + PRESOLVE_ROUNDING_TOLERANCE)};
+}
+
+bool presolveTakesForBinary(double lower, double upper) {
+    if (!(upper - lower > PRESOLVE_FIXED_DISTANCE)) return false;
+    const RoundedBounds r = roundedInwards(lower, upper);
+    return r.lower >= -1.0 && r.upper <= 1.0 && r.upper - r.lower <= 1.0;
+}
 }  // namespace
+
+void findSymphonyPresolveFixes(const CoinPackedMatrix& matrix, const double* colLower, const double* colUpper,
+                               const double* minimisedObjective, std::span<const int> integerColumns,
+                               std::vector<SymphonyColumnFix>& fixes) {
+    fixes.clear();
+    const int* lengths = matrix.getVectorLengths();
+    bool anyBinary = false;
+    for (const int c : integerColumns) {
+        if (!presolveTakesForBinary(colLower[c], colUpper[c])) continue;
+        if (lengths[c] > 0) return;  // a binary column with elements: no division by zero
+        anyBinary = true;
+    }
+    if (!anyBinary) return;
+    for (const int c : integerColumns) {
+        if (!presolveTakesForBinary(colLower[c], colUpper[c])) continue;
+        const RoundedBounds r = roundedInwards(colLower[c], colUpper[c]);
+        if (r.lower > r.upper) {
+            fixes.push_back({c, r.lower, r.upper});
+            continue;
+        }
+        const double cost = minimisedObjective[c];
+        const double value = cost > 0.0 ? r.lower : cost < 0.0 ? r.upper : std::clamp(0.0, r.lower, r.upper);
+        fixes.push_back({c, value, value});
+    }
+}
 
 int whatIfSymphonyFailed(const SymphonySolvingSequence& sequence, int stage, bool limitReached) {
     if (stage < 0) return -1;
@@ -109,7 +154,8 @@ void SymphonyEngine::deleteInterface() {
 
 void SymphonyEngine::loadModel(const CoinPackedMatrix& matrix, const double* colLower,
                                const double* colUpper, const double* objective,
-                               const double* rowLower, const double* rowUpper, bool maximise) {
+                               const double* rowLower, const double* rowUpper, bool maximise,
+                               std::span<const int> integerColumns) {
     if (interface_ == nullptr) {
         fail("Error in <AgentMipProblem::loadModelSymphony>: Symphony context not initialized\n");
     }
@@ -127,9 +173,12 @@ void SymphonyEngine::loadModel(const CoinPackedMatrix& matrix, const double* col
     }
     interface_->loadProblem(matrix, colLower, colUpper, handedObjective, rowLower, rowUpper);
     modelLoaded_ = true;
+    for (const int c : integerColumns) interface_->setInteger(c);
+    findSymphonyPresolveFixes(matrix, colLower, colUpper, handedObjective, integerColumns, presolveFixes_);
+    if (presolveFixes_.empty()) return;
+    ++presolveFixCount_;
+    for (const SymphonyColumnFix& f : presolveFixes_) interface_->setColBounds(f.column, f.lower, f.upper);
 }
-
-void SymphonyEngine::markInteger(int column) { interface_->setInteger(column); }
 
 bool SymphonyEngine::setIntParameter(const std::string& name, int value) {
     return interface_->setSymParam(name, value);
