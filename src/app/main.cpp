@@ -6,8 +6,11 @@
 
 #include "base/ErrorChannel.h"
 #include "app/tevra.h"
+#include "utilities/AllocatorTuning.h"
 
 int main(int argc, char** argv) {
+    // Before anything is allocated: keep the solvers' memory between solves.
+    tuneAllocatorForRepeatedSolves();
     const double cpuStart = static_cast<double>(std::clock()) / 1000000.0;
     timeval wallStart{};
     gettimeofday(&wallStart, nullptr);
