@@ -134,6 +134,7 @@ SymphonyEngine::~SymphonyEngine() = default;
 void SymphonyEngine::initSymphony() {
     interface_.reset();
     modelLoaded_ = false;
+    loadedMatrix_ = nullptr;
     objectiveNegated_ = false;
     try {
         interface_ = std::make_unique<OsiSymSolverInterface>();
@@ -173,6 +174,7 @@ void SymphonyEngine::loadModel(const CoinPackedMatrix& matrix, const double* col
     }
     interface_->loadProblem(matrix, colLower, colUpper, handedObjective, rowLower, rowUpper);
     modelLoaded_ = true;
+    loadedMatrix_ = &matrix;
     for (const int c : integerColumns) interface_->setInteger(c);
     findSymphonyPresolveFixes(matrix, colLower, colUpper, handedObjective, integerColumns, presolveFixes_);
     if (presolveFixes_.empty()) return;
@@ -324,9 +326,34 @@ double SymphonyEngine::readBack(double tolerance, bool readPrimal, bool readDual
         "Error in optSolutionSymphony: 'getColSolution' failed\n",
         "Error in optSolutionSymphony: 'getRowActivity' failed\n", "Error: 'ekk_rowduals' failed\n"};
     requireLoaded();
-    copySolution(*interface_, kMessages, tolerance, readPrimal, readDuals, colValues, rowActivities,
-                 duals);
+    // The library's arrays, the row activities computed here.
+    struct Source {
+        const SymphonyEngine& engine;
+        const double* getColSolution() const { return engine.interface_->getColSolution(); }
+        const double* getRowActivity() const { return engine.computeRowActivities(); }
+        const double* getRowPrice() const { return engine.interface_->getRowPrice(); }
+    };
+    copySolution(Source{*this}, kMessages,
+                 tolerance, readPrimal, readDuals, colValues, rowActivities, duals);
     return getObjValue();
+}
+
+const double* SymphonyEngine::computeRowActivities() const {
+    const CoinPackedMatrix* m = loadedMatrix_;
+    const double* x = interface_->getColSolution();
+    if (m == nullptr || !m->isColOrdered() || x == nullptr) return interface_->getRowActivity();
+    rowActivity_.assign(static_cast<std::size_t>(m->getNumRows()), 0.0);
+    const CoinBigIndex* starts = m->getVectorStarts();
+    const int* lengths = m->getVectorLengths();
+    const int* rows = m->getIndices();
+    const double* elements = m->getElements();
+    for (int c = 0; c < m->getNumCols(); ++c) {
+        const double value = x[c];
+        if (value == 0.0) continue;
+        for (CoinBigIndex k = starts[c], end = starts[c] + lengths[c]; k < end; ++k)
+            rowActivity_[static_cast<std::size_t>(rows[k])] += elements[k] * value;
+    }
+    return rowActivity_.data();
 }
 
 double SymphonyEngine::getObjValue() const {
@@ -336,6 +363,7 @@ double SymphonyEngine::getObjValue() const {
 
 void SymphonyEngine::releaseModel() {
     if (interface_ != nullptr) interface_->reset();
+    loadedMatrix_ = nullptr;
     if (modelLoaded_) {
         modelLoaded_ = false;
         objectiveNegated_ = false;

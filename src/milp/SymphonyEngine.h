@@ -117,7 +117,9 @@ public:
     bool isObjectiveNegated() const { return objectiveNegated_; }
     OsiSymSolverInterface* interface() const { return interface_.get(); }
 
-    // Loads the problem and marks the integer columns; with maximise the
+    // Loads the problem and marks the integer columns; the matrix must stay
+    // unchanged until the solution is read back (readBack computes the row
+    // activities from it). With maximise the
     // objective is handed over negated (SYMPHONY minimises). A problem that
     // would end the process in SYMPHONY's presolve (findSymphonyPresolveFixes)
     // gets its empty binary columns fixed at their best values; every other
@@ -137,6 +139,10 @@ public:
     // readPrimal; magnitudes below the tolerance become 0), row activities of
     // the first rowActivities.size() rows, negated row prices as duals (with
     // readDuals; small ones 0). Returns the objective in the problem's own sense.
+    // SYMPHONY's getRowActivity multiplies its whole matrix by the solution
+    // on every call; the engine does the same sums, column by column in the
+    // loaded matrix's order, so the activities are bit-identical, without the
+    // library's copies.
     double readBack(double tolerance, bool readPrimal, bool readDuals, std::span<double> colValues,
                     std::span<double> rowActivities, std::span<double> duals) const;
 
@@ -168,6 +174,8 @@ public:
 
 private:
     void requireLoaded() const;
+    // Row activities of the loaded matrix at the stored column solution.
+    const double* computeRowActivities() const;
     bool setIntParameter(const std::string& name, int value);
     bool setDoubleParameter(const std::string& name, double value);
     bool setStringParameter(const std::string& name, const std::string& value);
@@ -178,5 +186,7 @@ private:
     bool objectiveNegated_ = false;
     std::vector<double> negatedObjective_;  // reused from load to load
     std::vector<SymphonyColumnFix> presolveFixes_;  // reused from load to load
+    const CoinPackedMatrix* loadedMatrix_ = nullptr;  // the caller's, while loaded
+    mutable std::vector<double> rowActivity_;         // reused from read back to read back
     long presolveFixCount_ = 0;
 };

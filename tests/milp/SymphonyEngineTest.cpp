@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -238,7 +239,9 @@ TEST_F(SymphonyEngineTest, SolvesMaximisationAndReadsSolutionBack) {
 }
 
 TEST_F(SymphonyEngineTest, ReadBackZeroesSmallValuesButNotActivities) {
-    ASSERT_EQ(solve(smallMilp(), SymphonySolvingSequence{}), MilpStatus::Solved);
+    // The loaded problem stays until its solution is read back.
+    const Problem p = smallMilp();
+    ASSERT_EQ(solve(p, SymphonySolvingSequence{}), MilpStatus::Solved);
     // Only the first row is copied back; activities are never zeroed.
     std::vector<double> cols(2, -7), rows(2, -7), duals(1, -7);
     EXPECT_DOUBLE_EQ(engine.readBack(5.0, true, false, cols, std::span(rows).first(1), duals),
@@ -409,7 +412,8 @@ TEST_F(SymphonyEngineTest, StageSettingsComeAfterTheFixedVerbosity) {
 TEST_F(SymphonyEngineTest, TargetGapCountsAsSolvedWithAWarning) {
     SymphonySolvingSequence seq;
     seq.stages[0] = {doubleSetting("gap_limit", 5.0)};
-    ASSERT_EQ(solve(knapsack(), seq), MilpStatus::Solved);
+    const Problem p = knapsack();
+    ASSERT_EQ(solve(p, seq), MilpStatus::Solved);
     EXPECT_FALSE(engine.interface()->isProvenOptimal());
     EXPECT_NE(errorLog().find(
                   "Warning: solveModelSymphony reached target gap of 5.000000, solution not proven "
@@ -627,4 +631,24 @@ TEST_F(SymphonyEngineTest, ProblemWhoseBinaryColumnsAreAllEmptyIsSolved) {
     EXPECT_EQ(engine.presolveFixCount(), before);
     EXPECT_EQ(engine.interface()->getColUpper()[20], 1.0);
     EXPECT_EQ(engine.interface()->getColLower()[20], 0.0);
+}
+
+// The engine sums the row activities itself (SYMPHONY's getRowActivity
+// multiplies its whole matrix on every call): bit for bit the library's
+// values, on problems with fractional, integer and empty columns.
+TEST_F(SymphonyEngineTest, RowActivitiesAreTheLibrarysBitForBit) {
+    const Problem problems[] = {smallMilp(), smallLp(), knapsack(),
+                                withEmptyIntegerColumns(smallLp(), {{0, 1, 3}, {0, 5, -1}})};
+    for (const Problem& p : problems) {
+        ASSERT_EQ(solve(p, SymphonySolvingSequence{}), MilpStatus::Solved);
+        const int rows = p.matrix.getNumRows();
+        std::vector<double> cols(static_cast<std::size_t>(p.matrix.getNumCols())), activities(rows, -7), duals(rows);
+        engine.readBack(1e-6, true, false, cols, activities, duals);
+        const double* library = engine.interface()->getRowActivity();
+        ASSERT_NE(library, nullptr);
+        for (int r = 0; r < rows; ++r)
+            EXPECT_EQ(std::memcmp(&activities[static_cast<std::size_t>(r)], &library[r], sizeof(double)), 0)
+                << "row " << r << ": " << activities[static_cast<std::size_t>(r)] << " against " << library[r];
+        engine.releaseModel();
+    }
 }
