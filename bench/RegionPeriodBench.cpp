@@ -319,7 +319,8 @@ void reportRun(benchmark::State& state, const RunFigures& f, int n, int periods,
 // household-period (the benchmark's own CPU column) the counters give wall
 // and CPU time per household-period, minor page faults per solve, solves
 // per household-period and the peak resident memory of the process (run one
-// size per process for that figure: `--benchmark_filter=BM_RegionPeriods/1000/2`).
+// size per process for that figure, as bench/scale.sh does:
+// `--benchmark_filter=BM_RegionPeriods/households:1000/solver:2`).
 void BM_RegionPeriods(benchmark::State& state) {
     tuneAllocatorOnce();
     const int n = static_cast<int>(state.range(0));
