@@ -13,6 +13,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -47,6 +48,22 @@ constexpr int kHouseholdsPerSector = 100;
 constexpr int kPeriods = 3;
 // Sectors enough for the largest region (10,000 households).
 constexpr int kMaxSectors = 100;
+
+// Periods of a run: 3, or TEVRA_BENCH_PERIODS.
+int periodsOfRun() {
+    const char* text = std::getenv("TEVRA_BENCH_PERIODS");
+    const int periods = text != nullptr ? std::atoi(text) : kPeriods;
+    return periods > 0 ? periods : kPeriods;
+}
+
+// The market's price path: a round more than the periods (the prices of
+// round p + 1 are read in period p), at least ten, rising by 10 a round.
+std::string marketFile() {
+    const int rounds = std::max(10, periodsOfRun() + 1);
+    std::string prices;
+    for (int r = 0; r < rounds; ++r) prices += (r > 0 ? " " : "") + std::to_string(100 + 10 * r) + ".0";
+    return std::to_string(rounds) + " 1\n0\n" + prices + "\n0\n0\n0\n0\n0.0 100.0 0.0\n";
+}
 
 // The valley example's farm MILP: two land rows, two labour spans, the
 // tractor, storage and drip capacities, liquidity, the cash rows and the
@@ -97,8 +114,7 @@ struct SyntheticRegion {
                   "1 749 1 0 1 1 10 0.8 0 1\n0 0 0 0 0 0 0 0 0 0 0 0\n1.0 0.1 2 2 0\n"
                   "10 65 18 1 1 0.5 0.1 1.0 0.0 0.0 1 1.0\n0\n0\n");
         writeText(dat / "benchMILP.dat", kFarmMilp);
-        writeText(dat / "benchMarket.dat",
-                  "10 1\n0\n100.0 110.0 120.0 130.0 140.0 150.0 160.0 170.0 180.0 190.0\n0\n0\n0\n0\n0.0 100.0 0.0\n");
+        writeText(dat / "benchMarket.dat", marketFile());
         writeText(dat / "benchClu.dat", "0\n0 0\n0 0\n0\n");
         // The benchmark's own settings, registered as the run's.
         static SettingsHandler benchSettings;
@@ -122,7 +138,7 @@ struct SyntheticRegion {
         writeText(dat / "benchNetwork.dat", "0\n");
         NetworkSetup network;
         network.typen = 2;
-        network.numRoundsOfFirstMarket = [] { return 10; };
+        network.numRoundsOfFirstMarket = [] { return std::max(10, periodsOfRun() + 1); };
         // The valley's segment and population (careers with their labour
         // capacities over two labour spans).
         const fs::path valley = fs::path(TEVRA_EXAMPLES_DIR) / "valley" / "input" / "dat";
@@ -208,13 +224,6 @@ void tuneAllocatorOnce() {
     if (allocatorTuned()) return;
     tuneAllocatorForRepeatedSolves();
     allocatorTuned() = true;
-}
-
-// Periods of a run: 3, or TEVRA_BENCH_PERIODS.
-int periodsOfRun() {
-    const char* text = std::getenv("TEVRA_BENCH_PERIODS");
-    const int periods = text != nullptr ? std::atoi(text) : kPeriods;
-    return periods > 0 ? periods : kPeriods;
 }
 
 // Resident memory of the process now, in KiB.
