@@ -333,8 +333,7 @@ double SymphonyEngine::readBack(double tolerance, bool readPrimal, bool readDual
         const double* getRowActivity() const { return engine.computeRowActivities(); }
         const double* getRowPrice() const { return engine.interface_->getRowPrice(); }
     };
-    copySolution(Source{*this}, kMessages,
-                 tolerance, readPrimal, readDuals, colValues, rowActivities, duals);
+    copySolution(Source{*this}, kMessages, tolerance, readPrimal, readDuals, colValues, rowActivities, duals);
     return getObjValue();
 }
 
