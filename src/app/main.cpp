@@ -8,9 +8,9 @@
 #include "app/tevra.h"
 #include "utilities/AllocatorTuning.h"
 
-int main(int argc, char** argv) {
-    // Before anything is allocated: keep the solvers' memory between solves.
-    tuneAllocatorForRepeatedSolves();
+namespace {
+
+int run(int argc, char** argv) {
     const double cpuStart = static_cast<double>(std::clock()) / 1000000.0;
     timeval wallStart{};
     gettimeofday(&wallStart, nullptr);
@@ -18,9 +18,14 @@ int main(int argc, char** argv) {
     tevra top(argc, argv);
     const int periods = top.getNumberOfPeriods();
     const int spinUp = top.getNumberOfSpinUpRounds();
-    for (int i = -spinUp; i < periods; ++i) {
-        if (top.runPeriod(i) > 0) break;
-    }
+    // A fault inside the periods ends the run while the top object still
+    // stands, so that the exit listing ends it as every fatal error does.
+    runReportingFaults([&] {
+        for (int i = -spinUp; i < periods; ++i) {
+            if (top.runPeriod(i) > 0) break;
+        }
+        return 0;
+    });
 
     const std::string name = top.getOutputDirectory() + "/out/" + top.getSimulationName() + "timings.out";
     const double cpuEnd = static_cast<double>(std::clock()) / 1000000.0;
@@ -37,4 +42,12 @@ int main(int argc, char** argv) {
         logMessage();
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before anything is allocated: keep the solvers' memory between solves.
+    tuneAllocatorForRepeatedSolves();
+    return runReportingFaults([&] { return run(argc, argv); });
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/RequiredLink.h"
 #include "base/FileHandle.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
@@ -64,6 +65,20 @@ InnovationUsers s_liste::findUsersOfInnovation(const NetworkHouseholds* catchmen
     return found;
 }
 
+InnovationUsers s_liste::countUsersInSubcatchment(const NetworkHouseholds* catchment, int k, int objectID) const {
+    InnovationUsers found;
+    if (!catchment) return found;
+    for (const ObjectHolder& holder : catchment->findHoldersOfObject(networkId, objectID)) {
+        ++found.users;
+        found.area += holder.area;
+        found.margBenefit += holder.margBenefit;
+        found.valueAdded += holder.valueAdded;
+        if (trace()) std::printf("Sub-catchment[%d] Netzwork[%d] Innovation[%d] Users[%d]\n", k, networkId, objectID, holder.id);
+    }
+    if (trace()) std::printf("Sub-catchment[%d] Netzwork[%d] Innovation[%d] Users[%d]\n", k, networkId, objectID, -1);
+    return found;
+}
+
 void s_liste::updateAccessibilityOfInnovations(const std::vector<const NetworkHouseholds*>& catchments) {
     const int p = getCurrentPeriod();
     int households = 0;
@@ -73,7 +88,7 @@ void s_liste::updateAccessibilityOfInnovations(const std::vector<const NetworkHo
     if (p == 0) users.setValue(1, 0, households);
     if (households == 0) return;
 
-    const int rounds = catalogue.setup.numRoundsOfFirstMarket ? catalogue.setup.numRoundsOfFirstMarket() : 0;
+    const int rounds = catalogue.setup.roundsOfFirstMarket();
     const int innovations = getNumInnovations();
     for (int j = 0; j < innovations; ++j) {
         const int innovationId = static_cast<int>(users.getValue(0, j + 1));
