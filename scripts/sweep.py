@@ -286,6 +286,7 @@ def main():
     ap.add_argument("--details", action="store_true", help="list every run's outcome")
     a = ap.parse_args()
 
+    a.tevra = str(Path(a.tevra).resolve())
     runs = [r for r in all_runs(a.quick) if a.filter in r.name]
     if a.list:
         for r in runs:
