@@ -57,6 +57,26 @@ EXPORT_IDS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 22, 23, 24, 26, 27, 28, 29, 30,
 TEST_FLAGS = [1, 2, 4, 5, 6, 7, 9, 11, 12, 14, 17, 22, 35, 39, 42, 43, 44,
               50, 60, 64, 65, 68, 70, 79, 82]
 
+# Input files that a switch needs, borrowed from a reference scenario that
+# has them when the scenario being changed has none: (switch, value) ->
+# (donor scenario, file names). A file the scenario holds is never replaced.
+DONORS = {
+    ("LANDM_MDL", 1): ("other_farms", ["valleyLandMarkets.dat", "valleyMILP20.dat"]),
+    ("LANDM_MDL", 2): ("rental_market", ["valleyLandMarkets.dat"]),
+    ("LANDM_MDL", 3): ("rental_market", ["valleyLandMarkets.dat"]),
+    ("LANDM_MDL", 4): ("parcel_groups", ["valleyLandMarkets.dat"]),
+    ("CROPG_MDL", 1): ("soil_nutrients", ["valleySoils.dat", "valleyCropSimilarity.dat"]),
+    ("CROPG_MDL", 2): ("irrigated", ["valleyCropWat.dat", "valleyCropSimilarity.dat",
+                                     "valleyActualPrecipitation0.dat",
+                                     "valleyPotentialEvapotranspiration0.dat"]),
+    ("LIVST_MDL", 1): ("perennials_livestock", ["valleyLivest.dat"]),
+    ("PERMC_MDL", 1): ("perennials_livestock", ["valleyPCrops.dat"]),
+    ("PRODUCER_ORGANIZATION", 1): ("producer_organisation",
+                                   ["valleyProducerOrganization0.dat", "valleyMILP30.dat"]),
+    ("POLICY_MDL", 2): ("policies", ["valleyInfrastructureProjects0.dat"]),
+    ("POLICY_MDL", 4): ("policies", ["valleyEUCAP2003.dat"]),
+}
+
 SEEDS = ["-S1", "-S7"]
 ENGINES = ["-J1", "-J2"]
 
@@ -64,10 +84,11 @@ ENGINES = ["-J1", "-J2"]
 class Run:
     """One command line over one (possibly changed) scenario."""
 
-    def __init__(self, scenario, label, bdata=None, extra=(), stdin=None):
+    def __init__(self, scenario, label, bdata=None, extra=(), stdin=None, borrow=()):
         self.scenario = scenario
         self.label = label
         self.bdata = bdata          # replaced basic-data values, or None
+        self.borrow = list(borrow)  # (donor scenario, file name) to copy in when missing
         self.extra = list(extra)    # options added to the scenario's own
         self.stdin = stdin          # text fed on standard input, or None
 
@@ -120,10 +141,14 @@ def switch_variants(name, tokens):
 
     def add(label, **changes):
         t = list(tokens)
+        borrow = []
         for key, value in changes.items():
             t[POS[key]] = str(value)
+            for (k, v), (donor, names) in DONORS.items():
+                if k == key and (v == value or (key == "POLICY_MDL" and value & v)):
+                    borrow += [(donor, n) for n in names]
         if t != tokens:
-            variants.append((label, t))
+            variants.append((label, t, borrow))
 
     for v in range(5):
         add(f"LANDM_MDL={v}", LANDM_MDL=v)
@@ -139,7 +164,7 @@ def switch_variants(name, tokens):
         add(f"PRODUCER_ORGANIZATION={v}", PRODUCER_ORGANIZATION=v)
     for v in (0, 1, 2, 4, 7):
         add(f"POLICY_MDL={v}", POLICY_MDL=v)
-    variants.append(("spin-up=2", with_spin_up(tokens, 2)))
+    variants.append(("spin-up=2", with_spin_up(tokens, 2), []))
     return variants
 
 
@@ -154,10 +179,10 @@ def all_runs(quick):
                 runs.append(Run(name, "base", extra=[engine, seed]))
         if quick:
             continue
-        for label, t in switch_variants(name, tokens):
+        for label, t, borrow in switch_variants(name, tokens):
             for engine in ENGINES:
                 for seed in SEEDS:
-                    runs.append(Run(name, label, bdata=t, extra=[engine, seed]))
+                    runs.append(Run(name, label, bdata=t, extra=[engine, seed], borrow=borrow))
         for flag in TEST_FLAGS:
             runs.append(Run(name, "flag", extra=["-J2", f"-T{flag}"]))
     # map exports without a crop model (valley), with the crop-water model
@@ -196,6 +221,11 @@ def prepare(run, workdir):
         shutil.copytree(src, indir, ignore=shutil.ignore_patterns("output", "temp"))
         bdata_file_in = next((indir / "input" / "dat").glob("*BData.dat"))
         bdata_file_in.write_text(" ".join(run.bdata) + "\n")
+        for donor, fname in run.borrow:
+            target = indir / "input" / "dat" / fname
+            source = EXAMPLES / donor / "input" / "dat" / fname
+            if not target.exists() and source.exists():
+                shutil.copyfile(source, target)
     args = scenario_args(run.scenario)
     args += [f"-I{indir}", f"-O{workdir / 'out'}"]
     for opt, fname in (("-c", "cbc.opt"), ("-s", "symphony.opt")):
