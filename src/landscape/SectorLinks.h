@@ -16,6 +16,7 @@ class agent;
 class parcelGroup;
 class sector;
 class tevraPlotCell;
+class TimeHandler;
 
 // Water rights of one plot: per inflow of the sector (inflow ID, share);
 // share -1 means none.
@@ -59,7 +60,7 @@ public:
     virtual const MatrixDouble* getGrossWaterDemandMatrix() const { return nullptr; }
     virtual const MatrixDouble* getFloodFactorMatrix() const { return nullptr; }
     // The sector's actual precipitation of the calendar's month (mm).
-    virtual double getActualPrecipitation() const { return 0.0; }
+    virtual double getActualPrecipitation(const TimeHandler& /*calendar*/) const { return 0.0; }
     // Plant water availability of an irrigation method of the sector.
     virtual double getIrrigationMethodValue(int /*method*/) const { return -1.0; }
     // Hectares irrigated with the method in the month.

@@ -69,6 +69,9 @@ public:
     }
     const MatrixDouble* getGrossWaterDemandMatrix() const override { return &owner.getPotentialETrMatrix(); }
     const MatrixDouble* getFloodFactorMatrix() const override { return &owner.getFloodFactorMatrix(); }
+    double getActualPrecipitation(const TimeHandler& calendar) const override {
+        return owner.getActualPrecipitation(calendar, "CropWaterData");
+    }
 
     agent* getAgentByID(int AgentID) override { return agents.getAgentByID(AgentID); }
     agent* searchAgent(int agentMapID, int catchmentIdx, int sectorIdx) override {

@@ -192,11 +192,9 @@ public:
     virtual void updatePlotsPerType();
     virtual void printPlotList() const { parcelList.printAllPlots(); }
     p_liste& getParcelList() { return parcelList; }
-    // The parcel list's natural resource units and their slope data.
-    void assignPlotsPerType() {
-        parcelList.initializeNRUs(plotsPerType);
-        parcelList.calcSlopeDataPerNRU();
-    }
+    // The parcel list's natural resource units, their slope data and, with
+    // the soil-nutrient model, the start state of every plot.
+    void assignPlotsPerType();
     // The parcel list's index of plots by soil type.
     void getFirstPlotCell() { parcelList.buildSoilTypeIndex(); }
 

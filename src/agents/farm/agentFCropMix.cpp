@@ -80,6 +80,11 @@ namespace {
 
 }  // namespace
 
+void agentF::assignPlotsPerType() {
+    parcelList.initializeNRUs(plotsPerType);
+    parcelList.calcSlopeDataPerNRU(getCropgMdl() == 1 ? &cropSoilModel() : nullptr);
+}
+
 CropSoil& agentF::cropSoilModel() const {
     CropGrowthHandler* handler = services.cropGrowth();
     if (handler == nullptr || handler->getCropSoil() == nullptr) {

@@ -17,9 +17,6 @@ agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int type
       parzellen(static_cast<std::size_t>(getTypen() > 0 ? getTypen() : 0), 0),
       parcelList(this),
       cropWaterColumns(world.cropWaterColumns),
-      externalEntries(world.externalEntries),
-      soilModelYield(world.soilModelYield),
-      externalModelYield(world.externalModelYield),
       cropWaterStartYields(world.cropWaterStartYields),
       cropSoil(world.cropSoil),
       cropWater(world.cropWater),
@@ -159,7 +156,7 @@ void agentO::receivePlot(tevraPlotCell* plot, const PlotWaterRights* rights, std
 
 void agentO::initializeNRUs() {
     parcelList.initializeNRUs(parzellen);
-    parcelList.calcSlopeDataPerNRU();
+    parcelList.calcSlopeDataPerNRU(cropSoil);
 }
 
 void agentO::printPlotsBySoilType() const {
