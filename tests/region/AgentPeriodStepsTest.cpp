@@ -60,6 +60,8 @@ public:
     double producPlanAndKeepObjective(int makesPlan) override { return plan("produce", makesPlan); }
     double marketPlanAndKeepObjective(int makesPlan) override { return plan("market", makesPlan); }
     double consumPlanAndKeepObjective(int makesPlan) override { return plan("consume", makesPlan); }
+    void harvestCropModels() override { note("cropModels"); }
+    void makePlantYields() override { note("plantYields"); }
     void updateEndOfPeriodRHS() override { note("endRHS"); }
     void updateSalesOfLivestock() override { note("sales"); }
     void makeIncomeStatement() override { note("income"); }
@@ -308,7 +310,7 @@ TEST_F(AgentPeriodStepsTest, HarvestAndItsTraceLines) {
     add(1, 5);
     add(2, 6, 0, false);
     const std::string out = capturedStdout([&] { list->agentsHarvestCropsAndLivestock(); });
-    EXPECT_EQ(log, (Log{"endRHS 5"}));
+    EXPECT_EQ(log, (Log{"cropModels 5", "plantYields 5", "endRHS 5"}));
     EXPECT_EQ(out,
               " --->  START:  betriebe[0]->agentsHarvestCropsAndLivestock();\n"
               " <---   Finished:  betriebe[0]->agentsHarvestCropsAndLivestock();\n");
@@ -461,6 +463,31 @@ TEST_F(AgentPeriodStepsTest, UsersOfObjectsComeFromTheIndexOfHolders) {
     useBasicData(data);
     list->indexHoldersOfObjects();
     EXPECT_EQ(list->findUsersOfObjects(0, {6}).users, 2);
+}
+
+TEST_F(AgentPeriodStepsTest, UsersOfOneObjectInACatchmentWithTheirFarmsteads) {
+    list->addAgent(new Holder(1, 0, 101, {{5, 2}, {6, 1}, {5, 0}}));  // object 5 twice
+    list->addAgent(new Holder(2, 0, 102, {{6, -1}}));                 // planned only
+    list->addAgent(new Holder(4, 0, 104, {{6, 0}}));
+    list->indexHoldersOfObjects();
+    s().setTestFlag(1);
+    testing::internal::CaptureStdout();
+    const InnovationUsers six = table.networkLists[0]->countUsersInSubcatchment(list.get(), 0, 6);
+    // One line per holder with its farmstead, then one with -1.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Sub-catchment[0] Netzwork[0] Innovation[6] Users[101]\n"
+              "Sub-catchment[0] Netzwork[0] Innovation[6] Users[104]\n"
+              "Sub-catchment[0] Netzwork[0] Innovation[6] Users[-1]\n");
+    s().unsetTestFlag(1);
+    EXPECT_EQ(six.users, 2);
+    EXPECT_DOUBLE_EQ(six.area, 12.0 + 12.0);
+    EXPECT_DOUBLE_EQ(six.margBenefit, 60.0 + 60.0);
+    EXPECT_DOUBLE_EQ(six.valueAdded, 2.0);
+    // Two entries of object 5 in one household: one user, both shadow values.
+    const InnovationUsers five = table.networkLists[0]->countUsersInSubcatchment(list.get(), 0, 5);
+    EXPECT_EQ(five.users, 1);
+    EXPECT_DOUBLE_EQ(five.margBenefit, 100.0);
+    EXPECT_EQ(table.networkLists[0]->countUsersInSubcatchment(nullptr, 1, 5).users, 0);
 }
 
 TEST_F(AgentPeriodStepsTest, TheDiffusionStepFindsTheListsUsers) {

@@ -9,6 +9,7 @@
 // model, water, crops, land market and herd add their own files and members.
 #pragma once
 #include <cstdio>
+#include <iosfwd>
 #include <deque>
 #include <functional>
 #include <map>
@@ -231,9 +232,6 @@ public:
     // labour matrices sized and the age groups counted.
     virtual void initializeHousehold();
     const hh_list& getHousehold() const { return household; }
-    // The number of members drawn for the household at its generation.
-    void setNumberOfHHmembersAssigned(int n) { numberOfHHmembersAssigned = n; }
-    int getNumberOfHHmembersAssigned() const { return numberOfHHmembersAssigned; }
     // One row per household member.
     void writeHouseholdMembers(std::FILE* out) const;
     // Expected net inflow of an irrigation month (0 for a month the household
@@ -352,8 +350,19 @@ public:
     // Screen listings.
     // The water rights and the assets on screen.
     void printWaterRights() const;
-    void printPlotsBySoilType() const {}
-    void printWaterRightsOfPlots() const {}
+    // Plots per soil type and the crop mixes (agentFPrintouts.cpp).
+    void printPlotsBySoilType() const;
+    void printCropMixOfSoilType(int i) const;
+    // The crop activities and their irrigation priority groups per crop mix.
+    void printWaterRightsOfPlots() const;
+    void printActivitiesAndPriorityGroups(int i) const;
+    void printAgentParcels(std::ostream& out) const;
+    void printPlotsReverse(std::ostream& out) const;
+    void printPlotListOfParcels() const;
+    void printAllocationState(int i, int j) const;
+    void printListingsForIrrigationTrace() const override;
+    // The inflow id of the first water right; -1 without water rights.
+    int getFirstWaterSource() const;
     // Satisfied demand and priority-group tables of the months (agentFWaterOutputs.cpp).
     void printIrrigationData() const;
 
@@ -380,8 +389,6 @@ public:
     void reportRoundingLoss(int key, int mixIndex, double areaBefore);
     void writeCropMixesToFile(const std::string& path) const;
     void writeCropMixParcelsToFile(const std::string& path) const;
-    // One line per LP column of the solution vector: column and value.
-    void writeSolutionToFile(const std::string& path) const;
     double getObjectiveOfLastSolve() const { return baselineTargetValue; }
     void setObjectiveOfLastSolve(double value) { baselineTargetValue = value; }
     double getSolutionValue(int column) const { return umf.at(static_cast<std::size_t>(column)); }
@@ -394,8 +401,11 @@ public:
     void checkEveryParcelHasCrop() const;
     void writeParcelContentToSectors(int content);
     double getParcelValue(int content) const { return parcelList.getAverageContent(content); }
-    // The gross margin and the production solution by crop-water activity.
+    // The gross margin and the production solution by crop-water activity;
+    // on screen also the price vector.
+    void printProductionSolution() const;
     void printProductionSolutionByActivity(std::FILE* file) const;
+    void writeProductionSolutionRows(std::FILE* file, const char* firstHeaderWord) const;
 
     void clearCropMixTemps();
     virtual double getActivityValueByContent(int content, int activity, int priority, int month) const;
@@ -417,6 +427,9 @@ public:
     // growth handler that has similarity levels), and the solution and
     // income copied for the land-use aggregation.
     void resetActualYields();
+    // The season's crop-model results at the start of the harvest step: the
+    // actual yields of the last harvest are forgotten (resetActualYields).
+    virtual void harvestCropModels();
     void estimateYieldsOfMissingCrops();
     bool writeSolutionIntoMatrix(std::vector<double>& v, int offset) const;
     bool writeIncomeIntoMatrix(std::vector<double>& v) const;
@@ -452,7 +465,7 @@ public:
     // The harvest step of the crop model in use (CROPG_MDL 1, 2 or 3); the
     // two files receive the yield table before and after the estimate of
     // crops not grown (test flag 7), or are null.
-    void makePlantYields();
+    virtual void makePlantYields();
     void computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after);
     void computeCropMorvaYields(std::FILE* before, std::FILE* after);
     void makeCropWaterYields(std::FILE* before, std::FILE* after);
@@ -507,6 +520,7 @@ public:
     virtual int setSolutionValues(int n, const int* columns, const double* values);
     double getTotalGrossMargin() const { return TotalGrossMargin; }
     int getMilpFileNumber() const { return milpFileNumber; }
+    void setMilpFileNumber(int n) { milpFileNumber = n; }
     // The objective row and the forced solution (rows of rowLP, colLP,
     // value) that the expectations step fills.
     double getZrowValue(int col) const { return zrow.at(static_cast<std::size_t>(col)); }
@@ -655,6 +669,11 @@ public:
     virtual void implementDeferredInvestments();
     virtual double implementInvestmentInObject(int index, double size, std::vector<double>& areas, int& flag);
     virtual void investInPermanentCrops(const std::vector<double>& areas);
+    // With the household's MILPs saved: the permanent-crop registry and the
+    // asset listing of the start of the period ("...StartPerennials.tst",
+    // "...StartAssets.tst"), written at the start of the period and again
+    // after permanent crops were bought.
+    void writeStartPerennialsAndAssets() const;
     void setColumnValue(int col, double x) { umf.at(static_cast<std::size_t>(col)) = x; }
     double getColumnValue(int col) const { return umf.at(static_cast<std::size_t>(col)); }
     // Owned land rows and the voluntary-exit activity.
@@ -917,7 +936,7 @@ private:
     p_liste parcelList;
     hh_list household;
     ls_list herd;
-    int numberOfHHmembersAssigned = 0;
+    // Family size drawn at the household's generation.
     int NumberOfFamilyMembers = 0;
 
     // Asset inventory: entries by index; free entries kept in order so that
