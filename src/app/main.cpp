@@ -8,6 +8,7 @@
 #include "base/Interruption.h"
 #include "base/OutputFile.h"
 #include "app/tevra.h"
+#include "utilities/AllocatorTuning.h"
 
 namespace {
 
@@ -49,5 +50,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is allocated: keep the solvers' memory between solves.
+    tuneAllocatorForRepeatedSolves();
     return runReportingFaults([&] { return run(argc, argv); });
 }
