@@ -13,6 +13,7 @@
 
 class MatrixDouble;
 class agent;
+class PlotHolder;
 class parcelGroup;
 class sector;
 class tevraPlotCell;
@@ -79,6 +80,8 @@ public:
 
     // ---- Catchment agent list ----------------------------------------------
     virtual agent* getAgentByID(int /*AgentID*/) { return nullptr; }
+    // The same agent as a holder of plots; none for other agents.
+    virtual PlotHolder* getPlotHolderByID(int /*AgentID*/) { return nullptr; }
     // The agent of this catchment whose map id is agentMapID.
     virtual agent* searchAgent(int /*agentMapID*/, int /*catchmentIdx*/, int /*sectorIdx*/) { return nullptr; }
 

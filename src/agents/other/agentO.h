@@ -266,6 +266,9 @@ public:
     void printCropMixPriorities(int mixIndex) const;
     void printWaterRightsBySoil() const;
     void printCropMixDetails(int mixIndex) const;
+    // One entry of a crop mix with the production solution and the plots
+    // per soil type.
+    void printCropMixOfActivity(int mixIndex, int entry) const;
     void printPlotList() const { parcelList.printAllPlots(); }
     // Values by content between crop mixes, plots and yields (content 46
     // EtrToEtpot, 47 IrrigHightMm, 100 Yields).
@@ -273,6 +276,9 @@ public:
     double getCropMixTempValue(int content, int activity, int priority, int month) const;
     void assignToCropMixClassTemp_ByContentType(int content, int month);
     void transferCropMixToParcels(int content, int month);
+    // Values of the plots into the crop mixes: of a month, or of the period.
+    void transferCropMixToParcelsB(int content, int month);
+    void transferCropMixToParcelsC(int content, int month);
     void retrieveDataFromCropMixes(int content);
     void interpretDataRetrieved(int content, const std::vector<double>& values);
     void processReceivedDataInCropMixes(int content);
