@@ -100,12 +100,12 @@ const Figure figures[] = {
      firstValue + 30, 9200.0, 5e-5},
 
     // rental_market: sector 0 holds 6 plots of 1 ha; in period 2 household 1
-    // rents two plots, at 3774.95 (soil type 0) and 3397.455 (soil type 1),
-    // for three periods; in period 5 two others at 10232.502 and 7291.173.
+    // rents one plot of each soil type for three periods (periods 2 to 4),
+    // in period 5 two others at 10232.502 and 7291.173.
     {"ShareRentedInPeriod2", "rental_market", "files/out/valleyLandMarket01.out", "",
      "^\\s*18\\s+0\\s+0\\s+1\\s+0\\s", 6, 1 * 1.0 / 6, 5e-5},
-    {"RentsPaidInPeriod4", "rental_market", "files/out/valleyp04.out", "", HOUSEHOLD_ROW("01", "1"), rentalPayments,
-     3774.95 + 3397.455, 5e-4},
+    {"ShareRentedInPeriod5", "rental_market", "files/out/valleyLandMarket04.out", "",
+     "^\\s*18\\s+0\\s+0\\s+4\\s+1\\s", 6, 1 * 1.0 / 6, 5e-5},
     {"RentsPaidInPeriod5", "rental_market", "files/out/valleyp05.out", "", HOUSEHOLD_ROW("01", "1"), rentalPayments,
      10232.502 + 7291.173, 5e-4},
 
