@@ -1,5 +1,6 @@
 #include "population/segment.h"
 
+#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "markets/FinancialHelpers.h"
@@ -242,27 +243,28 @@ void segment::readInputFromFile() {
     FileHandle in = openOrExit(fileName, "r");
     std::FILE* f = in.get();
 
-    scan(std::fscanf(f, "%lf", &networkThreshold), "networkThreshold");
+    scan(scanDouble(f, networkThreshold), "networkThreshold");
     networkThreshold *= setup.overlap;
-    scan(std::fscanf(f, "%lf", &opportunityWage), "opportunity wage");
-    scan(std::fscanf(f, "%lf %lf %lf %lf", &rateLC, &rateSC, &rateSD, &shareEC), "rateLC, rateSC, rateSD, shareEC");
+    scan(scanDouble(f, opportunityWage), "opportunity wage");
+    // Each value of a line is read and checked on its own under the line's label.
+    for (double* v : {&rateLC, &rateSC, &rateSD, &shareEC}) scan(scanDouble(f, *v), "rateLC, rateSC, rateSD, shareEC");
     if (rateLC == 0.0) {
         rateLC = rateSD + 0.02;
         setErrorMessage("Warning: Credit interest rate of zero was corrected and set to %f\n", rateLC);
         logMessage();
     }
-    scan(std::fscanf(f, "%lf %lf %lf", &incomeTransfer, &sunkCosts, &migrationPull),
-         "incomeTransfer, sunkCosts, migrationPull");
+    for (double* v : {&incomeTransfer, &sunkCosts, &migrationPull})
+        scan(scanDouble(f, *v), "incomeTransfer, sunkCosts, migrationPull");
     int numberOfInnovations = 0;
-    scan(std::fscanf(f, "%d", &numberOfInnovations), "numberOfInnovations");
+    scan(scanInt(f, numberOfInnovations), "numberOfInnovations");
     if (numberOfInnovations < 0) {
         fail("Error: Not enough memory for 'innovationsInSegment'\n");
     }
     innovationsInSegment.clear();
     for (int k = 0; k < numberOfInnovations; ++k) {
         innovationInSegment row;
-        scan(std::fscanf(f, "%d %d %d", &row.innovationID, &row.available, &row.accessible),
-             "innovationsInSegment: innovationID - available - accessible");
+        for (int* v : {&row.innovationID, &row.available, &row.accessible})
+            scan(scanInt(f, *v), "innovationsInSegment: innovationID - available - accessible");
         row.exposure = -1.0;
         innovationsInSegment.push_back(row);
     }
@@ -272,8 +274,8 @@ void segment::readInputFromFile() {
     if (setup.permcMdl == 1) investmentBounds.assign(invShadowPrices.size(), 0.0);
     for (int s = 0; s < setup.typen; ++s) {
         const auto i = static_cast<std::size_t>(s);
-        if (setup.permcMdl == 1) scan(std::fscanf(f, "%lf", &investmentBounds[i]), "investmentBounds");
-        scan(std::fscanf(f, "%lf", &invShadowPrices[i]), "invShadowPrices");
+        if (setup.permcMdl == 1) scan(scanDouble(f, investmentBounds[i]), "investmentBounds");
+        scan(scanDouble(f, invShadowPrices[i]), "invShadowPrices");
     }
     in.reset();
 
@@ -349,7 +351,7 @@ double averageCapital(int n, double rate) {
 void segment::computeCostFigures(AvailablePermanentCrops& e, const investmentObject& o, int k, int j, double rate,
                                  int variant) {
     const NetworkSetup& setup = network.setup;
-    const PermanentCropSource& crops = *setup.permanentCrops();
+    const PermanentCropSource& crops = *setup.perennialCrops();
     const double P = o.purPrice;
     const double share = o.shareEC;
     const double d = o.rateDC;
@@ -425,7 +427,7 @@ void segment::initAvailablePermanentCrops() {
 void segment::updateAvailablePermanentCrops() {
     const NetworkSetup& setup = network.setup;
     if (setup.permcMdl == 0 || registryOfAvailablePermanentCrops.empty()) return;
-    const PermanentCropSource& crops = *setup.permanentCrops();
+    const PermanentCropSource& crops = *setup.perennialCrops();
     const double rate = calculationRate();
     int j = 0;
     for (const investmentObject& o : network.objects) {
@@ -448,7 +450,7 @@ void segment::updateAvailablePermanentCrops() {
 void segment::updateProductionCostsOfAvailablePermanentCrops() {
     const NetworkSetup& setup = network.setup;
     if (registryOfAvailablePermanentCrops.empty()) return;
-    const PermanentCropSource& crops = *setup.permanentCrops();
+    const PermanentCropSource& crops = *setup.perennialCrops();
     const double rate = calculationRate();
     int j = 0;
     for (const investmentObject& o : network.objects) {

@@ -145,6 +145,16 @@ TEST_F(HouseholdGenerationTest, FaultyListsStopTheGeneration) {
               "Error in 'b_liste': dynamic_cast failed\n");
 }
 
+// The region gives every agent list the facts of its sectors (seed, water
+// system); a list without them stops at the first sector it generates.
+TEST_F(HouseholdGenerationTest, AListWithoutItsSectorFactsStops) {
+    auto list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices());
+    list->createAgentL(0, 0);
+    list->createAgentF(0, 0, 0, 0, 0, 1, nullptr);
+    EXPECT_EQ(fatalMessageOf([&] { list->initializeHouseholdsFromClusters(); }),
+              "Error: the agent list needs the facts of its sectors, which was never set up\n");
+}
+
 TEST_F(HouseholdGenerationTest, EndowmentsAndLookupRowsListTheAgents) {
     auto list = makeList({1, 1});
     std::filesystem::create_directories(std::filesystem::path(getRunOutputDirectory()) / "test");
