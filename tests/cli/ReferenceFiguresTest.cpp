@@ -1,0 +1,193 @@
+// Figures of the reference scenarios worked out by hand from their input files
+// and the system's rules, as each scenario's README explains them under
+// "Figures to check". The scenario cases (ScenarioTest) hold the reference
+// outputs and check that a run writes them byte for byte; this table checks
+// that those outputs hold the figures the inputs call for, so that a wrong
+// number cannot become the reference unnoticed.
+//
+// One row per figure: the scenario, the file of its case's expected side
+// (tests/data/cli/scenario_<name>/expected/<file>), how to find the row (the
+// first line matching `row`, at or after the first line matching `anchor`
+// when one is given), the field (0-based, fields separated by white space),
+// the value derived by hand and the tolerance of the file's format.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+struct Figure {
+    const char* name;      // test name: scenario and figure
+    const char* scenario;  // examples/<scenario>, case tests/data/cli/scenario_<scenario>
+    const char* file;      // under the case's expected/ folder
+    const char* anchor;    // regular expression of a line before the row, or "" for none
+    const char* row;       // regular expression of the row
+    int field;             // 0-based field of the row
+    double expected;       // derived by hand from the inputs
+    double tolerance;
+};
+
+std::ostream& operator<<(std::ostream& out, const Figure& f) {
+    return out << f.scenario << ": " << f.name;
+}
+
+// Shorthands for the row patterns of the households' tables: the DataType
+// code and the AgentID lead each row.
+#define HOUSEHOLD_ROW(code, agent) "^" code "\\s+" agent "\\s"
+// A row of the water table: code 17, catchment 0, the sector, two columns,
+// the period, the irrigation month (0 = April).
+#define WATER_ROW(sector, period, month) \
+    "^\\s*17\\s+0\\s+" sector "\\s+\\S+\\s+\\S+\\s+" period "\\s+" month "\\s"
+
+// The households' panel rows: after the code and 13 identity columns the
+// values start at field 14; RentalPayments is value 26 (field 39) and the
+// MILP's column c of the solution or objective rows is field 14 + c.
+constexpr int firstValue = 14;
+constexpr int rentalPayments = firstValue + 25;
+// The water table: the sector's inflow through its water rights.
+constexpr int sectorInflow = 9;
+// The river-flow series and static inflows are converted from m3 to litres.
+constexpr double m3ToLitres = 1000.0;
+
+const Figure figures[] = {
+    // dry: the wheat price path 100, 110, ... (entry p for period p); wheat
+    // yields 40 per ha on soil type 0, vegetables 200; household 1 farms 3 ha
+    // of soil type 0.
+    {"PriceOfPeriod1", "dry", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("03", "1"), firstValue, 100 + 10 * 1,
+     5e-5},
+    {"WheatSoldInPeriod1", "dry", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("02", "1"), firstValue, 40 * 3.0, 5e-5},
+    {"VegetablesSoldInPeriod2", "dry", "files/out/valleyu02.out", "", HOUSEHOLD_ROW("02", "1"), firstValue, 200 * 3.0,
+     5e-5},
+
+    // irrigated: river 7's monthly flows (the series' first value of a year
+    // is April) times the conversion, times the sector's water-right share
+    // (0.6 upper valley, 0.4 lower valley).
+    {"UpperValleyInflowApril2020", "irrigated", "files/out/valleyw01.out", "", WATER_ROW("0", "1", "0"), sectorInflow,
+     11 * m3ToLitres * 0.6, 5e-5},
+    {"LowerValleyInflowSeptember2020", "irrigated", "files/out/valleyw01.out", "", WATER_ROW("1", "1", "5"),
+     sectorInflow, 41 * m3ToLitres * 0.4, 5e-5},
+    {"UpperValleyInflowApril2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("0", "2", "0"), sectorInflow,
+     9 * m3ToLitres * 0.6, 5e-5},
+    {"PriceOfPeriod3", "irrigated", "files/out/valleyu03.out", "", HOUSEHOLD_ROW("03", "1"), firstValue, 100 + 10 * 3,
+     5e-5},
+
+    // spin_up: the spin-up rounds take the static inflow table, the regular
+    // periods the river-flow series.
+    {"UpperValleyStaticInflowAprilRound1", "spin_up", "files/out/valleyw-1.out", "", WATER_ROW("0", "\\S+", "0"),
+     sectorInflow, 10 * m3ToLitres * 0.6, 5e-5},
+    {"LowerValleyStaticInflowMayRound2", "spin_up", "files/out/valleyw00.out", "", WATER_ROW("1", "\\S+", "1"),
+     sectorInflow, 12 * m3ToLitres * 0.4, 5e-5},
+    {"UpperValleySeriesInflowApril2020", "spin_up", "files/out/valleyw01.out", "", WATER_ROW("0", "1", "0"),
+     sectorInflow, 11 * m3ToLitres * 0.6, 5e-5},
+
+    // perennials_livestock: the orchard household 1 plants in period 1 (1.97 ha,
+    // column 29 of its plan) has the yield levels 0, 0.5, 1, 1 by age and a
+    // life of four years; milk and fruit follow their price paths.
+    {"FruitSoldInPeriod2", "perennials_livestock", "files/out/valleyu02.out", "", HOUSEHOLD_ROW("02", "1"),
+     firstValue + 30, 0.5 * 1.97, 5e-5},
+    {"FruitSoldInPeriod3", "perennials_livestock", "files/out/valleyu03.out", "", HOUSEHOLD_ROW("02", "1"),
+     firstValue + 30, 1.0 * 1.97, 5e-5},
+    {"OrchardGoneInPeriod5", "perennials_livestock", "files/out/valleyu05.out", "", HOUSEHOLD_ROW("02", "1"),
+     firstValue + 29, 0.0, 5e-5},
+    {"MilkPriceOfPeriod1", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("03", "1"),
+     firstValue + 27, 205.0, 5e-5},
+    {"FruitPriceOfPeriod2", "perennials_livestock", "files/out/valleyu02.out", "", HOUSEHOLD_ROW("03", "1"),
+     firstValue + 30, 9200.0, 5e-5},
+
+    // rental_market: sector 0 holds 6 plots of 1 ha; in period 2 household 1
+    // rents one plot of each soil type for three periods (periods 2 to 4),
+    // in period 5 two others at 10232.502 and 7291.173.
+    {"ShareRentedInPeriod2", "rental_market", "files/out/valleyLandMarket01.out", "",
+     "^\\s*18\\s+0\\s+0\\s+1\\s+0\\s", 6, 1 * 1.0 / 6, 5e-5},
+    {"ShareRentedInPeriod5", "rental_market", "files/out/valleyLandMarket04.out", "",
+     "^\\s*18\\s+0\\s+0\\s+4\\s+1\\s", 6, 1 * 1.0 / 6, 5e-5},
+    {"RentsPaidInPeriod5", "rental_market", "files/out/valleyp05.out", "", HOUSEHOLD_ROW("01", "1"), rentalPayments,
+     10232.502 + 7291.173, 5e-4},
+
+    // parcel_groups: groups of one plot of 1 ha, standard rent 100 per ha,
+    // reserve at half of it; rent = the mean of the two highest bids.
+    {"ReservePrice", "parcel_groups", "stdout", "", "Reserve Price:", 2, 0.5 * 1 * 1.0 * 100, 5e-3},
+    {"RentOfGroup3", "parcel_groups", "stdout", "", "Rent parcel group:", 3, (1279.77 + 1225.74) / 2, 1e-2},
+    {"RentsPaidInPeriod1", "parcel_groups", "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "1"), rentalPayments,
+     (1279.77 + 1225.74) / 2 + (1279.82 + 1225.70) / 2, 1e-2},
+
+    // other_farms: the other-farms agent of sector 0 farms the two cells of
+    // the property map that belong to no household (one of soil type 0, one
+    // of soil type 1) with its MILP (500 per ha of its second activity on
+    // soil type 0, 200 per ha of the activity on soil type 1); sector 1 has
+    // no such cell.
+    {"OtherFarmsObjectiveSector0", "other_farms", "stdout", "^ 00000001 {16}Agent makes production plan",
+     "CBC solution for agent 1:", 5, 500 * 1.0 + 200 * 1.0, 5e-7},
+    {"OtherFarmsObjectiveSector1", "other_farms", "stdout", "^ 00000005 {16}Agent makes production plan",
+     "CBC solution for agent 5:", 5, 0.0, 5e-7},
+    {"PriceOfPeriod3", "other_farms", "files/out/valleyu03.out", "", HOUSEHOLD_ROW("03", "2"), firstValue,
+     100 + 10 * 3, 5e-5},
+
+    // policies: the existing contract of sector 1 (tenant farmstead 2 =
+    // agent 5, owner agent 4, 120 a year, 2 years); the infrastructure
+    // project of 2022 (size 20, cost 3000, 25 % not borne by its two
+    // participants).
+    {"ContractRentPaidInPeriod1", "policies", "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "5"),
+     rentalPayments, 120.0, 5e-5},
+    {"ContractRentReceivedInPeriod2", "policies", "files/out/valleyp02.out", "", HOUSEHOLD_ROW("01", "4"),
+     rentalPayments, -120.0, 5e-5},
+    {"ContractEndedInPeriod3", "policies", "files/out/valleyp03.out", "", HOUSEHOLD_ROW("01", "5"), rentalPayments,
+     0.0, 5e-5},
+    {"ProjectShareSize", "policies", "files/out/valleyImplementationOfProjects0.out", "", "^3\\s+2022\\s", 3,
+     20.0 / 2, 5e-7},
+    {"ProjectShareCost", "policies", "files/out/valleyImplementationOfProjects0.out", "", "^3\\s+2022\\s", 4,
+     3000 * (1 - 0.25) / 2, 5e-7},
+
+    // producer_organisation: the organisation values a unit at 200 and pays
+    // its members at least 120; its members deliver their plans' product:
+    // 200 x 3, 150 x 1 + 200 x 2, 150 x 3 and 40 x 1 + 150 x 2.
+    {"MemberPrice", "producer_organisation", "files/out/valley2BusinessResultsOfProducerOrganization0.out", "",
+     "^0\\s+0\\s", 2, 120.0, 5e-7},
+    {"ObjectiveValue", "producer_organisation", "files/out/valley2BusinessResultsOfProducerOrganization0.out", "",
+     "^0\\s+0\\s", 3, (200.0 - 120.0) * (200 * 3 + (150 * 1 + 200 * 2) + 150 * 3 + (40 * 1 + 150 * 2)), 5e-7},
+    {"MembersPriceOfPeriod3", "producer_organisation", "files/out/valleyu03.out", "", HOUSEHOLD_ROW("03", "1"),
+     firstValue, 120.0, 5e-5},
+};
+
+#undef HOUSEHOLD_ROW
+#undef WATER_ROW
+
+class ReferenceFigure : public ::testing::TestWithParam<Figure> {};
+
+TEST_P(ReferenceFigure, OutputHoldsTheFigureDerivedFromTheInputs) {
+    const Figure& f = GetParam();
+    const std::string path =
+        testsupport::dataPath(std::string("cli/scenario_") + f.scenario + "/expected/" + f.file);
+    std::istringstream text(testsupport::readFile(path));
+    const std::regex anchor(f.anchor);
+    const std::regex row(f.row);
+    bool anchored = f.anchor[0] == '\0';
+    std::string line;
+    while (std::getline(text, line)) {
+        if (!anchored) {
+            anchored = std::regex_search(line, anchor);
+            if (!anchored) continue;
+        }
+        if (!std::regex_search(line, row)) continue;
+        std::istringstream fields(line);
+        std::vector<std::string> values;
+        for (std::string v; fields >> v;) values.push_back(v);
+        ASSERT_LT(f.field, static_cast<int>(values.size())) << path << ": " << line;
+        const double written = std::stod(values[f.field]);
+        EXPECT_NEAR(written, f.expected, f.tolerance) << path << ": " << line;
+        return;
+    }
+    FAIL() << path << ": no row matches '" << f.row << "'" << (anchored ? "" : " (anchor not found)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ReferenceFigure, ::testing::ValuesIn(figures),
+                         [](const ::testing::TestParamInfo<Figure>& info) {
+                             return std::string(info.param.scenario) + "_" + info.param.name;
+                         });
+
+}  // namespace
