@@ -212,4 +212,36 @@ RunState::~RunState() {
     resetRunWideState();
 }
 
+ProgramRun runProgram(const std::vector<std::string>& args, const std::filesystem::path& workDir,
+                      const std::filesystem::path& captureDir, const std::filesystem::path& stdinFile) {
+    const std::filesystem::path outFile = captureDir / "stdout.txt";
+    const std::filesystem::path errFile = captureDir / "stderr.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(workDir.c_str()) != 0) _exit(127);
+        const int in = open(stdinFile.c_str(), O_RDONLY);
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv;
+        std::string program = TEVRA_BINARY;
+        argv.push_back(program.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    ProgramRun r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.out = readFile(outFile);
+    r.err = readFile(errFile);
+    return r;
+}
+
 }  // namespace testsupport

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
@@ -22,6 +23,20 @@ void writeFile(const std::filesystem::path& path, const std::string& text);
 
 // Path of a fixture file: tests/data/<relative>.
 std::string dataPath(const std::string& relative);
+
+// One run of the program as a separate process: its exit status (128 plus
+// the signal when it was killed), standard output and standard error.
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with `args` in `workDir`, standard input from `stdinFile`;
+// standard output and error are captured in files of `captureDir`.
+ProgramRun runProgram(const std::vector<std::string>& args, const std::filesystem::path& workDir,
+                      const std::filesystem::path& captureDir,
+                      const std::filesystem::path& stdinFile = "/dev/null");
 
 // A death-test pattern that matches the text literally.
 std::string literalPattern(const std::string& text);

@@ -104,33 +104,11 @@ std::vector<std::string> scenarioArgs(const std::string& name, const fs::path& i
 }
 
 RunOutcome runTevra(const std::vector<std::string>& args, const fs::path& base) {
-    const fs::path out = base / "stdout.txt";
-    const fs::path err = base / "stderr.txt";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(base.c_str()) != 0) _exit(127);
-        const int in = open("/dev/null", O_RDONLY);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || o < 0 || e < 0) _exit(127);
-        dup2(in, 0);
-        dup2(o, 1);
-        dup2(e, 2);
-        std::vector<char*> argv;
-        std::string program = TEVRA_BINARY;
-        argv.push_back(program.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    const testsupport::ProgramRun run = testsupport::runProgram(args, base, base);
     RunOutcome r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = readFile(out);
-    r.err = readFile(err);
+    r.status = run.status;
+    r.out = run.out;
+    r.err = run.err;
     return r;
 }
 

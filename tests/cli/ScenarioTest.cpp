@@ -155,40 +155,10 @@ std::string formatWritten(const std::map<std::string, bool>& files) {
     return text;
 }
 
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-};
+using RunResult = testsupport::ProgramRun;
 
 RunResult runTevra(const std::vector<std::string>& args, const fs::path& workDir, const fs::path& stdinFile) {
-    const fs::path outFile = workDir.parent_path() / "stdout.txt";
-    const fs::path errFile = workDir.parent_path() / "stderr.txt";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(workDir.c_str()) != 0) _exit(127);
-        const int in = open(stdinFile.c_str(), O_RDONLY);
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0) _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv;
-        std::string program = TEVRA_BINARY;
-        argv.push_back(program.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    RunResult r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = readFile(outFile);
-    r.err = readFile(errFile);
-    return r;
+    return testsupport::runProgram(args, workDir, workDir.parent_path(), stdinFile);
 }
 
 std::set<std::string> filesUnder(const fs::path& root) {
