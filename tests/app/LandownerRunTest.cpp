@@ -1,5 +1,8 @@
-// Assets attached to land, made the way a run makes them: the top object
-// sets up the region from the input files of the parcel-group scenario with
+// The landowner made the way a run makes it (the top object sets up the
+// region from the input files of a scenario case): assets attached to land
+// and its rental offers with water.
+//
+// Assets attached to land: the parcel-group scenario with
 // LMASSETS_WITH_LAND 1 (the land-market file is read after the networks
 // exist), the households receive their storage buildings (object 11) from
 // their clusters attached to plots, and a household that leaves hands its
@@ -17,6 +20,10 @@
 #include "base/SettingsHandler.h"
 #include "control/ControlTestSupport.h"
 #include "landscape/tevraPlotCell.h"
+#include "markets/AgentUserAssociation.h"
+#include "markets/LandAuction.h"
+#include "utilities/TimeHandler.h"
+#include "water/sector.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
 #include "region/b_liste.h"
@@ -34,12 +41,11 @@ int entryOf(const PlotHolder& holder, int objectID, int count) {
     return -1;
 }
 
-class AttachedAssetsRunTest : public controltest::SettingsFixture {
+class LandownerRunTest : public controltest::SettingsFixture {
 protected:
-    void SetUp() override {
-        SettingsFixture::SetUp();
-        fs::copy(testsupport::dataPath("cli/parcel_groups_attached_assets/valley"), dir / "in",
-                 fs::copy_options::recursive);
+    // The input folder of a scenario case, copied to the test's folder.
+    void useInputOf(const std::string& scenarioCase) {
+        fs::copy(testsupport::dataPath("cli/" + scenarioCase + "/valley"), dir / "in", fs::copy_options::recursive);
     }
     void TearDown() override {
         if (top != nullptr) {
@@ -72,7 +78,8 @@ protected:
 
 }  // namespace
 
-TEST_F(AttachedAssetsRunTest, TheLeavingHouseholdsAttachedAssetGoesWithItsPlotToTheLandownerWhoAgesIt) {
+TEST_F(LandownerRunTest, TheLeavingHouseholdsAttachedAssetGoesWithItsPlotToTheLandownerWhoAgesIt) {
+    useInputOf("parcel_groups_attached_assets");
     start();
     // The network read the attached-to-land file although the land-market
     // file that switches it on was read after the network was made.
@@ -128,4 +135,74 @@ TEST_F(AttachedAssetsRunTest, TheLeavingHouseholdsAttachedAssetGoesWithItsPlotTo
     run(3);
     EXPECT_EQ(landowner->getAssetAge(own), 4);
     EXPECT_EQ(landowner->getAssetObjectID(own), kStorage);
+}
+
+// The plot rental market with irrigation (the irrigated scenario with
+// LANDM_MDL 3): household 2 leaves in the first period and gives its
+// three plots with its water right to its sector's landowner, which offers
+// each plot with an equal share of its expected water and of its right.
+TEST_F(LandownerRunTest, TheLandownerOffersEachPlotWithItsShareOfTheExpectedWaterAndOfTheRights) {
+    useInputOf("irrigated_rental_landowner");
+    start();
+    b_liste& agents = *globalPointers.betriebe.at(0);
+    auto* landowner = dynamic_cast<agentL*>(agents.getAgentLOfSector(1));
+    ASSERT_NE(landowner, nullptr);
+    EXPECT_EQ(landowner->getNumberOfPlots(), 0);
+    run(1);
+    ASSERT_EQ(landowner->getNumberOfPlots(), 3);
+    const MatrixDouble& rights = landowner->getWaterRights();
+    ASSERT_EQ(rights.getRows(), 1);
+    EXPECT_EQ(rights.getValue(0, 0), 7.0);
+    const double share = rights.getValue(0, 1);
+    EXPECT_DOUBLE_EQ(share, 0.6);  // the right of household 2 in valleyActualWaterRights0.dat
+
+    const sector& sec = *globalPointers.getSector(0, 1);
+    const double w = sec.getWaterSystemEfficiency();
+    const double r = sec.getReUseCoefficient();
+    AgentUserAssociation& association = *globalPointers.getUserAssociation(0, 1);
+    a_liste& offers = const_cast<a_liste&>(association.getPlotMarket()->getRentOutList());
+    const int months = globalTimeHandler.getNumIrrigationMonths();
+    ASSERT_EQ(months, 6);
+    auto offersOfLandowner = [&] {
+        std::vector<const gebot*> found;
+        for (int soil = 0; soil < 2; ++soil)
+            for (gebot* g = offers.firstOfSoilType(soil); g != nullptr; g = offers.nextOfSoilType(soil))
+                if (g->getAgentId() == landowner->getAgentID()) found.push_back(g);
+        return found;
+    };
+    ASSERT_TRUE(offersOfLandowner().empty());
+
+    // Its first expectation: the net inflow of the right (already after the
+    // water-system efficiency) times the efficiency once more, and the supply
+    // (r - 1) w of that.
+    landowner->offerParcelsForRent();
+    std::vector<const gebot*> first = offersOfLandowner();
+    ASSERT_EQ(first.size(), 3u);
+    double total = 0.0;
+    for (int m = 0; m < months; ++m) {
+        const double net = sec.getDeliveredQuantityFromSource(7, m, share) * w;
+        EXPECT_DOUBLE_EQ(landowner->getNetInflow(m), net) << m;
+        const double expectedNet = net * w;
+        const double perPlot = (expectedNet + (r - 1.0) * w * expectedNet) / 3.0;
+        for (const gebot* g : first) EXPECT_DOUBLE_EQ(g->getWaterOfMonth(m), perPlot) << m;
+        total += net;
+    }
+    EXPECT_GT(total, 0.0);
+    for (const gebot* g : first) {
+        ASSERT_EQ(g->getWaterRights().size(), 1u);
+        EXPECT_EQ(g->getWaterRights()[0].first, 7);
+        EXPECT_DOUBLE_EQ(g->getWaterRights()[0].second, share / 3.0);
+    }
+
+    // Later expectations copy the actual values (the landowner supplies
+    // nothing itself) and clear the water bought or handed over with
+    // rented plots in the period before.
+    for (int m = 0; m < months; ++m) landowner->setWaterPurchased(m, -1.5);
+    landowner->offerParcelsForRent();
+    std::vector<const gebot*> later = offersOfLandowner();
+    ASSERT_EQ(later.size(), 6u);
+    for (int m = 0; m < months; ++m) {
+        EXPECT_EQ(landowner->getWaterPurchased(m), 0.0) << m;
+        EXPECT_DOUBLE_EQ(later.back()->getWaterOfMonth(m), landowner->getNetInflow(m) / 3.0) << m;
+    }
 }
