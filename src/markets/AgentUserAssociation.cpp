@@ -51,7 +51,7 @@ void AgentUserAssociation::stopOutsideTable(std::size_t entries, int i, bool add
         shape.addValue(0, i, 0.0);
     else
         shape.getValue(0, i);
-    fail("Error: user association table access outside [0, %d) passed\n", static_cast<int>(entries));
+    fail("Error: look-up of entry %d outside a user association table of %d entries\n", i, static_cast<int>(entries));
 }
 
 void AgentUserAssociation::computeAverageShadowPrices() {
