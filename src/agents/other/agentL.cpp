@@ -337,7 +337,8 @@ void agentL::printAssetsWithFarmstead(std::FILE* file) const {
 
 int agentL::getLifespanOfInvestmentObject(int objectID) const {
     if (!lifespanOf) {
-        fail("Error: landowner agent[%d][%d] has no investment-object catalogue to look up the lifespan of object[%d]\n",
+        fail("Error: landowner agent[%d][%d] has no investment-object catalogue to look up the lifespan of "
+             "object[%d]\n",
              getAgentID(), getCatchmentID(), objectID);
     }
     const int span = lifespanOf(objectID);
