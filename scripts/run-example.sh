@@ -14,7 +14,8 @@ source "$ROOT/scripts/example-args.sh"
 SCENARIO="${1:-irrigated}"
 example_check "$SCENARIO" run-example.sh || exit 2
 bash "$ROOT/scripts/setup.sh"
-bash "$ROOT/scripts/build.sh" "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Only the program: the tests and benchmarks are not needed to run a scenario.
+bash "$ROOT/scripts/build.sh" "$ROOT/build" --target tevra -DCMAKE_BUILD_TYPE=RelWithDebInfo
 OUT="$ROOT/examples/output/$SCENARIO"
 mkdir -p "$OUT"
 example_args "$SCENARIO" "$OUT"

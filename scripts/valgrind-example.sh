@@ -41,7 +41,7 @@ done
 command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 2; }
 if [ -z "${TEVRA_BINARY:-}" ]; then
     bash "$ROOT/scripts/setup.sh"
-    bash "$ROOT/scripts/build.sh" "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    bash "$ROOT/scripts/build.sh" "$ROOT/build" --target tevra -DCMAKE_BUILD_TYPE=RelWithDebInfo
     TEVRA_BINARY="$ROOT/build/tevra"
 fi
 TEVRA_BINARY="$(realpath -m "$TEVRA_BINARY")"

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -12,6 +13,8 @@
 #include "control/RandomNumbers.h"
 #include "control/ausgabe.h"
 #include "crops/CropGrowthHandler.h"
+#include "landscape/parcelGroup.h"
+#include "landscape/tevraPlotCell.h"
 #include "base/LandMarketParameters.h"
 #include "milp/CbcEngine.h"
 #include "milp/MilpEngine.h"
@@ -76,10 +79,27 @@ Outcome runCaptured(const std::function<void()>& body) {
         close(fds[1]);
         const int devNull = open("/dev/null", O_RDONLY);
         if (devNull >= 0) dup2(devNull, STDIN_FILENO);
-        body();
+        // The child never returns into the test runner: a fatal error thrown
+        // by the installed handler ends it with the status of a fatal end, and
+        // any other exception ends it as an uncaught one would. Otherwise the
+        // child would go on running the remaining tests of a one-process run
+        // while the parent waits for the pipe to close.
+        int status = 0;
+        try {
+            body();
+        } catch (const FatalError&) {
+            status = 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "uncaught exception: %s\n", e.what());
+            status = 128 + SIGABRT;
+        } catch (...) {
+            std::fprintf(stderr, "uncaught exception\n");
+            status = 128 + SIGABRT;
+        }
         std::fflush(nullptr);
         std::cout.flush();
-        _exit(0);
+        std::cerr.flush();
+        _exit(status);
     }
     close(fds[1]);
     char buffer[4096];
@@ -105,6 +125,17 @@ SettingsHandler& standInSettings() {
     setStandInSettings(&standInSettings());
     return true;
 }();
+
+// Values of the run-wide switches outside the settings object as the program
+// starts with them (constant-initialised, so already in place here).
+struct StartValues {
+    int maxParcelGroupSize = getMaxParcelGroupSize();
+    int parcelGroupDiagonal = getParcelGroupDiagonal();
+    int minParcelGroupSize = getMinParcelGroupSize();
+    int plotCapacityLayers = getNumberOfPlotCapacityLayers();
+    int scanValuesRead = getNumVarsRead();
+};
+const StartValues startValues;
 }  // namespace
 
 void resetRunWideState() {
@@ -141,6 +172,11 @@ void resetRunWideState() {
     cropGrowthHandler = nullptr;
     setTspcCropActivityCount(-1);
     landMarketParameters = LandMarketParameters{};
+    setMaxParcelGroupSize(startValues.maxParcelGroupSize);
+    setParcelGroupDiagonal(startValues.parcelGroupDiagonal);
+    setMinParcelGroupSize(startValues.minParcelGroupSize);
+    setNumberOfPlotCapacityLayers(startValues.plotCapacityLayers);
+    setNumVarsRead(startValues.scanValuesRead);
 }
 
 TempDir::TempDir(const std::string& prefix, bool enter) {

@@ -57,7 +57,8 @@ std::string fatalMessageOf(F&& statement) {
 // settings object registered (the free accessors use the test support's
 // stand-in, fresh again), fresh calendar,
 // generator, solver driver, engine registry, solve counters and shared-object
-// table, no top object, output writer or fatal exit handler.
+// table, no top object, output writer or fatal exit handler; the parcel-group
+// switches, plot capacity layers and scan counter at their start values.
 void resetRunWideState();
 
 // A fresh, empty temporary directory named after the running test and the

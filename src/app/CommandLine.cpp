@@ -394,7 +394,15 @@ bool SettingsHandler::isSpatialExportPossible(int n) const {
     const SpatialExportEntry* entry = findSpatialExport(n);
     if (entry == nullptr) return false;
     if (entry->exportNumber == SpatialExport::CropActivity) return switchValues.CROPG_MDL != 0;
-    if (entry->hydrologyGrid) return switchValues.HYDRO_MDL == 1 || switchValues.HYDRO_MDL == 2;
+    if (entry->hydrologyGrid) {
+        if (switchValues.HYDRO_MDL != 1 && switchValues.HYDRO_MDL != 2) return false;
+        // Sector-level layers exist only where a sector holds a value for
+        // them (precipitation, re-use factor, soil moisture to groundwater
+        // recharge); the later exchange layers have no source in this program.
+        if (entry->sectorLevel) return n == 23 || n == 24 || (n >= 26 && n <= 34);
+        // The agents' monthly irrigation values come from the crop-water model.
+        if (entry->cropWater) return switchValues.CROPG_MDL == 2;
+    }
     return true;
 }
 

@@ -46,7 +46,9 @@ void sizeAndFill(MatrixDouble& m, int rows, int cols, double value) {
 }  // namespace
 
 std::string cluster::testFileName() const {
-    return std::string(OUTDIR()) + "/out/test/Cluster" + std::to_string(popId) + std::to_string(cluId) + ".tst";
+    // A separator between population and cluster, as in the segment files:
+    // population 1 cluster 11 and population 11 cluster 1 differ.
+    return std::string(OUTDIR()) + "/out/test/Cluster" + std::to_string(popId) + "_" + std::to_string(cluId) + ".tst";
 }
 
 void cluster::checkScan(int result, const char* label) const {

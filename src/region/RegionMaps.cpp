@@ -37,17 +37,13 @@ void region::createFullAreaMap(int content, Raster2D& raster, int index, int fla
     if (getNumSubcatch() > 1) {
         fail("Error: Function only implemented for single catchment\n");
     }
-    // The soil map's header is the same for every map of the run.
-    if (!fullAreaHeaderRead) {
-        if (!fileExists(header, false)) {
-            fail("Error: file %s does not exist\n", header.c_str());
-        }
-        fullAreaHeader.readHeader(header);
-        fullAreaHeaderRead = true;
+    if (!fileExists(header, false)) {
+        fail("Error: file %s does not exist\n", header.c_str());
     }
-    raster.initHeader(fullAreaHeader.getRows(), fullAreaHeader.getCols(), fullAreaHeader.getNoDataValue(),
-                      fullAreaHeader.getXllCorner(), fullAreaHeader.getYllCorner(), fullAreaHeader.getCellsize());
-    raster.resizeAndFill(fullAreaHeader.getRows(), fullAreaHeader.getCols(), fullAreaHeader.getNoDataValue());
+    // Every map takes its header from the soil map's file, counted afresh.
+    setNumVarsRead(0);
+    raster.readHeader(header);
+    raster.resizeAndFill(raster.getRows(), raster.getCols(), raster.getNoDataValue());
 
     Raster2D part;
     for (int c = 0; c < getNumSubcatch(); ++c) {
@@ -75,7 +71,12 @@ void region::createFullAreaMap(int content, Raster2D& raster, int index, int fla
 void region::updateLandUseMaps() {
     for (auto& list : table.betriebe)
         if (list) list->updateLandUseMap();
-    if (getSubvrMdl() == 3 || getSubvrMdl() == 4) createMapOfContent(22, landUseMap);
+    // The land-use map is built whenever it goes out: exchanged with a coupled
+    // model, or written by saveMapByContent (maps exchanged by files, or the
+    // coupling maps saved) once the crops are allocated spatially.
+    const bool coupled = getSubvrMdl() == 3 || getSubvrMdl() == 4;
+    const bool written = getSpatiallyAllocateOn() && (getExchangeMapsByFile() || getSaveCouplingMaps() == 1);
+    if (coupled || written) createMapOfContent(22, landUseMap);
 }
 
 void region::saveMapByContent(TimeHandler& calendar) {
@@ -116,7 +117,10 @@ void region::exportSpatialContents(int flag, TimeHandler& calendar) {
                 std::cout << "        Spatially allocating ContentType  <" << i << "--" << getContentName(i) << ">  ... "
                           << calendar.getYear() << " / " << m << "  : " << std::endl;
             Raster2D raster;
-            if (isCropWaterExport(i)) updateIrrigationMapsOfAgents(i, m);
+            // The agents enter the month's irrigation values (46, 47); the
+            // land-use map (22) already holds the crop activities that the
+            // agents entered when they allocated their crops this period.
+            if (isCropWaterExport(i) && i != 22) updateIrrigationMapsOfAgents(i, m);
             createMapOfContent(i, raster);
             raster.writeToFile(raster.getContentString());
             if (trace)

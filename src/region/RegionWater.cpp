@@ -66,7 +66,7 @@ void region::initializeCatchmentNirtAndInflows() {
             std::printf(" .... Attempting to read file: %s\n      ( exists: %d )\n", series.c_str(), exists ? 1 : 0);
         if (!exists && getDynamicsOffInflows() == 0) {
             setErrorMessage("\nWarning in region::initializeCatchmentNirtAndInflows():\nFound inconsistent input "
-                            "data.\n ... According to BasicData (or the dynamics switches given with -Z###),\n ... "
+                            "data.\n ... According to BasicData (or additional specification with -Z###),\n ... "
                             "inflows should be dynamic, but input file does not exist:\n     <%s>\n ... Will "
                             "therefore switch to static inflows (_NirtRiverFlows0.dat).\n",
                             series.c_str());
@@ -132,6 +132,28 @@ void region::allocateIrrigationSpatially(TimeHandler& calendar) {
             setMonthInflowsOfCatchment(static_cast<int>(c), calendar);
     for (std::size_t c = 0; c < table.betriebe.size() && c < table.catchments.size(); ++c)
         if (table.betriebe[c] && table.catchments[c]) table.betriebe[c]->nirtCoreRoutine(calendar, *table.catchments[c]);
+
+    // The month's irrigation map from the water the agents applied; reported
+    // and saved here only under test flag 12 (the export writes it otherwise).
+    if (getSpatiallyAllocateOn() && getSpatialExportFlag(47)) {
+        const int m = calendar.getCurrentModelMonth();
+        const bool trace = getTestFlag(TestFlag::TraceRun);
+        if (trace) std::printf("Agent irrigation allocated spatially\n");
+        updateIrrigationMap(m);
+        if (trace) {
+            std::printf("   Irrigation in month: %d\n   Filename: \n   %s\n", m,
+                        irrigationMap.getContentString().c_str());
+            std::fflush(stdout);
+            if (getTestFlag(TestFlag::TraceInputReading)) {
+                if (irrigationMap.getCols() * irrigationMap.getRows() <= 499)
+                    irrigationMap.printAll();
+                else
+                    irrigationMap.printHeader();
+                std::fflush(stdout);
+            }
+            irrigationMap.writeToFile(irrigationMap.getContentString());
+        }
+    }
 }
 
 void region::writeWaterBySectorFiles(TimeHandler& calendar, const char* label) {

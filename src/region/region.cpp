@@ -40,6 +40,8 @@ std::size_t countOf(int n) { return static_cast<std::size_t>(std::max(n, 0)); }
 
 
 const std::string kDashes46(46, '-');
+// Frames the landscape printouts of a sector under test flag 39.
+const char* const kLandscapeRule = " ---------------------------------------";
 
 std::string dataFileName(const char* format, int index) {
     return formatText(format, getINDIR(), getSimulationName(), index);
@@ -236,10 +238,13 @@ void region::createAgentsAndWaterRights() {
             sec->createAgentsInSector(agents);
             if (getTestFlag(TestFlag::CutSectorMaps)) {
                 sec->printReport();
+                std::printf("%s\n%s\n%s\n", kLandscapeRule, "    Printing  landscapes ( only TestFun(99))",
+                            kLandscapeRule);
                 if (getTestFlag(TestFlag::WaitForUser)) sec->printLandscapeGrid();
                 pauseAtCheckpoint(39);
                 std::printf("PRINTING ALL CELLS: \n");
                 sec->printLandscapeAll();
+                pauseAtCheckpoint(39);
             }
             sec->initializeAgentsAfterCreation(agents);
             if (irrigation) assignWaterRightsOfSector(files, c, s, *sec, agents);

@@ -162,9 +162,6 @@ private:
     MatrixDouble SoilNRUGrouping;
     int numInfrastructureProjects = 0;
     std::unique_ptr<Eucap2003Info> eucap2003;
-    // Header of the full-area map, read from the soil map once per run.
-    Raster2D fullAreaHeader;
-    bool fullAreaHeaderRead = false;
 };
 
 extern region* theRegion;

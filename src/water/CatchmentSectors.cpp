@@ -273,16 +273,29 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
             g.grid.shrink(cut, posMat);
             s->loadContentFromMap(asContent, cut, g.index);
         };
+        // Under test flag 39 the sector's map of a content goes to its test
+        // file for inspection, with the map output switched on for the write.
+        const bool inspect = getTestFlag(TestFlag::CutSectorMaps);
+        auto writeInspectionMap = [&](int content) {
+            const bool spatialOutput = getSpatiallyAllocateOn();
+            setSpatiallyAllocateOn(true);
+            s->writeSectorMap(content);
+            setSpatiallyAllocateOn(spatialOutput);
+        };
         handOver(farm, 0);
-        if (getTestFlag(TestFlag::CutSectorMaps)) pauseAtCheckpoint(39);
+        if (inspect) {
+            writeInspectionMap(0);
+            pauseAtCheckpoint(39);
+        }
         handOver(soil, 2);
         handOver(property, 1);
-        if (getTestFlag(TestFlag::CutSectorMaps)) {
+        if (inspect) {
             const char* line = " ------------------------------------- -------------------------------------";
             cout << line << endl;
             cout << " PROPERTY-ID GISSTRUCT <gisSectorCont>" << endl;
             cout << line << endl;
             cut.printWithPrecision();
+            writeInspectionMap(1);
             pauseAtCheckpoint(39);
         }
         s->loadContentFromMap(8, cut, -1);
@@ -291,6 +304,7 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
         handOver(population, 5);
         for (const CatchmentGrid* g : nutrients) handOver(*g, g->content);
         for (const CatchmentGrid* g : userDefined) handOver(*g, 102);
+        if (inspect) writeInspectionMap(2);
     }
     if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading)) {
         const char* line = " -------------------------------------------------";

@@ -437,12 +437,16 @@ TEST_F(CommandLineTexts, ExportClassification) {
             int cropg;
             int hydro;
         };
+        // The sector-level layers 35 to 44 have no source in this program, and
+        // the agents' irrigation maps (46, 47) need the crop-water model.
+        const bool sectorValue = inRange(n, {{23, 24}, {26, 34}});
         for (const Switches sw : {Switches{0, 0}, Switches{2, 0}, Switches{0, 1}, Switches{0, 2},
-                                  Switches{3, 3}}) {
+                                  Switches{3, 3}, Switches{2, 1}, Switches{3, 2}}) {
             s.setCropgMdl(sw.cropg);
             s.setHydroMdl(sw.hydro);
-            const bool expected = always || (n == 22 && sw.cropg != 0) ||
-                                  (hydro && (sw.hydro == 1 || sw.hydro == 2));
+            const bool withHydrology = sw.hydro == 1 || sw.hydro == 2;
+            const bool expected = always || (n == 22 && sw.cropg != 0) || (sectorValue && withHydrology) ||
+                                  ((n == 46 || n == 47) && withHydrology && sw.cropg == 2);
             EXPECT_EQ(isSpatialExportPossible(n), expected)
                 << n << " cropg " << sw.cropg << " hydro " << sw.hydro;
         }

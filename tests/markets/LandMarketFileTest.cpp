@@ -96,9 +96,6 @@ TEST_F(LandMarketFileTest, ModeFourReadsTheParcelGroupValues) {
     EXPECT_EQ(getLoopsRentIn(), -1);
     const std::string echo = (dir / "out/test/LandMarkets.tst").string();
     EXPECT_EQ(readFile(echo), "File:\t" + echo + "\n");
-    setMaxParcelGroupSize(0);
-    setParcelGroupDiagonal(0);
-    setMinParcelGroupSize(0);
 }
 
 TEST_F(LandMarketFileTest, Refusals) {

@@ -267,3 +267,15 @@ TEST_F(ClusterLotteryTest, RecordFileHoldsTheLegendAndTheMatrix) {
     EXPECT_EQ(fatalMessageOf([&] { c.writeAssetAssignments((dir / "none" / "x").string()); }),
               "Error when writing " + (dir / "none" / "x").string() + "\n");
 }
+
+// The echo of a cluster read under test flag 1 names population and cluster
+// with a separator between them.
+TEST_F(ClusterLotteryTest, EchoFileNamesPopulationAndClusterApart) {
+    settings().setTestFlag(1);
+    std::filesystem::create_directories(dir / "out" / "test");
+    const std::string printed = testsupport::capturedStdout([&] { load(kCluster); });
+    const std::filesystem::path echo = dir / "out" / "test" / "Cluster0_0.tst";
+    EXPECT_NE(printed.find(" Test1  --> :  Writing cluster to file: " + echo.string() + "\n"), std::string::npos)
+        << printed;
+    EXPECT_TRUE(std::filesystem::exists(echo));
+}

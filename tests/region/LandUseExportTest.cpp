@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "milp/mpPrbl.h"
@@ -104,6 +105,22 @@ TEST_F(LandUseExportTest, AreasByCropActivityIntoTheCoupledArraysAndTheFile) {
     EXPECT_NE(testsupport::fatalMessageOf([&] { r.exportAggregatedLandUse(nullptr, 0, nullptr, nullptr); })
                   .find("Error when writing "),
               std::string::npos);
+}
+
+// Every full-area map reads its header from the soil map with the scan count
+// started afresh, whatever an earlier reader left in it.
+TEST_F(LandUseExportTest, FullAreaMapHeaderIsCountedFromZeroEveryTime) {
+    writeSectorMaps(1);
+    globalTimeHandler.setTestDefaults();
+    for (int content : {0, 2}) {
+        SCOPED_TRACE(content);
+        setNumVarsRead(99);
+        Raster2D map;
+        r.createMapOfContent(content, map);
+        EXPECT_EQ(getNumVarsRead(), 12);  // six keywords, six values
+        EXPECT_EQ(map.getCols(), 100);
+        EXPECT_EQ(map.getContentId(), content);
+    }
 }
 
 TEST_F(LandUseExportTest, IrrigationMapOfAMonthIsRebuiltOverTheStudyArea) {

@@ -3,6 +3,8 @@
 // random generator's seeding and the destruction.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -359,6 +361,31 @@ TEST_F(SectorBlocksTest, EachProjectsFileSetsTheNumberOfProjects) {
 
 // Sectors without lottery values take their rights from the catchment's
 // actual-rights file, whose blocks must follow the sectors in order.
+// Under test flag 39 every sector shows its report and landscape after its
+// agents were created, with a pause after the grid and after the cells.
+TEST_F(SectorBlocksTest, AgentCreationShowsEachSectorsLandscapeUnderTestFlag39) {
+    prepare(1, 0, false);
+    s().setTestFlag(39);
+    s().setTestFlag(99);  // the pauses announce themselves
+    ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
+    const std::string printed = testsupport::capturedStdout([&] { r->createAgentsAndWaterRights(); });
+    const std::string frame = " ---------------------------------------\n    Printing  landscapes ( only TestFun(99))\n"
+                              " ---------------------------------------\n";
+    const std::string pause = "HIT RETURN TO CONTINUE          (-T39)\n";
+    std::size_t sectors = 0, pauses = 0;
+    for (std::size_t at = printed.find(frame); at != std::string::npos; at = printed.find(frame, at + 1)) {
+        ++sectors;
+        const std::size_t cells = printed.find("PRINTING ALL CELLS: \n", at);
+        ASSERT_NE(cells, std::string::npos);
+        EXPECT_NE(printed.find(pause, at), std::string::npos);
+        EXPECT_LT(printed.find(pause, at), cells);  // the pause after the grid
+        EXPECT_NE(printed.find(pause, cells), std::string::npos);  // and after the cells
+    }
+    for (std::size_t at = printed.find(pause); at != std::string::npos; at = printed.find(pause, at + 1)) ++pauses;
+    EXPECT_EQ(sectors, 2u) << printed;
+    EXPECT_EQ(pauses, 4u) << printed;
+}
+
 TEST_F(SectorBlocksTest, ActualWaterRightsFileMustMatchTheSectors) {
     const std::string name = (datDir() / "s1ActualWaterRights0.dat").string();
     struct Case {

@@ -86,7 +86,7 @@ TEST_F(RegionWaterTest, MissingSeriesSwitchesTheRestOfTheRunToStaticInflows) {
     EXPECT_EQ(getDynamicsOffInflows(), 1);
     const std::string log = errorLog();
     const std::string warning = "\nWarning in region::initializeCatchmentNirtAndInflows():\nFound inconsistent input "
-                                "data.\n ... According to BasicData (or the dynamics switches given with -Z###),\n ... "
+                                "data.\n ... According to BasicData (or additional specification with -Z###),\n ... "
                                 "inflows should be dynamic, but input file does not exist:\n     <" +
                                 (datDir() / "s1RiverFlows_FullTimeSeries1.dat").string() +
                                 ">\n ... Will therefore switch to static inflows (_NirtRiverFlows0.dat).\n";
@@ -97,6 +97,15 @@ TEST_F(RegionWaterTest, MissingSeriesSwitchesTheRestOfTheRunToStaticInflows) {
     EXPECT_NE(log.find("Warning: routing matrix file " + (datDir() / "s1NirtSurfaceRunoff2.dat").string()),
               std::string::npos);
     EXPECT_EQ(catchment(2).getSurfaceRouting().rows(), 1);
+    // Every catchment of the run has its water matrices, one row and column
+    // per sector, zero until routing or return flows fill them.
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(catchment(c).getSubsurfaceRouting().rows(), 1);
+        EXPECT_EQ(catchment(c).getSurfaceReturnFlows().rows(), 1);
+        EXPECT_EQ(catchment(c).getLateralReturnFlows().cols(), 1);
+        EXPECT_EQ(catchment(c).getLateralReturnFlows().getValue(0, 0), 0.0);
+    }
     // The series of catchment 0 gives its inflows of a year.
     catchment(0).setInflowsOfYearFromRiverFlows(2001, 0.0, "BOTH");
     EXPECT_DOUBLE_EQ(catchment(0).get_monatl_N(1, 4), 1104 * f);

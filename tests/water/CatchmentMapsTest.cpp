@@ -4,6 +4,8 @@
 // catchment grids sent into the cells; and the set-up errors.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -227,6 +229,53 @@ TEST_F(CatchmentMapsTest, TraceMessagesOfTheCut) {
         EXPECT_NE(printed.find(line), std::string::npos) << line << "\n---\n" << printed;
 }
 
+// Under test flag 39 every sector writes its farm, property and soil maps to
+// its test files while the catchment grids are cut (each as far as the cut
+// has come), the map output switched on only for those writes; the farm and
+// the property map end with a pause.
+TEST_F(CatchmentMapsTest, SectorMapTestFilesOfFarmsPropertiesAndSoilsUnderTestFlag39) {
+    build();
+    s().setTestFlag(39);
+    s().setTestFlag(99);  // the pauses announce themselves
+    ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
+    fs::create_directories(dir / "out" / "test");
+    const std::string printed = capturedStdout([&] { readMaps(); });
+    EXPECT_FALSE(getSpatiallyAllocateOn());
+    std::size_t pauses = 0;
+    const std::string pause = "HIT RETURN TO CONTINUE          (-T39)\n";
+    for (std::size_t at = printed.find(pause); at != std::string::npos; at = printed.find(pause, at + 1)) ++pauses;
+    EXPECT_EQ(pauses, 6u) << printed;
+    EXPECT_NE(printed.find(" PROPERTY-ID GISSTRUCT <gisSectorCont>\n"), std::string::npos);
+    const Raster2D key = catchmentGrid("Sector");
+    for (std::size_t i = 0; i < sectors.size(); ++i) {
+        const std::vector<std::pair<int, std::string>> maps{{0, "Farm"}, {1, "Prop"}, {2, "Soil"}};
+        for (const auto& [content, name] : maps) {
+            // Set-up runs in period 0.
+            const fs::path file = dir / "out" / "test" / ("SectorMap" + name + "_0_" + std::to_string(i) + "_P0.txt");
+            SCOPED_TRACE(file.string());
+            ASSERT_TRUE(fs::exists(file));
+            const Raster2D written(file.string());
+            const sector& sec = *sectors[i];
+            ASSERT_EQ(written.getRows(), sec.getLandscapeRows());
+            ASSERT_EQ(written.getCols(), sec.getLandscapeCols());
+            EXPECT_EQ(written.getXllCorner(), sec.getXllCorner());
+            const Raster2D grid = catchmentGrid(name);
+            for (int r = 0; r < sec.getLandscapeRows(); ++r)
+                for (int c = 0; c < sec.getLandscapeCols(); ++c) {
+                    if (!sec.getLandscape().isCellInitialized(r, c)) continue;
+                    const double v = grid.getValue(sec.toGlobalRow(r), sec.toGlobalColumn(c));
+                    // Cells without data in the catchment grid hold -1, the no-data value.
+                    // A map takes only cells with an owner (property): the farm map,
+                    // written right after the farm grid and before the property grid,
+                    // is empty.
+                    const bool owned = sec.getLandscapeValue(r, c, 1) != -1.0;
+                    const double expected = content == 0 || !owned || v == grid.getNoDataValue() ? -1.0 : v;
+                    EXPECT_EQ(written.getValue(r, c), expected) << r << "," << c;
+                }
+        }
+    }
+}
+
 TEST_F(CatchmentMapsTest, PositionListsGoToTheOutputFolderPerSector) {
     build();
     s().setTestFlag(41);
@@ -311,6 +360,7 @@ TEST_F(CatchmentMapsTest, TraceMessagesUnderTheirTestFlags) {
         {39, {" ------------------------------------- -------------------------------------\n"
               " PROPERTY-ID GISSTRUCT <gisSectorCont>\n"}},
     };
+    fs::create_directories(dir / "out" / "test");  // the run's test folder (flag 39 writes sector maps)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flag);
         sectors.clear();
