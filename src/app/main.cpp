@@ -7,7 +7,9 @@
 #include "base/ErrorChannel.h"
 #include "app/tevra.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     const double cpuStart = static_cast<double>(std::clock()) / 1000000.0;
     timeval wallStart{};
     gettimeofday(&wallStart, nullptr);
@@ -15,9 +17,14 @@ int main(int argc, char** argv) {
     tevra top(argc, argv);
     const int periods = top.getNumberOfPeriods();
     const int spinUp = top.getNumberOfSpinUpRounds();
-    for (int i = -spinUp; i < periods; ++i) {
-        if (top.runPeriod(i) > 0) break;
-    }
+    // A fault inside the periods ends the run while the top object still
+    // stands, so that the exit listing ends it as every fatal error does.
+    runReportingFaults([&] {
+        for (int i = -spinUp; i < periods; ++i) {
+            if (top.runPeriod(i) > 0) break;
+        }
+        return 0;
+    });
 
     const std::string name = top.getOutputDirectory() + "/out/" + top.getSimulationName() + "timings.out";
     const double cpuEnd = static_cast<double>(std::clock()) / 1000000.0;
@@ -34,4 +41,10 @@ int main(int argc, char** argv) {
         logMessage();
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runReportingFaults([&] { return run(argc, argv); });
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include <sys/stat.h>
 
@@ -152,6 +154,20 @@ FatalExitHandler setFatalExitHandler(FatalExitHandler handler) {
 }
 
 void throwFatalError() { throw FatalError(errorMessageBuffer); }
+
+int runReportingFaults(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const FatalError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        fail("Error: Not enough memory to continue the run\n");
+    } catch (const std::exception& e) {
+        fail("Error: the run stopped on an internal fault: %s\n", e.what());
+    } catch (...) {
+        fail("Error: the run stopped on an internal fault\n");
+    }
+}
 
 int waitForKey() {
     std::fflush(stdout);

@@ -6,6 +6,7 @@
 // logged with logMessage; the run goes on.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -78,6 +79,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 [[noreturn]] void throwFatalError();
+
+// Runs body and returns its result. An exception that escapes it (a fault of
+// the program, not one of its fatal errors) ends the run through the fatal
+// exit with a message naming it, so that none leaves the program unreported.
+// A FatalError of a test's fatal-exit handler passes through unchanged.
+int runReportingFaults(const std::function<int()>& body);
 
 // Hook that ends the registered top object in place; set by the top object's
 // module so that the error channel does not depend on it.

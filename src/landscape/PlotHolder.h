@@ -51,4 +51,7 @@ public:
     virtual void exitWithFarmsteadSold() {}
     // Plot counts per soil type and NRUs recounted from the parcel list.
     virtual void recountPlots() {}
+    // The farm household's listings before a traced irrigation update of one
+    // of its plots: irrigation data, plots by soil type, plot list.
+    virtual void printListingsForIrrigationTrace() const {}
 };

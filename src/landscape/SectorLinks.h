@@ -13,9 +13,11 @@
 
 class MatrixDouble;
 class agent;
+class PlotHolder;
 class parcelGroup;
 class sector;
 class tevraPlotCell;
+class TimeHandler;
 
 // Water rights of one plot: per inflow of the sector (inflow ID, share);
 // share -1 means none.
@@ -59,7 +61,7 @@ public:
     virtual const MatrixDouble* getGrossWaterDemandMatrix() const { return nullptr; }
     virtual const MatrixDouble* getFloodFactorMatrix() const { return nullptr; }
     // The sector's actual precipitation of the calendar's month (mm).
-    virtual double getActualPrecipitation() const { return 0.0; }
+    virtual double getActualPrecipitation(const TimeHandler& /*calendar*/) const { return 0.0; }
     // Plant water availability of an irrigation method of the sector.
     virtual double getIrrigationMethodValue(int /*method*/) const { return -1.0; }
     // Hectares irrigated with the method in the month.
@@ -78,6 +80,8 @@ public:
 
     // ---- Catchment agent list ----------------------------------------------
     virtual agent* getAgentByID(int /*AgentID*/) { return nullptr; }
+    // The same agent as a holder of plots; none for other agents.
+    virtual PlotHolder* getPlotHolderByID(int /*AgentID*/) { return nullptr; }
     // The agent of this catchment whose map id is agentMapID.
     virtual agent* searchAgent(int /*agentMapID*/, int /*catchmentIdx*/, int /*sectorIdx*/) { return nullptr; }
 

@@ -7,6 +7,8 @@
 #include "base/ErrorChannel.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
+#include "crops/CropGrowthHandler.h"
+#include "crops/CropSoil.h"
 #include "landscape/SectorLinks.h"
 #include "landscape/parcelGroup.h"
 #include "region/agent.h"
@@ -40,6 +42,15 @@ void ldscape::allocateGrid(int nRows, int nCols) {
     deleteGrid();
     tevraPlotCell::Options options = tevraPlotCell::optionsFromSettings();
     options.links = links;
+    if (options.withSoilProcess) {
+        // The soil-process state holds one value per mineral fertiliser of
+        // the soil-nutrient model, which is read before any plot is made.
+        const CropSoil* soil = cropGrowthHandler != nullptr ? cropGrowthHandler->getCropSoil() : nullptr;
+        if (soil == nullptr)
+            fail("Error: sector[%d][%d] makes the plots of the soil-nutrient model before the model is read\n",
+                 catchmentIdx, sectorIdx);
+        options.soilProcessLength = soil->getNumberOfMineralFertilizers();
+    }
     rows = nRows;
     cols = nCols;
     grid.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));

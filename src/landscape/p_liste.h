@@ -161,7 +161,10 @@ public:
     void assignPlotsToNRUsFromTable(int clear);
     void assignPlotsToNRUs(const std::vector<int>& plotsPerType);
     void assignPlotsToNRUsBySoilToNRU(const std::vector<int>& plotsPerType);
-    void calcSlopeDataPerNRU();
+    // Slope data of every NRU and the start state of its plots: the soil
+    // model's initial soil-process state and history of each plot's soil
+    // type (the run's model unless the caller hands one in).
+    void calcSlopeDataPerNRU(const CropSoil* soilModel = nullptr);
     tevraPlotCell* getFirstPlotOfNRU(int n);
     tevraPlotCell* getNextPlotOfNRU(int n);
     sProc* getSoilProcessOfNRU(int n);

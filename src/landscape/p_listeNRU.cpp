@@ -7,6 +7,8 @@
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "crops/CropGrowthHandler.h"
+#include "crops/CropSoil.h"
 #include "landscape/SectorLinks.h"
 #include "landscape/p_liste.h"
 #include "utilities/FileHelpers.h"
@@ -405,17 +407,24 @@ void p_liste::mergeSoilTypes(int& numTypes, std::vector<int>& nPlToTyp, std::vec
     }
 }
 
-void p_liste::calcSlopeDataPerNRU() {
+void p_liste::calcSlopeDataPerNRU(const CropSoil* soilModel) {
     if (getCropgMdl() != 1) return;
+    if (soilModel == nullptr && cropGrowthHandler != nullptr) soilModel = cropGrowthHandler->getCropSoil();
+    if (soilModel == nullptr)
+        fail("Error in parcel list[%d][%d]: no soil-nutrient crop model for the start state of the plots\n", agentID(),
+             catchmentID());
     for (int n = 0; n < getNumberNru(); ++n) {
         const int count = getNumPlotsInNRU(n);
         if (count <= 0) continue;
         double sumSl = 0.0;
         double sumSe = 0.0;
         bool found = false;
-        for (const tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot()) {
+        for (tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot()) {
             if (p->getNRU() != n) continue;
             found = true;
+            // Every plot starts from the soil model's record of its soil type.
+            p->setSoilProcessState(soilModel->getInitPro(p->getSoilType()));
+            p->setHistory(soilModel->getInitLuh(p->getSoilType()));
             SectorLinks& l = p->getSectorLinks();
             const double sl = l.getValueInCell(p->getRow(), p->getCol(), 16);
             const double se = l.getValueInCell(p->getRow(), p->getCol(), 17);

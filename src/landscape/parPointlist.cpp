@@ -1,10 +1,14 @@
 #include "landscape/parPointlist.h"
 
+#include <cstdio>
 #include <iostream>
 #include <utility>
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "crops/CropWater.h"
+#include "landscape/PlotHolder.h"
+#include "landscape/SectorLinks.h"
 #include "landscape/tevraPlotCell.h"
 
 parPointlist::~parPointlist() { clearList(); }
@@ -114,4 +118,29 @@ bool parPointlist::checkHasCropOfPlots(bool expected, int /*activityIndex*/) con
         }
     }
     return allAgree;
+}
+
+void parPointlist::traceIrrigationUpdateOfPlot(const CropWater& cropWater, const tevraPlotCell& plot, int month,
+                                               double value) const {
+    if (!plot.get_hasCrop()) return;
+    const int activity = plot.getCropActivity();
+    if (activity < 0 || activity >= cropWater.getNumberOfActivities()) return;
+    const int group = cropWater.getPointerToInfoOnActivityCropHydrology(activity)->getIrrigationPriorityGroup();
+    if (group < 0) return;
+    const int ownerId = plot.getOwnerId();
+    const PlotHolder* household = plot.getSectorLinks().getPlotHolderByID(ownerId);
+    if (household == nullptr || !household->holdsAsFarmHousehold()) {
+        fail("Error: owner[%d] of parcel[%d][%d] is no farm household in catchment[%d]\n", ownerId, plot.getRow(),
+             plot.getCol(), plot.getCatchmentId());
+    }
+    household->printListingsForIrrigationTrace();
+    std::printf("Updat2 parcel <thisMonth: %d>\n", month);
+    std::printf("       Parcel Owner: %d\n", ownerId);
+    std::printf("       subcatchment: %d\n", plot.getCatchmentId());
+    std::printf("       Parcel      : (%d , %d)\n", plot.getRow(), plot.getCol());
+    std::printf("       ACTIVE! crA : %d\n", activity);
+    std::printf("               IPG : %d\n", group);
+    std::printf("  NOW SETTING <m: %d>  TO: %f\n", month, value);
+    std::printf("-------------------------------------------\n");
+    std::fflush(stdout);
 }

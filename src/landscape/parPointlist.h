@@ -7,6 +7,7 @@
 
 #include "utilities/MatrixDouble.h"
 
+class CropWater;
 class tevraPlotCell;
 
 class parPointNode {
@@ -41,6 +42,13 @@ public:
     void toMatrix(MatrixDouble& matrix) const;
     void printOnScreen() const;
     void writeToFile(std::FILE* file) const;
+    // Screen trace of a plot whose irrigation value of the month is about to
+    // be set: the owning farm household's irrigation data, plots by soil
+    // type and plot list, then the plot and the value. Only planted plots of
+    // irrigated crop activities are traced; the owner must be a farm
+    // household.
+    void traceIrrigationUpdateOfPlot(const CropWater& cropWater, const tevraPlotCell& plot, int month,
+                                     double value) const;
     // Position of the first element whose plot lies where the given one's does.
     int indexOf(const parPointNode* element) const;
     // Elements counted along the links; a count that differs from the stored

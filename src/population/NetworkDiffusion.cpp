@@ -64,6 +64,20 @@ InnovationUsers s_liste::findUsersOfInnovation(const NetworkHouseholds* catchmen
     return found;
 }
 
+InnovationUsers s_liste::countUsersInSubcatchment(const NetworkHouseholds* catchment, int k, int objectID) const {
+    InnovationUsers found;
+    if (!catchment) return found;
+    for (const ObjectHolder& holder : catchment->findHoldersOfObject(networkId, objectID)) {
+        ++found.users;
+        found.area += holder.area;
+        found.margBenefit += holder.margBenefit;
+        found.valueAdded += holder.valueAdded;
+        if (trace()) std::printf("Sub-catchment[%d] Netzwork[%d] Innovation[%d] Users[%d]\n", k, networkId, objectID, holder.id);
+    }
+    if (trace()) std::printf("Sub-catchment[%d] Netzwork[%d] Innovation[%d] Users[%d]\n", k, networkId, objectID, -1);
+    return found;
+}
+
 void s_liste::updateAccessibilityOfInnovations(const std::vector<const NetworkHouseholds*>& catchments) {
     const int p = getCurrentPeriod();
     int households = 0;

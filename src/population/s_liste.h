@@ -21,6 +21,15 @@ struct InnovationUsers {
     double valueAdded = 0.0;
 };
 
+// One farm household that holds an investment object: its farmstead ID and
+// values.
+struct ObjectHolder {
+    int id = -1;
+    double area = 0.0;
+    double margBenefit = 0.0;
+    double valueAdded = 0.0;
+};
+
 // What the diffusion step asks of the agent list of one catchment. The list
 // finds the holders of investment objects through its index of assets by
 // object ID; a household counts once however many of the objects it holds,
@@ -30,6 +39,8 @@ public:
     virtual ~NetworkHouseholds() = default;
     virtual int countFarmHouseholdsOfNetwork(int networkId) const = 0;
     virtual InnovationUsers findUsersOfObjects(int networkId, const std::vector<int>& objectIds) const = 0;
+    // The holders of one object, one entry per household in list order.
+    virtual std::vector<ObjectHolder> findHoldersOfObject(int networkId, int objectId) const = 0;
 };
 
 class s_liste {
@@ -94,6 +105,8 @@ public:
     int getRemainingAgentsOfSegment(int q, int segmentId) const;
     // The agent list of catchment k, or none (an entry of nullptr).
     InnovationUsers findUsersOfInnovation(const NetworkHouseholds* catchment, int k, int j) const;
+    // The same record for the holders of one object ID in catchment k.
+    InnovationUsers countUsersInSubcatchment(const NetworkHouseholds* catchment, int k, int objectID) const;
     // The diffusion step over the agent lists of all catchments, in index order.
     void updateAccessibilityOfInnovations(const std::vector<const NetworkHouseholds*>& catchments);
     const MatrixDouble& getUsers() const { return users; }

@@ -379,7 +379,7 @@ void b_liste::indexHoldersOfObjects() const {
     holdersIndexed = true;
 }
 
-InnovationUsers b_liste::findUsersOfObjects(int networkId, const std::vector<int>& objectIds) const {
+std::map<int, ObjectShadowValue> b_liste::recordsOfHolders(int networkId, const std::vector<int>& objectIds) const {
     if (!holdersIndexed) indexHoldersOfObjects();
     // Per household, in chain order: the record of the first object it
     // holds, with the shadow values of every further entry added.
@@ -395,6 +395,18 @@ InnovationUsers b_liste::findUsersOfObjects(int networkId, const std::vector<int
             }
         }
     }
+    return records;
+}
+
+std::vector<ObjectHolder> b_liste::findHoldersOfObject(int networkId, int objectId) const {
+    std::vector<ObjectHolder> holders;
+    for (const auto& [position, record] : recordsOfHolders(networkId, {objectId}))
+        holders.push_back(ObjectHolder{record.fstID, record.rowActivity, record.shadowValue, record.valueAdded});
+    return holders;
+}
+
+InnovationUsers b_liste::findUsersOfObjects(int networkId, const std::vector<int>& objectIds) const {
+    const std::map<int, ObjectShadowValue> records = recordsOfHolders(networkId, objectIds);
     InnovationUsers users;
     for (const auto& [position, record] : records) {
         ++users.users;

@@ -11,6 +11,8 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
+#include "crops/CropMorva.h"
+#include "crops/CropSoil.h"
 #include "crops/CropWater.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
@@ -169,8 +171,12 @@ void b_liste::createAgentO(int catchment, int sector, int mapId) {
         world.cropWater = crops->getCropWater();
         world.cropMorva = crops->getCropMorva();
     }
+    // The yield tables: one row per crop activity of the soil model or per
+    // NRU entry of the external crop model.
     if (getCropgMdl() == 1 && crops != nullptr && crops->getCropSoil() != nullptr)
         world.yieldTableRows = crops->getCropSoil()->getNumberOfCropActivities();
+    if (getCropgMdl() == 3 && crops != nullptr && crops->getCropMorva() != nullptr)
+        world.yieldTableRows = std::max(crops->getCropMorva()->getMaxCropActivitiesPerSoilType(), 0);
     if (getCropgMdl() == 2 && crops != nullptr && crops->getCropWater() != nullptr) {
         const CropWater& water = *crops->getCropWater();
         world.cropWaterActivities = water.getNumberOfActivities();

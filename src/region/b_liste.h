@@ -168,6 +168,7 @@ public:
     void indexHoldersOfObjects() const;
     int countFarmHouseholdsOfNetwork(int networkId) const override;
     InnovationUsers findUsersOfObjects(int networkId, const std::vector<int>& objectIds) const override;
+    std::vector<ObjectHolder> findHoldersOfObject(int networkId, int objectId) const override;
     void agentsEngageOnLandMarkets(int afterPlanning);
     // ---- Plot rental market (RentalMarket.cpp) ----
     void getSellerRentalOffer(p_gebot& offer, int ownerId, int soilType, int row, int col,
@@ -242,6 +243,8 @@ private:
     agent* firstOf(const std::unordered_map<int, KeySet>& index, int key) const;
     [[noreturn]] void inconsistentSearch(const char* which, int m, int c, int s, const agent* found) const;
     ObjectShadowValue searchUserOfObject(agent* start, int network, int objectCode);
+    // Per holding household (by chain position) its record for the objects.
+    std::map<int, ObjectShadowValue> recordsOfHolders(int networkId, const std::vector<int>& objectIds) const;
     ObjectShadowValue searchUserOfInnovation(agent* start, int network, int innovation, const char* missingTable);
     bool assetCounts(const agent* a, int entry) const;
 

@@ -2,8 +2,10 @@
 // irrigation month and one column per sector, the month's file of
 // irrigation, return flows and inflows with every sector's report, and the
 // screen listings of the flows between sectors and of the inflows.
+#include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
@@ -125,4 +127,58 @@ void scuenca::printFlowsBetweenSectors() const {
 void scuenca::printInflows() const {
     cout << "N: Inflow ID,  Quantity per month -----" << endl;
     N.printRowsPrecision(2);
+}
+
+void scuenca::printMatrices() const {
+    cout << "Subcatchment[" << sc_nummer << "]" << endl;
+    cout << " Surface routing between sectors (d_jk):" << endl;
+    d_jk.printRowsPrecision(2);
+    cout << " Subsurface routing between sectors (e_jk):" << endl;
+    e_jk.printRowsPrecision(2);
+    cout << " Surface runoff of the sectors (Derr):" << endl;
+    Derr.printRowsPrecision(2);
+    cout << " Subsurface runoff of the sectors (Esc):" << endl;
+    Esc.printRowsPrecision(2);
+    printInflows();
+}
+
+void scuenca::printSectors() const {
+    std::printf("Subcatchment[%d] with %d sectors:\n", sc_nummer, numberOfActualSectors);
+    std::fflush(stdout);
+    for (int i = 0; i < numberOfActualSectors; ++i)
+        if (const sector* s = getSector(i)) s->writeReport(cout);
+    cout.flush();
+}
+
+void scuenca::printAll() const {
+    printMatrices();
+    printSectors();
+}
+
+void scuenca::printIrrigationSummary() const {
+    if (getWithIrrigation() == 0) {
+        std::printf("Subcatchment[%d]  -- no irrigation\n", sc_nummer);
+        std::fflush(stdout);
+        return;
+    }
+    std::printf("Subcatchment[%d]: %d inflows, %d sectors\n", sc_nummer, N.rows(), numberOfActualSectors);
+    std::printf("  d_jk[%d][%d]  e_jk[%d][%d]  Derr[%d][%d]  Esc[%d][%d]  N[%d][%d]\n", d_jk.rows(), d_jk.cols(),
+                e_jk.rows(), e_jk.cols(), Derr.rows(), Derr.cols(), Esc.rows(), Esc.cols(), N.rows(), N.cols());
+    std::fflush(stdout);
+}
+
+void scuenca::writeCatchmentStructure(const std::string& fileName) const {
+    std::ofstream out(fileName, std::ios::trunc);
+    if (!out) fail("Error when opening %s\n", fileName.c_str());
+    out << "Sectors:\t" << numberOfActualSectors << "\n";
+    if (getWithIrrigation() == 0) return;
+    out << "Inflows:\t" << N.rows() << "\n";
+    out << "Surface routing (d_jk)\n";
+    writeMatrix(out, d_jk);
+    out << "Subsurface routing (e_jk)\n";
+    writeMatrix(out, e_jk);
+    out << "Inflows (N)\n";
+    writeMatrix(out, N);
+    out.flush();
+    if (!out) fail("Error when writing %s\n", fileName.c_str());
 }

@@ -1,6 +1,7 @@
 // The sector's agents: their creation through the catchment's agent list
 // from the farmstead register, their second set-up step, the colouring of the
 // cells by their owners and their removal.
+#include <cstdio>
 #include <memory>
 #include <unordered_map>
 
@@ -11,6 +12,7 @@
 #include "markets/AgentUserAssociation.h"
 #include "region/GlobalPointers.h"
 #include "region/b_liste.h"
+#include "utilities/TimeHandler.h"
 #include "water/sector.h"
 
 namespace {
@@ -69,8 +71,14 @@ public:
     }
     const MatrixDouble* getGrossWaterDemandMatrix() const override { return &owner.getPotentialETrMatrix(); }
     const MatrixDouble* getFloodFactorMatrix() const override { return &owner.getFloodFactorMatrix(); }
+    double getActualPrecipitation(const TimeHandler& calendar) const override {
+        return owner.getActualPrecipitation(calendar, "CropWaterData");
+    }
 
     agent* getAgentByID(int AgentID) override { return agents.getAgentByID(AgentID); }
+    PlotHolder* getPlotHolderByID(int AgentID) override {
+        return dynamic_cast<PlotHolder*>(agents.getAgentByID(AgentID));
+    }
     agent* searchAgent(int agentMapID, int catchmentIdx, int sectorIdx) override {
         return agents.searchAgent(agentMapID, catchmentIdx, sectorIdx);
     }
@@ -266,6 +274,35 @@ void sector::setMapColorsFromAgents(b_liste& list) {
             if (owner.hasColour) colour = owner.colour;
             landscape.setValueInCell(r, c, 6, -1, colour);
         }
+}
+
+void sector::printFarmsteadAndParcelMaps() const { printFarmsteadAndParcelMaps(agentListOf(catchmentID)); }
+
+void sector::printFarmsteadAndParcelMaps(b_liste& list) const {
+    std::printf("Period[%d] - Soilmap - Farmsteads - Sector[%d][%d]\n", getCurrentPeriod(), catchmentID, sectorNumber);
+    for (int r = 0; r < landscape.getRows(); ++r) {
+        for (int c = 0; c < landscape.getCols(); ++c)
+            if (landscape.isCellInitialized(r, c))
+                std::printf("%s", landscape.getValueInCell(r, c, 0) == 0.0 ? "0 " : "1 ");
+        std::printf("\n");
+    }
+    std::printf("Soilmap - Parcels - Sector[%d][%d]\n", catchmentID, sectorNumber);
+    int colour = 0;
+    for (int r = 0; r < landscape.getRows(); ++r) {
+        for (int c = 0; c < landscape.getCols(); ++c) {
+            if (!landscape.isCellInitialized(r, c)) continue;
+            const int id = static_cast<int>(landscape.getValueInCell(r, c, 1));
+            const agent* a = list.searchAgent(id, catchmentID, sectorNumber);
+            if (a == nullptr) fail("Error: Agent[%d] in sector[%d][%d] not member of list\n", id, catchmentID, sectorNumber);
+            if (a->getAgentType() == 0)
+                colour = dynamic_cast<const agentL&>(*a).getColorInMaps();
+            else if (a->getAgentType() == 1)
+                colour = dynamic_cast<const agentF&>(*a).getColorInMaps();
+            std::printf("%d ", colour);
+        }
+        std::printf("\n");
+    }
+    std::fflush(stdout);
 }
 
 void sector::deleteAgentsOfSector() { deleteAgentsOfSector(agentListOf(catchmentID)); }

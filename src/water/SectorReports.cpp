@@ -2,6 +2,7 @@
 // file, and its report on screen and into a stream.
 #include <iostream>
 #include <ostream>
+#include <string>
 
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
@@ -92,6 +93,12 @@ void sector::printReport() const {
     cout << "              Parcels per SoilType" << endl;
     for (std::size_t k = 0; k < plotsPerType.size(); ++k)
         cout << std::string(36, ' ') << k << ": " << plotsPerType[k] << endl;
+}
+
+std::string sector::getInflowTableHeader() const {
+    return " Number of inflows: " + std::to_string(numInflows) + "\n\n \t\t (internal) month = " +
+           std::to_string(globalTimeHandler.getCurrentModelMonth()) +
+           "\nSectorID\tInflowID \t WaterRights \t Month\t InflowQuantity\n";
 }
 
 void sector::writeReport(std::ostream& out) const {

@@ -122,6 +122,16 @@ public:
     void writeSectorIrrigation() const;
     void printFlowsBetweenSectors() const;
     void printInflows() const;
+    // Screen listings of the catchment's structure: the routing and
+    // return-flow matrices with N, every sector's report, both, and a
+    // summary of counts and matrix sizes.
+    void printMatrices() const;
+    void printSectors() const;
+    void printAll() const;
+    void printIrrigationSummary() const;
+    // The sector count and, with irrigation, the inflow count, the routing
+    // matrices and N, into a file.
+    void writeCatchmentStructure(const std::string& fileName) const;
 
     void cleanUp() {}
 

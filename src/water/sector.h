@@ -314,6 +314,11 @@ public:
     // looked up once).
     void setMapColorsFromAgents();
     void setMapColorsFromAgents(b_liste& list);
+    // On screen: the farmstead cells (1) of the grid, then the map colour of
+    // every cell's agent (landowner or farm household), found by the cell's
+    // owner map id as the colouring of the cells finds it.
+    void printFarmsteadAndParcelMaps() const;
+    void printFarmsteadAndParcelMaps(b_liste& list) const;
     void deleteAgentsOfSector();
     void deleteAgentsOfSector(b_liste& list);
 
@@ -321,6 +326,8 @@ public:
     // Writes the cells' colours (content 6) into "<OUTDIR>/out/<stub><period+1><suffix>.map".
     void writeMaps(const std::string& suffix) const;
     void printSectorInfo() const;
+    // The header of a listing of the sector's inflows in the current month.
+    std::string getInflowTableHeader() const;
     // Hectares irrigated by each method in the month.
     void printIrrigatedAreaByMethod() const;
 

@@ -142,6 +142,46 @@ TEST_F(OtherFarmsCropsTest, CropsGoOnWholePlotsThenLeftoversLargestFirstThenFall
     EXPECT_EQ(plotCrops(*tight, 1), (std::vector<std::pair<int, int>>{{2, 1}}));  // fallow of soil 1
 }
 
+TEST_F(OtherFarmsCropsTest, PlotValuesComeBackIntoTheCropMixesByMonthOrByPeriod) {
+    // Soil 0: activity 0 on 3 plots, activity 1 on 2; soil 1: activity 2 on 2.
+    auto o = agentWithPlan({3.0, 2.0, 2.0}, 5, 2);
+    o->allocateCropMix();
+    o->assignCropsToParcels();
+    double next = 1.0;
+    for (tevraPlotCell* cell = o->getParcelList().getFirstPlot(); cell != nullptr; cell = cell->getNextPlot()) {
+        const tevraPlotCell* p = cell;
+        const int activity = static_cast<int>(p->getByContent(22));
+        cell->setByContent_monthly(46, 3, 10.0 * activity + next);  // a month's value
+        cell->setByContent(100, 100.0 * (activity + 1) + next);     // the period's yield
+        next += 1.0;
+    }
+    // Per entry the median of its plots' values of the month.
+    o->transferCropMixToParcelsB(46, 3);
+    std::vector<double> monthly;
+    for (int mix = 0; mix < 2; ++mix)
+        for (int i = 0; i < o->getCropMix(mix).getNumberOfActivities(); ++i)
+            monthly.push_back(o->getCropMix(mix).getValueFromTemp_withCropIndex(46, i));
+    // Plots are taken from the end of the list: activity 0 holds values 3, 4, 5
+    // (+0), activity 1 values 1, 2 (+10), activity 2 values 6, 7 (+20).
+    EXPECT_EQ(monthly, (std::vector<double>{4.0, 11.5, 26.5}));
+    // Per entry the mean of its plots' yields of the period.
+    o->transferCropMixToParcelsC(100, 0);
+    EXPECT_EQ(o->getCropMix(0).getValueFromTemp_withCropIndex(100, 0), 104.0);
+    EXPECT_EQ(o->getCropMix(0).getValueFromTemp_withCropIndex(100, 1), 201.5);
+    EXPECT_EQ(o->getCropMix(1).getValueFromTemp_withCropIndex(100, 0), 306.5);
+
+    // The listings of one entry and of the plots by soil type.
+    const std::string entry = testsupport::capturedStdout([&] { o->printCropMixOfActivity(0, 1); });
+    EXPECT_NE(entry.find("crA: 1\n        cropCnt:2\n     Class needed: 0\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("ProductionSolution of agent: <3>"), std::string::npos);
+    EXPECT_NE(entry.find("OWNERSHP OF AGENT 3 a) BY SOIL TYPE\n"), std::string::npos);
+    const std::string bySoil = testsupport::capturedStdout([&] { o->printPlotsBySoilType(); });
+    EXPECT_NE(bySoil.find(" AgentID:                       3\n FarmsteadID:                   3\n"), std::string::npos)
+        << bySoil;
+    EXPECT_NE(bySoil.find("\t\tindx \tSoilCl\tnumHydro\n"), std::string::npos);
+    EXPECT_NE(bySoil.find("Activity extend (ha):     3.00    2.00\n"), std::string::npos) << bySoil;
+}
+
 TEST_F(OtherFarmsCropsTest, EqualLeftoversBothCompeteForThePlotsLeft) {
     // Two leftovers of 0.5 ha on soil 0 and two free plots after the whole
     // plots: each leftover gets one (a table keyed by area would have kept

@@ -49,7 +49,7 @@ public:
     const MatrixDouble* getEffectivePrecipitationMatrix() const override { return &rain; }
     const MatrixDouble* getGrossWaterDemandMatrix() const override { return &etr; }
     const MatrixDouble* getFloodFactorMatrix() const override { return &flood; }
-    double getActualPrecipitation() const override { return 12.5; }
+    double getActualPrecipitation(const TimeHandler&) const override { return 12.5; }
     double getIrrigationMethodValue(int k) const override { return plantShare.at(static_cast<std::size_t>(k)); }
     void addIrrigatedAreaOfMethod(int k, double hectares) override { areaByMethod[k] += hectares; }
     // Satisfies 15 of the demand, with an external supply of -3 (out of range)

@@ -36,8 +36,9 @@ protected:
         testsupport::writeFile(file, croptest::kTwoSoilTypesSoilFile);
         soil->readInputFromFile(file);
     }
-    // Plots of the soil types (NRU n holding soil type n), each with the
-    // initial soil state of soil type 0; then the plan.
+    // Plots of the soil types (NRU n holding soil type n), which start from
+    // their soil type's initial state when the agent sets up its NRUs; then
+    // the plan.
     std::unique_ptr<agentO> agentWithPlan(const std::vector<int>& soils, const std::vector<double>& plan) {
         OtherFarmsWorld world;
         world.milpTemplate = templ.get();
@@ -45,17 +46,12 @@ protected:
         world.yieldTableRows = 2;
         auto o = other(world);
         for (int t : soils) {
-            tevraPlotCell::Options options;
+            tevraPlotCell::Options options = tevraPlotCell::optionsFromSettings();
             options.links = &sector;
-            options.withSoilRecord = true;
-            options.withSoilProcess = true;
-            options.soilProcessLength = 1;
             plots.push_back(std::make_unique<tevraPlotCell>(static_cast<int>(plots.size()), t, 1, 2, options));
             tevraPlotCell& p = *plots.back();
             p.setSoilType(t);
             p.setNRU(-1);
-            p.setSoilProcessState(soil->getInitPro(0));
-            p.setHistory(soil->getInitLuh(0));
             o->addPlot(&p);
         }
         o->initializeNRUs();

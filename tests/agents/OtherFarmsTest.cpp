@@ -14,6 +14,9 @@
 #include "agents/OtherFarmsTestSupport.h"
 #include "agents/other/agentO.h"
 #include "base/FormatText.h"
+#include "crops/CropMorva.h"
+#include "crops/CropSoil.h"
+#include "crops/TwoSoilTypesSoilFile.h"
 #include "landscape/LandscapeTestSupport.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
@@ -307,33 +310,45 @@ TEST_F(OtherFarmsTest, CropWaterYieldExpectationsByForm) {
 
 TEST_F(OtherFarmsTest, SoilAndExternalModelYieldsByMainSoilTypeOfEachNru) {
     s().initLambdas(0.5);
+    // The soil model's expectations: activity 1 yields 4900 (stover 5000)
+    // on soil type 1.
+    CropSoil soil(s(), [] { return static_cast<mpPrbl*>(nullptr); }, []() -> std::FILE* { return nullptr; });
+    testsupport::writeFile((dir / "Soils.dat").string(), croptest::kTwoSoilTypesSoilFile);
+    soil.readInputFromFile((dir / "Soils.dat").string());
+    // The external model knows one activity on soil type 0 and two on soil
+    // type 1, the second yielding 5 (stover 0.5).
+    testsupport::writeFile((dir / "CropExt.dat").string(),
+                           "2 3 1\n10 0 1 0 -1 7 0.7\n20 1 1 0 -1 3 0.3\n21 1 1 0 -1 5 0.5\n"
+                           "0 5 6\n1 5 6\n2 5 6\n3 5 6\n4 5 6\n5 5 6\n");
+    CropMorva external(s(), calendar);
+    external.readInputFromFile((dir / "CropExt.dat").string());
     OtherFarmsWorld world;
     world.yieldTableRows = 2;
-    // Crop yield 10 x activity + soil type, stover a tenth of it.
-    world.soilModelYield = [](int a, int t) { return std::make_pair(10.0 * a + t, (10.0 * a + t) / 10); };
-    // The external model knows activity 1 on soil type 1 only.
-    world.externalModelYield = [](int m, int t) -> std::optional<std::pair<double, double>> {
-        if (m == 1 && t == 1) return std::make_pair(5.0, 0.5);
-        return std::nullopt;
-    };
+    world.cropSoil = &soil;
+    world.cropMorva = &external;
     for (int model : {1, 3}) {
         SCOPED_TRACE(model);
         s().setCropgMdl(model);
         auto o = other(world);
         givePlots(*o, 2, 3);
         o->initializeNRUs();
+        int nruOfType0 = -1;
         int nruOfType1 = -1;
-        for (int n = 0; n < getNumberNru(); ++n)
+        for (int n = 0; n < getNumberNru(); ++n) {
+            if (o->getParcelList().getMainTypeInNRU(n) == 0) nruOfType0 = n;
             if (o->getParcelList().getMainTypeInNRU(n) == 1) nruOfType1 = n;
+        }
+        ASSERT_GE(nruOfType0, 0);
         ASSERT_GE(nruOfType1, 0);
         o->setTypeOfExpectations(2);
         if (model == 1) {
             o->makeYieldExpectationsTspc();
-            EXPECT_EQ(o->getExpectedYield(1, nruOfType1, 0), 11.0);
-            EXPECT_DOUBLE_EQ(o->getActualYield(1, nruOfType1, 1), 1.1);
-            o->setActualYield(1, nruOfType1, 0, 13.0);
+            EXPECT_EQ(o->getExpectedYield(1, nruOfType1, 0), 4900.0);
+            EXPECT_EQ(o->getActualYield(1, nruOfType1, 1), 5000.0);
+            EXPECT_EQ(o->getExpectedYield(0, nruOfType0, 0), 2500.0);
+            o->setActualYield(1, nruOfType1, 0, 5100.0);
             o->makeYieldExpectationsTspc();  // learns half the gap
-            EXPECT_EQ(o->getExpectedYield(1, nruOfType1, 0), 12.0);
+            EXPECT_EQ(o->getExpectedYield(1, nruOfType1, 0), 5000.0);
             o->setTypeOfExpectations(7);
             EXPECT_EQ(fatalMessageOf([&] { o->makeYieldExpectationsTspc(); }),
                       "Error Agent[3][1]: Yield expectations failed for TSPC\n");
@@ -341,9 +356,16 @@ TEST_F(OtherFarmsTest, SoilAndExternalModelYieldsByMainSoilTypeOfEachNru) {
             o->makeYieldExpectationsExternal();
             EXPECT_EQ(o->getExpectedYield(1, nruOfType1, 0), 5.0);
             EXPECT_EQ(o->getActualYield(1, nruOfType1, 1), 0.5);
-            EXPECT_EQ(o->getExpectedYield(0, nruOfType1, 0), -1.0);  // unknown to the model
+            EXPECT_EQ(o->getExpectedYield(0, nruOfType0, 0), 7.0);
+            EXPECT_EQ(o->getExpectedYield(1, nruOfType0, 0), -1.0);  // unknown to the model
         }
     }
+    // Without its model the agent stops at the first look-up.
+    s().setCropgMdl(1);
+    world.cropSoil = nullptr;
+    auto none = other(world);
+    EXPECT_EQ(fatalMessageOf([&] { none->makeYieldExpectationsTspc(); }),
+              "Error agent[3]: crop-growth model[1] has no soil-nutrient model\n");
 }
 
 TEST_F(OtherFarmsTest, NetInflowsAndWaterExpectations) {
@@ -388,10 +410,11 @@ TEST_F(OtherFarmsTest, NetInflowsAndWaterExpectations) {
               std::string::npos);
 
     // Demand per hectare: the sector's value the first time, then by form.
-    o->setSectorIrrigationDemand([](int a, int m) { return 100.0 * a + m; });
+    for (int a = 0; a < 2; ++a)
+        for (int m = 0; m < calendar.getNumIrrigationMonths(); ++m) sector.irrigationDemands.setValue(a, m, 100.0 * a + m);
     o->makeWaterDemandExpectation();
     EXPECT_EQ(o->getExpCropWaterIrrDmds().getValue(1, 2), 102.0);
-    o->setSectorIrrigationDemand([](int, int) { return 0.0; });
+    sector.irrigationDemands.fill(0.0);
     o->makeWaterDemandExpectation();
     EXPECT_EQ(o->getExpCropWaterIrrDmds().getValue(1, 2), 51.0);
 

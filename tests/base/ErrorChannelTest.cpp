@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "control/ControlTestSupport.h"
 #include "base/ErrorChannel.h"
@@ -253,4 +255,26 @@ TEST_F(ErrorChannelInProcessTest, RemovedLogIsWrittenAgain) {
     logMessage();
     const std::string log = readFile(dir / "removed.err");
     EXPECT_EQ(log, "Period:0\n\nWarning: after\n");
+}
+
+// A fault that escapes the run (an exception of the program, not one of its
+// fatal errors) ends the run through the fatal exit with a message naming
+// it; the fatal errors themselves pass through unchanged.
+TEST_F(ErrorChannelTest, AnExceptionLeavingTheRunIsReportedThroughTheFatalExit) {
+    setFatalExitHandler(throwFatalError);
+    EXPECT_EQ(runReportingFaults([] { return 7; }), 7);
+    EXPECT_EQ(testsupport::fatalMessageOf([] {
+                  runReportingFaults([]() -> int { throw std::out_of_range("vector::_M_range_check"); });
+              }),
+              "Error: the run stopped on an internal fault: vector::_M_range_check\n");
+    EXPECT_EQ(testsupport::fatalMessageOf([] { runReportingFaults([]() -> int { throw std::bad_alloc(); }); }),
+              "Error: Not enough memory to continue the run\n");
+    EXPECT_EQ(testsupport::fatalMessageOf([] { runReportingFaults([]() -> int { throw 3; }); }),
+              "Error: the run stopped on an internal fault\n");
+    EXPECT_EQ(testsupport::fatalMessageOf([] { runReportingFaults([]() -> int { fail("Error: its own\n"); }); }),
+              "Error: its own\n");
+    // Without a test's handler the process ends with status 1 and the message.
+    setFatalExitHandler(nullptr);
+    EXPECT_EXIT(runReportingFaults([]() -> int { throw std::out_of_range("at"); }), ::testing::ExitedWithCode(1),
+                "internal fault: at");
 }

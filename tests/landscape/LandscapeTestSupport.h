@@ -18,6 +18,7 @@
 #include "landscape/ldscape.h"
 #include "landscape/p_liste.h"
 #include "region/agent.h"
+#include "utilities/MatrixDouble.h"
 
 namespace landscapetest {
 
@@ -44,6 +45,10 @@ public:
     std::vector<double> deliveredRights = std::vector<double>(12, 0.0);
     int inflows = 0;
     std::map<std::pair<int, int>, double> slopeLength, slopeErod;
+    // Crop irrigation demand per hectare by crop-water activity and
+    // irrigation month.
+    MatrixDouble irrigationDemands = MatrixDouble(2, 12);
+    const MatrixDouble* getIrrigationWaterDemands() const override { return &irrigationDemands; }
 
     int toGlobalColumn(int c) const override { return c + colOffset; }
     int toGlobalRow(int r) const override { return r + rowOffset; }

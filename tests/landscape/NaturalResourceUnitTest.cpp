@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "crops/CropSoil.h"
+#include "crops/TwoSoilTypesSoilFile.h"
 #include "landscape/LandscapeTestSupport.h"
 #include "landscape/p_liste.h"
 
@@ -168,19 +170,34 @@ TEST_F(NaturalResourceUnitTest, AggregatesOverTheUnitsPlots) {
     EXPECT_EQ(list.getCellsInNRU().count(1), 3u);
 }
 
-TEST_F(NaturalResourceUnitTest, SlopeDataAreTheMeansOfTheUnitsPlots) {
+TEST_F(NaturalResourceUnitTest, SlopeDataAreTheMeansOfTheUnitsPlotsWhichStartFromTheirSoilTypesRecords) {
     s().setCropgMdl(1);
     s().setNumberNru(2);
     holdPlots({2, 1});
+    CropSoil soil(s(), [] { return static_cast<mpPrbl*>(nullptr); }, []() -> std::FILE* { return nullptr; });
+    testsupport::writeFile((dir / "Soils.dat").string(), croptest::kTwoDistinctSoilTypesSoilFile);
+    soil.readInputFromFile((dir / "Soils.dat").string());
     sector.slopeLength = {{{0, 0}, 2.0}, {{0, 1}, 4.0}, {{0, 2}, 5.0}};
     sector.slopeErod = {{{0, 0}, 0.5}, {{0, 1}, 0.25}};
     list.initializeNRUs(perTypeCounts);
-    list.calcSlopeDataPerNRU();
+    // Without a soil model the plots have no start state.
+    EXPECT_EQ(fatalMessageOf([&] { list.calcSlopeDataPerNRU(); }),
+              "Error in parcel list[1][0]: no soil-nutrient crop model for the start state of the plots\n");
+    list.calcSlopeDataPerNRU(&soil);
     EXPECT_EQ(list.getAvgSlNRU(0), 3.0);
     EXPECT_EQ(list.getAvgSeNRU(0), 0.375);
     EXPECT_EQ(list.getAvgSlNRU(1), 5.0);
+    for (const auto& p : plots) {
+        const int t = p->getSoilType();
+        ASSERT_NE(p->getSoilProcess(), nullptr);
+        EXPECT_EQ(p->getSoilProcess()->state, soil.getInitPro(t).state) << t;
+        EXPECT_EQ(p->getSoilProcess()->values, soil.getInitPro(t).values) << t;
+        EXPECT_EQ(p->getHistory(), soil.getInitLuh(t)) << t;
+    }
+    EXPECT_EQ(plots[2]->getSoilProcess()->state[soilstate::SON1], 900.0);
+    EXPECT_EQ(plots[2]->getHistory()[0], 15.0);
     sector.slopeErod[{0, 2}] = -1.0;
-    EXPECT_EQ(fatalMessageOf([&] { list.calcSlopeDataPerNRU(); }),
+    EXPECT_EQ(fatalMessageOf([&] { list.calcSlopeDataPerNRU(&soil); }),
               "Error agent[1][0]: plot (0-2) negative slope erod.\n");
 }
 

@@ -36,6 +36,14 @@ public:
         }
         return sum;
     }
+    std::vector<ObjectHolder> findHoldersOfObject(int, int objectId) const override {
+        std::vector<ObjectHolder> found;
+        for (const auto& [object, users] : holders)
+            if (object == objectId)
+                found.push_back(ObjectHolder{100 + static_cast<int>(found.size()), users.area, users.margBenefit,
+                                             users.valueAdded});
+        return found;
+    }
     int households;
     std::vector<std::pair<int, InnovationUsers>> holders;
     mutable std::vector<std::vector<int>> asked;

@@ -351,8 +351,14 @@ TEST_F(AgentListTest, IrrigationMapTraceNamesEveryAgentUnderTestFlag28) {
     list->deleteAgentFromList(2);
     for (int k = 0; k < 8; ++k) household(0, 10 + k);  // AgentIDs 3 to 10
     const std::string later = testsupport::capturedStdout([&] { list->updateIrrigationMapByParcels(47, 3); });
-    EXPECT_NE(later.find("AgentID: 10,  Sec: 0\nBEFORE assign water to appropriate parcels \n"), std::string::npos)
-        << later;
+    // Its plots by soil type come between its line and the pause.
+    const std::size_t line = later.find("AgentID: 10,  Sec: 0\n");
+    const std::size_t plots = later.find(" AgentID:                       10\n FarmsteadID:                   17\n");
+    const std::size_t before = later.find("BEFORE assign water to appropriate parcels \n");
+    EXPECT_NE(line, std::string::npos) << later;
+    EXPECT_LT(line, plots) << later;
+    EXPECT_LT(plots, before) << later;
+    EXPECT_NE(before, std::string::npos);
     EXPECT_EQ(later.find("BEFORE"), later.rfind("BEFORE"));
 }
 

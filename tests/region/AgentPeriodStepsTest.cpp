@@ -463,6 +463,31 @@ TEST_F(AgentPeriodStepsTest, UsersOfObjectsComeFromTheIndexOfHolders) {
     EXPECT_EQ(list->findUsersOfObjects(0, {6}).users, 2);
 }
 
+TEST_F(AgentPeriodStepsTest, UsersOfOneObjectInACatchmentWithTheirFarmsteads) {
+    list->addAgent(new Holder(1, 0, 101, {{5, 2}, {6, 1}, {5, 0}}));  // object 5 twice
+    list->addAgent(new Holder(2, 0, 102, {{6, -1}}));                 // planned only
+    list->addAgent(new Holder(4, 0, 104, {{6, 0}}));
+    list->indexHoldersOfObjects();
+    s().setTestFlag(1);
+    testing::internal::CaptureStdout();
+    const InnovationUsers six = table.networkLists[0]->countUsersInSubcatchment(list.get(), 0, 6);
+    // One line per holder with its farmstead, then one with -1.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Sub-catchment[0] Netzwork[0] Innovation[6] Users[101]\n"
+              "Sub-catchment[0] Netzwork[0] Innovation[6] Users[104]\n"
+              "Sub-catchment[0] Netzwork[0] Innovation[6] Users[-1]\n");
+    s().unsetTestFlag(1);
+    EXPECT_EQ(six.users, 2);
+    EXPECT_DOUBLE_EQ(six.area, 12.0 + 12.0);
+    EXPECT_DOUBLE_EQ(six.margBenefit, 60.0 + 60.0);
+    EXPECT_DOUBLE_EQ(six.valueAdded, 2.0);
+    // Two entries of object 5 in one household: one user, both shadow values.
+    const InnovationUsers five = table.networkLists[0]->countUsersInSubcatchment(list.get(), 0, 5);
+    EXPECT_EQ(five.users, 1);
+    EXPECT_DOUBLE_EQ(five.margBenefit, 100.0);
+    EXPECT_EQ(table.networkLists[0]->countUsersInSubcatchment(nullptr, 1, 5).users, 0);
+}
+
 TEST_F(AgentPeriodStepsTest, TheDiffusionStepFindsTheListsUsers) {
     // Innovation 0 of network0.dat; its objects held by one of two households.
     const MatrixDouble& objects = table.networkLists[0]->getObjectIdsPerInnovation().at(0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "region/RegionTestSupport.h"
 #include "WaterTestSupport.h"
 #include "agents/farm/agentF.h"
@@ -21,6 +22,7 @@
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
 #include "region/b_liste.h"
+#include "utilities/TimeHandler.h"
 #include "water/sector.h"
 
 using regiontest::fatalMessageOf;
@@ -147,6 +149,36 @@ TEST_F(SectorAgentsTest, CellsTakeTheColourOfTheirOwnerLookedUpOnce) {
     EXPECT_NE(errorLog().find("Info: Cell without agent in sector[0][0]\nCould not find 'agent' with agentMapID[7]\n"),
               std::string::npos)
         << errorLog();
+}
+
+TEST_F(SectorAgentsTest, FarmsteadAndParcelMapsOnScreen) {
+    auto sec = makeSector(0);
+    sec->createAgentsInSector(*list);
+    sec->loadContentFromMap(1, makeRaster({{0, 12, 15}, {12, 15, N}}), -1);
+    sec->loadContentFromMap(0, makeRaster({{0, 12, 0}, {14, 15, N}}), -1);  // 0: no farmstead
+    const int colour12 = list->getFarmHouseholdByFstID(12)->getColorInMaps();
+    const int colour15 = list->getFarmHouseholdByFstID(15)->getColorInMaps();
+    const std::string out = testsupport::capturedStdout([&] { sec->printFarmsteadAndParcelMaps(*list); });
+    // Farmsteads: 1 where content 0 holds one; the cell without data is left out.
+    EXPECT_EQ(out, "Period[" + std::to_string(getCurrentPeriod()) + "] - Soilmap - Farmsteads - Sector[0][0]\n" +
+                       "0 1 0 \n1 1 \nSoilmap - Parcels - Sector[0][0]\n0 " + std::to_string(colour12) + " " +
+                       std::to_string(colour15) + " \n" + std::to_string(colour12) + " " + std::to_string(colour15) +
+                       " \n");
+    // A cell whose agent is not in the list stops the listing.
+    sec->loadContentFromMap(1, makeRaster({{0, 12, 7}, {12, 15, N}}), -1);
+    EXPECT_EQ(fatalMessageOf([&] { sec->printFarmsteadAndParcelMaps(*list); }),
+              "Error: Agent[7] in sector[0][0] not member of list\n");
+}
+
+TEST_F(SectorAgentsTest, PlotsFindTheirOwnersAsPlotHolders) {
+    auto sec = makeSector(0);
+    sec->createAgentsInSector(*list);
+    sec->loadContentFromMap(1, makeRaster({{12, 12, 7}, {12, 15, N}}), -1);
+    sec->initializeAgentsAfterCreation(*list);
+    agentF* owner12 = list->getFarmHouseholdByFstID(12);
+    SectorLinks& links = sec->getLandscape().getCell(0, 0)->getSectorLinks();
+    EXPECT_EQ(links.getPlotHolderByID(owner12->getAgentID()), static_cast<PlotHolder*>(owner12));
+    EXPECT_EQ(links.getPlotHolderByID(9999), nullptr);
 }
 
 TEST_F(SectorAgentsTest, OwnedPlotsFormParcelGroupsAndEnterTheOwnersParcelLists) {

@@ -8,9 +8,15 @@
 #include <filesystem>
 #include <memory>
 
+#include "WaterTestSupport.h"
+#include "agents/other/agentO.h"
 #include "crops/ClimateSeries.h"
+#include "crops/CropGrowthHandler.h"
 #include "crops/CropTestSupport.h"
 #include "crops/CropWater.h"
+#include "region/GlobalPointers.h"
+#include "region/b_liste.h"
+#include "utilities/TimeHandler.h"
 #include "water/IrrigationMethod.h"
 #include "water/sector.h"
 
@@ -148,3 +154,64 @@ TEST_F(SectorClimateTest, YearWithoutPrecipitationStopsTheRun) {
 }
 
 }  // namespace
+
+// The other-farms agent as the run makes it (the agent list's create
+// function, the sector's second set-up step) on an irrigated sector with the
+// crop-water model: its expected irrigation demand per hectare is the
+// sector's demand of the month, and its crop-water data file shows the
+// sector's actual precipitation of the month.
+TEST_F(SectorClimateTest, TheOtherFarmsAgentTakesTheSectorsDemandAndPrecipitation) {
+    s().setLandmMdl(1);
+    globalTimeHandler.setTestDefaults();
+    CropGrowthHandler handler(s(), globalTimeHandler);
+    handler.setFarmTemplateSource([this] { return farmTemplate(); });
+    handler.getCropWater()->readInputFromFile(writeDat("s1CropWat.dat", kThreeActivities));
+    handler.getCropPrecipitation()->readFromFile(writeDat("p.dat", kPrecipitation), 0);
+    handler.getCropPotentialETr()->readFromFile(writeDat("e.dat", kEvapotranspiration), 0);
+    GlobalPointers table;
+    table.cropGrowthHandler = &handler;
+    b_liste list(0, table.networkLists, table.populationLists, table.farmServices());
+    WaterSettings w;
+    w.withIrrigation = 1;
+    w.cropgMdl = 2;
+    w.landmMdl = 1;
+    w.typen = 2;
+    w.irrigationMonths = 6;
+    w.plotSize = 1.0;
+    w.plotEdgeLength = 100.0;
+    w.noDataValue = -1;
+    sector sec("S", 0, nullptr, 0, handler.getCropWater(), handler.getCropPrecipitation(),
+               handler.getCropPotentialETr(), nullptr, w);
+    sec.assignIrrigationMethods(methods);
+    using water_test::makeRaster;
+    using water_test::N;
+    sec.createGridFromSectorMap(9, makeRaster({{1, 1}}));
+    sec.loadContentFromMap(0, makeRaster({{N, N}}), -1);
+    sec.loadContentFromMap(2, makeRaster({{0, 1}}), -1);
+    sec.createAgentsInSector(list);
+    sec.loadContentFromMap(1, makeRaster({{N, N}}), -1);
+    sec.initializeAgentsAfterCreation(list);
+    auto* o = dynamic_cast<agentO*>(list.getAgentOOfSector(0));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->getParcelList().getNumberOfPlots(), 2);
+
+    globalTimeHandler.advanceMonth();
+    globalTimeHandler.advanceMonth();  // model month 2 of 1996
+    const int m = globalTimeHandler.getCurrentModelMonth();
+    sec.initializePotentialEvapotranspiration(globalTimeHandler);
+    sec.initializeEffectivePrecipitation(globalTimeHandler);
+    sec.computeCropIrrigationDemandsOfMonth(globalTimeHandler);
+    ASSERT_GT(sec.getIrrigationWaterDemandAt(0, m), 0.0);
+    o->makeWaterDemandExpectation();
+    for (int a = 0; a < 3; ++a)
+        EXPECT_DOUBLE_EQ(o->getExpCropWaterIrrDmds().getValue(a, m), sec.getIrrigationWaterDemandAt(a, m)) << a;
+
+    o->writeAllCropWaterDataToFile();
+    const std::string listing = croptest::readFile(testOut(
+        "p" + std::to_string(globalTimeHandler.getCurrentModelPeriod()) + "_ca0_ag" + std::to_string(o->getAgentID()) +
+        "_CropWaterData.tst"));
+    EXPECT_NE(listing.find("Actual precipitation\tSector_0\t30\t30\t30\t30\t30\t30\t\n"), std::string::npos)
+        << listing;
+    globalTimeHandler.setTestDefaults();
+    s().setLandmMdl(0);
+}

@@ -263,6 +263,41 @@ TEST_F(SectorWaterTest, WaterRowHasItsFieldsAndNeedsTheOpenFile) {
               "Error in <sector::writeMonthlyWaterToStream>\nStream not ready for writing\n");
 }
 
+TEST_F(SectorWaterTest, CatchmentStructureListingsAndFile) {
+    scuenca& c = build();
+    const std::string name = (dir / "out" / "structure.txt").string();
+    c.writeCatchmentStructure(name);
+    const std::string text = readFile(name);
+    // Routing rows: receiving sector; sector 2 gets half of sector 0's surface runoff.
+    EXPECT_EQ(text.rfind("Sectors:\t3\nInflows:\t2\nSurface routing (d_jk)\n3\t3\n\n0\t0\t0\n0\t0\t0.4\n0.5\t0\t0\n"
+                         "Subsurface routing (e_jk)\n3\t3\n\n0\t0\t0\n0\t0\t0\n0.2\t0\t0\nInflows (N)\n2\t13\n\n5\t",
+                         0),
+              0u)
+        << text;
+    EXPECT_EQ(fatalMessageOf([&] { c.writeCatchmentStructure((dir / "no" / "such.txt").string()); }),
+              "Error when opening " + (dir / "no" / "such.txt").string() + "\n");
+
+    const std::string summary = capturedStdout([&] { c.printIrrigationSummary(); });
+    EXPECT_EQ(summary,
+              "Subcatchment[1]: 2 inflows, 3 sectors\n"
+              "  d_jk[3][3]  e_jk[3][3]  Derr[3][3]  Esc[3][3]  N[2][13]\n")
+        << summary;
+    const std::string all = capturedStdout([&] { c.printAll(); });
+    const std::size_t routing = all.find(" Surface routing between sectors (d_jk):");
+    const std::size_t inflows = all.find("N: Inflow ID,  Quantity per month -----");
+    const std::size_t sectorsLine = all.find("Subcatchment[1] with 3 sectors:\n");
+    EXPECT_NE(routing, std::string::npos) << all;
+    EXPECT_LT(routing, inflows);
+    EXPECT_LT(inflows, sectorsLine);
+    EXPECT_EQ(capturedStdout([&] { c.printSectors(); }).rfind("Subcatchment[1] with 3 sectors:\n", 0), 0u);
+
+    // Without irrigation: the sector count only.
+    s().setWithIrrigation(0);
+    c.writeCatchmentStructure(name);
+    EXPECT_EQ(readFile(name), "Sectors:\t3\n");
+    EXPECT_EQ(capturedStdout([&] { c.printIrrigationSummary(); }), "Subcatchment[1]  -- no irrigation\n");
+}
+
 TEST_F(SectorWaterTest, ReportsListTheMonthsUpToTheCurrentOne) {
     build();
     sector& s0 = sec(0);
@@ -276,6 +311,11 @@ TEST_F(SectorWaterTest, ReportsListTheMonthsUpToTheCurrentOne) {
     EXPECT_EQ(stream.str().find("\tm  0:"), std::string::npos);  // previous months only
     EXPECT_NE(stream.str().find("\tParcels per SoilType\t0:\t0\n"), std::string::npos);
     EXPECT_NE(stream.str().find("        Net_inflows_j  :\t 3\n"), std::string::npos);
+    // The inflow-table header names the sector's inflows and the month.
+    EXPECT_EQ(s0.getInflowTableHeader(),
+              " Number of inflows: 2\n\n \t\t (internal) month = " +
+                  std::to_string(globalTimeHandler.getCurrentModelMonth()) +
+                  "\nSectorID\tInflowID \t WaterRights \t Month\t InflowQuantity\n");
 }
 
 }  // namespace

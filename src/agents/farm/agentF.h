@@ -9,6 +9,7 @@
 // model, water, crops, land market and herd add their own files and members.
 #pragma once
 #include <cstdio>
+#include <iosfwd>
 #include <deque>
 #include <functional>
 #include <map>
@@ -192,11 +193,9 @@ public:
     virtual void updatePlotsPerType();
     virtual void printPlotList() const { parcelList.printAllPlots(); }
     p_liste& getParcelList() { return parcelList; }
-    // The parcel list's natural resource units and their slope data.
-    void assignPlotsPerType() {
-        parcelList.initializeNRUs(plotsPerType);
-        parcelList.calcSlopeDataPerNRU();
-    }
+    // The parcel list's natural resource units, their slope data and, with
+    // the soil-nutrient model, the start state of every plot.
+    void assignPlotsPerType();
     // The parcel list's index of plots by soil type.
     void getFirstPlotCell() { parcelList.buildSoilTypeIndex(); }
 
@@ -354,8 +353,19 @@ public:
     // Screen listings.
     // The water rights and the assets on screen.
     void printWaterRights() const;
-    void printPlotsBySoilType() const {}
-    void printWaterRightsOfPlots() const {}
+    // Plots per soil type and the crop mixes (agentFPrintouts.cpp).
+    void printPlotsBySoilType() const;
+    void printCropMixOfSoilType(int i) const;
+    // The crop activities and their irrigation priority groups per crop mix.
+    void printWaterRightsOfPlots() const;
+    void printActivitiesAndPriorityGroups(int i) const;
+    void printAgentParcels(std::ostream& out) const;
+    void printPlotsReverse(std::ostream& out) const;
+    void printPlotListOfParcels() const;
+    void printAllocationState(int i, int j) const;
+    void printListingsForIrrigationTrace() const override;
+    // The inflow id of the first water right; -1 without water rights.
+    int getFirstWaterSource() const;
     // Satisfied demand and priority-group tables of the months (agentFWaterOutputs.cpp).
     void printIrrigationData() const;
 
@@ -382,8 +392,6 @@ public:
     void reportRoundingLoss(int key, int mixIndex, double areaBefore);
     void writeCropMixesToFile(const std::string& path) const;
     void writeCropMixParcelsToFile(const std::string& path) const;
-    // One line per LP column of the solution vector: column and value.
-    void writeSolutionToFile(const std::string& path) const;
     double getObjectiveOfLastSolve() const { return baselineTargetValue; }
     void setObjectiveOfLastSolve(double value) { baselineTargetValue = value; }
     double getSolutionValue(int column) const { return umf.at(static_cast<std::size_t>(column)); }
@@ -396,8 +404,11 @@ public:
     void checkEveryParcelHasCrop() const;
     void writeParcelContentToSectors(int content);
     double getParcelValue(int content) const { return parcelList.getAverageContent(content); }
-    // The gross margin and the production solution by crop-water activity.
+    // The gross margin and the production solution by crop-water activity;
+    // on screen also the price vector.
+    void printProductionSolution() const;
     void printProductionSolutionByActivity(std::FILE* file) const;
+    void writeProductionSolutionRows(std::FILE* file, const char* firstHeaderWord) const;
 
     void clearCropMixTemps();
     virtual double getActivityValueByContent(int content, int activity, int priority, int month) const;

@@ -63,8 +63,3 @@ void agentF::writeParcelContentToSectors(int content) {
         (void)content;
     }
 }
-
-void agentF::printProductionSolutionByActivity(std::FILE* file) const {
-    std::fprintf(file, "ProductionSolution of agent: <%d> ObjValue:%f\n", getAgentID(), TotalGrossMargin);
-    std::fprintf(file, "ActivityID\tlpColumn\tareaPlanted\tobjFunVal\tirrMethod\n");
-}

@@ -80,6 +80,11 @@ namespace {
 
 }  // namespace
 
+void agentF::assignPlotsPerType() {
+    parcelList.initializeNRUs(plotsPerType);
+    parcelList.calcSlopeDataPerNRU(getCropgMdl() == 1 ? &cropSoilModel() : nullptr);
+}
+
 CropSoil& agentF::cropSoilModel() const {
     CropGrowthHandler* handler = services.cropGrowth();
     if (handler == nullptr || handler->getCropSoil() == nullptr) {
@@ -209,7 +214,7 @@ void agentF::makeCropMixFromProductionSolution() {
 
     if (getTestFlag(TestFlag::CropMixCorrection) || isMilpToSave(FarmsteadID)) {
         writeCropMixesToFile(cropMixTestFile("AgentCropMix.tst"));
-        writeSolutionToFile(cropMixTestFile("AgentSolution.tst"));
+        writeTargetValueAndSolution(cropMixTestFile("AgentSolution.tst"));
     }
 
     if (getCouplingOn() == 0) return;
@@ -221,11 +226,11 @@ void agentF::makeCropMixFromProductionSolution() {
         [this](int key, int k, double loss) { putRoundingLossToFallow(key, k, loss); },
         [this](int key, int k, double areaBefore) { reportRoundingLoss(key, k, areaBefore); });
     if ((getDbgInfos() > 0 && isMilpToSave(FarmsteadID)) || getSaveAllMilps())
-        writeSolutionToFile(formatText("%s/out/test/%s_%d_%d_Production%dMIP_Clean.pri", getOUTDIR(),
+        writeTargetValueAndSolution(formatText("%s/out/test/%s_%d_%d_Production%dMIP_Clean.pri", getOUTDIR(),
                                        getSimulationName(), getCurrentPeriod(), FarmsteadID, milpFileNumber));
     if (getTestFlag(TestFlag::CropMixCorrection)) {
         writeCropMixesToFile(cropMixTestFile("AgentCropMix_corrected.tst"));
-        writeSolutionToFile(cropMixTestFile("AgentSolution_corrected.tst"));
+        writeTargetValueAndSolution(cropMixTestFile("AgentSolution_corrected.tst"));
     }
 }
 
@@ -266,9 +271,4 @@ void agentF::writeCropMixParcelsToFile(const std::string& path) const {
     std::fprintf(file.get(), "List of parcels and assigned crops\n");
     for (int i = 0; i < numberCropMix; ++i)
         cropMixAgent[static_cast<std::size_t>(i)]->writeParcelsToFile(file.get(), i);
-}
-
-void agentF::writeSolutionToFile(const std::string& path) const {
-    const FileHandle file = openForWriting(path);
-    for (std::size_t c = 0; c < umf.size(); ++c) std::fprintf(file.get(), "%zu\t%f\n", c, umf[c]);
 }

@@ -23,6 +23,7 @@ struct SelectedActivity {
     int column;
     int registryRow;
     int objectID;
+    double area;  // the plan's level, read before any output column is cleared
 };
 
 }  // namespace
@@ -54,13 +55,17 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
             if (c == -1) continue;  // the activity has no column in this NRU
             if (!(umf[column(c, "getTspcColLP")] > minimum)) continue;
             const int objectID = permanentCropObject(c);
-            selected[static_cast<std::size_t>(m)].push_back({a, c, -1, objectID});
+            selected[static_cast<std::size_t>(m)].push_back({a, c, -1, objectID, umf[static_cast<std::size_t>(c)]});
             count += objectID != -1 ? 3 : 2;
-            // Production goes into the output columns: each is cleared once,
-            // before any NRU adds to it, so that activities of several NRUs
-            // that share a column all keep their production.
-            if (!coefficients) umf[column(getTspcColOp(a, m), "getTspcColOp")] = 0.0;
         }
+    // Production goes into the output columns: each is cleared once, after
+    // every area has been read (an output column may be an activity's own
+    // column) and before any NRU adds to it, so that activities of several
+    // NRUs that share a column all keep their production.
+    if (!coefficients)
+        for (int m = 0; m < nrus; ++m)
+            for (const SelectedActivity& e : selected[static_cast<std::size_t>(m)])
+                umf[column(getTspcColOp(e.activity, m), "getTspcColOp")] = 0.0;
 
     Elems = -1;
     idxR.clear();
@@ -98,8 +103,7 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
         std::vector<SoilNutrientActivity> activitiesOfNru;
         activitiesOfNru.reserve(static_cast<std::size_t>(n));
         for (const SelectedActivity& e : entries)
-            activitiesOfNru.push_back({e.activity, e.column, getTspcColOp(e.activity, m),
-                                       umf[static_cast<std::size_t>(e.column)]});
+            activitiesOfNru.push_back({e.activity, e.column, getTspcColOp(e.activity, m), e.area});
         const int stoverColumn = getStoverColumn(m);
         const double stover = umf[column(stoverColumn, "getStoverColumn")];
         const int manureColumn = getManureColumn();

@@ -17,9 +17,6 @@ agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int type
       parzellen(static_cast<std::size_t>(getTypen() > 0 ? getTypen() : 0), 0),
       parcelList(this),
       cropWaterColumns(world.cropWaterColumns),
-      externalEntries(world.externalEntries),
-      soilModelYield(world.soilModelYield),
-      externalModelYield(world.externalModelYield),
       cropWaterStartYields(world.cropWaterStartYields),
       cropSoil(world.cropSoil),
       cropWater(world.cropWater),
@@ -159,13 +156,20 @@ void agentO::receivePlot(tevraPlotCell* plot, const PlotWaterRights* rights, std
 
 void agentO::initializeNRUs() {
     parcelList.initializeNRUs(parzellen);
-    parcelList.calcSlopeDataPerNRU();
+    parcelList.calcSlopeDataPerNRU(cropSoil);
 }
 
 void agentO::printPlotsBySoilType() const {
-    for (int t = 0; t < static_cast<int>(parzellen.size()); ++t)
-        std::printf("Agent[%d] soil type %d: %d plots\n", getAgentID(), t, countPlotsOfSoilType(t));
+    std::printf("------------------------------------------- \n");
+    std::printf(" AgentID:                       %d\n", getAgentID());
+    std::printf(" FarmsteadID:                   %d\n", getAgentID());
+    std::printf(" number of plots:               %d\n", numberOfPlots);
+    std::printf(" Parzellen:  Soil  Type   \t Num of plots \t Classes\n");
+    for (std::size_t t = 0; t < parzellen.size(); ++t)
+        std::printf("             %d \t\t %d\n", static_cast<int>(t), parzellen[t]);
+    std::printf("\t\tindx \tSoilCl\tnumHydro\n");
     std::fflush(stdout);
+    for (std::size_t i = 0; i < cropMixAgent.size(); ++i) printCropMixDetails(static_cast<int>(i));
 }
 
 // ---- Water rights ---------------------------------------------------------------

@@ -41,17 +41,6 @@ struct CropWaterColumn {
     int irrigationType = 0;
 };
 
-// An entry of the external crop model in an NRU: entry position, crop type
-// of the activity, LP column, crop-yield and stover-yield rows (-1: none).
-struct ExternalCropEntry {
-    int nru = 0;
-    int entry = 0;
-    int cropType = 0;
-    int lpColumn = -1;
-    int yieldRow = -1;
-    int stoverRow = -1;
-};
-
 struct OtherFarmsWorld {
     mpPrbl* milpTemplate = nullptr;
     const markt* market = nullptr;
@@ -65,18 +54,12 @@ struct OtherFarmsWorld {
     int irrigationPriorityGroups = 0;
     // One per crop-water activity, in the model's order.
     std::vector<CropWaterColumn> cropWaterColumns;
-    // The external model's entries whose activity exists in the NRU.
-    std::vector<ExternalCropEntry> externalEntries;
-    // The crop models' yields: (crop yield, stover yield) of a crop activity
-    // of the soil model, or of the m-th entry of the external model, on a
-    // soil type; nullopt when the external model has no such activity.
-    std::function<std::pair<double, double>(int activity, int soilType)> soilModelYield;
-    std::function<std::optional<std::pair<double, double>>(int entry, int soilType)> externalModelYield;
     // Start values of the crop yields of the crop-water activities.
     std::vector<double> cropWaterStartYields;
     // The crop models of the run (none when the run has no such model): the
-    // crop-mix allocation, the fallow activities and the yields after
-    // harvest ask them.
+    // yield expectations, the plan's yield coefficients, the crop-mix
+    // allocation, the fallow activities and the yields after harvest ask
+    // them; a missing model stops the run at its first use.
     const CropSoil* cropSoil = nullptr;
     const CropWater* cropWater = nullptr;
     const CropMorva* cropMorva = nullptr;
@@ -164,11 +147,6 @@ public:
     void makeWaterSupplyExpectationInMonth(int month);
     void makeWaterDemandExpectation();
     void makeWaterDemandExpectationInMonth(int month);
-    // The sector's crop irrigation demand per hectare by crop-water activity
-    // and month.
-    void setSectorIrrigationDemand(std::function<double(int activity, int month)> demand) {
-        sectorIrrigationDemand = std::move(demand);
-    }
     double getExpectedNetInflow(int month) const { return erw_N_i.at(static_cast<std::size_t>(month)); }
     double getExpectedSupply(int month) const { return erw_Ext_i.at(static_cast<std::size_t>(month)); }
     void setSupply(int month, double x) { Ext_i.at(static_cast<std::size_t>(month)) = x; }
@@ -288,6 +266,9 @@ public:
     void printCropMixPriorities(int mixIndex) const;
     void printWaterRightsBySoil() const;
     void printCropMixDetails(int mixIndex) const;
+    // One entry of a crop mix with the production solution and the plots
+    // per soil type.
+    void printCropMixOfActivity(int mixIndex, int entry) const;
     void printPlotList() const { parcelList.printAllPlots(); }
     // Values by content between crop mixes, plots and yields (content 46
     // EtrToEtpot, 47 IrrigHightMm, 100 Yields).
@@ -295,6 +276,9 @@ public:
     double getCropMixTempValue(int content, int activity, int priority, int month) const;
     void assignToCropMixClassTemp_ByContentType(int content, int month);
     void transferCropMixToParcels(int content, int month);
+    // Values of the plots into the crop mixes: of a month, or of the period.
+    void transferCropMixToParcelsB(int content, int month);
+    void transferCropMixToParcelsC(int content, int month);
     void retrieveDataFromCropMixes(int content);
     void interpretDataRetrieved(int content, const std::vector<double>& values);
     void processReceivedDataInCropMixes(int content);
@@ -370,14 +354,10 @@ private:
     double paymentsReceived = 0.0;
 
     std::vector<CropWaterColumn> cropWaterColumns;
-    std::vector<ExternalCropEntry> externalEntries;
-    std::function<std::pair<double, double>(int, int)> soilModelYield;
-    std::function<std::optional<std::pair<double, double>>(int, int)> externalModelYield;
     std::vector<double> cropWaterStartYields;
     const CropSoil* cropSoil;
     const CropWater* cropWater;
     const CropMorva* cropMorva;
-    std::function<double(int, int)> sectorIrrigationDemand;
     mpPrbl* templateOfType2;
     int irrigationMonths = 0;
     const TimeHandler& calendar;

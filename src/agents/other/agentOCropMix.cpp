@@ -315,6 +315,21 @@ void agentO::printWaterRightsBySoil() const {
     std::fflush(stdout);
 }
 
+void agentO::printCropMixOfActivity(int mixIndex, int entry) const {
+    const crpMixClass& mix = *cropMixAgent.at(static_cast<std::size_t>(mixIndex));
+    std::printf("Agent[%d] crop mix[%d] soil type[%d] entry[%d]\n", getAgentID(), mixIndex, mix.getSoilType(), entry);
+    std::printf("crA: %d\n", mix.getCropActivity(entry));
+    std::printf("        cropCnt:%d\n", mix.getNumberOfParcels(entry));
+    std::printf("     Class needed: %d\n", mix.getSoilType());
+    std::printf("Activity extend (ha): %8.2f\tActivity Rest  (ha): %8.2f\tPriority: %d\tLP column: %d\n",
+                mix.getArea(entry), mix.getRemainingArea(entry), mix.getPriority(entry), mix.getLpColumn(entry));
+    printProductionSolution();
+    std::printf("OWNERSHP OF AGENT %d a) BY SOIL TYPE\n", getAgentID());
+    for (std::size_t t = 0; t < parzellen.size(); ++t)
+        std::printf("  soil type %d: %d plots\n", static_cast<int>(t), parzellen[t]);
+    std::fflush(stdout);
+}
+
 void agentO::printCropMixDetails(int mixIndex) const {
     if (!getSpatiallyAllocateOn()) return;
     const crpMixClass& mix = *cropMixAgent.at(static_cast<std::size_t>(mixIndex));
@@ -382,6 +397,15 @@ void agentO::assignToCropMixClassTemp_ByContentType(int content, int month) {
 
 void agentO::transferCropMixToParcels(int content, int month) {
     for (const auto& mix : cropMixAgent) parcelList.writeCropMixValuesToMap(*mix, content, month);
+}
+
+void agentO::transferCropMixToParcelsB(int content, int month) {
+    for (auto& mix : cropMixAgent) parcelList.readMonthlyContentIntoCropMix(*mix, content, month);
+}
+
+// A value per period: the month is not used.
+void agentO::transferCropMixToParcelsC(int content, int /*month*/) {
+    for (auto& mix : cropMixAgent) parcelList.readContentIntoCropMix(*mix, content);
 }
 
 void agentO::retrieveDataFromCropMixes(int content) {

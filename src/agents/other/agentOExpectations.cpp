@@ -2,11 +2,14 @@
 // the crop model's yields, every later call learns from the actual yields of
 // the last harvest by the form of expectation.
 #include <algorithm>
+#include <array>
 
 #include "agents/other/agentO.h"
 #include "agents/shared/WaterExpectations.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "crops/CropMorva.h"
+#include "crops/CropSoil.h"
 
 int agentO::formOfExpectation() const { return getSpinUpActive() ? 1 : typeOfExpectations; }
 
@@ -35,15 +38,15 @@ void agentO::makeYieldExpectationsTspc() {
 }
 
 void agentO::copyExpectedYieldsTspc() {
-    if (!soilModelYield) return;
+    const CropSoil& soil = cropSoilModel();
     for (auto* table : {&expYlds, &actYlds}) {
         for (int i = 0; i < getNumberNru(); ++i) {
             const int t = parcelList.getMainTypeInNRU(i);
             if (t == -1) continue;
             for (std::size_t j = 0; j < table->size(); ++j) {
-                const auto [crop, stover] = soilModelYield(static_cast<int>(j), t);
-                yieldOf(*table, static_cast<int>(j), i, 0) = crop;
-                yieldOf(*table, static_cast<int>(j), i, 1) = stover;
+                const std::array<double, 2> yields = soil.getYieldExpectation(static_cast<int>(j), t);
+                yieldOf(*table, static_cast<int>(j), i, 0) = yields[0];
+                yieldOf(*table, static_cast<int>(j), i, 1) = yields[1];
             }
         }
     }
@@ -60,16 +63,17 @@ void agentO::makeYieldExpectationsExternal() {
 }
 
 void agentO::copyExpectedYieldsExternal() {
-    if (!externalModelYield) return;
+    const CropMorva& external = externalCropModel();
     for (int i = 0; i < getNumberNru(); ++i) {
         const int t = parcelList.getMainTypeInNRU(i);
         if (t == -1) continue;
         for (std::size_t m = 0; m < expYlds.size(); ++m) {
-            const auto yields = externalModelYield(static_cast<int>(m), t);
-            if (!yields) continue;
+            // The m-th crop activity of the NRU's main soil type, if any.
+            const int index = external.getArrayIndexOfNthActivityOfSoilType(static_cast<int>(m), t);
+            if (index == -1) continue;
             for (auto* table : {&expYlds, &actYlds}) {
-                yieldOf(*table, static_cast<int>(m), i, 0) = yields->first;
-                yieldOf(*table, static_cast<int>(m), i, 1) = yields->second;
+                yieldOf(*table, static_cast<int>(m), i, 0) = external.getCropYieldOfActivity(index);
+                yieldOf(*table, static_cast<int>(m), i, 1) = external.getStoverYieldOfActivity(index);
             }
         }
     }

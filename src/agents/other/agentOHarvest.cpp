@@ -66,18 +66,20 @@ void agentO::makePlantYieldsTspc(std::FILE* /*before*/, std::FILE* /*after*/) {
                  getNumberOfColumns());
         return umf[static_cast<std::size_t>(c)];
     };
-    // The selected activities of every NRU, in activity order. Their output
-    // columns are cleared once, before any NRU adds its production, so that
-    // NRUs sharing an output column all keep theirs.
-    std::vector<std::vector<int>> selected(static_cast<std::size_t>(std::max(nrus, 0)));
+    // The selected activities of every NRU, in activity order, with their
+    // areas. Their output columns are cleared once, after every area has
+    // been read (an output column may be an activity's own column) and
+    // before any NRU adds its production, so that NRUs sharing an output
+    // column all keep theirs.
+    std::vector<std::vector<SoilNutrientActivity>> selected(static_cast<std::size_t>(std::max(nrus, 0)));
     for (int n = 0; n < nrus; ++n)
         for (int a = 0; a < activities; ++a) {
             const int c = t.getTspcColLP(a, n);
             if (c < 0 || !(level(c, "soil-model") > minimum)) continue;
-            selected[static_cast<std::size_t>(n)].push_back(a);
+            selected[static_cast<std::size_t>(n)].push_back({a, c, t.getTspcColOp(a, n), level(c, "soil-model")});
         }
-    for (int n = 0; n < nrus; ++n)
-        for (int a : selected[static_cast<std::size_t>(n)]) level(t.getTspcColOp(a, n), "output") = 0.0;
+    for (const auto& chosen : selected)
+        for (const SoilNutrientActivity& e : chosen) level(e.outputColumn, "output") = 0.0;
 
     SoilNutrientAgent self;
     self.agentId = getAgentID();
@@ -88,15 +90,9 @@ void agentO::makePlantYieldsTspc(std::FILE* /*before*/, std::FILE* /*after*/) {
     self.numberOfPlots = numberOfPlots;
     self.plotsPerType = &parzellen;
     const int manureColumn = t.getManureColumn();
-    std::vector<SoilNutrientActivity> entries;
     for (int n = 0; n < nrus; ++n) {
-        const std::vector<int>& chosen = selected[static_cast<std::size_t>(n)];
-        if (chosen.empty()) continue;
-        entries.clear();
-        for (int a : chosen) {
-            const int c = t.getTspcColLP(a, n);
-            entries.push_back({a, c, t.getTspcColOp(a, n), umf[static_cast<std::size_t>(c)]});
-        }
+        const std::vector<SoilNutrientActivity>& entries = selected[static_cast<std::size_t>(n)];
+        if (entries.empty()) continue;
         const double stover = level(t.getStoverColumn(n), "stover");
         const double manure = manureColumn >= 0 ? level(manureColumn, "manure") : 0.0;
         const crpMixNRU record = runSoilNutrientSeasonOfNru(soil, parcelList, n, entries, stover, manure, self);
@@ -256,7 +252,7 @@ void agentO::writeAllCropWaterDataToFile() const {
         listing.months = calendar.getNumIrrigationMonths();
         listing.agentMonths = {&D_i, &D_sat, &N_i, &Ext_i, &WPa_i, &S_i};
         // The sector's actual precipitation of the month, the same in every column.
-        listing.precipitation.assign(static_cast<std::size_t>(listing.months), links().getActualPrecipitation());
+        listing.precipitation.assign(static_cast<std::size_t>(listing.months), links().getActualPrecipitation(calendar));
         listing.grossDemand = &sectorTable(links().getGrossWaterDemandMatrix(), "potential ETr");
         listing.effectivePrecipitation =
             &sectorTable(links().getEffectivePrecipitationMatrix(), "effective precipitation");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "agents/other/agentO.h"
+#include "crops/CropMorva.h"
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
 #include "base/RunNames.h"
@@ -164,17 +165,28 @@ void agentO::copyLPdataPrdMode() {
                 t.setValueInMatrix(c.yieldRow, c.lpColumn, -expCropWaterYields.getValue(k, 0));
             }
             break;
-        case 3:
+        case 3: {
+            // Per NRU the crop activities of its main soil type, entry by
+            // entry, with the model's NRU record of that entry.
+            const CropMorva& external = externalCropModel();
             for (int l = 0; l < getNumberNru(); ++l) {
-                for (const ExternalCropEntry& e : externalEntries) {
-                    if (e.nru != l || e.cropType == 2 || e.cropType == -1 || e.cropType == 4) continue;
-                    const double yield = getExpectedYield(e.entry, l, 0);
+                const int soilType = parcelList.getMainTypeInNRU(l);
+                for (int m = 0; m < static_cast<int>(expYlds.size()); ++m) {
+                    const int index = external.getArrayIndexOfNthActivityOfSoilType(m, soilType);
+                    if (index == -1) continue;
+                    const int cropType = external.getInfoOnCropActivity(index).getCropType();
+                    if (cropType == 2 || cropType == -1 || cropType == 4) continue;
+                    const InfoMorvaNRUs record = external.getInfoOnNruActivity(m, l);
+                    const double yield = getExpectedYield(m, l, 0);
                     if (yield == -1.0) continue;
-                    if (e.yieldRow >= 0) t.setValueInMatrix(e.yieldRow, e.lpColumn, -yield);
-                    if (e.stoverRow >= 0) t.setValueInMatrix(e.stoverRow, e.lpColumn, -getExpectedYield(e.entry, l, 1));
+                    if (record.getCropYieldRow() >= 0)
+                        t.setValueInMatrix(record.getCropYieldRow(), record.getLpColumn(), -yield);
+                    if (record.getStoverYieldRow() >= 0)
+                        t.setValueInMatrix(record.getStoverYieldRow(), record.getLpColumn(), -getExpectedYield(m, l, 1));
                 }
             }
             break;
+        }
         default: break;
     }
 }

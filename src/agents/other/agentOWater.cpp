@@ -71,14 +71,16 @@ void agentO::makeWaterDemandExpectation() {
 
 void agentO::makeWaterDemandExpectationInMonth(int m) {
     if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50 --> in function <void agentO::makeWaterDemandExpectationInMonth()>\n");
-    if (!sectorIrrigationDemand || m >= expCropWaterIrrDmds.getCols()) return;
     const int n = expCropWaterIrrDmds.getRows();
-    if (n == 0) return;
+    if (n == 0 || m >= expCropWaterIrrDmds.getCols()) return;
+    // The sector's crop irrigation demand per hectare by crop-water activity
+    // and irrigation month.
+    const MatrixDouble& sectorDemand = sectorTable(links().getIrrigationWaterDemands(), "crop irrigation demands");
     const int form = formOfExpectation();
     const bool first = expCropWaterIrrDmds.getValue(0, m) == -1.0;
     const double lambda = !first && (form == 2 || form == 3) ? getLearningParameter(1) : 0.0;
     for (int a = 0; a < n; ++a) {
-        const double demand = sectorIrrigationDemand(a, m);
+        const double demand = sectorDemand.getValue(a, m);
         if (first || form == 0 || form == 1)
             expCropWaterIrrDmds.setValue(a, m, demand);
         else

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "agents/farm/FarmTestSupport.h"
+#include "base/FormatText.h"
 #include "base/SettingsHandler.h"
 #include "landscape/tevraPlotCell.h"
 #include "utilities/TimeHandler.h"
@@ -257,9 +258,56 @@ TEST_F(CropAllocationTest, TestFilesOfTheAllocationCarryTheScenarioPeriodAndFarm
               "soilID\tactID\tlpCol\tpriority\tarea\tremain\tparcels\n0\t21\t0\t0\t1.000000\t1.000000\t0\t\n");
     EXPECT_EQ(farmtest::readFile(stub + "AgentCropMix_assigned.tst"),
               "soilID\tactID\tlpCol\tpriority\tarea\tremain\tparcels\n0\t21\t0\t0\t1.000000\t0.000000\t1\t\n");
-    for (const char* name : {"AgentSolution.tst", "AgentParcelList.tst", "AgentParcelList_assigned.tst"})
+    for (const char* name : {"AgentParcelList.tst", "AgentParcelList_assigned.tst"})
         EXPECT_TRUE(std::filesystem::exists(stub + name)) << name;
+    // The solution dump: the target value, then every column in "%30.17E" form.
+    std::string expected = formatText("Target value: \t%f\n", f->getTotalGrossMargin());
+    for (int c = 0; c < f->getNumberOfColumns(); ++c) expected += formatText("%30.17E\n", f->getSolutionValue(c));
+    EXPECT_EQ(farmtest::readFile(stub + "AgentSolution.tst"), expected);
+    EXPECT_NE(expected.find("       1.00000000000000000E+00\n"), std::string::npos);
     unsetTestFlag(17);
+}
+
+TEST_F(CropAllocationTest, ListingsOfTheCropMixesByKeyAndPriorityGroup) {
+    s().setCropgMdl(2);
+    auto f = farm();
+    f->fallow = {{0, {9, 90, -1}}, {1, {9, 91, -1}}};
+    addPlots(*f, 0, {2, 1, 0});
+    addPlots(*f, 1, {1, 0});
+    fill(f->getCropMix(0), {{31, 0, -1, 1.0}, {32, 1, 2, 1.5}});
+    f->assignCropActivitiesToParcels();
+
+    testing::internal::CaptureStdout();
+    f->printPlotsBySoilType();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(" AgentID:                       3\n FarmsteadID:                   7\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find(" Parzellen:  Soil  Type   \t Num of plots \t Classes\n"), std::string::npos);
+    // Crop mix 0 with its two entries; crop mix 1 has none and prints nothing.
+    EXPECT_NE(out.find("\t\tindx \tSoilCl\tnumHydro\n\t\t0 \t0\t2\n"
+                       "Activity index:             31      32\n"
+                       "Activity extend (ha):     1.00    1.50\n"
+                       "Number of parcels   :        1       2\n"
+                       "Activity Rest  (ha):     0.00   -0.50\n"
+                       "Priority:               -1       2\n"
+                       "LP column:             0       1\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("\t\t1 \t1\t"), std::string::npos);
+
+    testing::internal::CaptureStdout();
+    f->printWaterRightsOfPlots();
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out,
+              " WATER RIGHTS\n     AgentID:                       3\n     FarmsteadID:                   7\n"
+              "Activity index:    31   32\nIrrigation PG:    -1    2\n");
+
+    // Without spatial allocation the crop mixes are not listed.
+    setSpatiallyAllocateOn(false);
+    testing::internal::CaptureStdout();
+    f->printWaterRightsOfPlots();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " WATER RIGHTS\n     AgentID:                       3\n     FarmsteadID:                   7\n");
 }
 
 TEST_F(CropAllocationTest, CropMixValuesReachOnlyThePlotsOfTheirOwnKey) {

@@ -15,7 +15,10 @@
 #include "crops/CropTestSupport.h"
 #include "crops/CropWaterFarmTest.h"
 #include "crops/CropWater.h"
+#include "TestSupport.h"
 #include "landscape/SectorLinks.h"
+#include "landscape/parPointlist.h"
+#include "landscape/tevraPlotCell.h"
 #include "markets/WaterRightRecords.h"
 #include "milp/mpPrbl.h"
 #include "utilities/TimeHandler.h"
@@ -56,7 +59,10 @@ public:
     void addIrrigatedAreaOfMethod(int method, double hectares) override { methodArea[method] += hectares; }
     double getIrrigationMethodValue(int method) const override { return method == 0 ? 0.5 : 0.8; }
     int getSectorGisId() const override { return 42; }
+    PlotHolder* getPlotHolderByID(int id) override { return id == holderId ? holder : nullptr; }
 
+    PlotHolder* holder = nullptr;
+    int holderId = -1;
     double efficiency = 0.5;
     double external = 0.0;
     double lastArea = -1.0;
@@ -233,6 +239,80 @@ TEST_F(FarmWaterTest, WaterOutputsOfTheHousehold) {
     lines = 0;
     for (char c : ipg) lines += c == '\n';
     EXPECT_EQ(lines, 2);
+}
+
+TEST_F(FarmWaterTest, ProductionSolutionListsThePlannedCropWaterActivities) {
+    agentF& f = *household;
+    clearPlan(f);
+    f.setSolutionValue(1, 4.0);
+    f.setSolutionValue(2, 2.5);
+    f.setZrowValue(1, 120.5);
+    f.setZrowValue(2, -3.25);
+    f.createDataForCropWaterModule();
+    // The monthly agent solution file: header, then one row per planned
+    // crop-water activity with its irrigation method (flood 0, drip 2).
+    const std::string name = (dir / "solution.txt").string();
+    std::FILE* file = std::fopen(name.c_str(), "w");
+    f.printProductionSolutionByActivity(file);
+    std::fclose(file);
+    EXPECT_EQ(readFile(name),
+              "ProductionSolution of agent: <3> ObjValue:0.000000\n"
+              "ActivityID\tlpColumn\tareaPlanted\tobjFunVal\tirrMethod\n"
+              "0\t1\t4.00\t120.50\t  0\n"
+              "1\t2\t2.50\t-3.25\t  2\n");
+    // On screen the same rows under "activityID", then the planned columns.
+    testing::internal::CaptureStdout();
+    f.printProductionSolution();
+    const std::string screen = testing::internal::GetCapturedStdout();
+    EXPECT_NE(screen.find("activityID\tlpColumn\tareaPlanted\tobjFunVal\tirrMethod\n0\t1\t4.00\t120.50\t  0\n"),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("Price vector of agent: <3>:\n"), std::string::npos);
+
+    // The parcel printout: identity, plots, the 18 crop-water column names
+    // and one line per crop-water row.
+    std::ostringstream parcels;
+    f.printAgentParcels(parcels);
+    const std::string text = parcels.str();
+    EXPECT_EQ(text.rfind(" ---------------------------------------------- \nAGENT fstID:      7   Catchment:      0"
+                         "    Sector: 0\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find(" ------ crop water data ------\nwaterActivityID\tareaPlanted\t"), std::string::npos);
+    EXPECT_NE(text.find("\ttotalProductionLoss \n0\t4\t1\t"), std::string::npos) << text;
+
+    // The first water source: -1 without rights, else the first row's source.
+    EXPECT_EQ(f.getFirstWaterSource(), -1);
+    f.addWaterRight(5, 0.5);
+    f.addWaterRight(6, 0.5);
+    EXPECT_EQ(f.getFirstWaterSource(), 5);
+}
+
+TEST_F(FarmWaterTest, IrrigationTraceOfAPlantedIrrigatedPlot) {
+    agentF& f = *household;
+    sector.holder = &f;
+    sector.holderId = f.getAgentID();
+    tevraPlotCell plot(4, 6, 0, 0);
+    plot.setSectorLinks(&sector);
+    plot.setOwner(f.getAgentID());
+    plot.setByContentInt(22, 0);  // flood, priority group 0
+    parPointlist list;
+    const CropWater& water = *handler->getCropWater();
+    // Without a crop nothing is printed.
+    EXPECT_EQ(testsupport::capturedStdout([&] { list.traceIrrigationUpdateOfPlot(water, plot, 2, 7.5); }), "");
+    plot.setHasCrop();
+    const std::string out = testsupport::capturedStdout([&] { list.traceIrrigationUpdateOfPlot(water, plot, 2, 7.5); });
+    EXPECT_NE(out.find(" AgentID:                       3\n FarmsteadID:                   7\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Updat2 parcel <thisMonth: 2>\n       Parcel Owner: 3\n       subcatchment: 0\n"
+                       "       Parcel      : (6 , 4)\n       ACTIVE! crA : 0\n               IPG : 0\n"
+                       "  NOW SETTING <m: 2>  TO: 7.500000\n"),
+              std::string::npos)
+        << out;
+    // An owner that is no farm household stops the trace.
+    plot.setOwner(99);
+    EXPECT_EQ(fatalMessageOf([&] { list.traceIrrigationUpdateOfPlot(water, plot, 2, 7.5); }),
+              "Error: owner[99] of parcel[6][4] is no farm household in catchment[0]\n");
 }
 
 TEST(WaterRightRecordsTest, CopiesOwnTheirArraysAndMonthlyArraysStartAtZero) {

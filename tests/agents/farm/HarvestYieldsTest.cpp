@@ -54,24 +54,20 @@ protected:
     }
 
     // A household with plots of the soil types (NRU = soil type), every plot
-    // in the sector `sector`, its soil state the initial one of soil type 0.
+    // in the sector `sector`. With the soil model the NRUs and the plots'
+    // start state come from the household's set-up (assignPlotsPerType).
     std::unique_ptr<agentF> farmWithPlots(const std::vector<int>& soils, const CropSoil* soil = nullptr) {
         auto f = household();
         for (int t : soils) {
             const int col = static_cast<int>(cells.size());
-            PlotCellOptions options;
+            PlotCellOptions options = tevraPlotCell::optionsFromSettings();
             options.withSoilRecord = soil != nullptr;
             options.withSoilProcess = soil != nullptr;
-            options.soilProcessLength = 1;
             cells.push_back(std::make_unique<tevraPlotCell>(col, t, 0, 0, options));
             tevraPlotCell& p = *cells.back();
             p.setSoilType(t);
-            p.setNRU(soil != nullptr ? -1 : t);  // the soil model's NRUs come from assignPlotsPerType
+            p.setNRU(soil != nullptr ? -1 : t);
             p.setSectorLinks(&sector);
-            if (soil != nullptr) {
-                p.setSoilProcessState(soil->getInitPro(0));
-                p.setHistory(soil->getInitLuh(0));
-            }
             f->insertPlot(&p);
         }
         return f;
@@ -91,6 +87,10 @@ protected:
     void SetUp() override {
         data.cropg = 1;
         HarvestTest::SetUp();
+        useTemplate("milp/farm_on.dat");
+    }
+    // The farm template of the file and the soil model that reads its types.
+    void useTemplate(const char* file) {
         SettingsHandler& st = s();
         st.setSpeclMdl(5);
         st.setPermcMdl(1);
@@ -101,7 +101,7 @@ protected:
         st.setNumUserDefinedLandscapeParameters(1);
         st.setLandmMdl(2);
         setAssetsWithLand(1);
-        addFarmTemplate(0, "milp/farm_on.dat", 1);
+        addFarmTemplate(0, file, 1);
         st.setSpeclMdl(0);
         st.setPermcMdl(0);
         st.setWithIrrigation(0);
@@ -221,9 +221,11 @@ TEST_F(SoilYieldTest, ManurePerHectareFollowsTheSoilTypesThatReceiveManure) {
 
 TEST_F(SoilYieldTest, TheSoilStateReachesEveryPlotOfTheNruAcrossAGapInTheChain) {
     s().setTypen(3);
-    // The chain runs by soil type: NRU 0, NRU 1, NRU 0.
+    // The chain runs by soil type: NRU 0, NRU 1, NRU 0. The season starts
+    // from soil type 0's initial state.
     auto f = farmWithPlots({0, 1, 2}, soil);
     for (int i = 0; i < 3; ++i) cells[static_cast<std::size_t>(i)]->setNRU(i == 1 ? 1 : 0);
+    sProc start = soil->getInitPro(0);
     crpMixNRU record(1, 1);
     record.activityIndex[0] = 0;
     record.cropInputCode[0] = 0;
@@ -233,15 +235,27 @@ TEST_F(SoilYieldTest, TheSoilStateReachesEveryPlotOfTheNruAcrossAGapInTheChain) 
     record.hectares = 4.0;
     record.avgSl = 1.0;
     record.avgSe = 0.001;
-    record.soilProcess = cells[0]->getSoilProcess();
-    record.history = cells[0]->getHistory();
+    record.soilProcess = &start;
+    record.history = soil->getInitLuh(0);
     f->getParcelList().computeSoilDynamicsOfNRU(0, 7, 0, record);  // the handler's soil model
     EXPECT_DOUBLE_EQ(record.yield[0], 2500.0);
     EXPECT_DOUBLE_EQ(cells[0]->getSoilProcess()->state[soilstate::SON1], 1006.5);
     EXPECT_DOUBLE_EQ(cells[2]->getSoilProcess()->state[soilstate::SON1], 1006.5);
-    EXPECT_DOUBLE_EQ(cells[1]->getSoilProcess()->state[soilstate::SON1], soil->getInitPro(0).state[soilstate::SON1]);
+    EXPECT_DOUBLE_EQ(cells[1]->getSoilProcess()->state[soilstate::SON1], 0.0);  // NRU 1 untouched
     EXPECT_DOUBLE_EQ(cells[2]->getHistory()[0], 6.5);
-    EXPECT_DOUBLE_EQ(cells[1]->getHistory()[0], 20.0);
+    EXPECT_DOUBLE_EQ(cells[1]->getHistory()[0], 0.0);
+}
+
+// A soil-model activity whose output column is its own LP column: its area
+// is read before the column is cleared, so it produces area x yield there.
+TEST_F(SoilYieldTest, AnActivityProducingIntoItsOwnColumnKeepsItsArea) {
+    useTemplate("milp/farm_on_own_output.dat");
+    auto f = plannedFarm();
+    f->makePlantYields();
+    const double y01 = f->getActualYield(0, 1).first;
+    EXPECT_GT(y01, 0.0);
+    EXPECT_DOUBLE_EQ(f->getSolutionValue(2), 1.5 * y01);  // a0 of NRU 1 on 1.5 ha
+    EXPECT_DOUBLE_EQ(f->getSolutionValue(5), 2.0 * 2500.0);  // a0 of NRU 0 alone
 }
 
 TEST_F(SoilYieldTest, AnNruWithoutHectaresStopsTheRun) {

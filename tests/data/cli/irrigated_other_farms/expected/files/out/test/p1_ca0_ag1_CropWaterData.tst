@@ -1,0 +1,59 @@
+ FarmsteadID	1	
+ AgentID	1	
+ SectorID	0	
+ SectorGisID	1	
+ Period	1	
+
+ ------ Endowment with soils ------ 
+ SoilType_0	 SoilType_1	
+1	1	
+
+ ------ Crop water data ------ 
+CropWaterID	areaPlanted	lpColumn	priceColumn	yieldRow	irrigationPriority	irrigationType	plantShare	preHarvestCostsPerHa	potentialYieldPerHa	expectedYieldPerHa	actualYieldPerHa	potentialTotalProduction	expectedTotalProduction	actualTotalProduction	reductionCoefficientKr	yieldReductionFactor	totalProductionLoss 
+
+ ------ Agent-level irrigation data ------ 
+		 Month_0	 Month_1	 Month_2	 Month_3	 Month_4	 Month_5	
+Irrigation water demand	total	0	0	0	0	0	0	
+Irrigation water demand actually met	total	0	0	0	0	0	0	
+Actual net water supply	total	0	0	0	0	0	0	
+Actual water supply from return flows (additional to net)	total	2349.14	2776.02	3416.55	4484.39	6620.69	8757.19	
+Irrigation water from rental contracts (additional to net)	total	0	0	0	0	0	0	
+Maximum water supply, including shares that this agent might not fully use	total	2613.42	3088.32	3800.92	4988.89	7365.51	9742.38	
+
+ ------ Actual precipitation for sector (in [mm/month]) ------ 
+Actual precipitation	Sector_0	60	60	60	60	60	60	
+
+ ------ Actual precipitation for sector (in [liter/sec per ha]) ------ 
+Actual precipitation	Sector_0	0.231481	0.231481	0.231481	0.231481	0.231481	0.231481	
+
+ ------ Plant gross water demand (in [liter/sec per ha], for each activity) ------ 
+CropWaterID	LpCol	Months ...
+
+ ------ Effective Precipitation (in [liter/sec per ha], effective, for each activity) ------ 
+CropWaterID	LpCol	Months ...   Factor OrigUnits 2 Liter/sec:			0.00385802
+
+ ------ Plant irrigation demand (in [l/sec per ha], for each activity) ------ 
+CropWaterID	IrrigationEfficiency	Months ...
+
+ ------ Irrigation water supplied (in [l/sec per ha], for each activity) ------ 
+CropWaterID	Area	Months ...
+
+ ------ Plant irrigation demand (in [l/sec], total production for each activity) ------ 
+CropWaterID	Area	Months ...
+
+ ------ Irrigation water supplied (in [l/sec], total production for each activity) ------ 
+CropWaterID	 LpCol	Months ...
+
+ ------ Monthly k_r values ('water deficits') (Rows: activities as in crop water data, Cols: Months) ------ 
+CropWaterID	LpCol	 Months ...
+
+ ------ Internal data used for irrigation priority groups ------ 
+        Total irrigation water demands per priority group (Rows: Priority Groups, Cols: Months) ------ 
+		0	0	0	0	0	0
+		0	0	0	0	0	0
+        Percentage of demand actually irrigated per priority group (Rows: Priority Groups, Cols: Months) ------ 
+		-1	-1	-1	-1	-1	-1
+		-1	-1	-1	-1	-1	-1
+        Total irrigation water demands actually met per priority group (Rows: Priority Groups, Cols: Months) ------ 
+		-0	-0	-0	-0	-0	-0
+		-0	-0	-0	-0	-0	-0
