@@ -4,6 +4,7 @@
 #include <charconv>
 #include <iostream>
 
+#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
@@ -19,7 +20,9 @@ CropGrowthHandler::CropGrowthHandler() : CropGrowthHandler(::settings(), globalT
 CropGrowthHandler::CropGrowthHandler(const SettingsHandler& s, const TimeHandler& c) : settings(s), calendar(c) {
     // The sub-models reach the template through the handler, so that the
     // region may name it after they are created.
-    FarmTemplateSource viaHandler = [this]() -> const mpPrbl* { return farmTemplate ? farmTemplate() : nullptr; };
+    FarmTemplateSource viaHandler = [this]() -> const mpPrbl* {
+        return requiredLink(farmTemplate, "the crop growth handler", "the farm-household template")();
+    };
     switch (settings.getCropgMdl()) {
         case 1:
             cropSoilModule = std::make_unique<CropSoil>(settings, viaHandler, []() -> std::FILE* {

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
@@ -282,7 +283,7 @@ void CropWater::readInputFromFile(const std::string& fileName) {
     if (settings.getTestFlag(TestFlag::WriteInputsBack)) writeToFile();
 
     // LP column -> activity index, from the farm households' decision problem.
-    const mpPrbl* tpl = farmTemplate ? farmTemplate() : nullptr;
+    const mpPrbl* tpl = requiredLink(farmTemplate, "the crop-water model", "the farm-household template")();
     const int columns = tpl != nullptr ? tpl->getNumNonZeroCols() : 0;
     if (columns > 0)
         lpColumnLookup.resizeAndFill(columns, 1, -1.0);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 
+#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "population/c_liste.h"
@@ -21,7 +22,7 @@ hh_list::hh_list(int householdIdIn, HouseholdSetup setupIn) : householdId(househ
 hh_list::~hh_list() { deleteAllMembers(); }
 
 const c_liste& hh_list::population(int popID) const {
-    const c_liste* pop = setup.population ? setup.population(popID) : nullptr;
+    const c_liste* pop = requiredLink(setup.population, "the member list", "the population look-up")(popID);
     if (!pop) {
         fail("Error in household[%d]: population[%d] not found\n", householdId, popID);
     }
@@ -297,7 +298,7 @@ void hh_list::initHead(int popID, int sex, int market) {
 // ---------------------------------------------------------------------------
 
 void hh_list::initLabourMatrices(int popID, int market) {
-    numLabRows = setup.numLabourSpans ? setup.numLabourSpans(market) : 0;
+    numLabRows = requiredLink(setup.numLabourSpans, "the member list", "the labour spans of its market")(market);
     numLabGrps = population(popID).getNumLabGrps();
     // A household without labour spans or groups keeps empty matrices; its
     // labour force counts as 0.
@@ -308,7 +309,8 @@ void hh_list::initLabourMatrices(int popID, int market) {
         actLabCapHH.clear();
         expLabCapHH.clear();
     }
-    const int nutrients = setup.numNutrients ? setup.numNutrients(market) : 0;
+    const int nutrients =
+        requiredLink(setup.numNutrients, "the member list", "the food nutrients of its market")(market);
     if (nutrients > 0) {
         actNtrReqHH.resizeAndFill(nutrients, 1, -1.0);
         expNtrReqHH.resizeAndFill(nutrients, 1, -1.0);
@@ -546,7 +548,7 @@ void hh_list::updateAgeGroups(int popID, int market) {
         std::printf(" --- Age updated: adults[%d] child[%d] school[%d] ---\n", numAdults, numChildren, numSchoolAge);
         printList();
     }
-    if (setup.numNutrients && setup.numNutrients(market) > 0) {
+    if (requiredLink(setup.numNutrients, "the member list", "the food nutrients of its market")(market) > 0) {
         makeActNtrReqHH(popID);
         makeExpNtrReqHH(popID);
     }

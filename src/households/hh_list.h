@@ -18,7 +18,8 @@ class c_liste;
 // What a member list takes from the run's settings and from other world
 // objects: the demography model, the population of a population index, and
 // per market the labour spans of the farm-household MILP template and the
-// number of food nutrients. An unset function counts as no population and 0.
+// number of food nutrients. The run's set-up gives all three; one left unset
+// ends the run at its first use.
 struct HouseholdSetup {
     int demographyModel = 0;  // 0 basic, 1 full
     std::function<const c_liste*(int popID)> population;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
 #include "utilities/MatrixDouble.h"
 
@@ -50,7 +51,8 @@ public:
     // MILP template, which is read after the table is created, so they are
     // asked when needed; the number of soil types is the run's.
     lsfarm(std::function<int()> cashSpans, std::function<int()> laborSpans, int soilTypes);
-    // An empty table without spans and with the run's soil types (test doubles).
+    // An empty table with the run's soil types and no link to a template: asking
+    // it for its spans ends the run (test doubles that never ask).
     lsfarm() : lsfarm(nullptr, nullptr, getTypen()) {}
     lsfarm(const lsfarm&) = delete;
     lsfarm& operator=(const lsfarm&) = delete;
@@ -65,8 +67,12 @@ public:
     int getNumLsInPrd() const { return lsInPrd; }
     virtual int getNumTypes() const { return numTypes; }
     virtual int getLsIdOfType(int i) const { return lstckData[static_cast<std::size_t>(i)].lsID; }
-    int getNumCashSpans() const { return cashSpans ? cashSpans() : 0; }
-    int getNumLaborSpans() const { return laborSpans ? laborSpans() : 0; }
+    int getNumCashSpans() const {
+        return requiredLink(cashSpans, "the livestock table", "the cash spans of the farm-household template")();
+    }
+    int getNumLaborSpans() const {
+        return requiredLink(laborSpans, "the livestock table", "the labour spans of the farm-household template")();
+    }
     int getNumSoilTypes() const { return soilTypes; }
 
     // Anchors by lsID; -1 for an unknown type.

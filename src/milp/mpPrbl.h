@@ -329,6 +329,11 @@ public:
     double applyForcedSolution(int agentId, int catchmentId, bool readSolution, MilpSolutionRecord* solution,
                                double* rowActivities, double* shadowPrices, const double* rhs,
                                const MatrixDouble* forcedSolution);
+    // Column values read back from an engine: a column of the integer sets
+    // whose value lies within the read-back tolerance of a whole number
+    // becomes that number (the engines leave round-off such as
+    // 0.99999999999999989 on integer columns); other columns are untouched.
+    void snapIntegerColumns(double* columnValues, double tolerance) const;
     void releaseSolverModel();
     double getObjValue();
     void saveMilpMPS(const char* fileName);

@@ -2,6 +2,7 @@
 // applying a forced solution, the objective value, releasing the engine's
 // model and the MPS input and output through the engines.
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "base/ErrorChannel.h"
@@ -46,6 +47,7 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
     if (code == MilpStatus::Solved) {
         objective = engine->optSolution(*this, kReadBackTolerance, agentId, catchmentId, farmstead,
                                         readSolution, readDuals, columnValues, rowActivities, shadowPrices);
+        if (readSolution && columnValues != nullptr) snapIntegerColumns(columnValues, kReadBackTolerance);
         std::printf("%s solution for agent %d: %f\n", kind->solutionPrefix, farmstead, objective);
     } else {
         const char* line = kind->statusLines[static_cast<std::size_t>(static_cast<int>(code) + 1)];
@@ -94,6 +96,16 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
         writeSolverProblemToFile(name, true);
     }
     return objective;
+}
+
+void mpPrbl::snapIntegerColumns(double* columnValues, double tolerance) const {
+    for (const sos& set : integerSets) {
+        const int c = set.getColumn(0);
+        if (c < 0 || c >= ncols) continue;
+        double& v = columnValues[c];
+        const double whole = std::round(v) + 0.0;  // no negative zero
+        if (std::fabs(v - whole) < tolerance) v = whole;
+    }
 }
 
 double mpPrbl::solveWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool readSolution,

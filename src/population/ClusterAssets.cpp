@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
@@ -163,7 +164,9 @@ void ccluster::assignAssetsToAgent(agentF& household, const s_liste& network, co
                     if (screen || getTestFlag(TestFlag::PlotAssetsOnScreen)) std::printf("Info: Object without irrigation water demand");
                     continue;
                 }
-                const double d = facts.irrigationDemand ? facts.irrigationDemand(c, m) : 0.0;
+                const double d =
+                    requiredLink(facts.irrigationDemand, "the asset generation", "the sector's irrigation water demands")(
+                        c, m);
                 if (show) std::printf("Activity[%d] Demand_%d: %f\n", object.LpActivity, m, d);
                 if (log) std::fprintf(log, "perHa\t%f\tperUnit\t%f\n", d, object.RhsValue * d);
                 demand = object.RhsValue * d;
@@ -260,8 +263,8 @@ void ccluster::assignAssetsToAgent(agentF& household, const s_liste& network, co
                 checkSoilIndex(soil, o, household.getFstID());
                 work.blockedAreaByType[static_cast<std::size_t>(soil)] += u;
             }
-            if (getLivstMdl() == 1 && ask(facts.isLivestock, o)) {
-                const int lifespan = facts.livestockLifespan ? facts.livestockLifespan(o) : -1;
+            if (getLivstMdl() == 1 && requiredLink(facts.isLivestock, "the asset generation", "the livestock types")(o)) {
+                const int lifespan = requiredLink(facts.livestockLifespan, "the asset generation", "the livestock types")(o);
                 if (lifespan < 0)
                     fail("Error Agent[%d][%d] in Cluster[%d][%d]: inconsistent lifespan for type[%d]\nCheck livestock "
                          "input file\n",

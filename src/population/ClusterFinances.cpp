@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "agents/farm/agentF.h"
+#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
@@ -97,7 +98,7 @@ void cluster::assignVintages(agentF& household, const segment& seg, double selfS
         const int o = household.getAssetObjectID(j);
         if (o < 0) continue;
         int vintage = 0;
-        if (getLivstMdl() == 1 && facts.isLivestock && facts.isLivestock(o)) {
+        if (getLivstMdl() == 1 && requiredLink(facts.isLivestock, "the asset generation", "the livestock types")(o)) {
             vintage = household.getAssetAge(j);
         } else {
             const investmentObject& object = seg.getObject(o);

@@ -119,7 +119,7 @@ void ccluster::assignFamMembers(agentF& household, const c_liste& population, in
             household.addHouseholdMember(m.age, m.group->sex, 0, m.group->career);
     }
     const int total = static_cast<int>(drawn.size());
-    household.setNumberOfHHmembersAssigned(total);
+    household.setNumberOfFamilyMembers(total);
     if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Lottery starts -- %d family members assigned\n", total);
 }
 

@@ -6,14 +6,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/RequiredLink.h"
 #include "population/PermanentCropSource.h"
 #include "population/investmentObject.h"
 #include "utilities/MatrixDouble.h"
 
 // What a network and its segments take from the run's settings and from
 // other world objects. The functions are asked when they are needed (the
-// markets and the perennial crops exist by then); an unset function counts
-// as 0 rounds, no perennial crops and no plot cells to tell.
+// markets and the perennial crops exist by then); the run's set-up gives all
+// three, and one left unset ends the run at its first use.
 struct NetworkSetup {
     int speclMdl = 0;        // SPECL_MDL
     int permcMdl = 0;        // PERMC_MDL
@@ -28,6 +29,13 @@ struct NetworkSetup {
 
     // The switches from the run's settings; the functions are left unset.
     static NetworkSetup fromSettings();
+
+    int roundsOfFirstMarket() const {
+        return requiredLink(numRoundsOfFirstMarket, "the innovation network", "the rounds of the first market")();
+    }
+    const PermanentCropSource* perennialCrops() const {
+        return requiredLink(permanentCrops, "the network segment", "the perennial crops")();
+    }
 };
 
 class NetworkCatalogue {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/RequiredLink.h"
 #include "base/FileHandle.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
@@ -87,7 +88,7 @@ void s_liste::updateAccessibilityOfInnovations(const std::vector<const NetworkHo
     if (p == 0) users.setValue(1, 0, households);
     if (households == 0) return;
 
-    const int rounds = catalogue.setup.numRoundsOfFirstMarket ? catalogue.setup.numRoundsOfFirstMarket() : 0;
+    const int rounds = catalogue.setup.roundsOfFirstMarket();
     const int innovations = getNumInnovations();
     for (int j = 0; j < innovations; ++j) {
         const int innovationId = static_cast<int>(users.getValue(0, j + 1));

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "control/RandomNumbers.h"
 #include "base/SettingsHandler.h"
@@ -231,8 +232,9 @@ int truncatedGroup(double value) {
 
 void c_liste::readInputFromFile(const std::string& fileNameIn) {
     fileName = fileNameIn;
-    numLabourSpans = setup.numLabourSpans ? setup.numLabourSpans() : 0;
-    numNutrients = setup.numNutrients ? setup.numNutrients() : 0;
+    numLabourSpans =
+        requiredLink(setup.numLabourSpans, "the population", "the labour spans of the farm-household template")();
+    numNutrients = requiredLink(setup.numNutrients, "the population", "the food nutrients of the first market")();
     setNumVarsRead(0);
     if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading population from file: %s\n", fileName.c_str());
     FileHandle in = openOrExit(fileName, "r");

@@ -15,8 +15,8 @@
 
 // What a population takes from the run's settings and from other world
 // objects. The two dimensions are asked for when the population file is
-// read (the markets and MILP templates exist by then); an unset function
-// counts as 0.
+// read (the markets and MILP templates exist by then); the run's set-up
+// gives both, and one left unset ends the run when the file is read.
 struct PopulationSetup {
     bool fullDemography = false;              // bit 1 of DEMOGRAPHY_FORMAT
     bool userDefinedCharacteristics = false;  // bit 2 of DEMOGRAPHY_FORMAT

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
@@ -113,14 +114,16 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
             fail("Error when reading cluster file %d_%d, SexAgeGroup[%d]:\nInvalid age bounds %d, %d\n",
                             popId, cluId, g, group.ageLower, group.ageUpper);
         }
-        const int lifespan = careers.lifeSpan ? careers.lifeSpan(group.career) : -1;
+        const int lifespan =
+            requiredLink(careers.lifeSpan, "the cluster", "the lifespans of its population's careers")(group.career);
         if (group.ageUpper > lifespan) {
             fail(
                 "Error when reading cluster file %d_%d, SexAgeGroup[%d]:\nUpper age bound %d greater than  lifespan "
                 "(%d) of career [%d]\n",
                 popId, cluId, g, group.ageUpper, lifespan, group.career);
         }
-        if (fullDemography) group.sex = careers.sex ? careers.sex(group.career) : 0;
+        if (fullDemography)
+            group.sex = requiredLink(careers.sex, "the cluster", "the sexes of its population's careers")(group.career);
         if (lotteries) {
             for (int c = 0; c < 2 * groupStages; ++c) {
                 double v = 0.0;

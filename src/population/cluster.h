@@ -33,8 +33,11 @@ struct FirstMarketFacts {
 };
 
 // What the asset and finance generation asks of the household's sector and
-// of the crop and livestock models. Unset functions answer "none": no
-// crop-water activity (-1), no demand, no perennial crop, no livestock type.
+// of the crop and livestock models. Without the crop-water model there is no
+// crop-water activity (-1) and without perennial crops no perennial; the
+// sector's demands (with irrigation) and the livestock types (with the
+// livestock model) are always given by the region, and one left unset ends
+// the run when it is asked.
 struct GenerationFacts {
     double waterSystemEfficiency = 1.0;
     double reUseCoefficient = 1.0;
@@ -73,9 +76,9 @@ public:
     std::unique_ptr<cluster> takeNext() { return std::move(next); }
 
     // Reads the cluster file and builds `distrib`. The careers give the
-    // lifespans (and sexes with the full demography model); unset functions
-    // count every career as unknown (lifespan -1, sex 0).
-    void readInputFromFile(const ClusterCareers& careers = {});
+    // lifespans (and sexes with the full demography model), as the
+    // population gives them; an unset one ends the run when it is asked.
+    void readInputFromFile(const ClusterCareers& careers);
     void writeToFile(const std::string& path) const;
     // Reads the actual per-farm data (asset file of the cluster).
     void readAssetsFromFile();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "markets/FinancialHelpers.h"
@@ -158,7 +159,9 @@ void s_liste::readInvestmentsAttachedToLand() {
     FileHandle in = openOrExit(name, "r");
     int numLayers = 0;
     checkScanResult(std::fscanf(in.get(), "%d", &numLayers), "Number of plot capacity layers");
-    if (catalogue.setup.setNumPlotCapacityLayers) catalogue.setup.setNumPlotCapacityLayers(numLayers);
+    const auto& tellPlots =
+        requiredLink(catalogue.setup.setNumPlotCapacityLayers, "the innovation network", "the plot capacity layers");
+    tellPlots(numLayers);
     int numRows = 0;
     checkScanResult(std::fscanf(in.get(), "%d", &numRows), "Number of assets attached to land");
     char label[160];
@@ -248,7 +251,7 @@ void s_liste::initInnovations() {
         if (o.innovationID >= 0 && o.innovationID != previous) ++numInnovations;
         if (o.innovationID >= 0) previous = o.innovationID;
     }
-    const int rounds = catalogue.setup.numRoundsOfFirstMarket ? catalogue.setup.numRoundsOfFirstMarket() : 0;
+    const int rounds = catalogue.setup.roundsOfFirstMarket();
     if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Network[%d]: NumInnov[%d] SimRuns[%d]\n", networkId, numInnovations, rounds);
     if (rounds < 1) {
         fail("Error: Number of simulation runs is %d\nCheck market price input file\n", rounds);
@@ -418,7 +421,7 @@ void s_liste::deleteSegments() {
 // ---------------------------------------------------------------------------
 
 void s_liste::initExitStatistics() {
-    const int rounds = catalogue.setup.numRoundsOfFirstMarket ? catalogue.setup.numRoundsOfFirstMarket() : 0;
+    const int rounds = catalogue.setup.roundsOfFirstMarket();
     // A network without segments has no households to count.
     for (MatrixDouble* table : {&planningErrors, &voluntaryExits, &forcedExits}) {
         if (numSegments < 1) {

@@ -1,5 +1,6 @@
 #include "population/segment.h"
 
+#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "markets/FinancialHelpers.h"
@@ -349,7 +350,7 @@ double averageCapital(int n, double rate) {
 void segment::computeCostFigures(AvailablePermanentCrops& e, const investmentObject& o, int k, int j, double rate,
                                  int variant) {
     const NetworkSetup& setup = network.setup;
-    const PermanentCropSource& crops = *setup.permanentCrops();
+    const PermanentCropSource& crops = *setup.perennialCrops();
     const double P = o.purPrice;
     const double share = o.shareEC;
     const double d = o.rateDC;
@@ -425,7 +426,7 @@ void segment::initAvailablePermanentCrops() {
 void segment::updateAvailablePermanentCrops() {
     const NetworkSetup& setup = network.setup;
     if (setup.permcMdl == 0 || registryOfAvailablePermanentCrops.empty()) return;
-    const PermanentCropSource& crops = *setup.permanentCrops();
+    const PermanentCropSource& crops = *setup.perennialCrops();
     const double rate = calculationRate();
     int j = 0;
     for (const investmentObject& o : network.objects) {
@@ -448,7 +449,7 @@ void segment::updateAvailablePermanentCrops() {
 void segment::updateProductionCostsOfAvailablePermanentCrops() {
     const NetworkSetup& setup = network.setup;
     if (registryOfAvailablePermanentCrops.empty()) return;
-    const PermanentCropSource& crops = *setup.permanentCrops();
+    const PermanentCropSource& crops = *setup.perennialCrops();
     const double rate = calculationRate();
     int j = 0;
     for (const investmentObject& o : network.objects) {

@@ -178,8 +178,7 @@ void b_liste::agentsHarvestCropsAndLivestock() {
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (isActiveFarmHousehold(a)) {
             agentF* f = asFarmHousehold(a);
-            // (The household's class has no separate step for the season's
-            // crop-model results: its yields after harvest compute them.)
+            f->harvestCropModels();
             f->makePlantYields();
             f->updateEndOfPeriodRHS();
         } else if (a->getAgentType() == 2) {

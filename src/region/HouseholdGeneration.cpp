@@ -7,6 +7,7 @@
 #include <string>
 
 #include "agents/farm/agentF.h"
+#include "base/RequiredLink.h"
 #include "agents/other/agentL.h"
 #include "agents/other/agentO.h"
 #include "base/ErrorChannel.h"
@@ -36,7 +37,7 @@ FileHandle openDiagnostic(const std::string& name) {
 }  // namespace
 
 SectorFacts b_liste::factsOf(int catchment, int sector) const {
-    return sectorFacts ? sectorFacts(catchment, sector) : SectorFacts{};
+    return requiredLink(sectorFacts, "the agent list", "the facts of its sectors")(catchment, sector);
 }
 
 // The generator starts again from the sector's seed (kept as a non-positive

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "crops/CropGrowthHandler.h"
 #include "crops/CropTestSupport.h"
 #include "crops/CropWater.h"
 
@@ -83,6 +84,21 @@ TEST_F(CropWaterTest, ReadsActivitiesAndBuildsTheLpColumnLookup) {
     EXPECT_NE(fatalMessageOf([&] { a.getMonthlyKcValue(6); }).find("m >= MONATE()"), std::string::npos);
     // No zero-labour table without spatial allocation.
     EXPECT_FALSE(fatalMessageOf([&] { w.getLpColumnOfZeroLaborActivity(0); }).empty());
+}
+
+// The crop-water model maps its activities onto the columns of the farm
+// households' template, which the region names through the crop growth
+// handler; without that link the file's reading stops, naming it.
+TEST_F(CropWaterTest, ReadingWithoutTheLinkToTheFarmTemplateStops) {
+    const std::string file = writeDat("s1CropWat.dat", kThreeActivities);
+    CropWater unlinked(s(), calendar, nullptr);
+    EXPECT_EQ(fatalMessageOf([&] { unlinked.readInputFromFile(file); }),
+              "Error: the crop-water model needs the farm-household template, which was never set up\n");
+    s().setCropgMdl(2);
+    CropGrowthHandler handler(s(), calendar);
+    ASSERT_NE(handler.getCropWater(), nullptr);
+    EXPECT_EQ(fatalMessageOf([&] { handler.getCropWater()->readInputFromFile(file); }),
+              "Error: the crop growth handler needs the farm-household template, which was never set up\n");
 }
 
 TEST_F(CropWaterTest, NoActivitiesReadsAndIsNotConsecutive) {

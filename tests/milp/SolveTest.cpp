@@ -7,12 +7,14 @@
 
 #include <OsiClpSolverInterface.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "MilpTestSupport.h"
+#include "ScriptedEngine.h"
 #include "base/SettingsHandler.h"
 #include "milp/MilpEngine.h"
 #include "milp/SolverDriver.h"
@@ -316,6 +318,36 @@ TEST_P(SolveTest, QuadraticProblemsCannotBeLoaded) {
     t->copyModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, "Production7");
     EXPECT_EXIT(t->loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, true, true, false),
                 ::testing::ExitedWithCode(1), GetParam().quadraticRefusal);
+}
+
+// The engines return integer columns with round-off (0.99999999999999989
+// for 1): where the solution is read back, a column of the integer sets
+// (the tractor, column 2) within 1e-6 of a whole number becomes that number;
+// every other column keeps the value the engine gave, and so does an
+// integer column farther from a whole number.
+TEST_P(SolveTest, IntegerColumnsNearAWholeNumberAreReadBackAsThatNumber) {
+    struct Case {
+        double tractor;
+        double expected;
+    };
+    const double below1 = std::nextafter(1.0, 0.0);
+    const Case cases[] = {{below1, 1.0},           {2.9999999, 3.0},      {3.0000004, 3.0},
+                          {-0.0000005, 0.0},       {2.999998, 2.999998},  {1.5, 1.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tractor);
+        testengines::ScriptedEngineScope scripted(GetParam().solver);
+        testengines::engineScript().columns = {{0, below1}, {1, 2.9999999}, {2, c.tractor}, {3, 4.9999999}};
+        auto t = readFarm("farmPlan.milp");
+        prepareAndLoad(*t);
+        AgentArrays a;
+        int status = 0;
+        ::testing::internal::CaptureStdout();
+        solve(*t, a, &status);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(testengines::engineScript().solves, 1);
+        EXPECT_EQ(a.umf, (std::vector<double>{below1, 2.9999999, c.expected, 4.9999999}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SolveTest, ::testing::Values(kSymphony, kCbc),

@@ -88,6 +88,9 @@ protected:
         setup.overlap = 1.0;
         setup.speclMdl = getSpeclMdl();
         setup.numRoundsOfFirstMarket = [] { return 4; };
+        // As the region links it: the network's file of attached objects
+        // tells the plots how many capacity layers they have.
+        setup.setNumPlotCapacityLayers = [](int n) { setNumberOfPlotCapacityLayers(n); };
         net = std::make_unique<s_liste>(0, setup);
         writeData("Net.dat", networkText(objects));
         net->readInputFromFile((datDir() / "s1Net.dat").string());
@@ -262,7 +265,6 @@ TEST_F(ClusterAssetsTest, PerennialsThatDoNotFitTheirSoilStopTheGeneration) {
 // capacity in their layer, one entry per plot (status " ", age 0); an object
 // that finds no free capacity stops the run.
 TEST_F(ClusterAssetsTest, AttachedObjectsAreSpreadOverPlotsWithFreeCapacity) {
-    setNumberOfPlotCapacityLayers(1);
     s_liste& network = useNetwork({{120, 0, 400, 10, -1, 0.0}, {121, 0, 400, 10, -1, 0.0}});
     writeData("InvestmentsAttachedToLand.dat", "1\n2\n120 0 0.75 0 0\n121 0 0.5 0 0\n");
     network.readInvestmentsAttachedToLand();
@@ -293,6 +295,18 @@ TEST_F(ClusterAssetsTest, AttachedObjectsAreSpreadOverPlotsWithFreeCapacity) {
     EXPECT_EQ(plots[0].getFreeCapacity(0), 0.0);
     EXPECT_EQ(plots[1].getFreeCapacity(0), 0.0);
     EXPECT_EQ(plots[static_cast<std::size_t>(first.plotCol)].getNumberOfAssets(), 2);
+}
+
+// The region tells the plots the number of capacity layers through the
+// network; a network without that link stops when it reads the file.
+TEST_F(ClusterAssetsTest, AttachedObjectsFileNeedsTheLinkToThePlots) {
+    NetworkSetup setup;
+    setup.typen = 2;
+    setup.numRoundsOfFirstMarket = [] { return 4; };
+    s_liste unlinked(0, setup);
+    writeData("InvestmentsAttachedToLand.dat", "1\n2\n120 0 0.75 0 0\n121 0 0.5 0 0\n");
+    EXPECT_EQ(fatalMessageOf([&] { unlinked.readInvestmentsAttachedToLand(); }),
+              "Error: the innovation network needs the plot capacity layers, which was never set up\n");
 }
 
 // Memberships in producer organisations: with organisations the household
@@ -430,6 +444,13 @@ TEST_F(ClusterAssetsTest, WaterChecksUseTheExpectedSupplyLeft) {
     generate(c, second);
     EXPECT_EQ(getShareDemandMet(), 0.0);
     EXPECT_EQ(distribCell(c, 2, 0), 3.0);
+
+    // The region always gives the sector's demands; without them the first
+    // object with a crop-water activity stops the generation.
+    facts.irrigationDemand = nullptr;
+    agentF& unlinked = household(2, {0, 0, 0}, 9);
+    EXPECT_EQ(fatalMessageOf([&] { generate(c, unlinked); }),
+              "Error: the asset generation needs the sector's irrigation water demands, which was never set up\n");
 }
 
 // Livestock: every whole unit becomes one animal of a random age below the
@@ -465,6 +486,17 @@ TEST_F(ClusterAssetsTest, LivestockUnitsGetRandomAges) {
     agentF& second = household(2, {0});
     EXPECT_EQ(fatalMessageOf([&] { generate(c, second); }),
               "Error Agent[2][1] in Cluster[0][0]: inconsistent lifespan for type[1]\nCheck livestock input file\n");
+
+    // With the livestock model the region always gives the livestock types
+    // (for the assets and again for the finances).
+    const std::string unset = "Error: the asset generation needs the livestock types, which was never set up\n";
+    facts.livestockLifespan = nullptr;
+    agentF& third = household(2, {0});
+    EXPECT_EQ(fatalMessageOf([&] { generate(c, third); }), unset);
+    facts.isLivestock = nullptr;
+    agentF& fourth = household(2, {0});
+    EXPECT_EQ(fatalMessageOf([&] { generate(c, fourth); }), unset);
+    EXPECT_EQ(fatalMessageOf([&] { c.assignFinancesToAgent(h, *net, facts); }), unset);
 }
 
 // Special model 1: irrigation technology in chunks of the minimum size with

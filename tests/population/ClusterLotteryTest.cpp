@@ -226,7 +226,7 @@ TEST_F(ClusterLotteryTest, MembersFollowTheGroupsAndAreRecorded) {
         EXPECT_TRUE(n1 >= 1 && n1 <= 2);
         const hh_list& members = h.getHousehold();
         EXPECT_EQ(members.getNumMembers(), n0 + n1);
-        EXPECT_EQ(h.getNumberOfHHmembersAssigned(), n0 + n1);
+        EXPECT_EQ(h.getNumberOfFamilyMembers(), n0 + n1);
         EXPECT_EQ(members.countMembersBySexAndAge(0, 0, 3), n0);
         EXPECT_EQ(members.countMembersBySexAndAge(1, 1, 3), n1);
         for (const hhmember* m = members.getFirstMember(); m; m = m->getNext()) EXPECT_EQ(m->isHead(), 0);

@@ -232,6 +232,7 @@ TEST_F(SegmentTest, PerennialBonusReplacesIncomeTransfers) {
 TEST_F(SegmentTest, ExampleScenarioFilesReadTogether) {
     PopulationSetup populationSetup;
     populationSetup.numLabourSpans = [] { return 2; };
+    populationSetup.numNutrients = [] { return 0; };
     c_liste pop(0, populationSetup);
     pop.readInputFromFile(fixture("example/examplePop0.dat"));
     EXPECT_EQ(pop.getNumCareers(), 2);

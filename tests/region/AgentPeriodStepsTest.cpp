@@ -60,6 +60,8 @@ public:
     double producPlanAndKeepObjective(int makesPlan) override { return plan("produce", makesPlan); }
     double marketPlanAndKeepObjective(int makesPlan) override { return plan("market", makesPlan); }
     double consumPlanAndKeepObjective(int makesPlan) override { return plan("consume", makesPlan); }
+    void harvestCropModels() override { note("cropModels"); }
+    void makePlantYields() override { note("plantYields"); }
     void updateEndOfPeriodRHS() override { note("endRHS"); }
     void updateSalesOfLivestock() override { note("sales"); }
     void makeIncomeStatement() override { note("income"); }
@@ -308,7 +310,7 @@ TEST_F(AgentPeriodStepsTest, HarvestAndItsTraceLines) {
     add(1, 5);
     add(2, 6, 0, false);
     const std::string out = capturedStdout([&] { list->agentsHarvestCropsAndLivestock(); });
-    EXPECT_EQ(log, (Log{"endRHS 5"}));
+    EXPECT_EQ(log, (Log{"cropModels 5", "plantYields 5", "endRHS 5"}));
     EXPECT_EQ(out,
               " --->  START:  betriebe[0]->agentsHarvestCropsAndLivestock();\n"
               " <---   Finished:  betriebe[0]->agentsHarvestCropsAndLivestock();\n");

@@ -2,6 +2,7 @@
 // the endowments listing, the look-up rows and the region's cluster check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,7 +11,11 @@
 #include "TestSupport.h"
 #include "agents/farm/agentF.h"
 #include "base/SettingsHandler.h"
+#include "crops/CropGrowthHandler.h"
+#include "crops/CropSoil.h"
 #include "households/lsfarm.h"
+#include "markets/markt.h"
+#include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
@@ -138,6 +143,16 @@ TEST_F(HouseholdGenerationTest, FaultyListsStopTheGeneration) {
     table.populationLists[0]->deleteClusterList();
     EXPECT_EQ(fatalMessageOf([&] { list->initializeHouseholdsFromClusters(); }),
               "Error in 'b_liste': dynamic_cast failed\n");
+}
+
+// The region gives every agent list the facts of its sectors (seed, water
+// system); a list without them stops at the first sector it generates.
+TEST_F(HouseholdGenerationTest, AListWithoutItsSectorFactsStops) {
+    auto list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices());
+    list->createAgentL(0, 0);
+    list->createAgentF(0, 0, 0, 0, 0, 1, nullptr);
+    EXPECT_EQ(fatalMessageOf([&] { list->initializeHouseholdsFromClusters(); }),
+              "Error: the agent list needs the facts of its sectors, which was never set up\n");
 }
 
 TEST_F(HouseholdGenerationTest, EndowmentsAndLookupRowsListTheAgents) {
@@ -315,4 +330,55 @@ TEST_F(HouseholdGenerationTest, GenerationFactsReadTheSectorsDemands) {
     EXPECT_FALSE(facts.cropWaterActivity);
     EXPECT_FALSE(facts.isPerennial);
     EXPECT_FALSE(facts.isLivestock);
+}
+
+// The family drawn at generation is the household's family size: at the
+// start of the period the reserve for its minimum consumption comes off the
+// liquidity row, and its withdrawals for consumption count its persons.
+TEST_F(HouseholdGenerationTest, TheDrawnFamilySetsTheReserveAndTheWithdrawals) {
+    BasicData withReserve = data;
+    withReserve.reserve = 2.0;
+    withReserve.typen = 1;  // the template's one land row (row 0) below the labour row
+    useBasicData(withReserve);
+    settings().setMaxloop(10);
+    // The market of the basic consumption model: minimum consumption 20 per
+    // person, extended consumption 0.5, forced share 0.8.
+    table.markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}));
+    table.markets[0]->readInputFromFile(testsupport::dataPath("farm/incomeMarket.dat"));
+    // The farm template of the first market (liquidity in row 2).
+    CropGrowthHandler handler;
+    handler.setCropSoil(std::make_unique<CropSoil>(2));
+    table.cropGrowthHandler = &handler;
+    table.milpTemplates.resize(2);
+    table.milpTemplates[1].push_back(std::make_unique<mpPrbl>(1, 0));
+    table.milpTemplates[1][0]->LP_readInputFromFile(testsupport::dataPath("farm/incomeTemplate.dat"), 1);
+    table.milpTemplates[1][0]->resetToOrigMatrix();
+    auto list = makeList({4});
+    list->initializeHouseholdsFromClusters();
+    settings().setDynamicsOffInvestment(1);  // no infrastructure projects without an association
+    std::vector<int> sizes;
+    for (agent* a = list->getFirstAgent(); a; a = a->getNext()) {
+        if (a->getAgentType() != 1) continue;
+        auto* f = static_cast<agentF*>(a);
+        const int n = f->getHousehold().getNumMembers();
+        sizes.push_back(n);
+        EXPECT_EQ(f->getNumberOfFamilyMembers(), n);
+        ASSERT_EQ(f->getLiquidMeans(), 500.0);
+        f->updateStartPeriodRHS();
+        EXPECT_DOUBLE_EQ(f->getRHS(2), 500.0 - 2.0 * 20.0 * n) << "household of " << n;
+        // The labour row (row 1): the population's labour capacities by
+        // career and age (career 10: 2, 4, 6 at ages 0 to 2; career 20: 1).
+        double labour = 0.0;
+        for (const hhmember* m = f->getHousehold().getFirstMember(); m; m = m->getNext())
+            labour += m->getCareer() == 10 ? 2.0 * (m->getAge() + 1) : 1.0;
+        EXPECT_DOUBLE_EQ(f->getRHS(1), labour);
+        EXPECT_DOUBLE_EQ(f->getOnFarmLabor(), labour);
+        // No cash flow of a period yet: the withdrawals are the persons'
+        // minimum consumption, covered by the liquid means.
+        EXPECT_DOUBLE_EQ(f->computeWithdrawalsForConsumption(), 20.0 * n) << "household of " << n;
+    }
+    ASSERT_EQ(sizes.size(), 4u);
+    EXPECT_GT(*std::max_element(sizes.begin(), sizes.end()), 0);
+    table.cropGrowthHandler = nullptr;
+    table.milpTemplates.clear();
 }

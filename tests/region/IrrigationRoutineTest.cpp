@@ -31,7 +31,6 @@ using croptest::fatalMessageOf;
 using croptest::readFile;
 using croptest::writeFile;
 
-using croptest::kThreeCropWaterActivities;
 
 int lineCount(const std::string& text) {
     int n = 0;
@@ -245,12 +244,6 @@ TEST_F(IrrigationRoutineTest, OtherFarmsAgentTakesPartInItsSectorsMonth) {
     // Sector 1 gets an other-farms agent with a right of 1 to inflow 5 and
     // the households' plan (4 ha of activity 0, 2 ha of activity 1) on 6 plots;
     // the activities' outputs go to columns of the plan (5 to 7).
-    std::string activities = kThreeCropWaterActivities;
-    for (const char* price : {" 10 ", " 11 ", " 12 "}) {
-        const std::string inPlan = std::string(" ") + std::to_string(std::stoi(price) - 5) + " ";
-        activities.replace(activities.find(price), 4, inPlan);
-    }
-    handler->getCropWater()->readInputFromFile(writeDat("s1CropWat.dat", activities));
     OtherFarmsWorld world;
     world.milpTemplate = templates[1][0].get();
     world.cropWater = handler->getCropWater();

@@ -29,9 +29,17 @@ std::string BasicData::text() const {
     t += "0 " + n(cropg) + " 0 " + n(livst) + " 0 " + n(landm) + " " + n(inputLt2) + " 0 0 " + n(subvr) + " " +
          n(policy) + " " + n(irrigation) + "\n";
     t += "1.0 " + d(distCosts) + " " + n(typen) + " " + n(nru) + " " + n(typeNruAssign) + "\n";
-    t += n(maxinvest) + " 65 18 1 " + n(kumm) + " 0.5 0.1 " + d(minumfang) + " 0.0 0.0 " + n(symAnzahl) + " " +
+    t += n(maxinvest) + " 65 18 1 " + n(kumm) + " 0.5 0.1 " + d(minumfang) + " 0.0 " + d(reserve) + " " + n(symAnzahl) + " " +
          d(waehrung) + "\n";
-    t += "0\n";
+    if (savedMilps.empty()) {
+        t += "0\n";
+    } else {
+        // No spin-up, every dynamics switch off, MIN_OBJV, then the save
+        // list, which holds the farmsteads negated.
+        t += "1\n0\n0 0 0 0 0 0 0 0\n-1e30\n" + n(static_cast<int>(savedMilps.size()));
+        for (int id : savedMilps) t += " " + n(-id);
+        t += "\n";
+    }
     if (lists) t += listText(blacklist) + listText(whitelist);
     t += "0\n";
     return t;

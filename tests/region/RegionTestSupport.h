@@ -37,8 +37,10 @@ struct BasicData {
     double distCosts = 0.1;
     int maxinvest = 10;
     double minumfang = 1.0;
+    double reserve = 0.0;  // reserve factor of the minimum consumption
     int symAnzahl = 1;
     double waehrung = 1.0;
+    std::vector<int> savedMilps;  // farmsteads whose MILPs are saved (the dynamics block with DBG_INFOS 1)
     std::vector<int> blacklist;  // with a list, the basic data carries both lists (-b)
     std::vector<int> whitelist;
     bool lists = false;

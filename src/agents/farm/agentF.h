@@ -232,9 +232,6 @@ public:
     // labour matrices sized and the age groups counted.
     virtual void initializeHousehold();
     const hh_list& getHousehold() const { return household; }
-    // The number of members drawn for the household at its generation.
-    void setNumberOfHHmembersAssigned(int n) { numberOfHHmembersAssigned = n; }
-    int getNumberOfHHmembersAssigned() const { return numberOfHHmembersAssigned; }
     // One row per household member.
     void writeHouseholdMembers(std::FILE* out) const;
     // Expected net inflow of an irrigation month (0 for a month the household
@@ -430,6 +427,9 @@ public:
     // growth handler that has similarity levels), and the solution and
     // income copied for the land-use aggregation.
     void resetActualYields();
+    // The season's crop-model results at the start of the harvest step: the
+    // actual yields of the last harvest are forgotten (resetActualYields).
+    virtual void harvestCropModels();
     void estimateYieldsOfMissingCrops();
     bool writeSolutionIntoMatrix(std::vector<double>& v, int offset) const;
     bool writeIncomeIntoMatrix(std::vector<double>& v) const;
@@ -465,7 +465,7 @@ public:
     // The harvest step of the crop model in use (CROPG_MDL 1, 2 or 3); the
     // two files receive the yield table before and after the estimate of
     // crops not grown (test flag 7), or are null.
-    void makePlantYields();
+    virtual void makePlantYields();
     void computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after);
     void computeCropMorvaYields(std::FILE* before, std::FILE* after);
     void makeCropWaterYields(std::FILE* before, std::FILE* after);
@@ -520,6 +520,7 @@ public:
     virtual int setSolutionValues(int n, const int* columns, const double* values);
     double getTotalGrossMargin() const { return TotalGrossMargin; }
     int getMilpFileNumber() const { return milpFileNumber; }
+    void setMilpFileNumber(int n) { milpFileNumber = n; }
     // The objective row and the forced solution (rows of rowLP, colLP,
     // value) that the expectations step fills.
     double getZrowValue(int col) const { return zrow.at(static_cast<std::size_t>(col)); }
@@ -668,6 +669,11 @@ public:
     virtual void implementDeferredInvestments();
     virtual double implementInvestmentInObject(int index, double size, std::vector<double>& areas, int& flag);
     virtual void investInPermanentCrops(const std::vector<double>& areas);
+    // With the household's MILPs saved: the permanent-crop registry and the
+    // asset listing of the start of the period ("...StartPerennials.tst",
+    // "...StartAssets.tst"), written at the start of the period and again
+    // after permanent crops were bought.
+    void writeStartPerennialsAndAssets() const;
     void setColumnValue(int col, double x) { umf.at(static_cast<std::size_t>(col)) = x; }
     double getColumnValue(int col) const { return umf.at(static_cast<std::size_t>(col)); }
     // Owned land rows and the voluntary-exit activity.
@@ -930,7 +936,7 @@ private:
     p_liste parcelList;
     hh_list household;
     ls_list herd;
-    int numberOfHHmembersAssigned = 0;
+    // Family size drawn at the household's generation.
     int NumberOfFamilyMembers = 0;
 
     // Asset inventory: entries by index; free entries kept in order so that

@@ -11,6 +11,7 @@
 
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
 #include "base/FormatText.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
@@ -23,6 +24,9 @@
 #include "utilities/TimeHandler.h"
 
 void agentF::implementInvestmentPlan() {
+    // Progress mark: the condition holds for AgentID 0 only.
+    if (getTestFlag(TestFlag::ProgressDots) && static_cast<double>(getAgentID() / 20) == getAgentID() / 10.0)
+        std::fputs(",", stderr);
     if (!disinvestmentActivities.empty()) {
         // The sales' net proceeds are liquid means for the investments.
         const double proceeds = implementDisinvestments();
@@ -243,15 +247,19 @@ void agentF::investInPermanentCrops(const std::vector<double>& areas) {
         const int column = static_cast<int>(row[2]);
         if (column >= 0 && column < static_cast<int>(zrow.size())) zrow[static_cast<std::size_t>(column)] = -row[6];
     }
-    if (isMilpToSave(FarmsteadID)) {
-        auto open = [&](const char* what) {
-            const std::string name = formatText("%s/out/test/%s%d_%d%s.tst", getOUTDIR(), getSimulationName(),
-                                                getCurrentPeriod(), FarmsteadID, what);
-            std::FILE* f = std::fopen(name.c_str(), "w");
-            if (f == nullptr) fail("Error when writing %s\n", name.c_str());
-            return f;
-        };
-        std::FILE* f = open("StartPerennials");
+    if (isMilpToSave(FarmsteadID)) writeStartPerennialsAndAssets();
+}
+
+void agentF::writeStartPerennialsAndAssets() const {
+    auto open = [&](const char* what) {
+        const std::string name = formatText("%s/out/test/%s%d_%d%s.tst", getOUTDIR(), getSimulationName(),
+                                            getCurrentPeriod(), FarmsteadID, what);
+        FileHandle f(std::fopen(name.c_str(), "w"));
+        if (!f) fail("Error when writing %s\n", name.c_str());
+        return f;
+    };
+    {
+        const FileHandle f = open("StartPerennials");
         std::size_t width = 0;
         for (const std::vector<double>& row : dkult_reg) width = std::max(width, row.size());
         if (!dkult_reg.empty() && width > 0) {
@@ -259,13 +267,11 @@ void agentF::investInPermanentCrops(const std::vector<double>& areas) {
             for (std::size_t r = 0; r < dkult_reg.size(); ++r)
                 for (std::size_t c = 0; c < dkult_reg[r].size(); ++c)
                     registry.setValue(static_cast<int>(r), static_cast<int>(c), dkult_reg[r][c]);
-            registry.write(f);
+            registry.write(f.get());
         }
-        std::fclose(f);
-        f = open("StartAssets");
-        printAssetsWithFarmstead(f);
-        std::fclose(f);
     }
+    const FileHandle f = open("StartAssets");
+    printAssetsWithFarmstead(f.get());
 }
 
 // The solution column in which an investment object is booked: one below the

@@ -160,13 +160,7 @@ void agentF::updateStartPeriodRHS() {
         for (double v : varsRHS) std::fprintf(f, "%f\n", v);
         std::fclose(f);
     }
-    if (savesThis) {
-        const std::string name = formatText("%s/out/test/%s%d_%dStartAssets.tst", getOUTDIR(), getSimulationName(),
-                                            getCurrentPeriod(), FarmsteadID);
-        std::FILE* f = openTestFile(name);
-        printAssetsWithFarmstead(f);
-        std::fclose(f);
-    }
+    if (savesThis) writeStartPerennialsAndAssets();
     if (getDemographyMdl() == 1 && population != nullptr && population->getInvestmentHorizonModel() != 0 &&
         population->getNumHhLifetimeConstraints() > 0) {
         const int k = population->findHhLifetimeConstraint(household.getExpectedLifetime());

@@ -159,6 +159,9 @@ void agentF::createDataForCropWaterModule() {
         cropWaterData.setValue(r, 18, permanentFactor);
     }
     if (getTestFlag(TestFlag::CanalRoutingOnScreen)) cropWaterData.printAll();
+    // The harvest books the quantities produced into the sales columns; the
+    // plan's quantities leave them now.
+    setOutputOfAllCropsToZero();
 }
 
 // ---- The monthly steps --------------------------------------------------------------------------

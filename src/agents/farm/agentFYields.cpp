@@ -33,6 +33,8 @@ void agentF::resetActualYields() {
         for (auto& pair : row) pair = {-1.0, -1.0};
 }
 
+void agentF::harvestCropModels() { resetActualYields(); }
+
 void agentF::estimateYieldsOfMissingCrops() {
     const CropGrowthHandler* handler = services.cropGrowth();
     if (handler == nullptr || handler->getLevelsOfSimilarity() <= 0) return;
@@ -288,18 +290,20 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
     if (rain == nullptr || demand == nullptr)
         fail("Error: agent[%d] without the crop-water climate of its sector\n", FarmsteadID);
     const MatrixDouble noFlood;
+    // A plan without crop-water activities has no rows: nothing is
+    // harvested, the coefficient list is rebuilt empty and the crops not
+    // grown are still estimated.
     const int rows = cropWaterData.getRows();
-    // A plan without crop-water activities has nothing of them to harvest.
-    if (rows == 0) return;
-    const int months = std::max(model.getNumberOfStressMonths(), getNumIrrigationMonths());
-    if (monthlyKr.getRows() != rows || monthlyKr.getCols() < months) monthlyKr.resizeAndFill(rows, months, 0.0);
-    if (waterSuppliedPerActivity.getRows() != rows || waterSuppliedPerActivity.getCols() < months)
-        waterSuppliedPerActivity.resizeAndFill(rows, months, 0.0);
-
-    model.computeWaterStress(cropWaterData, *rain, *demand, flood != nullptr ? *flood : noFlood,
-                             waterSuppliedPerActivity, monthlyKr);
-    model.computeYieldFactors(cropWaterData, monthlyKr);
-    computeCropWaterProduction();
+    if (rows > 0) {
+        const int months = std::max(model.getNumberOfStressMonths(), getNumIrrigationMonths());
+        if (monthlyKr.getRows() != rows || monthlyKr.getCols() < months) monthlyKr.resizeAndFill(rows, months, 0.0);
+        if (waterSuppliedPerActivity.getRows() != rows || waterSuppliedPerActivity.getCols() < months)
+            waterSuppliedPerActivity.resizeAndFill(rows, months, 0.0);
+        model.computeWaterStress(cropWaterData, *rain, *demand, flood != nullptr ? *flood : noFlood,
+                                 waterSuppliedPerActivity, monthlyKr);
+        model.computeYieldFactors(cropWaterData, monthlyKr);
+        computeCropWaterProduction();
+    }
     if (isMilpToSave(FarmsteadID)) writeAllCropWaterDataToFile();
     if (getTestFlag(TestFlag::WriteAgentWaterData) || getTestFlag(TestFlag::ExogenousLandUse)) appendCropWaterYields();
 

@@ -5,11 +5,14 @@
 // shadow prices by perturbation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "FarmTestSupport.h"
+#include "milp/ScriptedEngine.h"
 #include "crops/CropGrowthHandler.h"
 #include "utilities/TimeHandler.h"
 
@@ -222,6 +225,135 @@ TEST_F(CopyModesTest, StartOfPeriodRebuildsLiquidityLandAndAssetCapacities) {
     }
 }
 
+// With its MILPs saved, the household writes at the start of every period
+// its right-hand sides, then its permanent-crop registry and its assets;
+// without perennials the registry file is empty. A household whose MILPs
+// are not saved writes none of them.
+TEST_F(CopyModesTest, SavedMilpsShowTheStartOfThePeriodWithThePerennialRegistry) {
+    data.savedMilps = {7};
+    useBasicData(data);
+    TestPerennials& table = usePerennials();
+    table.crops = {TestPerennials::Crop{50, {0.5, 0.5, 0.5}, {10, 11, 12}, {1, 2, 3}, {}}};
+    investmentObject orchardObject = makeObject(50, 20, 3, -1, 0);
+    orchardObject.RhsValue = 0.0;
+    catalogue = {tractor(), orchardObject};
+    const auto file = [&](int fst, const char* what) {
+        return dir / "run" / "out" / "test" / ("s10_" + std::to_string(fst) + what + ".tst");
+    };
+    auto plain = farm();
+    plain->addAssetToInventory(" ", 5, 0, -1, -1, 1500.0, 2.0, 0.4, 0.06, 200.0, 0, 0);
+    plain->updateStartPeriodRHS();
+    EXPECT_NE(readFile(file(7, "StartRHS")).find("Agent[7]: RHS variables\n"), std::string::npos);
+    EXPECT_EQ(readFile(file(7, "StartPerennials")), "");
+    EXPECT_EQ(readFile(file(7, "StartAssets")).rfind("Assets of agent[3][0] with farmstead[7]:\n", 0), 0u);
+
+    // An orchard of age 2: one registry row, object 50 first.
+    auto orchard = farm();
+    orchard->addAssetToInventory(" ", 50, 2, -1, -1, 800.0, 1.5, 1.0, 0.0, 0.0, 0, -1);
+    orchard->updateStartPeriodRHS();
+    const std::string registry = readFile(file(7, "StartPerennials"));
+    EXPECT_EQ(std::count(registry.begin(), registry.end(), '\n'), 1) << registry;
+    EXPECT_EQ(std::stod(registry), 50.0) << registry;
+
+    auto unsaved = household(8);
+    unsaved->updateStartPeriodRHS();
+    for (const char* what : {"StartRHS", "StartPerennials", "StartAssets"})
+        EXPECT_FALSE(std::filesystem::exists(file(8, what))) << what;
+}
+
+// The reserve for the minimum consumption of the family (20 per person in
+// the market, reserve factor 2) comes off the liquidity row at the start of
+// the period unless it would leave less than one currency unit; then the
+// row keeps the whole liquid means. After the harvest no reserve is taken.
+TEST_F(CopyModesTest, TheStartOfThePeriodKeepsAReserveForTheFamilysMinimumConsumption) {
+    data.reserve = 2.0;
+    useBasicData(data);
+    markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}));
+    markets.back()->readInputFromFile(testsupport::dataPath("farm/incomeMarket.dat"));
+    struct Case {
+        int persons;
+        double row;
+    };
+    for (const Case& c : {Case{0, 1000.0}, Case{15, 400.0}, Case{24, 40.0}, Case{25, 1000.0}, Case{30, 1000.0}}) {
+        SCOPED_TRACE(c.persons);
+        auto f = farm();
+        f->setNumberOfFamilyMembers(c.persons);
+        f->setLiquidMeans(1000.0);
+        f->updateStartPeriodRHS();
+        EXPECT_DOUBLE_EQ(f->getRHS(2), c.row);
+        EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 1000.0);
+        f->updateEndOfPeriodRHS();
+        EXPECT_DOUBLE_EQ(f->getRHS(2), 1000.0);
+    }
+}
+
+// Land-market modes 2 and 3 keep a household's negative liquid means after
+// the harvest (the land market settles them); the liquidity row is cleared
+// with the negative-value warning. Other modes set the means to 0.
+TEST_F(CopyModesTest, AfterTheHarvestModes2And3KeepNegativeLiquidMeans) {
+    for (const int mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        settings().setLandmMdl(mode);
+        auto f = farm();
+        f->setLiquidMeans(-50.0);
+        testing::internal::CaptureStderr();
+        f->updateEndOfPeriodRHS();
+        testing::internal::GetCapturedStderr();
+        const bool keeps = mode == 2 || mode == 3;
+        EXPECT_DOUBLE_EQ(f->getLiquidMeans(), keeps ? -50.0 : 0.0);
+        EXPECT_DOUBLE_EQ(f->getRHS(2), 0.0);
+        const std::string log = errorLog();
+        EXPECT_EQ(log.find("Warning agent[7]: found negative value of -50.000000 in RHS\nSet varsRHS[2] to zero\n") !=
+                      std::string::npos,
+                  keeps)
+            << log;
+        if (keeps) {
+            EXPECT_NE(log.find("Info: agent[7] with limited liquidity[-50.000000] in RHS(end), period 0\n"),
+                      std::string::npos)
+                << log;
+        }
+        std::filesystem::remove(dir / "run" / "s1.err");
+    }
+    settings().setLandmMdl(0);
+}
+
+// With irrigation the water rows follow the land row, one per irrigation
+// month: at the start of the period they hold the expected net inflow plus
+// the expected external supply, after the harvest the month's supply.
+TEST_F(CopyModesTest, WaterRowsHoldTheExpectedSupplyThenTheSupplyOfTheMonth) {
+    s().setWithIrrigation(1);
+    globalTimeHandler.setNumIrrigationMonths(2);
+    // The small farm plan with two water rows (1, 2) after the land row:
+    // labour row 3, liquidity row 4, cash row 5.
+    const std::string path = (dir / "waterTemplate.dat").string();
+    testsupport::writeFile(path,
+                           "7 4 7 4 50\n3 4\n0\n5\n0 0 0 0 0 0\n1 1\n0\n1 0\n0 0\n400 1500 0 -12\n"
+                           "1 1 0 0\n0 0 0 0\n0 0 0 0\n10 60 0 -1\n200 800 0 10\n0 0 0 0\n0 0 7 0\n0\n0\n"
+                           "1 1e31\n1 1e31\n1 1e31\n1 1e31\n1 1e31\n1 1e31\n1 1e31\n0 0 0 0\n0 0 0 0\n"
+                           "1e30 1e30 3 1e30\n0 0\n0\n0\n0\n");
+    templates[1][0] = std::make_unique<mpPrbl>(1, 0);
+    templates[1][0]->LP_readInputFromFile(path, 1);
+    templates[1][0]->resetToOrigMatrix();
+    ASSERT_EQ(plan().getRowWater(), 1);
+    s().setCropgMdl(2);  // the household's monthly water comes with the crop-water model
+    auto f = household();
+    f->setLiquidMeans(1000.0);
+    f->setPlotsPerType(0, 3);
+    for (int m = 0; m < 2; ++m) {
+        f->monthlyWater(agentF::WaterArray::ExpectedNet).at(static_cast<std::size_t>(m)) = 10.0 * (m + 1);
+        f->monthlyWater(agentF::WaterArray::ExpectedExt).at(static_cast<std::size_t>(m)) = 0.5 * (m + 1);
+        f->monthlyWater(agentF::WaterArray::Supply).at(static_cast<std::size_t>(m)) = 7.0 * (m + 1);
+    }
+    f->updateStartPeriodRHS();
+    EXPECT_EQ((std::vector<double>{f->getRHS(0), f->getRHS(1), f->getRHS(2), f->getRHS(4)}),
+              (std::vector<double>{3.0, 10.5, 21.0, 1000.0}));
+    f->updateEndOfPeriodRHS();
+    EXPECT_EQ((std::vector<double>{f->getRHS(0), f->getRHS(1), f->getRHS(2), f->getRHS(4)}),
+              (std::vector<double>{3.0, 7.0, 14.0, 1000.0}));
+    s().setWithIrrigation(0);
+    s().setCropgMdl(0);
+}
+
 TEST_F(CopyModesTest, NegativeAndTinyRightHandSidesAreCleared) {
     auto f = farm();
     f->setRHS(0, -5e-7);
@@ -260,6 +392,82 @@ TEST_F(CopyModesTest, TheInvestmentTheSolverChoosesIsBookedWithItsCosts) {
     ASSERT_EQ(f->getNumberOfInventarizedAssets(), 1);
     EXPECT_DOUBLE_EQ(f->getAssetUnits(0), x);
     EXPECT_EQ(f->getAssetObjectID(0), 5);
+}
+
+// The solver libraries return an integer column at 1 as the double just
+// below 1 (and 3 as 2.9999999): read back as whole numbers, the tractor the
+// plan chose is booked although its minimum size is 1, and three animals
+// are bought, not two. The booking column 2 is the template's integer set.
+TEST_F(CopyModesTest, AWholeInvestmentTheEngineReturnsWithRoundOffIsBookedWhole) {
+    std::string text = readFile(testsupport::dataPath("farm/copyTemplate.dat"));
+    const std::string noSets = "1e30 1e30 3 1e30\n0 0\n";
+    ASSERT_NE(text.find(noSets), std::string::npos);
+    text.replace(text.find(noSets), noSets.size(), "1e30 1e30 3 1e30\n1 0\n1 1 5\n2\n0\n0\n");
+    const std::string path = (dir / "integerInvestment.dat").string();
+    testsupport::writeFile(path, text);
+    templates[1][0] = std::make_unique<mpPrbl>(1, 0);
+    templates[1][0]->LP_readInputFromFile(path, 1);
+    templates[1][0]->resetToOrigMatrix();
+    ASSERT_EQ(plan().getNumIntegerSets(), 1);
+
+    investmentObject o = tractor();
+    o.minimumSize = 1.0;  // as MINUMFANG
+    o.divisible = 0;
+    catalogue.push_back(o);
+    {
+        testengines::ScriptedEngineScope scripted(mpPrbl::getDefaultSolver());
+        testengines::engineScript().columns = {{kInvestmentColumn, std::nextafter(1.0, 0.0)}};
+        auto f = farm();
+        f->setLiquidMeans(8000.0);
+        testsupport::capturedStdout([&] { f->investPlan(1); });
+        EXPECT_EQ(f->getColumnValue(kInvestmentColumn), 1.0);
+        f->implementInvestmentPlan();
+        EXPECT_EQ(f->getColumnValue(kInvestmentColumn), 1.0);
+        ASSERT_EQ(f->getNumberOfInventarizedAssets(), 1);
+        EXPECT_EQ(f->getAssetUnits(0), 1.0);
+        EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 8000.0 - 600.0);
+        EXPECT_DOUBLE_EQ(f->getRHS(1), 100.0 + 200.0);
+    }
+
+    // An animal type bought in the same column (one below its activity).
+    data.livst = 1;
+    useBasicData(data);
+    useLivestock().types[9] = {1, 50.0};
+    investmentObject cow = makeObject(9, 8, kInvestmentColumn + 1, -1);
+    cow.purPrice = 50.0;
+    cow.RhsValue = 0.0;
+    catalogue = {cow};
+    testengines::ScriptedEngineScope scripted(mpPrbl::getDefaultSolver());
+    testengines::engineScript().columns = {{kInvestmentColumn, 2.9999999}};
+    templates[1][0] = std::make_unique<mpPrbl>(1, 0);
+    templates[1][0]->LP_readInputFromFile(path, 1);
+    templates[1][0]->resetToOrigMatrix();
+    auto f = household();
+    const double rhs[] = {10.0, 1000.0, 8000.0, 1e6, 0.0};
+    for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
+    f->setLiquidMeans(500.0);
+    testsupport::capturedStdout([&] { f->investPlan(1); });
+    f->implementInvestmentPlan();
+    EXPECT_EQ(f->getHerd().getNumUnits(), 3);
+    EXPECT_EQ(f->getNumberOfInventarizedAssets(), 3);
+    EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 500.0 - 50.0 * 3.0 * 0.4);
+}
+
+// Under test flag 35 the booking marks its progress with a comma on
+// standard error when the integer part of AgentID / 20 equals AgentID / 10,
+// which holds for AgentID 0 only.
+TEST_F(CopyModesTest, TheBookingsProgressMarkUnderTestFlag35) {
+    s().setTestFlag(35);
+    for (const int id : {0, 3, 10, 20}) {
+        SCOPED_TRACE(id);
+        auto f = std::make_unique<agentF>(id, 0, 0, 0, 0, 0, 7, 0, -1, std::make_pair(4, 5), services());
+        f->setPtrToInvestmentObjects(&catalogue);
+        f->setSegmentParameters(segmentValues());
+        testing::internal::CaptureStderr();
+        f->implementInvestmentPlan();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), id == 0 ? "," : "");
+    }
+    s().unsetTestFlag(35);
 }
 
 TEST_F(CopyModesTest, APlannedInvestmentBeyondTheLiquidityIsReducedStepByStep) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FarmTestSupport.h"
+#include "milp/ScriptedEngine.h"
 #include "base/FormatText.h"
 #include "base/SettingsHandler.h"
 #include "markets/AgentProducerOrganization.h"
@@ -82,6 +83,35 @@ TEST_F(DecisionStagesTest, EachStageLoadsSolvesAndReadsBackUnderItsWord) {
         // Released: the next household finds the template free.
         EXPECT_EQ(planOf(0).getEngine(mpPrbl::getDefaultSolver())->isModelLoaded(), false);
     }
+}
+
+// The counter of the household's loads can be set; the next load counts on
+// from there.
+TEST_F(DecisionStagesTest, TheLoadCounterCountsOnFromTheValueSet) {
+    auto f = farm();
+    f->setMilpFileNumber(41);
+    EXPECT_EQ(f->getMilpFileNumber(), 41);
+    testsupport::capturedStdout([&] { f->producPlan(1); });
+    EXPECT_EQ(f->getMilpFileNumber(), 42);
+    EXPECT_EQ(planOf(0).getProblemName(), "Production42");
+}
+
+// Shadow prices by perturbation: one more unit on each row, the change of
+// the stage's objective; a change within 1e-6 of 0 is 0, a negative one is
+// kept and logged.
+TEST_F(DecisionStagesTest, ShadowPricesByPerturbationLogNegativeOnes) {
+    testengines::ScriptedEngineScope scripted(mpPrbl::getDefaultSolver());
+    testengines::engineScript().objectives = {100.0, 99.5, 100.0000005, 101.25};
+    auto f = farm();
+    testsupport::capturedStdout([&] { f->computeShadowPrices(1, 0, 3); });
+    EXPECT_EQ(testengines::engineScript().solves, 4);
+    EXPECT_DOUBLE_EQ(f->getShadowPrice(0), -0.5);
+    EXPECT_EQ(f->getShadowPrice(1), 0.0);
+    EXPECT_DOUBLE_EQ(f->getShadowPrice(2), 1.25);
+    EXPECT_DOUBLE_EQ(f->getObjectiveOfLastSolve(), 100.0);
+    const std::string log = errorLog();
+    EXPECT_NE(log.find("Info for agentF[7]: Negative shadow price of -0.500000\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Negative shadow price"), log.rfind("Negative shadow price")) << log;
 }
 
 TEST_F(DecisionStagesTest, AnAuxiliaryResolveNamesThePreliminaryProblemAndKeepsTheSolution) {

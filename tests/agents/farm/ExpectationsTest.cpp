@@ -96,6 +96,37 @@ INSTANTIATE_TEST_SUITE_P(
                       PriceCase{"adaptiveInSpinUp", 2, true, {100.0, 110.0, 120.0}}),
     [](const ::testing::TestParamInfo<PriceCase>& info) { return std::string(info.param.name); });
 
+// The expected prices head the objective row of the household's MILP, the
+// template's coefficients follow; with adaptive expectations (form 2) the
+// price is rounded to 5 decimals: prices 1 and 1.4691356 give
+// 1 + 0.5 x 0.4691356 = 1.2345678, which enters as 1.23457. Any other form
+// enters unrounded.
+TEST_F(ExpectationsTest, ExpectedPricesEnterTheObjectiveRowRoundedForAdaptiveExpectations) {
+    const std::string path = (dir / "market2.dat").string();
+    testsupport::writeFile(path, "2 1\n0\n1.0 1.4691356\n0\n0\n0\n0\n0.0 100.0 0.0\n");
+    markets.clear();
+    markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}));
+    markets.back()->readInputFromFile(path);
+    addFarmTemplate(0);  // objective 400 1500 -1000 -12
+    struct Case {
+        int form;
+        double price;
+    };
+    for (const Case& c : {Case{2, 1.23457}, Case{1, 1.4691356}, Case{0, 1.0}}) {
+        SCOPED_TRACE(c.form);
+        globalTimeHandler.reset();
+        auto f = household();
+        f->setTypeOfExpectations(c.form);
+        f->makePriceExpectation();
+        globalTimeHandler.nextPeriod();
+        f->makePriceExpectation();
+        f->updateAgentZRow();
+        EXPECT_EQ(f->getZrowValue(0), c.price);
+        EXPECT_EQ((std::vector<double>{f->getZrowValue(1), f->getZrowValue(2), f->getZrowValue(3)}),
+                  (std::vector<double>{1500.0, -1000.0, -12.0}));
+    }
+}
+
 TEST_F(ExpectationsTest, AnUnknownFormStopsEveryRule) {
     auto f = household();
     f->setTypeOfExpectations(4);

@@ -163,14 +163,20 @@ TEST_F(FarmWaterTest, CropWaterDataDemandAndPriorityGroupsOfAMonth) {
     agentF& f = *household;
     // The plan grows 4 ha of activity 0 (column 1) and 2 ha of activity 1
     // (column 2); activity 2 is not chosen.
+    // The plan's quantities in the sales columns 5 and 6 leave them for the
+    // harvest's; column 7 of the activity not grown keeps its value.
     clearPlan(f);
     f.setSolutionValue(1, 4.0);
     f.setSolutionValue(2, 2.0);
+    for (int c : {5, 6, 7}) f.setSolutionValue(c, 30.0);
     f.createDataForCropWaterModule();
+    EXPECT_EQ(f.getSolutionValue(5), 0.0);
+    EXPECT_EQ(f.getSolutionValue(6), 0.0);
+    EXPECT_EQ(f.getSolutionValue(7), 30.0);
     const MatrixDouble& data = f.getCropWaterData();
     ASSERT_EQ(data.rows(), 2);
     ASSERT_EQ(data.cols(), 19);
-    const double row0[] = {0, 4, 1, 10, 20, 0, 1, 0.5};
+    const double row0[] = {0, 4, 1, 5, 20, 0, 1, 0.5};
     for (int c = 0; c < 8; ++c) EXPECT_EQ(data.getValue(0, c), row0[c]) << c;
     EXPECT_EQ(data.getValue(1, 7), 0.8);
     EXPECT_EQ(data.getValue(0, 8), -1.0);  // filled after harvest

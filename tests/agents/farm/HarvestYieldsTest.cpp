@@ -38,6 +38,7 @@ public:
     }
     const MatrixDouble* getEffectivePrecipitationMatrix() const override { return &rain; }
     const MatrixDouble* getGrossWaterDemandMatrix() const override { return &demand; }
+    double getIrrigationMethodValue(int /*method*/) const override { return 0.8; }
     MatrixDouble rain;
     MatrixDouble demand;
 };
@@ -301,20 +302,30 @@ protected:
         table.crops = {orchard};
         catalogue = {farmtest::makeObject(50, 20, 2, -1, 1)};
     }
+    // The household's plan: 2 ha of activity 0 (LP column 1), 1.5 ha of the
+    // orchard (activity 1, LP column 2) and planned sales of 40 in their
+    // sales column 3; its crop-water data are formed from the plan as after
+    // the production stage. Rows: activity, area, LP column, price column,
+    // yield row, group, irrigation type, plant share (the sector's 0.8 for
+    // both irrigation methods); the permanent-crop factor last (0.5 for the
+    // orchard from the registry).
     std::unique_ptr<agentF> farm() {
         auto f = farmWithPlots({0, 1});
+        f->setSectorLinks(&sector);
         f->addAssetToInventory(" ", 50, 3, -1, -1, 1000.0, 1.0, 0.5, 0.05, 0.0, 0, -1);
         f->rebuildPermanentCropRegistry();
         f->setExpectedCropWaterYields({7000.0, 5500.0});
         f->setActualCropWaterYields({-1.0, -1.0});
-        // Rows: activity, area, LP column, price column, yield row, group,
-        // irrigation type, plant share; the permanent-crop factor last.
-        MatrixDouble& d = f->getCropWaterData();
-        d.resizeAndFill(2, 19, -1.0);
-        const double rows[2][8] = {{0, 2.0, 1, 3, 20, 0, 1, 0.8}, {1, 1.5, 2, 3, 21, 1, 2, -1}};
+        f->setSolutionValue(1, 2.0);
+        f->setSolutionValue(2, 1.5);
+        f->setSolutionValue(3, 40.0);
+        f->createDataForCropWaterModule();
+        const MatrixDouble& d = f->getCropWaterData();
+        const std::vector<std::vector<double>> rows = {{0, 2.0, 1, 3, 20, 0, 1, 0.8}, {1, 1.5, 2, 3, 21, 1, 2, 0.8}};
         for (int r = 0; r < 2; ++r) {
-            for (int c = 0; c < 8; ++c) d.setValue(r, c, rows[r][c]);
-            d.setValue(r, 18, r == 0 ? 1.0 : 0.5);
+            for (int c = 0; c < 8; ++c)
+                EXPECT_EQ(d.getValue(r, c), rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]) << r << c;
+            EXPECT_EQ(d.getValue(r, 18), r == 0 ? 1.0 : 0.5);
         }
         return f;
     }
@@ -323,8 +334,8 @@ protected:
 
 TEST_F(CropWaterYieldTest, ProductionFromPotentialKrAndTheReductionFactor) {
     auto f = farm();
-    f->setSolutionValue(3, 40.0);  // planned sales of both crops
-    f->setOutputOfAllCropsToZero();
+    // Forming the crop-water data cleared the planned sales of both crops:
+    // the harvest puts the quantities produced in their place.
     EXPECT_EQ(f->getSolutionValue(3), 0.0);
 
     MatrixDouble& d = f->getCropWaterData();
@@ -376,6 +387,8 @@ TEST_F(CropWaterYieldTest, TheSeasonsWaterStressGivesTheHarvestAndTheCoefficient
     f->makePlantYields();
     const MatrixDouble& d = f->getCropWaterData();
     EXPECT_DOUBLE_EQ(d.getValue(0, 15), 0.5);
+    // Sales after the harvest are area x actual yield (x the orchard's
+    // factor), not added to the 40 the plan had put there.
     EXPECT_DOUBLE_EQ(d.getValue(0, 11), 4000.0);
     EXPECT_DOUBLE_EQ(d.getValue(1, 11), 6000.0 * 0.375);
     EXPECT_DOUBLE_EQ(f->getSolutionValue(3), 4000.0 * 2 + 2250.0 * 0.5 * 1.5);
@@ -393,6 +406,56 @@ TEST_F(CropWaterYieldTest, TheSeasonsWaterStressGivesTheHarvestAndTheCoefficient
     auto alone = household();
     EXPECT_EQ(fatalMessageOf([&] { alone->makeCropWaterYields(nullptr, nullptr); }),
               "Error: agent[7] without the crop-water climate of its sector\n");
+}
+
+// Three harvests of one household whose two crop-water activities are
+// similar (one level, one cluster), in the order of the harvest step:
+// the season's crop-model results (the last actual yields forgotten), then
+// the yields. The first grows both; the second only activity 0, so the
+// orchard's actual yield is estimated from it, not kept from the first
+// harvest; the third grows no crop-water activity: both are estimated (the
+// expected yields, no crop of the cluster grown) and the coefficients of
+// the first harvest leave the list.
+TEST_F(CropWaterYieldTest, EveryHarvestForgetsTheLastActualYieldsAndEstimatesTheCropsNotGrown) {
+    s().setYieldMdl(1);
+    writeData("CropSimilarity.dat", "1\n0\n0\n");
+    // As the handler reads its files: the similarities, then the tree.
+    waterHandler->readCropSimilarities();
+    waterHandler->countClustersPerLevel();
+    waterHandler->createCropSimilarityTree();
+    waterHandler->createClusterIndices();
+    ASSERT_EQ(waterHandler->getLevelsOfSimilarity(), 1);
+    sector.demand.resizeAndFill(2, 6, 4.0);
+    sector.rain.resizeAndFill(2, 6, 2.0);
+    auto f = farm();
+    const auto harvest = [&] {
+        f->harvestCropModels();
+        f->makePlantYields();
+    };
+    harvest();
+    EXPECT_EQ(f->getActualCropWaterYields(), (std::vector<double>{4000.0, 2250.0}));
+    EXPECT_EQ(f->getNumberOfActualYieldCoefficients(), 2 * 7);
+
+    // Activity 0 alone: 4000 of 7000 expected, so the orchard gets
+    // 5500 x 4000 / 7000.
+    for (std::size_t c = 0; c < f->getColumnVectorLength(); ++c) f->setSolutionValue(static_cast<int>(c), 0.0);
+    f->setSolutionValue(1, 2.0);
+    f->createDataForCropWaterModule();
+    harvest();
+    const std::vector<double> second = f->getActualCropWaterYields();
+    EXPECT_DOUBLE_EQ(second[0], 4000.0);
+    EXPECT_DOUBLE_EQ(second[1], 5500.0 * 4000.0 / 7000.0);
+    EXPECT_DOUBLE_EQ(f->getSolutionValue(3), 4000.0 * 2.0);
+    EXPECT_EQ(f->getNumberOfActualYieldCoefficients(), 7);
+
+    // No crop-water activity at all.
+    for (std::size_t c = 0; c < f->getColumnVectorLength(); ++c) f->setSolutionValue(static_cast<int>(c), 0.0);
+    f->createDataForCropWaterModule();
+    ASSERT_EQ(f->getCropWaterData().rows(), 0);
+    harvest();
+    EXPECT_EQ(f->getActualCropWaterYields(), (std::vector<double>{7000.0, 5500.0}));
+    EXPECT_EQ(f->getNumberOfActualYieldCoefficients(), 0);
+    EXPECT_EQ(f->getSolutionValue(3), 0.0);
 }
 
 TEST_F(CropWaterYieldTest, MonthlyIrrigationValuesByPriorityGroupOnThePlots) {

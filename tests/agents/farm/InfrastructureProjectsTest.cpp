@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FarmTestSupport.h"
+#include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
 #include "landscape/tevraPlotCell.h"
 #include "utilities/TimeHandler.h"
@@ -107,6 +108,36 @@ TEST_F(InfrastructureProjectsTest, APerennialProjectNeedsFreeLandOfItsSoilType) 
               line(year, 50, 3.0, 100.0, 2) + line(year, 50, 3.0, 100.0, 3) + line(year, 50, 2.5, 100.0, 0));
     EXPECT_DOUBLE_EQ(f->getAssetUnitsOfClass(1, 1), 4.0);
     EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 9900.0);
+}
+
+// A project read by the sector's user association: cost 600, public share
+// 0.25, area 12, three shares (farmstead 7 holds one): the household pays
+// 150 for 4 ha. The inventory keeps the price per hectare, so that the
+// asset's value, price times units, is the cost of the share (not four
+// times it) and so is the base of its depreciation.
+TEST_F(InfrastructureProjectsTest, AnAssociationsProjectIsWorthTheCostOfTheShare) {
+    auto real = std::make_unique<AgentUserAssociation>(-1, 0, 0);
+    const std::string path = (dir / "projects.dat").string();
+    testsupport::writeFile(path, std::to_string(year) + " 90 12 600 0.25 3 7 8 9\n");
+    {
+        FileHandle in(std::fopen(path.c_str(), "r"));
+        int c = 0;
+        int k = 0;
+        real->assignInfrastructureProjectsPerActualData(in.get(), c, k, 1, {});
+    }
+    associations[0][0] = std::move(real);
+    f = household();
+    f->setLiquidMeans(1000.0);
+    f->implementInfrastructureProjects();
+    ASSERT_EQ(f->getNumberOfInventarizedAssets(), 1);
+    const assetInventoryEntry share = f->copyAsset(0);
+    EXPECT_EQ(share.n, 4.0);
+    EXPECT_DOUBLE_EQ(share.PP * share.n, 150.0);
+    EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 850.0);
+    double interest = 0.0;
+    f->updateAssetInventory(interest, 1);
+    const double r = rateSD;
+    EXPECT_NEAR(f->getDepreciation(), 150.0 * (std::pow(1 + r, 20) * r / (std::pow(1 + r, 20) - 1) - r), 1e-9);
 }
 
 TEST_F(InfrastructureProjectsTest, ProjectFileThatCannotBeOpenedStopsTheRun) {

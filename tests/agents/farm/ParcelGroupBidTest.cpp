@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FarmTestSupport.h"
+#include "milp/ScriptedEngine.h"
 #include "agents/other/agentL.h"
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
@@ -195,6 +196,24 @@ TEST_F(ParcelGroupBidTest, AGainBelowTheToleranceOrAFailedSolveIsNoBid) {
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(failing->isBaselineTargetValueKnown());
     EXPECT_EQ(failing->getLastLpSolved(), 1);
+}
+
+// A plan that is worth less with the group's land than the round's
+// baseline: the loss is logged as a negative shadow price and no bid is
+// made; a loss within the tolerance is no bid without a message.
+TEST_F(ParcelGroupBidTest, ALossOverTheBaselineIsLoggedAndNoBid) {
+    testengines::ScriptedEngineScope scripted(mpPrbl::getDefaultSolver());
+    testengines::engineScript().objectives = {500.0, 480.0, 499.9999995};
+    auto f = farm();
+    parcelGroup& g = group(0, {{4, 5, 0}});
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(f->decideOnBidForParcelGroup(&g, 0), 0.0);  // baseline 500, then 480
+    EXPECT_EQ(f->decideOnBidForParcelGroup(&g, 0), 0.0);  // 5e-7 below the baseline
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testengines::engineScript().solves, 3);
+    const std::string log = errorLog();
+    EXPECT_NE(log.find("Info for agentF[7]: Negative shadow price of -20.000000\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Negative shadow price"), log.rfind("Negative shadow price")) << log;
 }
 
 TEST_F(ParcelGroupBidTest, AnAssetWithoutAUserOnTheGroupStopsTheRun) {
