@@ -114,7 +114,7 @@ TEST_F(LandownerRunTest, TheLeavingHouseholdsAttachedAssetGoesWithItsPlotToTheLa
     EXPECT_DOUBLE_EQ(plot->getFreeCapacity(0), 0.6);
     const int sector = leaving->getSectorID();
 
-    // Period 1: its relative factor payment (4.74) stays below the
+    // Period 1: its relative factor payment (4.63) stays below the
     // migration pull (5.5); it leaves, and the landowner takes the plot with
     // the buildings (aged 2 by then) into its own inventory.
     run(1);
