@@ -9,8 +9,14 @@
 // TEVRA_BENCH_LARGE=1 build/bench/tevra_bench --benchmark_filter=BM_RegionPeriods
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,14 +27,17 @@
 #include "agents/farm/FarmServices.h"
 #include "agents/farm/agentF.h"
 #include "base/SettingsHandler.h"
+#include "control/RandomNumbers.h"
 #include "landscape/tevraPlotCell.h"
 #include "markets/AgentUserAssociation.h"
 #include "markets/markt.h"
+#include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
 #include "region/b_liste.h"
+#include "utilities/AllocatorTuning.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
@@ -39,6 +48,22 @@ constexpr int kHouseholdsPerSector = 100;
 constexpr int kPeriods = 3;
 // Sectors enough for the largest region (10,000 households).
 constexpr int kMaxSectors = 100;
+
+// Periods of a run: 3, or TEVRA_BENCH_PERIODS.
+int periodsOfRun() {
+    const char* text = std::getenv("TEVRA_BENCH_PERIODS");
+    const int periods = text != nullptr ? std::atoi(text) : kPeriods;
+    return periods > 0 ? periods : kPeriods;
+}
+
+// The market's price path: a round more than the periods (the prices of
+// round p + 1 are read in period p), at least ten, rising by 10 a round.
+std::string marketFile() {
+    const int rounds = std::max(10, periodsOfRun() + 1);
+    std::string prices;
+    for (int r = 0; r < rounds; ++r) prices += (r > 0 ? " " : "") + std::to_string(100 + 10 * r) + ".0";
+    return std::to_string(rounds) + " 1\n0\n" + prices + "\n0\n0\n0\n0\n0.0 100.0 0.0\n";
+}
 
 // The valley example's farm MILP: two land rows, two labour spans, the
 // tractor, storage and drip capacities, liquidity, the cash rows and the
@@ -89,8 +114,7 @@ struct SyntheticRegion {
                   "1 749 1 0 1 1 10 0.8 0 1\n0 0 0 0 0 0 0 0 0 0 0 0\n1.0 0.1 2 2 0\n"
                   "10 65 18 1 1 0.5 0.1 1.0 0.0 0.0 1 1.0\n0\n0\n");
         writeText(dat / "benchMILP.dat", kFarmMilp);
-        writeText(dat / "benchMarket.dat",
-                  "10 1\n0\n100.0 110.0 120.0 130.0 140.0 150.0 160.0 170.0 180.0 190.0\n0\n0\n0\n0\n0.0 100.0 0.0\n");
+        writeText(dat / "benchMarket.dat", marketFile());
         writeText(dat / "benchClu.dat", "0\n0 0\n0 0\n0\n");
         // The benchmark's own settings, registered as the run's.
         static SettingsHandler benchSettings;
@@ -114,7 +138,7 @@ struct SyntheticRegion {
         writeText(dat / "benchNetwork.dat", "0\n");
         NetworkSetup network;
         network.typen = 2;
-        network.numRoundsOfFirstMarket = [] { return 10; };
+        network.numRoundsOfFirstMarket = [] { return std::max(10, periodsOfRun() + 1); };
         // The valley's segment and population (careers with their labour
         // capacities over two labour spans).
         const fs::path valley = fs::path(TEVRA_EXAMPLES_DIR) / "valley" / "input" / "dat";
@@ -191,47 +215,199 @@ void runPeriod(b_liste& list, std::FILE* exitRows) {
     list.closeDownExitingFarms(exitRows, exitRows, exitRows);
 }
 
-void BM_RegionPeriods(benchmark::State& state) {
-    SyntheticRegion region;
-    const int n = static_cast<int>(state.range(0));
-    // The stages' progress lines go to standard output: not while timing
-    // (TEVRA_BENCH_VERBOSE keeps them, to see why a run stops).
+// Whether this process has set the allocator's thresholds (as main does).
+bool& allocatorTuned() {
+    static bool tuned = false;
+    return tuned;
+}
+void tuneAllocatorOnce() {
+    if (allocatorTuned()) return;
+    tuneAllocatorForRepeatedSolves();
+    allocatorTuned() = true;
+}
+
+// Resident memory of the process now, in KiB.
+long residentKiB() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
+
+// What one run of the region's periods cost and what it computed.
+struct RunFigures {
+    double wallSeconds = 0.0;
+    double cpuSeconds = 0.0;  // user + system
+    long minorFaults = 0;
+    long solves = 0;
+    long residentBeforeKiB = 0;  // before the households were created
+    long residentAfterKiB = 0;   // after they were deleted again
+    std::uint64_t digest = 0;    // the households' results, bit for bit
+};
+
+// FNV-1a over the bits of the values.
+void mix(std::uint64_t& digest, double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    for (int byte = 0; byte < 8; ++byte) {
+        digest ^= (bits >> (8 * byte)) & 0xffu;
+        digest *= 1099511628211ull;
+    }
+}
+
+// Creates n households, runs the periods (timed with the process's own
+// accounting) and deletes them. The stages' progress lines go to /dev/null
+// (TEVRA_BENCH_VERBOSE keeps them, to see why a run stops).
+RunFigures runRegion(SyntheticRegion& region, int n, int periods) {
+    RunFigures figures;
     std::fflush(stdout);
     const int saved = ::dup(1);
     const int devNull = ::open("/dev/null", O_WRONLY);
     if (std::getenv("TEVRA_BENCH_VERBOSE") == nullptr) ::dup2(devNull, 1);
     std::FILE* exitRows = std::fopen("/dev/null", "w");
-    for (auto _ : state) {
-        state.PauseTiming();
-        globalTimeHandler.reset();
+    globalTimeHandler.reset();
+    // Every run draws the same random numbers.
+    resetRandomGenerator();
+    figures.residentBeforeKiB = residentKiB();
+    {
         b_liste list(0, region.table.networkLists, region.table.populationLists, region.services());
         std::vector<std::unique_ptr<tevraPlotCell>> plots;
         const SegmentValues segment;
         fill(list, n, plots, segment);
-        state.ResumeTiming();
-        for (int p = 0; p < kPeriods; ++p) {
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        const long solvesBefore = milpSolveCounters.numberOfLpsSolved;
+        const auto wallStart = std::chrono::steady_clock::now();
+        for (int p = 0; p < periods; ++p) {
             runPeriod(list, exitRows);
             globalTimeHandler.nextPeriod();
         }
+        figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        figures.cpuSeconds = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) -
+                             seconds(before.ru_stime);
+        figures.minorFaults = after.ru_minflt - before.ru_minflt;
+        figures.solves = milpSolveCounters.numberOfLpsSolved - solvesBefore;
+        figures.digest = 14695981039346656037ull;
+        for (agent* a = list.getFirstAgent(); a != nullptr; a = a->getNext()) {
+            if (a->getAgentType() != 1) continue;
+            const auto* f = static_cast<const agentF*>(a);
+            for (double v : {f->getLiquidMeans(), f->getEquityCapital(), f->getObjValueProduction(),
+                             f->getIncomeOfHousehold()})
+                mix(figures.digest, v);
+        }
         benchmark::DoNotOptimize(list.getNumberOfAgents());
-        state.PauseTiming();
         list.deleteAllAgents();
-        state.ResumeTiming();
     }
+    figures.residentAfterKiB = residentKiB();
     std::fclose(exitRows);
     std::fflush(stdout);
     ::dup2(saved, 1);
     ::close(saved);
     ::close(devNull);
     globalTimeHandler.reset();
-    state.counters["time_per_household_period"] =
-        benchmark::Counter(static_cast<double>(n) * kPeriods,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    return figures;
+}
+
+void reportRun(benchmark::State& state, const RunFigures& f, int n, int periods, const char* prefix) {
+    const double householdPeriods = static_cast<double>(n) * periods;
+    const std::string p = prefix;
+    state.counters[p + "wall_ms_per_household_period"] = 1e3 * f.wallSeconds / householdPeriods;
+    state.counters[p + "cpu_ms_per_household_period"] = 1e3 * f.cpuSeconds / householdPeriods;
+    state.counters[p + "faults_per_solve"] =
+        f.solves > 0 ? static_cast<double>(f.minorFaults) / static_cast<double>(f.solves) : 0.0;
+    state.counters[p + "solves_per_household_period"] = static_cast<double>(f.solves) / householdPeriods;
+}
+
+// Arguments: households, solver (2 Cbc, 1 SYMPHONY, as option -J). The
+// allocator is tuned as the program's main tunes it. Besides the time per
+// household-period (the benchmark's own CPU column) the counters give wall
+// and CPU time per household-period, minor page faults per solve, solves
+// per household-period and the peak resident memory of the process (run one
+// size per process for that figure, as bench/scale.sh does:
+// `--benchmark_filter=BM_RegionPeriods/households:1000/solver:2`).
+void BM_RegionPeriods(benchmark::State& state) {
+    tuneAllocatorOnce();
+    const int n = static_cast<int>(state.range(0));
+    mpPrbl::setDefaultSolver(static_cast<int>(state.range(1)));
+    SyntheticRegion region;
+    const int periods = periodsOfRun();
+    RunFigures figures;
+    for (auto _ : state) {
+        figures = runRegion(region, n, periods);
+        state.SetIterationTime(figures.wallSeconds);
+    }
+    mpPrbl::setDefaultSolver(2);
+    reportRun(state, figures, n, periods, "");
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_kib"] = static_cast<double>(usage.ru_maxrss);
+    state.counters["peak_kib_per_household"] =
+        static_cast<double>(usage.ru_maxrss - figures.residentBeforeKiB) / static_cast<double>(n);
+    state.counters["periods"] = periods;
+    // Seconds of CPU per household-period (shown with an SI prefix, m = ms).
+    state.counters["time_per_household_period"] = figures.cpuSeconds / (static_cast<double>(n) * periods);
+}
+
+// The allocator's thresholds, off and on, in one process: the region runs
+// with the C library's defaults, then main's tuning is applied and the same
+// region runs again. Counters per half (untuned_, tuned_): wall and CPU time
+// per household-period and page faults per solve; reduction_percent is the
+// fall of the wall time per household-period, identical is 1 when both
+// halves computed bit-identical results, kept_kib the resident memory the
+// tuned process keeps after its households are gone, beyond what the untuned
+// one kept. The untuned half needs a process in which nothing tuned the
+// allocator before: run it alone (--benchmark_filter=BM_AllocatorTuning).
+void BM_AllocatorTuning(benchmark::State& state) {
+    if (allocatorTuned()) {
+        state.SkipWithError("the allocator is tuned already: run BM_AllocatorTuning alone");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    const int n = static_cast<int>(state.range(0));
+    mpPrbl::setDefaultSolver(static_cast<int>(state.range(1)));
+    const int periods = periodsOfRun();
+    RunFigures untuned, tuned;
+    for (auto _ : state) {
+        // A fresh region (market, templates, populations) for each half.
+        {
+            SyntheticRegion region;
+            untuned = runRegion(region, n, periods);
+        }
+        tuneAllocatorOnce();
+        SyntheticRegion region;
+        tuned = runRegion(region, n, periods);
+    }
+    mpPrbl::setDefaultSolver(2);
+    reportRun(state, untuned, n, periods, "untuned_");
+    reportRun(state, tuned, n, periods, "tuned_");
+    state.counters["reduction_percent"] = 100.0 * (1.0 - tuned.wallSeconds / untuned.wallSeconds);
+    state.counters["identical"] = untuned.digest == tuned.digest ? 1 : 0;
+    state.counters["kept_kib"] = static_cast<double>(tuned.residentAfterKiB - untuned.residentAfterKiB);
 }
 
 }  // namespace
 
-BENCHMARK(BM_RegionPeriods)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RegionPeriods)
+    ->ArgNames({"households", "solver"})
+    ->Args({100, 2})
+    ->Args({1000, 2})
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_AllocatorTuning)
+    ->ArgNames({"households", "solver"})
+    ->Args({1000, 2})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // 10,000 households (a hundred sectors), registered only when
 // TEVRA_BENCH_LARGE is set, so that a plain run of the benchmarks stays short.
@@ -239,7 +415,10 @@ namespace {
 const bool kLargeRegistered = [] {
     if (std::getenv("TEVRA_BENCH_LARGE") != nullptr) {
         benchmark::RegisterBenchmark("BM_RegionPeriods", BM_RegionPeriods)
-            ->Arg(10000)
+            ->ArgNames({"households", "solver"})
+            ->Args({10000, 2})
+            ->Args({10000, 1})
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }

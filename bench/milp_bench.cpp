@@ -10,6 +10,7 @@
 // integer columns. Loads and solves go through the template's own engines
 // (SYMPHONY code 1, Cbc code 2) as a farm household's solve does.
 #include <CbcModel.hpp>
+#include <CbcSolver.hpp>
 #include <OsiClpSolverInterface.hpp>
 #include <OsiSymSolverInterface.hpp>
 #include <benchmark/benchmark.h>
@@ -273,6 +274,32 @@ private:
     OsiSymSolverInterface symphony;
 };
 
+// Cbc's command interpreter as the engine starts it for every attempt: a
+// fresh CbcSolverUsefulData, CbcMain0 on the loaded model and CbcMain1 with
+// the default attempt's words up to its solve ("-log 0 -slog 0", then
+// "-quit"): what an attempt costs before any branch and bound. The model is
+// built from the template's arrays as the engine builds it.
+class CbcInterpreterStart {
+public:
+    explicit CbcInterpreterStart(const mpPrbl& p) {
+        clp.loadProblem(p.getWorkingMatrix(), p.getColLower(), p.getColUpper(), p.getObjective(), p.getRowLower(),
+                        p.getRowUpper());
+        clp.setObjSense(-1.0);
+        for (int i = 0; i < p.getNumIntegerSets(); ++i) clp.setInteger(p.getIntegerSet(i).getColumn(0));
+        model = std::make_unique<CbcModel>(clp);
+    }
+    void start() {
+        CbcSolverUsefulData data;
+        CbcMain0(*model, data);
+        const char* words[] = {"cbc", "-log", "0", "-slog", "0", "-quit"};
+        CbcMain1(6, words, *model, [](CbcModel*, int) { return 0; }, data);
+    }
+
+private:
+    OsiClpSolverInterface clp;
+    std::unique_ptr<CbcModel> model;
+};
+
 void BM_LibraryLoad(benchmark::State& state) {
     Template& t = farm();
     const int solver = static_cast<int>(state.range(0));
@@ -342,7 +369,7 @@ void BM_PathAgainstLibraryLoad(benchmark::State& state) {
     Template& t = farm();
     const int solver = static_cast<int>(state.range(0));
     constexpr int kRepetitions = 301;
-    double path = 0, readBack = 0, library = 0;
+    double path = 0, readBack = 0, library = 0, interpreterStart = 0;
     for (auto _ : state) {
         path = medianMicroseconds(kRepetitions, [&] {
             prepare(t, solver);
@@ -355,14 +382,21 @@ void BM_PathAgainstLibraryLoad(benchmark::State& state) {
         prepare(t, solver);
         LibraryLoad libraryLoad(*t.problem);
         library = medianMicroseconds(kRepetitions, [&] { libraryLoad.loadAndRelease(solver); });
+        if (solver == 2) {
+            CbcInterpreterStart interpreter(*t.problem);
+            interpreterStart = medianMicroseconds(kRepetitions, [&] { interpreter.start(); });
+        }
     }
-    // The read back is mostly the library's own work (SYMPHONY computes the
-    // row activities anew on every call); it is shown apart as well.
+    // The read back is shown apart as well (the library's column solution and
+    // row prices; the engine sums SYMPHONY's row activities itself).
     state.counters["path_us"] = path + readBack;
     state.counters["read_back_us"] = readBack;
     state.counters["library_load_us"] = library;
     state.counters["ratio"] = (path + readBack) / library;
     state.counters["ratio_up_to_load"] = path / library;
+    // What a user pays per attempt on top with Cbc: the command interpreter,
+    // started anew for every attempt of the solving sequence.
+    if (solver == 2) state.counters["cbc_interpreter_per_attempt_us"] = interpreterStart;
     state.SetLabel(solver == 1 ? "SYMPHONY" : "Cbc");
 }
 BENCHMARK(BM_PathAgainstLibraryLoad)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);

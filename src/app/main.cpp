@@ -6,6 +6,7 @@
 
 #include "base/ErrorChannel.h"
 #include "app/tevra.h"
+#include "utilities/AllocatorTuning.h"
 
 namespace {
 
@@ -46,5 +47,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is allocated: keep the solvers' memory between solves.
+    tuneAllocatorForRepeatedSolves();
     return runReportingFaults([&] { return run(argc, argv); });
 }

@@ -9,6 +9,11 @@
 
 #include <sys/stat.h>
 
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
 #include "base/RunNames.h"
@@ -23,6 +28,23 @@ FatalExitHandler fatalExitHandler = nullptr;
 ErrorLogPeriodSource errorLogPeriodSource = nullptr;
 // Values read since the reader last restarted the count (scan check).
 int scanValuesRead = 0;
+// Why the reader helpers refused the last value (empty: no reason known).
+std::string scanFailureNote;
+
+// Input files open for reading, in the order they were opened.
+std::vector<std::pair<std::FILE*, std::string>> openInputFiles;
+// Set by exitWithError: the stop is in the log already. Set by the formatted
+// stops: errorMessageBuffer holds the message shown on the screen.
+bool stopLogged = false;
+bool stopMessageInBuffer = false;
+
+// The file being read when the run stops (the one opened last of those
+// still open) and the number of values the scan check counted in it.
+std::string readingContext() {
+    if (openInputFiles.empty()) return {};
+    return formatText("The stop came while reading %s (values read so far: %d).",
+                      openInputFiles.back().second.c_str(), scanValuesRead);
+}
 
 const char* const kDashes50 = "--------------------------------------------------";
 const char* const kDashes73 =
@@ -85,8 +107,25 @@ bool writeEntry(const char* message, bool fatal) {
     return true;
 }
 
+// A stop shown on the screen only (not through exitWithError) during the
+// reading of an input file gets a fatal entry in the log: its message when it
+// was formatted into errorMessageBuffer, and the file and position.
+void logScreenOnlyStop() {
+    const bool logged = stopLogged;
+    const bool inBuffer = stopMessageInBuffer;
+    stopLogged = false;
+    stopMessageInBuffer = false;
+    if (logged) return;
+    const std::string context = readingContext();
+    if (context.empty()) return;
+    std::string text = inBuffer ? std::string(errorMessageBuffer) : "The reason for the stop is shown on the screen.";
+    if (text.empty() || text.back() != '\n') text += '\n';
+    writeEntry((text + context).c_str(), true);
+}
+
 // Ends the process through the fatal-exit handler, without the listing.
 [[noreturn]] void endAtOnce() {
+    logScreenOnlyStop();
     std::fflush(nullptr);
     if (fatalExitHandler != nullptr) fatalExitHandler();
     std::exit(1);
@@ -127,6 +166,7 @@ void fail(Stop how, const char* format, ...) {
     va_end(args);
     std::snprintf(errorMessageBuffer, sizeof errorMessageBuffer, "%s", text.c_str());
     if (how == Stop::Logged) exitWithError();
+    stopMessageInBuffer = true;
     if (how == Stop::StderrAtOnce) {
         std::fflush(stdout);
         std::fputs(text.c_str(), stderr);
@@ -184,7 +224,11 @@ void writeErrorFile(const char* message) { writeEntry(message, true); }
 void exitWithError() {
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", errorMessageBuffer);
+    // The file being read, unless the message names it already.
+    if (!openInputFiles.empty() && std::strstr(errorMessageBuffer, openInputFiles.back().second.c_str()) == nullptr)
+        writeEntry(readingContext().c_str(), false);
     writeErrorFile(errorMessageBuffer);
+    stopLogged = true;
     exitProgram();
 }
 
@@ -197,6 +241,7 @@ void logMessage() {
 }
 
 void exitProgram() {
+    logScreenOnlyStop();
     std::printf("EXITING ...\n%s\n", kDashes73);
     std::printf("SimName:  %s\n", getSimulationName());
     std::printf("INDIR():  %s true: %d\n", getINDIR(), std::strcmp(getINDIR(), ".") == 0 ? 0 : 1);
@@ -217,23 +262,53 @@ int getNumVarsRead() { return scanValuesRead; }
 
 void setNumVarsRead(int count) { scanValuesRead = count; }
 
-void checkScanResult(int result, const char* name) {
-    if (result > 0) {
-        scanValuesRead += result;
-        return;
-    }
+void setScanFailureNote(const std::string& note) { scanFailureNote = note; }
+
+const std::string& getScanFailureNote() { return scanFailureNote; }
+
+void formatScanFailure(int result, const char* name) {
     if (result == -1) {
         setErrorMessage(
             "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: "
             "%s\nBecause it reaches EOF.\n",
             result, scanValuesRead, name);
-        exitWithError();
-    }
-    if (result == 0) {
+    } else {
         setErrorMessage(
-            "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n",
-            result, scanValuesRead, name);
+            "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s",
+            result, scanValuesRead, name, scanFailureNote.c_str());
+    }
+    scanFailureNote.clear();
+}
+
+void checkScanResult(int result, const char* name) {
+    if (result > 0) {
+        scanValuesRead += result;
+        scanFailureNote.clear();
+        return;
+    }
+    if (result == -1 || result == 0) {
+        formatScanFailure(result, name);
         exitWithError();
     }
 }
 
+void registerInputFile(std::FILE* file, const std::string& path) {
+    if (file == nullptr) return;
+    unregisterInputFile(file);
+    openInputFiles.emplace_back(file, path);
+}
+
+void unregisterInputFile(std::FILE* file) {
+    for (auto it = openInputFiles.rbegin(); it != openInputFiles.rend(); ++it) {
+        if (it->first == file) {
+            openInputFiles.erase(std::next(it).base());
+            return;
+        }
+    }
+}
+
+FileHandle openInputFile(const std::string& path) {
+    FileHandle file(std::fopen(path.c_str(), "r"));
+    registerInputFile(file.get(), path);
+    return file;
+}

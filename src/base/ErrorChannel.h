@@ -54,6 +54,17 @@ void logMessage();
 // premature read ends the run naming the value and its position. Readers
 // restart the count at the start of a file.
 void checkScanResult(int result, const char* name);
+// The scan check's message for a failed read (result 0 or -1) of the value
+// `name` into errorMessageBuffer, with the count of values read so far and,
+// for result 0, the reader helpers' note on why the value was refused (see
+// setScanFailureNote). Readers with a stop of their own use it.
+void formatScanFailure(int result, const char* name);
+// Note of the reader helpers on a read they refused although text was there
+// (a number that is not finite, a whole number written with a fraction or an
+// exponent, a file with Windows line ends or a byte-order mark): one or more
+// lines added to the next scan failure's message. A successful read clears it.
+void setScanFailureNote(const std::string& note);
+const std::string& getScanFailureNote();
 int getNumVarsRead();
 void setNumVarsRead(int count);
 

@@ -13,14 +13,14 @@ namespace {
 // A word followed by a number in one read: 2 when both were read, 0 when the
 // number does not match, -1 when the file ends first.
 template <typename T>
-int readWordAndNumber(FILE* f, std::string& word, const char* format, T* value) {
+int readWordAndNumber(FILE* f, std::string& word, const char* /*format*/, T* value) {
     if (scanWord(f, word) != 1) return -1;
     // Whole numbers beyond the int range fail like any unreadable number.
     int r = 0;
     if constexpr (std::is_same_v<T, int>)
         r = scanInt(f, *value);
     else
-        r = std::fscanf(f, format, value);
+        r = scanDouble(f, *value);
     if (r == 1) return 2;
     return r == EOF ? -1 : 0;
 }

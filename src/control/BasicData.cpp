@@ -149,6 +149,12 @@ void SettingsHandler::readBasicData() {
     }
 
     switchValues.PLOTSIZE = in.readDouble("PLOTSIZE");
+    // The area of a plot: every area, the plot edge and the grid check
+    // derive from it.
+    if (!(switchValues.PLOTSIZE > 0.0)) {
+        fail("Error in basic data file %s\nPLOTSIZE[%g] out of range: the area of a plot in hectares must be above 0\n",
+             path.c_str(), switchValues.PLOTSIZE);
+    }
     switchValues.DIST_COSTS = in.readDouble("DIST_COSTS");
     switchValues.TYPEN = in.readInt("TYPEN");
     switchValues.NUMBER_NRU = in.readInt("NUMBER_NRU");

@@ -176,7 +176,7 @@ int SettingsHandler::readIrrigationFactors(const std::string& fn) {
         std::printf(" Defaults used.\n");
     } else {
         setNumVarsRead(0);
-        const FileHandle f(std::fopen(fn.c_str(), "r"));
+        const FileHandle f = openInputFile(fn);
         if (!f) {
             fail(Stop::AtOnce,
                  "-----------------------------\n Start Fkt <void readIrrigationFactors(string fn)> \n"

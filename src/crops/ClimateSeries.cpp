@@ -301,14 +301,7 @@ void ClimateSeries::checkScanResultAndDump(int scanResult, const char* name, int
         setNumVarsRead(getNumVarsRead() + scanResult);
         return;
     }
-    if (scanResult == -1)
-        setErrorMessage(
-            "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\nBecause it "
-            "reaches EOF.\n",
-            scanResult, getNumVarsRead(), name);
-    else
-        setErrorMessage("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n",
-                        scanResult, getNumVarsRead(), name);
+    formatScanFailure(scanResult, name);
     if (settings.getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string message = errorMessageBuffer;
         const std::string copyName =
@@ -406,7 +399,7 @@ void ClimateSeries::readBlock(std::FILE* file, MatrixDouble& target, int rows, i
         }
         for (int m = 0; m < numberOfMonths; ++m) {
             double v = 0.0;
-            checkScanResultAndDump(std::fscanf(file, "%lf", &v), "valDouble", catchment);
+            checkScanResultAndDump(scanDouble(file, v), "valDouble", catchment);
             target.setValue(r, m, v);
         }
         if (settings.getTestFlag(TestFlag::TraceInputReading)) {
@@ -420,7 +413,7 @@ void ClimateSeries::readFromFile(const std::string& fileName, int catchment) {
     if (!fileExists(fileName)) {
         fail(texts.fileMissing, fileName.c_str());
     }
-    FileHandle in(std::fopen(fileName.c_str(), "r"));
+    FileHandle in = openInputFile(fileName);
     if (!in) {
         fail("Error when reading %s\n", fileName.c_str());
     }

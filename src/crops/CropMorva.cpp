@@ -36,13 +36,13 @@ void InfoMorvaCrops::readFromFile(std::FILE* in) {
 }
 
 void InfoMorvaCrops::readYields(std::FILE* in) {
-    checkScanResult(std::fscanf(in, "%lf", &cropYield), "Init crop yield");
-    checkScanResult(std::fscanf(in, "%lf", &stoverYield), "Init stover yield");
+    checkScanResult(scanDouble(in, cropYield), "Init crop yield");
+    checkScanResult(scanDouble(in, stoverYield), "Init stover yield");
 }
 
 void InfoMorvaCrops::readYieldExpectations(std::FILE* in) {
-    checkScanResult(std::fscanf(in, "%lf", &cropYieldExpectation), "Current (exogenous) crop yield expectation");
-    checkScanResult(std::fscanf(in, "%lf", &stoverYieldExpectation), "Current (exogenous) stover yield expectation");
+    checkScanResult(scanDouble(in, cropYieldExpectation), "Current (exogenous) crop yield expectation");
+    checkScanResult(scanDouble(in, stoverYieldExpectation), "Current (exogenous) stover yield expectation");
 }
 
 void InfoMorvaCrops::writeYields(std::FILE* out) const { std::fprintf(out, "%f\t%f\n", cropYield, stoverYield); }
@@ -217,7 +217,7 @@ void CropMorva::readInputFromFile(const std::string& path) {
     const bool t1 = settings.getTestFlag(TestFlag::WriteInputsBack);
     const std::string echo = settings.getOUTDIR() + "/out/test/CropMorva.tst";
     if (t1) std::printf(" Test1  --> :  Reading crop MORVA from file: %s\n", path.c_str());
-    FileHandle file(std::fopen(path.c_str(), "r"));
+    FileHandle file = openInputFile(path);
     if (!file) {
         fail("Error when reading %s\n", path.c_str());
     }
@@ -281,7 +281,7 @@ void CropMorva::print() const {
 }
 
 void CropMorva::readCropYieldsFile(const std::string& path) {
-    FileHandle file(std::fopen(path.c_str(), "r"));
+    FileHandle file = openInputFile(path);
     if (!file) {
         setErrorMessage("Info: Cannot open %s for reading\n", path.c_str());
         logMessage();

@@ -29,7 +29,7 @@ void CropGrowthHandler::readCropSimilarities() {
     const std::string name = settings.getFullTevraFilename(4, 1117, -1, -1, -1, -1, -1, -1);
     setNumVarsRead(0);
     if (settings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading crop similarities from file: %s\n", name.c_str());
-    FileHandle in(std::fopen(name.c_str(), "r"));
+    FileHandle in = openInputFile(name);
     if (!in) {
         fail("Error when reading %s\n", name.c_str());
     }

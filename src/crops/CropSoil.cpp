@@ -53,14 +53,7 @@ void CropSoil::checkScanResult(int result, const char* label) const {
         setNumVarsRead(getNumVarsRead() + result);
         return;
     }
-    if (result == -1)
-        setErrorMessage(
-            "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\nBecause it "
-            "reaches EOF.\n",
-            result, getNumVarsRead(), label);
-    else
-        setErrorMessage("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n",
-                        result, getNumVarsRead(), label);
+    formatScanFailure(result, label);
     if (settings.getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string message = errorMessageBuffer;
         const std::string echo = settings.getOUTDIR() + "/out/test/CropSoil.tst";
@@ -72,7 +65,7 @@ void CropSoil::checkScanResult(int result, const char* label) const {
 }
 
 void CropSoil::readDouble(std::FILE* in, double& target, const char* label) const {
-    checkScanResult(std::fscanf(in, "%lf", &target), label);
+    checkScanResult(scanDouble(in, target), label);
 }
 
 void CropSoil::readInt(std::FILE* in, int& target, const char* label) const {
@@ -82,7 +75,7 @@ void CropSoil::readInt(std::FILE* in, int& target, const char* label) const {
 void CropSoil::readInputFromFile(const std::string& fileName) {
     setNumVarsRead(0);
     if (settings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading crop soil from file: %s\n", fileName.c_str());
-    FileHandle file(std::fopen(fileName.c_str(), "r"));
+    FileHandle file = openInputFile(fileName);
     if (!file) {
         fail("Error when reading %s\n", fileName.c_str());
     }

@@ -220,7 +220,7 @@ void CropWater::readInputFromFile(const std::string& fileName) {
         fail("Error when reading CropWat file\nCannot find file %s\n", fileName.c_str());
     }
     setNumVarsRead(0);
-    FileHandle in(std::fopen(fileName.c_str(), "r"));
+    FileHandle in = openInputFile(fileName);
     if (!in) {
         fail("Error when reading CropWat file\nCannot find file %s\n", fileName.c_str());
     }

@@ -105,14 +105,14 @@ int PermCropCultivationPractices::getLpColumnForSwitchingObjects(int from, int t
 void PermCropCultivationPractices::readFromFile(std::FILE* file) {
     for (int g = 0; g < numManagementGroups; ++g) {
         int size = 0;
-        checkScanResult(std::fscanf(file, "%d", &size), "sizeGroup");
+        checkScanResult(scanInt(file, size), "sizeGroup");
         if (size < 0) {
             fail("Error: not enough memory for 'objectIDsInGroup'\n");
         }
         ensureGroup(g);
         for (int k = 0; k < size; ++k) {
             int id = 0;
-            checkScanResult(std::fscanf(file, "%d", &id), "objID");
+            checkScanResult(scanInt(file, id), "objID");
             addObjectToGroup(id, g);
         }
     }
@@ -154,7 +154,7 @@ void cultivo::clear() {
 }
 
 void cultivo::readCount(std::FILE* file, int& value, const char* label) const {
-    const int result = std::fscanf(file, "%d", &value);
+    const int result = scanInt(file, value);
     if (result < 1 && getTestFlag(kEcho)) writeToFile(echoFileName());
     checkScanResult(result, label);
 }
@@ -169,7 +169,7 @@ void cultivo::readInputFromFile(const std::string& fileName) {
     setNumVarsRead(0);
     const bool echo = getTestFlag(kEcho);
     if (echo) std::printf(" Test1  --> :  Reading permanent crops from file: %s\n", fileName.c_str());
-    FileHandle file(std::fopen(fileName.c_str(), "r"));
+    FileHandle file = openInputFile(fileName);
     if (!file) {
         fail("Error when opening %s\n", fileName.c_str());
     }
@@ -201,7 +201,7 @@ void cultivo::readInputFromFile(const std::string& fileName) {
         numberCrops = i + 1;
         PermanentCrop& crop = crops.back();
         readCount(in, crop.objectID, "object ID");
-        int result = std::fscanf(in, "%lf", &crop.purchasePrice);
+        int result = scanDouble(in, crop.purchasePrice);
         if (result < 1 && echo) writeToFile(echoFileName());
         checkScanResult(result, "purchasePrice, lifeSpan");
         readCount(in, crop.lifeSpan, "purchasePrice, lifeSpan");

@@ -368,7 +368,7 @@ void ls_list::writeImage(int farmsteadID) const {
 
 void ls_list::readImage(int farmsteadID) {
     const std::string name = imageFileName(farmsteadID);
-    FileHandle file(std::fopen(name.c_str(), "r"));
+    FileHandle file = openInputFile(name);
     if (!file) {
         fail("Error when reading %s\n", name.c_str());
     }
@@ -377,7 +377,7 @@ void ls_list::readImage(int farmsteadID) {
     // The image lists the units in chain order: each is appended, and a line
     // out of that order or with a unit ID given twice is refused.
     while (true) {
-        const int result = std::fscanf(file.get(), "%d", &unitId);
+        const int result = scanInt(file.get(), unitId);
         if (result == EOF) break;
         checkScanResult(result, "livestock image: unit");
         int household = 0;
@@ -385,7 +385,7 @@ void ls_list::readImage(int farmsteadID) {
         int lsID = 0;
         int age = 0;
         for (int* v : {&household, &catchment, &lsID, &age})
-            checkScanResult(std::fscanf(file.get(), "%d", v), "livestock image: household, catchment, type, age");
+            checkScanResult(scanInt(file.get(), *v), "livestock image: household, catchment, type, age");
         const bool inOrder = lastUnit == nullptr || lastUnit->getType() < lsID ||
                              (lastUnit->getType() == lsID && lastUnit->getAge() >= age);
         if (!inOrder || units.count(unitId) != 0) {

@@ -41,17 +41,17 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
     numTypes = 0;
     setNumVarsRead(0);
     if (getTestFlag(kEcho)) std::printf(" Test1  --> :  Reading livestock from file: %s\n", fileName.c_str());
-    FileHandle file(std::fopen(fileName.c_str(), "r"));
+    FileHandle file = openInputFile(fileName);
     if (!file) {
         fail("Error when reading %s\n", fileName.c_str());
     }
     std::FILE* in = file.get();
     const bool trace = getTestFlag(kTrace);
 
-    checkRead(std::fscanf(in, "%d", &lsProds), "lsProds");
-    checkRead(std::fscanf(in, "%d", &lsInPrd), "lsInPrd");
+    checkRead(scanInt(in, lsProds), "lsProds");
+    checkRead(scanInt(in, lsInPrd), "lsInPrd");
     int count = 0;
-    checkRead(std::fscanf(in, "%d", &count), "numTypes");
+    checkRead(scanInt(in, count), "numTypes");
     if (count < 0) {
         fail("Error: not enough memory for %d livestock indices\n", count);
     }
@@ -72,7 +72,7 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
         // One scan per value, so that a record cut short is reported at
         // its missing value instead of passing half read.
         for (int* v : {&anchor.lsID, &anchor.row0, &anchor.col0, &anchor.colP})
-            checkRead(std::fscanf(in, "%d", v), "lstckMilp.lsID, lstckMilp.row0, lstckMilp.col0, lstckMilp.colP");
+            checkRead(scanInt(in, *v), "lstckMilp.lsID, lstckMilp.row0, lstckMilp.col0, lstckMilp.colP");
         lstckMilp.push_back(anchor);
         if (trace) std::printf("%d %d %d %d\n", anchor.lsID, anchor.row0, anchor.col0, anchor.colP);
     }
@@ -96,10 +96,10 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
 void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
     const bool trace = getTestFlag(kTrace);
     const char* const headLabel = "lstckData.lsID, lstckData.purchP, lstckData.purchA, lstckData.lfspan";
-    checkRead(std::fscanf(in, "%d", &type.lsID), headLabel);
-    checkRead(std::fscanf(in, "%lf", &type.purchP), headLabel);
-    checkRead(std::fscanf(in, "%d", &type.purchA), headLabel);
-    checkRead(std::fscanf(in, "%d", &type.lfspan), headLabel);
+    checkRead(scanInt(in, type.lsID), headLabel);
+    checkRead(scanDouble(in, type.purchP), headLabel);
+    checkRead(scanInt(in, type.purchA), headLabel);
+    checkRead(scanInt(in, type.lfspan), headLabel);
     if (trace)
         std::printf("\nType %d: lsID %d purchase price %f purchase age %d lifespan %d\n", index, type.lsID,
                     type.purchP, type.purchA, type.lfspan);
@@ -136,8 +136,8 @@ void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
     auto readPair = [&](const char* heading) {
         int row = -1;
         int col = -1;
-        checkRead(std::fscanf(in, "%d", &row), kPairLabel);
-        checkRead(std::fscanf(in, "%d", &col), kPairLabel);
+        checkRead(scanInt(in, row), kPairLabel);
+        checkRead(scanInt(in, col), kPairLabel);
         if (store) {
             type.LProws[static_cast<std::size_t>(pair)] = row;
             type.LPcols[static_cast<std::size_t>(pair)] = col;
@@ -148,7 +148,7 @@ void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
     readPair("Live weight");
     for (int a = 0; a < L; ++a) {
         double v = 0.0;
-        checkRead(std::fscanf(in, "%lf", &v), "lstckData.weight");
+        checkRead(scanDouble(in, v), "lstckData.weight");
         if (store) type.weight[static_cast<std::size_t>(a)] = v;
         if (trace) std::printf(" %f", v);
     }
@@ -156,7 +156,7 @@ void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
     readPair("Offspring");
     for (int a = 0; a < L; ++a) {
         int v = 0;
-        checkRead(std::fscanf(in, "%d", &v), "lstckData.offspr");
+        checkRead(scanInt(in, v), "lstckData.offspr");
         if (store) type.offspr[static_cast<std::size_t>(a)] = v;
         if (trace) std::printf(" %d", v);
     }
@@ -166,7 +166,7 @@ void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
             readPair(heading);
             for (int a = 0; a < L; ++a) {
                 double v = 0.0;
-                checkRead(std::fscanf(in, "%lf", &v), "d");
+                checkRead(scanDouble(in, v), "d");
                 if (store) m.setValue(k, a, v);
                 if (trace) std::printf(" %f", v);
             }

@@ -66,8 +66,9 @@ void ldscape::deleteEmptyParcelGroup(int position) {
         fail("Error: can only delete empty parcel groups\n");
     }
     SectorLinks& l = getSectorLinks();
+    // Only under the parcel-group market (mode 4) does the owner's list hold it.
     if (group->getUser() == -1) {
-        if (group->getOwner() >= 0) {
+        if (group->getOwner() >= 0 && getLandmMdl() == 4) {
             if (agent* owner = l.getAgentByID(group->getOwner())) {
                 if (auto* holder = dynamic_cast<PlotHolder*>(owner)) holder->unregisterParcelGroup(group);
             }
@@ -189,10 +190,16 @@ void parcelGroup::splitByUser(ldscape& landscape) {
             auto fresh = std::make_unique<parcelGroup>(owner, plotUser, catchmentIdx, sectorIdx, 0, 0.0, sectorLinks);
             parcelGroup* raw = fresh.get();
             landscape.addParcelGroup(std::move(fresh));
+            // Parcel lists hold the groups they use only under the
+            // parcel-group market (mode 4): there the tenant registered the
+            // group being split when the plot reached it and now holds the
+            // new one instead. In the other modes no list holds groups.
             if (agent* userAgent = l.getAgentByID(plotUser); userAgent != nullptr && userAgent->getAgentType() == 1) {
                 PlotHolder& holder = farmHouseholdHolder(userAgent);
-                holder.unregisterParcelGroup(this);
-                holder.registerParcelGroup(raw);
+                if (getLandmMdl() == 4) {
+                    holder.unregisterParcelGroup(this);
+                    holder.registerParcelGroup(raw);
+                }
             }
             found = groupOfUser.emplace(plotUser, raw).first;
             created.push_back(raw);

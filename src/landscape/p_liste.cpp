@@ -41,6 +41,14 @@ int p_liste::farmsteadID() const { return owningAgent ? owningAgent->getFarmstea
 // ---- Adding and removing plots ------------------------------------------------
 
 void p_liste::addOwnedPlot(tevraPlotCell* plot) {
+    // A cell without data on the soil map has no soil type (-1); an owned
+    // plot needs one, and the counts by soil type are indexed by it.
+    if (plot->getSoilType() < 0) {
+        fail("Error in soil map %s: plot in cell (column %d, row %d) of agent %d has no soil type (the cell holds "
+             "no data)\n",
+             fullTevraFilename(0, 2, plot->getCatchmentIdx(), -1, -1, -1, -1, -1).c_str(), plot->getGlobalCol(),
+             plot->getGlobalRow(), farmsteadID());
+    }
     if (plot->getSoilType() >= getTypen()) {
         fail(
             "Error: for plot[%d,%d] of agent %d \nSoil type %d greater than % d = indicated number of soil types (%d) "

@@ -172,7 +172,7 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
         double share = 0.0;
         checkScan(scanInt(file, fst), "agFstID_", false);
         checkScan(scanInt(file, inflow), "inflowID_", false);
-        checkScan(std::fscanf(file, "%lf", &share), "share_", false);
+        checkScan(scanDouble(file, share), "share_", false);
 
         int r = recordOf(fst);
         int entry = 0;
@@ -288,7 +288,7 @@ void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
         for (AgentWaterRight& record : waterRightsRegistry) record.inflowIds.setValue(i, 0, id);
         for (int k = 0; k < n; ++k) {
             double v = 0.0;
-            checkScan(std::fscanf(file, "%lf", &v), "temp", true);
+            checkScan(scanDouble(file, v), "temp", true);
             WaterRightsLottery.setValue(i, k, v);
         }
     }

@@ -14,6 +14,7 @@
 #include "markets/AgentUserAssociation.h"
 #include "markets/SectorRecordBlocks.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
@@ -59,9 +60,9 @@ void AgentUserAssociation::readInfrastructureProjectsFromStream(std::FILE* file,
         double share = 0.0;
         check(scanInt(file, p.year), "year_");
         check(scanInt(file, p.objectID), "objectID_");
-        check(std::fscanf(file, "%lf", &size), "size_");
-        check(std::fscanf(file, "%lf", &cost), "cost_");
-        check(std::fscanf(file, "%lf", &share), "share_");
+        check(scanDouble(file, size), "size_");
+        check(scanDouble(file, cost), "cost_");
+        check(scanDouble(file, share), "share_");
         check(scanInt(file, p.participants), "participants_");
         p.size = size;
         p.cost = cost;
@@ -74,6 +75,9 @@ void AgentUserAssociation::readInfrastructureProjectsFromStream(std::FILE* file,
         if (p.participants > 0) {
             p.participantList.resizeAndFill(1, p.participants, 0.0);
             p.participantList.readValues(file, "infrastructure projects");
+            // The participants are farmstead ids, compared as ints.
+            for (int j = 0; j < p.participants; ++j)
+                intFromFileValue(p.participantList.getValue(0, j), "the infrastructure projects", usedProjects, j);
         }
         infrastructureProjectRegistry[static_cast<std::size_t>(usedProjects)] = std::move(p);
         ++usedProjects;

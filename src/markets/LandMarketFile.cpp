@@ -20,7 +20,7 @@ void readLandMarketParametersFrom(const std::string& path) {
     if (getTestFlag(TestFlag::WriteInputsBack))
         std::printf(" Test1  --> :  Reading land market parameters from file: %s\n", path.c_str());
     if (!fileExists(path, false)) fail("Error when opening %s\n", path.c_str());
-    const FileHandle in(std::fopen(path.c_str(), "r"));
+    const FileHandle in = openInputFile(path);
     if (!in) fail("Error when opening %s\n", path.c_str());
     std::FILE* f = in.get();
 

@@ -66,7 +66,7 @@ void AgentUserAssociation::readExistingRentalContractsFromStream(std::FILE* file
         check(scanInt(file, k.user), "userMapID_");
         check(scanInt(file, k.mapRow), "mapRowIdx_");
         check(scanInt(file, k.mapColumn), "mapColIdx_");
-        check(std::fscanf(file, "%lf", &payment), "payment_");
+        check(scanDouble(file, payment), "payment_");
         check(scanInt(file, k.duration), "duration_");
         k.payment = payment;
         if (usedContracts >= registrySize)

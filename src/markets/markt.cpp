@@ -43,7 +43,7 @@ void markt::checkScanResult(int result, const char* label) const {
     const int count = getNumVarsRead();
     if (getTestFlag(marketflags::kEcho)) echoAfterFailedScan();
     fail("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s",
-                    result, count, label, result == -1 ? "Because it reaches EOF.\n" : "");
+                    result, count, label, result == -1 ? "Because it reaches EOF.\n" : getScanFailureNote().c_str());
 }
 
 void markt::echoAfterFailedScan() const {
@@ -60,7 +60,7 @@ int markt::readInt(const char* label) {
 
 double markt::readDouble(const char* label) {
     double value = 0.0;
-    checkScanResult(std::fscanf(file.get(), "%lf", &value), label);
+    checkScanResult(scanDouble(file.get(), value), label);
     return value;
 }
 
@@ -91,17 +91,14 @@ void markt::readInputFromFile(const std::string& path) {
     if (getTestFlag(kMarketFile)) std::printf("test34 -->      Reading market file: <%s>\n", path.c_str());
     fileExists(path, true);
     filePath = path;
-    file.reset(std::fopen(path.c_str(), "r"));
+    file = openInputFile(path);
     if (!file) {
         fail("Error when opening %s\n", path.c_str());
     }
 
-    // Two counts in one scan: a file that holds only the first counts one value.
-    {
-        int result = scanInt(file.get(), numRounds);
-        if (result == 1 && scanInt(file.get(), numCommod) == 1) result = 2;
-        checkScanResult(result, "NumRounds NumCommodities");
-    }
+    // Two counts under one label, each checked on its own.
+    checkScanResult(scanInt(file.get(), numRounds), "NumRounds NumCommodities");
+    checkScanResult(scanInt(file.get(), numCommod), "NumRounds NumCommodities");
     endogenousPrices = readInt("endogenousPrices");
     if (getTestFlag(kMarketFile))
         std::printf("test34 -->      NumRounds: %d  NumCommodities: %d  endogenousPrices: %d\n"

@@ -69,6 +69,28 @@ void releaseCbcSolvingAttempts() { cbcSolvingAttempts().clear(); }
 // Options file: one attempt per block of command lines, closed by "#" or the
 // end of the file; "//" starts a comment line.
 
+namespace {
+// Cbc formats each word of an attempt into a fixed buffer of its own: a word
+// of this length or more overflows it. Unknown shorter words are Cbc's to
+// judge (it takes prefixes of its commands).
+constexpr std::size_t kLongestCbcWord = 199;
+
+void refuseOverlongCbcWord(const std::string& fileName, int lineNumber, const std::string& line) {
+    std::size_t start = 0;
+    while (start < line.size()) {
+        while (start < line.size() && isBlank(line[start])) ++start;
+        std::size_t end = start;
+        while (end < line.size() && !isBlank(line[end])) ++end;
+        if (end - start > kLongestCbcWord) {
+            fail("Error in cbc options file '%s', line %d: a word of %zu characters is longer than Cbc takes (at most "
+                 "%zu): %.60s...\n",
+                 fileName.c_str(), lineNumber, end - start, kLongestCbcWord, line.c_str() + start);
+        }
+        start = end;
+    }
+}
+}  // namespace
+
 void readCbcOptionsFile(const std::string& fileName) {
     if (fileName.empty()) {
         addCbcSolvingAttempt(kDefaultCbcSolvingAttempt);
@@ -81,7 +103,10 @@ void readCbcOptionsFile(const std::string& fileName) {
     }
     std::string current;
     std::string line;
+    int lineNumber = 0;
     while (std::getline(file, line)) {
+        ++lineNumber;
+        refuseOverlongCbcWord(fileName, lineNumber, line);
         std::size_t first = 0;
         while (first < line.size() && isBlank(line[first])) ++first;
         if (first == line.size()) continue;

@@ -68,7 +68,8 @@ void mpPrbl::checkMilpScan(int scanResult, const char* label) const {
     }
     if (scanResult == 0 || scanResult == -1) {
         fail("\nError[%d] when reading %s\nCheck input variable[%d]\nError when reading: %s\n%s", scanResult,
-             fileName.c_str(), getNumVarsRead(), label, scanResult == -1 ? "Because it reaches EOF.\n" : "");
+             fileName.c_str(), getNumVarsRead(), label,
+             scanResult == -1 ? "Because it reaches EOF.\n" : getScanFailureNote().c_str());
     }
 }
 
@@ -80,7 +81,7 @@ int mpPrbl::readInt(const char* label) {
 
 double mpPrbl::readDouble(const char* label) {
     double v = 0.0;
-    checkMilpScan(std::fscanf(file, "%lf", &v), label);
+    checkMilpScan(scanDouble(file, v), label);
     return v;
 }
 
@@ -206,6 +207,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     fileName = name;
     file = std::fopen(name.c_str(), "r");
     if (file == nullptr) exitOnUnopenedFile(name);
+    registerInputFile(file, name);
     forgetWorkingMatrixLayout();
 
     // A. sizes
@@ -478,6 +480,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     readTail(kind);
     originalChanging();
 
+    unregisterInputFile(file);
     std::fclose(file);
     file = nullptr;
     numberOfLpsSolved = 0;

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
 #include "base/SettingsHandler.h"
 #include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
@@ -406,6 +407,52 @@ void mpPrbl::prepareObjective(int digits, int farmstead) {
         RoundingFailure failure;
         if (!roundBound(dobj[i], "Objective function constraint", digits, failure))
             failRounding(failure, farmstead, c);
+    }
+}
+
+namespace {
+// The engines take finite data only, and read magnitudes from 1e20 on (the
+// SYMPHONY infinity; Clp asserts on objective coefficients from 1e25) as
+// infinite or fail on them.
+constexpr double kLargestEngineNumber = 1e20;
+
+bool usableByEngine(double v) { return std::isfinite(v) && std::fabs(v) < kLargestEngineNumber; }
+}  // namespace
+
+// Every coefficient, objective entry and row bound handed to an engine is a
+// finite number below 1e20 in magnitude; the only exceptions are the open
+// row bounds set to the engine's infinity on purpose. Column bounds may be
+// the templates' "no bound" marks (1e30 and the like) but must be finite.
+// A number that is not is named with its place, and the run stops.
+void mpPrbl::checkNumbersForEngine(double infinity, int farmstead) const {
+    const auto refuse = [&](const std::string& place, double v) {
+        fail("Error for agent[%d] before loading the MILP of %s: %s is %.15g; a solver takes only finite numbers "
+             "below %g in magnitude\nCheck the inputs that set it\n",
+             farmstead, fileName.c_str(), place.c_str(), v, kLargestEngineNumber);
+    };
+    const CoinBigIndex* starts = matrix.getVectorStarts();
+    const int* lengths = matrix.getVectorLengths();
+    const int* indices = matrix.getIndices();
+    const double* elements = matrix.getElements();
+    const bool byColumn = matrix.isColOrdered();
+    for (int j = 0; j < matrix.getMajorDim(); ++j) {
+        const CoinBigIndex end = starts[j] + lengths[j];
+        for (CoinBigIndex k = starts[j]; k < end; ++k) {
+            if (usableByEngine(elements[k])) continue;
+            refuse(formatText("the coefficient in row %d, column %d", byColumn ? indices[k] : j, byColumn ? j : indices[k]),
+                   elements[k]);
+        }
+    }
+    for (int c = 0; c < ncols; ++c) {
+        const std::size_t i = at(c);
+        if (!usableByEngine(dobj[i])) refuse(formatText("the objective coefficient of column %d", c), dobj[i]);
+        if (!std::isfinite(dclo[i])) refuse(formatText("the lower bound of column %d", c), dclo[i]);
+        if (!std::isfinite(dcup[i])) refuse(formatText("the upper bound of column %d", c), dcup[i]);
+    }
+    for (int r = 0; r < nrows; ++r) {
+        const std::size_t i = at(r);
+        if (drlo[i] != -infinity && !usableByEngine(drlo[i])) refuse(formatText("the lower bound of row %d", r), drlo[i]);
+        if (drup[i] != infinity && !usableByEngine(drup[i])) refuse(formatText("the upper bound of row %d", r), drup[i]);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <CoinPackedMatrix.hpp>
 #include <OsiSymSolverInterface.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -50,7 +51,51 @@ const FailureOutcome FAILURE_OUTCOMES[] = {
      "dual objective limit reached", true, MilpStatus::Stopped},
     {nullptr, "unknown (maybe unbounded?)", false, MilpStatus::Unknown},
 };
+// What SYMPHONY's presolve takes for a fixed column (bound distance) and how
+// far a bound may lie beyond an integer and still round to it.
+constexpr double PRESOLVE_FIXED_DISTANCE = 1e-8;
+constexpr double PRESOLVE_ROUNDING_TOLERANCE = 5e-7;
+
+struct RoundedBounds {
+    double lower;
+    double upper;
+};
+
+RoundedBounds roundedInwards(double lower, double upper) {
+    return {std::ceil(lower - PRESOLVE_ROUNDING_TOLERANCE), std::floor(upper + PRESOLVE_ROUNDING_TOLERANCE)};
+}
+
+bool presolveTakesForBinary(double lower, double upper) {
+    if (!(upper - lower > PRESOLVE_FIXED_DISTANCE)) return false;
+    const RoundedBounds r = roundedInwards(lower, upper);
+    return r.lower >= -1.0 && r.upper <= 1.0 && r.upper - r.lower <= 1.0;
+}
 }  // namespace
+
+void findSymphonyPresolveFixes(const CoinPackedMatrix& matrix, const double* colLower, const double* colUpper,
+                               const double* minimisedObjective, std::span<const int> integerColumns,
+                               std::vector<SymphonyColumnFix>& fixes) {
+    fixes.clear();
+    const int* lengths = matrix.getVectorLengths();
+    bool anyBinary = false;
+    for (const int c : integerColumns) {
+        if (!presolveTakesForBinary(colLower[c], colUpper[c])) continue;
+        if (lengths[c] > 0) return;  // a binary column with elements: no division by zero
+        anyBinary = true;
+    }
+    if (!anyBinary) return;
+    for (const int c : integerColumns) {
+        if (!presolveTakesForBinary(colLower[c], colUpper[c])) continue;
+        const RoundedBounds r = roundedInwards(colLower[c], colUpper[c]);
+        if (r.lower > r.upper) {
+            fixes.push_back({c, r.lower, r.upper});
+            continue;
+        }
+        const double cost = minimisedObjective[c];
+        const double value = cost > 0.0 ? r.lower : cost < 0.0 ? r.upper : std::clamp(0.0, r.lower, r.upper);
+        fixes.push_back({c, value, value});
+    }
+}
 
 int whatIfSymphonyFailed(const SymphonySolvingSequence& sequence, int stage, bool limitReached) {
     if (stage < 0) return -1;
@@ -89,6 +134,7 @@ SymphonyEngine::~SymphonyEngine() = default;
 void SymphonyEngine::initSymphony() {
     interface_.reset();
     modelLoaded_ = false;
+    loadedMatrix_ = nullptr;
     objectiveNegated_ = false;
     try {
         interface_ = std::make_unique<OsiSymSolverInterface>();
@@ -109,7 +155,8 @@ void SymphonyEngine::deleteInterface() {
 
 void SymphonyEngine::loadModel(const CoinPackedMatrix& matrix, const double* colLower,
                                const double* colUpper, const double* objective,
-                               const double* rowLower, const double* rowUpper, bool maximise) {
+                               const double* rowLower, const double* rowUpper, bool maximise,
+                               std::span<const int> integerColumns) {
     if (interface_ == nullptr) {
         fail("Error in <AgentMipProblem::loadModelSymphony>: Symphony context not initialized\n");
     }
@@ -127,9 +174,13 @@ void SymphonyEngine::loadModel(const CoinPackedMatrix& matrix, const double* col
     }
     interface_->loadProblem(matrix, colLower, colUpper, handedObjective, rowLower, rowUpper);
     modelLoaded_ = true;
+    loadedMatrix_ = &matrix;
+    for (const int c : integerColumns) interface_->setInteger(c);
+    findSymphonyPresolveFixes(matrix, colLower, colUpper, handedObjective, integerColumns, presolveFixes_);
+    if (presolveFixes_.empty()) return;
+    ++presolveFixCount_;
+    for (const SymphonyColumnFix& f : presolveFixes_) interface_->setColBounds(f.column, f.lower, f.upper);
 }
-
-void SymphonyEngine::markInteger(int column) { interface_->setInteger(column); }
 
 bool SymphonyEngine::setIntParameter(const std::string& name, int value) {
     return interface_->setSymParam(name, value);
@@ -275,9 +326,33 @@ double SymphonyEngine::readBack(double tolerance, bool readPrimal, bool readDual
         "Error in optSolutionSymphony: 'getColSolution' failed\n",
         "Error in optSolutionSymphony: 'getRowActivity' failed\n", "Error: 'ekk_rowduals' failed\n"};
     requireLoaded();
-    copySolution(*interface_, kMessages, tolerance, readPrimal, readDuals, colValues, rowActivities,
-                 duals);
+    // The library's arrays, the row activities computed here.
+    struct Source {
+        const SymphonyEngine& engine;
+        const double* getColSolution() const { return engine.interface_->getColSolution(); }
+        const double* getRowActivity() const { return engine.computeRowActivities(); }
+        const double* getRowPrice() const { return engine.interface_->getRowPrice(); }
+    };
+    copySolution(Source{*this}, kMessages, tolerance, readPrimal, readDuals, colValues, rowActivities, duals);
     return getObjValue();
+}
+
+const double* SymphonyEngine::computeRowActivities() const {
+    const CoinPackedMatrix* m = loadedMatrix_;
+    const double* x = interface_->getColSolution();
+    if (m == nullptr || !m->isColOrdered() || x == nullptr) return interface_->getRowActivity();
+    rowActivity_.assign(static_cast<std::size_t>(m->getNumRows()), 0.0);
+    const CoinBigIndex* starts = m->getVectorStarts();
+    const int* lengths = m->getVectorLengths();
+    const int* rows = m->getIndices();
+    const double* elements = m->getElements();
+    for (int c = 0; c < m->getNumCols(); ++c) {
+        const double value = x[c];
+        if (value == 0.0) continue;
+        for (CoinBigIndex k = starts[c], end = starts[c] + lengths[c]; k < end; ++k)
+            rowActivity_[static_cast<std::size_t>(rows[k])] += elements[k] * value;
+    }
+    return rowActivity_.data();
 }
 
 double SymphonyEngine::getObjValue() const {
@@ -287,6 +362,7 @@ double SymphonyEngine::getObjValue() const {
 
 void SymphonyEngine::releaseModel() {
     if (interface_ != nullptr) interface_->reset();
+    loadedMatrix_ = nullptr;
     if (modelLoaded_) {
         modelLoaded_ = false;
         objectiveNegated_ = false;

@@ -56,6 +56,35 @@ int whatIfSymphonyFailed(const SymphonySolvingSequence& sequence, int stage, boo
 // Lists the settings of a stage on standard output.
 void printSymphonyUserSettings(const SymphonySolvingSequence& sequence, int stage);
 
+// New bounds of an empty integer column before a SYMPHONY solve: fixed at its
+// best value (lower == upper), or crossed when no integer lies between its bounds.
+struct SymphonyColumnFix {
+    int column = 0;
+    double lower = 0.0;
+    double upper = 0.0;
+};
+
+// SYMPHONY 5.6's presolve (prep_initialize_mipinfo, reached from every solve
+// whatever prep_level says) divides by the number of elements of the problem's
+// binary columns: a problem that has binary columns, none of them with an
+// element in any row, ends the whole process with SIGFPE. The library takes an
+// integer column for binary when it is not fixed (its bounds more than 1e-8
+// apart) and its bounds, rounded inwards to integers, lie within -1 and 1 and
+// at most 1 apart ([0, 1], [-1, 0], [0.5, 1.5]; not [1, 2], [-1, 1], [0, 5]).
+// A farm production problem has them routinely: its investment columns are
+// emptied.
+// For such a problem, and only for it, fills `fixes` with every empty binary
+// column and the value it takes at any optimum: an empty column constrains
+// nothing, so its best integer value follows from its own cost (in the
+// minimisation form handed to SYMPHONY) and bounds: the lower rounded bound
+// for a positive cost, the upper one for a negative cost, the one nearest to
+// 0 for no cost. A column whose bounds hold no integer gets its rounded
+// (crossed) bounds, which leaves the problem infeasible as it is. Otherwise
+// `fixes` is left empty and the problem goes to SYMPHONY unchanged.
+void findSymphonyPresolveFixes(const CoinPackedMatrix& matrix, const double* colLower, const double* colUpper,
+                               const double* minimisedObjective, std::span<const int> integerColumns,
+                               std::vector<SymphonyColumnFix>& fixes);
+
 // What a solve prints and names files with.
 struct SymphonySolveInfo {
     int farmstead = 0;
@@ -88,12 +117,16 @@ public:
     bool isObjectiveNegated() const { return objectiveNegated_; }
     OsiSymSolverInterface* interface() const { return interface_.get(); }
 
-    // Loads the problem; with maximise the objective is handed over negated
-    // (SYMPHONY minimises). Columns are marked integer afterwards with markInteger.
+    // Loads the problem and marks the integer columns; the matrix must stay
+    // unchanged until the solution is read back (readBack computes the row
+    // activities from it). With maximise the
+    // objective is handed over negated (SYMPHONY minimises). A problem that
+    // would end the process in SYMPHONY's presolve (findSymphonyPresolveFixes)
+    // gets its empty binary columns fixed at their best values; every other
+    // problem is loaded as it is.
     void loadModel(const CoinPackedMatrix& matrix, const double* colLower, const double* colUpper,
                    const double* objective, const double* rowLower, const double* rowUpper,
-                   bool maximise);
-    void markInteger(int column);
+                   bool maximise, std::span<const int> integerColumns);
 
     // Solves with staged retries: at most four attempts, each starting from
     // SYMPHONY's defaults, verbosity -2 and the stage's settings. Returns the
@@ -106,8 +139,15 @@ public:
     // readPrimal; magnitudes below the tolerance become 0), row activities of
     // the first rowActivities.size() rows, negated row prices as duals (with
     // readDuals; small ones 0). Returns the objective in the problem's own sense.
+    // SYMPHONY's getRowActivity multiplies its whole matrix by the solution
+    // on every call; the engine does the same sums, column by column in the
+    // loaded matrix's order, so the activities are bit-identical, without the
+    // library's copies.
     double readBack(double tolerance, bool readPrimal, bool readDuals, std::span<double> colValues,
                     std::span<double> rowActivities, std::span<double> duals) const;
+
+    // How many loads had empty binary columns fixed (findSymphonyPresolveFixes).
+    long presolveFixCount() const { return presolveFixCount_; }
 
     // Objective of the last solve in the problem's own sense.
     double getObjValue() const;
@@ -134,6 +174,8 @@ public:
 
 private:
     void requireLoaded() const;
+    // Row activities of the loaded matrix at the stored column solution.
+    const double* computeRowActivities() const;
     bool setIntParameter(const std::string& name, int value);
     bool setDoubleParameter(const std::string& name, double value);
     bool setStringParameter(const std::string& name, const std::string& value);
@@ -143,4 +185,8 @@ private:
     bool modelLoaded_ = false;
     bool objectiveNegated_ = false;
     std::vector<double> negatedObjective_;  // reused from load to load
+    std::vector<SymphonyColumnFix> presolveFixes_;  // reused from load to load
+    const CoinPackedMatrix* loadedMatrix_ = nullptr;  // the caller's, while loaded
+    mutable std::vector<double> rowActivity_;         // reused from read back to read back
+    long presolveFixCount_ = 0;
 };

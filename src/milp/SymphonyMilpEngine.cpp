@@ -5,6 +5,7 @@
 #include <OsiSymSolverInterface.hpp>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "base/ErrorChannel.h"
 #include "milp/MilpEngine.h"
@@ -26,12 +27,14 @@ public:
 
     void loadModel(mpPrbl& problem, int /*agentId*/, int /*catchmentId*/, int /*farmstead*/,
                    bool maximise) override {
-        engine.loadModel(problem.getWorkingMatrix(), problem.getColLower(), problem.getColUpper(),
-                         problem.getObjective(), problem.getRowLower(), problem.getRowUpper(), maximise);
         // The first column of every integer set is integer.
+        integerColumns.clear();
         for (int i = 0; i < problem.getNumIntegerSets(); ++i) {
-            engine.markInteger(problem.getIntegerSet(i).getColumn(0));
+            integerColumns.push_back(problem.getIntegerSet(i).getColumn(0));
         }
+        engine.loadModel(problem.getWorkingMatrix(), problem.getColLower(), problem.getColUpper(),
+                         problem.getObjective(), problem.getRowLower(), problem.getRowUpper(), maximise,
+                         integerColumns);
     }
 
     bool isModelLoaded() const override { return engine.isModelLoaded(); }
@@ -78,6 +81,7 @@ public:
 
 private:
     const SymphonySolvingSequence& sequence;
+    std::vector<int> integerColumns;  // reused from load to load
 };
 
 // Creating the engine creates the SYMPHONY interface.

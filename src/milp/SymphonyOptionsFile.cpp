@@ -1,6 +1,8 @@
 #include "milp/SymphonyOptionsFile.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdarg>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -8,11 +10,26 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
 #include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
 
 namespace {
 constexpr std::string_view BLANKS = " \t";
+
+// What about the file being read may explain a refused line: Windows line
+// ends leave a carriage return on every keyword and value, a byte-order mark
+// stands before the first line. Added to every message of the reader.
+std::string fileTrouble;
+
+[[noreturn]] void failInFile(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void failInFile(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = formatTextV(format, args);
+    va_end(args);
+    fail("%s%s", text.c_str(), fileTrouble.c_str());
+}
 
 // Fields of a line separated by blanks and tabs.
 std::vector<std::string_view> splitFields(std::string_view line) {
@@ -28,7 +45,7 @@ std::vector<std::string_view> splitFields(std::string_view line) {
 
 [[noreturn]] void failWithField(const char* format, std::string_view field) {
     const std::string text(field);
-    fail(format, text.c_str());
+    failInFile(format, text.c_str());
 }
 
 void applyKeyword(std::string_view keyword, int& stage, SymphonySolvingSequence& sequence) {
@@ -52,11 +69,11 @@ void applyKeyword(std::string_view keyword, int& stage, SymphonySolvingSequence&
 SymphonySetting parseIntegerLine(std::string_view line) {
     const std::vector<std::string_view> fields = splitFields(line);
     if (fields.size() < 2) {
-        fail("Error in symphony options file: Found nothing where name of integer parameter "
+        failInFile("Error in symphony options file: Found nothing where name of integer parameter "
              "expected\n");
     }
     if (fields.size() < 3) {
-        fail("Error in symphony options file: Found nothing where integer parameter value "
+        failInFile("Error in symphony options file: Found nothing where integer parameter value "
              "expected\n");
     }
     const std::string valueText(fields[2]);
@@ -78,17 +95,17 @@ SymphonySetting parseIntegerLine(std::string_view line) {
 SymphonySetting parseDoubleLine(std::string_view line) {
     const std::vector<std::string_view> fields = splitFields(line);
     if (fields.size() < 2) {
-        fail("Error in symphony options file: Found nothing where name of double parameter "
+        failInFile("Error in symphony options file: Found nothing where name of double parameter "
              "expected\n");
     }
     if (fields.size() < 3) {
-        fail("Error in symphony options file: Found nothing where double parameter value "
+        failInFile("Error in symphony options file: Found nothing where double parameter value "
              "expected\n");
     }
     const std::string valueText(fields[2]);
     char* end = nullptr;
     const double value = std::strtod(valueText.c_str(), &end);
-    if (end == valueText.c_str()) {
+    if (end == valueText.c_str() || !std::isfinite(value)) {
         failWithField("Error in symphony options file: Found '%s' where double parameter value "
                       "expected\n",
                       fields[2]);
@@ -117,9 +134,21 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
         fail("Error: Could not open specified symphony options file: %s\n", fileName.c_str());
     }
 
+    // Lines are read whole, however long.
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
+    fileTrouble.clear();
+    if (!lines.empty() && lines.front().starts_with("\xEF\xBB\xBF"))
+        fileTrouble += "The file begins with a UTF-8 byte-order mark: save it without one.\n";
+    for (const std::string& line : lines) {
+        if (!line.empty() && line.back() == '\r') {
+            fileTrouble += "The file has Windows line ends (carriage returns): save it with Unix line ends.\n";
+            break;
+        }
+    }
+
     int stage = SYMPHONY_STAGE_START;
-    std::string line;  // a line is read whole, however long
-    while (std::getline(in, line)) {
+    for (const std::string& line : lines) {
         const std::size_t first = line.find_first_not_of(BLANKS);
         if (first == std::string::npos) continue;
         const std::string_view text = std::string_view(line).substr(first);
@@ -135,7 +164,7 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
         } else if (text.starts_with("double ")) {
             list.push_back(parseDoubleLine(text));
         } else {
-            fail("Error in symphony options file: Invalid line:\n%s\n", line.c_str());
+            failInFile("Error in symphony options file: Invalid line:\n%s\n", line.c_str());
         }
     }
 }

@@ -550,6 +550,7 @@ void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, 
     if (quadratic) {
         fail("%s", kind->quadraticRefusal);
     }
+    checkNumbersForEngine(kind->infinity, farmstead);
     engineFor(solver).loadModel(*this, agentId, catchmentId, farmstead, maximise);
 }
 

@@ -399,6 +399,9 @@ private:
     int fillPreparedOriginalColumn(int c, int* indices, double* elements) const;
     void prepareRowBounds(int solver, double infinity, int digits, int farmstead);
     void prepareObjective(int digits, int farmstead);
+    // Stops the run before the engine sees a number it cannot take (see
+    // MilpPrepare.cpp).
+    void checkNumbersForEngine(double infinity, int farmstead) const;
     void writeMatrixCopy(const std::string& path, const CoinPackedMatrix& m,
                          const std::vector<double>& objective,
                          const std::vector<double>& rhsValues) const;

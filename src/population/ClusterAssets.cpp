@@ -18,6 +18,7 @@
 #include "population/cluster.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
+#include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
@@ -269,7 +270,7 @@ void ccluster::assignAssetsToAgent(agentF& household, const s_liste& network, co
                     fail("Error Agent[%d][%d] in Cluster[%d][%d]: inconsistent lifespan for type[%d]\nCheck livestock "
                          "input file\n",
                          household.getAgentID(), household.getSectorID(), popId, cluId, o);
-                const int animals = static_cast<int>(u);
+                const int animals = intFromFileValue(u, "the asset lottery or asset matrix of " + fileName, n, -1);
                 for (int a = 0; a < animals; ++a) {
                     const int age = static_cast<int>(uniformRandom(getRandomState()) * lifespan);
                     household.addLivestockUnit(o, age);

@@ -11,6 +11,7 @@
 #include "population/c_liste.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"
+#include "utilities/NumericHelpers.h"
 
 namespace {
 // One member of a draw, kept aside until the draw is accepted so that a
@@ -85,7 +86,9 @@ void ccluster::assignFamMembers(agentF& household, const c_liste& population, in
             const sexAgeGroup& group = sexagegroups[static_cast<std::size_t>(g)];
             const double value = lotteries ? drawFromLottery(sexAgeLottery, g, 0, MAX_LOTTERY_STAGES)
                                            : assetMatrix.getValue(assetRow, distribLeadingColumns + g);
-            const int n = static_cast<int>(value);
+            const int n = intFromFileValue(value, lotteries ? "the sex-age lottery of " + fileName
+                                                             : "the asset matrix of cluster " + fileName,
+                                           lotteries ? g : assetRow, lotteries ? -1 : distribLeadingColumns + g);
             checkDistribRow(household.getAgentID(), household.getSectorID(), row);
             distrib.setValue(row, distribLeadingColumns + g, n);
             for (int i = 0; i < n; ++i) {

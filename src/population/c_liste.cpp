@@ -48,13 +48,13 @@ void c_liste::echoBeforeFailure() const {
 }
 
 void c_liste::scanInt(std::FILE* in, int& value, const char* label) const {
-    const int result = std::fscanf(in, "%d", &value);
+    const int result = ::scanInt(in, value);
     if (result <= 0) echoBeforeFailure();
     checkScanResult(result, label);
 }
 
 void c_liste::scanDouble(std::FILE* in, double& value, const char* label) const {
-    const int result = std::fscanf(in, "%lf", &value);
+    const int result = ::scanDouble(in, value);
     if (result <= 0) echoBeforeFailure();
     checkScanResult(result, label);
 }
@@ -104,9 +104,12 @@ void c_liste::checkSwitchVector(const careerRecord& career, int reason, int posi
 
 void c_liste::readCareer(std::FILE* in, careerRecord& career, int position, int numCareers) {
     const std::string idLabel = "careerID, lifeSpan of " + std::to_string(position + 1) + " st/nd/th career";
-    const int result = std::fscanf(in, "%d %d", &career.careerID, &career.lifeSpan);
-    if (result <= 0) echoBeforeFailure();
-    checkScanResult(result, idLabel.c_str());
+    // Both values are read and checked one by one under the one label.
+    for (int* v : {&career.careerID, &career.lifeSpan}) {
+        const int result = ::scanInt(in, *v);
+        if (result <= 0) echoBeforeFailure();
+        checkScanResult(result, idLabel.c_str());
+    }
     const int L = career.lifeSpan;
 
     readTable(in, career.labourGroup, 1, L, -1.0, "labor group (Demography)");

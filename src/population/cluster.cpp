@@ -10,6 +10,7 @@
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/NumericHelpers.h"
 
 cluster::cluster(int popIdIn, int cluIdIn, std::string fileNameIn)
     : popId(popIdIn), cluId(cluIdIn), fileName(std::move(fileNameIn)) {}
@@ -62,8 +63,8 @@ void cluster::checkScan(int result, const char* label) const {
         writeToFile(testFileName());
     }
     const char* reason = result == -1 ? "End of file was reached\n" : "Found bad data format\n";
-    fail("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s",
-                    result, getNumVarsRead(), label, reason);
+    fail("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s%s",
+                    result, getNumVarsRead(), label, reason, result == 0 ? getScanFailureNote().c_str() : "");
 }
 
 namespace {
@@ -85,10 +86,10 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
     FileHandle in = openOrExit(fileName, "r");
     std::FILE* f = in.get();
 
-    checkScan(std::fscanf(f, "%d", &numberAgentsInCluster), "numberAgentsInCluster");
+    checkScan(scanInt(f, numberAgentsInCluster), "numberAgentsInCluster");
     int groupStages = 0;
-    checkScan(std::fscanf(f, "%d", &numberSexAgeGroups), "numberSexAgeGroups, numberLotterySegments");
-    checkScan(std::fscanf(f, "%d", &groupStages), "numberSexAgeGroups, numberLotterySegments");
+    checkScan(scanInt(f, numberSexAgeGroups), "numberSexAgeGroups, numberLotterySegments");
+    checkScan(scanInt(f, groupStages), "numberSexAgeGroups, numberLotterySegments");
     if (groupStages > MAX_LOTTERY_STAGES) tooManyStages(groupStages, fileName);
     numberSexAgeGroups = std::max(numberSexAgeGroups, 0);
     groupStages = std::max(groupStages, 0);
@@ -101,7 +102,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
         int values[4] = {0, 0, 0, 0};
         const char* label = fullDemography ? "SexAgeGroups - career - married  - ageLower - ageUpper"
                                            : "SexAgeGroups - career - sex - ageLower - ageUpper";
-        for (int& v : values) checkScan(std::fscanf(f, "%d", &v), label);
+        for (int& v : values) checkScan(scanInt(f, v), label);
         group.career = values[0];
         group.ageLower = values[2];
         group.ageUpper = values[3];
@@ -127,7 +128,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
         if (lotteries) {
             for (int c = 0; c < 2 * groupStages; ++c) {
                 double v = 0.0;
-                checkScan(std::fscanf(f, "%lf", &v), "SexAgeGroups - lottery");
+                checkScan(scanDouble(f, v), "SexAgeGroups - lottery");
                 sexAgeLottery.setValue(g, c, v);
             }
         }
@@ -139,8 +140,8 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
 
     int numberObjects = 0;
     int objectStages = 0;
-    checkScan(std::fscanf(f, "%d", &numberObjects), "numberObjectsInLottery, numberStagesInLottery");
-    checkScan(std::fscanf(f, "%d", &objectStages), "numberObjectsInLottery, numberStagesInLottery");
+    checkScan(scanInt(f, numberObjects), "numberObjectsInLottery, numberStagesInLottery");
+    checkScan(scanInt(f, objectStages), "numberObjectsInLottery, numberStagesInLottery");
     if (objectStages > MAX_LOTTERY_STAGES) tooManyStages(objectStages, fileName);
     numberObjects = std::max(numberObjects, 0);
     objectStages = std::max(objectStages, 0);
@@ -151,7 +152,9 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
     for (int r = 0; r < numberObjects; ++r) {
         for (int c = 0; c < readColumns; ++c) {
             double v = 0.0;
-            checkScan(std::fscanf(f, "%lf", &v), "asset lottery");
+            checkScan(scanDouble(f, v), "asset lottery");
+            // The object id and type code are looked up as ints.
+            if (c < 2) intFromFileValue(v, "the asset lottery of " + fileName, r, c);
             assetLottery.setValue(r, c, v);
         }
         assetLottery.setValue(r, baseColumns, 0.0);
@@ -159,14 +162,14 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
     }
 
     int numberFixCostRows = 0;
-    checkScan(std::fscanf(f, "%d", &numberFixCostRows), "numberRowsInFixCostMatrix");
+    checkScan(scanInt(f, numberFixCostRows), "numberRowsInFixCostMatrix");
     if (numberFixCostRows > 0) {
         checkFileHoldsRows(f, fileName, numberFixCostRows, 3, "fix-cost rows");
         sizeAndFill(fixCosts, numberFixCostRows, 3, 0.0);
         for (int r = 0; r < numberFixCostRows; ++r)
             for (int c = 0; c < 3; ++c) {
                 double v = 0.0;
-                checkScan(std::fscanf(f, "%lf", &v), "farm fix costs");
+                checkScan(scanDouble(f, v), "farm fix costs");
                 fixCosts.setValue(r, c, v);
             }
         if (getTestFlag(TestFlag::WriteInputsBack)) {
@@ -228,12 +231,12 @@ void cluster::readAssetsFromFile() {
     setNumVarsRead(0);
     const int columns = distrib.cols();
     int numberRows = 0;
-    checkScan(std::fscanf(f, "%d", &numberRows), "numberRows");
+    checkScan(scanInt(f, numberRows), "numberRows");
     numberRows = std::max(numberRows, 1);
     sizeAndFill(assetMatrix, numberRows, columns, -1.0);
     for (int c = 0; c < columns; ++c) {
         double v = 0.0;
-        checkScan(std::fscanf(f, "%lf", &v), "header line of asset matrix");
+        checkScan(scanDouble(f, v), "header line of asset matrix");
         assetMatrix.setValue(0, c, v);
     }
     for (int r = 1; r < numberRows; ++r) {
@@ -243,7 +246,9 @@ void cluster::readAssetsFromFile() {
                                 : c == 1 ? "popID in asset matrix"
                                 : c == 2 ? "cluID in asset matrix"
                                          : "value in asset matrix";
-            checkScan(std::fscanf(f, "%lf", &v), label);
+            checkScan(scanDouble(f, v), label);
+            // The farmstead id is looked up as an int.
+            if (c == 5) intFromFileValue(v, name, r, c);
             if (c == 1 && std::trunc(v) != popId) {
                 fail("Error in cluster[%d][%d] - readAssetsFromFile()\nFound inconsistent popID[%d]\n", popId,
                                 cluId, idForMessage(v));

@@ -55,34 +55,61 @@ void s_liste::scan(int result, const char* label) const {
 }
 
 void s_liste::readObject(std::FILE* in, investmentObject& o) {
-    scan(std::fscanf(in, "%d %d %d %d", &o.objectID, &o.innovationID, &o.type, &o.divisible),
-         "investmentObject: objectID - innovationID - type - divisible");
-    scan(std::fscanf(in, "%lf %d %d %lf ", &o.purPrice, &o.lifeSpan, &o.soil, &o.minimumSize),
-         "investmentObject: purPrice - lifeSpan - soil - minimumSize");
-    scan(std::fscanf(in, "%d %d %d %lf ", &o.LpActivity, &o.LpCapacity, &o.LpYieldRow, &o.RhsValue),
-         "investmentObject: LpActivity - LpCapacity - LpYieldRow - RhsValue");
-    scan(std::fscanf(in, "%d %lf %lf", &o.innovativeness, &o.shareEC, &o.rateDC),
-         "investmentObject: innovativeness - shareEC - rateDC");
+    // Each value of a line is read and checked on its own under the line's label.
+    const auto readInt = [&](int& v, const char* label) { scan(scanInt(in, v), label); };
+    const auto readDouble = [&](double& v, const char* label) { scan(scanDouble(in, v), label); };
+    const char* line1 = "investmentObject: objectID - innovationID - type - divisible";
+    for (int* v : {&o.objectID, &o.innovationID, &o.type, &o.divisible}) readInt(*v, line1);
+    const char* line2 = "investmentObject: purPrice - lifeSpan - soil - minimumSize";
+    readDouble(o.purPrice, line2);
+    readInt(o.lifeSpan, line2);
+    readInt(o.soil, line2);
+    readDouble(o.minimumSize, line2);
+    const char* line3 = "investmentObject: LpActivity - LpCapacity - LpYieldRow - RhsValue";
+    for (int* v : {&o.LpActivity, &o.LpCapacity, &o.LpYieldRow}) readInt(*v, line3);
+    readDouble(o.RhsValue, line3);
+    const char* line4 = "investmentObject: innovativeness - shareEC - rateDC";
+    readInt(o.innovativeness, line4);
+    readDouble(o.shareEC, line4);
+    readDouble(o.rateDC, line4);
     if (catalogue.setup.speclMdl == 5) {
-        scan(std::fscanf(in, "%d", &o.availableUntil), "availableUntil");
-        scan(std::fscanf(in, "%lf", &o.avgInflationRatePast), "avgInflationRatePast");
-        scan(std::fscanf(in, "%d", &o.minAgeAtSimulationStart), "minAgeAtSimulationStart");
-        scan(std::fscanf(in, "%d", &o.maxAgeAtSimulationStart), "maxAgeAtSimulationStart");
-        scan(std::fscanf(in, "%lf", &o.shareResaleValue), "shareResaleValue");
-        scan(std::fscanf(in, "%lf", &o.shareBookValueConsidered), "shareBookValueConsidered");
-        scan(std::fscanf(in, "%d", &o.firstDisinvestActivity), "firstDisinvestActivity");
+        scan(scanInt(in, o.availableUntil), "availableUntil");
+        scan(scanDouble(in, o.avgInflationRatePast), "avgInflationRatePast");
+        scan(scanInt(in, o.minAgeAtSimulationStart), "minAgeAtSimulationStart");
+        scan(scanInt(in, o.maxAgeAtSimulationStart), "maxAgeAtSimulationStart");
+        scan(scanDouble(in, o.shareResaleValue), "shareResaleValue");
+        scan(scanDouble(in, o.shareBookValueConsidered), "shareBookValueConsidered");
+        scan(scanInt(in, o.firstDisinvestActivity), "firstDisinvestActivity");
         if (o.firstDisinvestActivity >= 0) hasDisinvest = true;
-        scan(std::fscanf(in, "%d", &o.numDisinvestActivities), "numDisinvestActivities");
-        scan(std::fscanf(in, "%d", &o.disinvestCompletely), "disinvestCompletely");
-        scan(std::fscanf(in, "%lf", &o.resaleTopup), "resaleTopup");
-        scan(std::fscanf(in, "%lf", &o.reducedResaleTopupPerYearOfAge), "reducedResaleTopupPerYearOfAge");
-        scan(std::fscanf(in, "%d", &o.zombieObject), "zombieObject");
-        scan(std::fscanf(in, "%d", &o.zombieObjectWhenDisinvest), "zombieObjectWhenDisinvest");
+        scan(scanInt(in, o.numDisinvestActivities), "numDisinvestActivities");
+        scan(scanInt(in, o.disinvestCompletely), "disinvestCompletely");
+        scan(scanDouble(in, o.resaleTopup), "resaleTopup");
+        scan(scanDouble(in, o.reducedResaleTopupPerYearOfAge), "reducedResaleTopupPerYearOfAge");
+        scan(scanInt(in, o.zombieObject), "zombieObject");
+        scan(scanInt(in, o.zombieObjectWhenDisinvest), "zombieObjectWhenDisinvest");
     }
     // One separator, then the rest of the line is the name, whatever its
     // length, so that the next object starts on the next line.
     std::fgetc(in);
     readWholeLine(in, o.name);
+}
+
+// The indices an object gives into other tables: its soil type indexes the
+// tables by soil type (-1: no particular soil; a type at or above the number
+// of soil types is refused where the object is assigned to a household), its
+// segment (innovativeness) names the segment a household moves to (a segment
+// above every household's never moves one, so only negative ones are
+// refused).
+void s_liste::checkIndicesOfObject(const std::string& path, const investmentObject& o) const {
+    if (o.soil < -1) {
+        fail("Error in network file %s: object[%d] has soil type %d; soil types are numbered from 0 (-1: any soil "
+             "type)\n",
+             path.c_str(), o.objectID, o.soil);
+    }
+    if (o.innovativeness < 0) {
+        fail("Error in network file %s: object[%d] has segment (innovativeness) %d; segments are numbered from 0\n",
+             path.c_str(), o.objectID, o.innovativeness);
+    }
 }
 
 void s_liste::readInputFromFile(const std::string& path) {
@@ -92,7 +119,7 @@ void s_liste::readInputFromFile(const std::string& path) {
     FileHandle in = openOrExit(path, "r");
 
     int numObjects = 0;
-    scan(std::fscanf(in.get(), "%d", &numObjects), "numInvestmentObjects");
+    scan(scanInt(in.get(), numObjects), "numInvestmentObjects");
     if (numObjects < 0) {
         fail("Error: Not enough memory for 'investmentObjectsInNetwork'\n");
     }
@@ -114,6 +141,7 @@ void s_liste::readInputFromFile(const std::string& path) {
         if (o.lifeSpan < 1) {
             fail("Error Segment[%s]: Object[%d] with inconsistent life time\n", path.c_str(), o.objectID);
         }
+        checkIndicesOfObject(path, o);
     }
     in.reset();
     catalogue.index();
@@ -158,17 +186,17 @@ void s_liste::readInvestmentsAttachedToLand() {
     }
     FileHandle in = openOrExit(name, "r");
     int numLayers = 0;
-    checkScanResult(std::fscanf(in.get(), "%d", &numLayers), "Number of plot capacity layers");
+    checkScanResult(scanInt(in.get(), numLayers), "Number of plot capacity layers");
     const auto& tellPlots =
         requiredLink(catalogue.setup.setNumPlotCapacityLayers, "the innovation network", "the plot capacity layers");
     tellPlots(numLayers);
     int numRows = 0;
-    checkScanResult(std::fscanf(in.get(), "%d", &numRows), "Number of assets attached to land");
+    checkScanResult(scanInt(in.get(), numRows), "Number of assets attached to land");
     char label[160];
     for (int r = 0; r < numRows; ++r) {
         int objectID = 0;
         std::snprintf(label, sizeof label, "InvestmentsAttachedToLand: ObjectID in row %d", r);
-        checkScanResult(std::fscanf(in.get(), "%d", &objectID), label);
+        checkScanResult(scanInt(in.get(), objectID), label);
         // The object is named by its ID: an ID the catalogue does not hold
         // stops the run.
         const int index = findObjectIndex(objectID);
@@ -179,11 +207,11 @@ void s_liste::readInvestmentsAttachedToLand() {
         }
         investmentObject& o = catalogue.objects[static_cast<std::size_t>(index)];
         std::snprintf(label, sizeof label, "plotCapacitySlot of objectID %d, row %d", objectID, r);
-        checkScanResult(std::fscanf(in.get(), "%d", &o.plotCapacitySlot), label);
+        checkScanResult(scanInt(in.get(), o.plotCapacitySlot), label);
         std::snprintf(label, sizeof label, "plotCapacityUsed of objectID %d, row %d", objectID, r);
         o.plotCapacityUsed = scanCheckedDouble(in.get(), label);
         std::snprintf(label, sizeof label, "canBeAttachedToRentedPlot of objectID %d, row %d", objectID, r);
-        checkScanResult(std::fscanf(in.get(), "%d", &o.canBeAttachedToRentedPlot), label);
+        checkScanResult(scanInt(in.get(), o.canBeAttachedToRentedPlot), label);
         std::snprintf(label, sizeof label, "compensationIfPlotReturnedToOwner of objectID %d, row %d", objectID, r);
         o.compensationIfPlotReturnedToOwner = scanCheckedDouble(in.get(), label);
     }
@@ -200,8 +228,8 @@ void s_liste::readPerennialBonus(const std::string& path) {
     setNumVarsRead(0);
     if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading: %s\n", path.c_str());
     FileHandle in = openOrExit(path, "r");
-    checkScanResult(std::fscanf(in.get(), "%d", &bonusAge), "PerennialBonus, bonus age");
-    checkScanResult(std::fscanf(in.get(), "%d", &bonusDuration), "PerennialBonus, bonus duration");
+    checkScanResult(scanInt(in.get(), bonusAge), "PerennialBonus, bonus age");
+    checkScanResult(scanInt(in.get(), bonusDuration), "PerennialBonus, bonus duration");
     char label[128];
     for (int id = 0; id < numSegments; ++id) {
         std::snprintf(label, sizeof label, "PerennialBonus, income transfer, segment[%d][%d]", networkId, id);

@@ -121,6 +121,7 @@ public:
 private:
     void scan(int result, const char* label) const;
     void readObject(std::FILE* in, investmentObject& o);
+    void checkIndicesOfObject(const std::string& path, const investmentObject& o) const;
 
     int networkId;
     NetworkCatalogue catalogue;

@@ -243,27 +243,28 @@ void segment::readInputFromFile() {
     FileHandle in = openOrExit(fileName, "r");
     std::FILE* f = in.get();
 
-    scan(std::fscanf(f, "%lf", &networkThreshold), "networkThreshold");
+    scan(scanDouble(f, networkThreshold), "networkThreshold");
     networkThreshold *= setup.overlap;
-    scan(std::fscanf(f, "%lf", &opportunityWage), "opportunity wage");
-    scan(std::fscanf(f, "%lf %lf %lf %lf", &rateLC, &rateSC, &rateSD, &shareEC), "rateLC, rateSC, rateSD, shareEC");
+    scan(scanDouble(f, opportunityWage), "opportunity wage");
+    // Each value of a line is read and checked on its own under the line's label.
+    for (double* v : {&rateLC, &rateSC, &rateSD, &shareEC}) scan(scanDouble(f, *v), "rateLC, rateSC, rateSD, shareEC");
     if (rateLC == 0.0) {
         rateLC = rateSD + 0.02;
         setErrorMessage("Warning: Credit interest rate of zero was corrected and set to %f\n", rateLC);
         logMessage();
     }
-    scan(std::fscanf(f, "%lf %lf %lf", &incomeTransfer, &sunkCosts, &migrationPull),
-         "incomeTransfer, sunkCosts, migrationPull");
+    for (double* v : {&incomeTransfer, &sunkCosts, &migrationPull})
+        scan(scanDouble(f, *v), "incomeTransfer, sunkCosts, migrationPull");
     int numberOfInnovations = 0;
-    scan(std::fscanf(f, "%d", &numberOfInnovations), "numberOfInnovations");
+    scan(scanInt(f, numberOfInnovations), "numberOfInnovations");
     if (numberOfInnovations < 0) {
         fail("Error: Not enough memory for 'innovationsInSegment'\n");
     }
     innovationsInSegment.clear();
     for (int k = 0; k < numberOfInnovations; ++k) {
         innovationInSegment row;
-        scan(std::fscanf(f, "%d %d %d", &row.innovationID, &row.available, &row.accessible),
-             "innovationsInSegment: innovationID - available - accessible");
+        for (int* v : {&row.innovationID, &row.available, &row.accessible})
+            scan(scanInt(f, *v), "innovationsInSegment: innovationID - available - accessible");
         row.exposure = -1.0;
         innovationsInSegment.push_back(row);
     }
@@ -273,8 +274,8 @@ void segment::readInputFromFile() {
     if (setup.permcMdl == 1) investmentBounds.assign(invShadowPrices.size(), 0.0);
     for (int s = 0; s < setup.typen; ++s) {
         const auto i = static_cast<std::size_t>(s);
-        if (setup.permcMdl == 1) scan(std::fscanf(f, "%lf", &investmentBounds[i]), "investmentBounds");
-        scan(std::fscanf(f, "%lf", &invShadowPrices[i]), "invShadowPrices");
+        if (setup.permcMdl == 1) scan(scanDouble(f, investmentBounds[i]), "investmentBounds");
+        scan(scanDouble(f, invShadowPrices[i]), "invShadowPrices");
     }
     in.reset();
 

@@ -16,7 +16,7 @@ void Eucap2003Info::readFromFile(const std::string& fileName) {
     setNumVarsRead(0);
     if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading: %s\n", fileName.c_str());
     FileHandle file;
-    if (fileExists(fileName)) file.reset(std::fopen(fileName.c_str(), "r"));
+    if (fileExists(fileName)) file = openInputFile(fileName);
     if (!file) {
         fail("Error when opening %s\n", fileName.c_str());
     }

@@ -13,6 +13,7 @@
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "markets/AgentUserAssociation.h"
+#include "landscape/tevraPlotCell.h"
 #include "markets/LandAuctionRecords.h"
 #include "region/GlobalPointers.h"
 #include "region/b_liste.h"
@@ -390,6 +391,15 @@ int b_liste::readExistingRentalContract(int user, int c, int s, int row0, int co
                         ownerMapId, row0, col0, user);
         logMessage();
         return -1;
+    }
+    // A farmstead plot stays with its household: the household plans, bids
+    // and is found through it every period.
+    if (agentF* f = activeFarmHousehold(owner)) {
+        const tevraPlotCell* plot = f->getParcelList().findPlot(row, col);
+        if (plot != nullptr && plot->getPlotStatus() == 1)
+            fail("Error in existing rental contract: parcel[%d][%d] is the farmstead of agent[%d] and cannot be rented "
+                 "out to agent[%d]\n",
+                 row0, col0, ownerMapId, user);
     }
     const PlotWaterRights none;
     const PlotWaterRights& r = rights != nullptr ? *rights : none;

@@ -269,7 +269,7 @@ region::WaterRightsFiles region::openWaterRightsFiles(int c) {
         if (!fileExists(files.actualName, false)) {
             fail("Error: cannot find file: %s\n", files.actualName.c_str());
         }
-        files.actual = FileHandle(std::fopen(files.actualName.c_str(), "r"));
+        files.actual = openInputFile(files.actualName);
         if (!files.actual) {
             fail("Error when reading %s\n", files.actualName.c_str());
         }
@@ -288,7 +288,7 @@ region::WaterRightsFiles region::openWaterRightsFiles(int c) {
         files.randomName = fullTevraFilename(5, 1123, c, -1, -1, -1, -1, -1);
         if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::TraceRun))
             std::printf("Start reading Water Rights from file: %s\n", files.randomName.c_str());
-        files.random = FileHandle(std::fopen(files.randomName.c_str(), "r"));
+        files.random = openInputFile(files.randomName);
         if (!files.random) {
             fail("Error when reading %s\n", files.randomName.c_str());
         }
@@ -450,7 +450,7 @@ void region::checkAgentsAndWriteLookupTable() {
 
 void region::applySectorBlocks(const std::string& fileName, int c, bool projects) {
     (void)fileExists(fileName);
-    FileHandle file(std::fopen(fileName.c_str(), "r"));
+    FileHandle file = openInputFile(fileName);
     if (!file) {
         fail("Error when reading %s\n", fileName.c_str());
     }

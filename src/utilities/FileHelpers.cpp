@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -134,6 +135,7 @@ void exitOnUnopenedFile(const std::string& path) { fail("Error when opening %s\n
 FileHandle openOrExit(const std::string& path, const char* mode) {
     FileHandle file(std::fopen(path.c_str(), mode));
     if (!file) exitOnUnopenedFile(path);
+    if (mode[0] == 'r') registerInputFile(file.get(), path);
     return file;
 }
 
@@ -150,7 +152,54 @@ int scanWord(std::FILE* file, std::string& word) {
     return 1;
 }
 
+namespace {
+
+// What about the file as a whole may explain a refused value: a UTF-8
+// byte-order mark before its first value, or Windows line ends. Looks at the
+// first 64 KiB and keeps the read position; nothing for a file whose
+// position is not known (a pipe).
+std::string fileTrouble(std::FILE* file) {
+    const long position = std::ftell(file);
+    if (position < 0 || std::fseek(file, 0, SEEK_SET) != 0) return {};
+    std::string head(65536, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), file));
+    std::fseek(file, position, SEEK_SET);
+    std::string note;
+    if (head.rfind("\xEF\xBB\xBF", 0) == 0) note += "The file begins with a UTF-8 byte-order mark: save it without one.\n";
+    if (head.find('\r') != std::string::npos)
+        note += "The file has Windows line ends (carriage returns): save it with Unix line ends.\n";
+    return note;
+}
+
+// The text from `position` up to the next white space (at most 40
+// characters); the read position is kept.
+std::string textFrom(std::FILE* file, long position) {
+    const long current = std::ftell(file);
+    if (position < 0 || current < 0 || std::fseek(file, position, SEEK_SET) != 0) return {};
+    std::string text;
+    int ch = std::fgetc(file);
+    while (ch != EOF && std::isspace(ch)) ch = std::fgetc(file);
+    while (ch != EOF && !std::isspace(ch) && text.size() < 40) {
+        text.push_back(static_cast<char>(ch));
+        ch = std::fgetc(file);
+    }
+    std::fseek(file, current, SEEK_SET);
+    return text;
+}
+
+// Moves the read position past the rest of the word that a refused number
+// starts, so that its tail is not taken for the next value.
+void skipRestOfWord(std::FILE* file) {
+    int ch = std::fgetc(file);
+    while (ch != EOF && !std::isspace(ch)) ch = std::fgetc(file);
+    if (ch != EOF) std::ungetc(ch, file);
+}
+
+}  // namespace
+
 int scanInt(std::FILE* file, int& value) {
+    setScanFailureNote({});
+    const long start = std::ftell(file);
     int ch = std::fgetc(file);
     while (ch != EOF && std::isspace(ch)) ch = std::fgetc(file);
     if (ch == EOF) return EOF;
@@ -158,6 +207,7 @@ int scanInt(std::FILE* file, int& value) {
     if (ch == '-' || ch == '+') ch = std::fgetc(file);
     if (ch == EOF || !std::isdigit(ch)) {
         if (ch != EOF) std::ungetc(ch, file);
+        setScanFailureNote(fileTrouble(file));
         return 0;
     }
     // Accumulated as a negative number so that INT_MIN is reachable.
@@ -172,9 +222,37 @@ int scanInt(std::FILE* file, int& value) {
         ch = std::fgetc(file);
     }
     if (ch != EOF) std::ungetc(ch, file);
-    if (tooLarge || (!negative && magnitude == kLimit)) return 0;
+    // A fraction, an exponent or letters glued to the digits: the number is
+    // not a whole number as written ("1e300" is not 1 followed by "e300").
+    const bool notWhole = ch == '.' || ch == 'e' || ch == 'E' || (ch != EOF && std::isalpha(ch));
+    if (tooLarge || notWhole || (!negative && magnitude == kLimit)) {
+        const std::string text = textFrom(file, start);
+        skipRestOfWord(file);
+        setScanFailureNote("The value " + text + " is not a whole number that fits an int.\n" + fileTrouble(file));
+        return 0;
+    }
     value = static_cast<int>(negative ? -magnitude : magnitude);
     return 1;
+}
+
+int scanDouble(std::FILE* file, double& value) {
+    setScanFailureNote({});
+    const long start = std::ftell(file);
+    double read = 0.0;
+    const int result = std::fscanf(file, "%lf", &read);
+    if (result == 1 && std::isfinite(read)) {
+        value = read;
+        return 1;
+    }
+    if (result == 1) {
+        std::string text = textFrom(file, start);
+        if (text.empty()) text = formatText("%g", read);
+        skipRestOfWord(file);
+        setScanFailureNote("The value " + text + " is not a finite number.\n" + fileTrouble(file));
+        return 0;
+    }
+    if (result == 0) setScanFailureNote(fileTrouble(file));
+    return result;
 }
 
 long long bytesLeftInFile(std::FILE* file) {
@@ -365,14 +443,32 @@ int scanCheckedInt(std::FILE* file, const char* name) {
 }
 
 unsigned int scanCheckedUnsigned(std::FILE* file, const char* name) {
-    unsigned int value = 0;
-    checkScanResult(std::fscanf(file, "%u", &value), name);
-    return value;
+    // Read as a whole number first: a sign or a value beyond the unsigned
+    // range would otherwise wrap around ("-1" as 4294967295).
+    setScanFailureNote({});
+    const long start = std::ftell(file);
+    long long read = 0;
+    int result = std::fscanf(file, "%lld", &read);
+    int next = EOF;
+    if (result == 1) {
+        next = std::fgetc(file);
+        if (next != EOF) std::ungetc(next, file);
+    }
+    const bool notWhole = next == '.' || next == 'e' || next == 'E' || (next != EOF && std::isalpha(next));
+    if (result == 1 &&
+        (notWhole || read < 0 || read > static_cast<long long>(std::numeric_limits<unsigned int>::max()))) {
+        skipRestOfWord(file);
+        setScanFailureNote("The value " + textFrom(file, start) + " is not a whole number from 0 to " +
+                           std::to_string(std::numeric_limits<unsigned int>::max()) + ".\n");
+        result = 0;
+    }
+    checkScanResult(result, name);
+    return static_cast<unsigned int>(read);
 }
 
 double scanCheckedDouble(std::FILE* file, const char* name) {
     double value = 0.0;
-    checkScanResult(std::fscanf(file, "%lf", &value), name);
+    checkScanResult(scanDouble(file, value), name);
     return value;
 }
 

@@ -19,7 +19,16 @@ int scanWord(std::FILE* file, std::string& word);
 // Reads one integer like a "%d" scan (white space, an optional sign, decimal
 // digits) and returns 1, 0 or EOF like that scan. A number that does not fit
 // an int is not stored and counts as a failed read (0) instead of wrapping.
+// A number written with a fraction, an exponent or letters glued to its
+// digits ("2.5", "1e300", "3x") is refused as a whole (0, the word passed
+// over) rather than read up to the first non-digit; a refused number leaves
+// its reason for the scan check's message (setScanFailureNote).
 int scanInt(std::FILE* file, int& value);
+
+// Reads one real number like a "%lf" scan and returns 1, 0 or EOF like that
+// scan; a number that is not finite ("nan", "inf", "1e999") is not stored
+// and counts as a failed read (0), its text noted for the scan check.
+int scanDouble(std::FILE* file, double& value);
 
 // One value read from a text file with the scan check (checkScanResult):
 // the value is counted, and a missing or unreadable value ends the run

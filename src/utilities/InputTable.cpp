@@ -138,6 +138,7 @@ void classInputTable::copy(const classInputTable& other) {
     strings = other.strings;
     values = other.values;
     KEY = other.KEY;
+    sourceName = other.sourceName;
 }
 
 void classInputTable::copyStr(std::vector<std::vector<std::string>>& s) const {
@@ -241,11 +242,13 @@ void classInputTable::readInputFromStream(FILE* in) {
 
     std::string namesLine;
     std::string typesLine;
+    long long lineNumber = 1;  // the count line, then each line read
     for (int j = 1; j <= n; ++j) {
         // At the end of the file the remaining header lines would all be
         // empty: the names and types stay empty, and a count far beyond the
         // file's lines does not spin.
         if (!readWholeLine(in, line, false)) break;
+        ++lineNumber;
         if (n - j == 1) {
             namesLine = line;
             if (getTestFlag(TestFlag::TraceInputReading))
@@ -330,6 +333,7 @@ void classInputTable::readInputFromStream(FILE* in) {
         internal[static_cast<std::size_t>(c)] = static_cast<int>(KEY.getValue(c, 1));
     }
     while (readWholeLine(in, line, false)) {
+        ++lineNumber;
         const int r = static_cast<int>(numbers.size());
         if (getTestFlag(TestFlag::TraceInputReading)) cout << "Reading line: " << line << endl << endl;
         std::istringstream cells(line);
@@ -343,6 +347,11 @@ void classInputTable::readInputFromStream(FILE* in) {
                 if (!(cells >> token) || !parseNumber(token, v)) {
                     good = false;
                     break;
+                }
+                if (!std::isfinite(v)) {
+                    fail("Error in table %s: line %lld, column %s: the value %s is not a finite number\n",
+                         sourceName.empty() ? "(no file)" : sourceName.c_str(), lineNumber,
+                         varNames[static_cast<std::size_t>(c)].c_str(), token.c_str());
                 }
                 rowNumbers[ic] = v;
                 if (getTestFlag(TestFlag::VerboseDebugging)) cout << "   setting d: " << v << endl;
@@ -393,7 +402,8 @@ void classInputTable::readInputFromFile(const std::string& tableName) {
         cout << "Reading from file: InputTable < " << tableName << ">" << endl;
     fileExists(tableName);
     setNumVarsRead(0);
-    const FileHandle in(std::fopen(tableName.c_str(), "r"));
+    sourceName = tableName;
+    const FileHandle in = openInputFile(tableName);
     if (!in) {
         fail(Stop::KeyThenListed,
              "Error in <readInputFromFile(char* tableName) >: \n"
@@ -507,7 +517,13 @@ int classInputTable::getIntValue(int r, int c) const {
         cout << endl;
         typeMismatch(c, code, "numeric", code != typeDOUBLE);
     }
-    return static_cast<int>(values.getValue(r, getInternalCol(c)));
+    const double v = values.getValue(r, getInternalCol(c));
+    if (!(v > -2147483649.0 && v < 2147483648.0)) {
+        fail("Error in table %s: row %d, column %s: the value %.15g does not fit an integer\n",
+             sourceName.empty() ? "(no file)" : sourceName.c_str(), r, varNames[static_cast<std::size_t>(c)].c_str(),
+             v);
+    }
+    return static_cast<int>(v);
 }
 
 double classInputTable::getDoubleValue(int r, int c) const {

@@ -181,6 +181,8 @@ private:
     std::vector<std::vector<std::string>> strings;
     MatrixDouble values;
     MatrixDouble KEY;
+    // The file the table was read from, for messages (empty otherwise).
+    std::string sourceName;
 };
 
 // Background-irrigation table: rows of a typed table with fixed columns

@@ -93,9 +93,8 @@ void MatrixDouble::allocate(int r, int c) {
         std::cout << " rows: " << oldRows << std::endl;
         std::cout << " cols: " << oldCols << std::endl;
         std::cout << " ----------------------_" << std::endl;
-        std::cout << "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[" << r
-                  << ", " << c << " ]\n";
-        fail(Stop::Listed);
+        std::cout.flush();
+        fail(Stop::Listed, "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[%d, %d ]\n", r, c);
     }
     storeShape(r, c);
     if (trace) {

@@ -58,7 +58,7 @@ int MatrixDouble::readValuesChecked(FILE* in, int rowsToRead, int colsToRead) {
     }
     for (int r = 0; r < rowsToRead; ++r)
         for (int c = 0; c < colsToRead; ++c)
-            if (std::fscanf(in, "%lf", &cell(r, c)) != 1) return 1;
+            if (scanDouble(in, cell(r, c)) != 1) return 1;
     return 0;
 }
 

@@ -30,7 +30,7 @@ constexpr int kMaxWaSimRecords = 5000;
 FileHandle openConfigFile(const std::string& configFile, const char* mayNotExist, const char* where) {
     fileExists(configFile);
     setNumVarsRead(0);
-    FileHandle in(std::fopen(configFile.c_str(), "r"));
+    FileHandle in = openInputFile(configFile);
     if (!in) {
         std::cout << "Error in <readInputFromFile(char* configFile) 1 >: File <" << configFile
                   << "> cannot be opened - it " << mayNotExist << std::endl;
@@ -177,7 +177,7 @@ void MatrixDouble::readWaSimStatistics(const std::string& fn, int nValues, int n
         return;
     }
     setNumVarsRead(0);
-    FileHandle in(std::fopen(fn.c_str(), "r"));
+    FileHandle in = openInputFile(fn);
     if (!in) {
         std::cout << "Fehler beim oeffnen des WaSIM Statistik Files" << std::endl;
         matrix_detail::stopUnreadable(fn, "MatrixDouble::readWaSimStatistics");

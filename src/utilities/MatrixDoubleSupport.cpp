@@ -28,7 +28,7 @@ void checkValuesFitInFile(FILE* in, long long values, const char* label) {
     const int countBefore = getNumVarsRead();
     for (long long k = 0; k < values; ++k) {
         double value = 0;
-        const int result = std::fscanf(in, "%lf", &value);
+        const int result = scanDouble(in, value);
         checkScanResult(result, label);
         if (result != 1) break;
     }

@@ -220,3 +220,11 @@ bool isWholeInt(double v) {
     return v >= static_cast<double>(INT_MIN) && v <= static_cast<double>(INT_MAX) &&
            v == std::trunc(v);
 }
+
+int intFromFileValue(double v, const std::string& where, int row, int column) {
+    if (!(v > -2147483649.0 && v < 2147483648.0)) {
+        fail("Error in %s: the value %.15g in row %d, column %d does not fit an integer\n", where.c_str(), v, row,
+             column);
+    }
+    return static_cast<int>(v);
+}

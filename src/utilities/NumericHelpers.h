@@ -2,6 +2,8 @@
 // signs, and the floating-point control word set once at start-up.
 #pragma once
 
+#include <string>
+
 // x rounded to `digits` decimals: exactly the value that printing x with
 // "%.*f" and reading the text back with "%lf" gives (a negative digit count
 // means 6 decimals, as in the C library). Fatal when x > 1e9.
@@ -44,3 +46,9 @@ int sign(double x);
 double signedMaxAbs(double a, double b);
 // True when v is a whole number that an int can hold (false for NaN and infinities).
 bool isWholeInt(double v);
+
+// A value read from a file (a grid cell, a table entry) that the program
+// keeps as an int, truncated toward zero. A value that no int holds (beyond
+// the int range, NaN or infinite) stops the run naming the value, `where`
+// (the file or table) and the row and column it stands in.
+int intFromFileValue(double v, const std::string& where, int row, int column);

@@ -271,7 +271,7 @@ void Raster2D::readCellsFromFile(FILE* file) {
     for (int r = rows - 1; r >= 0; --r) {
         for (int c = 0; c < cols; ++c) {
             double v = 0.0;
-            const int result = std::fscanf(file, "%lf", &v);
+            const int result = scanDouble(file, v);
             checkScanResult(result, "Matrix Value");
             values.setValue(r, c, v);
         }

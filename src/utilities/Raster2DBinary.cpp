@@ -432,7 +432,7 @@ void Raster2D::readFertiliserFile() {
     const std::string name = std::string(getINDIR()) + "/" + "input" + "/" + "dat" + "/" +
                              getSimulationName() + "Fertiliser.dat";
     setNumVarsRead(0);
-    const FileHandle handle(std::fopen(name.c_str(), "r"));
+    const FileHandle handle = openInputFile(name);
     if (!handle) {
         cout << "Unable to open file: " << name << endl;
         return;

@@ -19,7 +19,7 @@ void TimeHandler::readTimeHandler(const std::string& filename) {
              " File <%s> does not exist!\n\nHIT RETURN TO QUIT\n",
              name.c_str());
     }
-    FileHandle file(std::fopen(filename.c_str(), "r"));
+    FileHandle file = openInputFile(filename);
     setNumVarsRead(0);
     if (!file) {
         // Ends the process at once, without the exit listing or the error log.

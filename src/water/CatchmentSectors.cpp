@@ -12,6 +12,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/NumericHelpers.h"
 #include "water/scuenca.h"
 #include "water/sector.h"
 
@@ -147,7 +148,7 @@ std::vector<MatrixDouble> scuenca::locateSectors() const {
     std::vector<std::vector<int>> cells(n);
     for (int r = 0; r < gisKey.getRows(); ++r)
         for (int c = 0; c < gisKey.getCols(); ++c) {
-            const auto found = byGisId.find(static_cast<int>(std::trunc(gisKey.getValue(r, c))));
+            const auto found = byGisId.find(intFromFileValue(gisKey.getValue(r, c), gisKey.getContentString(), r, c));
             if (found == byGisId.end()) continue;
             std::vector<int>& list = cells[static_cast<std::size_t>(found->second.front())];
             list.push_back(r);
@@ -271,6 +272,7 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
         Raster2D cut;
         auto handOver = [&](const CatchmentGrid& g, int asContent) {
             g.grid.shrink(cut, posMat);
+            cut.setContentString(g.grid.getContentString());
             s->loadContentFromMap(asContent, cut, g.index);
         };
         // Under test flag 39 the sector's map of a content goes to its test
@@ -328,6 +330,7 @@ void scuenca::writeSectorMaps(const Raster2D& catchmentGrid, int content, bool d
             continue;
         }
         catchmentGrid.shrink(cut, positions[static_cast<std::size_t>(i)]);
+        cut.setContentString(catchmentGrid.getContentString());
         if (direct)
             s->setContentFromRaster(content, cut);
         else

@@ -56,7 +56,7 @@ int IrrigationMethod::readAllIrrigationMethods(const std::string& fileName, int 
             for (const std::string& entry : entries) std::cout << entry << std::endl;
         waitForKey();
     }
-    FileHandle file(std::fopen(fileName.c_str(), "r"));
+    FileHandle file = openInputFile(fileName);
     if (!file) exitOnUnopenedFile(fileName);
     const bool trace = getTestFlag(TestFlag::TraceInputReading);
     if (trace) std::cout << "Reading\tfile: " << fileName << std::endl;

@@ -60,6 +60,9 @@ public:
                                                                 redistributed);
     }
     const MatrixDouble* getIrrigationWaterDemands() const override { return &owner.getIrrigationWaterDemands(); }
+    double getPlantIrrigationDemand(int activity, int month) const override {
+        return owner.getIrrigationWaterDemandAt(activity, month);
+    }
     void addIrrigatedAreaOfMethod(int method, double hectares) override {
         owner.addIrrigatedAreaOfMethod(method, hectares);
     }

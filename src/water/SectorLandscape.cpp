@@ -1,5 +1,6 @@
 // The sector's landscape: grid set-up from the cut catchment maps, contents
 // and areas, forwarding to the cells, coupling values and raster exports.
+#include <cmath>
 #include <iostream>
 
 #include "base/ErrorChannel.h"
@@ -14,6 +15,31 @@ using std::endl;
 
 namespace {
 bool isNoData(const Raster2D& raster, double v) { return v == static_cast<double>(raster.getNoDataValue()); }
+
+// Contents that a plot cell keeps as an int (ids, classes, codes); the
+// others (distance, soil values, coupling values, user-defined ones) stay
+// real numbers.
+bool isWholeNumberContent(int content) {
+    switch (content) {
+        case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 9: case 22: case 101:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A map value meant for an int content must fit an int (and, for the soil
+// type, a class number, be whole); otherwise the run stops naming the map,
+// the cell (column and row of the catchment map) and the value.
+void checkIntContentValue(const sector& s, const Raster2D& raster, int content, int r, int c, double v) {
+    if (!isWholeNumberContent(content)) return;
+    const bool fits = std::isfinite(v) && v > -2147483649.0 && v < 2147483648.0;
+    const bool whole = fits && v == std::trunc(v);
+    if (fits && (whole || content != 2)) return;
+    fail("Error in map %s (%s): the value %.15g in cell (column %d, row %d) is %s\n",
+         raster.getContentString().c_str(), getContentName(content).c_str(), v, s.toGlobalColumn(c),
+         s.toGlobalRow(r), fits ? "not a whole number (soil types are class numbers)" : "not a number that fits an integer");
+}
 }  // namespace
 
 void sector::setXllCorner(double x) {
@@ -61,6 +87,7 @@ void sector::loadContentFromMap(int content, const Raster2D& raster, int index) 
                 fail("Grid (%d - %d): unexpected small value\nContent: %s\nValue: %f\n", r, c,
                                 getContentName(content).c_str(), v);
             }
+            checkIntContentValue(*this, raster, content, r, c, v);
             if (content == 0) {
                 landscape.addFarmsteadCell(c, r);
                 cell->setStatusFarmstead();
@@ -219,6 +246,7 @@ void sector::setContentFromRaster(int content, const Raster2D& raster) {
             if (v < 0) {
                 fail("Error: unexpected small value\n");
             }
+            checkIntContentValue(*this, raster, content, r, c, v);
             landscape.setValueInCell(r, c, content, -1, v);
         }
 }

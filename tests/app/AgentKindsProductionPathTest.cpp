@@ -151,8 +151,9 @@ protected:
             }
             // One landowner per sector of the list that has farm households.
             for (agent* a = list->getFirstAgent(); a != nullptr; a = a->getNext())
-                if (a->getAgentType() == 1)
+                if (a->getAgentType() == 1) {
                     EXPECT_NE(list->getAgentLOfSector(a->getSectorID()), nullptr) << "sector " << a->getSectorID();
+                }
         }
         EXPECT_TRUE(anyList);
         return census;
@@ -199,8 +200,8 @@ protected:
                                                                table.cropGrowthHandler->getCropWater() == nullptr));
         } else {
             ASSERT_NE(table.cropGrowthHandler, nullptr);
-            if (sc.cropModel == 1) EXPECT_NE(table.cropGrowthHandler->getCropSoil(), nullptr);
-            if (sc.cropModel == 2) EXPECT_NE(table.cropGrowthHandler->getCropWater(), nullptr);
+            if (sc.cropModel == 1) { EXPECT_NE(table.cropGrowthHandler->getCropSoil(), nullptr); }
+            if (sc.cropModel == 2) { EXPECT_NE(table.cropGrowthHandler->getCropWater(), nullptr); }
         }
         // The user associations run the land market of the mode.
         int associations = 0;
@@ -211,12 +212,12 @@ protected:
                 if (ua == nullptr) continue;
                 ++associations;
                 waterRights += ua->getNumRegistryEntries();
-                if (sc.landMarket == 3) EXPECT_NE(ua->getPlotMarket(), nullptr) << "sector " << c << "/" << s;
-                if (sc.landMarket == 4) EXPECT_NE(ua->getParcelGroupMarket(), nullptr) << "sector " << c << "/" << s;
+                if (sc.landMarket == 3) { EXPECT_NE(ua->getPlotMarket(), nullptr) << "sector " << c << "/" << s; }
+                if (sc.landMarket == 4) { EXPECT_NE(ua->getParcelGroupMarket(), nullptr) << "sector " << c << "/" << s; }
             }
         EXPECT_GT(associations, 0);
         // With irrigation the associations keep the registry of rights.
-        if (sc.irrigation) EXPECT_GT(waterRights, 0);
+        if (sc.irrigation) { EXPECT_GT(waterRights, 0); }
         // The producer organisations are there with their own templates.
         if (sc.producerOrganisation) {
             ASSERT_FALSE(table.producerOrganizations.empty());

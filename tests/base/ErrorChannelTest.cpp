@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <cstddef>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "control/ControlTestSupport.h"
 #include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
 
 using testsupport::readFile;
@@ -206,6 +208,60 @@ TEST_F(ErrorChannelInProcessTest, EachWayOfStoppingKeepsItsChannel) {
         EXPECT_EQ(out.find("EXITING ...") != std::string::npos, c.listing) << how << out;
         EXPECT_EQ(std::filesystem::exists(dir / "ways.err"), c.logged) << how;
     }
+}
+
+// A stop while an input file is open for reading names that file and the
+// values read in the log: a screen-only stop gets a fatal entry of its own
+// (with its message when it was formatted, else a pointer to the screen); a
+// logged stop gets an entry before its own unless its message names the
+// file. Once the file is closed, screen-only stops leave the log alone.
+TEST_F(ErrorChannelInProcessTest, StopsDuringReadingNameTheFileInTheLog) {
+    s().setOutputDirectory(dir.string());
+    s().setSimulationName("reading");
+    const std::string input = (dir / "input.dat").string();
+    controltest::writeFile(input, "1 2 3\n");
+    const std::string where = "The stop came while reading " + input + " (values read so far: 2).";
+    struct Case {
+        std::function<void()> stop;
+        std::string entry;  // expected at the end of the log, "" for no log
+    };
+    const std::string dashes(50, '-');
+    const Case cases[] = {
+        {[] { fail(Stop::Listed, "Error: shown only\n"); },
+         "Period:0\n\nError: shown only\n" + where + "\nExit program\n\n" + dashes + "\n"},
+        {[] { fail(Stop::AtOnce, "Error: at once"); },
+         "Period:0\n\nError: at once\n" + where + "\nExit program\n\n" + dashes + "\n"},
+        {[] { fail(Stop::Listed); },
+         "Period:0\n\nThe reason for the stop is shown on the screen.\n" + where + "\nExit program\n\n" + dashes +
+             "\n"},
+        {[] { fail("Error: logged\n"); },
+         "Period:0\n\n" + where + "\nPeriod:0\n\nError: logged\n\nExit program\n\n" + dashes + "\n"},
+        {[input] { fail("Error in %s\n", input.c_str()); },
+         "Simulation:\t" + std::string(getINDIR()) + "\t" + dir.string() + "\n\nPeriod:0\n\nError in " + input +
+             "\n\nExit program\n\n" + dashes + "\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir / "reading.err");
+        errorLogFirstWrite = 1;
+        FileHandle file = openInputFile(input);
+        ASSERT_TRUE(file);
+        setNumVarsRead(2);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        controltest::fatalMessageOf(c.stop);
+        ::testing::internal::GetCapturedStdout();
+        ::testing::internal::GetCapturedStderr();
+        const std::string log = controltest::readFile(dir / "reading.err");
+        ASSERT_GE(log.size(), c.entry.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - c.entry.size()), c.entry) << log;
+    }
+    // No file open: a screen-only stop writes no log.
+    std::filesystem::remove(dir / "reading.err");
+    errorLogFirstWrite = 1;
+    ::testing::internal::CaptureStdout();
+    controltest::fatalMessageOf([] { fail(Stop::Listed, "Error: no file\n"); });
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(std::filesystem::exists(dir / "reading.err"));
 }
 
 // The key-waiting ways read one key (end of input: go on), then end with

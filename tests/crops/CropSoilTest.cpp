@@ -259,9 +259,9 @@ TEST_F(CropSoilTest, FatalAndLoggedConditions) {
 }  // namespace
 
 // The first period of the soil_nutrients reference scenario, as its README
-// explains it: every household grows the zero-labour activity on the 2 ha of
-// an NRU, without fertiliser, manure or stover use. The figures follow from
-// the example's soil file by the formulas of the season step, and the
+// explains it: the zero-labour activity on the 2 ha of an NRU, without
+// fertiliser or manure, with a stover demand of 1000 units. The figures follow
+// from the example's soil file by the formulas of the season step, and the
 // scenario's expected yield rows of period 1 hold them.
 TEST_F(CropSoilTest, TheSoilNutrientsExamplesFirstPeriodFollowsFromItsSoilFile) {
     BasicData d;
@@ -270,6 +270,7 @@ TEST_F(CropSoilTest, TheSoilNutrientsExamplesFirstPeriodFollowsFromItsSoilFile) 
     useBasicData(d);
     model = std::make_unique<CropSoil>(s(), [this] { return farmTemplate(); }, [this] { return rows.get(); });
     model->readInputFromFile(testsupport::dataPath("../../examples/soil_nutrients/input/dat/valleySoils.dat"));
+    double residueShare = -1.0;
     const auto season = [&](int soilType) {
         crpMixNRU n(1, 1);
         n.nru = 0;
@@ -285,11 +286,14 @@ TEST_F(CropSoilTest, TheSoilNutrientsExamplesFirstPeriodFollowsFromItsSoilFile) 
         n.area[0] = 2.0;
         n.labour[0] = 0.0;
         n.fertiliser[0] = {0.0};
+        n.stoverAmount = 1000.0;
         sProc next(1);
         soilC contents;
         model->computeYieldAndSoilDynamics(1, 0, 0, 0, n, next, contents);
+        residueShare = n.modelTotal2;
         return std::make_pair(n.yield[0], next.state[soilstate::SON1]);
     };
+    ASSERT_EQ(farmTemplate()->getTspcTypCr(0, 0), 1);  // w = 1 x 2 / 2 / 2 = 0.5 of the entry's RES
     // Soil type 1: dc 0.1, rf 400; initial SON1 1200, RTN1 12, STN 30, RES1 100.
     const double son = 0.35 * 12 + std::exp(-0.1) * 1200 + 1.0 * 30 * 0.15;
     const double mineralised = (1 - std::exp(-0.1)) * son;
@@ -298,17 +302,25 @@ TEST_F(CropSoilTest, TheSoilNutrientsExamplesFirstPeriodFollowsFromItsSoilFile) 
     // Soil type 0: dc 0 (nothing mineralised), rf 100, STN 20.
     const double nav0 = 0.5 * 0.14 * std::sqrt(100.0) + 0.5 * (0.75 * 20 * 0.33);
     const double yield0 = 5000 * (1 - 0.6 * std::exp(-0.02 * nav0));
+    // The stover demand of 1000 is taken from the 2 ha of stover: YST = (100 -
+    // 50) x YLD / 50 + 100, `me` 1; what is left per hectare and its share.
+    const double stover1 = yield1 + 100.0;
+    const double left1 = (2.0 * stover1 - 1000.0) / 2.0;
+    const double share1 = left1 / stover1 * 100.0;
     const auto [y1, son1] = season(1);
     EXPECT_NEAR(son1, son, 1e-9);
     EXPECT_NEAR(y1, yield1, 1e-9);
+    EXPECT_NEAR(residueShare, share1 * 0.5, 1e-9);
     EXPECT_NEAR(season(0).first, yield0, 1e-9);
     // The figures of the README, as the scenario writes them.
     EXPECT_NEAR(son, 1094.504902, 5e-7);
     EXPECT_NEAR(nav, 57.190456, 5e-7);
     EXPECT_NEAR(yield1, 4044.190674, 5e-7);
     EXPECT_NEAR(yield0, 2184.577642, 5e-7);
+    EXPECT_NEAR(left1, 3644.190674, 5e-7);
+    EXPECT_NEAR(share1, 87.934918, 5e-7);
     const std::string rowsOfPeriod1 =
         readFile(testsupport::dataPath("cli/scenario_soil_nutrients/expected/files/out/valleyy01.out"));
-    for (const char* figure : {"1094.504902", "57.190456", "4044.190674", "2184.577642"})
+    for (const char* figure : {"1094.504902", "57.190456", "4044.190674", "2184.577642", "3644.190674", "87.934918"})
         EXPECT_NE(rowsOfPeriod1.find(figure), std::string::npos) << figure;
 }

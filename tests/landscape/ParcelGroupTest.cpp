@@ -218,6 +218,8 @@ TEST_F(ParcelGroupTest, AssociationValueTypicalRentAndTheOrdersOfGroups) {
 }
 
 TEST_F(ParcelGroupTest, SplittingByUserGivesUniformGroupsAndWritesTheTablesUnderFlag42) {
+    // The parcel-group market: the parcel lists hold the groups they use.
+    s().setLandmMdl(4);
     s().setTestFlag(42);
     loadMap(landscape, "owners.txt", 1);
     loadMap(landscape, "soils.txt", 2);
@@ -237,6 +239,7 @@ TEST_F(ParcelGroupTest, SplittingByUserGivesUniformGroupsAndWritesTheTablesUnder
     const int landownerGroupId = landownerGroup->getId();
     owner.registerParcelGroup(landownerGroup);
     landownerGroup->removePlot(landscape.getCell(0, 2));
+    const int landownerGroups = owner.getParcelList().getNumberOfParcelGroups();
     landscape.updateParcelGroupsForExistingRentals();
 
     ASSERT_EQ(landscape.getNumberOfParcelGroups(), 5);
@@ -250,7 +253,8 @@ TEST_F(ParcelGroupTest, SplittingByUserGivesUniformGroupsAndWritesTheTablesUnder
     EXPECT_EQ(landscape.getCell(1, 0)->getParcelGroup(), split);
     EXPECT_FALSE(farm2.parcels.isParcelGroupRegistered(first));
     EXPECT_TRUE(farm2.parcels.isParcelGroupRegistered(split));
-    EXPECT_EQ(owner.getParcelList().getNumberOfParcelGroups(), 0);  // the deleted group was unregistered
+    // The deleted group was unregistered.
+    EXPECT_EQ(owner.getParcelList().getNumberOfParcelGroups(), landownerGroups - 1);
 
     const auto before = testsupport::readFile(dir / "out/test/tparcelGroupsBeforeExistingRentalsUpdate_0_0_0.tst");
     const auto after = testsupport::readFile(dir / "out/test/tparcelGroupsAfterExistingRentalsUpdate_0_0_0.tst");
@@ -263,6 +267,32 @@ TEST_F(ParcelGroupTest, SplittingByUserGivesUniformGroupsAndWritesTheTablesUnder
     EXPECT_NE(before.find(std::to_string(landownerGroupId) + "\tempty\n"), std::string::npos);
     EXPECT_NE(after.find(std::to_string(split->getId()) + "\t1\t2\t100\t201\t4\t1\t2\t1\t0\n"), std::string::npos);
     EXPECT_EQ(after.find("empty"), std::string::npos);
+}
+
+// The plot rental market (mode 2) with existing contracts: the groups split
+// and an emptied one goes as under mode 4, but no parcel list holds groups,
+// so nothing is unregistered or registered and no warning is logged (each
+// split used to log "Could not remove parcelGroup" for its tenant).
+TEST_F(ParcelGroupTest, SplittingUnderThePlotRentalMarketLeavesTheParcelListsWithoutGroups) {
+    s().setLandmMdl(2);
+    loadMap(landscape, "owners.txt", 1);
+    loadMap(landscape, "soils.txt", 2);
+    landscape.createParcelGroupsOfAgents();
+    for (auto [r, c] : {std::pair{0, 1}, std::pair{1, 0}}) {
+        tevraPlotCell* cell = landscape.getCell(r, c);
+        cell->assignToUser(farm2);
+        cell->setStatusRented(3);
+    }
+    landscape.getParcelGroup(1)->removePlot(landscape.getCell(0, 2));
+    landscape.updateParcelGroupsForExistingRentals();
+
+    ASSERT_EQ(landscape.getNumberOfParcelGroups(), 5);
+    EXPECT_EQ(cellsOf(*landscape.getParcelGroup(4)), (Cells{{0, 1}, {1, 0}}));
+    EXPECT_EQ(landscape.getParcelGroup(4)->getUser(), 2);
+    EXPECT_EQ(farm1.parcels.getNumberOfParcelGroups(), 0);
+    EXPECT_EQ(farm2.parcels.getNumberOfParcelGroups(), 0);
+    EXPECT_EQ(owner.getParcelList().getNumberOfParcelGroups(), 0);
+    EXPECT_EQ(logText().find("Warning <unregisterParcelGroup>"), std::string::npos) << logText();
 }
 
 TEST_F(ParcelGroupTest, OnlyEmptyGroupsAreDeletedAndUnknownAgentTypesAreRefused) {

@@ -176,15 +176,12 @@ TEST_F(MarketTest, SectionsThatAreSkipped) {
     EXPECT_EQ(m->getNumberPayments(), 0);
 }
 
-TEST_F(MarketTest, TwoCountsScanOfWhichOnlyTheFirstMatches) {
-    // The "+" fails the second count, which keeps its default; the run goes
-    // on with the next value.
-    const auto m = readText("3 + 0\n0\n0\n0\n0\n0.5 1 2\n", basicSwitches());
-    EXPECT_EQ(m->getNumRounds(), 3);
-    EXPECT_EQ(m->getNumCommodities(), 0);
-    EXPECT_EQ(m->getEndogenousPrices(), 0);
-    EXPECT_EQ(m->getForCons(), 2);
-    EXPECT_EQ(getNumVarsRead(), 9);
+TEST_F(MarketTest, TwoCountsUnderOneLabelAreCheckedEachOnItsOwn) {
+    // The "+" fails the second count: the read stops there instead of going
+    // on with the count at its default.
+    EXPECT_EQ(fatalMessageOf([&] { readText("3 + 0\n0\n0\n0\n0\n0.5 1 2\n", basicSwitches()); }),
+              "\nError[0] when scanning input file\nCheck input variable[1]\nError when reading: NumRounds "
+              "NumCommodities\n");
 }
 
 TEST_F(MarketTest, FailuresStopTheReadWithTheirMessages) {

@@ -3,11 +3,14 @@
 #include <CoinPackedMatrix.hpp>
 #include <OsiSymSolverInterface.hpp>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -29,8 +32,7 @@ struct Problem {
 
     void load(SymphonyEngine& engine, bool maximise) const {
         engine.loadModel(matrix, colLower.data(), colUpper.data(), objective.data(), rowLower.data(),
-                         rowUpper.data(), maximise);
-        for (const int c : integers) engine.markInteger(c);
+                         rowUpper.data(), maximise, integers);
     }
 };
 
@@ -237,7 +239,9 @@ TEST_F(SymphonyEngineTest, SolvesMaximisationAndReadsSolutionBack) {
 }
 
 TEST_F(SymphonyEngineTest, ReadBackZeroesSmallValuesButNotActivities) {
-    ASSERT_EQ(solve(smallMilp(), SymphonySolvingSequence{}), MilpStatus::Solved);
+    // The loaded problem stays until its solution is read back.
+    const Problem p = smallMilp();
+    ASSERT_EQ(solve(p, SymphonySolvingSequence{}), MilpStatus::Solved);
     // Only the first row is copied back; activities are never zeroed.
     std::vector<double> cols(2, -7), rows(2, -7), duals(1, -7);
     EXPECT_DOUBLE_EQ(engine.readBack(5.0, true, false, cols, std::span(rows).first(1), duals),
@@ -408,7 +412,8 @@ TEST_F(SymphonyEngineTest, StageSettingsComeAfterTheFixedVerbosity) {
 TEST_F(SymphonyEngineTest, TargetGapCountsAsSolvedWithAWarning) {
     SymphonySolvingSequence seq;
     seq.stages[0] = {doubleSetting("gap_limit", 5.0)};
-    ASSERT_EQ(solve(knapsack(), seq), MilpStatus::Solved);
+    const Problem p = knapsack();
+    ASSERT_EQ(solve(p, seq), MilpStatus::Solved);
     EXPECT_FALSE(engine.interface()->isProvenOptimal());
     EXPECT_NE(errorLog().find(
                   "Warning: solveModelSymphony reached target gap of 5.000000, solution not proven "
@@ -472,4 +477,178 @@ TEST_F(SymphonyEngineTest, MissingInterfaceOrModelStopsTheRun) {
     EXPECT_EXIT(engine.solve(info, SymphonySolvingSequence{}, [](bool) {}),
                 ::testing::ExitedWithCode(1),
                 "Error in <AgentMipProblem::solveModelSymphony>: Symphony context not initialized");
+}
+
+namespace {
+// The small MILP (x, y general integers with elements) and integer columns
+// without any element, each with its bounds and cost (problem's own sense).
+struct EmptyColumn {
+    double lower, upper, cost;
+};
+Problem withEmptyIntegerColumns(Problem p, std::initializer_list<EmptyColumn> columns) {
+    for (const EmptyColumn& c : columns) {
+        p.matrix.appendCol(0, nullptr, nullptr);
+        p.colLower.push_back(c.lower);
+        p.colUpper.push_back(c.upper);
+        p.objective.push_back(c.cost);
+        p.integers.push_back(p.matrix.getNumCols() - 1);
+    }
+    return p;
+}
+
+// The small MILP's x and y as continuous columns: the only integer columns
+// are the empty ones added.
+Problem smallLp() {
+    Problem p = smallMilp();
+    p.integers.clear();
+    return p;
+}
+
+// One integer column with the given bounds (and an element when filled) next
+// to the small LP, loaded into SYMPHONY without any guard and solved: whether
+// the process survives the library's presolve.
+bool libraryAloneSurvives(double lower, double upper, bool filled) {
+    Problem p = smallLp();
+    const int row[] = {0};
+    const double one[] = {1};
+    p.matrix.appendCol(filled ? 1 : 0, row, one);
+    p.colLower.push_back(lower);
+    p.colUpper.push_back(upper);
+    p.objective.push_back(1);
+    OsiSymSolverInterface solver;
+    solver.loadProblem(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(), p.rowLower.data(),
+                       p.rowUpper.data());
+    solver.setInteger(2);
+    solver.setSymParam(OsiSymVerbosity, -2);
+    solver.branchAndBound();
+    return true;
+}
+
+bool endedAbnormally(int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }
+}  // namespace
+
+// What SYMPHONY takes for a binary column, and that a problem whose binary
+// columns are all empty kills the process in its presolve (the library
+// alone, in a child process). Should a later library survive, these cases
+// fail and the guard can go.
+TEST(SymphonyPresolveFixes, LibraryDiesOnlyWhenEveryBinaryColumnIsEmpty) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        double lower, upper;
+        bool binary;
+    };
+    const Case cases[] = {
+        {0, 1, true},    {-1, 0, true},     {0.5, 1.5, true}, {0, 0.5, true},      {1e-5, 1, true},
+        {1, 2, false},   {-1, 1, false},    {0, 5, false},    {0, 0, false},       {0, 1e30, false},
+        {0, 1e-9, false}, {-2, -1, false},  {0, 1.99999999, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "[" << c.lower << ", " << c.upper << "]");
+        std::vector<SymphonyColumnFix> fixes;
+        const Problem p = withEmptyIntegerColumns(smallLp(), {{c.lower, c.upper, 1}});
+        findSymphonyPresolveFixes(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(),
+                                  p.integers, fixes);
+        EXPECT_EQ(fixes.size(), c.binary ? 1u : 0u);
+        if (c.binary) {
+            EXPECT_EXIT(std::exit(libraryAloneSurvives(c.lower, c.upper, false) ? 0 : 1), endedAbnormally, "");
+        } else {
+            EXPECT_EXIT(std::exit(libraryAloneSurvives(c.lower, c.upper, false) ? 0 : 1),
+                        ::testing::ExitedWithCode(0), "");
+        }
+        // With an element the column never stops the library.
+        EXPECT_EXIT(std::exit(libraryAloneSurvives(c.lower, c.upper, true) ? 0 : 1), ::testing::ExitedWithCode(0),
+                    "");
+    }
+}
+
+TEST(SymphonyPresolveFixes, OnlyProblemsWithoutAnyFilledBinaryColumnAreTouched) {
+    std::vector<SymphonyColumnFix> fixes{{9, 9, 9}};
+    // Costs in minimisation form: positive takes the lower bound, negative
+    // the upper, none the bound nearest to 0; no integer between the bounds
+    // leaves them crossed.
+    Problem p = withEmptyIntegerColumns(smallLp(), {{0, 1, 3}, {0, 1, -2}, {0, 1, 0}, {-1, 0, 0}, {0.2, 0.8, 1},
+                                                    {0, 7, -1}});
+    findSymphonyPresolveFixes(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(), p.integers,
+                              fixes);
+    ASSERT_EQ(fixes.size(), 5u);
+    const double expected[5][3] = {{2, 0, 0}, {3, 1, 1}, {4, 0, 0}, {5, 0, 0}, {6, 1, 0}};
+    for (std::size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(fixes[k].column, expected[k][0]);
+        EXPECT_EQ(fixes[k].lower, expected[k][1]);
+        EXPECT_EQ(fixes[k].upper, expected[k][2]);
+    }
+    // A binary column with an element: the library divides by its count, so
+    // nothing is fixed, also not the empty ones.
+    Problem filled = p;
+    const int row[] = {1};
+    const double one[] = {1};
+    filled.matrix.appendCol(1, row, one);
+    filled.colLower.push_back(0);
+    filled.colUpper.push_back(1);
+    filled.objective.push_back(1);
+    filled.integers.push_back(filled.matrix.getNumCols() - 1);
+    findSymphonyPresolveFixes(filled.matrix, filled.colLower.data(), filled.colUpper.data(),
+                              filled.objective.data(), filled.integers, fixes);
+    EXPECT_TRUE(fixes.empty());
+    // Only general integers and fixed columns: nothing to do.
+    const Problem general = withEmptyIntegerColumns(smallMilp(), {{0, 5, 1}, {1, 1, 1}});
+    findSymphonyPresolveFixes(general.matrix, general.colLower.data(), general.colUpper.data(),
+                              general.objective.data(), general.integers, fixes);
+    EXPECT_TRUE(fixes.empty());
+}
+
+// A farm production problem's shape: the investment columns emptied. SYMPHONY
+// solves it (before the guard the process died with SIGFPE), the empty
+// binaries at their best values, the rest as the library finds it.
+TEST_F(SymphonyEngineTest, ProblemWhoseBinaryColumnsAreAllEmptyIsSolved) {
+    struct Case {
+        Problem problem;
+        double objective;
+        std::vector<double> columns;
+    };
+    const Case cases[] = {
+        // max 5x + 4y (integer) + 3a - 2b + 0c: (4, 0), a = 1, b = c = 0.
+        {withEmptyIntegerColumns(smallMilp(), {{0, 1, 3}, {0, 1, -2}, {0, 1, 0}}), 23.0, {4, 0, 1, 0, 0}},
+        // Continuous x, y: the relaxation's (3, 1.5) with 21, a = 1.
+        {withEmptyIntegerColumns(smallLp(), {{0, 1, 3}, {0, 1, -2}}), 24.0, {3, 1.5, 1, 0}},
+        // A general integer with elements beside the empty binaries.
+        {withEmptyIntegerColumns(smallMilp(), {{0, 1, 0}, {0, 6, 1}}), 26.0, {4, 0, 0, 6}},
+    };
+    for (const Case& c : cases) {
+        const long before = engine.presolveFixCount();
+        ASSERT_EQ(solve(c.problem, SymphonySolvingSequence{}), MilpStatus::Solved);
+        EXPECT_EQ(engine.presolveFixCount(), before + 1);
+        std::vector<double> cols(c.columns.size(), -7), rows(2, -7), duals(2, -7);
+        EXPECT_DOUBLE_EQ(engine.readBack(1e-6, true, false, cols, rows, duals), c.objective);
+        for (std::size_t k = 0; k < cols.size(); ++k) EXPECT_NEAR(cols[k], c.columns[k], 1e-9) << k;
+        engine.releaseModel();
+    }
+    // A problem with a filled binary column is loaded unchanged.
+    Problem filled = knapsack();
+    filled = withEmptyIntegerColumns(filled, {{0, 1, 5}});
+    const long before = engine.presolveFixCount();
+    filled.load(engine, true);
+    EXPECT_EQ(engine.presolveFixCount(), before);
+    EXPECT_EQ(engine.interface()->getColUpper()[20], 1.0);
+    EXPECT_EQ(engine.interface()->getColLower()[20], 0.0);
+}
+
+// The engine sums the row activities itself (SYMPHONY's getRowActivity
+// multiplies its whole matrix on every call): bit for bit the library's
+// values, on problems with fractional, integer and empty columns.
+TEST_F(SymphonyEngineTest, RowActivitiesAreTheLibrarysBitForBit) {
+    const Problem problems[] = {smallMilp(), smallLp(), knapsack(),
+                                withEmptyIntegerColumns(smallLp(), {{0, 1, 3}, {0, 5, -1}})};
+    for (const Problem& p : problems) {
+        ASSERT_EQ(solve(p, SymphonySolvingSequence{}), MilpStatus::Solved);
+        const int rows = p.matrix.getNumRows();
+        std::vector<double> cols(static_cast<std::size_t>(p.matrix.getNumCols())), activities(rows, -7), duals(rows);
+        engine.readBack(1e-6, true, false, cols, activities, duals);
+        const double* library = engine.interface()->getRowActivity();
+        ASSERT_NE(library, nullptr);
+        for (int r = 0; r < rows; ++r)
+            EXPECT_EQ(std::memcmp(&activities[static_cast<std::size_t>(r)], &library[r], sizeof(double)), 0)
+                << "row " << r << ": " << activities[static_cast<std::size_t>(r)] << " against " << library[r];
+        engine.releaseModel();
+    }
 }

@@ -126,6 +126,8 @@ TEST_F(SymphonyOptionsFileTest, MalformedLinesStopTheRunWithTheirMessage) {
         {"double \n", "Found nothing where name of double parameter expected"},
         {"double gap_limit\n", "Found nothing where double parameter value expected"},
         {"double gap_limit x1\n", "Found 'x1' where double parameter value expected"},
+        {"double gap_limit nan\n", "Found 'nan' where double parameter value expected"},
+        {"double gap_limit 1e999\n", "Found '1e999' where double parameter value expected"},
         {"int\tverbosity 1\n", "Invalid line:\nint\tverbosity 1\n"},
         {"integer verbosity 1\n", "Invalid line:\ninteger verbosity 1\n"},
         {"  / not a comment\n", "Invalid line:\n  / not a comment\n"},

@@ -17,6 +17,7 @@
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
 #include "region/b_liste.h"
+#include "utilities/Raster2D.h"
 #include "utilities/TimeHandler.h"
 #include "water/WaterSettings.h"
 #include "water/sector.h"
@@ -120,6 +121,28 @@ TEST_F(ExistingRentalContractTest, ThePlotMovesToTheTenantAndItsSoilTypeIsReturn
               std::string::npos)
         << errorLog();
     EXPECT_EQ(tenant->getParcelList().getNumberOfPlots(), tenantPlots + 1);
+}
+
+// A contract that names a farmstead plot stops the set-up: the household
+// would lose its farmstead (before, the plot left its list and the run
+// stopped periods later with "no farmstead found" once the household bid).
+TEST_F(ExistingRentalContractTest, AFarmsteadPlotCannotBeRentedOut) {
+    // The farm map marks the owner's farmstead at local (0, 0), map (5, 10).
+    Raster2D farmsteads(2, 3, -1, 0.0, 0.0, 100.0);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) farmsteads.setValue(r, c, -1.0);
+    farmsteads.setValue(0, 0, 11.0);
+    globalPointers.getSector(0, 0)->loadContentFromMap(0, farmsteads, 0);
+    const int ownerPlots = owner->getParcelList().getNumberOfPlots();
+    EXPECT_EQ(fatalMessageOf([&] { list->readExistingRentalContract(13, 0, 0, 5, 10, 100.0, 2, nullptr); }),
+              "Error in existing rental contract: parcel[5][10] is the farmstead of agent[11] and cannot be rented "
+              "out to agent[13]\n");
+    EXPECT_EQ(owner->getParcelList().getNumberOfPlots(), ownerPlots);
+    const tevraPlotCell* farmstead = owner->getParcelList().findPlot(0, 0);
+    ASSERT_NE(farmstead, nullptr);
+    EXPECT_EQ(farmstead->getPlotStatus(), 1);
+    // Its neighbour is rented out as before.
+    EXPECT_EQ(list->readExistingRentalContract(13, 0, 0, 5, 11, 100.0, 2, nullptr), 1);
 }
 
 TEST_F(ExistingRentalContractTest, ContractsThatDoNotFitTheSectorStopTheRun) {

@@ -119,11 +119,17 @@ TEST_F(RegionWaterTest, StaticInflowsByChoiceLookAtNoSeries) {
     EXPECT_EQ(errorLog().find("Warning in region::initializeCatchmentNirtAndInflows"), std::string::npos);
 }
 
+// Both hydrology switches that run the canal model; without irrigation the
+// switch is accepted with any crop model (the scenario case
+// valley_external_crops_hydrology2 runs HYDRO_MDL 2 with the external model).
 TEST_F(RegionWaterTest, CanalModelWithoutTheCropWaterModelIsRefused) {
-    afterBasicData = [&] { s().setHydroMdl(1); };
-    EXPECT_EQ(fatalMessageOf([&] { read(); }),
-              "Error: irrigation with the canal model (HYDRO_MDL 1) needs the crop-water model (CROPG_MDL 2), but "
-              "CROPG_MDL is 0\nCheck the basic-data file\n");
+    for (const int hydro : {1, 2}) {
+        SCOPED_TRACE(hydro);
+        afterBasicData = [&] { s().setHydroMdl(hydro); };
+        EXPECT_EQ(fatalMessageOf([&] { read(); }),
+                  "Error: irrigation with the canal model (HYDRO_MDL " + std::to_string(hydro) +
+                      ") needs the crop-water model (CROPG_MDL 2), but CROPG_MDL is 0\nCheck the basic-data file\n");
+    }
 }
 
 TEST_F(RegionWaterTest, StartValuesLeaveTheRunCalendarWhereItIs) {

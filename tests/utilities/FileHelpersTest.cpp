@@ -323,7 +323,11 @@ TEST_F(FileHelpersTest, IntScanRefusesNumbersBeyondTheIntRange) {
         {"2147483648", 0, 7, EOF},
         {"-2147483649", 0, 7, EOF},
         {"99999999999999999999999 5", 0, 7, ' '},
-        {"12.5", 1, 12, '.'},
+        // A fraction, an exponent or letters glued to the digits: the word is
+        // refused whole, not read as its leading digits.
+        {"12.5", 0, 7, EOF},
+        {"1e300 5", 0, 7, ' '},
+        {"3x\n", 0, 7, '\n'},
         {"abc", 0, 7, 'a'},
         {"-x", 0, 7, 'x'},
         {"  \n", EOF, 7, EOF},
@@ -339,6 +343,58 @@ TEST_F(FileHelpersTest, IntScanRefusesNumbersBeyondTheIntRange) {
         EXPECT_EQ(std::fgetc(f), c.nextChar) << c.text;
         std::fclose(f);
     }
+}
+
+TEST_F(FileHelpersTest, RefusedNumbersLeaveTheirReasonForTheScanCheck) {
+    struct Case {
+        const char* text;
+        bool whole;      // read with scanInt, else with scanDouble
+        int result;
+        double value;    // 7 when untouched
+        int nextChar;    // the character left for the next read
+        const char* note;
+    };
+    const Case cases[] = {
+        {"nan 1", false, 0, 7, ' ', "The value nan is not a finite number.\n"},
+        {"-inf", false, 0, 7, EOF, "The value -inf is not a finite number.\n"},
+        {"1e999\n", false, 0, 7, '\n', "The value 1e999 is not a finite number.\n"},
+        {"1e300", false, 1, 1e300, EOF, ""},
+        {"-2.5e-3 x", false, 1, -2.5e-3, ' ', ""},
+        {"abc", false, 0, 7, 'a', ""},
+        {"1e300", true, 0, 7, EOF, "The value 1e300 is not a whole number that fits an int.\n"},
+        {"2147483648", true, 0, 7, EOF, "The value 2147483648 is not a whole number that fits an int.\n"},
+        {"5\r\n6\r\nx\r\n", true, 1, 5, '\r', ""},
+        {"\xEF\xBB\xBF" "3\n", true, 0, 7, 0xEF, "The file begins with a UTF-8 byte-order mark: save it without one.\n"},
+        {"1.5\r\n", true, 0, 7, '\r',
+         "The value 1.5 is not a whole number that fits an int.\nThe file has Windows line ends (carriage returns): "
+         "save it with Unix line ends.\n"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path("n.txt"), std::ios::binary) << c.text;
+        FILE* f = std::fopen(path("n.txt").c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        setScanFailureNote("stale");
+        double value = 7;
+        int whole = 7;
+        const int result = c.whole ? scanInt(f, whole) : scanDouble(f, value);
+        if (c.whole) value = whole;
+        EXPECT_EQ(result, c.result) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_EQ(std::fgetc(f), c.nextChar) << c.text;
+        EXPECT_EQ(getScanFailureNote(), c.note) << c.text;
+        std::fclose(f);
+    }
+    // The scan check adds the note below its own message, counting as before.
+    std::ofstream(path("n.txt")) << "4 nan";
+    FILE* f = std::fopen(path("n.txt").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    setNumVarsRead(0);
+    setFatalExitHandler(throwFatalError);
+    EXPECT_EQ(scanCheckedDouble(f, "first"), 4.0);
+    EXPECT_EQ(testsupport::fatalMessageOf([&] { scanCheckedDouble(f, "second"); }),
+              "\nError[0] when scanning input file\nCheck input variable[1]\nError when reading: second\n"
+              "The value nan is not a finite number.\n");
+    std::fclose(f);
 }
 
 TEST_F(FileHelpersTest, FileCanHoldCountsOneByteAValueFromThePosition) {

@@ -62,6 +62,25 @@ TEST_F(InputTableTest, ReadsColumnsOfEachTypeAndSkipsBadLines) {
     EXPECT_EQ(t.getIntValue(2, 0), 4);
 }
 
+// A number that is not finite stops the read naming file, line, column and
+// value (it is not skipped like a bad line); an integer cell beyond the int
+// range stops the read of that cell instead of wrapping.
+TEST_F(InputTableTest, NonFiniteNumbersAndIntsOutOfRangeAreRefused) {
+    setFatalExitHandler(throwFatalError);
+    const std::string path = tmp.path().string() + "/t.dat";
+    testsupport::writeFile(path, "3\nfree text\nID AREA\ni d\n1 2.5\n2 nan\n");
+    classInputTable t;
+    EXPECT_EQ(testsupport::fatalMessageOf([&] { t.readInputFromFile(path); }),
+              "Error in table " + path + ": line 6, column AREA: the value nan is not a finite number\n");
+    testsupport::writeFile(path, "2\nID AREA\ni d\n1 2.5\n3e9 1\n-2147483648 1\n");
+    classInputTable u;
+    u.readInputFromFile(path);
+    EXPECT_EQ(u.getIntValue(0, "id"), 1);
+    EXPECT_EQ(u.getIntValue(2, "id"), -2147483647 - 1);
+    EXPECT_EQ(testsupport::fatalMessageOf([&] { u.getIntValue(1, "id"); }),
+              "Error in table " + path + ": row 1, column ID: the value 3000000000 does not fit an integer\n");
+}
+
 TEST_F(InputTableTest, ColumnLookupIgnoresCaseAndTakesTheLastMatch) {
     classInputTable t;
     t.readInputFromFile(data("mixed.dat"));

@@ -5,15 +5,22 @@
 // files of the month.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "WaterTestSupport.h"
+#include "agents/farm/agentF.h"
 #include "agents/other/agentO.h"
 #include "crops/ClimateSeries.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/CropTestSupport.h"
 #include "crops/CropWater.h"
+#include "population/c_liste.h"
+#include "population/s_liste.h"
 #include "region/GlobalPointers.h"
 #include "region/b_liste.h"
 #include "utilities/TimeHandler.h"
@@ -214,4 +221,89 @@ TEST_F(SectorClimateTest, TheOtherFarmsAgentTakesTheSectorsDemandAndPrecipitatio
         << listing;
     globalTimeHandler.setTestDefaults();
     s().setLandmMdl(0);
+}
+
+// A farm household as the run makes it (the agent list's create function,
+// the sector's second set-up step) on an irrigated crop-water sector: the
+// actual-demand rows of its crop-water data file carry the sector's plant
+// irrigation demand per hectare of every activity in every irrigation month.
+TEST_F(SectorClimateTest, TheFarmHouseholdsCropWaterDataShowTheSectorsDemand) {
+    // One network, segment, population and cluster for the household.
+    std::string basicData = croptest::BasicData{}.text();
+    basicData.replace(basicData.find(" 0 0 0 0 10 "), 12, " 1 1 1 1 10 ");
+    testsupport::writeFile(dat("s1BData.dat"), basicData);
+    s().readBasicData();
+    globalTimeHandler.setTestDefaults();
+    CropGrowthHandler handler(s(), globalTimeHandler);
+    handler.setFarmTemplateSource([this] { return farmTemplate(); });
+    handler.getCropWater()->readInputFromFile(writeDat("s1CropWat.dat", kThreeActivities));
+    handler.getCropPrecipitation()->readFromFile(writeDat("p.dat", kPrecipitation), 0);
+    handler.getCropPotentialETr()->readFromFile(writeDat("e.dat", kEvapotranspiration), 0);
+    GlobalPointers table;
+    table.cropGrowthHandler = &handler;
+    table.networkLists.push_back(std::make_unique<s_liste>(0));
+    table.populationLists.push_back(std::make_unique<c_liste>(0));
+    table.populationLists[0]->addCCluster(writeDat("s1Clu0_0.dat", "0\n0 0\n0 0\n0\n"));
+    b_liste list(0, table.networkLists, table.populationLists, table.farmServices());
+    WaterSettings w;
+    w.withIrrigation = 1;
+    w.cropgMdl = 2;
+    w.typen = 2;
+    w.irrigationMonths = 6;
+    w.plotSize = 1.0;
+    w.plotEdgeLength = 100.0;
+    w.noDataValue = -1;
+    sector sec("S", 0, nullptr, 0, handler.getCropWater(), handler.getCropPrecipitation(),
+               handler.getCropPotentialETr(), nullptr, w);
+    sec.assignIrrigationMethods(methods);
+    using water_test::makeRaster;
+    using water_test::N;
+    sec.createGridFromSectorMap(9, makeRaster({{1, 1}}));
+    sec.loadContentFromMap(0, makeRaster({{12, N}}), -1);
+    for (int content : {3, 4, 5}) sec.loadContentFromMap(content, makeRaster({{0, 0}}), -1);
+    sec.loadContentFromMap(2, makeRaster({{0, 1}}), -1);
+    sec.createAgentsInSector(list);
+    sec.loadContentFromMap(1, makeRaster({{12, 12}}), -1);
+    sec.initializeAgentsAfterCreation(list);
+    agentF* f = nullptr;
+    for (agent* a = list.getFirstAgent(); a != nullptr && f == nullptr; a = a->getNext())
+        f = dynamic_cast<agentF*>(a);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->getNumberOfPlots(), 2);
+
+    globalTimeHandler.advanceMonth();
+    globalTimeHandler.advanceMonth();  // model month 2 of 1996
+    const int m = globalTimeHandler.getCurrentModelMonth();
+    sec.initializePotentialEvapotranspiration(globalTimeHandler);
+    sec.initializeEffectivePrecipitation(globalTimeHandler);
+    sec.computeCropIrrigationDemandsOfMonth(globalTimeHandler);
+    ASSERT_GT(sec.getIrrigationWaterDemandAt(0, m), 0.0);
+    ASSERT_GT(sec.getIrrigationWaterDemandAt(1, m), 0.0);
+
+    const std::string path = testOut("cropWaterData.tst");
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    f->writeCropWaterData(file);
+    std::fclose(file);
+    const std::string listing = croptest::readFile(path);
+    // One actual-demand row per irrigation month: its last three fields are
+    // the sector's demands of the three activities in that month.
+    int rows = 0;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("02", 0) != 0 || line.find("-9999") != std::string::npos) continue;
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string v; std::getline(in, v, '\t');) fields.push_back(v);
+        ASSERT_GE(fields.size(), 4u) << line;
+        const int month = rows++;
+        for (int a = 0; a < 3; ++a) {
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "%10.4f", sec.getIrrigationWaterDemandAt(a, month));
+            EXPECT_EQ(fields[fields.size() - 3 + static_cast<std::size_t>(a)], expected)
+                << "activity " << a << ", month " << month << "\n" << listing;
+        }
+    }
+    EXPECT_EQ(rows, 6) << listing;
+    globalTimeHandler.setTestDefaults();
 }

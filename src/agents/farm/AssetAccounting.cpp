@@ -61,7 +61,7 @@ double agentF::updateAssetInventory(double& interest, int full) {
             const lsfarm& types = *services.livestockTypes();
             if (e.Age + 1 == types.getPurchaseAge(e.objectID)) {
                 e.PP = types.getPurchasePrice(e.objectID);
-                e.status = " ";
+                e.status.assign(1, ' ');
                 if (trace) {
                     std::printf("\nAccounting for %d new units livestock[%d]\n", static_cast<int>(e.n), e.objectID);
                     printAssets(-1);

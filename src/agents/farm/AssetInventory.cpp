@@ -90,7 +90,7 @@ void agentF::deinventarizeAsset(int k, int detachFromPlot, int disinvest) {
         e.plotRow = row;
         freeEntries.insert(k);
     } else {
-        e.status = "o";
+        e.status.assign(1, 'o');
         e.Age = -1;
     }
     if (e.plotCol >= 0) {

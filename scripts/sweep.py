@@ -1,0 +1,351 @@
+#!/usr/bin/env python3
+"""Runs the reference scenarios under many combinations of model switches,
+engines, seeds, map exports and test flags, and classifies every run.
+
+Each run ends in one of these outcomes:
+  completed        exit 0 with the completion line
+  ended-early      a specified early end (see sweep-expected-stops.txt)
+  refused          exit 1 during set-up, before the initialisation banner,
+                   with a message
+  specified-stop   exit 1 after set-up with a message listed in
+                   sweep-expected-stops.txt
+  FATAL            exit 1 after set-up with a message that is not listed
+  SILENT           non-zero exit without any message
+  CRASH            killed by a signal, "terminate called", an uncaught
+                   exception, or a sanitizer report
+  HANG             did not end within the time limit
+
+The outcomes in capitals fail the sweep. With --check, every completed run's
+tables also go through scripts/check-outputs.py and a failed identity fails
+the sweep.
+
+  python3 scripts/sweep.py --tevra build/tevra            # the whole sweep
+  python3 scripts/sweep.py --tevra build/tevra --quick    # the CI subset
+  python3 scripts/sweep.py --list                         # the runs, not run
+"""
+
+import argparse
+import concurrent.futures
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+EXAMPLES = ROOT / "examples"
+EXPECTED_STOPS = ROOT / "scripts" / "sweep-expected-stops.txt"
+CHECKER = ROOT / "scripts" / "check-outputs.py"
+
+# Positions (0-based) of the model switches in the basic-data file: the file
+# is a list of numbers read in a fixed order. They hold while SPECL_MDL is
+# neither 5 nor 6, which is true of every reference scenario (checked below).
+POS = {
+    "PRODUCER_ORGANIZATION": 8, "CONS_MDL": 10, "CROPG_MDL": 11,
+    "HYDRO_MDL": 12, "LIVST_MDL": 13, "PERMC_MDL": 14, "LANDM_MDL": 15,
+    "SPECL_MDL": 17, "POLICY_MDL": 20, "IRRIGATION": 21, "DBG_INFOS": 39,
+}
+
+# Map exports that -A? lists.
+EXPORT_IDS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 22, 23, 24, 26, 27, 28, 29, 30,
+              31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 46, 47,
+              103, 104]
+
+# Test flags that write files or change what is printed, tried on their own.
+TEST_FLAGS = [1, 2, 4, 5, 6, 7, 9, 11, 12, 14, 17, 22, 35, 39, 42, 43, 44,
+              50, 60, 64, 65, 68, 70, 79, 82]
+
+# Input files that a switch needs, borrowed from a reference scenario that
+# has them when the scenario being changed has none: (switch, value) ->
+# (donor scenario, file names). A file the scenario holds is never replaced.
+DONORS = {
+    ("LANDM_MDL", 1): ("other_farms", ["valleyLandMarkets.dat", "valleyMILP20.dat"]),
+    ("LANDM_MDL", 2): ("rental_market", ["valleyLandMarkets.dat"]),
+    ("LANDM_MDL", 3): ("rental_market", ["valleyLandMarkets.dat"]),
+    ("LANDM_MDL", 4): ("parcel_groups", ["valleyLandMarkets.dat"]),
+    ("CROPG_MDL", 1): ("soil_nutrients", ["valleySoils.dat", "valleyCropSimilarity.dat"]),
+    ("CROPG_MDL", 2): ("irrigated", ["valleyCropWat.dat", "valleyCropSimilarity.dat",
+                                     "valleyActualPrecipitation0.dat",
+                                     "valleyPotentialEvapotranspiration0.dat"]),
+    ("LIVST_MDL", 1): ("perennials_livestock", ["valleyLivest.dat"]),
+    ("PERMC_MDL", 1): ("perennials_livestock", ["valleyPCrops.dat"]),
+    ("PRODUCER_ORGANIZATION", 1): ("producer_organisation",
+                                   ["valleyProducerOrganization0.dat", "valleyMILP30.dat"]),
+    ("POLICY_MDL", 2): ("policies", ["valleyInfrastructureProjects0.dat"]),
+    ("POLICY_MDL", 4): ("policies", ["valleyEUCAP2003.dat"]),
+}
+
+SEEDS = ["-S1", "-S7"]
+ENGINES = ["-J1", "-J2"]
+
+
+class Run:
+    """One command line over one (possibly changed) scenario."""
+
+    def __init__(self, scenario, label, bdata=None, extra=(), stdin=None, borrow=()):
+        self.scenario = scenario
+        self.label = label
+        self.bdata = bdata          # replaced basic-data values, or None
+        self.borrow = list(borrow)  # (donor scenario, file name) to copy in when missing
+        self.extra = list(extra)    # options added to the scenario's own
+        self.stdin = stdin          # text fed on standard input, or None
+
+    @property
+    def name(self):
+        return f"{self.scenario}:{self.label}:{' '.join(self.extra)}"
+
+
+def scenario_names():
+    return sorted(p.parent.name for p in EXAMPLES.glob("*/input"))
+
+
+def scenario_args(name):
+    """The scenario's own options, as scripts/example-args.sh reads them."""
+    args = EXAMPLES / name / "args"
+    if not args.exists():
+        return [f"-N{name}"]
+    return [l for l in args.read_text().splitlines() if l]
+
+
+def bdata_file(name):
+    files = list((EXAMPLES / name / "input" / "dat").glob("*BData.dat"))
+    if len(files) != 1:
+        raise SystemExit(f"sweep: {name} has {len(files)} basic-data files")
+    return files[0]
+
+
+def read_tokens(path):
+    return path.read_text().split()
+
+
+def with_spin_up(tokens, rounds):
+    """Basic-data tokens with the dynamics block switched on and `rounds`
+    spin-up rounds; a block already present keeps its other values."""
+    t = list(tokens)
+    dbg = POS["DBG_INFOS"]
+    if int(t[dbg]) > 0:
+        t[dbg + 1] = str(rounds)
+        return t
+    # the block: rounds, six dynamics switches, the delay switch, the soil
+    # and inflow switches, the minimum objective value and no MILP to save
+    block = [str(rounds)] + ["0"] * 8 + ["0.0", "0"]
+    t[dbg] = "1"
+    return t[:dbg + 1] + block + t[dbg + 1:]
+
+
+def switch_variants(name, tokens):
+    """One-at-a-time changes of the model switches from the scenario's own."""
+    variants = []
+
+    def add(label, **changes):
+        t = list(tokens)
+        borrow = []
+        for key, value in changes.items():
+            t[POS[key]] = str(value)
+            for (k, v), (donor, names) in DONORS.items():
+                if k == key and (v == value or (key == "POLICY_MDL" and value & v)):
+                    borrow += [(donor, n) for n in names]
+        if t != tokens:
+            variants.append((label, t, borrow))
+
+    for v in range(5):
+        add(f"LANDM_MDL={v}", LANDM_MDL=v)
+    for v in range(4):
+        add(f"CROPG_MDL={v}", CROPG_MDL=v)
+    for irr in (0, 1):
+        for hydro in (0, 1, 2):
+            add(f"IRRIGATION={irr},HYDRO_MDL={hydro}", IRRIGATION=irr, HYDRO_MDL=hydro)
+    for v in (0, 1):
+        add(f"LIVST_MDL={v}", LIVST_MDL=v)
+        add(f"PERMC_MDL={v}", PERMC_MDL=v)
+        add(f"CONS_MDL={v}", CONS_MDL=v)
+        add(f"PRODUCER_ORGANIZATION={v}", PRODUCER_ORGANIZATION=v)
+    for v in (0, 1, 2, 4, 7):
+        add(f"POLICY_MDL={v}", POLICY_MDL=v)
+    variants.append(("spin-up=2", with_spin_up(tokens, 2), []))
+    return variants
+
+
+def all_runs(quick):
+    runs = []
+    for name in scenario_names():
+        tokens = read_tokens(bdata_file(name))
+        if int(tokens[POS["SPECL_MDL"]]) in (5, 6):
+            raise SystemExit(f"sweep: {name} has SPECL_MDL 5 or 6; switch positions differ")
+        for engine in ENGINES:
+            for seed in SEEDS:
+                runs.append(Run(name, "base", extra=[engine, seed]))
+        if quick:
+            continue
+        for label, t, borrow in switch_variants(name, tokens):
+            for engine in ENGINES:
+                for seed in SEEDS:
+                    runs.append(Run(name, label, bdata=t, extra=[engine, seed], borrow=borrow))
+        for flag in TEST_FLAGS:
+            runs.append(Run(name, "flag", extra=["-J2", f"-T{flag}"]))
+    # map exports without a crop model (valley), with the crop-water model
+    # (irrigated) and with the soil-nutrient model (soil_nutrients)
+    for name in ("valley", "irrigated", "soil_nutrients"):
+        if not (EXAMPLES / name / "input").is_dir():
+            continue
+        ids = EXPORT_IDS if not quick else [0, 22, 47]
+        for export in ids:
+            runs.append(Run(name, "export", extra=["-J2", f"-A{export}"]))
+    # specified early ends
+    runs.append(Run("valley", "early", extra=["-J2", "-Y2"]))
+    runs.append(Run("valley", "early", extra=["-J2", "-Y0"]))
+    runs.append(Run("valley", "early", extra=["-J2", "-T3"], stdin="\nx\n"))
+    runs.append(Run("valley", "early", extra=["-J2", "-T76"]))
+    return runs
+
+
+def load_expected_stops():
+    stops = []
+    for line in EXPECTED_STOPS.read_text().splitlines():
+        if not line.strip() or line.startswith("#"):
+            continue
+        pattern, _, reason = line.partition("\t")
+        stops.append((re.compile(pattern), reason.strip()))
+    return stops
+
+
+def prepare(run, workdir):
+    """Copies the scenario when its basic data change; returns the command
+    line without the program."""
+    src = EXAMPLES / run.scenario
+    indir = src
+    if run.bdata is not None:
+        indir = workdir / "scenario"
+        shutil.copytree(src, indir, ignore=shutil.ignore_patterns("output", "temp"))
+        bdata_file_in = next((indir / "input" / "dat").glob("*BData.dat"))
+        bdata_file_in.write_text(" ".join(run.bdata) + "\n")
+        for donor, fname in run.borrow:
+            target = indir / "input" / "dat" / fname
+            source = EXAMPLES / donor / "input" / "dat" / fname
+            if not target.exists() and source.exists():
+                shutil.copyfile(source, target)
+    args = scenario_args(run.scenario)
+    args += [f"-I{indir}", f"-O{workdir / 'out'}"]
+    for opt, fname in (("-c", "cbc.opt"), ("-s", "symphony.opt")):
+        if (src / "solver" / fname).exists():
+            args.append(f"{opt}{src / 'solver' / fname}")
+    return args + run.extra
+
+
+SANITIZER = re.compile(r"ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer")
+CRASH_TEXT = re.compile(r"terminate called|uncaught exception|Segmentation fault|Aborted")
+
+
+def last_message(text):
+    """The last line that reads as an error: the one the run stopped with."""
+    for line in reversed(text.splitlines()):
+        if re.search(r"Error|ERROR|error|Cannot|cannot|not defined", line):
+            return line.strip()
+    lines = [l.strip() for l in text.splitlines() if l.strip()]
+    return lines[-1] if lines else ""
+
+
+def classify(run, rc, out, err, log, stops):
+    text = out + "\n" + err + "\n" + log
+    if rc is None:
+        return "HANG", ""
+    if SANITIZER.search(err):
+        return "CRASH", SANITIZER.search(err).group(0)
+    if rc < 0 or rc >= 128 or CRASH_TEXT.search(err):
+        return "CRASH", f"status {rc}"
+    after_setup = "Initialization   0 --" in out or "Initialization  " in out
+    if rc == 0:
+        if re.search(r"^Simulation experiment\[.*\] completed", text, re.M):
+            return "completed", ""
+        for pattern, reason in stops:
+            if pattern.search(text):
+                return "ended-early", reason
+        return "ended-early?", last_message(text)
+    message = last_message(out + "\n" + err)
+    if not message and not log.strip():
+        return "SILENT", f"status {rc}"
+    if not after_setup:
+        return "refused", message
+    for pattern, reason in stops:
+        if pattern.search(text):
+            return "specified-stop", reason
+    return "FATAL", message
+
+
+def execute(run, tevra, timeout, check, stops, keep):
+    workdir = Path(tempfile.mkdtemp(prefix="sweep-", dir=keep or None))
+    try:
+        args = prepare(run, workdir)
+        try:
+            proc = subprocess.run([tevra] + args, input=(run.stdin or "").encode(),
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  timeout=timeout, cwd=workdir)
+            rc, out, err = proc.returncode, proc.stdout.decode(errors="replace"), \
+                proc.stderr.decode(errors="replace")
+        except subprocess.TimeoutExpired:
+            rc, out, err = None, "", ""
+        logs = list((workdir / "out").glob("*.err"))
+        log = logs[0].read_text(errors="replace") if logs else ""
+        outcome, detail = classify(run, rc, out, err, log, stops)
+        if outcome == "completed" and check:
+            res = subprocess.run([sys.executable, str(CHECKER), str(workdir / "out")],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            if res.returncode != 0:
+                outcome = "IDENTITY"
+                detail = res.stdout.decode(errors="replace").strip().splitlines()[0]
+        return run, outcome, detail
+    finally:
+        if not keep:
+            shutil.rmtree(workdir, ignore_errors=True)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--tevra", default=str(ROOT / "build" / "tevra"))
+    ap.add_argument("--quick", action="store_true", help="the CI subset")
+    ap.add_argument("--list", action="store_true", help="print the runs only")
+    ap.add_argument("--filter", default="", help="run only names containing this text")
+    ap.add_argument("-j", "--jobs", type=int, default=min(6, os.cpu_count() or 1))
+    ap.add_argument("--timeout", type=float, default=120.0)
+    ap.add_argument("--check", action="store_true",
+                    help="check every completed run's tables with check-outputs.py")
+    ap.add_argument("--keep", default="", help="keep run folders under this directory")
+    ap.add_argument("--details", action="store_true", help="list every run's outcome")
+    a = ap.parse_args()
+
+    a.tevra = str(Path(a.tevra).resolve())
+    runs = [r for r in all_runs(a.quick) if a.filter in r.name]
+    if a.list:
+        for r in runs:
+            print(r.name)
+        return 0
+    stops = load_expected_stops()
+    if a.keep:
+        Path(a.keep).mkdir(parents=True, exist_ok=True)
+    results = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
+        futures = [pool.submit(execute, r, a.tevra, a.timeout, a.check, stops, a.keep)
+                   for r in runs]
+        for f in concurrent.futures.as_completed(futures):
+            results.append(f.result())
+    results.sort(key=lambda x: x[0].name)
+
+    failing = {"FATAL", "SILENT", "CRASH", "HANG", "IDENTITY", "ended-early?"}
+    counts = {}
+    for run, outcome, detail in results:
+        counts[outcome] = counts.get(outcome, 0) + 1
+        if a.details or outcome in failing or outcome == "refused":
+            print(f"{outcome:15s} {run.name}  {detail}")
+    print()
+    print(f"{'outcome':15s} runs")
+    for outcome in sorted(counts):
+        print(f"{outcome:15s} {counts[outcome]}")
+    print(f"{'total':15s} {len(results)}")
+    return 1 if any(o in failing for _, o, _ in results) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

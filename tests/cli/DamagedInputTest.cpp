@@ -1,0 +1,291 @@
+// Runs of the program on reference scenarios with one input file damaged:
+// each damage must end the run with status 1 and a message that names what
+// is wrong (the value, the file or the position), never with a crash, a
+// success or a message that blames another value.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+const fs::path kExamplesDir = fs::path(TEVRA_TEST_DATA).parent_path().parent_path() / "examples";
+
+struct RunOutcome {
+    int status = -1;  // 128 + signal when the process was killed
+    std::string out;  // standard output
+    std::string err;  // standard error
+    std::string log;  // the error log <stub>.err
+};
+
+// How one input file is damaged.
+enum class Edit {
+    ReplaceOnLine,  // the first `from` on line `line` (from 1) becomes `to`
+    WindowsLineEnds,
+    ByteOrderMark,
+};
+
+struct Damage {
+    const char* scenario;
+    const char* file;  // relative to the scenario folder
+    Edit edit;
+    int line;
+    const char* from;
+    std::string to;
+    std::vector<std::string> expected;  // each must appear in standard output or error
+    std::vector<std::string> logged;    // each must appear in the error log
+    std::vector<std::string> extraArgs = {};
+};
+
+std::ostream& operator<<(std::ostream& os, const Damage& d) {
+    return os << d.scenario << "/" << d.file << ":" << d.line << " '" << d.from << "' -> '" << d.to << "'";
+}
+
+std::string damaged(const std::string& text, const Damage& d) {
+    switch (d.edit) {
+        case Edit::WindowsLineEnds: {
+            std::string out;
+            for (const char ch : text) {
+                if (ch == '\n') out += '\r';
+                out += ch;
+            }
+            return out;
+        }
+        case Edit::ByteOrderMark:
+            return "\xEF\xBB\xBF" + text;
+        case Edit::ReplaceOnLine:
+            break;
+    }
+    std::istringstream lines(text);
+    std::string out;
+    int number = 0;
+    bool replaced = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (++number == d.line) {
+            const auto at = line.find(d.from);
+            if (at != std::string::npos) {
+                line.replace(at, std::string(d.from).size(), d.to);
+                replaced = true;
+            }
+        }
+        out += line + "\n";
+    }
+    EXPECT_TRUE(replaced) << "the damage does not apply: " << d;
+    return out;
+}
+
+// The scenario's command line as scripts/run-example.sh builds it, with the
+// input folder `input`.
+std::vector<std::string> scenarioArgs(const std::string& name, const fs::path& input) {
+    std::vector<std::string> args;
+    if (fs::is_regular_file(kExamplesDir / name / "args")) {
+        std::istringstream lines(readFile(kExamplesDir / name / "args"));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) args.push_back(line);
+    } else {
+        args.push_back("-N" + name);
+    }
+    args.push_back("-I" + input.string());
+    if (fs::is_regular_file(input / "solver" / "cbc.opt")) args.push_back("-c" + (input / "solver" / "cbc.opt").string());
+    if (fs::is_regular_file(input / "solver" / "symphony.opt"))
+        args.push_back("-s" + (input / "solver" / "symphony.opt").string());
+    return args;
+}
+
+RunOutcome runTevra(const std::vector<std::string>& args, const fs::path& base) {
+    const fs::path out = base / "stdout.txt";
+    const fs::path err = base / "stderr.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(base.c_str()) != 0) _exit(127);
+        const int in = open("/dev/null", O_RDONLY);
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || o < 0 || e < 0) _exit(127);
+        dup2(in, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        std::vector<char*> argv;
+        std::string program = TEVRA_BINARY;
+        argv.push_back(program.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    RunOutcome r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+}
+
+class DamagedInputTest : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedInputTest, StopsNamingTheDamage) {
+    const Damage& d = GetParam();
+    testsupport::TempDir temp("damaged");
+    const fs::path input = temp.path() / "scenario";
+    fs::copy(kExamplesDir / d.scenario, input, fs::copy_options::recursive);
+    const fs::path file = input / d.file;
+    writeFile(file, damaged(readFile(file), d));
+    std::vector<std::string> args = scenarioArgs(d.scenario, input);
+    args.push_back("-O" + (temp.path() / "out").string());
+    for (const std::string& a : d.extraArgs) args.push_back(a);
+    RunOutcome r = runTevra(args, temp.path());
+    for (const auto& entry : fs::directory_iterator(temp.path() / "out"))
+        if (entry.path().extension() == ".err") r.log = readFile(entry.path());
+    const std::string shown = r.out + r.err;
+    EXPECT_EQ(r.status, 1) << d << "\n" << shown.substr(shown.size() > 3000 ? shown.size() - 3000 : 0);
+    for (const std::string& text : d.expected)
+        EXPECT_NE(shown.find(text), std::string::npos) << d << "\nmissing: " << text << "\n"
+                                                       << shown.substr(shown.size() > 3000 ? shown.size() - 3000 : 0);
+    for (const std::string& text : d.logged)
+        EXPECT_NE(r.log.find(text), std::string::npos) << d << "\nnot logged: " << text << "\n" << r.log;
+}
+
+const Damage kDamages[] = {
+    // The soil map on plots that households own: no data, fractions, numbers
+    // beyond an int; a soil type at or above the number of soil types keeps
+    // its own message.
+    {"dry", "input/gis/CatchMap00Soil.txt", Edit::ReplaceOnLine, 8, "0 1 1 0", "-1 1 1 0",
+     {"Error in soil map", "CatchMap00Soil.txt: plot in cell (column 0, row 1) of agent 3 has no soil type"},
+     {"has no soil type"}},
+    {"dry", "input/gis/CatchMap00Soil.txt", Edit::ReplaceOnLine, 8, "0 1 1 0", "1.5 1 1 0",
+     {"CatchMap00Soil.txt (Soil): the value 1.5 in cell (column 0, row 1) is not a whole number"},
+     {"the value 1.5"}},
+    {"dry", "input/gis/CatchMap00Soil.txt", Edit::ReplaceOnLine, 8, "0 1 1 0", "1e300 1 1 0",
+     {"CatchMap00Soil.txt (Soil): the value 1e+300 in cell (column 0, row 1) is not a number that fits an integer"},
+     {}},
+    {"dry", "input/gis/CatchMap00Soil.txt", Edit::ReplaceOnLine, 8, "0 1 1 0", "2 1 1 0",
+     {"Error: for plot[0,1] of agent 3 \nSoil type 2 greater than  1 = indicated number of soil types (2) - 1 = \n"},
+     {}},
+    // Grid contents kept as ints: a number beyond an int is not converted.
+    {"dry", "input/gis/CatchMap00Prop.txt", Edit::ReplaceOnLine, 7, "1 1 2 2", "1 2147483648 2 2",
+     {"CatchMap00Prop.txt (Prop): the value 2147483648 in cell (column 1, row 2) is not a number that fits an "
+      "integer"},
+     {}},
+    {"dry", "input/gis/CatchMap00Sector.txt", Edit::ReplaceOnLine, 8, "1 1 2 2", "1 1e300 2 2",
+     {"CatchMap00Sector.txt: the value 1e+300 in row 1, column 1 does not fit an integer"},
+     {}},
+    {"valley", "input/dat/valleyClu0_0.dat", Edit::ReplaceOnLine, 7, "11 0 0", "1e10 0 0",
+     {"the asset lottery of", "valleyClu0_0.dat: the value 10000000000 in row 1, column 0 does not fit an integer"},
+     {}},
+    // Each value of a line read in one go is checked: a word in the middle
+    // of the line stops the run at that value, under the line's label.
+    {"valley", "input/dat/valleySegment0_0.dat", Edit::ReplaceOnLine, 3, "0.08 0.12 0.03 0.3", "0.08 0.12 x 0.3",
+     {"\nError[0] when scanning input file\nCheck input variable[4]\nError when reading: rateLC, rateSC, rateSD, "
+      "shareEC\n"},
+     {"Check input variable[4]"}},
+    {"valley", "input/dat/valleyMarket0.dat", Edit::ReplaceOnLine, 1, "10 1", "10 x",
+     {"\nError[0] when scanning input file\nCheck input variable[1]\nError when reading: NumRounds NumCommodities\n"},
+     {}},
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::ReplaceOnLine, 2, "10 -1 1 0", "10 -1 1",
+     {"Check input variable[4]\nError when reading: investmentObject: objectID - innovationID - type - divisible\n"},
+     {}},
+    // Numbers that are not finite, and a whole number written with an
+    // exponent, are refused as themselves.
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::ReplaceOnLine, 3, "60000.0", "nan",
+     {"Check input variable[5]\nError when reading: investmentObject: purPrice - lifeSpan - soil - minimumSize\n"
+      "The value nan is not a finite number.\n"},
+     {"The value nan is not a finite number."}},
+    {"valley", "input/dat/valleySegment0_0.dat", Edit::ReplaceOnLine, 2, "8.0", "1e999",
+     {"Error when reading: opportunity wage\nThe value 1e999 is not a finite number.\n"},
+     {}},
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::ReplaceOnLine, 2, "10 -1 1 0", "10 -1 1e300 0",
+     {"Check input variable[3]\nError when reading: investmentObject: objectID - innovationID - type - divisible\n"
+      "The value 1e300 is not a whole number that fits an int.\n"},
+     {}},
+    {"valley", "input/dat/valleyBData.dat", Edit::ReplaceOnLine, 2, "0 0 0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0 -1 0",
+     {"Error when reading: POLICY_MDL\nThe value -1 is not a whole number from 0 to 4294967295.\n"},
+     {}},
+    // Indices of the network file: a segment or soil type below the tables.
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::ReplaceOnLine, 5, "0 0.3 0.06", "-1 0.3 0.06",
+     {"valleyNetwork0.dat: object[10] has segment (innovativeness) -1; segments are numbered from 0\n"},
+     {}},
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::ReplaceOnLine, 3, "12 -1 1.0", "12 -7 1.0",
+     {"valleyNetwork0.dat: object[10] has soil type -7; soil types are numbered from 0 (-1: any soil type)\n"},
+     {}},
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::ReplaceOnLine, 3, "12 -1 1.0", "12 2147483648 1.0",
+     {"Check input variable[7]\nError when reading: investmentObject: purPrice - lifeSpan - soil - minimumSize\n"
+      "The value 2147483648 is not a whole number that fits an int.\n"},
+     {}},
+    // Windows line ends and a byte-order mark are named as such.
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::WindowsLineEnds, 0, "", "",
+     {"Error when reading: investmentObject: objectID - innovationID - type - divisible\nThe file has Windows line "
+      "ends (carriage returns): save it with Unix line ends.\n"},
+     {}},
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::ByteOrderMark, 0, "", "",
+     {"Check input variable[0]\nError when reading: numInvestmentObjects\nThe file begins with a UTF-8 byte-order "
+      "mark: save it without one.\n"},
+     {}},
+    // Numbers a solver cannot take are refused before the hand-over, under
+    // both engines; a huge positive right-hand side keeps its rounding stop.
+    {"valley", "input/dat/valleyMILP10.dat", Edit::ReplaceOnLine, 20, "0 0.02", "0 1e300",
+     {"before loading the MILP of", "valleyMILP10.dat: the coefficient in row 3, column 1 is 1e+300; a solver takes "
+      "only finite numbers below 1e+20 in magnitude\n"},
+     {"the coefficient in row 3, column 1 is 1e+300"},
+     {"-J1"}},
+    {"valley", "input/dat/valleyMILP10.dat", Edit::ReplaceOnLine, 20, "0 0.02", "0 1e300",
+     {"valleyMILP10.dat: the coefficient in row 3, column 1 is 1e+300"},
+     {},
+     {"-J2"}},
+    {"valley", "input/dat/valleyMILP10.dat", Edit::ReplaceOnLine, 29, "8 1e8", "8 -1e300",
+     {"valleyMILP10.dat: the upper bound of row 8 is -1e+300"},
+     {},
+     {"-J1"}},
+    {"valley", "input/dat/valleyMILP10.dat", Edit::ReplaceOnLine, 29, "8 1e8", "8 -1e300",
+     {"valleyMILP10.dat: the upper bound of row 8 is -1e+300"},
+     {},
+     {"-J2"}},
+    // A Cbc options word longer than Cbc takes is refused naming the line.
+    {"valley", "solver/cbc.opt", Edit::ReplaceOnLine, 6, "-seconds 60", "-seconds " + std::string(250, '7'),
+     {"cbc.opt', line 6: a word of 250 characters is longer than Cbc takes (at most 199): 777"},
+     {"a word of 250 characters"}},
+    // A plot size of 0 or below is refused; one that is not a number fails its read.
+    {"valley", "input/dat/valleyBData.dat", Edit::ReplaceOnLine, 3, "1.0 0.1", "-1 0.1",
+     {"valleyBData.dat\nPLOTSIZE[-1] out of range: the area of a plot in hectares must be above 0\n"},
+     {"PLOTSIZE[-1] out of range"}},
+    {"valley", "input/dat/valleyBData.dat", Edit::ReplaceOnLine, 3, "1.0 0.1", "0 0.1",
+     {"PLOTSIZE[0] out of range"},
+     {}},
+    {"valley", "input/dat/valleyBData.dat", Edit::ReplaceOnLine, 3, "1.0 0.1", "nan 0.1",
+     {"Error when reading: PLOTSIZE\nThe value nan is not a finite number.\n"},
+     {}},
+    // The SYMPHONY options file with Windows line ends or a byte-order mark:
+    // the message names the cause, not only the word it spoilt.
+    {"valley", "solver/symphony.opt", Edit::WindowsLineEnds, 0, "", "",
+     {"Error in symphony options file: Unknown tevra option: tevra_failed\r\nThe file has Windows line ends (carriage "
+      "returns): save it with Unix line ends.\n"},
+     {"The file has Windows line ends"},
+     {"-J1"}},
+    {"valley", "solver/symphony.opt", Edit::ByteOrderMark, 0, "", "",
+     {"Error in symphony options file: Invalid line:\n\xEF\xBB\xBF// SYMPHONY settings per solving stage.\nThe file "
+      "begins with a UTF-8 byte-order mark: save it without one.\n"},
+     {},
+     {"-J1"}},
+    // A stop shown on the screen during the reading of a file is logged with
+    // its reason, the file and the values read.
+    {"valley", "input/dat/valleyMarket0.dat", Edit::ReplaceOnLine, 1, "10 1", "-1 1",
+     {"Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[1, -1 ]\n"},
+     {"Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[1, -1 ]\nThe stop came while reading ",
+      "valleyMarket0.dat (values read so far: 3).\nExit program"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedInputTest, ::testing::ValuesIn(kDamages));
+
+}  // namespace
