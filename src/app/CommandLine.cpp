@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,11 +38,14 @@ int intValue(char letter, const std::string& value) {
     return static_cast<int>(n);
 }
 
+// A real option value: NaN and infinity are refused as well, since no
+// option means anything by them.
 double realValue(char letter, const std::string& value) {
     const char* start = value.c_str();
     char* end = nullptr;
     const double x = std::strtod(start, &end);
     if (end == start) failNotANumber(letter, value);
+    if (!std::isfinite(x)) fail("Error: Option -%c expects a finite number, received '%s'\n", letter, value.c_str());
     return x;
 }
 
@@ -133,13 +137,20 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
                 dirNames.learningFile = value;
                 break;
             case 'e':
+                // The fixed columns get the bounds value - e and value + e:
+                // below 0 they cross and the plan cannot be solved.
                 milpNumbers.precisionFixedColumns = realValue(letter, value);
+                if (milpNumbers.precisionFixedColumns < 0.0)
+                    fail("Error: Option -e%s: the precision of fixed columns must not be negative\n", value.c_str());
                 break;
             case 'G':
                 dirNames.gisDirectory = value;
                 break;
             case 'H':
+                // A negative factor would turn surplus water into a deficit.
                 switchValues.surplusWaterFactor = realValue(letter, value);
+                if (switchValues.surplusWaterFactor < 0.0)
+                    fail("Error: Option -H%s: the surplus water factor must not be negative\n", value.c_str());
                 break;
             case 'I':
                 setInputDirectory(value);
@@ -203,7 +214,11 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
                 dirNames.soilContentName = value;
                 break;
             case 'U':
+                // Every water amount above the bound is set to zero: a bound of 0
+                // or below would remove all water from the plans.
                 milpNumbers.lpUpperBound = realValue(letter, value);
+                if (milpNumbers.lpUpperBound <= 0.0)
+                    fail("Error: Option -U%s: the largest absolute number in a MILP must be above 0\n", value.c_str());
                 break;
             case 'v':
                 endRunSuccessfully();
@@ -211,7 +226,11 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
                 dirNames.xmlDirectory = value;
                 break;
             case 'Y':
+                // -Y0 stops after the set-up; a negative count runs no period
+                // and would end as completed.
                 switchValues.numYears = intValue(letter, value);
+                if (switchValues.numYears < 0)
+                    fail("Error: Option -Y%s: the number of years must not be negative\n", value.c_str());
                 break;
             case 'Z':
                 dirNames.dynamicsFile = value;

@@ -17,17 +17,17 @@
 #include "utilities/TimeHandler.h"
 
 void ausgabe::writeInnovationTables() {
-    FileHandle f = openOrFail(periodFileName("d", currentFileNumber() + 1));
+    OutputFile f = openOrFail(periodFileName("d", currentFileNumber() + 1));
     for (const auto& network : globalPointers.networkLists) network->writeInnovationTable(f.get());
 }
 
 void ausgabe::writeSegmentTables() {
-    FileHandle f = openOrFail(periodFileName("a", currentFileNumber()), "Error when writing von %s\n");
+    OutputFile f = openOrFail(periodFileName("a", currentFileNumber()), "Error when writing von %s\n");
     for (const auto& network : globalPointers.networkLists) network->writeSegmentTable(f.get());
 }
 
 void ausgabe::writePlotLists() {
-    FileHandle f = openOrFail(periodFileName("l", currentFileNumber()));
+    OutputFile f = openOrFail(periodFileName("l", currentFileNumber()));
     for (const auto& list : globalPointers.betriebe)
         if (list) list->writePlotLists(f.get());
 }
@@ -36,12 +36,12 @@ void ausgabe::writePlotListsViaSlot() { writePlotLists(); }
 
 void ausgabe::writeAgentPanels() {
     {
-        FileHandle p = openOrFail(periodFileName("p", currentFileNumber()));
-        FileHandle u = openOrFail(periodFileName("u", currentFileNumber()));
+        OutputFile p = openOrFail(periodFileName("p", currentFileNumber()));
+        OutputFile u = openOrFail(periodFileName("u", currentFileNumber()));
         for (const auto& list : globalPointers.betriebe)
             if (list) list->writeAgentPanels(p.get(), u.get());
     }
-    FileHandle k = openOrFail(periodFileName("k", currentFileNumber()));
+    OutputFile k = openOrFail(periodFileName("k", currentFileNumber()));
     for (const auto& list : globalPointers.betriebe)
         if (list) list->writeRHSLHSShadowPrices(k.get());
 }
@@ -69,7 +69,7 @@ void ausgabe::printEndOfPeriod() {
 
 void ausgabe::writeFinalOutput() {
     const std::string name = finalFileName();
-    FileHandle f = openOrFail(name);
+    OutputFile f = openOrFail(name);
     const MilpSolveCounters& counters = milpSolveCounters;
     if (getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(f.get(), "File:\t%s\n", name.c_str());

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "base/ErrorChannel.h"
+#include "base/Interruption.h"
+#include "base/OutputFile.h"
 #include "app/tevra.h"
 #include "utilities/AllocatorTuning.h"
 
@@ -15,6 +17,7 @@ int run(int argc, char** argv) {
     timeval wallStart{};
     gettimeofday(&wallStart, nullptr);
 
+    installInterruptionHandlers();
     tevra top(argc, argv);
     const int periods = top.getNumberOfPeriods();
     const int spinUp = top.getNumberOfSpinUpRounds();
@@ -22,6 +25,7 @@ int run(int argc, char** argv) {
     // stands, so that the exit listing ends it as every fatal error does.
     runReportingFaults([&] {
         for (int i = -spinUp; i < periods; ++i) {
+            stopIfInterrupted(("before period " + std::to_string(i)).c_str());
             if (top.runPeriod(i) > 0) break;
         }
         return 0;
@@ -31,10 +35,9 @@ int run(int argc, char** argv) {
     const double cpuEnd = static_cast<double>(std::clock()) / 1000000.0;
     timeval wallEnd{};
     gettimeofday(&wallEnd, nullptr);
-    if (FILE* f = std::fopen(name.c_str(), "w")) {
-        std::fprintf(f, "walltime\t%d\n", static_cast<int>(wallEnd.tv_sec - wallStart.tv_sec));
-        std::fprintf(f, "cputime\t%f\n", cpuEnd - cpuStart);
-        std::fclose(f);
+    if (OutputFile f(name, "w"); f) {
+        std::fprintf(f.get(), "walltime\t%d\n", static_cast<int>(wallEnd.tv_sec - wallStart.tv_sec));
+        std::fprintf(f.get(), "cputime\t%f\n", cpuEnd - cpuStart);
     } else {
         // The run itself is complete: report the lost timings and go on to
         // the end of run.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/RunLock.h"
 #include "base/ErrorChannel.h"
 #include "crops/cultivo.h"
 #include "markets/AgentProducerOrganization.h"
@@ -68,6 +69,7 @@ tevra::~tevra() {
         ended = true;
         endExperiment();
     }
+    releaseRunLock();
 }
 
 void tevra::printBanner() const {
@@ -135,6 +137,8 @@ void tevra::handleArguments(int argc, char** argv) {
     }
     settingsMember.parseCommandLine(argc, argv, 0);
     theSettings = &settingsMember;
+    // Before anything is written into the output directory.
+    acquireRunLock(settingsMember.getOUTDIR(), settingsMember.getSimulationName());
     initialize();
 }
 
@@ -172,7 +176,17 @@ void tevra::initLearningAndSolvers() {
         std::printf("%s", settingsMember.printLearningParameters().c_str());
         std::printf(" --------------------------\n");
     }
-    globalTimeHandler.readTimeHandler(settingsMember.getFullTevraFilename(4, 1128, -1, -1, -1, -1, -1, -1));
+    const std::string timeFile = settingsMember.getFullTevraFilename(4, 1128, -1, -1, -1, -1, -1, -1);
+    globalTimeHandler.readTimeHandler(timeFile);
+    // A calendar without a period (the stop date before the start, or a
+    // period count of 0 or below) would run nothing and still end as
+    // completed.
+    const TimeHandler& calendar = globalTimeHandler;
+    if (calendar.getTotalPeriods() < 1) {
+        fail("Error: The time file %s gives no period to simulate: %d periods from %d/%d to %d/%d\n",
+             timeFile.c_str(), calendar.getTotalPeriods(), calendar.getStartMonth(), calendar.getStartYear(),
+             calendar.getStopMonth(), calendar.getStopYear());
+    }
     readSymphonyOptionsFile();
     readCbcOptionsFile();
 }

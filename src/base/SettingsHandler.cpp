@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 
 SettingsHandler* theSettings = nullptr;
 
@@ -33,7 +34,7 @@ bool OslModeSettings::openSolvingLog(const std::string& prefix) {
 }
 
 void OslModeSettings::flushLog() {
-    if (logging && logFile) std::fflush(logFile.get());
+    if (logging && logFile) flushWrittenFile(logFile.get(), logFileName);
 }
 
 void OslModeSettings::startClock() { startTicks = static_cast<std::int64_t>(std::clock()); }
@@ -51,6 +52,7 @@ void OslModeSettings::logSolvingAttempt(int firstId, int milpId, int attempt, co
     std::fprintf(logFile.get(), "%d\t%d\t%d\t%s\t%d\t%d\t%d\t%d\t%d\t%f\t%f\t%f\t%f\n", firstId,
                  milpId, attempt, message, returnCode, solutionState, iterations, nodes, solutions,
                  objectiveValue, bestEstimate, bestPossible, elapsedTicks());
+    flushWrittenFile(logFile.get(), logFileName);
 }
 
 void OslModeSettings::print() const {

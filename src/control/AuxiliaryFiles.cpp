@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 
@@ -77,8 +78,9 @@ std::string SettingsHandler::printLearningParameters() const {
 }
 
 void SettingsHandler::writeLearningParameters(const std::string& fn) const {
-    const FileHandle f = openOrExit(fn, "w");
+    FileHandle f = openOrExit(fn, "w");
     std::fputs(printLearningParameters().c_str(), f.get());
+    closeWrittenFile(f, fn);
 }
 
 void SettingsHandler::setCANAL_MODEL(int type) {
@@ -168,12 +170,13 @@ std::string SettingsHandler::printDynamicsSwitches() const {
 
 void SettingsHandler::writeDynamicsSwitches(const std::string& fn) const {
     {
-        const FileHandle f = openOrExit(fn, "w");
+        FileHandle f = openOrExit(fn, "w");
         std::fprintf(f.get(), "%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n", switchValues.DYNAMICS_OFF_EQUITY,
                      switchValues.DYNAMICS_OFF_HOUSEHOLDS, switchValues.DYNAMICS_OFF_LIVESTOCK,
                      switchValues.DYNAMICS_OFF_ASSETS, switchValues.DYNAMICS_OFF_INVESTMENT,
                      switchValues.DELAY_OFF_INVESTMENT, switchValues.DYNAMICS_OFF_SOIL_PROCESSES,
                      switchValues.DYNAMICS_OFF_INFLOWS);
+        closeWrittenFile(f, fn);
     }
     if (getTestFlag(TestFlag::TraceInputReading)) {
         std::printf("<<<<< Wrote dynamic switches to file: \n\t%s\n", fn.c_str());

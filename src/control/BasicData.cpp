@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 
@@ -278,7 +279,7 @@ void SettingsHandler::readBasicData() {
 }
 
 void SettingsHandler::writeBasicData(const std::string& path) const {
-    FileHandle file(std::fopen(path.c_str(), "w"));
+    OutputFile file(path, "w");
     if (!file) {
         fail("Error when writing %s\n", path.c_str());
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 
 namespace {
@@ -39,7 +40,7 @@ void appendToRandomNumberLog(std::int64_t x, double u) {
         fail("Error when writing %s\n", path.c_str());
     }
     std::fprintf(f, "%d\t%f\n", static_cast<int>(x), u);
-    std::fclose(f);
+    closeWrittenFile(f, path);
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
@@ -39,8 +40,8 @@ int ausgabe::currentFileNumber() {
     return globalTimeHandler.getCurrentModelPeriod() - settings().getNumberSpinUpRounds();
 }
 
-FileHandle ausgabe::openOrFail(const std::string& name, const char* message) {
-    FileHandle f(std::fopen(name.c_str(), "w"));
+OutputFile ausgabe::openOrFail(const std::string& name, const char* message) {
+    OutputFile f(name, "w");
     if (!f) {
         fail(message, name.c_str());
     }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/OutputFile.h"
 #include "utilities/FileHelpers.h"
 
 class ausgabe {
@@ -46,10 +47,10 @@ public:
 
 private:
 
-    static FileHandle openOrFail(const std::string& name, const char* message = "Error when writing %s\n");
+    static OutputFile openOrFail(const std::string& name, const char* message = "Error when writing %s\n");
     static int currentFileNumber();
 
-    FileHandle xp, xu, xk, y, w, wAg, LandMarket;
+    OutputFile xp, xu, xk, y, w, wAg, LandMarket;
 };
 
 extern ausgabe* theOutputWriter;

@@ -5,6 +5,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
@@ -248,7 +249,7 @@ void ClimateSeries::printToScreen() const {
 }
 
 void ClimateSeries::writeToFile(const std::string& fileName, int catchment) const {
-    FileHandle out(std::fopen(fileName.c_str(), "w"));
+    OutputFile out(fileName, "w");
     if (!out) {
         fail("Error when writing %s\n", fileName.c_str());
     }
@@ -274,7 +275,7 @@ void ClimateSeries::writeToFile(const std::string& fileName, int catchment) cons
 }
 
 void CropPrecipitation::writeCatchmentTable(const std::string& fileName, int catchment) const {
-    std::ofstream out(fileName, std::ios::trunc);
+    OutputStream out(fileName, std::ios::trunc);
     if (!out) {
         fail("Error when writing %s\n", fileName.c_str());
     }

@@ -7,6 +7,7 @@
 #include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "control/ausgabe.h"
 #include "milp/TspcCropActivities.h"
@@ -117,7 +118,7 @@ void CropGrowthHandler::buildLpColumnTable() {
     if (settings.getTestFlag(TestFlag::DebugLandUseYieldExchange)) {
         const std::string name = settings.getOUTDIR() + "/out/test/" + settings.getSimulationName() +
                                  "_TableLpColsAndActIDs.tst";
-        FileHandle out(std::fopen(name.c_str(), "w"));
+        OutputFile out(name, "w");
         if (!out) {
             fail("Error when writing %s\n", name.c_str());
         }

@@ -2,6 +2,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
@@ -258,7 +259,7 @@ void CropMorva::readInputFromFile(const std::string& path) {
 }
 
 void CropMorva::writeToFile(const std::string& path) const {
-    FileHandle file(std::fopen(path.c_str(), "w"));
+    OutputFile file(path, "w");
     if (!file) {
         fail("Error when writing %s\n", path.c_str());
     }
@@ -312,7 +313,7 @@ void CropMorva::readCropYieldsFromStream(std::FILE* in) {
 }
 
 void CropMorva::writeCropYieldsToFile(const std::string& path) const {
-    FileHandle file(std::fopen(path.c_str(), "w"));
+    OutputFile file(path, "w");
     if (!file) {
         fail("Error when writing %s\n", path.c_str());
     }

@@ -7,6 +7,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "utilities/FileHelpers.h"
@@ -80,7 +81,7 @@ void CropGrowthHandler::readCropSimilarities() {
 }
 
 void CropGrowthHandler::writeCropSimilarities(const std::string& fileName) const {
-    FileHandle out(std::fopen(fileName.c_str(), "w"));
+    OutputFile out(fileName, "w");
     if (!out) {
         fail("Error when writing %s\n", fileName.c_str());
     }

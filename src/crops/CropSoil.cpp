@@ -5,6 +5,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "milp/mpPrbl.h"
 #include "utilities/FileHelpers.h"
@@ -203,7 +204,7 @@ void CropSoil::readInputFromFile(const std::string& fileName) {
 }
 
 void CropSoil::writeToFile(const std::string& fileName) const {
-    FileHandle file(std::fopen(fileName.c_str(), "w"));
+    OutputFile file(fileName, "w");
     if (!file) {
         fail("Error when writing %s\n", fileName.c_str());
     }

@@ -8,6 +8,7 @@
 
 #include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
 #include "milp/mpPrbl.h"
@@ -311,7 +312,7 @@ void CropWater::readInputFromFile(const std::string& fileName) {
 void CropWater::writeToFile() const {
     const std::string name = settings.getFullTevraFilename(9, 1115, -1, -1, -1, -1, -1, -1);
     if (settings.getTestFlag(TestFlag::TraceInputReading) || settings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Saving crop-water data to file: %s\n", name.c_str());
-    std::ofstream out(name, std::ios::trunc);
+    OutputStream out(name, std::ios::trunc);
     if (!out) {
         fail("Error when writing %s\n", name.c_str());
     }

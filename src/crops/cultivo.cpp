@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "markets/FinancialHelpers.h"
@@ -227,7 +228,7 @@ void cultivo::readInputFromFile(const std::string& fileName) {
 }
 
 void cultivo::writeToFile(const std::string& fileName) const {
-    FileHandle file(std::fopen(fileName.c_str(), "w"));
+    OutputFile file(fileName, "w");
     if (!file) {
         fail("Error when writing %s\n", fileName.c_str());
     }

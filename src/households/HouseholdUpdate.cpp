@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
@@ -20,11 +21,11 @@ bool narrative() { return getTestFlag(TestFlag::HouseholdUpdatesOnScreen); }
 
 }  // namespace
 
-FileHandle openHouseholdEventsFile(int catchment, int period) {
-    if (!getTestFlag(TestFlag::WriteHouseholdEvents)) return FileHandle();
+OutputFile openHouseholdEventsFile(int catchment, int period) {
+    if (!getTestFlag(TestFlag::WriteHouseholdEvents)) return OutputFile();
     const std::string name = std::string(getOUTDIR()) + "/out/" + getSimulationName() + "HouseholdEvents" +
                              std::to_string(catchment) + "_" + std::to_string(period) + ".tst";
-    FileHandle file(std::fopen(name.c_str(), "w"));
+    OutputFile file(name, "w");
     if (!file) {
         fail("Error when writing %s\n", name.c_str());
     }

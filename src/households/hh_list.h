@@ -9,7 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "base/FileHandle.h"
+#include "base/OutputFile.h"
 #include "households/hhmember.h"
 #include "utilities/MatrixDouble.h"
 
@@ -58,7 +58,7 @@ enum HouseholdUpdateResult {
 
 // The household events file of a catchment and period, opened for writing
 // under the test flag for household events; none without the flag.
-FileHandle openHouseholdEventsFile(int catchment, int period);
+OutputFile openHouseholdEventsFile(int catchment, int period);
 
 class hh_list {
 public:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
@@ -357,7 +358,7 @@ std::string ls_list::imageFileName(int farmsteadID) const {
 
 void ls_list::writeImage(int farmsteadID) const {
     const std::string name = imageFileName(farmsteadID);
-    FileHandle file(std::fopen(name.c_str(), "w"));
+    OutputFile file(name, "w");
     if (!file) {
         fail("Error when writing %s\n", name.c_str());
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "markets/FinancialHelpers.h"
@@ -181,7 +182,7 @@ void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
 }
 
 void lsfarm::writeToFile(const std::string& fileName) const {
-    FileHandle file(std::fopen(fileName.c_str(), "w"));
+    OutputFile file(fileName, "w");
     if (!file) {
         fail("Error when writing %s\n", fileName.c_str());
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "landscape/PlotHolder.h"
@@ -160,7 +161,7 @@ void ldscape::writeParcelGroupTable(const char* stage) const {
                  "parcelGroupID\townerParcelGroup\tuserParcelGroup\tplotMapX\tplotMapY\tplotStatus\tparcelOwnerID\t"
                  "plotUserID\tsecR\tsecC\n");
     for (const auto& group : parcelGroups) group->printTable(file, catchmentIdx, sectorIdx);
-    std::fclose(file);
+    closeWrittenFile(file, name);
 }
 
 void ldscape::updateParcelGroupsForExistingRentals() {

@@ -6,6 +6,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
@@ -20,8 +21,8 @@ constexpr int kProcessNumber = 0;
 constexpr int kNotFound = -9999;
 
 // Opens an output file or stops the run.
-FileHandle openForWriting(const std::string& path) {
-    FileHandle f(std::fopen(path.c_str(), "w"));
+OutputFile openForWriting(const std::string& path) {
+    OutputFile f(path, "w");
     if (!f) fail("Error when writing %s\n", path.c_str());
     return f;
 }
@@ -116,7 +117,7 @@ void AgentProducerOrganization::readInputFileProducerOrganization(const std::str
 }
 
 void AgentProducerOrganization::writeInputEcho(const std::string& path) const {
-    FileHandle f = openForWriting(path);
+    OutputFile f = openForWriting(path);
     std::fprintf(f.get(), "%s\t%d\n", "organization ID", getAgentID());
     std::fprintf(f.get(), "%s\t%d\n", "number membership types", static_cast<int>(objectIdMembershipTypes.size()));
     for (int id : objectIdMembershipTypes) std::fprintf(f.get(), "%d\n", id);
@@ -190,13 +191,13 @@ void AgentProducerOrganization::terminateAllMemberships() {
 }
 
 void AgentProducerOrganization::writeMembers(const std::string& path) const {
-    FileHandle f = openForWriting(path);
+    OutputFile f = openForWriting(path);
     if (getTestFlag(TestFlag::OutputHeaderLines)) std::fprintf(f.get(), "fstID\n");
     for (int id : memberDirectory) std::fprintf(f.get(), "%d\n", id);
 }
 
 void AgentProducerOrganization::writeMemberInventory(const std::string& path) const {
-    FileHandle f = openForWriting(path);
+    OutputFile f = openForWriting(path);
     if (getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(f.get(), "fstID");
         for (std::size_t j = 0; j < lpRelatedIndicesOfServices.size(); ++j)
@@ -388,7 +389,7 @@ int AgentProducerOrganization::copyPricesForMembersIntoPricePaths() {
 // Business results
 
 void AgentProducerOrganization::writeBusinessResultsFile(const std::string& path) const {
-    FileHandle f = openForWriting(path);
+    OutputFile f = openForWriting(path);
     const int s = static_cast<int>(lpRelatedIndicesOfServices.size());
     if (getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(f.get(), "agentID");

@@ -6,6 +6,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/LandMarketParameters.h"
+#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
@@ -135,7 +136,7 @@ void AgentUserAssociation::setWaterRightForAgent(int farmsteadId, int inflowId, 
 }
 
 void AgentUserAssociation::writeWaterRightsRegistry(const std::string& fileName) const {
-    FileHandle out(std::fopen(fileName.c_str(), "w"));
+    OutputFile out(fileName, "w");
     if (!out) {
         fail("Error when writing %s\n", fileName.c_str());
     }
@@ -297,7 +298,7 @@ void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
 }
 
 void AgentUserAssociation::writeLotteryData(const std::string& fileName) const {
-    FileHandle out(std::fopen(fileName.c_str(), "w"));
+    OutputFile out(fileName, "w");
     if (!out) {
         fail("Error when writing %s\n", fileName.c_str());
     }
@@ -410,7 +411,7 @@ void AgentUserAssociation::writeImplementationOfProjects(int FstID, int year, in
                                                          double area, double cost) const {
     const std::string name = std::string(OUTDIR()) + "/out/" + getSimulationName() + "ImplementationOfProjects" +
                              std::to_string(getCatchmentID()) + ".out";
-    FileHandle file(std::fopen(name.c_str(), "a"));
+    OutputFile file(name, "a");
     if (!file) {
         fail("Error when appending to %s\n", name.c_str());
     }

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/FileHandle.h"
+#include "base/OutputFile.h"
 #include "markets/LandAuction.h"
 #include "markets/ParcelGroupAgents.h"
 #include "markets/ParcelGroupMarket.h"
@@ -345,8 +345,8 @@ private:
     agent& otherFarmsOfSector() const;
     int farmsteadOf(int AgentID, int catchment) const;
     bwmarkt::AgentsLookup agentLists;
-    FileHandle transactionsFile;
-    FileHandle bidsFile;
+    OutputFile transactionsFile;
+    OutputFile bidsFile;
 
     // The parcel-group market and its links (mode 4).
     std::unique_ptr<parcelGroupMarket> groupMarket;

@@ -9,6 +9,7 @@
 #include "agents/other/agentO.h"
 #include "base/ErrorChannel.h"
 #include "base/LandMarketParameters.h"
+#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "control/ausgabe.h"
@@ -160,7 +161,7 @@ void AgentUserAssociation::openRentalMarketFiles() {
     auto open = [&](const char* kind) {
         const std::string name = formatText("%s/out/%s%s_%d_%d_%d.out", OUTDIR(), getSimulationName(), kind,
                                             catchmentIndex, sectorIndex, period);
-        FileHandle file(std::fopen(name.c_str(), "w"));
+        OutputFile file(name, "w");
         if (!file) fail("Error when writing %s\n", name.c_str());
         return file;
     };

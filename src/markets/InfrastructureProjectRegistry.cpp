@@ -9,6 +9,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
+#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "markets/AgentUserAssociation.h"
@@ -90,7 +91,7 @@ void AgentUserAssociation::readInfrastructureProjectsFromStream(std::FILE* file,
 }
 
 void AgentUserAssociation::writeInfrastructureProjects(const std::string& path) const {
-    FileHandle f(std::fopen(path.c_str(), "w"));
+    OutputFile f(path, "w");
     if (!f) fail("Error when writing %s\n", path.c_str());
     for (int k = 0; k < usedProjects; ++k) {
         const InfrastructureProject& p = infrastructureProjectRegistry[static_cast<std::size_t>(k)];
@@ -159,6 +160,6 @@ int AgentUserAssociation::getInfrastructureProjectsOfAgent(int FstID, int year, 
 void AgentUserAssociation::startImplementationFile(int catchment) {
     const std::string name = std::string(OUTDIR()) + "/out/" + getSimulationName() + "ImplementationOfProjects" +
                              std::to_string(catchment) + ".out";
-    FileHandle file(std::fopen(name.c_str(), "w"));
+    OutputFile file(name, "w");
     if (!file) fail("Error when writing %s\n", name.c_str());
 }

@@ -8,6 +8,7 @@
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
 #include "base/LandMarketParameters.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "utilities/TimeHandler.h"
@@ -304,7 +305,7 @@ void bwmarkt::writeDump(int soil, int counter) const {
     const std::string path =
         formatText("%s/out/test/%sP%02d_S%02d%02d_T%d_R%02d.txt", OUTDIR(), getSimulationName(),
                    globalTimeHandler.getCurrentModelPeriod() + 1, catchmentIndex, sectorIndex, soil, counter);
-    const FileHandle out(std::fopen(path.c_str(), "w"));
+    const OutputFile out(path, "w");
     if (!out) fail("Error when opening %s\n", path.c_str());
     printListsToFile(out.get());
     std::printf("\nInfo: Current auction data saved to file\n%s\n", path.c_str());

@@ -6,6 +6,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/LandMarketParameters.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "landscape/parcelGroup.h"
 #include "utilities/FileHelpers.h"
@@ -77,7 +78,7 @@ void readLandMarketParametersFrom(const std::string& path) {
 }
 
 void writeLandMarketParameters(const std::string& path) {
-    const FileHandle out(std::fopen(path.c_str(), "w"));
+    const OutputFile out(path, "w");
     if (!out) fail("Error when writing %s\n", path.c_str());
     std::FILE* f = out.get();
     std::fprintf(f, "File:\t%s\n", path.c_str());

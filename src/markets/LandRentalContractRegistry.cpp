@@ -10,6 +10,7 @@
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
 #include "base/LandMarketParameters.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "markets/AgentUserAssociation.h"
 #include "markets/SectorRecordBlocks.h"
@@ -84,7 +85,7 @@ void AgentUserAssociation::readExistingRentalContractsFromStream(std::FILE* file
 }
 
 void AgentUserAssociation::writeExistingRentalContracts(const std::string& path) const {
-    FileHandle f(std::fopen(path.c_str(), "w"));
+    OutputFile f(path, "w");
     if (!f) fail("Error when writing %s\n", path.c_str());
     for (int k = 0; k < usedContracts; ++k) {
         const LandRentalContract& r = landRentalContractRegistry[static_cast<std::size_t>(k)];

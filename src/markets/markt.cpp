@@ -1,4 +1,5 @@
 // The market's data, its file and the echo of it.
+#include "base/OutputFile.h"
 #include "markets/markt.h"
 
 #include <algorithm>
@@ -299,7 +300,7 @@ void markt::readConsumptionBlock() {
 // Echo
 
 void markt::writeToFile(const std::string& path) const {
-    FileHandle handle(std::fopen(path.c_str(), "w"));
+    OutputFile handle(path, "w");
     if (!handle) {
         fail("Error when writing %s\n", path.c_str());
     }

@@ -7,10 +7,12 @@
 #include <OsiClpSolverInterface.hpp>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <new>
 
 #include "base/ErrorChannel.h"
+#include "base/Interruption.h"
 #include "base/SettingsHandler.h"
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
@@ -97,8 +99,10 @@ void readCbcOptionsFile(const std::string& fileName) {
         return;
     }
     releaseCbcSolvingAttempts();
+    // A directory opens like a file but reads as empty.
+    std::error_code notChecked;
     std::ifstream file(fileName);
-    if (!file) {
+    if (!file || std::filesystem::is_directory(fileName, notChecked)) {
         fail("Error: Could not open specified cbc options file: '%s'\n", fileName.c_str());
     }
     std::string current;
@@ -195,6 +199,7 @@ MilpStatus CbcEngine::solve(int period, int loadCount) {
             if (attempt.usePriorities && !objectPriorities.empty()) {
                 cbcModel->passInPriorities(objectPriorities.data(), false);
             }
+            const InterruptionsHeld held;
             CbcMain1(attempt.argumentCount(), argv.data(), *cbcModel, continueCallback, *solverData);
         } catch (CoinError& e) {
             std::printf("Cbc error: %s in %s::%s\n", e.message().c_str(), e.className().c_str(),

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "base/LandMarketParameters.h"
 #include "milp/TspcCropActivities.h"
@@ -32,7 +33,7 @@ void writeMatrixDump(const MatrixDouble& m, const std::string& path) {
     }
     m.write(f);
     std::fprintf(f, "\n");
-    std::fclose(f);
+    closeWrittenFile(f, path);
 }
 
 [[noreturn]] void inconsistent(const std::string& detail) {

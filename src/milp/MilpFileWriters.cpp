@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "milp/mpPrbl.h"
 #include "utilities/FileHelpers.h"
@@ -14,9 +15,9 @@ namespace {
 [[noreturn]] void cannotWrite(const std::string& path) { fail("Error when writing %s\n", path.c_str()); }
 }  // namespace
 
-FILE* mpPrbl::openForWriting(const std::string& path) const {
-    FILE* f = std::fopen(path.c_str(), "w");
-    if (f == nullptr) cannotWrite(path);
+OutputFile mpPrbl::openForWriting(const std::string& path) const {
+    OutputFile f(path, "w");
+    if (!f) cannotWrite(path);
     return f;
 }
 
@@ -184,15 +185,16 @@ void mpPrbl::LP_writeInputIntoFile(const std::string& path, int kind) {
                              e.row);
         }
     }
-    std::fclose(file);
+    std::FILE* written = file;
     file = nullptr;
+    closeWrittenFile(written, path);
 }
 
 // ---------------------------------------------------------------------------
 // the problem as handed to a solver
 
 void mpPrbl::writeSolverProblemToFile(const std::string& path, bool withCaptions) {
-    FileHandle out(openForWriting(path));
+    const OutputFile out = openForWriting(path);
     FILE* f = out.get();
     MatrixDouble dense;
     denseCopy(getWorkingMatrix(), dense);
@@ -239,7 +241,7 @@ void mpPrbl::writeSolverProblemToFile(const std::string& path, bool withCaptions
 }
 
 void mpPrbl::writeSolverProblemDense(const std::string& path) const {
-    FileHandle out(openForWriting(path));
+    const OutputFile out = openForWriting(path);
     FILE* f = out.get();
     std::fprintf(f, "%d\t%d\n", nrows, ncols);
     std::fprintf(f, "%d\t%d\t%d\n\n\n", rowBlockSizes[0], rowBlockSizes[1], rowBlockSizes[2]);
@@ -298,7 +300,7 @@ void mpPrbl::printWorkingMatrix() const {
 void mpPrbl::writeMatrixCopy(const std::string& path, const CoinPackedMatrix& m,
                              const std::vector<double>& objective,
                              const std::vector<double>& rhsValues) const {
-    FileHandle out(openForWriting(path));
+    const OutputFile out = openForWriting(path);
     FILE* f = out.get();
     if (getTestFlag(TestFlag::OutputHeaderLines))
         std::fprintf(f, "Note: objective function in row0, RHS in column0\n\n");
@@ -323,7 +325,7 @@ void mpPrbl::writeWorkingMatrixToFile(const std::string& path) const {
 }
 
 void mpPrbl::writeTspcTable(const std::string& path) const {
-    FileHandle out(openForWriting(path));
+    const OutputFile out = openForWriting(path);
     FILE* f = out.get();
     for (int n = 0; n < numTspcNrus; ++n) {
         std::fprintf(f, "\nCropAct in NRU[%d]:\n", n);
@@ -350,6 +352,7 @@ void mpPrbl::writeUpdateLog(int agentId, int catchmentId) {
                              std::to_string(milpLoadCount + 1) + ".tst";
     file = std::fopen(path.c_str(), "w");
     if (file == nullptr) cannotWrite(path);
+    updateLogPath = path;
     std::fprintf(file, "Updated matrix elements and bounds\ntype\tidxR\tidxC\tupdV\n");
 }
 
@@ -381,8 +384,9 @@ void mpPrbl::logSolutionValue(int column, double value) {
 
 void mpPrbl::closeUpdateLog() {
     if (file != nullptr) {
-        std::fclose(file);
+        std::FILE* written = file;
         file = nullptr;
+        closeWrittenFile(written, updateLogPath);
     }
 }
 
@@ -413,12 +417,15 @@ void mpPrbl::writeObjIntoStream(FILE* f, bool oneValuePerLine) {
 void mpPrbl::writePrimsIntoFile(const std::string& path) {
     FileHandle out = openOrExit(path, "w");
     writePrimsIntoStream(out.get());
+    closeWrittenFile(out, path);
 }
 void mpPrbl::writeDualsIntoFile(const std::string& path) {
     FileHandle out = openOrExit(path, "w");
     writeDualsIntoStream(out.get());
+    closeWrittenFile(out, path);
 }
 void mpPrbl::writeObjIntoFile(const std::string& path) {
     FileHandle out = openOrExit(path, "w");
     writeObjIntoStream(out.get());
+    closeWrittenFile(out, path);
 }

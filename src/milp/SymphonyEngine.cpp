@@ -12,6 +12,7 @@
 #include <new>
 
 #include "base/ErrorChannel.h"
+#include "base/Interruption.h"
 #include "base/SettingsHandler.h"
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
@@ -254,6 +255,7 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
         std::fflush(stdout);
 
         try {
+            const InterruptionsHeld held;
             interface_->branchAndBound();
         } catch (const CoinError& e) {
             std::printf("Symphony error: %s in %s::%s\n", e.message().c_str(), e.className().c_str(),

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 #include <vector>
@@ -129,8 +130,10 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
     sequence.stopSecondFailed = false;
     sequence.stopReachedLimit = false;
 
+    // A directory opens like a file but reads as empty.
+    std::error_code notChecked;
     std::ifstream in(fileName);
-    if (!in) {
+    if (!in || std::filesystem::is_directory(fileName, notChecked)) {
         fail("Error: Could not open specified symphony options file: %s\n", fileName.c_str());
     }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/OutputFile.h"
 #include "milp/MilpEngine.h"
 #include "milp/MilpMarketLink.h"
 #include "milp/MilpSolutionRecord.h"
@@ -406,7 +407,7 @@ private:
                          const std::vector<double>& objective,
                          const std::vector<double>& rhsValues) const;
     void denseCopy(const CoinPackedMatrix& m, MatrixDouble& target) const;
-    FILE* openForWriting(const std::string& path) const;
+    OutputFile openForWriting(const std::string& path) const;
     MilpEngine& engineFor(int solver);
     // "<outdir>/out/test/<stub><period>_<farmstead><problemName>MIP0<suffix>"
     // with ".mpx" (non-zero export or no blocks) or ".mip".
@@ -415,6 +416,7 @@ private:
     // identity and file
     int agentTypeRow;
     FILE* file = nullptr;  // file being read or written, or the open change log
+    std::string updateLogPath;  // name of the open change log
     std::string fileName;
     int marketIndex;
 

@@ -11,6 +11,7 @@
 #include "agents/farm/agentF.h"
 #include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
@@ -53,11 +54,11 @@ void ccluster::assignAssetsToAgent(agentF& household, const s_liste& network, co
     const int soilTypes = std::max(getTypen(), 0);
 
     AssetWork work;
-    FileHandle logFile;
+    OutputFile logFile;
     if (getTestFlag(TestFlag::AssetLotteryLogs)) {
         const std::string name = std::string(OUTDIR()) + "/out/test/AgentAssetsInCluster" + std::to_string(popId) +
                                  "_" + std::to_string(cluId) + ".tst";
-        logFile = FileHandle(std::fopen(name.c_str(), "a"));
+        logFile = OutputFile(name, "a");
         if (!logFile) fail("Error when writing to %s\n", name.c_str());
         work.log = logFile.get();
     }

@@ -9,6 +9,7 @@
 #include "base/ErrorChannel.h"
 #include "base/RequiredLink.h"
 #include "base/FileHandle.h"
+#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
@@ -121,7 +122,7 @@ void s_liste::updateAccessibilityOfInnovations(const std::vector<const NetworkHo
 
     const std::string name = std::string(getOUTDIR()) + "/out/" + getSimulationName() + "InnovationsInNetwork" +
                              std::to_string(networkId) + ".out";
-    FileHandle file(std::fopen(name.c_str(), innovationsFileStarted ? "a" : "w"));
+    OutputFile file(name, innovationsFileStarted ? "a" : "w");
     if (!file) {
         fail("Error when appending to %s\n", name.c_str());
     }

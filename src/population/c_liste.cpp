@@ -5,6 +5,7 @@
 
 #include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "control/RandomNumbers.h"
 #include "base/SettingsHandler.h"
 #include "markets/FinancialHelpers.h"
@@ -288,7 +289,7 @@ void c_liste::readInputFromFile(const std::string& fileNameIn) {
 }
 
 void c_liste::writeToFile(const std::string& echoName) const {
-    FileHandle out(std::fopen(echoName.c_str(), "w"));
+    OutputFile out(echoName, "w");
     if (!out) {
         fail("Error when writing %s\n", echoName.c_str());
     }

@@ -7,6 +7,7 @@
 
 #include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "utilities/FileHelpers.h"
@@ -23,8 +24,8 @@ cluster::~cluster() {
 }
 
 namespace {
-FileHandle openForWriting(const std::string& path, const char* mode = "w") {
-    FileHandle out(std::fopen(path.c_str(), mode));
+OutputFile openForWriting(const std::string& path, const char* mode = "w") {
+    OutputFile out(path, mode);
     if (!out) {
         fail("Error when writing %s\n", path.c_str());
     }
@@ -195,7 +196,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
 }
 
 void cluster::writeToFile(const std::string& path) const {
-    FileHandle out = openForWriting(path);
+    OutputFile out = openForWriting(path);
     std::FILE* f = out.get();
     std::fprintf(f, "NumAgents\t%d\n\n", numberAgentsInCluster);
     std::fprintf(f, "\ninformation for random assignment of sex age groups\n");
@@ -266,7 +267,7 @@ void cluster::readAssetsFromFile() {
 }
 
 void cluster::writeAssetsRead(const std::string& path) const {
-    FileHandle out(std::fopen(path.c_str(), "w"));
+    OutputFile out(path, "w");
     if (!out) {
         fail("Error when opening %s\n", path.c_str());
     }
@@ -357,12 +358,12 @@ void cluster::printLottery() const {
 }
 
 void cluster::writeLottery(const std::string& path) const {
-    FileHandle out = openForWriting(path);
+    OutputFile out = openForWriting(path);
     assetLottery.write(out.get());
 }
 
 void cluster::writeAssetAssignments(const std::string& path) const {
-    FileHandle out = openForWriting(path);
+    OutputFile out = openForWriting(path);
     std::FILE* f = out.get();
     std::fprintf(f, "File containing asset assignments in cluster[%d][%d]\n", popId, cluId);
     std::fprintf(f,

@@ -5,6 +5,7 @@
 
 #include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "markets/FinancialHelpers.h"
 #include "base/LandMarketParameters.h"
@@ -35,8 +36,8 @@ std::string networkEchoName(int networkId) {
     return std::string(getOUTDIR()) + "/out/test/Network" + std::to_string(networkId) + ".tst";
 }
 
-FileHandle openForWriting(const std::string& path) {
-    FileHandle out(std::fopen(path.c_str(), "w"));
+OutputFile openForWriting(const std::string& path) {
+    OutputFile out(path, "w");
     if (!out) {
         fail("Error when writing %s\n", path.c_str());
     }
@@ -157,7 +158,7 @@ void s_liste::readInputFromFile(const std::string& path) {
 }
 
 void s_liste::writeToFile(const std::string& path) const {
-    FileHandle out = openForWriting(path);
+    OutputFile out = openForWriting(path);
     std::FILE* f = out.get();
     std::fprintf(f, "numInvestmentObjects\t");
     std::fprintf(f, "%d\n\n", getNumInvestmentObjects());

@@ -2,6 +2,7 @@
 
 #include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "markets/FinancialHelpers.h"
 #include "utilities/FileHelpers.h"
@@ -18,8 +19,8 @@ segment::~segment() {
 }
 
 namespace {
-FileHandle openForWriting(const std::string& path) {
-    FileHandle out(std::fopen(path.c_str(), "w"));
+OutputFile openForWriting(const std::string& path) {
+    OutputFile out(path, "w");
     if (!out) {
         fail("Error when writing %s\n", path.c_str());
     }
@@ -290,7 +291,7 @@ void segment::readInputFromFile() {
 
 void segment::writeToFile(const std::string& path) const {
     const NetworkSetup& setup = network.setup;
-    FileHandle out = openForWriting(path);
+    OutputFile out = openForWriting(path);
     std::FILE* f = out.get();
     std::fprintf(f, "Threshold\t%f\n", networkThreshold);
     std::fprintf(f, "OppWage\t%f\n", opportunityWage);
@@ -502,6 +503,6 @@ int segment::writeRegistry(std::FILE* f) const {
 }
 
 void segment::writeRegistryToFile(const std::string& path) const {
-    FileHandle out = openForWriting(path);
+    OutputFile out = openForWriting(path);
     writeRegistry(out.get());
 }

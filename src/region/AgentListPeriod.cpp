@@ -17,6 +17,8 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
+#include "base/Interruption.h"
+#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
@@ -30,8 +32,8 @@ namespace {
 
 bool isActiveFarmHousehold(const agent* a) { return a->getAgentType() == 1 && a->getActive() == 1; }
 
-FileHandle openRecordFile(const std::string& name) {
-    FileHandle file(std::fopen(name.c_str(), "w"));
+OutputFile openRecordFile(const std::string& name) {
+    OutputFile file(name, "w");
     if (!file) fail("Error when writing %s\n", name.c_str());
     return file;
 }
@@ -112,7 +114,7 @@ void b_liste::agentsMakeNewPlanningDecisions() {
         std::printf(" In function <void b_liste::agentsMakeNewPlanningDecisions()>\n");
     // Every catchment writes its own objective values: the catchment index
     // ends the file name.
-    FileHandle objectives;
+    OutputFile objectives;
     const bool records = getTestFlag(TestFlag::WriteObjectiveValues);
     if (records) {
         objectives = openRecordFile(recordFileName("ObjValuesInvPrd", catchmentIndex));
@@ -129,6 +131,7 @@ void b_liste::agentsMakeNewPlanningDecisions() {
     // any plans its production.
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (!isActiveFarmHousehold(a)) continue;
+        stopIfInterrupted("between the households' investment plans");
         agentF* f = asFarmHousehold(a);
         if (sp.stage == 0) f->computeShadowPrices(0, sp.firstRow, sp.count);
         f->investPlanAndKeepObjective(1);
@@ -143,6 +146,7 @@ void b_liste::agentsMakeNewPlanningDecisions() {
         if (records) f->setObjValueInvestmentLinearPart(f->computeLinearObjectiveValue());
     }
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
+        stopIfInterrupted("between the production plans");
         if (isActiveFarmHousehold(a)) {
             agentF* f = asFarmHousehold(a);
             if (sp.stage == 1) f->computeShadowPrices(1, sp.firstRow, sp.count);
@@ -234,13 +238,13 @@ void b_liste::einkommen_periode() {
     const bool prices = getTestFlag(TestFlag::ExpectedAndActualPrices);
     if (yields && (waterSupply || cropWaterDemand)) fail("Error: flags T4/T5 cannot be used together with T9\n");
 
-    FileHandle supplyFile, demandFile, yieldFile, priceFile;
+    OutputFile supplyFile, demandFile, yieldFile, priceFile;
     if (irrigation && waterSupply) supplyFile = openRecordFile(recordFileName("ExpWaterSupply", catchmentIndex));
     if (irrigation && cropWaterDemand)
         demandFile = openRecordFile(recordFileName("ExpCropWaterDemand", catchmentIndex));
     if (yields) yieldFile = openRecordFile(recordFileName("ExpCropYields", catchmentIndex));
     if (prices) priceFile = openRecordFile(recordFileName("ExpMarketPrices", catchmentIndex));
-    FileHandle events = openHouseholdEventsFile(catchmentIndex, getCurrentPeriod());
+    OutputFile events = openHouseholdEventsFile(catchmentIndex, getCurrentPeriod());
 
     const bool ages = !getTestFlag(TestFlag::ExogenousLandUse) && getSpinUpActive() == 0;
     const double plotSize = getPlotSize();

@@ -12,6 +12,7 @@
 #include "agents/other/agentO.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "crops/CropGrowthHandler.h"
@@ -27,8 +28,8 @@
 #include "utilities/TimeHandler.h"
 
 namespace {
-FileHandle openDiagnostic(const std::string& name) {
-    FileHandle f(std::fopen(name.c_str(), "w"));
+OutputFile openDiagnostic(const std::string& name) {
+    OutputFile f(name, "w");
     if (!f) {
         fail("Error when writing %s\n", name.c_str());
     }
@@ -99,12 +100,12 @@ GenerationFacts b_liste::generationFacts(const SectorFacts& sector) const {
 void b_liste::initializeHouseholdsFromClusters() {
     const std::string c = std::to_string(catchmentIndex);
     const std::string out = std::string(OUTDIR()) + "/out/";
-    FileHandle households;
-    FileHandle initialization;
+    OutputFile households;
+    OutputFile initialization;
     if (getTestFlag(TestFlag::AssetLotteryLogs) || getTestFlag(TestFlag::HouseholdUpdatesOnScreen)) households = openDiagnostic(out + "test/Households" + c + ".tst");
     if (getTestFlag(TestFlag::WriteHouseholdEvents)) {
         initialization = openDiagnostic(out + getSimulationName() + "HouseholdInitialization" + c + ".tst");
-        FileHandle randomNumbers = openDiagnostic(out + getSimulationName() + "HouseholdRandomNumbersInit" + c + ".tst");
+        OutputFile randomNumbers = openDiagnostic(out + getSimulationName() + "HouseholdRandomNumbersInit" + c + ".tst");
         std::fprintf(randomNumbers.get(), "hhID\tpID\tmemberBitCode\tEvent\tEventNumber\tRandomDraw\n");
     }
     checkLivestockLifespans();
@@ -182,7 +183,7 @@ void b_liste::initializeHouseholdsFromClusters() {
 void b_liste::lotteryInitialEndowments() {
     const std::string name = std::string(getRunOutputDirectory()) + "/test/LotteryInitialEndowments" +
                              std::to_string(catchmentIndex) + ".tst";
-    std::ofstream out(name, std::ios::trunc);
+    OutputStream out(name, std::ios::trunc);
     if (!out) {
         fail("Error opening %s\n", name.c_str());
     }

@@ -16,6 +16,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
 #include "control/ausgabe.h"
@@ -310,7 +311,7 @@ void b_liste::saveIpgDeficitByAgent() {
                                         getMonthString(globalTimeHandler).c_str());
     if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading))
         cout << "  Saving IPG deficit to file: " << name << endl;
-    const FileHandle file(std::fopen(name.c_str(), "w"));
+    const OutputFile file(name, "w");
     if (!file) fail("Error when writing %s\n", name.c_str());
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext())
         if (a->getAgentType() == 1) {

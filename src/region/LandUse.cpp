@@ -12,6 +12,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
+#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "region/b_liste.h"
@@ -33,7 +34,7 @@ void b_liste::aggregateLandUseBySector(int r, const std::vector<int>& columnIDs,
     if (trace) {
         std::cout << "    ... Calling output routine with InputDataTable" << std::endl;
         // The listing of every catchment carries its index.
-        std::ofstream out(std::string(getOUTDIR()) + "/" +
+        OutputStream out(std::string(getOUTDIR()) + "/" +
                           formatText("out%stest%sLanduse_%d", "/", "/", getCurrentPeriod() + 1) +
                           formatText("_%d", catchmentIndex) + ".tst");
         if (out) matrix.writeToFile(out);
@@ -107,7 +108,7 @@ void b_liste::writeLandUseBySectorTable(const MatrixDouble& matrix, const std::v
 void b_liste::writeAgentSolutionsOfMonth() {
     const std::string name = fullTevraFilename(14, 1107, catchmentIndex, getCurrentPeriod(), CURRENTMODELMONTH(), 0, 0, 0);
     if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading)) std::cout << "Saving file: " << name << std::endl;
-    const FileHandle file(std::fopen(name.c_str(), "w"));
+    const OutputFile file(name, "w");
     if (!file) {
         fail("Error when writing %s\n", name.c_str());
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/cultivo.h"
@@ -288,10 +289,10 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
         if (irrigation) std::printf("   numInflows \t \t:  %d\n   valuesPerInflow \t:  %d\n", numInflows, valuesPerInflow);
     }
 
-    FileHandle echo;
+    OutputFile echo;
     if (getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string echoName = settings().getFullTevraFilename(9, 1114, -1, -1, -1, -1, -1, -1);
-        echo.reset(std::fopen(echoName.c_str(), "w"));
+        echo = OutputFile(echoName, "w");
         if (!echo) {
             fail("Error when writing %s\n", echoName.c_str());
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
@@ -184,10 +185,10 @@ void region::exportAggregatedLandUse(std::FILE* file, int count, void* ids, void
         }
         if (!getTestFlag(TestFlag::DebugLandUseYieldExchange)) return;
     }
-    FileHandle own;
+    OutputFile own;
     if (file == nullptr) {
         const std::string name = fullTevraFilename(2, 22, 0, getCurrentPeriod(), -1, -1, -1, -1);
-        own.reset(std::fopen(name.c_str(), "w"));
+        own = OutputFile(name, "w");
         if (!own) fail("Error when writing %s\n", name.c_str());
         file = own.get();
     }

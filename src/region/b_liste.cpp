@@ -10,6 +10,8 @@
 #include "landscape/tevraPlotCell.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "milp/mpPrbl.h"
+#include "utilities/TimeHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/CropMorva.h"
 #include "crops/CropSoil.h"
@@ -187,6 +189,18 @@ void b_liste::createAgentO(int catchment, int sector, int mapId) {
             world.cropWaterColumns.push_back({info->getLpColumn(), info->getYieldRow(), info->getCropIrrigationType()});
             world.cropWaterStartYields.push_back(info->getCropYieldStartValue());
         }
+    }
+    // With irrigation the agent's plan takes the expected water of each
+    // irrigation month as the right-hand side of one water row of its
+    // template: a template without those rows is refused here, at set-up.
+    if (getWithIrrigation() && world.milpTemplate != nullptr) {
+        const int months = globalTimeHandler.getNumIrrigationMonths();
+        const int rowWater = world.milpTemplate->getRowWater();
+        const int rows = world.milpTemplate->getNumNonZeroRows();
+        if (months > 0 && (rowWater < 0 || rowWater + months > rows))
+            fail("Error: agentO[%d]: its MILP template has no water rows for the %d irrigation months "
+                 "(first water row %d, %d agent rows); irrigation needs them\n",
+                 lastAgentNumber + 1, months, rowWater, rows);
     }
     auto other = std::make_unique<agentO>(lastAgentNumber + 1, catchment, sector, mapId, 0, world);
     ++lastAgentNumber;

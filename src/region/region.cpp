@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
@@ -295,7 +296,7 @@ region::WaterRightsFiles region::openWaterRightsFiles(int c) {
     }
     if (getTestFlag(TestFlag::WriteWaterAssignment)) {
         const std::string name = formatText("%s/out/test/AssignmentWaterRights%d.tst", OUTDIR(), c);
-        files.test = FileHandle(std::fopen(name.c_str(), "w"));
+        files.test = OutputFile(name, "w");
         if (!files.test) {
             fail("Error when writing %s\n", name.c_str());
         }
@@ -437,7 +438,7 @@ void region::checkAgentsAndWriteLookupTable() {
     }
     (void)required;
     const std::string name = std::string(OUTDIR()) + "/out/" + getSimulationName() + "AgentLookupTable.out";
-    FileHandle out(std::fopen(name.c_str(), "w"));
+    OutputFile out(name, "w");
     if (!out) {
         fail("Error when writing to %s\n", name.c_str());
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/FileHandle.h"
+#include "base/OutputFile.h"
 
 #include "utilities/MatrixDouble.h"
 #include "utilities/Raster2D.h"
@@ -134,7 +135,7 @@ private:
     struct WaterRightsFiles {
         FileHandle actual;
         FileHandle random;
-        FileHandle test;
+        OutputFile test;
         std::string actualName;
         std::string randomName;
         int pendingCatchment = -1;

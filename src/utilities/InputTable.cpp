@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 
@@ -903,14 +904,14 @@ void classInputTable::cannotOpenForWriting(const std::string& name) const {
 }
 
 void classInputTable::writeToFile(const std::string& configFile) const {
-    std::ofstream out(configFile, std::ios::out | std::ios::trunc);
+    OutputStream out(configFile, std::ios::out | std::ios::trunc);
     if (!out) cannotOpenForWriting(configFile);
     writeTable(out);
 }
 
 void classInputTable::writeFilteredToFile(const std::string& fileName, const std::string& filterName,
                                           double filterValue) const {
-    std::ofstream out(fileName, std::ios::out | std::ios::trunc);
+    OutputStream out(fileName, std::ios::out | std::ios::trunc);
     if (!out) cannotOpenForWriting(fileName);
     out << "2\n";
     writeNames(out);
@@ -1035,7 +1036,7 @@ void writeBackgroundIrrigationRows(const classInputTable& table, const MatrixDou
 namespace {
 void writeBackgroundIrrigationFile(const classInputTable& table, const MatrixDouble& rowList,
                                    const std::string& fileName, bool append) {
-    std::ofstream out(fileName, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
+    OutputStream out(fileName, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
     if (!out) {
         fileExists(fileName, true);
         cout << "     Cannot open file! " << endl;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/MatrixDouble.h"
@@ -287,6 +288,7 @@ void MatrixDouble::writeTableToFile(const std::string& fn) const {
     }
     write(out.get());
     std::fprintf(out.get(), "\n");
+    closeWrittenFile(out, fn);
 }
 
 void MatrixDouble::writeTableToFile(const char* fn) const { writeTableToFile(std::string(fn)); }
@@ -353,7 +355,7 @@ void MatrixDouble::writeWithSize(std::ostream& out) const {
 }
 
 void MatrixDouble::writeToFile(const std::string& filen) const {
-    std::ofstream out(filen);
+    OutputStream out(filen);
     writeWithSize(out);
     if (!out.is_open()) {
         matrix_detail::reportUnwritable(filen, "MatrixDouble::writeToFile");
@@ -377,7 +379,7 @@ void MatrixDouble::writeSparseBlock(std::ostream& out, int empty) const {
 }
 
 void MatrixDouble::writeToFile(const std::string& filen, int empty) const {
-    std::ofstream out(filen);
+    OutputStream out(filen);
     writeSparseBlock(out, empty);
     if (!out.is_open()) {
         matrix_detail::reportUnwritable(filen, "MatrixDouble::writeToFile");
@@ -450,9 +452,9 @@ void MatrixDouble::writeColLine(FILE* out, int col) const {
 
 namespace {
 // Opens fn for appending when it exists, else creates it.
-std::ofstream openForAppend(const std::string& fn) {
+OutputStream openForAppend(const std::string& fn) {
     const bool exists = fileExists(fn, false);
-    return std::ofstream(fn, exists ? std::ios::app : std::ios::out);
+    return OutputStream(fn, exists ? std::ios::app : std::ios::out);
 }
 
 void reportAppendFailure(const std::string& fn, const std::ofstream& out) {
@@ -474,7 +476,7 @@ void MatrixDouble::appendRowToFile(int row, const std::string& fn) const {
         std::cout << "Size: " << std::endl;
         printSize();
     }
-    std::ofstream out = openForAppend(fn);
+    OutputStream out = openForAppend(fn);
     if (!out.is_open()) reportAppendFailure(fn, out);
     writeRow(out, row);
 }
@@ -482,7 +484,7 @@ void MatrixDouble::appendRowToFile(int row, const std::string& fn) const {
 void MatrixDouble::appendRowToFile(int row, const char* fn) const { appendRowToFile(row, std::string(fn)); }
 
 void MatrixDouble::appendRowToFile(const std::string& fn) const {
-    std::ofstream out = openForAppend(fn);
+    OutputStream out = openForAppend(fn);
     if (!out.is_open()) reportAppendFailure(fn, out);
     writeVector(out);
 }
@@ -490,7 +492,7 @@ void MatrixDouble::appendRowToFile(const std::string& fn) const {
 void MatrixDouble::appendRowToFile(const char* fn) const { appendRowToFile(std::string(fn)); }
 
 void MatrixDouble::appendColToFileAsRow(int col, const std::string& fn) const {
-    std::ofstream out = openForAppend(fn);
+    OutputStream out = openForAppend(fn);
     if (!out.is_open()) {
         fileExists(fn);
         std::cout << "      ERROR;: Cannot execute function: <appendColToFileAsRow(.. string)>" << std::endl;
@@ -528,7 +530,7 @@ void MatrixDouble::makeTableHeader(const std::string& fn) const {
             std::cout << "      out2 NOT GOOD!" << std::endl;
         std::cout << "    State of test-out out2: " << static_cast<int>(out2.rdstate()) << std::endl;
     }
-    std::ofstream out(fn);
+    OutputStream out(fn);
     if (!out.is_open()) {
         std::cout << "    <MatrixDouble::makeTableHeader>" << std::endl;
         std::cout << "    PROBLEM OPENING STREAM: <" << fn << "> gives out.good() => " << (out.good() ? 1 : 0)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/MatrixDouble.h"
@@ -238,7 +239,7 @@ void MatrixDouble::printCell(int col, double x) const {
 // ---- transfer logs ------------------------------------------------------------------
 
 void MatrixDouble::print(const std::string& fn, const char* label, int direction, bool details) const {
-    std::ofstream out(fn, std::ios::app);
+    OutputStream out(fn, std::ios::app);
     if (!out.is_open()) {
         matrix_detail::reportUnwritable(fn, "MatrixDouble::print");
         return;
@@ -274,7 +275,7 @@ void MatrixDouble::print(const std::string& fn, const char* label, int direction
 }
 
 void MatrixDouble::printTransfer(const std::string& fn, const char* label, int direction) const {
-    std::ofstream out(fn, std::ios::app);
+    OutputStream out(fn, std::ios::app);
     if (!out.is_open()) {
         matrix_detail::reportUnwritable(fn, "MatrixDouble::printTransfer");
         return;
@@ -288,7 +289,7 @@ void MatrixDouble::printTransfer(const std::string& fn, const char* label, int d
 }
 
 void MatrixDouble::writeStringToFile(const std::string& fn, const char* text, int) const {
-    std::ofstream out(fn, std::ios::app);
+    OutputStream out(fn, std::ios::app);
     if (!out.is_open()) {
         matrix_detail::reportUnwritable(fn, "MatrixDouble::writeStringToFile");
         return;

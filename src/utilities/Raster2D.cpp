@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/MatrixDoubleSupport.h"
@@ -441,7 +442,7 @@ void Raster2D::writeAscii(std::ostream& out) const {
 }
 
 void Raster2D::writeToFile(const std::string& fileName) const {
-    std::ofstream out(fileName, std::ios::out | std::ios::trunc);
+    OutputStream out(fileName, std::ios::out | std::ios::trunc);
     if (!out) {
         fail("Cannot open or find output file %s:\n", fileName.c_str());
     }

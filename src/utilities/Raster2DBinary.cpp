@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/NumericHelpers.h"
@@ -137,7 +138,7 @@ void Raster2D::getStatistics(float& n, float& min, float& max, float& sum, float
 void Raster2D::saveBinaryGrid(const std::string& fileName) {
     if (noDataValue != -9999) setNoDataValue(-9999);
     if (getTestFlag(TestFlag::ExportIrrigationTable)) cout << "Saving Raster2D as binary grids" << endl;
-    const FileHandle handle(std::fopen(fileName.c_str(), "wb"));
+    const OutputFile handle(fileName, "wb");
     if (!handle) {
         fail("Cannot open or find output file %s:\n", fileName.c_str());
     }
@@ -239,7 +240,7 @@ void Raster2D::writeSparse(std::ostream& out) const {
 }
 
 void Raster2D::writeSparse(const std::string& fileName) const {
-    std::ofstream out(fileName, std::ios::out | std::ios::trunc);
+    OutputStream out(fileName, std::ios::out | std::ios::trunc);
     if (!out) {
         fail("Cannot open or find output file %s:\n", fileName.c_str());
     }
@@ -291,11 +292,10 @@ void Raster2D::readMapByContent(int contentIdToRead, int catchment, int userCont
 // ---- Transfer log and printed views -------------------------------------------
 
 namespace {
-// Opens the transfer log for appending; a log that cannot be opened is
-// reported as a warning and the report is skipped.
-bool openTransferLog(std::ofstream& log, const std::string& logFile) {
-    log.open(logFile, std::ios::out | std::ios::app);
-    if (log) return true;
+// Checks that the transfer log opened for appending; a log that cannot be
+// opened is reported as a warning and the report is skipped.
+bool openTransferLog(const std::ofstream& log, const std::string& logFile) {
+    if (log.is_open()) return true;
     setErrorMessage("Warning: cannot open transfer log %s\n", logFile.c_str());
     logMessage();
     return false;
@@ -304,7 +304,7 @@ bool openTransferLog(std::ofstream& log, const std::string& logFile) {
 
 void Raster2D::print(const std::string& logFile, const std::string& label, int direction,
                      bool detailed) const {
-    std::ofstream log;
+    OutputStream log(logFile, std::ios::app);
     if (!openTransferLog(log, logFile)) return;
     log << (direction == 0 ? " --> " : direction == 1 ? " <-- " : " ??? ") << label << "\t" << rows
         << "\t" << cols;
@@ -346,7 +346,7 @@ void Raster2D::printTransfer(const std::string& logFile, const std::string& labe
         cout << "STOP! SHOULD NOT OCCUR" << endl;
         waitForKey();
     }
-    std::ofstream log;
+    OutputStream log(logFile, std::ios::app);
     if (!openTransferLog(log, logFile)) return;
     log << (direction == 0   ? " >>> Reading raster file   "
             : direction == 1 ? " <<< Writing raster file   "

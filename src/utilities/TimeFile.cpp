@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
@@ -66,7 +67,7 @@ void TimeHandler::readTimeHandler(const std::string& filename) {
 
 void TimeHandler::writeToFile(const std::string& filename) const {
     fileExists(filename);
-    std::ofstream out(filename, std::ios::out | std::ios::trunc);
+    OutputStream out(filename, std::ios::out | std::ios::trunc);
     writeValues(out);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
 #include "utilities/TimeHandler.h"
@@ -69,7 +70,7 @@ void scuenca::writeBySectorFiles(const TimeHandler& calendar, const std::string&
             std::string(OUTDIR()) + "/out/" + getSimulationName() + f.stem + label + ".txt";
         // In the first month the first catchment starts the files anew; the
         // others append their own header lines, so no catchment's rows are lost.
-        std::ofstream out(name, start && firstCatchment ? std::ios::trunc : std::ios::app);
+        OutputStream out(name, start && firstCatchment ? std::ios::trunc : std::ios::app);
         if (!out) fail("Error when writing %s\n", name.c_str());
         if (start) {
             out << "Period\tMonth\t";
@@ -93,7 +94,7 @@ void scuenca::writeSectorIrrigation() const {
                                                globalTimeHandler.getCurrentModelMonth(), -1, -1, -1);
     if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading))
         cout << "Saving file: " << name << endl;
-    std::ofstream out(name, std::ios::trunc);
+    OutputStream out(name, std::ios::trunc);
     if (!out) fail("Error when writing %s\n", name.c_str());
     const MatrixDouble surface = routed(Derr, d_jk);
     const MatrixDouble lateral = routed(Esc, e_jk);
@@ -168,7 +169,7 @@ void scuenca::printIrrigationSummary() const {
 }
 
 void scuenca::writeCatchmentStructure(const std::string& fileName) const {
-    std::ofstream out(fileName, std::ios::trunc);
+    OutputStream out(fileName, std::ios::trunc);
     if (!out) fail("Error when opening %s\n", fileName.c_str());
     out << "Sectors:\t" << numberOfActualSectors << "\n";
     if (getWithIrrigation() == 0) return;
@@ -179,6 +180,5 @@ void scuenca::writeCatchmentStructure(const std::string& fileName) const {
     writeMatrix(out, e_jk);
     out << "Inflows (N)\n";
     writeMatrix(out, N);
-    out.flush();
-    if (!out) fail("Error when writing %s\n", fileName.c_str());
+    out.close();
 }

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/MemoryLimit.h"
@@ -55,7 +56,7 @@ void DynamicRiverFlows::writeRiverFlows(const std::string& fileName) const {
         std::fprintf(file, "\n\n  YEAR : %d/%d \n", i, static_cast<int>(yearList.getValue(0, i)));
         yearGrids[static_cast<std::size_t>(i)].write(file);
     }
-    std::fclose(file);
+    closeWrittenFile(file, fileName);
 }
 
 void DynamicRiverFlows::allocateSeries(int earliest, int years, int rivers, bool northern) {

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 
@@ -140,7 +141,7 @@ std::vector<double> IrrigationMethod::getPlantAvailabilities() const {
 // ---- Listings -------------------------------------------------------------------------
 
 void IrrigationMethod::writeIrrigationMethods(const std::string& fileName) const {
-    std::ofstream out(fileName, std::ios::app);
+    OutputStream out(fileName, std::ios::app);
     if (!out) {
         reportUnwritable(fileName, "     Error: Cannot execute function: <writeIrrigationMethods(.. string)>");
         return;
@@ -323,7 +324,7 @@ void IrrigationMethodSector::writeSectorMethods(std::ostream& out) const {
 }
 
 void IrrigationMethodSector::writeSectorFile(const std::string& fileName, bool append) const {
-    std::ofstream out(fileName, append ? std::ios::app : std::ios::trunc);
+    OutputStream out(fileName, append ? std::ios::app : std::ios::trunc);
     if (!out) {
         reportUnwritable(fileName, "      ERROR;: Cannot execute function: <appendToFile_Sector(string)>");
         return;

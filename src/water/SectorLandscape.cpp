@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/TimeHandler.h"
 #include "utilities/FileHelpers.h"
@@ -310,5 +311,5 @@ void sector::writeMaps(const std::string& suffix) const {
     std::fprintf(file, "Period[%d] - Farm plots - Sector[%d][%d]\n\nRows:\t%d\nCols:\t%d\n\n", period, catchmentID,
                  sectorNumber, landscape.getRows(), landscape.getCols());
     landscape.writeContentToFile(file, 6);
-    std::fclose(file);
+    closeWrittenFile(file, name);
 }

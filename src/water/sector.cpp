@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropWater.h"
 #include "utilities/FileHelpers.h"
@@ -136,7 +137,7 @@ void sector::assignIrrigationMethods(const IrrigationMethod& methods) {
 }
 
 void sector::writeIrrigationMethods(const std::string& fileName, bool newFile) const {
-    std::ofstream out(fileName, newFile ? std::ios::trunc : std::ios::app);
+    OutputStream out(fileName, newFile ? std::ios::trunc : std::ios::app);
     if (!out) {
         cout << "      ERROR;: Cannot execute function: <writeIrrigationMethods(.. string)>" << endl;
         cout << "     Cannot open file! " << endl;

@@ -17,6 +17,7 @@
 #include "utilities/TimeHandler.h"
 
 namespace fs = std::filesystem;
+using testsupport::literalPattern;
 
 namespace {
 const std::string kData = testsupport::dataPath("auxfiles/");
@@ -220,11 +221,37 @@ TEST_F(CommandLineTest, BadOptionsStopTheRunNamingTheOption) {
         {{"-Ndemo", "-e.x"}, "Error: Option -e expects a number, received '.x'"},
         {{"-Ndemo", "-H"}, "Error: Option -H expects a number, received ''"},
         {{"-Ndemo", "-Zmissing.dyn"}, "Error when opening missing.dyn\n"},
+        // Values that no run can mean: non-finite reals, and those whose
+        // results would be wrong (crossed bounds, negative surplus water,
+        // every water amount cut to zero, no period at all).
+        {{"-Ndemo", "-Unan"}, literalPattern("Error: Option -U expects a finite number, received 'nan'\n")},
+        {{"-Ndemo", "-Uinf"}, literalPattern("Error: Option -U expects a finite number, received 'inf'\n")},
+        {{"-Ndemo", "-Hnan"}, literalPattern("Error: Option -H expects a finite number, received 'nan'\n")},
+        {{"-Ndemo", "-H-inf"}, literalPattern("Error: Option -H expects a finite number, received '-inf'\n")},
+        {{"-Ndemo", "-enan"}, literalPattern("Error: Option -e expects a finite number, received 'nan'\n")},
+        {{"-Ndemo", "-e1e999"}, literalPattern("Error: Option -e expects a finite number, received '1e999'\n")},
+        {{"-Ndemo", "-U0"}, literalPattern("Error: Option -U0: the largest absolute number in a MILP must be above 0\n")},
+        {{"-Ndemo", "-U-5"}, literalPattern("Error: Option -U-5: the largest absolute number in a MILP must be above 0\n")},
+        {{"-Ndemo", "-H-1"}, literalPattern("Error: Option -H-1: the surplus water factor must not be negative\n")},
+        {{"-Ndemo", "-e-1"}, literalPattern("Error: Option -e-1: the precision of fixed columns must not be negative\n")},
+        {{"-Ndemo", "-Y-1"}, literalPattern("Error: Option -Y-1: the number of years must not be negative\n")},
     };
     for (const Case& c : cases) {
         EXPECT_EXIT(parseWithoutStdin(c.words), ::testing::ExitedWithCode(1), c.message)
             << (c.words.empty() ? "(none)" : c.words.back());
     }
+}
+
+TEST_F(CommandLineTest, EdgeValuesThatMeanSomethingAreKept) {
+    // -Y0 stops after the set-up; no surplus water and exact fixing are
+    // meaningful; -R below 0 rounds like the C library's default precision
+    // and -R above the digits of a double leaves the values as they are.
+    parse({"-Ndemo", "-Y0", "-H0", "-e0", "-U1e-3", "-R-1"});
+    EXPECT_EQ(s().getNumYears(), 0);
+    EXPECT_EQ(s().getSurplusWaterFactor(), 0.0);
+    EXPECT_EQ(s().getPrecisionFixedColumns(), 0.0);
+    EXPECT_EQ(s().getLpUpperBound(), 1e-3);
+    EXPECT_EQ(s().getRoundingDigits(), -1);
 }
 
 TEST_F(CommandLineTest, BadWordReportShowsWordAndFirstCharacter) {

@@ -384,11 +384,11 @@ TEST_F(HouseholdUpdateTest, OtherDemographyModelsLeaveTheHouseholdUnchanged) {
 }
 
 TEST_F(HouseholdUpdateTest, EventsFileIsNamedByCatchmentAndPeriodAndOnlyOpenedUnderItsFlag) {
-    EXPECT_EQ(openHouseholdEventsFile(2, 4), nullptr);
+    EXPECT_FALSE(openHouseholdEventsFile(2, 4));
     setTestFlag(TestFlag::WriteHouseholdEvents);
     {
-        FileHandle file = openHouseholdEventsFile(2, 4);
-        ASSERT_NE(file, nullptr);
+        OutputFile file = openHouseholdEventsFile(2, 4);
+        ASSERT_TRUE(file);
         std::fputs("x\n", file.get());
     }
     EXPECT_EQ(testsupport::readFile(dir / "out" / "ptHouseholdEvents2_4.tst"), "x\n");

@@ -19,6 +19,7 @@
 #include "milp/SolutionReadBack.h"
 
 using testsupport::dataPath;
+using testsupport::literalPattern;
 using testsupport::readFile;
 
 namespace {
@@ -184,6 +185,9 @@ TEST_F(CbcEngineTest, OptionsFileReplacesEarlierAttemptsAndDefaultWithoutName) {
 TEST_F(CbcEngineTest, OptionsFileErrorsAreFatal) {
     EXPECT_EXIT(readCbcOptionsFile((dir / "missing.opt").string()), ::testing::ExitedWithCode(1),
                 "Error: Could not open specified cbc options file: '.*missing.opt'");
+    // A directory opens like a file and reads as empty: no attempt at all.
+    EXPECT_EXIT(readCbcOptionsFile(dir.string()), ::testing::ExitedWithCode(1),
+                literalPattern("Error: Could not open specified cbc options file: '" + dir.string() + "'\n"));
     const std::string logOnly = writeOptions("-log 0\n#\n-solve\n").string();
     EXPECT_EXIT(readCbcOptionsFile(logOnly), ::testing::ExitedWithCode(1), "needs either -solve or -branch");
 }

@@ -158,6 +158,8 @@ TEST_F(SymphonyOptionsFileTest, MissingFileStopsTheRun) {
     EXPECT_EXIT(readSymphonyOptionsFile(path, seq), ::testing::ExitedWithCode(1),
                 literalPattern("Error: Could not open specified symphony options file: " +
                                      path + "\n"));
+    EXPECT_EXIT(readSymphonyOptionsFile(dir.string(), seq), ::testing::ExitedWithCode(1),
+                literalPattern("Error: Could not open specified symphony options file: " + dir.string() + "\n"));
 }
 
 TEST_F(SymphonyOptionsFileTest, RunWideReaderUsesTheNameGivenWithOptionS) {

@@ -75,6 +75,44 @@ protected:
         return sec;
     }
 
+    // The crop growth handler as the region starts it for the crop-water
+    // model: its model, precipitation and evapotranspiration read from files.
+    void startCropWaterHandler(CropGrowthHandler& handler) {
+        handler.setFarmTemplateSource([this] { return farmTemplate(); });
+        handler.getCropWater()->readInputFromFile(writeDat("s1CropWat.dat", kThreeActivities));
+        handler.getCropPrecipitation()->readFromFile(writeDat("p.dat", kPrecipitation), 0);
+        handler.getCropPotentialETr()->readFromFile(writeDat("e.dat", kEvapotranspiration), 0);
+    }
+
+    // An irrigated crop-water sector of one row of two plots, as the region
+    // makes it from the handler's inputs.
+    std::unique_ptr<sector> makeRunSector(CropGrowthHandler& handler, int landmMdl) {
+        WaterSettings w;
+        w.withIrrigation = 1;
+        w.cropgMdl = 2;
+        w.landmMdl = landmMdl;
+        w.typen = 2;
+        w.irrigationMonths = 6;
+        w.plotSize = 1.0;
+        w.plotEdgeLength = 100.0;
+        w.noDataValue = -1;
+        auto sec = std::make_unique<sector>("S", 0, nullptr, 0, handler.getCropWater(), handler.getCropPrecipitation(),
+                                            handler.getCropPotentialETr(), nullptr, w);
+        sec->assignIrrigationMethods(methods);
+        return sec;
+    }
+
+    // Moves the run's calendar to model month 2 of 1996 and lets the sector
+    // compute that month's crop irrigation demands; returns the month.
+    static int computeDemandsOfMonthTwo(sector& sec) {
+        globalTimeHandler.advanceMonth();
+        globalTimeHandler.advanceMonth();
+        sec.initializePotentialEvapotranspiration(globalTimeHandler);
+        sec.initializeEffectivePrecipitation(globalTimeHandler);
+        sec.computeCropIrrigationDemandsOfMonth(globalTimeHandler);
+        return globalTimeHandler.getCurrentModelMonth();
+    }
+
     double kc(int activity, int month) const {
         return model->getInfoOnActivityCropHydrology(activity).getMonthlyKcValue(month);
     }
@@ -171,25 +209,12 @@ TEST_F(SectorClimateTest, TheOtherFarmsAgentTakesTheSectorsDemandAndPrecipitatio
     s().setLandmMdl(1);
     globalTimeHandler.setTestDefaults();
     CropGrowthHandler handler(s(), globalTimeHandler);
-    handler.setFarmTemplateSource([this] { return farmTemplate(); });
-    handler.getCropWater()->readInputFromFile(writeDat("s1CropWat.dat", kThreeActivities));
-    handler.getCropPrecipitation()->readFromFile(writeDat("p.dat", kPrecipitation), 0);
-    handler.getCropPotentialETr()->readFromFile(writeDat("e.dat", kEvapotranspiration), 0);
+    startCropWaterHandler(handler);
     GlobalPointers table;
     table.cropGrowthHandler = &handler;
     b_liste list(0, table.networkLists, table.populationLists, table.farmServices());
-    WaterSettings w;
-    w.withIrrigation = 1;
-    w.cropgMdl = 2;
-    w.landmMdl = 1;
-    w.typen = 2;
-    w.irrigationMonths = 6;
-    w.plotSize = 1.0;
-    w.plotEdgeLength = 100.0;
-    w.noDataValue = -1;
-    sector sec("S", 0, nullptr, 0, handler.getCropWater(), handler.getCropPrecipitation(),
-               handler.getCropPotentialETr(), nullptr, w);
-    sec.assignIrrigationMethods(methods);
+    auto run = makeRunSector(handler, 1);
+    sector& sec = *run;
     using water_test::makeRaster;
     using water_test::N;
     sec.createGridFromSectorMap(9, makeRaster({{1, 1}}));
@@ -202,12 +227,7 @@ TEST_F(SectorClimateTest, TheOtherFarmsAgentTakesTheSectorsDemandAndPrecipitatio
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->getParcelList().getNumberOfPlots(), 2);
 
-    globalTimeHandler.advanceMonth();
-    globalTimeHandler.advanceMonth();  // model month 2 of 1996
-    const int m = globalTimeHandler.getCurrentModelMonth();
-    sec.initializePotentialEvapotranspiration(globalTimeHandler);
-    sec.initializeEffectivePrecipitation(globalTimeHandler);
-    sec.computeCropIrrigationDemandsOfMonth(globalTimeHandler);
+    const int m = computeDemandsOfMonthTwo(sec);
     ASSERT_GT(sec.getIrrigationWaterDemandAt(0, m), 0.0);
     o->makeWaterDemandExpectation();
     for (int a = 0; a < 3; ++a)
@@ -235,27 +255,15 @@ TEST_F(SectorClimateTest, TheFarmHouseholdsCropWaterDataShowTheSectorsDemand) {
     s().readBasicData();
     globalTimeHandler.setTestDefaults();
     CropGrowthHandler handler(s(), globalTimeHandler);
-    handler.setFarmTemplateSource([this] { return farmTemplate(); });
-    handler.getCropWater()->readInputFromFile(writeDat("s1CropWat.dat", kThreeActivities));
-    handler.getCropPrecipitation()->readFromFile(writeDat("p.dat", kPrecipitation), 0);
-    handler.getCropPotentialETr()->readFromFile(writeDat("e.dat", kEvapotranspiration), 0);
+    startCropWaterHandler(handler);
     GlobalPointers table;
     table.cropGrowthHandler = &handler;
     table.networkLists.push_back(std::make_unique<s_liste>(0));
     table.populationLists.push_back(std::make_unique<c_liste>(0));
     table.populationLists[0]->addCCluster(writeDat("s1Clu0_0.dat", "0\n0 0\n0 0\n0\n"));
     b_liste list(0, table.networkLists, table.populationLists, table.farmServices());
-    WaterSettings w;
-    w.withIrrigation = 1;
-    w.cropgMdl = 2;
-    w.typen = 2;
-    w.irrigationMonths = 6;
-    w.plotSize = 1.0;
-    w.plotEdgeLength = 100.0;
-    w.noDataValue = -1;
-    sector sec("S", 0, nullptr, 0, handler.getCropWater(), handler.getCropPrecipitation(),
-               handler.getCropPotentialETr(), nullptr, w);
-    sec.assignIrrigationMethods(methods);
+    auto run = makeRunSector(handler, 0);
+    sector& sec = *run;
     using water_test::makeRaster;
     using water_test::N;
     sec.createGridFromSectorMap(9, makeRaster({{1, 1}}));
@@ -271,12 +279,7 @@ TEST_F(SectorClimateTest, TheFarmHouseholdsCropWaterDataShowTheSectorsDemand) {
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->getNumberOfPlots(), 2);
 
-    globalTimeHandler.advanceMonth();
-    globalTimeHandler.advanceMonth();  // model month 2 of 1996
-    const int m = globalTimeHandler.getCurrentModelMonth();
-    sec.initializePotentialEvapotranspiration(globalTimeHandler);
-    sec.initializeEffectivePrecipitation(globalTimeHandler);
-    sec.computeCropIrrigationDemandsOfMonth(globalTimeHandler);
+    const int m = computeDemandsOfMonthTwo(sec);
     ASSERT_GT(sec.getIrrigationWaterDemandAt(0, m), 0.0);
     ASSERT_GT(sec.getIrrigationWaterDemandAt(1, m), 0.0);
 

@@ -10,6 +10,7 @@
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "crops/cultivo.h"
 #include "markets/FinancialHelpers.h"
@@ -288,7 +289,7 @@ void agentF::addPermanentCropToRegistry(double units, double rate, int objectID,
     if (failure < 0) return;
 
     const std::string name = std::string(OUTDIR()) + "/AgentRegistryOfPermanentCrops.err";
-    if (FileHandle file{std::fopen(name.c_str(), "w")}) {
+    if (OutputFile file(name, "w"); file) {
         for (const auto& r : dkult_reg) {
             for (double v : r) std::fprintf(file.get(), "%15.4f\t", v);
             std::fprintf(file.get(), "\n");

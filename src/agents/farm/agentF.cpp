@@ -1,6 +1,7 @@
 // Identity, construction, plots, symbolic objects and the printout of the
 // farm household.
 #include "agents/farm/agentF.h"
+#include "base/OutputFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -255,7 +256,7 @@ void agentF::blockPlotsWithPermanentCrops(int soilType, const std::string& outpu
     logMessage();
     const std::string name = std::string(OUTDIR()) + "/out/test/LogFile.tst";
     {
-        FileHandle file(std::fopen(name.c_str(), "w"));
+        OutputFile file(name, "w");
         if (!file) {
             fail("Error when writing %s\n", name.c_str());
         }

@@ -11,6 +11,7 @@
 #include "agents/shared/CropMixPlanting.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 
 void agentF::assignCropActivitiesToParcels() {
@@ -20,7 +21,7 @@ void agentF::assignCropActivitiesToParcels() {
     if (getTestFlag(TestFlag::CropMixCorrection)) {
         writeCropMixesToFile(cropMixTestFile("AgentCropMix_assigned.tst"));
         const std::string path = cropMixTestFile("AgentParcelList.tst");
-        const FileHandle file(std::fopen(path.c_str(), "w"));
+        const OutputFile file(path, "w");
         if (!file) {
             fail("Error when writing %s\n", path.c_str());
         }

@@ -13,6 +13,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
+#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
@@ -25,8 +26,8 @@
 
 namespace {
 
-FileHandle openForWriting(const std::string& path) {
-    FileHandle file(std::fopen(path.c_str(), "w"));
+OutputFile openForWriting(const std::string& path) {
+    OutputFile file(path, "w");
     if (!file) {
         fail("Error when writing %s\n", path.c_str());
     }
@@ -261,13 +262,13 @@ std::string agentF::cropMixTestFile(const char* suffix) const {
 }
 
 void agentF::writeCropMixesToFile(const std::string& path) const {
-    const FileHandle file = openForWriting(path);
+    const OutputFile file = openForWriting(path);
     std::fprintf(file.get(), "soilID\tactID\tlpCol\tpriority\tarea\tremain\tparcels\n");
     for (int i = 0; i < numberCropMix; ++i) cropMixAgent[static_cast<std::size_t>(i)]->writeToFile(file.get(), i);
 }
 
 void agentF::writeCropMixParcelsToFile(const std::string& path) const {
-    const FileHandle file = openForWriting(path);
+    const OutputFile file = openForWriting(path);
     std::fprintf(file.get(), "List of parcels and assigned crops\n");
     for (int i = 0; i < numberCropMix; ++i)
         cropMixAgent[static_cast<std::size_t>(i)]->writeParcelsToFile(file.get(), i);

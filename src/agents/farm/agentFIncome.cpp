@@ -10,6 +10,7 @@
 
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
 #include "base/LandMarketParameters.h"
@@ -40,11 +41,11 @@ void agentF::makeIncomeStatement() {
     const bool equityDynamics = !spinUp && getDynamicsOffEquity() == 0;
 
     // 1. The income test file and its assets before the statement.
-    FileHandle handle;
+    OutputFile handle;
     if (w) {
         const std::string name = formatText("%s%sout%stest%sp%d_ca%d_ag%d_Income.tst", OUTDIR(), "/", "/", "/",
                                             getCurrentPeriod(), getCatchmentID(), FarmsteadID);
-        handle.reset(std::fopen(name.c_str(), "w"));
+        handle = OutputFile(name, "w");
         if (!handle) fail("Error when writing %s\n", name.c_str());
     }
     std::FILE* file = handle.get();

@@ -11,7 +11,7 @@
 
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
-#include "base/FileHandle.h"
+#include "base/OutputFile.h"
 #include "base/FormatText.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
@@ -254,12 +254,12 @@ void agentF::writeStartPerennialsAndAssets() const {
     auto open = [&](const char* what) {
         const std::string name = formatText("%s/out/test/%s%d_%d%s.tst", getOUTDIR(), getSimulationName(),
                                             getCurrentPeriod(), FarmsteadID, what);
-        FileHandle f(std::fopen(name.c_str(), "w"));
+        OutputFile f(name, "w");
         if (!f) fail("Error when writing %s\n", name.c_str());
         return f;
     };
     {
-        const FileHandle f = open("StartPerennials");
+        const OutputFile f = open("StartPerennials");
         std::size_t width = 0;
         for (const std::vector<double>& row : dkult_reg) width = std::max(width, row.size());
         if (!dkult_reg.empty() && width > 0) {
@@ -270,7 +270,7 @@ void agentF::writeStartPerennialsAndAssets() const {
             registry.write(f.get());
         }
     }
-    const FileHandle f = open("StartAssets");
+    const OutputFile f = open("StartAssets");
     printAssetsWithFarmstead(f.get());
 }
 

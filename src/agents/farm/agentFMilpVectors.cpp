@@ -9,6 +9,7 @@
 
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/FormatText.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
@@ -116,7 +117,7 @@ void agentF::updateAgentZRow() {
         }
         std::fprintf(out, "\nAgent[%d]: Objective function\n", getAgentID());
         for (double z : zrow) std::fprintf(out, "%f\n", z);
-        std::fclose(out);
+        closeWrittenFile(out, name);
     }
 
     // Forced solution: labour, cash and one row per NRU, rebuilt in place;

@@ -11,6 +11,7 @@
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/CropWater.h"
@@ -373,7 +374,7 @@ void agentF::writeAgtWaterData(int month, std::FILE* wAg) const {
 }
 
 void agentF::writeTargetValueAndSolution(const std::string& name) const {
-    FileHandle file(std::fopen(name.c_str(), "w"));
+    OutputFile file(name, "w");
     if (!file) fail("Error when writing %s\n", name.c_str());
     std::fprintf(file.get(), "Target value: \t%f\n", TotalGrossMargin);
     for (int c = 0; c < getNumberOfColumns(); ++c) std::fprintf(file.get(), "%30.17E\n", at(umf, c));

@@ -8,6 +8,7 @@
 
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/LandMarketParameters.h"
 #include "base/FormatText.h"
 #include "base/RunNames.h"
@@ -158,7 +159,7 @@ void agentF::updateStartPeriodRHS() {
         std::FILE* f = openTestFile(name);
         std::fprintf(f, "\n\nAgent[%d]: RHS variables\n", FarmsteadID);
         for (double v : varsRHS) std::fprintf(f, "%f\n", v);
-        std::fclose(f);
+        closeWrittenFile(f, name);
     }
     if (savesThis) writeStartPerennialsAndAssets();
     if (getDemographyMdl() == 1 && population != nullptr && population->getInvestmentHorizonModel() != 0 &&
@@ -213,7 +214,7 @@ void agentF::updateEndOfPeriodRHS() {
         std::FILE* f = openTestFile(name);
         std::fprintf(f, "\n\nAgent[%d]: RHS variables\n", getAgentID());
         for (double v : varsRHS) std::fprintf(f, "%f\n", v);
-        std::fclose(f);
+        closeWrittenFile(f, name);
     }
     resetNegativeRHS();
 }
@@ -224,7 +225,7 @@ void agentF::inv_leistungen() {
                                             getCurrentPeriod(), FarmsteadID);
         std::FILE* f = openTestFile(name);
         printAssetsWithFarmstead(f);
-        std::fclose(f);
+        closeWrittenFile(f, name);
     }
     for (const assetInventoryEntry& e : binv) {
         if (e.Age < 0 || e.status == "l") continue;

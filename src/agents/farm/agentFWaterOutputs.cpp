@@ -12,6 +12,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
 #include "landscape/SectorLinks.h"
@@ -22,8 +23,8 @@ using std::cout;
 using std::endl;
 
 namespace {
-FileHandle openForAppending(const std::string& name) {
-    FileHandle file(std::fopen(name.c_str(), "a"));
+OutputFile openForAppending(const std::string& name) {
+    OutputFile file(name, "a");
     if (!file) fail("Error when writing to %s\n", name.c_str());
     return file;
 }
@@ -32,7 +33,7 @@ FileHandle openForAppending(const std::string& name) {
 
 void agentF::appendCropWaterYields() const {
     const std::string name = formatText("%s%sout%s%sCropWaterYields.out", getOUTDIR(), "/", "/", getSimulationName());
-    FileHandle file = openForAppending(name);
+    OutputFile file = openForAppending(name);
     if (getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
     const int gis = waterLinks != nullptr ? waterLinks->getSectorGisId() : -1;
     writeCropWaterYieldRows(file.get(), globalTimeHandler.getCurrentModelPeriod(), FarmsteadID, getAgentID(),
@@ -42,7 +43,7 @@ void agentF::appendCropWaterYields() const {
 void agentF::appendWaterUseAndReturns() const {
     const std::string name = formatText("%s%sout%s%sWaterUseAndReturns%d.out", getOUTDIR(), "/", "/",
                                         getSimulationName(), getCatchmentID());
-    FileHandle file = openForAppending(name);
+    OutputFile file = openForAppending(name);
     const std::size_t n = D_i.size();
     if (getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(file.get(), "  %s\t%s\t%s\t%s\t%s\t%s\t%s", "Period", "FarmsteadID", "AgentID", "CatchmentID",
@@ -71,7 +72,7 @@ void agentF::writeAllCropWaterDataToFile() const {
         cout << "SAVING FILE: " << name << endl;
         cout << "-----------------------------------" << endl;
     }
-    std::ofstream out(name, std::ios::trunc);
+    OutputStream out(name, std::ios::trunc);
     if (!out) fail("Error when writing to %s\n", name.c_str());
     const sector* sec = waterLinks != nullptr ? waterLinks->getSector() : nullptr;
     const int gis = waterLinks != nullptr ? waterLinks->getSectorGisId() : -1;

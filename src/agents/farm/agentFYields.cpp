@@ -15,6 +15,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/CropMorva.h"
@@ -99,10 +100,10 @@ namespace {
 // An activity of a crop mix takes part in the harvest when it has an area.
 bool isCounted(double area) { return area >= 1e-6 || getTestFlag(TestFlag::IgnoreSubPixelCrops); }
 
-FileHandle openYieldTestFile(const char* what, int fstID) {
+OutputFile openYieldTestFile(const char* what, int fstID) {
     const std::string name = formatText("%s/out/test/%s%d_%s%d.tst", getOUTDIR(), getSimulationName(),
                                         CURRENTMODELPERIOD(), what, fstID);
-    FileHandle file(std::fopen(name.c_str(), "w"));
+    OutputFile file(name, "w");
     if (!file) fail("Error when writing %s\n", name.c_str());
     return file;
 }
@@ -115,8 +116,8 @@ void agentF::makePlantYields() {
         std::printf("\t  Agent[%d][%d]: makePlantYields", getAgentID(), getCatchmentID());
         std::printf("\n\n\n");
     }
-    FileHandle before;
-    FileHandle after;
+    OutputFile before;
+    OutputFile after;
     if (getTestFlag(TestFlag::YieldsAroundEstimation)) {
         before = openYieldTestFile("beforeEstimatingCropYields", FarmsteadID);
         after = openYieldTestFile("afterEstimatingCropYields", FarmsteadID);

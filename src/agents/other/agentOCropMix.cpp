@@ -14,6 +14,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
+#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropMorva.h"
@@ -23,8 +24,8 @@
 
 namespace {
 
-FileHandle openForWriting(const std::string& path) {
-    FileHandle file(std::fopen(path.c_str(), "w"));
+OutputFile openForWriting(const std::string& path) {
+    OutputFile file(path, "w");
     if (!file) fail("Error when writing %s\n", path.c_str());
     return file;
 }
@@ -150,7 +151,7 @@ void agentO::allocateCropMix() {
 }
 
 void agentO::writeCropMixesToFile(const std::string& path) const {
-    const FileHandle file = openForWriting(path);
+    const OutputFile file = openForWriting(path);
     std::fprintf(file.get(), "soilID\tactID\tlpCol\tpriority\tarea\tremain\tparcels\n");
     for (std::size_t i = 0; i < cropMixAgent.size(); ++i) cropMixAgent[i]->writeToFile(file.get(), static_cast<int>(i));
 }

@@ -15,6 +15,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
+#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropMorva.h"
@@ -34,14 +35,14 @@ void agentO::makePlantYields() {
         std::printf("\t  Agent[%d][%d]: makePlantYields", getAgentID(), getCatchmentID());
         std::fflush(stdout);
     }
-    FileHandle before;
-    FileHandle after;
+    OutputFile before;
+    OutputFile after;
     if (getTestFlag(TestFlag::YieldsAroundEstimation)) {
         for (auto [handle, stem] : {std::pair{&before, "before"}, std::pair{&after, "after"}}) {
             const std::string path = formatText("%s/out/test/%s%d_%sEstimatingCropYields%dAgentO.tst", getOUTDIR(),
                                                 getSimulationName(), calendar.getCurrentModelPeriod(), stem,
                                                 getAgentID());
-            *handle = FileHandle(std::fopen(path.c_str(), "w"));
+            *handle = OutputFile(path, "w");
             if (!*handle) fail("Error when writing %s\n", path.c_str());
         }
     }
@@ -199,8 +200,8 @@ double agentO::computeIrrigationEfficiencyInMonth() {
 
 namespace {
 
-FileHandle openForAppending(const std::string& path) {
-    FileHandle file(std::fopen(path.c_str(), "a"));
+OutputFile openForAppending(const std::string& path) {
+    OutputFile file(path, "a");
     if (!file) fail("Error when writing to %s\n", path.c_str());
     return file;
 }
@@ -208,7 +209,7 @@ FileHandle openForAppending(const std::string& path) {
 }  // namespace
 
 void agentO::writeCropWaterYields() const {
-    const FileHandle file =
+    const OutputFile file =
         openForAppending(formatText("%s%sout%s%sCropWaterYields.out", getOUTDIR(), "/", "/", getSimulationName()));
     if (getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
     writeCropWaterYieldRows(file.get(), calendar.getCurrentModelPeriod(), getAgentID(), getAgentID(), getCatchmentID(),
@@ -216,7 +217,7 @@ void agentO::writeCropWaterYields() const {
 }
 
 void agentO::writeWaterUseAndReturns() const {
-    const FileHandle file = openForAppending(formatText("%s%sout%s%sWaterUseAndReturns%d.out", getOUTDIR(), "/", "/",
+    const OutputFile file = openForAppending(formatText("%s%sout%s%sWaterUseAndReturns%d.out", getOUTDIR(), "/", "/",
                                                         getSimulationName(), getCatchmentID()));
     std::FILE* f = file.get();
     const int months = static_cast<int>(D_i.size());

@@ -12,6 +12,7 @@
 #include "agents/other/agentO.h"
 #include "crops/CropMorva.h"
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/FormatText.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
@@ -70,7 +71,7 @@ void agentO::updateStartPeriodRHS() {
         if (f == nullptr) fail("Error when writing %s\n", path.c_str());
         std::fprintf(f, "\n\nAgent[%d]: RHS variables\n", getAgentID());
         for (double x : varsRHS) std::fprintf(f, "%f\n", x);
-        std::fclose(f);
+        closeWrittenFile(f, path);
     }
     resetNegativeRHS();
     if (trace) std::printf("test 50 --> DONE <void agentO::updateStartPeriodRHS(void)>\n");
@@ -215,7 +216,7 @@ void agentO::writeSolutionToFile(const std::string& path) const {
     if (f == nullptr) fail("Error when writing %s\n", path.c_str());
     std::fprintf(f, "Target value: \t%f\n", targetValue);
     for (double x : umf) std::fprintf(f, "%30.17E\n", x);
-    std::fclose(f);
+    closeWrittenFile(f, path);
 }
 
 double agentO::computeLinearObjectiveValue() const {

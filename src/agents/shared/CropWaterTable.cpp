@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropWater.h"
 #include "utilities/MatrixDouble.h"
@@ -161,7 +162,7 @@ void writeCropWaterListing(const CropWaterListing& d) {
         const std::string dashes(35, '-');
         std::cout << dashes << "\nSAVING FILE: " << d.path << "\n" << dashes << std::endl;
     }
-    std::ofstream out(d.path);
+    OutputStream out(d.path);
     if (!out) fail("Error when writing %s\n", d.path.c_str());
     out << " FarmsteadID\t" << d.farmsteadId << "\t\n AgentID\t" << d.agentId << "\t\n SectorID\t" << d.sector
         << "\t\n SectorGisID\t" << d.sectorGisId << "\t\n Period\t" << d.period << "\t\n";

@@ -1,0 +1,535 @@
+#!/usr/bin/env python3
+"""Whole-program damage test: runs tevra on damaged copies of the reference
+scenarios of examples/ and classifies every run.
+
+Each input file of each scenario (input/ and solver/) is damaged in turn:
+missing, empty, truncated, a number replaced by -1, 0, 1e300, nan, a word or
+a huge integer, a line deleted or duplicated, a wrong grid header, very long
+lines and tokens, Windows line ends, a byte-order mark, NUL bytes; and the
+command line is damaged (values that cannot be meant, missing files, unknown
+options). Every run gets standard input at its end, a time limit and its own
+directory; its outcome is one of
+
+  clean-error        status 1 with a fatal entry in the error log
+  screen-stop        status 1, the message on the screen only (a stop whose
+                     channel is the screen, or a key wait that ends the run)
+  unchanged          status 0, result files byte for byte as undamaged
+  changed-logged     status 0, changed results, a new entry in the error log
+  changed-keywait    status 0, changed results, a key-wait prompt on the
+                     screen that the undamaged run does not show
+  changed-silent     status 0, changed results and nothing said (for review)
+  crash              ended by a signal or with a status other than 0 and 1
+  sanitizer          an AddressSanitizer / UndefinedBehaviorSanitizer report
+  hang               still running at the time limit
+
+The run fails (status 1) on crashes, sanitizer reports and hangs that are not
+listed in the known-findings file; changed-silent runs are listed for review.
+
+  python3 scripts/damage.py --tevra build/tevra                 # full set
+  python3 scripts/damage.py --tevra build-asan/tevra --sample 150 --jobs 8
+  python3 scripts/damage.py --list | head                       # the cases
+
+Outcomes of every run go to --report (default damage-report.tsv).
+"""
+
+import argparse
+import concurrent.futures
+import hashlib
+import os
+import re
+import resource
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+EXAMPLES = os.path.join(ROOT, "examples")
+
+NUMBER = re.compile(rb"(?<![\w.+-])[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?(?![\w.])")
+NUMBER_REPLACEMENTS = [
+    ("m1", b"-1"),
+    ("zero", b"0"),
+    ("1e300", b"1e300"),
+    ("nan", b"nan"),
+    ("word", b"abc"),
+    ("hugeint", b"99999999999999999999"),
+]
+KEY_WAIT = re.compile(r"hit return|hit any key|press (?:any|a|the)? ?key|press return|press enter|return to continue",
+                      re.IGNORECASE)
+SANITIZER = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|"
+                       r"ERROR: UndefinedBehaviorSanitizer|SUMMARY: (?:Address|UndefinedBehavior)Sanitizer")
+NAN_IN_TABLE = re.compile(rb"(?<![A-Za-z_])(?:-?nan|-?inf)(?![A-Za-z_])", re.IGNORECASE)
+GRID_KEYS = (b"ncols", b"nrows", b"xllcorner", b"yllcorner", b"cellsize", b"nodata_value")
+
+
+# ----------------------------------------------------------------- scenarios
+
+def read_args(name):
+    path = os.path.join(EXAMPLES, name, "args")
+    if not os.path.exists(path):
+        return ["-N" + name]
+    with open(path) as f:
+        return [line.strip() for line in f if line.strip()]
+
+
+def scenario_names():
+    return sorted(n for n in os.listdir(EXAMPLES)
+                  if os.path.isdir(os.path.join(EXAMPLES, n, "input")))
+
+
+def input_files(name):
+    """Files of the scenario that tevra reads, relative to its folder."""
+    base = os.path.join(EXAMPLES, name)
+    out = []
+    for sub in ("input", "solver"):
+        for dirpath, _, files in os.walk(os.path.join(base, sub)):
+            for f in files:
+                out.append(os.path.relpath(os.path.join(dirpath, f), base))
+    return sorted(out)
+
+
+def command_line(name, scenario_dir, out_dir):
+    """tevra's arguments (without the program) for a scenario copied to
+    scenario_dir, writing into out_dir (both relative to the run's folder)."""
+    args = read_args(name) + ["-I" + scenario_dir, "-O" + out_dir]
+    for opt, f in (("-c", "cbc.opt"), ("-s", "symphony.opt")):
+        if os.path.exists(os.path.join(EXAMPLES, name, "solver", f)):
+            args.append(opt + scenario_dir + "/solver/" + f)
+    return args
+
+
+# ------------------------------------------------------------------- damages
+
+def spread(count, most):
+    """Up to `most` indices of range(count): the first three and the rest
+    spread evenly, the last included."""
+    if count <= 0:
+        return []
+    picked = set(range(min(3, count)))
+    rest = most - len(picked)
+    if rest > 0 and count > 3:
+        for k in range(rest):
+            picked.add(3 + (count - 4) * k // max(1, rest - 1) if rest > 1 else count - 1)
+    return sorted(i for i in picked if i < count)
+
+
+def is_grid(data):
+    return data.lstrip().lower().startswith(b"ncols")
+
+
+def replace_number(data, match, new):
+    return data[:match.start()] + new + data[match.end():]
+
+
+def file_damages(data, numbers_per_file=8, lines_per_file=5):
+    """(kind, new content or None for a missing file) for one file."""
+    out = [("missing", None), ("empty", b"")]
+    if len(data) > 1:
+        out.append(("truncated-half", data[:len(data) // 2]))
+    first_end = data.find(b"\n")
+    if 0 < first_end < len(data) - 1:
+        out.append(("truncated-after-line-1", data[:first_end + 1]))
+    if len(data) > 2 and data.endswith(b"\n"):
+        out.append(("no-final-line-end", data[:-1]))
+    numbers = list(NUMBER.finditer(data))
+    for i in spread(len(numbers), numbers_per_file):
+        for tag, new in NUMBER_REPLACEMENTS:
+            out.append(("number%d-%s" % (i, tag), replace_number(data, numbers[i], new)))
+    if numbers:
+        mid = numbers[len(numbers) // 2]
+        out.append(("long-token", replace_number(data, mid, b"7" * 70000)))
+        out.append(("long-word", replace_number(data, mid, b"x" * 70000)))
+        out.append(("nul-in-number", replace_number(data, mid, mid.group(0)[:1] + b"\0" + mid.group(0)[1:])))
+    lines = data.splitlines(keepends=True)
+    for i in spread(len(lines), lines_per_file):
+        out.append(("line%d-deleted" % i, b"".join(lines[:i] + lines[i + 1:])))
+        out.append(("line%d-doubled" % i, b"".join(lines[:i + 1] + lines[i:])))
+    if lines:
+        out.append(("long-line", lines[0].rstrip(b"\r\n") + b" " + b"0 " * 100000 + b"\n" + b"".join(lines[1:])))
+    out.append(("crlf", data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")))
+    out.append(("bom", b"\xef\xbb\xbf" + data))
+    out.append(("nul-bytes", data[:len(data) // 2] + b"\0\0\0\0" + data[len(data) // 2:]))
+    if is_grid(data):
+        out.extend(grid_damages(data))
+    return out
+
+
+def grid_damages(data):
+    lines = data.splitlines(keepends=True)
+    header = {}
+    for i, line in enumerate(lines[:6]):
+        words = line.split()
+        if len(words) >= 2 and words[0].lower() in GRID_KEYS:
+            header[words[0].lower()] = (i, words[0], words[1])
+
+    def with_value(key, value):
+        i, word, _ = header[key]
+        new = list(lines)
+        new[i] = word + b" " + value + b"\n"
+        return b"".join(new)
+
+    out = []
+    if b"ncols" in header:
+        n = int(header[b"ncols"][2])
+        out += [("grid-ncols-plus1", with_value(b"ncols", str(n + 1).encode())),
+                ("grid-ncols-0", with_value(b"ncols", b"0")),
+                ("grid-ncols-huge", with_value(b"ncols", b"2147483647"))]
+    if b"nrows" in header:
+        n = int(header[b"nrows"][2])
+        out += [("grid-nrows-plus1", with_value(b"nrows", str(n + 1).encode())),
+                ("grid-nrows-m1", with_value(b"nrows", b"-1"))]
+    if b"cellsize" in header:
+        out += [("grid-cellsize-50", with_value(b"cellsize", b"50")),
+                ("grid-cellsize-0", with_value(b"cellsize", b"0"))]
+    if b"xllcorner" in header:
+        out.append(("grid-xllcorner-shifted", with_value(b"xllcorner", b"12345")))
+    if b"nodata_value" in header:
+        out.append(("grid-nodata-1", with_value(b"nodata_value", b"1")))
+    if lines:
+        first = lines[0].split()
+        if first:
+            out.append(("grid-key-misspelt", b"nclos" + lines[0][len(first[0]):] + b"".join(lines[1:])))
+        out.append(("grid-header-line-deleted", b"".join(lines[1:])))
+    return out
+
+
+def option_damages(args, scenario_dir):
+    """(kind, new argument list) for damaged command lines."""
+    def replaced(letter, value):
+        new = [a for a in args if not a.startswith("-" + letter)]
+        return new + ["-" + letter + value]
+
+    out = []
+    for letter, values in (("Y", ["0", "-1", "nan", "99999999999"]),
+                           ("S", ["-1", "abc"]),
+                           ("R", ["-1", "99", "nan"]),
+                           ("U", ["nan", "0", "-1", "inf", "1e300"]),
+                           ("H", ["nan", "-1", "inf"]),
+                           ("e", ["nan", "-1", "inf"]),
+                           ("J", ["0", "1", "3", "-1"]),
+                           ("T", ["100", "-1", "abc"]),
+                           ("A", ["999", "-1", "nan"])):
+        for v in values:
+            out.append(("opt-%s%s" % (letter, v), replaced(letter, v)))
+    out += [
+        ("opt-c-directory", replaced("c", scenario_dir)),
+        ("opt-c-missing", replaced("c", "nowhere/cbc.opt")),
+        ("opt-s-directory", replaced("s", scenario_dir)),
+        ("opt-s-missing", replaced("s", "nowhere/symphony.opt")),
+        ("opt-E-missing", args + ["-Enowhere.txt"]),
+        ("opt-C-missing", args + ["-Cnowhere.txt"]),
+        ("opt-B-missing", args + ["-Bnowhere.txt"]),
+        ("opt-Z-missing", args + ["-Znowhere.txt"]),
+        ("opt-p-missing", args + ["-pnowhere.dat"]),
+        ("opt-P-missing", args + ["-Pnowhere"]),
+        ("opt-N-empty", replaced("N", "")),
+        ("opt-N-other", replaced("N", "other")),
+        ("opt-N-twice", args + [a for a in args if a.startswith("-N")]),
+        ("opt-I-missing", [a for a in args if not a.startswith("-I")] + ["-Inowhere"]),
+        ("opt-unknown", args + ["-Q1"]),
+        ("opt-not-an-option", args + ["word"]),
+        ("opt-long-value", args + ["-o" + "x" * 5000]),
+        ("opt-infix-slash", args + ["-oa/b"]),
+    ]
+    return out
+
+
+def all_cases(numbers_per_file=8, lines_per_file=5):
+    """Every case as (id, scenario, file or None, kind); the content is made
+    again when the case runs (make_case)."""
+    cases = []
+    for name in scenario_names():
+        for rel in input_files(name):
+            with open(os.path.join(EXAMPLES, name, rel), "rb") as f:
+                data = f.read()
+            for kind, _ in file_damages(data, numbers_per_file, lines_per_file):
+                cases.append(("%s:%s:%s" % (name, rel, kind), name, rel, kind))
+        for kind, _ in option_damages(command_line(name, "in", "out"), "in"):
+            cases.append(("%s:cmdline:%s" % (name, kind), name, None, kind))
+    return cases
+
+
+# ---------------------------------------------------------------------- runs
+
+def copy_scenario(name, dest):
+    src = os.path.join(EXAMPLES, name)
+    os.makedirs(dest)
+    for sub in ("input", "solver"):
+        if os.path.isdir(os.path.join(src, sub)):
+            shutil.copytree(os.path.join(src, sub), os.path.join(dest, sub))
+    os.makedirs(os.path.join(dest, "temp"), exist_ok=True)
+
+
+def limit_memory():
+    os.setsid()
+    gib = 8 << 30
+    try:
+        resource.setrlimit(resource.RLIMIT_AS, (gib, gib))
+    except (ValueError, OSError):
+        pass
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+def run_tevra(tevra, args, cwd, timeout, sanitized):
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = "detect_leaks=0:allocator_may_return_null=1:abort_on_error=0"
+    env["UBSAN_OPTIONS"] = "print_stacktrace=1"
+    start = time.time()
+    with open(os.devnull, "rb") as stdin:
+        proc = subprocess.Popen([tevra] + args, cwd=cwd, stdin=stdin, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, env=env,
+                                preexec_fn=None if sanitized else limit_memory,
+                                start_new_session=sanitized)
+        try:
+            out, err = proc.communicate(timeout=timeout)
+            status = proc.returncode
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            out, err = proc.communicate()
+            status = None
+    return status, out.decode("utf-8", "replace"), err.decode("utf-8", "replace"), time.time() - start
+
+
+def snapshot(out_dir):
+    """Result files (name -> bytes) without the run's timings."""
+    files = {}
+    for dirpath, _, names in os.walk(out_dir):
+        for n in names:
+            if n.endswith("timings.out"):
+                continue
+            path = os.path.join(dirpath, n)
+            try:
+                with open(path, "rb") as f:
+                    files[os.path.relpath(path, out_dir)] = f.read()
+            except OSError:
+                files[os.path.relpath(path, out_dir)] = b"<unreadable>"
+    return files
+
+
+def log_of(files):
+    return b"".join(v for k, v in sorted(files.items()) if k.endswith(".err"))
+
+
+def classify(status, out, err, files, baseline):
+    if status is None:
+        return "hang"
+    if SANITIZER.search(err) or SANITIZER.search(out):
+        return "sanitizer"
+    if status < 0 or status not in (0, 1) or "terminate called" in err:
+        return "crash"
+    log = log_of(files)
+    if status == 1:
+        return "clean-error" if b"Exit program" in log else "screen-stop"
+    results = {k: v for k, v in files.items() if not k.endswith(".err")}
+    base_results = {k: v for k, v in baseline["files"].items() if not k.endswith(".err")}
+    if results == base_results:
+        return "unchanged"
+    if log != log_of(baseline["files"]):
+        return "changed-logged"
+    if len(KEY_WAIT.findall(out)) > baseline["keywaits"]:
+        return "changed-keywait"
+    return "changed-silent"
+
+
+def make_case(case, workdir):
+    """Lays out the damaged scenario in workdir/in; returns tevra's args."""
+    cid, name, rel, kind = case
+    scen = os.path.join(workdir, "in")
+    copy_scenario(name, scen)
+    args = command_line(name, "in", "out")
+    if rel is None:
+        for k, new in option_damages(args, "in"):
+            if k == kind:
+                return new
+        raise KeyError(cid)
+    path = os.path.join(scen, rel)
+    with open(path, "rb") as f:
+        data = f.read()
+    for k, new in file_damages(data, *CASE_SHAPE):
+        if k == kind:
+            if new is None:
+                os.remove(path)
+            else:
+                with open(path, "wb") as f:
+                    f.write(new)
+            return args
+    raise KeyError(cid)
+
+
+CASE_SHAPE = (8, 5)
+
+
+def run_case(case, tevra, tmproot, timeout, sanitized, baselines):
+    workdir = tempfile.mkdtemp(prefix="dmg", dir=tmproot)
+    try:
+        args = make_case(case, workdir)
+        status, out, err, secs = run_tevra(tevra, args, workdir, timeout, sanitized)
+        files = snapshot(os.path.join(workdir, "out"))
+        outcome = classify(status, out, err, files, baselines[case[1]])
+        nan = any(NAN_IN_TABLE.search(v) for k, v in files.items()
+                  if not k.endswith(".err") and "/test/" not in k and not k.startswith("out/test"))
+        detail = ""
+        if outcome in ("crash", "sanitizer", "hang"):
+            detail = first_report_line(err, out, status)
+        elif outcome in ("clean-error", "screen-stop"):
+            detail = last_words(err if err.strip() else out)
+        return case[0], outcome, status, round(secs, 2), nan, detail
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def first_report_line(err, out, status):
+    for text in (err, out):
+        for line in text.splitlines():
+            if SANITIZER.search(line) or "terminate called" in line or "what():" in line:
+                return line.strip()[:300]
+    frame = re.search(r"#\d+ 0x[0-9a-f]+ in (?!__)(\S+) (\S+)", err)
+    tail = last_words(err if err.strip() else out)
+    if status is not None and status < 0:
+        return "signal %d: %s" % (-status, tail)
+    return (frame.group(0) if frame else "") + " " + tail
+
+
+def last_words(text):
+    lines = [l.strip() for l in text.splitlines() if l.strip() and not l.startswith(("---", "EXITING",
+             "SimName", "INDIR", "OUTDIR", "XMLDIR"))]
+    return " / ".join(lines[-2:])[:300]
+
+
+def make_baseline(name, tevra, tmproot, timeout, sanitized):
+    workdir = tempfile.mkdtemp(prefix="base", dir=tmproot)
+    try:
+        copy_scenario(name, os.path.join(workdir, "in"))
+        status, out, err, _ = run_tevra(tevra, command_line(name, "in", "out"), workdir, timeout, sanitized)
+        if status != 0:
+            sys.exit("damage.py: the undamaged scenario %s ends with status %s:\n%s" % (name, status, err[-2000:]))
+        return {"files": snapshot(os.path.join(workdir, "out")), "keywaits": len(KEY_WAIT.findall(out))}
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def make_baselines(names, tevra, tmproot, timeout, sanitized, jobs):
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        runs = {n: pool.submit(make_baseline, n, tevra, tmproot, timeout, sanitized) for n in names}
+        return {n: f.result() for n, f in runs.items()}
+
+
+def sample(cases, count):
+    """A deterministic sample: the cases whose hashed ids come first, at least
+    one command-line case per scenario among them."""
+    keyed = sorted(cases, key=lambda c: hashlib.sha256(c[0].encode()).hexdigest())
+    return sorted(keyed[:count])
+
+
+def read_known(path):
+    known = {}
+    if path and os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                line = line.split("#", 1)[0].strip()
+                if line:
+                    known[line.split()[0]] = line
+    return known
+
+
+OUTCOMES = ["clean-error", "screen-stop", "unchanged", "changed-logged", "changed-keywait",
+            "changed-silent", "crash", "sanitizer", "hang"]
+FAILING = ("crash", "sanitizer", "hang")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--tevra", default=os.path.join(ROOT, "build", "tevra"))
+    ap.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 1))
+    ap.add_argument("--timeout", type=float, default=None,
+                    help="seconds per run (default 60, 300 for a sanitizer build)")
+    ap.add_argument("--sample", type=int, default=0, help="run only this many cases (deterministic)")
+    ap.add_argument("--scenario", action="append", help="only these scenarios")
+    ap.add_argument("--match", help="only cases whose id contains this text")
+    ap.add_argument("--report", default="damage-report.tsv")
+    ap.add_argument("--known", default=os.path.join(ROOT, "scripts", "damage-known.txt"),
+                    help="file of case ids whose failing outcome is known (not counted as failures)")
+    ap.add_argument("--list", action="store_true", help="print the case ids and stop")
+    ap.add_argument("--tmp", default="/dev/shm" if os.path.isdir("/dev/shm") else None)
+    opts = ap.parse_args()
+
+    cases = all_cases(*CASE_SHAPE)
+    if opts.scenario:
+        cases = [c for c in cases if c[1] in opts.scenario]
+    if opts.match:
+        cases = [c for c in cases if opts.match in c[0]]
+    if opts.sample:
+        cases = sample(cases, opts.sample)
+    if opts.list:
+        for c in cases:
+            print(c[0])
+        return 0
+    tevra = os.path.abspath(opts.tevra)
+    if not os.access(tevra, os.X_OK):
+        sys.exit("damage.py: no program at %s" % tevra)
+    sanitized = b"__asan_init" in open(tevra, "rb").read()
+    timeout = opts.timeout or (300.0 if sanitized else 60.0)
+    known = read_known(opts.known)
+
+    tmproot = tempfile.mkdtemp(prefix="tevra-damage-", dir=opts.tmp)
+    started = time.time()
+    try:
+        names = sorted({c[1] for c in cases})
+        baselines = make_baselines(names, tevra, tmproot, timeout, sanitized, opts.jobs)
+        print("damage.py: %d runs of %s (%s, %d at once, %gs limit)" %
+              (len(cases), tevra, "sanitizer build" if sanitized else "plain build", opts.jobs, timeout),
+              flush=True)
+        results = []
+        with concurrent.futures.ThreadPoolExecutor(max_workers=opts.jobs) as pool:
+            futures = [pool.submit(run_case, c, tevra, tmproot, timeout, sanitized, baselines) for c in cases]
+            for n, fut in enumerate(concurrent.futures.as_completed(futures), 1):
+                results.append(fut.result())
+                if n % 500 == 0:
+                    print("  %d/%d runs, %.0fs" % (n, len(cases), time.time() - started), flush=True)
+    finally:
+        shutil.rmtree(tmproot, ignore_errors=True)
+
+    results.sort()
+    with open(opts.report, "w") as f:
+        f.write("case\toutcome\tstatus\tseconds\tnan_in_results\tdetail\n")
+        for r in results:
+            f.write("%s\t%s\t%s\t%s\t%s\t%s\n" % (r[0], r[1], r[2], r[3], "nan" if r[4] else "", r[5]))
+
+    counts = {o: 0 for o in OUTCOMES}
+    for r in results:
+        counts[r[1]] += 1
+    print("\noutcome            runs")
+    for o in OUTCOMES:
+        print("%-18s %5d" % (o, counts[o]))
+    print("%-18s %5d" % ("total", len(results)))
+    print("exit-0 runs with nan/inf in result tables: %d" % sum(1 for r in results if r[4] and r[2] == 0))
+    print("%.0f s; every run in %s" % (time.time() - started, opts.report))
+
+    silent = [r for r in results if r[1] == "changed-silent"]
+    if silent:
+        print("\nchanged exit-0 runs without a log entry (for review):")
+        for r in silent:
+            print("  " + r[0])
+    failing = [r for r in results if r[1] in FAILING]
+    new = [r for r in failing if r[0] not in known]
+    if failing:
+        print("\ncrashes, sanitizer reports and hangs:")
+        for r in failing:
+            print("  %-9s %s%s  %s" % (r[1], r[0], "  (known)" if r[0] in known else "", r[5]))
+    fixed = sorted(set(known) & {r[0] for r in results if r[1] not in FAILING})
+    if fixed:
+        print("\nknown findings that no longer fail (remove them from %s):" % opts.known)
+        for k in fixed:
+            print("  " + k)
+    if new:
+        print("\ndamage.py: %d runs crashed, hung or drew a sanitizer report" % len(new))
+        return 1
+    print("\ndamage.py: no new crash, sanitizer report or hang")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

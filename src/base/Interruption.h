@@ -1,0 +1,37 @@
+// Interruption of a run by SIGTERM or SIGINT: the signal only sets a flag,
+// and the run stops at the next safe point (between periods, between the
+// households' decisions), logs that it was interrupted and ends with status
+// 1, so that it is never taken for a completed run. A second signal ends the
+// process at once.
+#pragma once
+#include <csignal>
+
+// Installs the handlers (the program's main does; tests need not).
+void installInterruptionHandlers();
+
+// The number of the signal that asked for the stop, 0 when none did.
+int interruptionSignal();
+
+// Ends the run through the error channel when a signal asked for it; `where`
+// completes "stopped ..." in the message.
+void stopIfInterrupted(const char* where);
+
+// Sets the flag as a signal would (for tests).
+void requestInterruption(int signalNumber);
+
+// Holds SIGTERM and SIGINT back while a solver library runs. The libraries
+// install their own SIGINT handlers (which end a solve early, or ask on the
+// terminal what to do) and put back the previous one without our settings;
+// so the signals stay pending during the call, this run's handlers are put
+// back afterwards, and a signal that came in the meantime then takes effect
+// as usual: the solve ends normally and the run stops at its next safe point.
+class InterruptionsHeld {
+public:
+    InterruptionsHeld();
+    ~InterruptionsHeld();
+    InterruptionsHeld(const InterruptionsHeld&) = delete;
+    InterruptionsHeld& operator=(const InterruptionsHeld&) = delete;
+
+private:
+    sigset_t previousMask;
+};

@@ -1,0 +1,229 @@
+// The program in a failing or busy environment, run as a batch job would run
+// it: a full disk, a second run of the same scenario into the same output
+// directory, and an interruption by a signal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+using testsupport::readFile;
+
+namespace {
+const fs::path kValley = fs::path(TEVRA_TEST_DATA).parent_path().parent_path() / "examples" / "valley";
+
+// One run of tevra on the example `valley` writing into `out`, with its
+// standard output and error in files beside the output directory. With
+// holdInput set, standard input is a pipe that stays open (a key wait blocks
+// until closeInput); otherwise it is /dev/null.
+class TevraRun {
+public:
+    TevraRun(const fs::path& out, std::vector<std::string> extra, bool holdInput = false) : outDir(out) {
+        int pipeEnds[2] = {-1, -1};
+        if (holdInput && ::pipe(pipeEnds) != 0) std::abort();
+        const std::string stdoutFile = out.string() + ".stdout";
+        const std::string stderrFile = out.string() + ".stderr";
+        std::vector<std::string> args = {TEVRA_BINARY, "-Nvalley", "-I" + kValley.string(), "-O" + out.string(),
+                                         "-c" + (kValley / "solver" / "cbc.opt").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        pid = ::fork();
+        if (pid == 0) {
+            const int in = holdInput ? pipeEnds[0] : ::open("/dev/null", O_RDONLY);
+            const int o = ::open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int e = ::open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (in < 0 || o < 0 || e < 0) _exit(127);
+            ::dup2(in, 0);
+            ::dup2(o, 1);
+            ::dup2(e, 2);
+            if (holdInput) ::close(pipeEnds[1]);
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            _exit(127);
+        }
+        if (holdInput) {
+            ::close(pipeEnds[0]);
+            input = pipeEnds[1];
+        }
+    }
+    ~TevraRun() {
+        closeInput();
+        if (pid > 0 && status == kRunning) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    TevraRun(const TevraRun&) = delete;
+    TevraRun& operator=(const TevraRun&) = delete;
+
+    // Waits until standard output holds the text; false after 60 s or when
+    // the run ended first.
+    bool waitForOutput(const std::string& text) {
+        for (int i = 0; i < 6000; ++i) {
+            if (out().find(text) != std::string::npos) return true;
+            if (ended()) return out().find(text) != std::string::npos;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    // The exit status, 128 + n for signal n, or -1 when the run has not ended
+    // within 120 s (it is then killed).
+    int wait() {
+        for (int i = 0; i < 12000 && !ended(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!ended()) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            status = -1;
+        }
+        return status;
+    }
+    void signal(int number) const { ::kill(pid, number); }
+    void closeInput() {
+        if (input >= 0) ::close(input);
+        input = -1;
+    }
+    std::string out() const { return fileText(outDir.string() + ".stdout"); }
+    std::string err() const { return fileText(outDir.string() + ".stderr"); }
+    std::string log() const { return fileText(outDir / "valley.err"); }
+
+private:
+    static constexpr int kRunning = -2;
+    static std::string fileText(const fs::path& p) { return fs::exists(p) ? readFile(p) : std::string(); }
+    bool ended() {
+        if (status != kRunning) return true;
+        int w = 0;
+        if (::waitpid(pid, &w, WNOHANG) != pid) return false;
+        status = WIFEXITED(w) ? WEXITSTATUS(w) : 128 + WTERMSIG(w);
+        return true;
+    }
+
+    fs::path outDir;
+    pid_t pid = -1;
+    int input = -1;
+    int status = kRunning;
+};
+
+class RunEnvironmentTest : public ::testing::Test {
+protected:
+    testsupport::TempDir temp{"tevra_runenv"};
+    const fs::path& dir = temp.path();
+};
+
+// The result files (below out/, not the debug files of out/test) of an
+// undisturbed run, by name.
+std::set<std::string> resultFilesOfARun(const fs::path& out) {
+    TevraRun run(out, {});
+    EXPECT_EQ(run.wait(), 0) << run.out() << run.err();
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out / "out"))
+        if (entry.is_regular_file()) names.insert(entry.path().filename().string());
+    return names;
+}
+}  // namespace
+
+TEST_F(RunEnvironmentTest, AFullDiskStopsTheRunNamingTheFileAndTheReason) {
+    const std::set<std::string> all = resultFilesOfARun(dir / "reference");
+    ASSERT_GT(all.size(), 40u);
+    ASSERT_TRUE(all.count("valleydiffFinal.out") && all.count("valleyp05.out") && all.count("valleytimings.out"));
+    // Every result file on a full disk (/dev/full refuses each write with
+    // ENOSPC), then single files written at different stages: a table of the
+    // set-up, the last period's table, the timings and the final file.
+    const std::vector<std::set<std::string>> cases = {
+        all, {"valleyAgentLookupTable.out"}, {"valleyp05.out"}, {"valleytimings.out"}, {"valleydiffFinal.out"}};
+    int n = 0;
+    for (const std::set<std::string>& full : cases) {
+        const fs::path out = dir / ("full" + std::to_string(n++));
+        fs::create_directories(out / "out" / "test");
+        for (const std::string& name : full) fs::create_symlink("/dev/full", out / "out" / name);
+        TevraRun run(out, {});
+        const std::string first = full.size() == 1 ? *full.begin() : "valleyAgentLookupTable.out";
+        EXPECT_EQ(run.wait(), 1) << first;
+        EXPECT_NE(run.err().find("Error when writing " + (out / "out" / first).string() +
+                                 ": No space left on device\n"),
+                  std::string::npos)
+            << first << "\n"
+            << run.err();
+        EXPECT_NE(run.log().find("No space left on device"), std::string::npos) << first;
+        EXPECT_EQ(run.log().find("completed"), std::string::npos) << first;
+    }
+}
+
+TEST_F(RunEnvironmentTest, ASecondRunOfTheStubIntoTheSameDirectoryIsRefusedWhileTheFirstRuns) {
+    const fs::path out = dir / "shared";
+    // The first run waits after its first year (-T3) for a key that does not
+    // come while its input stays open.
+    TevraRun first(out, {"-T3"}, true);
+    ASSERT_TRUE(first.waitForOutput("press 'x' to exit")) << first.out() << first.err();
+    const std::string logBefore = first.log();
+
+    TevraRun second(out, {});
+    EXPECT_EQ(second.wait(), 1);
+    EXPECT_EQ(second.err(), "Error: Another run of scenario valley is writing into " + out.string() + " (it holds " +
+                                (out / "out" / "valley.lock").string() +
+                                ").\nWait until it has ended, or give this run another output directory (-O) or "
+                                "scenario stub (-N).\n");
+    EXPECT_EQ(first.log(), logBefore);  // the refused run leaves the first run's log alone
+
+    // Another output directory is another lock.
+    TevraRun elsewhere(dir / "elsewhere", {});
+    EXPECT_EQ(elsewhere.wait(), 0) << elsewhere.err();
+
+    first.closeInput();  // end of input: go on
+    EXPECT_EQ(first.wait(), 0) << first.err();
+    EXPECT_NE(first.log().find("completed"), std::string::npos);
+    EXPECT_FALSE(fs::exists(out / "out" / "valley.lock"));
+    TevraRun after(out, {});
+    EXPECT_EQ(after.wait(), 0) << after.err();
+}
+
+TEST_F(RunEnvironmentTest, TheLockOfARunThatWasKilledIsFree) {
+    const fs::path out = dir / "killed";
+    {
+        TevraRun first(out, {"-T3"}, true);
+        ASSERT_TRUE(first.waitForOutput("press 'x' to exit"));
+        first.signal(SIGKILL);
+        EXPECT_EQ(first.wait(), 128 + SIGKILL);
+    }
+    ASSERT_TRUE(fs::exists(out / "out" / "valley.lock"));  // left behind, but no longer held
+    TevraRun next(out, {});
+    EXPECT_EQ(next.wait(), 0) << next.err();
+}
+
+TEST_F(RunEnvironmentTest, AnInterruptedRunLogsItAndEndsWithoutSuccess) {
+    // Both solver libraries set SIGINT handlers of their own during a solve
+    // and put back the previous one in their way; the run's handling must
+    // hold after their solves of the first period.
+    struct Case {
+        int number;
+        std::string engine;
+    };
+    for (const Case& c : {Case{SIGTERM, "-J2"}, Case{SIGINT, "-J2"}, Case{SIGINT, "-J1"}, Case{SIGTERM, "-J1"}}) {
+        const int number = c.number;
+        const fs::path out = dir / ("signal" + std::to_string(number) + c.engine);
+        TevraRun run(out, {"-T3", c.engine}, true);
+        ASSERT_TRUE(run.waitForOutput("press 'x' to exit"));
+        run.signal(number);  // the key wait returns, the next period does not start
+        EXPECT_EQ(run.wait(), 1) << number << c.engine;
+        const std::string name = number == SIGTERM ? "SIGTERM" : "SIGINT";
+        const std::string message = "Error: Run interrupted by " + name + " (signal " + std::to_string(number) +
+                                    "); stopped before period 1. The results are incomplete.\n";
+        EXPECT_NE(run.err().find(message), std::string::npos) << run.err();
+        EXPECT_NE(run.log().find(message), std::string::npos) << run.log();
+        EXPECT_NE(run.log().find("aborted"), std::string::npos);
+        EXPECT_EQ(run.log().find("completed"), std::string::npos);
+        EXPECT_FALSE(fs::exists(out / "out" / "valleyp02.out"));
+        EXPECT_FALSE(fs::exists(out / "out" / "valley.lock"));
+    }
+}
