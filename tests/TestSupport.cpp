@@ -131,6 +131,7 @@ SettingsHandler& standInSettings() {
 struct StartValues {
     int maxParcelGroupSize = getMaxParcelGroupSize();
     int parcelGroupDiagonal = getParcelGroupDiagonal();
+    int minParcelGroupSize = getMinParcelGroupSize();
     int plotCapacityLayers = getNumberOfPlotCapacityLayers();
     int scanValuesRead = getNumVarsRead();
 };
@@ -173,6 +174,7 @@ void resetRunWideState() {
     landMarketParameters = LandMarketParameters{};
     setMaxParcelGroupSize(startValues.maxParcelGroupSize);
     setParcelGroupDiagonal(startValues.parcelGroupDiagonal);
+    setMinParcelGroupSize(startValues.minParcelGroupSize);
     setNumberOfPlotCapacityLayers(startValues.plotCapacityLayers);
     setNumVarsRead(startValues.scanValuesRead);
 }

@@ -16,7 +16,6 @@ struct LandMarketParameters {
     double MARKUP_RENTOUT = -1.0;
     double MARKDOWN_RENTIN = -1.0;
     int LOOPS_RENTIN = -1;
-    int LMMINPGSIZE = 0;          // read in mode 4, kept here (the parcel groups keep the other two)
     double LMRPRICE_COEFF = 0.5;
     int LMCALC_MAXDISTANCE_FROM_PLOT = 0;
     double LMBID_PRICE_COEFF = 0.5;

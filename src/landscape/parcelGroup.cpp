@@ -12,6 +12,8 @@ namespace {
 int nextParcelGroupId = 0;
 int maxParcelGroupSize = 100;
 int parcelGroupDiagonal = 0;
+// Smallest parcel group (LMMINPGSIZE); kept for the parcel groups, read by none yet.
+int minParcelGroupSize = 0;
 
 // How an agent appears in a group's table: a farm household by its
 // farmstead id, the landowner as 0, anything else as -1.
@@ -31,6 +33,8 @@ int getMaxParcelGroupSize() { return maxParcelGroupSize; }
 void setMaxParcelGroupSize(int n) { maxParcelGroupSize = n; }
 int getParcelGroupDiagonal() { return parcelGroupDiagonal; }
 void setParcelGroupDiagonal(int d) { parcelGroupDiagonal = d; }
+int getMinParcelGroupSize() { return minParcelGroupSize; }
+void setMinParcelGroupSize(int n) { minParcelGroupSize = n; }
 
 int parcelGroupIdOf(const parcelGroup& group) { return group.getId(); }
 double parcelGroupAverageRentOf(const parcelGroup& group) { return group.getAverageRent(); }

@@ -97,6 +97,8 @@ int getMaxParcelGroupSize();
 void setMaxParcelGroupSize(int n);
 int getParcelGroupDiagonal();
 void setParcelGroupDiagonal(int d);
+int getMinParcelGroupSize();
+void setMinParcelGroupSize(int n);
 
 // Attached assets over the plots of a group.
 std::vector<std::pair<int, int>> collectParcelGroupAssets(const parcelGroup& group);

@@ -113,7 +113,6 @@ void AgentProducerOrganization::readInputFileProducerOrganization(const std::str
                                   getAgentID()));
     if (s > 0) memberPrices.resizeAndFill(s, 1, 0.0);  // a matrix has at least one row
     else memberPrices.clear();
-    lastMemberPrices.assign(static_cast<std::size_t>(s), -1.0);
     checkMembershipDuration();
 }
 
@@ -318,10 +317,11 @@ double AgentProducerOrganization::makeProductionPlan() {
     MilpSolutionRecord solution{umf.data(), objective.data()};
     const double result =
         t.solveWithDefaultSolver(getAgentID(), getCatchmentID(), getAgentID(), true, false, &status, &solution,
-                                 varsLHS.data(), shadowPrices.data(), varsRHS.data(), nullptr, false);
-    // A failed solve leaves the column values of no plan: the member prices
-    // of the last plan that solved are kept (computeMemberPrices).
-    lastSolveFailed = status != 0;
+                                 varsLHS.data(), shadowPrices.data(), varsRHS.data(), &solverMatrix, true);
+    // A failed solve is the template's business: it logs the forced solution
+    // and sets the plan to it (every column 0 with the organisation's empty
+    // solver matrix), so every service then gets the member price -1 and no
+    // price reaches the market.
     const int period = getCurrentPeriod();
     if (getTestFlag(TestFlag::SaveAllMips))
         t.saveMilpMPS(formatText("./out/mps/ProdOrgMilp_%d_%d.mps", getAgentID(), period).c_str());
@@ -352,21 +352,12 @@ int AgentProducerOrganization::computeMemberPrices() {
     sumContributionsIntoRhs();
     targetValue = makeProductionPlan();
     const int s = static_cast<int>(lpRelatedIndicesOfServices.size());
-    if (lastSolveFailed) {
-        setErrorMessage("Warning ProdOrg[%d]: the production MILP of period[%d] was not solved\nKeeping the "
-                        "member prices of the last plan solved\n",
-                        getAgentID(), getCurrentPeriod());
-        logMessage();
-        for (int j = 0; j < s; ++j) memberPrices.setValue(j, 0, lastMemberPrices[static_cast<std::size_t>(j)]);
-        return s;
-    }
     for (int j = 0; j < s; ++j) {
         const serviceActivity& a = lpRelatedIndicesOfServices[static_cast<std::size_t>(j)];
         const double q = umf[static_cast<std::size_t>(a.serviceQuantityColProdOrg)];
         const double p = umf[static_cast<std::size_t>(a.servicePriceColLpProdOrg)];
         const double price = memberPriceOf(q, p);
         memberPrices.setValue(j, 0, price);
-        lastMemberPrices[static_cast<std::size_t>(j)] = price;
     }
     return s;
 }

@@ -129,10 +129,6 @@ private:
     std::vector<serviceActivity> lpRelatedIndicesOfServices;
     std::vector<std::unique_ptr<AgentContribution>> memberInventory;
     MatrixDouble memberPrices;
-    // The member prices of the last plan that solved; handed over again when
-    // a later solve fails (-1: none yet, nothing is handed over).
-    std::vector<double> lastMemberPrices;
-    bool lastSolveFailed = false;
     double targetValue = 0.0;
     int milpCounter = 0;
     std::vector<double> varsRHS;

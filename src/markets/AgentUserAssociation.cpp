@@ -44,6 +44,17 @@ AgentUserAssociation::AgentUserAssociation(int AgentID, int catchment, int secto
 
 // ---- Rental-market statistics ----------------------------------------------------------
 
+void AgentUserAssociation::stopOutsideTable(std::size_t entries, int i, bool adding) {
+    // A matrix of the table's shape gives the message and stops the run.
+    MatrixDouble shape;
+    if (entries > 0) shape.allocate(1, static_cast<int>(entries));
+    if (adding)
+        shape.addValue(0, i, 0.0);
+    else
+        shape.getValue(0, i);
+    fail("Error: look-up of entry %d outside a user association table of %d entries\n", i, static_cast<int>(entries));
+}
+
 void AgentUserAssociation::computeAverageShadowPrices() {
     if (householdCount == 0) return;
     for (std::vector<double>* v : {&averageLandValue, &averageWaterValue, &averageWaterSupply})

@@ -301,12 +301,18 @@ private:
 
     // Sizes the market statistics and creates the plot market by land-market mode.
     void createRentalMarket();
+    // The market tables are row vectors (1 x entries); a soil type or month
+    // outside a table, or any look-up of a table the land-market mode leaves
+    // empty, stops the run with the matrix's own access message.
     static double valueAt(const std::vector<double>& v, int i) {
-        return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : 0.0;
+        if (i < 0 || static_cast<std::size_t>(i) >= v.size()) stopOutsideTable(v.size(), i, false);
+        return v[static_cast<std::size_t>(i)];
     }
     static void addAt(std::vector<double>& v, int i, double x) {
-        if (i >= 0 && static_cast<std::size_t>(i) < v.size()) v[static_cast<std::size_t>(i)] += x;
+        if (i < 0 || static_cast<std::size_t>(i) >= v.size()) stopOutsideTable(v.size(), i, true);
+        v[static_cast<std::size_t>(i)] += x;
     }
+    [[noreturn]] static void stopOutsideTable(std::size_t entries, int i, bool adding);
 
     int catchmentIndex;
     int sectorIndex;

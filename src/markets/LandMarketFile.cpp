@@ -44,7 +44,7 @@ void readLandMarketParametersFrom(const std::string& path) {
     if (mode == 4) {
         setMaxParcelGroupSize(scanCheckedInt(f, "LMMAXPGSIZE"));
         setParcelGroupDiagonal(scanCheckedInt(f, "LMPGDIAGONAL"));
-        p.LMMINPGSIZE = scanCheckedInt(f, "LMMINPGSIZE");
+        setMinParcelGroupSize(scanCheckedInt(f, "LMMINPGSIZE"));
         p.LMRPRICE_COEFF = scanCheckedDouble(f, "LMRPRICE_COEFF");
         p.LMCALC_MAXDISTANCE_FROM_PLOT = scanCheckedInt(f, "LMCALC_MAXDISTANCE_FROM_PLOT");
         p.LMBID_PRICE_COEFF = scanCheckedDouble(f, "LMBID_PRICE_COEFF");

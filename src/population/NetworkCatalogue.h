@@ -22,7 +22,6 @@ struct NetworkSetup {
     int cropgMdl = 0;        // CROPG_MDL
     int consMdl = 0;         // CONS_MDL
     double overlap = 1.0;    // OVERLAP: factor on every segment threshold
-    int assetsWithLand = 0;  // LMASSETS_WITH_LAND
     int komm = 0;            // KOMM: mode of innovation communication
     std::function<int()> numRoundsOfFirstMarket;
     std::function<const PermanentCropSource*()> permanentCrops;

@@ -20,7 +20,6 @@ NetworkSetup NetworkSetup::fromSettings() {
     s.cropgMdl = getCropgMdl();
     s.consMdl = getConsMdl();
     s.overlap = getOverlap();
-    s.assetsWithLand = getAssetsWithLand();
     s.komm = getKomm();
     return s;
 }
@@ -153,7 +152,9 @@ void s_liste::readInputFromFile(const std::string& path) {
         std::printf(" Test1  --> :  Writing network to file: %s\n", echo.c_str());
         writeToFile(echo);
     }
-    if (catalogue.setup.assetsWithLand == 1) readInvestmentsAttachedToLand();
+    // The land-market file, which sets the switch, is read after the
+    // networks are made: the switch is asked now, not copied at construction.
+    if (getAssetsWithLand() == 1) readInvestmentsAttachedToLand();
 }
 
 void s_liste::writeToFile(const std::string& path) const {

@@ -431,19 +431,10 @@ void b_liste::agentsPayRents() {
 // ---- The round of the catchment ---------------------------------------------------------
 
 namespace {
-// The landowner offers all its plots, each with its equal share of the
-// landowner's monthly water and a copy of its rights.
 void offerLandownerPlots(agent* a) {
     auto* l = a != nullptr && a->getAgentType() == 0 ? dynamic_cast<agentL*>(a) : nullptr;
     if (l == nullptr) fail("Error: 'b_liste' dynamic_cast to agentL failed\n");
-    const int months = irrigationMonths();
-    std::vector<double> w(static_cast<std::size_t>(months > 0 ? months : 0), 0.0);
-    const int plots = l->getParcelList().getNumberOfPlots();
-    if (withIrrigation() && plots > 0)
-        for (int m = 0; m < months; ++m) w[static_cast<std::size_t>(m)] = l->getNetInflow(m) / plots;
-    PlotWaterRights rights;
-    l->copyWaterRightsPerPlot(rights);
-    if (plots > 0) l->getParcelList().offerLandownerParcels(w, rights);
+    l->offerParcelsForRent();
 }
 }  // namespace
 

@@ -149,6 +149,14 @@ agent* b_liste::firstWithID(int AgentID) const { return firstOf(byAgentID, Agent
 
 void b_liste::createAgentL(int catchment, int sector) {
     auto landowner = std::make_unique<agentL>(lastAgentNumber + 1, catchment, sector);
+    // The landowner ages its assets by the lifespans of the first network's
+    // catalogue, asked when it ages them (the networks are read by then).
+    landowner->setLifespanLookup([&networks = networkLists](int objectID) {
+        if (networks.empty() || !networks.front()) return -1;
+        const s_liste& first = *networks.front();
+        const int index = first.findObjectIndex(objectID);
+        return index < 0 ? -1 : first.getInvestmentObjects()[static_cast<std::size_t>(index)].lifeSpan;
+    });
     ++lastAgentNumber;
     addAgent(landowner.release());
 }

@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "agents/other/agentL.h"
+#include "population/c_liste.h"
+#include "population/s_liste.h"
+#include "region/b_liste.h"
 #include "landscape/LandscapeTestSupport.h"
 #include "utilities/TimeHandler.h"
 
@@ -112,7 +115,7 @@ TEST_F(LandownerTest, NetInflowsAndTheFirstAndLaterWaterExpectations) {
     EXPECT_NE(out.find("water rights: 5.000000 2.000000 \n6.000000 1.000000 \n"), std::string::npos);
 }
 
-TEST_F(LandownerTest, InventoryBooksFreesAndAgesEntries) {
+TEST_F(LandownerTest, InventoryBooksAndFreesEntries) {
     EXPECT_EQ(owner->inventarizeAsset(" ", 50, 1, -1, -1, 100.0, 2.0, 1.0, 0.05), 0);
     EXPECT_EQ(owner->inventarizeAsset(" ", 51, 8, 3, 4, 10.0, 1.0, 0.0, 0.0), 1);
     EXPECT_EQ(owner->inventarizeAsset(" ", 52, 0, -1, -1, 10.0, 1.0, 1.01, 0.0), -1);
@@ -132,19 +135,53 @@ TEST_F(LandownerTest, InventoryBooksFreesAndAgesEntries) {
               "Asset 1 of agent[0][1]:\n  No[  1] ID[ 51] Age[ 8] n[    1.00] self[0.0000] i[0.0000] PP[   10.00] "
               "plot[3, 4]\n");
 
-    // Entry 0 (object 53) reaches its lifespan of 3 at the next ageing; entry
-    // 1 (object 51, lifespan 20) only ages.
-    owner->setLifespanLookup([](int id) { return id == 53 ? 3 : id == 51 ? 20 : -1; });
-    owner->ageAssets();
-    EXPECT_EQ(owner->getAssetObjectID(0), -1);
-    EXPECT_EQ(owner->getAssetAge(1), 9);
+}
+
+// The landowner as the agent list makes it ages its entries by the
+// lifespans of the first network's catalogue (objects 101: 4 periods, 100:
+// 10 periods); an entry is released when its age reaches the lifespan.
+TEST_F(LandownerTest, AgesItsAssetsByTheLifespansOfTheFirstNetwork) {
+    std::vector<std::unique_ptr<s_liste>> networks;
+    networks.push_back(std::make_unique<s_liste>(0));
+    networks[0]->readInputFromFile(testsupport::dataPath("population/network0.dat"));
+    const std::vector<std::unique_ptr<c_liste>> populations;
+    b_liste agents(0, networks, populations);
+    agents.createAgentL(0, 2);
+    auto* made = dynamic_cast<agentL*>(agents.getAgentLOfSector(2));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->inventarizeAsset(" ", 101, 3, -1, -1, 500.0, 1.0, 1.0, 0.0), 0);
+    EXPECT_EQ(made->inventarizeAsset(" ", 100, 8, -1, -1, 1000.0, 1.0, 1.0, 0.0), 1);
+    made->ageAssets();
+    EXPECT_EQ(made->getAssetObjectID(0), -1);  // 101 reached 4
+    EXPECT_EQ(made->getAssetAge(1), 9);
     s().setSpinUpActive(1);
-    owner->ageAssets();
-    EXPECT_EQ(owner->getAssetAge(1), 9);
+    made->ageAssets();
+    EXPECT_EQ(made->getAssetAge(1), 9);
     s().setSpinUpActive(0);
-    owner->inventarizeAsset(" ", 77, 0, -1, -1, 5.0, 1.0, 0.5, 0.0);
-    EXPECT_EQ(fatalMessageOf([&] { owner->ageAssets(); }),
+    s().setDynamicsOffAssets(1);
+    made->ageAssets();
+    EXPECT_EQ(made->getAssetAge(1), 9);
+    s().setDynamicsOffAssets(0);
+    made->ageAssets();
+    EXPECT_EQ(made->getAssetObjectID(1), -1);  // 100 reached 10
+    made->inventarizeAsset(" ", 77, 0, -1, -1, 5.0, 1.0, 0.5, 0.0);
+    EXPECT_EQ(fatalMessageOf([&] { made->ageAssets(); }),
               "Error: Agent[0] cannot find lifespan for investment object[77]\n");
+
+    // Without networks no object has a lifespan.
+    const std::vector<std::unique_ptr<s_liste>> none;
+    b_liste withoutNetworks(0, none, populations);
+    withoutNetworks.createAgentL(0, 2);
+    auto* alone = dynamic_cast<agentL*>(withoutNetworks.getAgentLOfSector(2));
+    alone->inventarizeAsset(" ", 100, 0, -1, -1, 5.0, 1.0, 0.5, 0.0);
+    EXPECT_EQ(fatalMessageOf([&] { alone->ageAssets(); }),
+              "Error: Agent[0] cannot find lifespan for investment object[100]\n");
+
+    // A landowner made outside the agent list has no catalogue to ask.
+    owner->inventarizeAsset(" ", 100, 0, -1, -1, 5.0, 1.0, 0.5, 0.0);
+    EXPECT_EQ(fatalMessageOf([&] { owner->ageAssets(); }),
+              "Error: landowner agent[0][1] has no investment-object catalogue to look up the lifespan of "
+              "object[100]\n");
 }
 
 TEST_F(LandownerTest, PlotWithoutAssetsOrRightsOnlyChangesTheCounters) {

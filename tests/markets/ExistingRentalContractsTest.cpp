@@ -83,8 +83,8 @@ TEST_F(ExistingRentalContractsTest, ContractsOfTheBlockGoToTheAgentListInFileOrd
     EXPECT_EQ(groupUpdates, 1);
     EXPECT_EQ(readFile(dir / "out" / "test" / "ExistingRentalContracts0_1.tst"),
               "\n0\t1\t12\t4\t5\t300.000000\t3\n0\t1\t13\t4\t6\t120.500000\t2");
-    // Outside mode 4 the contracts leave the expected rents alone.
-    EXPECT_DOUBLE_EQ(a.getRentPaid(0), 0.0);
+    // Outside mode 4 the association keeps no rent sums, and the contracts
+    // add nothing to them (an addition would stop the run).
 }
 
 // In mode 4 every applied contract adds its rent and one plot to its soil

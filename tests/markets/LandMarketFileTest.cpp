@@ -86,7 +86,7 @@ TEST_F(LandMarketFileTest, ModeFourReadsTheParcelGroupValues) {
     read(4, "1  0 1 0 5 3 8  25 1 2 0.4 1 0.6 0.2 1  10 20");
     EXPECT_EQ(getMaxParcelGroupSize(), 25);
     EXPECT_EQ(getParcelGroupDiagonal(), 1);
-    EXPECT_EQ(landMarketParameters.LMMINPGSIZE, 2);
+    EXPECT_EQ(getMinParcelGroupSize(), 2);
     EXPECT_DOUBLE_EQ(getRentPriceCoeff(), 0.4);
     EXPECT_EQ(getCalcMaxDistanceFromPlot(), 1);
     EXPECT_DOUBLE_EQ(getBidPriceCoeff(), 0.6);

@@ -139,7 +139,10 @@ TEST_F(ProducerOrganizationTest, WithoutMembersItStillPlansAndWritesItsRow) {
               "\t0.000000\n");
 }
 
-TEST_F(ProducerOrganizationTest, KeepsItsLastPricesWithAWarningWhenItsSolveFails) {
+// A plan that cannot be solved takes the template's forced solution (every
+// column 0 with the organisation's empty list): no member price is known,
+// and the market's own prices stand; nothing of the last period carries over.
+TEST_F(ProducerOrganizationTest, AFailedSolveTakesTheForcedSolutionAndHandsNoPriceToTheMarket) {
     auto po = organization();
     po->applyForMembership(11, 900);
     po->collectContributionsFromMembers();
@@ -153,14 +156,15 @@ TEST_F(ProducerOrganizationTest, KeepsItsLastPricesWithAWarningWhenItsSolveFails
     po->applyForMembership(11, 900);
     po->collectContributionsFromMembers();
     testsupport::capturedStdout([&] { po->computeMemberPrices(); });
-    EXPECT_NE(errorLog().find("Warning ProdOrg[0]: the production MILP of period[0] was not solved\nKeeping the "
-                              "member prices of the last plan solved\n"),
+    EXPECT_NE(errorLog().find("Period[0]: setting Milp[ProdOrg2] of agentF[0] to forced solution (Process 0)\n"),
               std::string::npos);
-    EXPECT_NEAR(po->getMemberPrice(0), 6.0, 1e-9);
+    EXPECT_EQ(errorLog().find("Keeping"), std::string::npos);
+    EXPECT_EQ(po->getTargetValue(), 0.0);
+    EXPECT_EQ(po->getMemberPrice(0), -1.0);
     EXPECT_EQ(po->getMemberPrice(1), -1.0);
     market->setPriceOfCurrentRound(2, 99.0);
     po->copyPricesForMembersIntoPricePaths();
-    EXPECT_NEAR(market->getPrice(0, 2), 6.0, 1e-9);
+    EXPECT_EQ(market->getPrice(0, 2), 99.0);
 }
 
 TEST_F(ProducerOrganizationTest, FailedFirstSolveHandsNoPriceToTheMarket) {

@@ -3,6 +3,8 @@
 // rent they give, starting from the standard land rent.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "TestSupport.h"
@@ -57,26 +59,59 @@ TEST_F(UserAssociationRentStatisticsTest, AveragesTheRentPerHectareOverAllContra
     EXPECT_DOUBLE_EQ(a.getExpectedRent(2), 120.0);
 }
 
-TEST_F(UserAssociationRentStatisticsTest, IgnoresSoilTypesOutsideTheTable) {
-    AgentUserAssociation a(7, 0, 1);
-    a.addRentPaid(3, 50.0);
-    a.addRentedArea(3, 1);
-    a.addRentPaid(-1, 50.0);
-    a.addRentedArea(-1, 1);
-    a.computeAverageRentsFromParcelGroups();
-    for (int t = 0; t < 3; ++t) EXPECT_DOUBLE_EQ(a.getExpectedRent(t), landMarketParameters.standardLandRent[t]);
-    EXPECT_DOUBLE_EQ(a.getRentedArea(3), 0.0);
-}
-
-// Outside mode 4 the association keeps no rent sums.
-TEST_F(UserAssociationRentStatisticsTest, KeepsNoRentSumsOutsideModeFour) {
+// A soil type or month outside a market table, and any look-up of a table
+// that the land-market mode leaves empty, stops the run with the matrix's
+// access message (the tables are 1 x entries). The land table holds the
+// larger of TYPEN and the NRU count (NRUs are land classes with the soil
+// model), so with 3 soil types and 5 NRUs land class 4 is inside.
+TEST_F(UserAssociationRentStatisticsTest, LookUpsOutsideTheTablesStopTheRun) {
+    const std::string rule = "-----------------------------------------------------\n";
+    auto read = [&](const std::string& dims, const std::string& passed) {
+        return rule + "Error <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix dimension not correct\n"
+                      "Passing non-valid number of lines or columns\nMatrix has dimensions[" + dims +
+               "], Passed: [" + passed + "] (NOTE: C++-convention starts counting with ZERO here!)\n";
+    };
+    auto add = [](const std::string& dims, const std::string& passed) {
+        return "Error in <MatrixDouble::addValue(int z, int s, double wert)>: \nMatrix dimension not correct\n"
+               "Passing non-valid number of lines or columns\nMatrix has dimensions[" + dims + "], Passed: [" +
+               passed + "]\n";
+    };
+    const std::string empty = rule +
+                              "Error <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix not yet "
+                              "initialized!\n\n Passed: [0, 0]\n";
+    struct Case {
+        const char* name;
+        int mode;
+        int rentalActivity;
+        std::function<void(AgentUserAssociation&)> body;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"rent paid beyond the soil types", 4, 0, [](AgentUserAssociation& a) { a.addRentPaid(3, 50.0); },
+         add("1, 3", "0, 3")},
+        {"rented area of a negative soil type", 4, 0, [](AgentUserAssociation& a) { a.addRentedArea(-1, 1); },
+         add("1, 3", "0, -1")},
+        {"rented area read beyond", 4, 0, [](AgentUserAssociation& a) { a.getRentedArea(3); }, read("1, 3", "0, 3")},
+        {"rent sums outside mode 4", 2, 0, [](AgentUserAssociation& a) { a.addRentPaid(0, 50.0); },
+         add("0, 0", "0, 0")},
+        {"land class beyond the NRUs", 2, 1, [](AgentUserAssociation& a) { a.getAverageShadowPriceLand(5); },
+         read("1, 5", "0, 5")},
+        {"expected rent in mode 1 with rental activity", 1, 1,
+         [](AgentUserAssociation& a) { a.getExpectedRent(0); }, empty},
+    };
+    s().setNumberNru(5);
+    for (const Case& c : cases) {
+        s().setLandmMdl(c.mode);
+        landMarketParameters.RENTAL_ACTIVITY = c.rentalActivity;
+        AgentUserAssociation a(7, 0, 1);
+        const auto outcome = testsupport::runCaptured([&] { c.body(a); });
+        EXPECT_EQ(outcome.status, 1) << c.name;
+        EXPECT_EQ(outcome.output.rfind(c.message, 0), 0u) << c.name << "\n" << outcome.output;
+    }
     s().setLandmMdl(2);
-    AgentUserAssociation a(7, 0, 1);
-    a.addRentPaid(0, 50.0);
-    a.addRentedArea(0, 1);
-    a.computeAverageRentsFromParcelGroups();
-    EXPECT_DOUBLE_EQ(a.getRentedArea(0), 0.0);
-    EXPECT_DOUBLE_EQ(a.getAverageShadowPriceLand(0), 0.0);
+    AgentUserAssociation inside(7, 0, 1);
+    inside.addShadowPriceLand(4, 10.0);
+    EXPECT_EQ(inside.getAverageShadowPriceLand(4), 10.0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "PopulationTestSupport.h"
+#include "base/LandMarketParameters.h"
 #include "population/s_liste.h"
 
 using poptest::fixture;
@@ -187,11 +188,19 @@ TEST_F(NetworkTest, AnnuityAndMatrixObjectIndices) {
 TEST_F(NetworkTest, AttachedToLandObjectsAreFoundByTheirId) {
     int layers = -1;
     NetworkSetup setup = networkSetup();
-    setup.assetsWithLand = 1;
     setup.setNumPlotCapacityLayers = [&layers](int n) { layers = n; };
     const std::filesystem::path attached = dir / "input" / "dat" / "ptInvestmentsAttachedToLand.dat";
     std::filesystem::copy_file(fixture("attached.dat"), attached);
+    // The network is made while LMASSETS_WITH_LAND is still 0 (the land-market
+    // file is read after the networks exist); the switch counts when the
+    // network reads its file.
+    setAssetsWithLand(0);
     s_liste net(0, setup);
+    s_liste without(1, setup);
+    without.readInputFromFile(fixture("network0.dat"));
+    EXPECT_EQ(layers, -1);
+    EXPECT_EQ(without.getInvestmentObjects()[4].plotCapacitySlot, -1);
+    setAssetsWithLand(1);
     net.readInputFromFile(fixture("network0.dat"));
     EXPECT_EQ(layers, 3);
     // Object 104 sits at position 4, which equals neither its ID nor a row.
@@ -207,4 +216,5 @@ TEST_F(NetworkTest, AttachedToLandObjectsAreFoundByTheirId) {
     s_liste unknown(2, setup);
     EXPECT_EQ(fatalMessageOf([&] { unknown.readInputFromFile(fixture("network0.dat")); }),
               "Error when reading InvestmentsAttachedToLand: ObjectID 5 in row 0 not found in network 2!\n");
+    setAssetsWithLand(0);
 }

@@ -230,7 +230,8 @@ TEST_F(SectorAgentsTest, PlotsReachTheRentsOfTheSectorsUserAssociation) {
     association.computeAverageShadowPrices();
     EXPECT_DOUBLE_EQ(links.getExpectedRent(0), 40.0);
     EXPECT_DOUBLE_EQ(links.getAverageShadowPriceLand(0), 40.0);
-    EXPECT_DOUBLE_EQ(links.getAverageShadowPriceWater(0), association.getAverageShadowPriceWater(0));
+    // Without irrigation months the association keeps no water table, so
+    // the water side is not asked here.
     globalPointers.userAssociations.clear();
     landMarketParameters = LandMarketParameters{};
 }

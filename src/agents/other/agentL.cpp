@@ -1,5 +1,6 @@
 #include "agents/other/agentL.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <iostream>
@@ -213,6 +214,19 @@ void agentL::makeWaterSupplyExpectation() {
     }
 }
 
+void agentL::offerParcelsForRent() {
+    if (numberOfPlots == 0) return;
+    std::vector<double> waterPerPlot(static_cast<std::size_t>(irrigationMonths > 0 ? irrigationMonths : 0), 0.0);
+    PlotWaterRights rightsPerPlot(static_cast<std::size_t>(std::max(getNumInflows(), 0)), {-1, -1.0});
+    if (getWithIrrigation()) {
+        makeWaterSupplyExpectation();
+        for (std::size_t m = 0; m < waterPerPlot.size(); ++m)
+            waterPerPlot[m] = (erw_N_i[m] + erw_Ext_i[m]) / numberOfPlots;
+        copyWaterRightsPerPlot(rightsPerPlot);
+    }
+    parcelList.offerLandownerParcels(waterPerPlot, rightsPerPlot);
+}
+
 // ---- Asset registry -------------------------------------------------------------------
 
 assetInventoryEntry& agentL::entry(int i) {
@@ -322,7 +336,12 @@ void agentL::printAssetsWithFarmstead(std::FILE* file) const {
 }
 
 int agentL::getLifespanOfInvestmentObject(int objectID) const {
-    const int span = lifespanOf ? lifespanOf(objectID) : -1;
+    if (!lifespanOf) {
+        fail("Error: landowner agent[%d][%d] has no investment-object catalogue to look up the lifespan of "
+             "object[%d]\n",
+             getAgentID(), getCatchmentID(), objectID);
+    }
+    const int span = lifespanOf(objectID);
     if (span < 0) {
         fail("Error: Agent[%d] cannot find lifespan for investment object[%d]\n", getAgentID(), objectID);
     }

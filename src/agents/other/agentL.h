@@ -64,7 +64,9 @@ public:
     void printAssetsWithFarmstead(std::FILE* file) const override;
     void ageAssets();
     int getLifespanOfInvestmentObject(int objectID) const;
-    // Lifespans of the investment objects of the first innovation network.
+    // Lifespans of the investment objects of the first innovation network
+    // (-1 for an object it does not hold); the agent list sets it when it
+    // creates the landowner.
     void setLifespanLookup(std::function<int(int objectID)> lookup) { lifespanOf = std::move(lookup); }
 
     // ---- Plots ------------------------------------------------------------------
@@ -108,6 +110,10 @@ public:
     double receiveNetInflows(int month, int addToSector);
     double computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int month);
     void makeWaterSupplyExpectation();
+    // Offers every plot it holds on the sector's rental market, each with an
+    // equal share of its expected water (net inflow and supply) and of its
+    // water rights.
+    void offerParcelsForRent();
 
     // ---- Parcel groups ------------------------------------------------------------
     void unregisterParcelGroup(parcelGroup* group) override { parcelList.unregisterParcelGroup(group); }

@@ -133,6 +133,7 @@ TEST_F(FarmExitTest, InParcelGroupModeASaleThatBringsNothingEndsTheLoop) {
     // asking again and again. Its release of parcel groups finds no group to
     // give away, so the plot outside every group stays and stops the run.
     s().setLandmMdl(4);
+    associations[0][0] = std::make_unique<TestAssociation>();  // as a run of mode 4 makes it
     links.price = {{0, 300.0}, {1, 300.0}};
     auto f = farm(-5.0, {{5, 5, 1}});
     s().setTestFlag(TestFlag::RentalMarketOnScreen);
