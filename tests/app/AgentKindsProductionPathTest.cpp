@@ -53,24 +53,14 @@ struct Census {
     int otherFarmsPlots = 0;
 };
 
-class AgentKindsProductionPathTest : public controltest::SettingsFixture,
+class AgentKindsProductionPathTest : public controltest::InProcessRunFixture,
                                      public ::testing::WithParamInterface<Scenario> {
 protected:
-    void TearDown() override {
-        if (top != nullptr) {
-            testing::internal::CaptureStdout();
-            top->~tevra();
-            top = nullptr;
-            testing::internal::GetCapturedStdout();
-            theSettings = &s();
-        }
-    }
-
     // The command line as scripts/run-example.sh builds it, with the output
     // folder of this test.
     std::vector<std::string> arguments(const std::string& name) const {
         const fs::path scenario = kExamplesDir / name;
-        std::vector<std::string> args{"tevra"};
+        std::vector<std::string> args;
         std::istringstream lines(testsupport::readFile(scenario / "args"));
         for (std::string line; std::getline(lines, line);)
             if (line.find_first_not_of(" \t\r") != std::string::npos) args.push_back(line);
@@ -79,37 +69,7 @@ protected:
         return args;
     }
 
-    // The top object in storage of its own: a fatal path ends it in place.
-    void start(const std::string& name) {
-        std::vector<std::string> args = arguments(name);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        testing::internal::CaptureStdout();
-        try {
-            top = new (topStorage) tevra(static_cast<int>(args.size()), argv.data());
-        } catch (...) {
-            std::cerr << testing::internal::GetCapturedStdout();
-            throw;
-        }
-        testing::internal::GetCapturedStdout();
-    }
-
-    // Every period (spin-up rounds first) as the program's main loop runs them.
-    void runAllPeriods() {
-        const int periods = top->getNumberOfPeriods();
-        const int spinUp = top->getNumberOfSpinUpRounds();
-        ASSERT_GT(periods, 0);
-        testing::internal::CaptureStdout();
-        try {
-            for (int i = -spinUp; i < periods; ++i)
-                if (top->runPeriod(i) > 0) break;
-        } catch (...) {
-            std::cerr << testing::internal::GetCapturedStdout();
-            throw;
-        }
-        testing::internal::GetCapturedStdout();
-    }
+    void start(const std::string& name) { startRun(arguments(name)); }
 
     // Checks every agent of every catchment's list and counts the kinds.
     Census checkAgents(const Scenario& sc, const char* when) const {
@@ -231,8 +191,6 @@ protected:
         }
     }
 
-    alignas(tevra) unsigned char topStorage[sizeof(tevra)];
-    tevra* top = nullptr;
 };
 
 TEST_P(AgentKindsProductionPathTest, EveryKindIsLinkedAtSetUpAndThroughEveryPeriod) {

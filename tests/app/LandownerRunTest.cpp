@@ -41,39 +41,14 @@ int entryOf(const PlotHolder& holder, int objectID, int count) {
     return -1;
 }
 
-class LandownerRunTest : public controltest::SettingsFixture {
+class LandownerRunTest : public controltest::InProcessRunFixture {
 protected:
     // The input folder of a scenario case, copied to the test's folder.
     void useInputOf(const std::string& scenarioCase) {
         fs::copy(testsupport::dataPath("cli/" + scenarioCase + "/valley"), dir / "in", fs::copy_options::recursive);
     }
-    void TearDown() override {
-        if (top != nullptr) {
-            testing::internal::CaptureStdout();
-            top->~tevra();
-            top = nullptr;
-            testing::internal::GetCapturedStdout();
-            theSettings = &s();
-        }
-    }
-    void start() {
-        std::vector<std::string> args{"tevra", "-Nvalley", "-I" + (dir / "in").string(),
-                                      "-O" + (dir / "run").string()};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        testing::internal::CaptureStdout();
-        top = new (storage) tevra(static_cast<int>(args.size()), argv.data());
-        testing::internal::GetCapturedStdout();
-    }
-    void run(int period) {
-        testing::internal::CaptureStdout();
-        top->runPeriod(period);
-        testing::internal::GetCapturedStdout();
-    }
-
-    alignas(tevra) unsigned char storage[sizeof(tevra)];
-    tevra* top = nullptr;
+    void start() { startRun({"-Nvalley", "-I" + (dir / "in").string(), "-O" + (dir / "run").string()}); }
+    void run(int period) { runPeriod(period); }
 };
 
 }  // namespace
