@@ -1,5 +1,6 @@
 // The season step of the soil-nutrient crop model for one NRU.
 #include <cmath>
+#include <utility>
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
@@ -213,6 +214,24 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
         }
 
         const int activity = nru.activityIndex.at(J);
+        // An input far outside its range (a slope erodibility of 1e300, say)
+        // overflows the season's formulas: the run stops rather than carry an
+        // infinite or undefined quantity into the soil state and the yield table.
+        const std::pair<const char*, double> season[] = {
+            {"SON", SON}, {"NPR", NPR}, {"MIN", MIN}, {"RNM", RNM}, {"KGC", KGC}, {"SOC", SOC}, {"KIS", KIS},
+            {"ORP", ORP}, {"NAV", NAV}, {"APH", APH}, {"PAV", PAV}, {"KAV", KAV}, {"YLD", YLD}, {"YST", YST},
+            {"YSM", YSM}, {"CRP", CRP}, {"RES", RES}, {"STN", STN}, {"STP", STP}, {"STK", STK}, {"GRN", GRN},
+            {"GRP", GRP}, {"GRK", GRK}, {"ERF", ERF}, {"ERO", ERO}, {"MER", MER}, {"RTN", RTN}, {"NER", NER},
+            {"PER", PER}, {"KER", KER}, {"CER", CER}, {"RTS", RTS}, {"PRM", PRM}, {"PCO", PCO}, {"KIC", KIC},
+            {"bN", bN}, {"bP", bP}, {"bK", bK}, {"bA", bA}, {"bC", bC}};
+        for (const auto& [name, value] : season) {
+            if (!std::isfinite(value)) {
+                fail("Error in <CropSoil::computeYieldAndSoilDynamics>\n"
+                     "agent[%d] NRU[%d] activity[%d]: '%s' is not a finite number (%f)\n"
+                     "Check the soil file and the soil maps (slope erodibility %g, slope length %g)\n",
+                     agentId, nru.nru, activity, name, value, nru.avgSe, nru.avgSl);
+            }
+        }
         if (tpl == nullptr) {
             fail("Error in <CropSoil::computeYieldAndSoilDynamics>\nNo MILP template of farm households\n");
         }

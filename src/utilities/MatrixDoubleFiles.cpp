@@ -523,7 +523,10 @@ void MatrixDouble::makeTableHeader(const std::string& fn) const {
     std::cout << "Size: " << std::endl;
     printSize();
     {
-        std::ofstream out2("text.tst");
+        // The probe file goes under the output directory, not into the
+        // working directory, so that runs side by side keep their own.
+        const std::string outDir = getOUTDIR();
+        std::ofstream out2(outDir.empty() ? std::string("text.tst") : outDir + "/text.tst");
         if (out2.is_open())
             out2 << "test_ofstream" << std::endl;
         else

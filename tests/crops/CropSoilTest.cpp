@@ -229,6 +229,7 @@ TEST_F(CropSoilTest, FatalAndLoggedConditions) {
         std::string file;
         double labour;
         const char* message;
+        double slopeErodibility = 0.001;
     } cases[] = {
         {"negative labour", soilFile(), -1.0, "Error: log(-1.000000) not defined"},
         {"harvest index 100", soilFile("5000 0.5 1 0 0 0 0 0 0 1 0 0 0 0 1 100", "2 100 20 4 5 10 1 10 0 1"), 1.0,
@@ -236,10 +237,14 @@ TEST_F(CropSoilTest, FatalAndLoggedConditions) {
         {"negative yield", soilFile("-5000 0.5 1 0 0 0 0 0 0 1 0 0 0 0 1 100"), 1.0, "Info: negative 'YLD'(-2500.000000)"},
         {"s1 zero", soilFile("5000 0.5 1 0 0 0 0 0 0 1 0 0 0 0 1 100", "0 50 20 4 5 10 1 10 0 1"), 1.0,
          "Error: division by zero for s1(0.000000))"},
+        // Erosion overflows: the run stops instead of writing inf into the soil state.
+        {"slope erodibility 1e306", soilFile(), 1.0,
+         "agent[1] NRU[0] activity[0]: 'ERO' is not a finite number (inf)", 1e306},
     };
     for (const auto& c : cases) {
         read(c.file);
         crpMixNRU n = nru({{{0, 1.0, c.labour, 0.0}}});
+        n.avgSe = c.slopeErodibility;
         sProc next(1);
         soilC contents;
         const std::string message =

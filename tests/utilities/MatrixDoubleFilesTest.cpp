@@ -215,10 +215,16 @@ TEST_F(MatrixFiles, AppendingAndTableHeader) {
     EXPECT_EQ(readFile(fn), "1\t2.5\n1\t2.5\n7\t8\n2.5 4\n");
 
     const MatrixDouble pos = makeMatrix({{0, 1, 5}, {2, 3, 6.5}});
+    // The probe file goes under the output directory, never into the working directory.
+    const std::filesystem::path outDir = dir.path() / "results";
+    std::filesystem::create_directories(outDir);
+    settings().setOUTDIR(outDir.string());
     const auto outcome = runCaptured([&] { pos.makeTableHeader(dir.file("head.txt")); });
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(readFile(dir.file("head.txt")), "0 2\n1 3\n5 6.5\n");
-    EXPECT_EQ(readFile(dir.path() / "text.tst"), "test_ofstream\n");
+    EXPECT_EQ(readFile(outDir / "text.tst"), "test_ofstream\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "text.tst"));
+    settings().setOUTDIR(dir.path().string());
     // Two columns: the message, then the third column stops the run.
     const auto narrow = runCaptured([&] { makeMatrix({{0, 1}}).makeTableHeader(dir.file("h2.txt")); });
     EXPECT_EQ(narrow.status, 1);
