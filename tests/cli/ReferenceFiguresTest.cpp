@@ -98,6 +98,12 @@ const Figure figures[] = {
      firstValue + 27, 205.0, 5e-5},
     {"FruitPriceOfPeriod2", "perennials_livestock", "files/out/valleyu02.out", "", HOUSEHOLD_ROW("03", "1"),
      firstValue + 30, 9200.0, 5e-5},
+    // The orchard column's objective: minus the costs of age 0 (400 + 0) from
+    // the booking of the planting until the next period's objective row.
+    {"OrchardCostsInPeriod1", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("03", "1"),
+     firstValue + 29, -(400.0 + 0.0), 5e-5},
+    {"NoOrchardCostsInPeriod2", "perennials_livestock", "files/out/valleyu02.out", "", HOUSEHOLD_ROW("03", "1"),
+     firstValue + 29, 0.0, 5e-5},
 
     // rental_market: sector 0 holds 6 plots of 1 ha; in period 2 household 1
     // rents one plot of each soil type for three periods (periods 2 to 4),
