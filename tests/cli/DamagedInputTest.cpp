@@ -152,6 +152,12 @@ const Damage kDamages[] = {
     {"dry", "input/gis/CatchMap00Soil.txt", Edit::ReplaceOnLine, 8, "0 1 1 0", "2 1 1 0",
      {"Error: for plot[0,1] of agent 3 \nSoil type 2 greater than  1 = indicated number of soil types (2) - 1 = \n"},
      {}},
+    // A finite but absurd slope erodibility overflows the soil model's
+    // erosion: the run stops instead of writing inf into the yield table.
+    {"soil_nutrients", "input/gis/CatchMap00Se.txt", Edit::ReplaceOnLine, 7, "0.2 0.2 0.2 0.2", "1e300 0.2 0.2 0.2",
+     {"Error in <CropSoil::computeYieldAndSoilDynamics>\nagent[2] NRU[0] activity[0]: 'PER' is not a finite number "
+      "(inf)\nCheck the soil file and the soil maps (slope erodibility 5e+299"},
+     {"'PER' is not a finite number"}},
     // Grid contents kept as ints: a number beyond an int is not converted.
     {"dry", "input/gis/CatchMap00Prop.txt", Edit::ReplaceOnLine, 7, "1 1 2 2", "1 2147483648 2 2",
      {"CatchMap00Prop.txt (Prop): the value 2147483648 in cell (column 1, row 2) is not a number that fits an "
