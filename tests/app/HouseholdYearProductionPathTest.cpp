@@ -92,6 +92,33 @@ protected:
 
 }  // namespace
 
+// The orchard and herd example, with every MILP answered by an engine that
+// returns the cow purchase column (LP column 13, the first column of the
+// template's second integer set) at 2.9999999 and every other column at 0,
+// as the solver libraries leave round-off on integer columns. The read-back
+// makes it 3: each household buys three cows (object 1, bought at age 1, so
+// of age 2 after the period's ageing), not two.
+TEST_F(HouseholdYearProductionPathTest, AWholeNumberOfAnimalsReadBackWithRoundOffIsBoughtWhole) {
+    useExample("perennials_livestock");
+    testengines::ScriptedEngineScope scripted(mpPrbl::getDefaultSolver());
+    testengines::engineScript().columns = {{13, 2.9999999}};
+    start();
+    const auto cowsOfAge = [](const agentF& f, int age) {
+        int n = 0;
+        for (int k = 0; k < f.getNumberOfAssets(); ++k)
+            if (f.getAssetObjectID(k) == 1 && f.getAssetAge(k) == age) ++n;
+        return n;
+    };
+    std::vector<int> oneYearOld;
+    for (agentF* f : households()) oneYearOld.push_back(cowsOfAge(*f, 1));
+    ASSERT_EQ(oneYearOld.size(), 4u);
+    run(0);
+    std::size_t i = 0;
+    for (agentF* f : households()) {
+        EXPECT_EQ(cowsOfAge(*f, 2) - oneYearOld[i++], 3) << "household " << f->getFarmsteadID();
+    }
+}
+
 // The family drawn at generation is the household's persons in the exit
 // rule: with the basic consumption model the opportunity costs of the farm
 // hold the minimum consumption (100 in the market file) of every member
