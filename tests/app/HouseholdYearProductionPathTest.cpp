@@ -5,9 +5,11 @@
 // where the behaviour needs a switch the reference scenario leaves off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -82,8 +84,10 @@ protected:
             if (a->getAgentType() == 1) all.push_back(dynamic_cast<agentF*>(a));
         return all;
     }
+    // A saved household's file of a period under the output folder's out/test.
     fs::path testFile(int period, int fstID, const std::string& what) const {
-        return dir / "run" / "out" / "test" / ("valley" + std::to_string(period) + "_" + std::to_string(fstID) + what + ".tst");
+        const std::string name = "valley" + std::to_string(period) + "_" + std::to_string(fstID) + what + ".tst";
+        return dir / "run" / "out" / "test" / name;
     }
 
     std::vector<std::string> args;
