@@ -1,0 +1,273 @@
+// The farm household's year on households the program generated: the top
+// object sets up a reference scenario from its input files (the households
+// come from the cluster files), and the periods run in-process through all
+// their steps. A test changes an input file of its own copy of the scenario
+// where the behaviour needs a switch the reference scenario leaves off.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "agents/farm/agentF.h"
+#include "app/tevra.h"
+#include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
+#include "control/ControlTestSupport.h"
+#include "households/hh_list.h"
+#include "milp/mpPrbl.h"
+#include "milp/ScriptedEngine.h"
+#include "region/GlobalPointers.h"
+#include "region/b_liste.h"
+#include "utilities/MatrixDouble.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kExamplesDir = fs::path(TEVRA_TEST_DATA).parent_path().parent_path() / "examples";
+
+class HouseholdYearProductionPathTest : public controltest::InProcessRunFixture {
+protected:
+    // A copy of the example's folder and its command line (as
+    // scripts/run-example.sh builds it) with this test's folders.
+    void useExample(const std::string& name) {
+        fs::copy(kExamplesDir / name, dir / "case", fs::copy_options::recursive);
+        std::istringstream lines(testsupport::readFile(kExamplesDir / name / "args"));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find_first_not_of(" \t\r") != std::string::npos) args.push_back(line);
+        args.push_back("-I" + (dir / "case").string());
+        args.push_back("-O" + (dir / "run").string());
+    }
+    fs::path input(const std::string& file) const { return dir / "case" / "input" / "dat" / file; }
+    // Replaces `from` (which must occur once) in an input file of the copy.
+    void editInput(const std::string& file, const std::string& from, const std::string& to) {
+        std::string text = testsupport::readFile(input(file));
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << file;
+        ASSERT_EQ(text.find(from, at + 1), std::string::npos) << file;
+        text.replace(at, from.size(), to);
+        testsupport::writeFile(input(file), text);
+    }
+    // The basic data's diagnostics block: the MILPs of household `fstID` saved.
+    void saveMilpsOf(int fstID) {
+        editInput("valleyBData.dat", "1 1.0\n0\n0\n",
+                  "1 1.0\n1\n0 0 0 0 0 0 0 0 0 0.0 1 " + std::to_string(-fstID) + "\n0\n");
+    }
+    void start() { ASSERT_NO_THROW(startRun(args)) << errorMessageBuffer; }
+    // A period; the notes on standard error of the saved MILPs are kept in
+    // `errors` (shown when the period fails).
+    void run(int period) {
+        testing::internal::CaptureStderr();
+        bool failed = false;
+        try {
+            runPeriod(period);
+        } catch (...) {
+            failed = true;
+        }
+        errors = testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(failed) << errorMessageBuffer << errors;
+    }
+
+    static agentF& household(int fstID) {
+        agentF* f = globalPointers.betriebe.at(0)->getFarmHouseholdByFstID(fstID);
+        if (f == nullptr) throw std::runtime_error("no household " + std::to_string(fstID));
+        return *f;
+    }
+    static std::vector<agentF*> households() {
+        std::vector<agentF*> all;
+        for (agent* a = globalPointers.betriebe.at(0)->getFirstAgent(); a != nullptr; a = a->getNext())
+            if (a->getAgentType() == 1) all.push_back(dynamic_cast<agentF*>(a));
+        return all;
+    }
+    // A saved household's file of a period under the output folder's out/test.
+    fs::path testFile(int period, int fstID, const std::string& what) const {
+        const std::string name = "valley" + std::to_string(period) + "_" + std::to_string(fstID) + what + ".tst";
+        return dir / "run" / "out" / "test" / name;
+    }
+
+    std::vector<std::string> args;
+    std::string errors;
+};
+
+}  // namespace
+
+// The orchard and herd example, with every MILP answered by an engine that
+// returns the cow purchase column (LP column 13, the first column of the
+// template's second integer set) at 2.9999999 and every other column at 0,
+// as the solver libraries leave round-off on integer columns. The read-back
+// makes it 3: each household buys three cows (object 1, bought at age 1, so
+// of age 2 after the period's ageing), not two.
+TEST_F(HouseholdYearProductionPathTest, AWholeNumberOfAnimalsReadBackWithRoundOffIsBoughtWhole) {
+    useExample("perennials_livestock");
+    testengines::ScriptedEngineScope scripted(mpPrbl::getDefaultSolver());
+    testengines::engineScript().columns = {{13, 2.9999999}};
+    start();
+    const auto cowsOfAge = [](const agentF& f, int age) {
+        int n = 0;
+        for (int k = 0; k < f.getNumberOfAssets(); ++k)
+            if (f.getAssetObjectID(k) == 1 && f.getAssetAge(k) == age) ++n;
+        return n;
+    };
+    std::vector<int> oneYearOld;
+    for (agentF* f : households()) oneYearOld.push_back(cowsOfAge(*f, 1));
+    ASSERT_EQ(oneYearOld.size(), 4u);
+    run(0);
+    std::size_t i = 0;
+    for (agentF* f : households()) {
+        EXPECT_EQ(cowsOfAge(*f, 2) - oneYearOld[i++], 3) << "household " << f->getFarmsteadID();
+    }
+}
+
+// The family drawn at generation is the household's persons in the exit
+// rule: with the basic consumption model the opportunity costs of the farm
+// hold the minimum consumption (100 in the market file) of every member
+// but one. The segment's deposit rate is 0.03, its sunk-cost share 0.
+TEST_F(HouseholdYearProductionPathTest, TheExitRuleCountsTheGeneratedFamily) {
+    useExample("irrigated");
+    start();
+    ASSERT_EQ(getConsMdl(), 0);
+    run(0);
+    int larger = 0;
+    for (agentF* f : households()) {
+        SCOPED_TRACE("household " + std::to_string(f->getFarmsteadID()));
+        const int n = f->getHousehold().getNumMembers();
+        EXPECT_EQ(f->getNumberOfFamilyMembers(), n);
+        if (n > 1) ++larger;
+        f->computeRelativeFactorPayment(0.0);
+        const double opportunityCosts =
+            f->getEquityCapital() * 0.03 + f->getOpportunityWage() + 100.0 * std::max(n - 1, 0);
+        EXPECT_NEAR(f->getRelativeFactorPayments(), f->getFactorPaymentBase() / opportunityCosts, 1e-9);
+    }
+    EXPECT_GT(larger, 0);
+}
+
+// Irrigated example, first period: household 4 grows 3 ha of the second
+// crop-water activity (LP column 3, sold through column 0) at its full
+// yield of 160, and nothing else. Its sales are the harvest, 3 x 160 = 480,
+// not the harvest added to the planned quantity; the gross margin worked
+// out by hand: 480 x 110 (the price of the period) - 3 x 1500 (the
+// activity's costs) + 3.25 x 4000 (column 7) + 5275 x 0.03 (the interest of
+// column 8) = 61,458.25.
+TEST_F(HouseholdYearProductionPathTest, AnIrrigatedHouseholdSellsWhatItHarvested) {
+    useExample("irrigated");
+    start();
+    run(0);
+    agentF& f = household(4);
+    const MatrixDouble& data = f.getCropWaterData();
+    ASSERT_EQ(data.getRows(), 1);
+    EXPECT_EQ(data.getValue(0, 2), 3.0);  // its LP column
+    EXPECT_EQ(data.getValue(0, 3), 0.0);  // its sales column
+    EXPECT_DOUBLE_EQ(data.getValue(0, 1), 3.0);
+    EXPECT_DOUBLE_EQ(f.getActualCropWaterYields().at(1), 160.0);
+    EXPECT_DOUBLE_EQ(f.getColumnValue(0), 480.0);
+    EXPECT_DOUBLE_EQ(f.getColumnValue(3), 3.0);
+    EXPECT_DOUBLE_EQ(f.getColumnValue(7), 3.25);
+    EXPECT_DOUBLE_EQ(f.getColumnValue(8), 5275.0);
+    EXPECT_DOUBLE_EQ(f.getTotalGrossMargin(), 61458.25);
+}
+
+// The irrigated example with a crop-similarity tree of one level that puts
+// its two crop-water activities into one cluster. The actual yield of an
+// activity a household did not grow is its expected yield (40 and 150) times
+// the ratio of actual to expected yield of the activity it grew (45 / 40 for
+// the first, 160 / 150 for the second); without a grown activity of the
+// cluster it is the expected yield. Period 1: household 1 grows both
+// activities (45 and 160), household 3 only the first (45). Period 2:
+// household 1 grows only the first, household 3 no crop-water activity.
+TEST_F(HouseholdYearProductionPathTest, TheHarvestEstimatesTheCropsNotGrownThisPeriod) {
+    useExample("irrigated");
+    testsupport::writeFile(input("valleyCropSimilarity.dat"), "1\n0\n0\n");
+    start();
+    run(0);
+    agentF& both = household(1);
+    agentF& first = household(3);
+    ASSERT_EQ(both.getCropWaterData().getRows(), 2);
+    ASSERT_EQ(first.getCropWaterData().getRows(), 1);
+    EXPECT_EQ(both.getActualCropWaterYields(), (std::vector<double>{45.0, 160.0}));
+    EXPECT_EQ(first.getActualCropWaterYields(), (std::vector<double>{45.0, 150.0 * 45.0 / 40.0}));
+    EXPECT_EQ(first.getExpectedCropWaterYields(), (std::vector<double>{40.0, 150.0}));
+
+    run(1);
+    // Household 1's second activity, grown last period at 160, gets the
+    // estimate from this period's first activity.
+    ASSERT_EQ(both.getCropWaterData().getRows(), 1);
+    EXPECT_EQ(both.getCropWaterData().getValue(0, 0), 0.0);
+    EXPECT_EQ(both.getActualCropWaterYields(), (std::vector<double>{45.0, 150.0 * 45.0 / 40.0}));
+    // Household 3's plan has no crop-water activity: its harvest still
+    // forgets last period's yields and estimates both from the expected.
+    ASSERT_EQ(first.getCropWaterData().getRows(), 0);
+    EXPECT_EQ(first.getExpectedCropWaterYields(), (std::vector<double>{40.0, 150.0}));
+    EXPECT_EQ(first.getActualCropWaterYields(), (std::vector<double>{40.0, 150.0}));
+}
+
+// A household whose MILPs are saved writes its perennial registry of the
+// start of the period beside its start assets in every period: empty for the
+// irrigated example's household 4, which has no permanent crops.
+TEST_F(HouseholdYearProductionPathTest, ASavedHouseholdWritesItsStartPerennialsEveryPeriod) {
+    useExample("irrigated");
+    saveMilpsOf(4);
+    start();
+    for (int p = 0; p < 2; ++p) {
+        run(p);
+        SCOPED_TRACE("period " + std::to_string(p));
+        ASSERT_TRUE(fs::exists(testFile(p, 4, "StartAssets")));
+        ASSERT_TRUE(fs::exists(testFile(p, 4, "StartPerennials")));
+        EXPECT_EQ(fs::file_size(testFile(p, 4, "StartPerennials")), 0u);
+    }
+}
+
+// The orchard example with the MILPs of all four households saved: the two
+// households with soil-0 land (1 and 3) plant 1.97 ha of the orchard (object
+// 301, plantation column 29, yield row 28) in the first period, the others
+// none. Each period's file is there for every household; the second
+// period's start lists the orchard of those who planted it, and is empty
+// for those without permanent crops.
+TEST_F(HouseholdYearProductionPathTest, TheStartPerennialsListTheOrchardPlantedLastPeriod) {
+    useExample("perennials_livestock");
+    editInput("valleyBData.dat", "1 1.0\n0\n0\n", "1 1.0\n1\n0 0 0 0 0 0 0 0 0 0.0 4 -1 -2 -3 -4\n0\n");
+    start();
+    for (int p = 0; p < 2; ++p) {
+        run(p);
+        for (int id : {1, 2, 3, 4}) {
+            SCOPED_TRACE("period " + std::to_string(p) + ", household " + std::to_string(id));
+            ASSERT_TRUE(fs::exists(testFile(p, id, "StartPerennials")));
+            const std::string text = testsupport::readFile(testFile(p, id, "StartPerennials"));
+            if (id == 2 || id == 4) {
+                EXPECT_EQ(text, "");
+            } else if (p == 1) {
+                std::istringstream row(text);
+                double object = 0.0, age = -1.0, column = 0.0, yieldRow = 0.0, area = 0.0;
+                row >> object >> age >> column >> yieldRow >> area;
+                EXPECT_EQ(object, 301.0);
+                EXPECT_EQ(column, 29.0);
+                EXPECT_EQ(yieldRow, 28.0);
+                EXPECT_DOUBLE_EQ(area, 1.97);
+            }
+        }
+    }
+}
+
+// The MILP load counter of a generated household can be set between
+// periods: the next period's saved problems count on from it. Agent 0 of a
+// run is its first sector's landowner, so test flag 35 (in the irrigated
+// example's arguments) prints no booking progress mark.
+TEST_F(HouseholdYearProductionPathTest, TheMilpCounterCanBeSetBetweenPeriods) {
+    useExample("irrigated");
+    saveMilpsOf(4);
+    start();
+    run(0);
+    agentF& f = household(4);
+    EXPECT_EQ(f.getMilpFileNumber(), 5);
+    EXPECT_TRUE(fs::exists(dir / "run" / "out" / "test" / "valley0_4Production5MIP0.mip"));
+    f.setMilpFileNumber(40);
+    run(1);
+    EXPECT_EQ(errors.find(','), std::string::npos) << errors;
+    EXPECT_TRUE(fs::exists(dir / "run" / "out" / "test" / "valley1_4PreInv41MIP0.mip"));
+    EXPECT_TRUE(fs::exists(dir / "run" / "out" / "test" / "valley1_4Production45MIP0.mip"));
+    EXPECT_EQ(f.getMilpFileNumber(), 45);
+}
