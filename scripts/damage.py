@@ -23,7 +23,10 @@ directory; its outcome is one of
   hang               still running at the time limit
 
 The run fails (status 1) on crashes, sanitizer reports and hangs that are not
-listed in the known-findings file; changed-silent runs are listed for review.
+listed in the known-findings file; changed-silent runs are listed for review,
+except those matched by the expected-changes file (scripts/damage-expected-
+changes.txt): damages that leave a valid input whose other results are right,
+so that a run lists only the changed-silent runs nobody has reviewed yet.
 
   python3 scripts/damage.py --tevra build/tevra                 # full set
   python3 scripts/damage.py --tevra build-asan/tevra --sample 150 --jobs 8
@@ -34,6 +37,7 @@ Outcomes of every run go to --report (default damage-report.tsv).
 
 import argparse
 import concurrent.futures
+import fnmatch
 import hashlib
 import os
 import re
@@ -435,6 +439,41 @@ def read_known(path):
     return known
 
 
+def read_expected_changes(path):
+    """(pattern, reason) pairs: a case-id pattern (shell wildcards), a tab and
+    why the changed results of its runs are right."""
+    out = []
+    if path and os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                line = line.rstrip("\n")
+                if not line.strip() or line.lstrip().startswith("#"):
+                    continue
+                pattern, _, reason = line.partition("\t")
+                out.append((pattern.strip(), reason.strip()))
+    return out
+
+
+def expected_change(case_id, expected):
+    for pattern, reason in expected:
+        if fnmatch.fnmatchcase(case_id, pattern):
+            return reason
+    return None
+
+
+def unmatched_patterns(expected, case_ids):
+    ids = set(case_ids)
+    out = []
+    for pattern, _ in expected:
+        if any(ch in pattern for ch in "*?["):
+            rx = re.compile(fnmatch.translate(pattern))
+            if not any(rx.match(i) for i in ids):
+                out.append(pattern)
+        elif pattern not in ids:
+            out.append(pattern)
+    return out
+
+
 OUTCOMES = ["clean-error", "screen-stop", "unchanged", "changed-logged", "changed-keywait",
             "changed-silent", "crash", "sanitizer", "hang"]
 FAILING = ("crash", "sanitizer", "hang")
@@ -452,6 +491,9 @@ def main():
     ap.add_argument("--report", default="damage-report.tsv")
     ap.add_argument("--known", default=os.path.join(ROOT, "scripts", "damage-known.txt"),
                     help="file of case ids whose failing outcome is known (not counted as failures)")
+    ap.add_argument("--expected-changes", default=os.path.join(ROOT, "scripts", "damage-expected-changes.txt"),
+                    help="file of case-id patterns whose changed results without a log entry were reviewed "
+                         "and are right (not listed for review)")
     ap.add_argument("--list", action="store_true", help="print the case ids and stop")
     ap.add_argument("--tmp", default="/dev/shm" if os.path.isdir("/dev/shm") else None)
     opts = ap.parse_args()
@@ -473,6 +515,7 @@ def main():
     sanitized = b"__asan_init" in open(tevra, "rb").read()
     timeout = opts.timeout or (300.0 if sanitized else 60.0)
     known = read_known(opts.known)
+    expected = read_expected_changes(opts.expected_changes)
 
     tmproot = tempfile.mkdtemp(prefix="tevra-damage-", dir=opts.tmp)
     started = time.time()
@@ -496,7 +539,11 @@ def main():
     with open(opts.report, "w") as f:
         f.write("case\toutcome\tstatus\tseconds\tnan_in_results\tdetail\n")
         for r in results:
-            f.write("%s\t%s\t%s\t%s\t%s\t%s\n" % (r[0], r[1], r[2], r[3], "nan" if r[4] else "", r[5]))
+            detail = r[5]
+            if r[1] == "changed-silent":
+                reason = expected_change(r[0], expected)
+                detail = "reviewed: " + reason if reason and not r[4] else "for review"
+            f.write("%s\t%s\t%s\t%s\t%s\t%s\n" % (r[0], r[1], r[2], r[3], "nan" if r[4] else "", detail))
 
     counts = {o: 0 for o in OUTCOMES}
     for r in results:
@@ -509,10 +556,22 @@ def main():
     print("%.0f s; every run in %s" % (time.time() - started, opts.report))
 
     silent = [r for r in results if r[1] == "changed-silent"]
+    # A run with nan or inf in its tables is never taken as reviewed.
+    reviewed = [r for r in silent if expected_change(r[0], expected) and not r[4]]
+    unreviewed = [r for r in silent if r not in reviewed]
     if silent:
+        print("\nchanged exit-0 runs without a log entry: %d reviewed as right (%s), %d for review"
+              % (len(reviewed), os.path.basename(opts.expected_changes), len(unreviewed)))
+    if unreviewed:
         print("\nchanged exit-0 runs without a log entry (for review):")
-        for r in silent:
+        for r in unreviewed:
             print("  " + r[0])
+    stale = unmatched_patterns(expected, [c[0] for c in all_cases(*CASE_SHAPE)])
+    if stale:
+        print("\nlines of %s that match no case any more (review and remove them):"
+              % os.path.basename(opts.expected_changes))
+        for p in stale:
+            print("  " + p)
     failing = [r for r in results if r[1] in FAILING]
     new = [r for r in failing if r[0] not in known]
     if failing:
