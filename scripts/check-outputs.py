@@ -79,7 +79,9 @@ ALLOWED_PLACEHOLDERS = {"wAg": 20}   # field index (from 0) of the free column
 
 # Exit codes of a farm that leaves (bankruptcy, voluntary exit, a household
 # that died out or lost its labour, a failed succession, a lost farmstead).
-EXIT_CODES = {-1, -2, -3, -4, -5, -6, -7, -8, -9, -11}
+EXIT_CODES = {-1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11}
+# Of these, the voluntary ones; the network counts the others as forced.
+VOLUNTARY = {-2, -8, -9, -10}
 
 # Panel fields of the household with the default consumption model (26 + 2
 # values after the 13 identity columns), in the order the panel writes them.
@@ -515,6 +517,80 @@ def check_land_market(path, report):
             report.add(where, f"land prices lowest {low}, highest {high}")
 
 
+def final_blocks(path):
+    """The blocks of the final file: [(title, [rows of numbers])]. Titles are
+    the lines that are not rows of the matrix writer (whose every value has
+    four decimals): 'Users', 'Area', 'TotalGM', 'ValueAdd', then the exit
+    tables' codes 14, 14, 15 (or their labels with header lines)."""
+    blocks = []
+    for line in path.read_text(errors="replace").splitlines():
+        fields = line.split()
+        if not fields:
+            continue
+        if all("." in f for f in fields):
+            vals = numbers(fields)
+            if vals is not None and blocks:
+                blocks[-1][1].append(vals)
+            continue
+        blocks.append((fields[0], []))
+    return blocks
+
+
+def check_final(path, exit_panels, report):
+    """Rules of the final file; `exit_panels` are the run's xp tables."""
+    blocks = final_blocks(path)
+    exits = []          # per network: [planning errors, voluntary, forced]
+    for title, rows in blocks:
+        if title in ("Users", "Area"):
+            # Row 0 holds the network's and innovations' IDs; each later row
+            # counts the farms using an innovation, or their area, in a period.
+            for r, row in enumerate(rows[1:], 1):
+                for c, x in enumerate(row):
+                    if x < -TOL or (title == "Users" and x != int(x)):
+                        report.add(path.name, f"{title} row {r} column {c}: {x} is not a "
+                                              f"{'count' if title == 'Users' else 'area'}")
+        elif title in ("14", "15", "possible", "voluntary", "forced"):
+            if title in ("14", "possible") and (not exits or len(exits[-1]) == 3):
+                exits.append([])
+            if not exits:
+                report.add(path.name, f"exit table '{title}' out of order")
+                return
+            exits[-1].append(rows)
+    for n, tables in enumerate(exits):
+        if len(tables) != 3:
+            report.add(path.name, f"network block {n}: {len(tables)} exit tables, expected 3")
+            continue
+        where = f"{path.name} exit tables of network block {n}"
+        for name, rows in zip(("planning errors", "voluntary exits", "forced exits"), tables):
+            for s_, row in enumerate(rows):
+                for c, x in enumerate(row):
+                    if x < 0 or x != int(x):
+                        report.add(where, f"{name} segment {s_} column {c}: {x} is not a count")
+        # Column 0 counts the segment's farms at generation, in all three
+        # tables alike; every later column the period's events. A farm
+        # leaves once, so no segment loses more farms than it started with.
+        for s_, (pe, vo, fo) in enumerate(zip(*tables)):
+            if not (pe[0] == vo[0] == fo[0]):
+                report.add(where, f"segment {s_}: farms at generation {pe[0]}, {vo[0]}, {fo[0]} "
+                                  f"differ between the tables")
+            left = vo[0] - sum(vo[1:]) - sum(fo[1:])
+            if left < 0:
+                report.add(where, f"segment {s_}: {vo[0]} farms, {sum(vo[1:]) + sum(fo[1:])} exits")
+    # Every farm that leaves is counted in its segment as a voluntary or a
+    # forced exit and writes its row into the period's exit panel.
+    if exits and all(len(t) == 3 for t in exits):
+        counted = {"voluntary": sum(sum(row[1:]) for t in exits for row in t[1]),
+                   "forced": sum(sum(row[1:]) for t in exits for row in t[2])}
+        written = {"voluntary": 0, "forced": 0}
+        for xp in exit_panels:
+            for _, _, v, _ in panel_rows(xp):
+                written["voluntary" if v["ExitDecision"] in VOLUNTARY else "forced"] += 1
+        for kind in ("voluntary", "forced"):
+            if counted[kind] != written[kind]:
+                report.add(path.name, f"{counted[kind]:.0f} {kind} exits counted, "
+                                      f"{written[kind]} in the exit panels")
+
+
 def check(outdir):
     report = Report()
     files = table_files(outdir)
@@ -537,6 +613,9 @@ def check(outdir):
         check_water(path, report)
     for path in by_kind.get("LandMarket", {}).values():
         check_land_market(path, report)
+    for path in files:
+        if path.name in {f"{p}diffFinal.out" for p in prefixes}:
+            check_final(path, list(by_kind.get("xp", {}).values()), report)
     return report
 
 

@@ -107,6 +107,22 @@ def agents_water():
                       "0.9"]) + "\t\n"
 
 
+def final(users=(2.0, 2.0), start=(4.0, 4.0, 4.0), voluntary=(0.0, 0.0), forced=(0.0, 1.0)):
+    """A final file of one network with one innovation, two periods and one
+    segment of four farms: one forced exit in the second period."""
+    def matrix(rows):
+        return "".join("".join(f"{x:15.4f}\t" for x in row) + "\n" for row in rows)
+    blocks = [("Users", [(0.0, 7.0), (4.0, 0.0), users]), ("Area", [(0.0, 7.0), (12.0, 0.0),
+                                                                    (12.0, 5.0)]),
+              ("TotalGM", [(0.0, 7.0), (900.0, 0.0), (-50.0, 0.0)]),
+              ("ValueAdd", [(0.0, 7.0), (300.0, 0.0), (-80.0, 0.0)])]
+    text = "".join(f"{t}\t{1:10d}\n\n" + matrix(rows) for t, rows in blocks) + "\n\n"
+    text += f"14\t{0:10d}\n\n" + matrix([(start[0], 0.0, 0.0)])
+    text += f"\n14\t{0:10d}\n\n" + matrix([(start[1],) + tuple(voluntary)])
+    text += f"\n15\t{0:10d}\n\n" + matrix([(start[2],) + tuple(forced)]) + "\n\n"
+    return text
+
+
 def write(folder, tables):
     out = folder / "out"
     out.mkdir(parents=True)
@@ -122,7 +138,8 @@ GOOD = {**farm_period("01", 10000.0), **farm_period("02", 10600.0, DebtCapital=9
         "sxu02.out": milp_rows(agent=2)[0], "sxk02.out": milp_rows(agent=2)[1],
         "sw01.out": water() + water(supply=20.0, ueb=12.0, unused=12.0),
         "swAg01.out": agents_water(),
-        "sLandMarket00.out": land_market() + land_market(trans=0, low=0.0, high=0.0)}
+        "sLandMarket00.out": land_market() + land_market(trans=0, low=0.0, high=0.0),
+        "sdiffFinal.out": final()}
 
 # (name, tables changed, text the checker must print or None for a pass)
 CASES = [
@@ -203,6 +220,17 @@ CASES = [
     ("highest price without lowest", {"sLandMarket00.out": land_market(low=0.0)}, "land prices"),
     ("share rented", {"sLandMarket00.out": land_market(share=-0.5)}, "share rented"),
     ("sector without hectares", {"sLandMarket00.out": land_market(share=-1.0)}, None),
+    # final file
+    ("users not a count", {"sdiffFinal.out": final(users=(2.5, 2.0))}, "Users"),
+    ("negative users", {"sdiffFinal.out": final(users=(-1.0, 2.0))}, "Users"),
+    ("farms at generation differ", {"sdiffFinal.out": final(start=(4.0, 3.0, 4.0))},
+     "farms at generation"),
+    ("more exits than farms", {"sdiffFinal.out": final(voluntary=(3.0, 0.0), forced=(1.0, 1.0),
+                                                       start=(4.0, 4.0, 4.0))}, "farms, 5.0 exits"),
+    ("exit counted but not written", {"sdiffFinal.out": final(forced=(1.0, 1.0))},
+     "forced exits counted"),
+    ("exit written as voluntary, counted as forced",
+     {"sxp02.out": panel(5000.0, agent=2, ExitDecision=-10)}, "voluntary exits counted"),
 ]
 
 
