@@ -36,6 +36,10 @@ The rules, by table:
 - LandMarket (records 18): no negative transactions or offers; the share
   rented is a share or -1; the lowest land price of the period's deals is
   positive and at most the highest, both 0 without deals.
+- diffFinal (the final file): users of innovations are counts and areas
+  are not negative; the exit tables start every segment with the same
+  number of farms, no segment loses more farms than it had, and the
+  voluntary and forced exits they count are the farms in the exit panels.
 
 Not checked, because the tables do not show what the rule needs: the change
 of liquid means (rents paid after the statement, water payments and sales
@@ -43,8 +47,8 @@ received are not written), crop areas within the farm's land and sales
 within harvest plus stock (which MILP column is a crop, a sale or a stock,
 and the plot size, are not written), herd balances (herd sizes are MILP
 columns of unknown meaning), the sign of MILP solution values (a MILP file
-may give a column a negative lower bound), the yields table's and the final
-file's fields beyond the scans for every table.
+may give a column a negative lower bound), the yields table's fields beyond the scans
+for every table (its soil-model rows were not taken up here).
 
 A run with test flag 69 skips the farms' exit section, so its panels may
 show negative liquid means; this checker assumes the flag is off.
