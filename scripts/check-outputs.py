@@ -116,7 +116,9 @@ IDENTITY_A = ["AgentID", "CatchmentID", "SectorID", "FarmsteadID", "PopulationID
 NON_NEGATIVE_P0 = ["DistanceCosts", "AdditionalTransportCosts",
                    "WithdrawalsForConsumption", "FixCosts",
                    "Deposits", "Depreciation", "LiqMeansUsedForInvestment",
-                   "PrincipalPaid", "DebtCapital", "GrossInvestments", "AssetSales"]
+                   "PrincipalPaid", "DebtCapital", "GrossInvestments"]
+# (Asset sales are booked net of the debt still on the asset sold: they may
+# be negative.)
 NON_NEGATIVE_P1 = ["DistanceCosts", "AdditionalTransportCosts", "Depreciation",
                    "MaleAdults", "FemaleAdults", "MaleChildren", "FemaleChildren",
                    "DebtCapital"]
@@ -308,7 +310,7 @@ def check_income_statement(where, period, ident, v, before, steady, report):
     # own equity and debt changes) and land given up for liquidity (the
     # plot count falls; the sale adds to equity, perennials on the plot
     # leave the books).
-    if v["AssetSales"] > TOL or ident["NumberOfPlots"] < old_ident["NumberOfPlots"]:
+    if abs(v["AssetSales"]) > TOL or ident["NumberOfPlots"] < old_ident["NumberOfPlots"]:
         return
     change = v["EquityCapital"] - old["EquityCapital"]
     expected = v["Cashflow"] - v["Depreciation"] - v["WithdrawalsForConsumption"]
@@ -326,21 +328,21 @@ def check_income_statement(where, period, ident, v, before, steady, report):
         report.add(where, text)
     elif follows != unmoved:
         steady.append((where, "moved" if follows else "still", text))
-    # Debt grows only by the credit-financed part of investments (gross
-    # investment less the liquid means used for it) and falls by the
+    # Debt grows by the credit-financed part of investments and projects
+    # (gross investment less the liquid means used for it) and falls by the
     # principal paid in the statement (not in spin-up rounds, nor with
-    # equity dynamics off) and by assets sold; below the smallest amount it
-    # is set to 0.
+    # equity dynamics off); assets sold and land given up for liquidity,
+    # which also repay debt, are left out above. Below the smallest amount
+    # the debt is set to 0.
     credit = v["GrossInvestments"] - v["LiqMeansUsedForInvestment"]
-    bound = old["DebtCapital"] + credit
-    if period >= 1 and follows and not unmoved:
-        bound -= v["PrincipalPaid"]
-    bound = max(bound, 0.0)
-    if v["DebtCapital"] > bound + TOL + REL * bound:
-        report.add(where, f"DebtCapital {v['DebtCapital']} above previous debt {old['DebtCapital']} "
+    repaid = period >= 1 and follows and not unmoved
+    expected = old["DebtCapital"] + credit - (v["PrincipalPaid"] if repaid else 0.0)
+    debt = v["DebtCapital"]
+    if not close(debt, expected) and debt != 0:
+        report.add(where, f"DebtCapital {debt} is not previous debt {old['DebtCapital']} "
                           f"plus credit {credit:.4f}" +
-                          (f" less principal {v['PrincipalPaid']}"
-                           if period >= 1 and follows and not unmoved else ""))
+                          (f" less principal {v['PrincipalPaid']}" if repaid else "") +
+                          f" ({expected:.4f})")
 
 
 def rows_by_agent(path, codes):
