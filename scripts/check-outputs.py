@@ -36,6 +36,9 @@ The rules, by table:
 - LandMarket (records 18): no negative transactions or offers; the share
   rented is a share or -1; the lowest land price of the period's deals is
   positive and at most the highest, both 0 without deals.
+- y (the soil model's rows): the clipped soil pools, yields, stover, nutrient
+  removal and erosion not negative, the share of stover left at most 100
+  per cent, the yield factors in [0, 1];
 - diffFinal (the final file): users of innovations are counts and areas
   are not negative; the exit tables start every segment with the same
   number of farms, no segment loses more farms than it had, and the
@@ -47,8 +50,10 @@ received are not written), crop areas within the farm's land and sales
 within harvest plus stock (which MILP column is a crop, a sale or a stock,
 and the plot size, are not written), herd balances (herd sizes are MILP
 columns of unknown meaning), the sign of MILP solution values (a MILP file
-may give a column a negative lower bound), the yields table's fields beyond the scans
-for every table (its soil-model rows were not taken up here).
+may give a column a negative lower bound), the return flows each sector
+receives (only the routing matrices' column sums are written, and their
+cells may have either sign). The yields table's nutrient balances may have
+either sign.
 
 A run with test flag 69 skips the farms' exit section, so its panels may
 show negative liquid means; this checker assumes the flag is off.
@@ -472,6 +477,10 @@ def check_water(path, report):
         if X + Y > 1e-3 and not close(ejj * (X + Y), losses, tol + 1e-4 * (X + Y)):
             report.add(where, f"outflow coefficient {ejj} x return share {X + Y:.4f} is not the "
                               f"sector losses {losses:.4f}")
+        # The return shares are the method shares' weighted mean: a month
+        # without irrigated hectares has none.
+        if sum(methods) == 0 and (B != 0 or G != 0):
+            report.add(where, f"return shares B_j {B}, G_j {G} without irrigated hectares")
         if B == 0 and G == 0 and ejj != -1:
             report.add(where, f"outflow coefficient {ejj} without return shares (expected -1)")
         if derr != 0 or esc != 0:
@@ -521,6 +530,47 @@ def check_land_market(path, report):
         # price is taken from the first deal on, the highest rises with each.
         if low < 0 or high < 0 or low > high + TOL or (low == 0) != (high == 0):
             report.add(where, f"land prices lowest {low}, highest {high}")
+
+
+# The soil model's row in the yields table: eight identity integers, then
+# 31 fixed values and the fertilizer amounts twice (n each) before the
+# season's results, and 68 values from there on.
+Y_FIXED_BEFORE, Y_FROM_RESULTS = 31, 68
+Y_RESULTS = ["SON", "NPR", "MIN", "RNM", "ATN", "KGC", "SOC", "KIS", "ORP", "NAV", "APH",
+             "PAV", "KAV", "YLD", "YST", "YSM", "CRP", "RES", "STN", "STP", "STK", "GRN",
+             "GRP", "GRK", "ERF", "ERO", "MER", "RTN", "NER", "PER", "KER", "CER", "RTS",
+             "PRM", "PCO", "KIC"]
+Y_FACTORS = ["labour factor", "nitrogen factor", "phosphorus factor", "potassium factor",
+             "carbon factor", "acidity factor"]
+
+
+def check_yields(path, report):
+    for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+        fields = line.split()
+        if not fields:
+            continue
+        vals = numbers(fields)
+        rest = len(fields) - 8 - Y_FIXED_BEFORE - Y_FROM_RESULTS
+        if vals is None or rest < 0 or rest % 2:
+            report.add(f"{path.name}:{n}", f"a yields row of {len(fields)} fields")
+            continue
+        where = f"{path.name}:{n} agent {int(vals[0])} NRU {int(vals[4])} activity {int(vals[7])}"
+        b = 8 + Y_FIXED_BEFORE + rest
+        # The soil pools, their availability, the grain and stover yields,
+        # the stover left, nutrient removal, erosion and the nutrient pools
+        # of the next season are each set to 0 when the formula gives less
+        # (a negative grain yield stops the run); the share of stover left
+        # is at most 100 per cent.
+        for name, x in zip(Y_RESULTS, vals[b:b + len(Y_RESULTS)]):
+            if x < -1e-6:
+                report.add(where, f"{name} {x} < 0")
+        if vals[b + Y_RESULTS.index("RES")] > 100 + 1e-6:
+            report.add(where, f"RES {vals[b + Y_RESULTS.index('RES')]} above 100 per cent")
+        # The six yield factors are bounded to [0, 1].
+        f = b + len(Y_RESULTS) + 5 + 1 + 16
+        for name, x in zip(Y_FACTORS, vals[f:f + 6]):
+            if not -1e-6 <= x <= 1 + 1e-6:
+                report.add(where, f"{name} {x} outside [0, 1]")
 
 
 def final_blocks(path):
@@ -619,6 +669,8 @@ def check(outdir):
         check_water(path, report)
     for path in by_kind.get("LandMarket", {}).values():
         check_land_market(path, report)
+    for path in by_kind.get("y", {}).values():
+        check_yields(path, report)
     for path in files:
         if path.name in {f"{p}diffFinal.out" for p in prefixes}:
             check_final(path, list(by_kind.get("xp", {}).values()), report)

@@ -73,7 +73,7 @@ def farm_period(n, equity=None, p_row=None, **change):
     return {f"sp{n}.out": row, f"su{n}.out": u, f"sk{n}.out": k}
 
 
-def water(**change):
+def water(methods=(1.0,), **change):
     """A sector's water row, consistent: B 0.2, G 0.1, b 0.5, g 0.4,
     efficiency 0.6, routing column sums 0.3 and 0.1, demand met 8 of 10 with
     supply 12 and a surplus factor of 1."""
@@ -91,7 +91,7 @@ def water(**change):
                                    "ueb", "canal", "derr", "esc", "B", "G", "L", "b", "g",
                                    "loss", "U", "eta", "ds", "es", "ejj", "precip",
                                    "canal_eff")]
-    methods = ["1.0000"] + ["0.0000"] * 9
+    methods = [f"{m:.4f}" for m in methods] + ["0.0000"] * (10 - len(methods))
     return "\t".join(head + mid + methods) + "\t\n"
 
 
@@ -123,6 +123,28 @@ def final(users=(2.0, 2.0), start=(4.0, 4.0, 4.0), voluntary=(0.0, 0.0), forced=
     return text
 
 
+def yields(fertilizers=1, **change):
+    """A soil model's row: identity, 31 values, the fertilizer amounts twice,
+    the season's 36 results, five balances, a weight, 16 parameters, six
+    yield factors and four more values."""
+    names = ["SON", "NPR", "MIN", "RNM", "ATN", "KGC", "SOC", "KIS", "ORP", "NAV", "APH",
+             "PAV", "KAV", "YLD", "YST", "YSM", "CRP", "RES", "STN", "STP", "STK", "GRN",
+             "GRP", "GRK", "ERF", "ERO", "MER", "RTN", "NER", "PER", "KER", "CER", "RTS",
+             "PRM", "PCO", "KIC"]
+    results = {k: 10.0 for k in names}
+    results.update(RES=80.0)
+    factors = [1.0, 0.46, 1.0, 1.0, 1.0, 1.0]
+    for k, x in change.items():
+        if k == "factor":
+            factors[1] = x
+        else:
+            results[k] = x
+    v = ([1, 0, 0, 3, 0, 0, 0, 0] + [0.5] * (31 + 2 * fertilizers) +
+         [results[k] for k in names] + [-300.0, -60.0, -1000.0, -0.02, -9000.0, 1.0] +
+         [0.5] * 16 + factors + [0.0, 2.0, 2.0, 2.0])
+    return "\t".join(f"{x:f}" if isinstance(x, float) else str(x) for x in v) + "\t\n"
+
+
 def write(folder, tables):
     out = folder / "out"
     out.mkdir(parents=True)
@@ -139,7 +161,7 @@ GOOD = {**farm_period("01", 10000.0), **farm_period("02", 10600.0, DebtCapital=9
         "sw01.out": water() + water(supply=20.0, ueb=12.0, unused=12.0),
         "swAg01.out": agents_water(),
         "sLandMarket00.out": land_market() + land_market(trans=0, low=0.0, high=0.0),
-        "sdiffFinal.out": final()}
+        "sdiffFinal.out": final(), "sy01.out": yields() + yields(fertilizers=0)}
 
 # (name, tables changed, text the checker must print or None for a pass)
 CASES = [
@@ -219,6 +241,8 @@ CASES = [
     ("outflow coefficient without return shares",
      {"sw01.out": water(B=0.0, G=0.0, U=1.0, L=0.4, loss=1.0, ejj=0.0, derr=0.0, esc=0.0)},
      "outflow coefficient"),
+    ("return shares without irrigated hectares", {"sw01.out": water(methods=())},
+     "without irrigated hectares"),
     ("surface return flow", {"sw01.out": water(derr=0.5)}, "surface return flow"),
     ("no return flows sent", {"sw01.out": water(derr=0.0, esc=0.0)}, None),
     ("canal efficiency", {"sw01.out": water(canal_eff=1.2)}, "canal efficiency"),
@@ -227,6 +251,12 @@ CASES = [
     ("highest price without lowest", {"sLandMarket00.out": land_market(low=0.0)}, "land prices"),
     ("share rented", {"sLandMarket00.out": land_market(share=-0.5)}, "share rented"),
     ("sector without hectares", {"sLandMarket00.out": land_market(share=-1.0)}, None),
+    # yields
+    ("negative grain yield", {"sy01.out": yields(YLD=-1.0)}, "YLD"),
+    ("negative erosion", {"sy01.out": yields(fertilizers=2, ERO=-0.5)}, "ERO"),
+    ("stover left above 100 per cent", {"sy01.out": yields(RES=120.0)}, "RES"),
+    ("yield factor above 1", {"sy01.out": yields(factor=1.2)}, "nitrogen factor"),
+    ("yields row cut short", {"sy01.out": yields().rsplit("\t", 2)[0] + "\n"}, "fields"),
     # final file
     ("users not a count", {"sdiffFinal.out": final(users=(2.5, 2.0))}, "Users"),
     ("negative users", {"sdiffFinal.out": final(users=(-1.0, 2.0))}, "Users"),
