@@ -343,7 +343,11 @@ def check_income_statement(where, period, ident, v, before, steady, report):
     repaid = period >= 1 and follows and not unmoved
     expected = old["DebtCapital"] + credit - (v["PrincipalPaid"] if repaid else 0.0)
     debt = v["DebtCapital"]
-    if not close(debt, expected) and debt != 0:
+    # (When the equity rule cannot tell whether the statement ran, because
+    # the expected change is nil, either debt is right.)
+    either = period >= 1 and follows and unmoved and \
+        close(debt, old["DebtCapital"] + credit - v["PrincipalPaid"])
+    if not close(debt, expected) and debt != 0 and not either:
         report.add(where, f"DebtCapital {debt} is not previous debt {old['DebtCapital']} "
                           f"plus credit {credit:.4f}" +
                           (f" less principal {v['PrincipalPaid']}" if repaid else "") +

@@ -207,6 +207,8 @@ CASES = [
     ("principal paid on no debt",
      {"sp01.out": panel(10000.0, DebtCapital=0.0), "sp02.out": panel(10600.0, DebtCapital=0.0)},
      None),
+    ("no equity change expected, principal paid",
+     {"sp02.out": panel(10000.0, DebtCapital=950.0, WithdrawalsForConsumption=900.0)}, None),
     ("negative asset sales", {"sp02.out": panel(10100.0, DebtCapital=700.0, AssetSales=-20.0)},
      None),
     ("debt grown by more than the credit",
