@@ -9,16 +9,54 @@ in its out/ folder. Prints one line per violation and exits 1 when there is
 any. Tolerances allow for the tables' four decimals.
 
 The rules, by table:
-- every table: no NaN and no infinity anywhere;
-- p (the household panel, record 01): the accounts that cannot be negative
-  are not; the income statement's fields agree with each other; the age of
-  the household head is -1 (no head) or an age; a household with members
-  withdraws for consumption; the equity moves by the period's cash flow less
-  depreciation and withdrawals;
+- every table: no NaN and no infinity anywhere; no placeholder number
+  (-999, -9999.99, -999999.99 and the like) where a quantity is written: the
+  only placeholder the tables carry on purpose is the agents' water rows'
+  column of -9999.99 (see ALLOWED_PLACEHOLDERS for the -1 markers);
+- p and xp (the household panels, record 01): the accounts that cannot be
+  negative are not; the transport costs lie between minus the distance costs
+  and the additional transport costs; the income statement's fields agree
+  with each other; the age of the household head is -1 (no head) or an age;
+  a farm in p is active and one in xp has a reason to leave; an active farm
+  ends a regular period without negative liquid means; the equity moves by
+  the period's cash flow less depreciation and withdrawals; the debt grows
+  by no more than the credit-financed investment less the principal paid;
+  with the consumption model the total consumption is the withdrawals and no
+  extra consumption is booked;
+- u and k (the households' MILP solutions and rows): every farm of the
+  panel has its rows, each of one length, with the panel's identity columns;
+  no negative right-hand side;
 - w (the sectors' monthly water, record 17): demand met within demand and
-  within supply, no negative demand, area, plots, unused water or area of an
-  irrigation method, a re-use coefficient in (0, 1] and a canal efficiency in
-  [0, 1].
+  within supply; the unused water is the supply not used, times one surplus
+  factor for the whole run; the re-use coefficient, the field losses, the
+  sector losses with their ratio and outflow coefficient, and the surface and
+  lateral return flows as the sector computes them from the written
+  coefficients; no negative demand, area, plots, unused water or area of an
+  irrigation method; a canal efficiency in [0, 1];
+- LandMarket (records 18): no negative transactions or offers; the share
+  rented is a share or -1; the lowest land price of the period's deals is
+  positive and at most the highest, both 0 without deals.
+- y (the soil model's rows): the clipped soil pools, yields, stover, nutrient
+  removal and erosion not negative, the share of stover left at most 100
+  per cent, the yield factors in [0, 1];
+- diffFinal (the final file): users of innovations are counts and areas
+  are not negative; the exit tables start every segment with the same
+  number of farms, no segment loses more farms than it had, and the
+  voluntary and forced exits they count are the farms in the exit panels.
+
+Not checked, because the tables do not show what the rule needs: the change
+of liquid means (rents paid after the statement, water payments and sales
+received are not written), crop areas within the farm's land and sales
+within harvest plus stock (which MILP column is a crop, a sale or a stock,
+and the plot size, are not written), herd balances (herd sizes are MILP
+columns of unknown meaning), the sign of MILP solution values (a MILP file
+may give a column a negative lower bound), the return flows each sector
+receives (only the routing matrices' column sums are written, and their
+cells may have either sign). The yields table's nutrient balances may have
+either sign.
+
+A run with test flag 69 skips the farms' exit section, so its panels may
+show negative liquid means; this checker assumes the flag is off.
 """
 
 import math
@@ -28,8 +66,31 @@ from pathlib import Path
 
 TOL = 0.02          # two units of the last written decimal, for sums of a few terms
 REL = 1e-6          # relative part of the tolerance for large amounts
+COEF = 3e-4         # for formulas of coefficients written with four decimals
 
 NONFINITE = re.compile(r"(?<![A-Za-z_])[-+]?(nan|inf|infinity)(?![A-Za-z_])", re.I)
+NUMBER = re.compile(r"^[-+]?\d+(\.\d+)?$")
+
+# Placeholders: numbers made of nines that mark "no value". They must never
+# stand where a quantity is written.
+PLACEHOLDERS = {-99.99, -999.0, -999.99, -9999.0, -9999.99, -99999.0, -99999.99,
+                -999999.0, -999999.99}
+# Markers that the tables carry on purpose, and where; each is checked by the
+# rule of its field:
+# - AgeHHead -1: a household without head (panel);
+# - RelativeFactorPayments -1: opportunity costs too small to divide by
+#   (panel);
+# - outflow coefficient -1: a sector without surface or lateral return
+#   (water rows);
+# - share rented -1: a sector without irrigable hectares (land-market rows);
+# - -9999.99 in the agents' water rows: a column kept free on purpose.
+ALLOWED_PLACEHOLDERS = {"wAg": 20}   # field index (from 0) of the free column
+
+# Exit codes of a farm that leaves (bankruptcy, voluntary exit, a household
+# that died out or lost its labour, a failed succession, a lost farmstead).
+EXIT_CODES = {-1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11}
+# Of these, the voluntary ones; the network counts the others as forced.
+VOLUNTARY = {-2, -8, -9, -10}
 
 # Panel fields of the household with the default consumption model (26 + 2
 # values after the 13 identity columns), in the order the panel writes them.
@@ -58,12 +119,16 @@ IDENTITY_A = ["AgentID", "CatchmentID", "SectorID", "FarmsteadID", "PopulationID
 # below the smallest amount, and withdrawals are the market's consumption
 # for the family (its minimum per person plus a share of a positive surplus).
 NON_NEGATIVE_P0 = ["DistanceCosts", "AdditionalTransportCosts",
-                   "WithdrawalsForConsumption", "FixCosts", "TranspCosts",
+                   "WithdrawalsForConsumption", "FixCosts",
                    "Deposits", "Depreciation", "LiqMeansUsedForInvestment",
-                   "PrincipalPaid", "DebtCapital", "GrossInvestments", "AssetSales"]
+                   "PrincipalPaid", "DebtCapital", "GrossInvestments"]
+# (Asset sales are booked net of the debt still on the asset sold: they may
+# be negative.)
 NON_NEGATIVE_P1 = ["DistanceCosts", "AdditionalTransportCosts", "Depreciation",
                    "MaleAdults", "FemaleAdults", "MaleChildren", "FemaleChildren",
-                   "WithdrawalsForConsumption", "DebtCapital"]
+                   "DebtCapital"]
+# (With the consumption model the withdrawals are what the cash flow leaves
+# after principal, savings and investment: they may be negative.)
 
 
 class Report:
@@ -74,8 +139,35 @@ class Report:
         self.problems.append(f"{where}: {text}")
 
 
-def close(a, b):
-    return abs(a - b) <= TOL + REL * max(abs(a), abs(b))
+def close(a, b, tol=TOL):
+    return abs(a - b) <= tol + REL * max(abs(a), abs(b))
+
+
+KIND = re.compile(r"^(xp|xu|xk|wAg|LandMarket|p|u|k|w|y)(-?\d+)\.out$")
+
+
+def stub_prefixes(files):
+    """The names' common part before the kind of table (the stub and any
+    infix): what stands before the period's panel p<nn> whose u<nn> is also
+    there, or before xp<nn> with its xu<nn>."""
+    names = {p.name for p in files}
+    found = set()
+    for name in names:
+        m = re.match(r"^(.*?)(x?)p(-?\d+)\.out$", name)
+        if m and f"{m.group(1)}{m.group(2)}u{m.group(3)}.out" in names:
+            found.add(m.group(1))
+    return found
+
+
+def kind_and_period(path, prefixes):
+    """('p', 3) for <stub>p03.out, ('xp', -1) for <stub>xp-1.out; None for
+    the tables without a period number and for other files."""
+    for prefix in prefixes:
+        if path.name.startswith(prefix):
+            m = KIND.match(path.name[len(prefix):])
+            if m:
+                return m.group(1), int(m.group(2))
+    return None
 
 
 def table_files(outdir):
@@ -89,6 +181,17 @@ def check_finite(path, report):
         m = NONFINITE.search(line)
         if m:
             report.add(f"{path.name}:{n}", f"not a number: '{m.group(0)}'")
+
+
+def check_placeholders(path, prefixes, report):
+    kp = kind_and_period(path, prefixes)
+    free = ALLOWED_PLACEHOLDERS.get(kp[0]) if kp else None
+    for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+        for i, f in enumerate(line.split()):
+            if not NUMBER.match(f) or i == free:
+                continue
+            if float(f) in PLACEHOLDERS:
+                report.add(f"{path.name}:{n}", f"placeholder {f} in field {i + 1}")
 
 
 def numbers(fields):
@@ -116,34 +219,83 @@ def panel_rows(path):
             yield n, ident, dict(zip(P1, rest)), 1
 
 
-def period_of(path, stub_kind):
-    m = re.search(re.escape(stub_kind) + r"(\d+)\.out$", path.name)
-    return int(m.group(1)) if m else None
-
-
 def check_panels(files, report):
-    """Rules of the household panel; `files` are the p tables in period order."""
-    previous = {}   # AgentID -> values of the previous period
-    for path in files:
+    """Rules of the household panel; `files` are (period, p table, xp table or
+    None) in period order."""
+    previous = {}   # AgentID -> (identity, values) of the previous period
+    steady = []     # equity rows that moved by the cash rule / did not move
+    for period, path, xpath in files:
         current = {}
         for n, ident, v, model in panel_rows(path):
             where = f"{path.name}:{n} agent {int(ident['AgentID'])}"
-            current[ident["AgentID"]] = v
-            if ident["NumberOfPlots"] < 0:
-                report.add(where, f"NumberOfPlots {ident['NumberOfPlots']} < 0")
-            for key in (NON_NEGATIVE_P0 if model == 0 else NON_NEGATIVE_P1):
-                if v[key] < -TOL:
-                    report.add(where, f"{key} {v[key]} < 0")
-            if v["LastLpSolved"] not in (0, 1, 2, 3):
-                report.add(where, f"LastLpSolved {v['LastLpSolved']} is not 0-3")
+            current[ident["AgentID"]] = (ident, v)
+            check_panel_row(where, ident, v, model, report)
+            # The farms that decide to leave are taken out at the end of the
+            # period and written into the exit panel; the panel of the period
+            # holds only active farms.
+            if v["ExitDecision"] != 0:
+                report.add(where, f"ExitDecision {v['ExitDecision']} in the panel of active farms")
+            # The exit section of the income statement sells land while the
+            # liquid means are negative and declares the farm bankrupt when
+            # that is not enough; rents later in the period are paid only
+            # out of what is there. An active farm therefore ends a regular
+            # period with liquid means of at least 0. (Spin-up rounds run no
+            # exit section, and water payments between the agents may leave
+            # liquid means below 0 there.)
+            if period >= 1 and v["LiquidMeans"] < -TOL:
+                report.add(where, f"LiquidMeans {v['LiquidMeans']} < 0 at the end of a regular period")
             if model == 0:
-                check_income_statement(where, v, previous.get(ident["AgentID"]), report)
+                before = previous.get(ident["AgentID"])
+                check_income_statement(where, period, ident, v, before, steady, report)
+        if xpath is not None:
+            for n, ident, v, model in panel_rows(xpath):
+                where = f"{xpath.name}:{n} agent {int(ident['AgentID'])}"
+                check_panel_row(where, ident, v, model, report)
+                if v["ExitDecision"] not in EXIT_CODES:
+                    report.add(where, f"ExitDecision {v['ExitDecision']} of a farm that leaves")
         previous = current
+    # Equity dynamics are switched on or off for the whole run: in regular
+    # periods either every farm's equity follows the cash rule or none moves.
+    moved = [s for s in steady if s[1] == "moved"]
+    still = [s for s in steady if s[1] == "still"]
+    if moved and still:
+        for where, _, text in still:
+            report.add(where, f"equity did not move while other farms' did; {text}")
 
 
-def check_income_statement(where, v, before, report):
-    """Rules of one household's income statement; `before` is its row of the
-    previous period, or None."""
+def check_panel_row(where, ident, v, model, report):
+    if ident["NumberOfPlots"] < 0:
+        report.add(where, f"NumberOfPlots {ident['NumberOfPlots']} < 0")
+    for key in (NON_NEGATIVE_P0 if model == 0 else NON_NEGATIVE_P1):
+        if v[key] < -TOL:
+            report.add(where, f"{key} {v[key]} < 0")
+    if v["LastLpSolved"] not in (0, 1, 2, 3):
+        report.add(where, f"LastLpSolved {v['LastLpSolved']} is not 0-3")
+    if model == 1:
+        # The consumption-model panel writes the withdrawals twice (as total
+        # consumption and as withdrawals); extra consumption is never booked.
+        if not close(v["TotalConsumption"], v["WithdrawalsForConsumption"]):
+            report.add(where, f"TotalConsumption {v['TotalConsumption']} differs from "
+                              f"WithdrawalsForConsumption {v['WithdrawalsForConsumption']}")
+        if v["ExtraConsumption"] != 0:
+            report.add(where, f"ExtraConsumption {v['ExtraConsumption']} is not 0")
+        for key in ("MaleAdults", "FemaleAdults", "MaleChildren", "FemaleChildren"):
+            if v[key] != int(v[key]):
+                report.add(where, f"{key} {v[key]} is not a count")
+    else:
+        # The transport costs are the additional transport costs less the
+        # idle share of the land (between 0 and 1) of the additional and
+        # distance costs together: at most the additional costs, at least
+        # minus the distance costs (0 without distance costs).
+        t, a, d = v["TranspCosts"], v["AdditionalTransportCosts"], v["DistanceCosts"]
+        if t > a + TOL + REL * abs(a) or t < -d - TOL - REL * abs(d):
+            report.add(where, f"TranspCosts {t} outside [-DistanceCosts {d}, "
+                              f"AdditionalTransportCosts {a}]")
+
+
+def check_income_statement(where, period, ident, v, before, steady, report):
+    """Rules of one household's income statement; `before` is its (identity,
+    values) of the previous period, or None."""
     # The head's age is written as -1 when the household has no head.
     if v["AgeHHead"] < -1 or v["AgeHHead"] != int(v["AgeHHead"]):
         report.add(where, f"AgeHHead {v['AgeHHead']} is neither -1 nor an age")
@@ -155,18 +307,116 @@ def check_income_statement(where, v, before, report):
             v["Income"] < v["Cashflow"] - v["Depreciation"] - TOL:
         report.add(where, f"Income {v['Income']} below cash flow less depreciation "
                           f"{v['Cashflow'] - v['Depreciation']}")
-    # The equity changes by the cash flow less depreciation and withdrawals,
-    # or not at all (spin-up rounds, equity dynamics switched off). Exits
-    # and liquidity sales change it otherwise; they show in ExitDecision.
-    if before is not None and v["ExitDecision"] == 0 and before["ExitDecision"] == 0:
-        change = v["EquityCapital"] - before["EquityCapital"]
-        expected = v["Cashflow"] - v["Depreciation"] - v["WithdrawalsForConsumption"]
-        if not close(change, expected) and not close(change, 0.0):
-            report.add(where, f"equity changed by {change:.4f}; cash flow less depreciation "
-                              f"and withdrawals is {expected:.4f}")
+    if before is None:
+        return
+    old_ident, old = before
+    # Rows whose stocks also moved for reasons the panel does not show are
+    # left out: assets sold from the MILP (booked as asset sales, with their
+    # own equity and debt changes) and land given up for liquidity (the
+    # plot count falls; the sale adds to equity, perennials on the plot
+    # leave the books).
+    if abs(v["AssetSales"]) > TOL or ident["NumberOfPlots"] < old_ident["NumberOfPlots"]:
+        return
+    change = v["EquityCapital"] - old["EquityCapital"]
+    expected = v["Cashflow"] - v["Depreciation"] - v["WithdrawalsForConsumption"]
+    text = (f"equity changed by {change:.4f}; cash flow less depreciation "
+            f"and withdrawals is {expected:.4f}")
+    # The equity moves by the cash flow less depreciation and withdrawals;
+    # in spin-up rounds, and in every period when equity dynamics are off,
+    # it does not move at all. Investment changes liquid means and debt,
+    # not equity.
+    follows, unmoved = close(change, expected), close(change, 0.0)
+    if period <= 0:
+        if not unmoved:
+            report.add(where, f"equity changed by {change:.4f} in a spin-up round")
+    elif not follows and not unmoved:
+        report.add(where, text)
+    elif follows != unmoved:
+        steady.append((where, "moved" if follows else "still", text))
+    # Debt grows by the credit-financed part of investments and projects
+    # (gross investment less the liquid means used for it) and falls by the
+    # principal paid in the statement (not in spin-up rounds, nor with
+    # equity dynamics off); assets sold and land given up for liquidity,
+    # which also repay debt, are left out above. Below the smallest amount
+    # the debt is set to 0.
+    credit = v["GrossInvestments"] - v["LiqMeansUsedForInvestment"]
+    repaid = period >= 1 and follows and not unmoved
+    expected = old["DebtCapital"] + credit - (v["PrincipalPaid"] if repaid else 0.0)
+    debt = v["DebtCapital"]
+    # (When the equity rule cannot tell whether the statement ran, because
+    # the expected change is nil, either debt is right.)
+    either = period >= 1 and follows and unmoved and \
+        close(debt, old["DebtCapital"] + credit - v["PrincipalPaid"])
+    if not close(debt, expected) and debt != 0 and not either:
+        report.add(where, f"DebtCapital {debt} is not previous debt {old['DebtCapital']} "
+                          f"plus credit {credit:.4f}" +
+                          (f" less principal {v['PrincipalPaid']}" if repaid else "") +
+                          f" ({expected:.4f})")
+
+
+def rows_by_agent(path, codes):
+    """{AgentID: {code: (line number, values)}} of the rows with the given codes
+    (their code, identity block A, then the values)."""
+    rows = {}
+    for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+        fields = line.split()
+        if not fields or fields[0] not in codes:
+            continue
+        vals = numbers(fields[1:])
+        if vals is None or len(vals) < 13:
+            continue
+        rows.setdefault(vals[0], {})[codes[fields[0]]] = (n, vals)
+    return rows
+
+
+U_CODES = {"02": "solution", "DecisionVariables": "solution",
+           "03": "objective", "ObjectiveFunction": "objective"}
+K_CODES = {"04": "rhs", "RHS": "rhs", "05": "lhs", "LHS": "lhs", "06": "shadow", "ShwPr": "shadow"}
+
+
+def check_milp_tables(panel, u, k, report):
+    """Every farm that writes a panel row writes its MILP's solution and
+    objective row (u) and its right-hand sides, row activities and shadow
+    prices (k) in the same step, each after the same identity columns, with
+    one value per column or per row of its MILP."""
+    agents = {ident["AgentID"]: (n, ident) for n, ident, _, _ in panel_rows(panel)}
+    for path, codes, what in ((u, U_CODES, ("solution", "objective")),
+                              (k, K_CODES, ("rhs", "lhs", "shadow"))):
+        if path is None:
+            if agents:
+                report.add(panel.name, f"panel rows without their {'u' if codes is U_CODES else 'k'} table")
+            continue
+        rows = rows_by_agent(path, codes)
+        for agent in sorted(set(agents) | set(rows)):
+            where = f"{path.name} agent {int(agent)}"
+            if agent not in agents:
+                report.add(where, "rows of a farm without a panel row")
+                continue
+            if agent not in rows or set(rows[agent]) != set(what):
+                got = sorted(rows.get(agent, {}))
+                report.add(where, f"rows {got}, expected {list(what)}")
+                continue
+            ident = list(agents[agent][1].values())
+            lengths = {len(rows[agent][w][1]) for w in what}
+            if len(lengths) != 1:
+                report.add(where, f"rows of different lengths {sorted(lengths)}")
+            for w in what:
+                n, vals = rows[agent][w]
+                if vals[:13] != ident:
+                    report.add(f"{path.name}:{n} agent {int(agent)}",
+                               "identity columns differ from the panel's")
+            if codes is K_CODES:
+                # The right-hand sides are rebuilt from the farm's state after
+                # the harvest and every negative one is set to 0.
+                n, vals = rows[agent]["rhs"]
+                for i, x in enumerate(vals[13:]):
+                    if x < -1e-4:
+                        report.add(f"{path.name}:{n} agent {int(agent)}",
+                                   f"right-hand side of row {i} is {x} < 0")
 
 
 def check_water(path, report):
+    rows = []
     for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
         fields = line.split()
         if not fields or fields[0] != "17":
@@ -179,14 +429,18 @@ def check_water(path, report):
         if types < 0:
             report.add(f"{path.name}:{n}", f"a water row of {len(vals)} fields")
             continue
+        rows.append((n, vals, types))
+    surplus_factors = []
+    any_return = False
+    for n, vals, types in rows:
         where = f"{path.name}:{n} sector {int(vals[2])} month {int(vals[6])}"
         b = 7 + types
         hectares, plots = vals[3], vals[7:b]
         (delivered, ext_j, supply, demand, d_sat, unused, ueb, canal, derr, esc,
-         B, G, L, b_j, g_j, loss, U, eta, cd, ce, ejj, precip, canal_eff) = vals[b:b + 23]
+         B, G, L, b_j, g_j, loss, U, eta, ds, es, ejj, precip, canal_eff) = vals[b:b + 23]
         methods = vals[b + 23:b + 33]
         for name, x in [("hectares", hectares), ("demandTotal", demand),
-                        ("D_sat_j", d_sat), ("Ueb_j", ueb)] + \
+                        ("D_sat_j", d_sat), ("Ueb_j", ueb), ("unused water", unused)] + \
                        [(f"plotsPerType[{i}]", p) for i, p in enumerate(plots)] + \
                        [(f"methoden_j[{i}]", m) for i, m in enumerate(methods)]:
             if x < -TOL:
@@ -197,25 +451,233 @@ def check_water(path, report):
             report.add(where, f"demand met {d_sat} exceeds demand {demand}")
         if d_sat > supply + TOL + REL * abs(supply):
             report.add(where, f"demand met {d_sat} exceeds supply {supply}")
-        # The re-use coefficient is 1 / (1 + b_j B_j) with non-negative
-        # return-flow shares; 0 stops the run.
-        if not (0 < U <= 1 + 1e-4):
-            report.add(where, f"re-use coefficient U_j {U} outside (0, 1]")
+        # Each agent's surplus over its demand, times the run's surplus water
+        # factor, is the sector's unused water; summed, the surplus is the
+        # supply less the demand met (the totals of the second pass, when
+        # unused water was shared out again, are written alone).
+        surplus = supply - d_sat
+        if surplus > 1.0:
+            surplus_factors.append((where, ueb / surplus, ueb, surplus))
+        elif ueb > TOL + 10 * surplus:
+            report.add(where, f"unused water {ueb} without surplus supply ({surplus:.4f})")
+        # The re-use coefficient is 1 / (1 + b_j B_j) with B_j the
+        # area-weighted surface return share of the irrigation methods; the
+        # field losses are what return flows and efficiency leave of 1.
+        if not close(U, 1.0 / (1.0 + b_j * B), COEF * (1 + b_j + B)):
+            report.add(where, f"re-use coefficient U_j {U} is not 1 / (1 + {b_j} x {B})")
+        if not close(L, 1.0 - B - G - eta, COEF):
+            report.add(where, f"field losses L_j {L} are not 1 - B_j - G_j - eta_j "
+                              f"({1.0 - B - G - eta:.4f})")
+        # The sector losses: re-use less efficiency, less what returns on the
+        # surface and under it to the sectors the routing reaches. The ratio
+        # to the field losses (1 when these are nil) and the outflow
+        # coefficient (per unit of return share, -1 without any) are written.
+        X, Y = b_j * B, g_j * G
+        losses = (U - eta) - ds * X - (X + Y) * es
+        tol = COEF * (2 + ds + es + X + Y)
+        if L > 1e-3 and not close(loss * L, losses, tol + 1e-4 * L):
+            report.add(where, f"loss ratio {loss} x field losses {L} is not the sector losses "
+                              f"{losses:.4f}")
+        if X + Y > 1e-3 and not close(ejj * (X + Y), losses, tol + 1e-4 * (X + Y)):
+            report.add(where, f"outflow coefficient {ejj} x return share {X + Y:.4f} is not the "
+                              f"sector losses {losses:.4f}")
+        # The return shares are the method shares' weighted mean: a month
+        # without irrigated hectares has none.
+        if sum(methods) == 0 and (B != 0 or G != 0):
+            report.add(where, f"return shares B_j {B}, G_j {G} without irrigated hectares")
+        if B == 0 and G == 0 and ejj != -1:
+            report.add(where, f"outflow coefficient {ejj} without return shares (expected -1)")
+        if derr != 0 or esc != 0:
+            any_return = True
         if not (-TOL <= canal_eff <= 1 + 1e-4):
             report.add(where, f"canal efficiency {canal_eff} outside [0, 1]")
+    # One surplus water factor for the whole run.
+    if surplus_factors:
+        ref = max(surplus_factors, key=lambda s: s[3])
+        for where, f, ueb, surplus in surplus_factors:
+            if not close(ueb, ref[1] * surplus, TOL + 1e-4 * surplus * (1 + ref[1])):
+                report.add(where, f"unused water {ueb} is {f:.6f} x the surplus supply {surplus:.4f}; "
+                                  f"elsewhere {ref[1]:.6f} x")
+    # The return flows are the satisfied demand times the surface (B_j b_j)
+    # and lateral (G_j g_j) return shares, sent every month when the
+    # hydrology routes return flows; otherwise none is ever sent.
+    if any_return:
+        for n, vals, types in rows:
+            where = f"{path.name}:{n} sector {int(vals[2])} month {int(vals[6])}"
+            b = 7 + types
+            d_sat, derr, esc, B, G, b_j, g_j = (vals[b + 4], vals[b + 8], vals[b + 9], vals[b + 10],
+                                                vals[b + 11], vals[b + 13], vals[b + 14])
+            for name, got, share in (("surface", derr, B * b_j), ("lateral", esc, G * g_j)):
+                if not close(got, share * d_sat, TOL + 1e-4 * d_sat * (1 + share)):
+                    report.add(where, f"{name} return flow {got} is not {share:.4f} x demand met "
+                                      f"{d_sat}")
+
+
+def check_land_market(path, report):
+    for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+        fields = line.split()
+        if not fields or fields[0] != "18":
+            continue
+        vals = numbers(fields)
+        if vals is None or len(vals) != 11:
+            report.add(f"{path.name}:{n}", "a land-market row that is not 11 numbers")
+            continue
+        where = f"{path.name}:{n} sector {int(vals[1])} soil {int(vals[4])}"
+        trans, share, low, high, offers = vals[5], vals[6], vals[7], vals[8], vals[10]
+        if trans < 0 or offers < 0:
+            report.add(where, f"transactions {trans} or offers {offers} < 0")
+        # The share of the sector's hectares rented, or -1 for a sector
+        # without hectares.
+        if share < -TOL and share != -1:
+            report.add(where, f"share rented {share} is neither a share nor -1")
+        # A deal's land price is at least the smallest amount; the lowest
+        # price is taken from the first deal on, the highest rises with each.
+        if low < 0 or high < 0 or low > high + TOL or (low == 0) != (high == 0):
+            report.add(where, f"land prices lowest {low}, highest {high}")
+
+
+# The soil model's row in the yields table: eight identity integers, then
+# 31 fixed values and the fertilizer amounts twice (n each) before the
+# season's results, and 68 values from there on.
+Y_FIXED_BEFORE, Y_FROM_RESULTS = 31, 68
+Y_RESULTS = ["SON", "NPR", "MIN", "RNM", "ATN", "KGC", "SOC", "KIS", "ORP", "NAV", "APH",
+             "PAV", "KAV", "YLD", "YST", "YSM", "CRP", "RES", "STN", "STP", "STK", "GRN",
+             "GRP", "GRK", "ERF", "ERO", "MER", "RTN", "NER", "PER", "KER", "CER", "RTS",
+             "PRM", "PCO", "KIC"]
+Y_FACTORS = ["labour factor", "nitrogen factor", "phosphorus factor", "potassium factor",
+             "carbon factor", "acidity factor"]
+
+
+def check_yields(path, report):
+    for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+        fields = line.split()
+        if not fields:
+            continue
+        vals = numbers(fields)
+        rest = len(fields) - 8 - Y_FIXED_BEFORE - Y_FROM_RESULTS
+        if vals is None or rest < 0 or rest % 2:
+            report.add(f"{path.name}:{n}", f"a yields row of {len(fields)} fields")
+            continue
+        where = f"{path.name}:{n} agent {int(vals[0])} NRU {int(vals[4])} activity {int(vals[7])}"
+        b = 8 + Y_FIXED_BEFORE + rest
+        # The soil pools, their availability, the grain and stover yields,
+        # the stover left, nutrient removal, erosion and the nutrient pools
+        # of the next season are each set to 0 when the formula gives less
+        # (a negative grain yield stops the run); the share of stover left
+        # is at most 100 per cent.
+        for name, x in zip(Y_RESULTS, vals[b:b + len(Y_RESULTS)]):
+            if x < -1e-6:
+                report.add(where, f"{name} {x} < 0")
+        if vals[b + Y_RESULTS.index("RES")] > 100 + 1e-6:
+            report.add(where, f"RES {vals[b + Y_RESULTS.index('RES')]} above 100 per cent")
+        # The six yield factors are bounded to [0, 1].
+        f = b + len(Y_RESULTS) + 5 + 1 + 16
+        for name, x in zip(Y_FACTORS, vals[f:f + 6]):
+            if not -1e-6 <= x <= 1 + 1e-6:
+                report.add(where, f"{name} {x} outside [0, 1]")
+
+
+def final_blocks(path):
+    """The blocks of the final file: [(title, [rows of numbers])]. Titles are
+    the lines that are not rows of the matrix writer (whose every value has
+    four decimals): 'Users', 'Area', 'TotalGM', 'ValueAdd', then the exit
+    tables' codes 14, 14, 15 (or their labels with header lines)."""
+    blocks = []
+    for line in path.read_text(errors="replace").splitlines():
+        fields = line.split()
+        if not fields:
+            continue
+        if all("." in f for f in fields):
+            vals = numbers(fields)
+            if vals is not None and blocks:
+                blocks[-1][1].append(vals)
+            continue
+        blocks.append((fields[0], []))
+    return blocks
+
+
+def check_final(path, exit_panels, report):
+    """Rules of the final file; `exit_panels` are the run's xp tables."""
+    blocks = final_blocks(path)
+    exits = []          # per network: [planning errors, voluntary, forced]
+    for title, rows in blocks:
+        if title in ("Users", "Area"):
+            # Row 0 holds the network's and innovations' IDs; each later row
+            # counts the farms using an innovation, or their area, in a period.
+            for r, row in enumerate(rows[1:], 1):
+                for c, x in enumerate(row):
+                    if x < -TOL or (title == "Users" and x != int(x)):
+                        report.add(path.name, f"{title} row {r} column {c}: {x} is not a "
+                                              f"{'count' if title == 'Users' else 'area'}")
+        elif title in ("14", "15", "possible", "voluntary", "forced"):
+            if title in ("14", "possible") and (not exits or len(exits[-1]) == 3):
+                exits.append([])
+            if not exits:
+                report.add(path.name, f"exit table '{title}' out of order")
+                return
+            exits[-1].append(rows)
+    for n, tables in enumerate(exits):
+        if len(tables) != 3:
+            report.add(path.name, f"network block {n}: {len(tables)} exit tables, expected 3")
+            continue
+        where = f"{path.name} exit tables of network block {n}"
+        for name, rows in zip(("planning errors", "voluntary exits", "forced exits"), tables):
+            for s_, row in enumerate(rows):
+                for c, x in enumerate(row):
+                    if x < 0 or x != int(x):
+                        report.add(where, f"{name} segment {s_} column {c}: {x} is not a count")
+        # Column 0 counts the segment's farms at generation, in all three
+        # tables alike; every later column the period's events. A farm
+        # leaves once, so no segment loses more farms than it started with.
+        for s_, (pe, vo, fo) in enumerate(zip(*tables)):
+            if not (pe[0] == vo[0] == fo[0]):
+                report.add(where, f"segment {s_}: farms at generation {pe[0]}, {vo[0]}, {fo[0]} "
+                                  f"differ between the tables")
+            left = vo[0] - sum(vo[1:]) - sum(fo[1:])
+            if left < 0:
+                report.add(where, f"segment {s_}: {vo[0]} farms, {sum(vo[1:]) + sum(fo[1:])} exits")
+    # Every farm that leaves is counted in its segment as a voluntary or a
+    # forced exit and writes its row into the period's exit panel.
+    if exits and all(len(t) == 3 for t in exits):
+        counted = {"voluntary": sum(sum(row[1:]) for t in exits for row in t[1]),
+                   "forced": sum(sum(row[1:]) for t in exits for row in t[2])}
+        written = {"voluntary": 0, "forced": 0}
+        for xp in exit_panels:
+            for _, _, v, _ in panel_rows(xp):
+                written["voluntary" if v["ExitDecision"] in VOLUNTARY else "forced"] += 1
+        for kind in ("voluntary", "forced"):
+            if counted[kind] != written[kind]:
+                report.add(path.name, f"{counted[kind]:.0f} {kind} exits counted, "
+                                      f"{written[kind]} in the exit panels")
 
 
 def check(outdir):
     report = Report()
     files = table_files(outdir)
+    by_kind = {}
+    prefixes = stub_prefixes(files)
     for path in files:
         check_finite(path, report)
-    panels = sorted((p for p in files if re.search(r"p\d\d\.out$", p.name)
-                     and not re.search(r"xp\d\d\.out$", p.name)), key=lambda p: p.name)
-    check_panels(panels, report)
+        check_placeholders(path, prefixes, report)
+        kp = kind_and_period(path, prefixes)
+        if kp:
+            by_kind.setdefault(kp[0], {})[kp[1]] = path
+    periods = sorted(by_kind.get("p", {}))
+    check_panels([(t, by_kind["p"][t], by_kind.get("xp", {}).get(t)) for t in periods], report)
+    for t in periods:
+        check_milp_tables(by_kind["p"][t], by_kind.get("u", {}).get(t),
+                          by_kind.get("k", {}).get(t), report)
+    for t, xp in sorted(by_kind.get("xp", {}).items()):
+        check_milp_tables(xp, by_kind.get("xu", {}).get(t), by_kind.get("xk", {}).get(t), report)
+    for path in by_kind.get("w", {}).values():
+        check_water(path, report)
+    for path in by_kind.get("LandMarket", {}).values():
+        check_land_market(path, report)
+    for path in by_kind.get("y", {}).values():
+        check_yields(path, report)
     for path in files:
-        if re.search(r"(?<!x)w\d\d\.out$", path.name):
-            check_water(path, report)
+        if path.name in {f"{p}diffFinal.out" for p in prefixes}:
+            check_final(path, list(by_kind.get("xp", {}).values()), report)
     return report
 
 

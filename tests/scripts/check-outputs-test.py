@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The table checker finds what it is meant to find: each case writes a
-small output folder, one table changed to break one rule, and expects the
-checker to name that rule (and to pass the unchanged folder)."""
+small output folder, one table changed to break one rule (or to show a
+value the rules must let pass), and expects the checker to name that rule
+(or to pass the folder)."""
 
 import subprocess
 import sys
@@ -10,45 +11,265 @@ from pathlib import Path
 
 CHECKER = Path(__file__).resolve().parents[2] / "scripts" / "check-outputs.py"
 
-IDENT = "\t".join(f"{x:10d}" for x in (1, 0, 0, 3, 0, 0, 0, 0, 0, 24, 0, 0, 3))
+P0 = ["TotalGrossMargin", "Cashflow", "Income", "ValueAdded", "EquityCapital",
+      "PaymentToLand", "RelativeFactorPayments", "OnFarmLabor", "OnFarmCapital",
+      "InterestsPaid", "DistanceCosts", "AdditionalTransportCosts",
+      "WithdrawalsForConsumption", "LiquidMeans", "ExitDecision", "LastLpSolved",
+      "FixCosts", "TranspCosts", "Deposits", "Depreciation",
+      "LiqMeansUsedForInvestment", "PrincipalPaid", "DebtCapital",
+      "ExpectedRemainingLifetime", "AgeHHead", "RentalPayments",
+      "GrossInvestments", "AssetSales"]
+P1 = ["Income", "InCashEarnings", "InKindEarnings", "ApprAssets", "Depreciation",
+      "SavingOfHH", "ExtraConsumption", "TotalConsumption", "ValueAdded",
+      "EquityCapital", "PaymentToLand", "RelativeFactorPayments", "OnFarmLabor",
+      "OnFarmCapital", "InterestsPaid", "DistanceCosts", "AdditionalTransportCosts",
+      "MaleAdults", "FemaleAdults", "MaleChildren", "FemaleChildren",
+      "WithdrawalsForConsumption", "LiquidMeans", "ExitDecision", "LastLpSolved",
+      "DebtCapital"]
 
 
-def panel(equity, cashflow=1000.0, income=900.0, depreciation=100.0, withdrawals=300.0,
-          debt=0.0, age=45):
-    # the 28 values of the default consumption model, in the panel's order
-    v = [5000.0, cashflow, income, 0.0, equity, 0.0, 0.0, 2550.0, 0.0, 0.0, 0.0, 0.0,
-         withdrawals, 800.0, 0, 3, 0.0, 0.0, 0.0, depreciation, 0.0, 0.0, debt, 30, age,
-         0.0, 0.0, 0.0]
-    return "01\t" + IDENT + "\t" + "\t".join(str(x) for x in v) + "\n"
+def ident(agent=1, plots=3):
+    return "\t".join(f"{x:10d}" for x in (agent, 0, 0, 3, 0, 0, 0, 0, 0, 24, 0, 0, plots))
 
 
-def water(demand=10.0, met=8.0, supply=12.0, reuse=0.8):
-    head = [17, 0, 0, 6.0, 2, 1, 0, 5, 1]           # 2 soil types
-    mid = [6600.0, 0.0, supply, demand, met, 2.0, 2.0, 0.0, 0.0, 0.0,
-           0.1, 0.1, 0.0, 0.5, 0.4, 0.0, reuse, 0.9, 0.0, 0.0, 0.0, 10.0, 0.9]
-    methods = [1.0] + [0.0] * 9
-    return "\t".join(str(x) for x in head + mid + methods) + "\t\n"
+def panel(equity, agent=1, plots=3, **change):
+    """A panel row of the default consumption model: cash flow 1000,
+    depreciation 100, withdrawals 300, so the equity grows by 600 a period."""
+    v = dict(TotalGrossMargin=5000.0, Cashflow=1000.0, Income=900.0, ValueAdded=0.0,
+             EquityCapital=equity, PaymentToLand=0.0, RelativeFactorPayments=-1.0,
+             OnFarmLabor=2550.0, OnFarmCapital=0.0, InterestsPaid=0.0, DistanceCosts=40.0,
+             AdditionalTransportCosts=0.0, WithdrawalsForConsumption=300.0,
+             LiquidMeans=800.0, ExitDecision=0, LastLpSolved=3, FixCosts=0.0,
+             TranspCosts=-10.0, Deposits=0.0, Depreciation=100.0,
+             LiqMeansUsedForInvestment=0.0, PrincipalPaid=50.0, DebtCapital=1000.0,
+             ExpectedRemainingLifetime=30, AgeHHead=45, RentalPayments=0.0,
+             GrossInvestments=0.0, AssetSales=0.0)
+    v.update(change)
+    return "01\t" + ident(agent, plots) + "\t" + "\t".join(str(v[k]) for k in P0) + "\n"
+
+
+def panel1(**change):
+    """A panel row of the consumption model."""
+    v = {k: 0.0 for k in P1}
+    v.update(Income=900.0, Depreciation=100.0, TotalConsumption=-20.0,
+             WithdrawalsForConsumption=-20.0, EquityCapital=9000.0, LiquidMeans=50.0,
+             MaleAdults=1, FemaleAdults=1, MaleChildren=2, ExitDecision=0, LastLpSolved=3)
+    v.update(change)
+    return "01\t" + ident() + "\t" + "\t".join(str(v[k]) for k in P1) + "\n"
+
+
+def milp_rows(agent=1, plots=3, rhs=(4.0, 6.0, 0.0), columns=4):
+    u = (f"02\t{ident(agent, plots)}" + "\t1.0" * columns + "\n" +
+         f"03\t{ident(agent, plots)}" + "\t-2.5" * columns + "\n")
+    k = "".join(f"{code}\t{ident(agent, plots)}\t" + "\t".join(str(x) for x in vals) + "\n"
+                for code, vals in (("04", rhs), ("05", (4.0, 2.0, 0.0)), ("06", (7.0, 0.0, 0.0))))
+    return u, k
+
+
+def farm_period(n, equity=None, p_row=None, **change):
+    """The p, u and k tables of period n for farm 1."""
+    u, k = milp_rows()
+    row = p_row if p_row is not None else panel(equity, **change)
+    return {f"sp{n}.out": row, f"su{n}.out": u, f"sk{n}.out": k}
+
+
+def water(methods=(1.0,), **change):
+    """A sector's water row, consistent: B 0.2, G 0.1, b 0.5, g 0.4,
+    efficiency 0.6, routing column sums 0.3 and 0.1, demand met 8 of 10 with
+    supply 12 and a surplus factor of 1."""
+    B, G, b, g, eta, ds, es = 0.2, 0.1, 0.5, 0.4, 0.6, 0.3, 0.1
+    U = 1 / (1 + b * B)
+    X, Y = b * B, g * G
+    losses = (U - eta) - ds * X - (X + Y) * es
+    v = dict(delivered=6600.0, ext=0.0, supply=12.0, demand=10.0, met=8.0, unused=4.0,
+             ueb=4.0, canal=0.0, derr=X * 8.0, esc=Y * 8.0, B=B, G=G, L=1 - B - G - eta,
+             b=b, g=g, loss=losses / (1 - B - G - eta), U=U, eta=eta, ds=ds, es=es,
+             ejj=losses / (X + Y), precip=10.0, canal_eff=0.9)
+    v.update(change)
+    head = ["17", "0", "0", "6.000000", "2", "1", "0", "5", "1"]      # 2 soil types
+    mid = [f"{v[k]:.4f}" for k in ("delivered", "ext", "supply", "demand", "met", "unused",
+                                   "ueb", "canal", "derr", "esc", "B", "G", "L", "b", "g",
+                                   "loss", "U", "eta", "ds", "es", "ejj", "precip",
+                                   "canal_eff")]
+    methods = [f"{m:.4f}" for m in methods] + ["0.0000"] * (10 - len(methods))
+    return "\t".join(head + mid + methods) + "\t\n"
+
+
+def land_market(trans=1, share=0.1667, low=3000.0, high=3700.0, offers=2):
+    return (f"18\t0\t0\t1\t0\t{trans}\t{share:.4f}\t{low:.4f}\t{high:.4f}\t9000.0000\t{offers}\n")
+
+
+def agents_water():
+    # code 21, period, month, block C (11), then D_i .. Ext_i, the free
+    # column, WPa_i and the re-use coefficient
+    return "\t".join(["21", "1", "0"] + ["1"] * 11 +
+                     ["4.0", "3.0", "5.0", "5.0", "0.0", "0.0", "-9999.990000", "0.0",
+                      "0.9"]) + "\t\n"
+
+
+def final(users=(2.0, 2.0), start=(4.0, 4.0, 4.0), voluntary=(0.0, 0.0), forced=(0.0, 1.0)):
+    """A final file of one network with one innovation, two periods and one
+    segment of four farms: one forced exit in the second period."""
+    def matrix(rows):
+        return "".join("".join(f"{x:15.4f}\t" for x in row) + "\n" for row in rows)
+    blocks = [("Users", [(0.0, 7.0), (4.0, 0.0), users]), ("Area", [(0.0, 7.0), (12.0, 0.0),
+                                                                    (12.0, 5.0)]),
+              ("TotalGM", [(0.0, 7.0), (900.0, 0.0), (-50.0, 0.0)]),
+              ("ValueAdd", [(0.0, 7.0), (300.0, 0.0), (-80.0, 0.0)])]
+    text = "".join(f"{t}\t{1:10d}\n\n" + matrix(rows) for t, rows in blocks) + "\n\n"
+    text += f"14\t{0:10d}\n\n" + matrix([(start[0], 0.0, 0.0)])
+    text += f"\n14\t{0:10d}\n\n" + matrix([(start[1],) + tuple(voluntary)])
+    text += f"\n15\t{0:10d}\n\n" + matrix([(start[2],) + tuple(forced)]) + "\n\n"
+    return text
+
+
+def yields(fertilizers=1, **change):
+    """A soil model's row: identity, 31 values, the fertilizer amounts twice,
+    the season's 36 results, five balances, a weight, 16 parameters, six
+    yield factors and four more values."""
+    names = ["SON", "NPR", "MIN", "RNM", "ATN", "KGC", "SOC", "KIS", "ORP", "NAV", "APH",
+             "PAV", "KAV", "YLD", "YST", "YSM", "CRP", "RES", "STN", "STP", "STK", "GRN",
+             "GRP", "GRK", "ERF", "ERO", "MER", "RTN", "NER", "PER", "KER", "CER", "RTS",
+             "PRM", "PCO", "KIC"]
+    results = {k: 10.0 for k in names}
+    results.update(RES=80.0)
+    factors = [1.0, 0.46, 1.0, 1.0, 1.0, 1.0]
+    for k, x in change.items():
+        if k == "factor":
+            factors[1] = x
+        else:
+            results[k] = x
+    v = ([1, 0, 0, 3, 0, 0, 0, 0] + [0.5] * (31 + 2 * fertilizers) +
+         [results[k] for k in names] + [-300.0, -60.0, -1000.0, -0.02, -9000.0, 1.0] +
+         [0.5] * 16 + factors + [0.0, 2.0, 2.0, 2.0])
+    return "\t".join(f"{x:f}" if isinstance(x, float) else str(x) for x in v) + "\t\n"
 
 
 def write(folder, tables):
     out = folder / "out"
     out.mkdir(parents=True)
     for name, text in tables.items():
-        (out / name).write_text(text)
+        if text is not None:
+            (out / name).write_text(text)
 
 
-GOOD = {"sp01.out": panel(10000.0), "sp02.out": panel(10600.0), "sw01.out": water()}
+ONE_PERIOD = {"sp02.out": None, "su02.out": None, "sk02.out": None}
 
+GOOD = {**farm_period("01", 10000.0), **farm_period("02", 10600.0, DebtCapital=950.0),
+        "sxp02.out": panel(5000.0, agent=2, ExitDecision=-1, LiquidMeans=-300.0),
+        "sxu02.out": milp_rows(agent=2)[0], "sxk02.out": milp_rows(agent=2)[1],
+        "sw01.out": water() + water(supply=20.0, ueb=12.0, unused=12.0),
+        "swAg01.out": agents_water(),
+        "sLandMarket00.out": land_market() + land_market(trans=0, low=0.0, high=0.0),
+        "sdiffFinal.out": final(), "sy01.out": yields() + yields(fertilizers=0)}
+
+# (name, tables changed, text the checker must print or None for a pass)
 CASES = [
     ("unchanged", {}, None),
+    # every table
     ("not a number", {"sp02.out": panel(10600.0).replace("800.0", "nan")}, "not a number"),
-    ("negative debt", {"sp01.out": panel(10000.0, debt=-5.0)}, "DebtCapital"),
-    ("head's age", {"sp01.out": panel(10000.0, age=-3)}, "AgeHHead"),
-    ("equity jump", {"sp02.out": panel(12000.0)}, "equity changed"),
-    ("income above cash flow", {"sp01.out": panel(10000.0, income=-50.0)}, "Income"),
+    ("placeholder in a panel", {"sp01.out": panel(10000.0, FixCosts=-9999.99)}, "placeholder"),
+    ("placeholder in a water row", {"sw01.out": water(precip=-999999.99)}, "placeholder"),
+    # household panel
+    ("negative debt", {"sp01.out": panel(10000.0, DebtCapital=-5.0)}, "DebtCapital"),
+    ("head's age", {"sp01.out": panel(10000.0, AgeHHead=-3)}, "AgeHHead"),
+    ("income above cash flow", {"sp01.out": panel(10000.0, Income=-50.0)}, "Income"),
+    ("exit code in the panel", {"sp02.out": panel(10600.0, DebtCapital=950.0, ExitDecision=-2)},
+     "ExitDecision"),
+    ("no exit code in the exit panel", {"sxp02.out": panel(5000.0, agent=2)}, "ExitDecision"),
+    ("negative liquid means", {"sp02.out": panel(10600.0, DebtCapital=950.0, LiquidMeans=-0.5)},
+     "LiquidMeans"),
+    ("negative liquid means in a spin-up round",
+     {**farm_period("00", 9400.0, LiquidMeans=-40.0, DebtCapital=1050.0),
+      **farm_period("01", 10000.0), **farm_period("02", 10600.0, DebtCapital=950.0)}, None),
+    ("transport costs below the distance costs", {"sp01.out": panel(10000.0, TranspCosts=-41.0)},
+     "TranspCosts"),
+    ("transport costs above the additional costs",
+     {"sp01.out": panel(10000.0, TranspCosts=5.0, AdditionalTransportCosts=4.0)}, "TranspCosts"),
+    ("equity jump", {"sp02.out": panel(12000.0, DebtCapital=950.0)}, "equity changed"),
+    ("equity jump with asset sales",
+     {"sp02.out": panel(12000.0, DebtCapital=950.0, AssetSales=1400.0)}, None),
+    ("equity moved in a spin-up round",
+     {**farm_period("-1", 10000.0), **farm_period("00", 10600.0, DebtCapital=950.0),
+      **farm_period("01", 10600.0), **farm_period("02", 11200.0, DebtCapital=950.0)},
+     "spin-up round"),
+    ("equity still for one farm only",
+     {"sp02.out": panel(10600.0, DebtCapital=950.0) + panel(10000.0, agent=2),
+      "sp01.out": panel(10000.0) + panel(10000.0, agent=2),
+      "su01.out": milp_rows()[0] + milp_rows(agent=2)[0],
+      "sk01.out": milp_rows()[1] + milp_rows(agent=2)[1],
+      "su02.out": milp_rows()[0] + milp_rows(agent=2)[0],
+      "sk02.out": milp_rows()[1] + milp_rows(agent=2)[1]},
+     "did not move while"),
+    ("debt not repaid", {"sp02.out": panel(10600.0, DebtCapital=1000.0)}, "DebtCapital"),
+    ("debt fallen by more than the principal", {"sp02.out": panel(10600.0, DebtCapital=900.0)},
+     "DebtCapital"),
+    ("principal paid on no debt",
+     {"sp01.out": panel(10000.0, DebtCapital=0.0), "sp02.out": panel(10600.0, DebtCapital=0.0)},
+     None),
+    ("no equity change expected, principal paid",
+     {"sp02.out": panel(10000.0, DebtCapital=950.0, WithdrawalsForConsumption=900.0)}, None),
+    ("negative asset sales", {"sp02.out": panel(10100.0, DebtCapital=700.0, AssetSales=-20.0)},
+     None),
+    ("debt grown by more than the credit",
+     {"sp02.out": panel(10600.0, DebtCapital=1500.0, GrossInvestments=800.0,
+                        LiqMeansUsedForInvestment=300.0)}, "DebtCapital"),
+    ("debt grown by the credit",
+     {"sp02.out": panel(10600.0, DebtCapital=1450.0, GrossInvestments=800.0,
+                        LiqMeansUsedForInvestment=300.0)}, None),
+    ("consumption model", {**farm_period("01", p_row=panel1()), **ONE_PERIOD}, None),
+    ("consumption model: total consumption",
+     {**farm_period("01", p_row=panel1(TotalConsumption=280.0)), **ONE_PERIOD}, "TotalConsumption"),
+    ("consumption model: extra consumption",
+     {**farm_period("01", p_row=panel1(ExtraConsumption=5.0)), **ONE_PERIOD}, "ExtraConsumption"),
+    # MILP rows
+    ("no k rows", {"sk02.out": ""}, "rows"),
+    ("u rows of another farm", {"su02.out": milp_rows(agent=7)[0]}, "without a panel row"),
+    ("u rows of another plot count", {"su02.out": milp_rows(plots=4)[0]}, "identity columns"),
+    ("k rows of different lengths", {"sk01.out": milp_rows(rhs=(4.0, 6.0))[1]}, "lengths"),
+    ("negative right-hand side", {"sk01.out": milp_rows(rhs=(4.0, -6.0, 0.0))[1]},
+     "right-hand side"),
+    # water rows
     ("demand met above demand", {"sw01.out": water(demand=5.0, met=8.0)}, "exceeds demand"),
-    ("demand met above supply", {"sw01.out": water(supply=6.0)}, "exceeds supply"),
-    ("re-use coefficient", {"sw01.out": water(reuse=0.0)}, "re-use coefficient"),
+    ("demand met above supply", {"sw01.out": water(supply=6.0, ueb=0.0)}, "exceeds supply"),
+    ("unused water of another factor",
+     {"sw01.out": water() + water(supply=20.0, ueb=6.0, unused=6.0)}, "surplus"),
+    ("unused water with a surplus factor of 2",
+     {"sw01.out": water(ueb=8.0) + water(supply=20.0, ueb=24.0, unused=24.0)}, None),
+    ("re-use coefficient", {"sw01.out": water(U=0.8)}, "re-use coefficient"),
+    ("field losses", {"sw01.out": water(L=0.2)}, "field losses"),
+    ("loss ratio", {"sw01.out": water(loss=2.0)}, "loss ratio"),
+    ("outflow coefficient", {"sw01.out": water(ejj=1.5)}, "outflow coefficient"),
+    ("outflow coefficient without return shares",
+     {"sw01.out": water(B=0.0, G=0.0, U=1.0, L=0.4, loss=1.0, ejj=0.0, derr=0.0, esc=0.0)},
+     "outflow coefficient"),
+    ("return shares without irrigated hectares", {"sw01.out": water(methods=())},
+     "without irrigated hectares"),
+    ("surface return flow", {"sw01.out": water(derr=0.5)}, "surface return flow"),
+    ("no return flows sent", {"sw01.out": water(derr=0.0, esc=0.0)}, None),
+    ("canal efficiency", {"sw01.out": water(canal_eff=1.2)}, "canal efficiency"),
+    # land market
+    ("land prices reversed", {"sLandMarket00.out": land_market(low=3800.0)}, "land prices"),
+    ("highest price without lowest", {"sLandMarket00.out": land_market(low=0.0)}, "land prices"),
+    ("share rented", {"sLandMarket00.out": land_market(share=-0.5)}, "share rented"),
+    ("sector without hectares", {"sLandMarket00.out": land_market(share=-1.0)}, None),
+    # yields
+    ("negative grain yield", {"sy01.out": yields(YLD=-1.0)}, "YLD"),
+    ("negative erosion", {"sy01.out": yields(fertilizers=2, ERO=-0.5)}, "ERO"),
+    ("stover left above 100 per cent", {"sy01.out": yields(RES=120.0)}, "RES"),
+    ("yield factor above 1", {"sy01.out": yields(factor=1.2)}, "nitrogen factor"),
+    ("yields row cut short", {"sy01.out": yields().rsplit("\t", 2)[0] + "\n"}, "fields"),
+    # final file
+    ("users not a count", {"sdiffFinal.out": final(users=(2.5, 2.0))}, "Users"),
+    ("negative users", {"sdiffFinal.out": final(users=(-1.0, 2.0))}, "Users"),
+    ("farms at generation differ", {"sdiffFinal.out": final(start=(4.0, 3.0, 4.0))},
+     "farms at generation"),
+    ("more exits than farms", {"sdiffFinal.out": final(voluntary=(3.0, 0.0), forced=(1.0, 1.0),
+                                                       start=(4.0, 4.0, 4.0))}, "farms, 5.0 exits"),
+    ("exit counted but not written", {"sdiffFinal.out": final(forced=(1.0, 1.0))},
+     "forced exits counted"),
+    ("exit written as voluntary, counted as forced",
+     {"sxp02.out": panel(5000.0, agent=2, ExitDecision=-10)}, "voluntary exits counted"),
 ]
 
 
