@@ -32,7 +32,9 @@ private:
 // With the GNU C library both thresholds are set (the library accepts the
 // values); a threshold that the user's GLIBC_TUNABLES names is left to it.
 TEST(AllocatorTuning, SetsWhatTheUsersTunablesDoNotName) {
-#if defined(__GLIBC__)
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator replaces the C library's and takes no thresholds";
+#elif defined(__GLIBC__)
     const struct {
         const char* tunables;
         bool trim, mmap;
