@@ -162,8 +162,6 @@ ALIASES = {
     "sector::getInflowOfRight": ("sector::getDeliveredQuantityFromSource", "same result and message for a missing source"),
     "sector::refreshPlotMapColours": ("sector::setMapColorsFromAgents", "same walk and message"),
     "sector::setValueInCellAt": ("sector::setMonthlyValueInCell", "the monthly cell writer"),
-    "sector::updateParcelGroupsForExistingRentals": ("ldscape::updateParcelGroupsForExistingRentals",
-                                                     "the caller reaches the landscape through the sector"),
     "openBySectorFile": ("scuenca::writeBySectorFiles", "opening each by-sector file is a step of this writer"),
     # Agent population.
     "segment::getNumberOfAvailablePermanentCrops": ("segment::getNumAvailablePermanentCrops", "specified under this name"),
