@@ -33,7 +33,7 @@ AgentUserAssociation::ExistingContractLinks linksOfSharedTable(int c, int s) {
             k.user, catchment, sectorIndex, k.mapRow, k.mapColumn, k.payment, k.duration, nullptr);
     };
     links.updateParcelGroups = [c, s] {
-        if (sector* sec = globalPointers.getSector(c, s)) sec->getLandscape().updateParcelGroupsForExistingRentals();
+        if (sector* sec = globalPointers.getSector(c, s)) sec->updateParcelGroupsForExistingRentals();
     };
     return links;
 }

@@ -276,6 +276,9 @@ public:
     void setMonthlyValueInCell(int row, int column, int month, int content, double value);
     void readContentIntoMatrix(MatrixDouble& matrix, int content) const;
     void readMonthlyContentIntoMatrix(MatrixDouble& matrix, int month, int content) const;
+    // Once the user association has applied the existing rental contracts,
+    // the landscape splits its parcel groups by user.
+    void updateParcelGroupsForExistingRentals() { landscape.updateParcelGroupsForExistingRentals(); }
     void setSoilNutrientsOfCell(int row, int column, const std::array<double, 5>& nutrients);
     std::vector<int> getCellsWithinRadius(int row, int column, int radius, int content) const;
     void printLandscapeGrid() const { landscape.printGrid(); }

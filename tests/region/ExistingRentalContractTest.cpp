@@ -3,6 +3,8 @@
 // the tenant with the contract's years and rent, and the plot's soil type is
 // returned; a contract with the owner itself is ignored (-1) with a logged
 // message; positions, owners and tenants that do not fit stop the run.
+// Applied by the sector's user association from its file, the contracts are
+// followed by the split of the sector's parcel groups by user.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +12,12 @@
 #include <string>
 
 #include "RegionTestSupport.h"
+#include "TestSupport.h"
 #include "agents/farm/agentF.h"
+#include "base/FileHandle.h"
+#include "base/LandMarketParameters.h"
+#include "landscape/ldscape.h"
+#include "landscape/parcelGroup.h"
 #include "landscape/tevraPlotCell.h"
 #include "markets/AgentUserAssociation.h"
 #include "population/c_liste.h"
@@ -48,7 +55,8 @@ protected:
         sec->getLandscape().allocateGrid(2, 3);
         networks.push_back(std::make_unique<s_liste>(0));
         populations.push_back(std::make_unique<c_liste>(0));
-        list = std::make_unique<b_liste>(0, networks, populations);
+        auto agents = std::make_unique<b_liste>(0, networks, populations);
+        list = agents.get();
         list->createAgentL(0, 0);
         owner = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1});
         list->addAgent(owner);
@@ -76,26 +84,32 @@ protected:
         if (sectorsSized) globalPointers.sectors.resize(1);
         if (globalPointers.sectors[0].empty()) globalPointers.sectors[0].resize(1);
         globalPointers.sectors[0][0] = std::move(sec);
+        // And the catchment's agent list.
+        listsSized = globalPointers.betriebe.empty();
+        if (listsSized) globalPointers.betriebe.resize(1);
+        globalPointers.betriebe[0] = std::move(agents);
         // The sector's user association hands the plot to the tenant.
         associationsSized = globalPointers.userAssociations.empty();
         if (associationsSized) globalPointers.userAssociations.resize(1);
         if (globalPointers.userAssociations[0].empty()) globalPointers.userAssociations[0].resize(1);
         globalPointers.userAssociations[0][0] = std::make_unique<AgentUserAssociation>(-1, 0, 0);
         globalPointers.userAssociations[0][0]->setAgentLists(
-            [this](int c) -> RentalMarketAgents* { return c == 0 ? list.get() : nullptr; });
+            [this](int c) -> RentalMarketAgents* { return c == 0 ? list : nullptr; });
     }
     void TearDown() override {
-        list.reset();
+        globalPointers.betriebe[0].reset();
+        if (listsSized) globalPointers.betriebe.clear();
         globalPointers.sectors[0][0].reset();
         if (sectorsSized) globalPointers.sectors.clear();
         globalPointers.userAssociations[0][0].reset();
         if (associationsSized) globalPointers.userAssociations.clear();
     }
     bool sectorsSized = false;
+    bool listsSized = false;
     bool associationsSized = false;
     b_liste::NetworkLists networks;
     b_liste::PopulationLists populations;
-    std::unique_ptr<b_liste> list;
+    b_liste* list = nullptr;
     agentF* owner = nullptr;
     agentF* tenant = nullptr;
     agentF* idle = nullptr;
@@ -143,6 +157,44 @@ TEST_F(ExistingRentalContractTest, AFarmsteadPlotCannotBeRentedOut) {
     EXPECT_EQ(farmstead->getPlotStatus(), 1);
     // Its neighbour is rented out as before.
     EXPECT_EQ(list->readExistingRentalContract(13, 0, 0, 5, 11, 100.0, 2, nullptr), 1);
+}
+
+// The association applies its block of the contracts file as set-up does,
+// through the run's agent list and sector: the plot moves to the tenant and
+// the sector then splits the owner's parcel group by user, so that the
+// rented plot forms a group of its own with the tenant as user.
+TEST_F(ExistingRentalContractTest, AnAppliedContractSplitsTheOwnersParcelGroupByUser) {
+    const int contracts = landMarketParameters.EXISTING_CONTRACTS;
+    landMarketParameters.EXISTING_CONTRACTS = 1;
+    ldscape& landscape = globalPointers.getSector(0, 0)->getLandscape();
+    // The owner's row as one parcel group, as set-up grows it from the
+    // owner's cells (the parcel list already holds the plots).
+    auto group = std::make_unique<parcelGroup>(owner->getAgentID(), -1, 0, 0, 0, 0.0, &landscape.getSectorLinks());
+    parcelGroup* ownersGroup = group.get();
+    landscape.addParcelGroup(std::move(group));
+    for (int c = 0; c < 3; ++c) ownersGroup->addPlot(landscape.getCell(0, c));
+    ASSERT_EQ(landscape.getNumberOfParcelGroups(), 1);
+    // Tenant 13 rents map row 5, column 11 (local (0, 1)) for 3 years at 120.
+    const std::string path = (dir / "contracts.dat").string();
+    testsupport::writeFile(path, "13 5 11 120 3\n");
+    FileHandle file(std::fopen(path.c_str(), "r"));
+    int catchment = 0, sectorIndex = 0;
+    testsupport::capturedStdout([&] {
+        globalPointers.userAssociations[0][0]->applyExistingRentalContracts(file.get(), catchment, sectorIndex);
+    });
+    landMarketParameters.EXISTING_CONTRACTS = contracts;
+
+    EXPECT_EQ(landscape.getCell(0, 1)->getPlotStatus(), 4);
+    ASSERT_EQ(landscape.getNumberOfParcelGroups(), 2);
+    const parcelGroup* rented = landscape.getCell(0, 1)->getParcelGroup();
+    ASSERT_NE(rented, nullptr);
+    EXPECT_NE(rented, ownersGroup);
+    EXPECT_EQ(rented->getNumberOfPlots(), 1);
+    EXPECT_EQ(rented->getUser(), tenant->getAgentID());
+    EXPECT_EQ(rented->getDuration(), 3);
+    EXPECT_EQ(landscape.getCell(0, 0)->getParcelGroup(), ownersGroup);
+    EXPECT_EQ(landscape.getCell(0, 2)->getParcelGroup(), ownersGroup);
+    EXPECT_EQ(ownersGroup->getNumberOfPlots(), 2);
 }
 
 TEST_F(ExistingRentalContractTest, ContractsThatDoNotFitTheSectorStopTheRun) {
