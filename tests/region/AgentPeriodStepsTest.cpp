@@ -114,6 +114,7 @@ protected:
         setup.overlap = 1.0;
         setup.komm = 0;
         setup.numRoundsOfFirstMarket = [] { return 3; };
+        setup.permanentCrops = [] { return nullptr; };  // no table of perennial crops
         table.networkLists.push_back(std::make_unique<s_liste>(0, setup));
         s_liste& net = *table.networkLists[0];
         net.readInputFromFile(testsupport::dataPath("population/network0.dat"));
