@@ -116,6 +116,17 @@ TEST_F(LandownerTest, NetInflowsAndTheFirstAndLaterWaterExpectations) {
     EXPECT_NE(out.find("water rights: 5.000000 2.000000 \n6.000000 1.000000 \n"), std::string::npos);
 }
 
+// A landowner whose sector never handed it its links: the first step that
+// reads the sector stops naming the link, where it used to receive a made-up
+// delivery and efficiency.
+TEST_F(LandownerTest, UnsetSectorLinksStopTheFirstStepThatReadsTheSector) {
+    agentL unlinked(0, 1, 2, calendar);
+    unlinked.addWaterRight(5, 2.0);
+    const std::string missing = "Error: the landowner needs the links to its sector, which was never set up\n";
+    EXPECT_EQ(fatalMessageOf([&] { unlinked.receiveNetInflows(1, 1); }), missing);
+    EXPECT_EQ(fatalMessageOf([&] { unlinked.computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(0); }), missing);
+}
+
 TEST_F(LandownerTest, InventoryBooksAndFreesEntries) {
     EXPECT_EQ(owner->inventarizeAsset(" ", 50, 1, -1, -1, 100.0, 2.0, 1.0, 0.05), 0);
     EXPECT_EQ(owner->inventarizeAsset(" ", 51, 8, 3, 4, 10.0, 1.0, 0.0, 0.0), 1);
