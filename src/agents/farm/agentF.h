@@ -1070,6 +1070,9 @@ public:
     // The sector's water as the household sees it (set by the sector when
     // its agents are initialised).
     void setSectorLinks(SectorLinks* links) { waterLinks = links; }
+    // The links the sector hands its households when it takes them over; a
+    // water step before that ends the run naming the link.
+    SectorLinks& sectorLinks() const;
     // Adds the share to the row of the source (a free row or a new one).
     virtual void addWaterRight(int source, double share);
     virtual void getWaterRightsPerPlot(w_rechte& record) const;

@@ -1,7 +1,8 @@
-// The links of a farm household to the run's shared objects, each left unset
-// in turn: the first look-up through it ends the run naming the household and
-// the link, where it used to answer null and let the step go on with a
-// made-up value (no market, no population, no organisation).
+// The links of a farm household to the run's shared objects and to its
+// sector, each left unset in turn: the first look-up through it ends the run
+// naming the household and the link, where it used to answer null and let the
+// step go on with a made-up value (no market, no population, no organisation,
+// no sector).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -87,6 +88,15 @@ TEST_F(FarmServicesLinksTest, TheHouseholdsStepsStopAtTheirFirstUnsetLink) {
         agentF household(3, 0, 0, 0, 0, 0, 7, 0, -1, {4, 5}, view);
         EXPECT_EQ(fatalMessageOf([&] { c.step(household); }), missing(c.link)) << c.link;
     }
+}
+
+// The sector hands its households their links when it takes them over; a
+// water step of a household it never took over stops naming them, where it
+// used to write the sector's GIS id as -1 and count no irrigated area.
+TEST_F(FarmServicesLinksTest, AWaterStepWithoutTheSectorsLinksNamesThem) {
+    auto household = this->household();
+    EXPECT_EQ(fatalMessageOf([&] { household->appendCropWaterYields(); }),
+              "Error: the farm household needs the links to its sector, which was never set up\n");
 }
 
 }  // namespace
