@@ -126,6 +126,9 @@ public:
 
     // ---- Investment objects ----------------------------------------------
     virtual void setPtrToInvestmentObjects(const Catalogue* catalogue);
+    // The catalogue of the household's network, set when the household is
+    // generated; a step before that ends the run naming the link.
+    const Catalogue& objectCatalogue() const;
     virtual const investmentObject* getInvestmentObject(int objectID) const;
     virtual void setSegmentParameters(const SegmentParameterPointers& pointers) { segmentParameters = pointers; }
     virtual int getInvestmentObjectIndex(int objectID) const;

@@ -99,5 +99,15 @@ TEST_F(FarmServicesLinksTest, AWaterStepWithoutTheSectorsLinksNamesThem) {
               "Error: the farm household needs the links to its sector, which was never set up\n");
 }
 
+// The household generation gives every household its network's catalogue of
+// investment objects; a household planning before that stops naming it,
+// where it used to plan as if its network offered nothing.
+TEST_F(FarmServicesLinksTest, PlanningWithoutTheNetworksCatalogueNamesIt) {
+    addFarmTemplate(0);
+    agentF household(3, 0, 0, 0, 0, 0, 7, 0, -1, {4, 5}, services());
+    EXPECT_EQ(fatalMessageOf([&] { household.clearInvestmentColumns(); }),
+              "Error: the farm household needs the investment objects of its network, which was never set up\n");
+}
+
 }  // namespace
 }  // namespace farmtest
