@@ -15,6 +15,7 @@
 #include "base/SettingsHandler.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
+#include "region/GlobalPointers.h"
 #include "region/b_liste.h"
 #include "utilities/TimeHandler.h"
 #include "water/scuenca.h"
@@ -45,7 +46,7 @@ struct Catchment {
             sectors.back()->setHectares(10.0);
         }
         catchment->initializeEmptyCatchment();
-        list = std::make_unique<b_liste>(0, networks, populations);
+        list = std::make_unique<b_liste>(0, networks, populations, globalPointers.farmServices());
         for (int i = 0; i < n; ++i) list->addAgent(new agentL(i, 0, i));
     }
 };

@@ -376,7 +376,9 @@ void segment::computeCostFigures(AvailablePermanentCrops& e, const investmentObj
 
 void segment::initAvailablePermanentCrops() {
     const NetworkSetup& setup = network.setup;
-    const PermanentCropSource* crops = setup.permanentCrops ? setup.permanentCrops() : nullptr;
+    // The link is set by the region; it answers null while the region holds
+    // no table of perennial crops, and then no perennial is available.
+    const PermanentCropSource* crops = setup.perennialCrops();
     registryOfAvailablePermanentCrops.clear();
     numAvailablePermanentCrops = 0;
     if (!crops) return;

@@ -51,7 +51,7 @@ public:
     // networks and populations (the lists of the shared-object table).
     // The farm households it creates read the shared objects through `services`.
     b_liste(int catchmentIndex, const NetworkLists& networks, const PopulationLists& populations,
-            const FarmServices& services = FarmServices{});
+            const FarmServices& services);
     virtual ~b_liste();
     b_liste(const b_liste&) = delete;
     b_liste& operator=(const b_liste&) = delete;

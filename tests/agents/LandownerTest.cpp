@@ -5,6 +5,7 @@
 #include "agents/other/agentL.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
+#include "region/GlobalPointers.h"
 #include "region/b_liste.h"
 #include "landscape/LandscapeTestSupport.h"
 #include "utilities/TimeHandler.h"
@@ -115,6 +116,17 @@ TEST_F(LandownerTest, NetInflowsAndTheFirstAndLaterWaterExpectations) {
     EXPECT_NE(out.find("water rights: 5.000000 2.000000 \n6.000000 1.000000 \n"), std::string::npos);
 }
 
+// A landowner whose sector never handed it its links: the first step that
+// reads the sector stops naming the link, where it used to receive a made-up
+// delivery and efficiency.
+TEST_F(LandownerTest, UnsetSectorLinksStopTheFirstStepThatReadsTheSector) {
+    agentL unlinked(0, 1, 2, calendar);
+    unlinked.addWaterRight(5, 2.0);
+    const std::string missing = "Error: the landowner needs the links to its sector, which was never set up\n";
+    EXPECT_EQ(fatalMessageOf([&] { unlinked.receiveNetInflows(1, 1); }), missing);
+    EXPECT_EQ(fatalMessageOf([&] { unlinked.computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(0); }), missing);
+}
+
 TEST_F(LandownerTest, InventoryBooksAndFreesEntries) {
     EXPECT_EQ(owner->inventarizeAsset(" ", 50, 1, -1, -1, 100.0, 2.0, 1.0, 0.05), 0);
     EXPECT_EQ(owner->inventarizeAsset(" ", 51, 8, 3, 4, 10.0, 1.0, 0.0, 0.0), 1);
@@ -145,7 +157,7 @@ TEST_F(LandownerTest, AgesItsAssetsByTheLifespansOfTheFirstNetwork) {
     networks.push_back(std::make_unique<s_liste>(0));
     networks[0]->readInputFromFile(testsupport::dataPath("population/network0.dat"));
     const std::vector<std::unique_ptr<c_liste>> populations;
-    b_liste agents(0, networks, populations);
+    b_liste agents(0, networks, populations, globalPointers.farmServices());
     agents.createAgentL(0, 2);
     auto* made = dynamic_cast<agentL*>(agents.getAgentLOfSector(2));
     ASSERT_NE(made, nullptr);
@@ -170,7 +182,7 @@ TEST_F(LandownerTest, AgesItsAssetsByTheLifespansOfTheFirstNetwork) {
 
     // Without networks no object has a lifespan.
     const std::vector<std::unique_ptr<s_liste>> none;
-    b_liste withoutNetworks(0, none, populations);
+    b_liste withoutNetworks(0, none, populations, globalPointers.farmServices());
     withoutNetworks.createAgentL(0, 2);
     auto* alone = dynamic_cast<agentL*>(withoutNetworks.getAgentLOfSector(2));
     alone->inventarizeAsset(" ", 100, 0, -1, -1, 5.0, 1.0, 0.5, 0.0);

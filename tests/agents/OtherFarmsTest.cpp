@@ -424,6 +424,20 @@ TEST_F(OtherFarmsTest, NetInflowsAndWaterExpectations) {
     EXPECT_NE(out.find("Error: agent[3] in sector[1][2]\n"), std::string::npos);
 }
 
+// An other-farms agent whose sector never handed it its links: the first step
+// that reads the sector stops naming the link.
+TEST_F(OtherFarmsTest, UnsetSectorLinksStopTheFirstStepThatReadsTheSector) {
+    s().setCropgMdl(2);
+    s().setWithIrrigation(1);
+    OtherFarmsWorld world;
+    world.cropWaterActivities = 2;
+    world.waterStressMonths = calendar.getNumIrrigationMonths();
+    agentO unlinked(3, 1, 2, -1, 0, world, calendar);
+    unlinked.addWaterRight(5, 2.0);
+    EXPECT_EQ(testsupport::fatalMessageOf([&] { unlinked.receiveNetInflows(1, 1); }),
+              "Error: the other-farms agent needs the links to its sector, which was never set up\n");
+}
+
 TEST_F(OtherFarmsTest, AgentsWaterFileLine) {
     s().setCropgMdl(2);
     s().setWithIrrigation(1);

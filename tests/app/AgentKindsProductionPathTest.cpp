@@ -6,9 +6,19 @@
 // last period the test checks what a run must have established: the links
 // and tables each kind works with are there and sized, its start state is not
 // empty. No figure of the outputs is asserted here.
+//
+// Beside the reference scenarios as they are, each crop model (CROPG_MDL 0-3)
+// runs under each land-market mode (LANDM_MDL 0-4). Such a variant is made as
+// the sweep (scripts/sweep.py) makes its variants: a copy of the scenario
+// that runs the crop model, its basic-data switches changed, and the input
+// files the land-market mode needs laid over it from the scenario (or the
+// command-line case) that has them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,15 +43,98 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kExamplesDir = fs::path(TEVRA_TEST_DATA).parent_path().parent_path() / "examples";
+const fs::path kCliCases = fs::path(TEVRA_TEST_DATA) / "cli";
 
-// A reference scenario and the model switches it runs under.
+// An input file laid over the scenario's copy: its folder (holding dat/ and
+// gis/) and its path below that folder.
+struct Borrowed {
+    fs::path from;
+    std::string file;
+};
+
+// A reference scenario, or a variant made from one, and the model switches
+// it runs under.
 struct Scenario {
     std::string name;
     int cropModel;   // CROPG_MDL
     int landMarket;  // LANDM_MDL
     bool producerOrganisation;
     bool irrigation = false;  // IRRIGATION
+    // Set for a variant: the scenario copied, the files laid over it, and
+    // whether the farm MILP gets the rental-duration count of modes 2-4.
+    std::string base;
+    std::vector<Borrowed> borrowed;
+    bool rentalDurationRow = false;
+    // The specified stop the run ends with; empty when it completes.
+    std::string stop;
 };
+
+// Positions of the two switches among the basic-data file's numbers (as in
+// scripts/sweep.py; they hold while SPECL_MDL is neither 5 nor 6).
+constexpr std::size_t kCropModelPosition = 11;
+constexpr std::size_t kLandMarketPosition = 15;
+
+// The scenario that runs crop model `c` and the files it needs beyond it:
+// the external model (3) has no reference scenario; it runs on the valley
+// example with the external-model files of the command-line case that runs
+// it (its farm MILP has the fallow column of each soil type).
+Scenario cropModelBase(int c) {
+    Scenario sc{};
+    sc.cropModel = c;
+    sc.irrigation = c == 2;
+    const char* bases[] = {"dry", "soil_nutrients", "irrigated", "valley"};
+    sc.base = bases[c];
+    if (c == 3) {
+        const fs::path ext = kCliCases / "valley_external_crops_hydrology2" / "valley" / "input";
+        for (const char* f : {"dat/valleyCropExt.dat", "dat/valleyCropSimilarity.dat", "dat/valleyMILP10.dat"})
+            sc.borrowed.push_back({ext, f});
+    }
+    return sc;
+}
+
+// The files land-market mode `m` needs, from the reference scenario of the
+// mode; the other-farms agent (mode 1) plans with a MILP that fits the crop
+// model, taken from the command-line case that runs the two together.
+std::vector<Borrowed> landMarketInputs(int m, int c) {
+    const fs::path otherFarms = c == 2   ? kCliCases / "irrigated_other_farms" / "input"
+                                : c == 1 ? kCliCases / "valley_other_farms_soil_model" / "valley" / "input"
+                                         : kExamplesDir / "other_farms" / "input";
+    switch (m) {
+        case 1:
+            return {{otherFarms, "dat/valleyLandMarkets.dat"},
+                    {otherFarms, "dat/valleyMILP20.dat"},
+                    {otherFarms, "gis/CatchMap00Prop.txt"}};
+        case 2: {
+            const fs::path policies = kExamplesDir / "policies" / "input";
+            return {{policies, "dat/valleyLandMarkets.dat"}, {policies, "dat/valleyExistingRentalContracts0.dat"}};
+        }
+        case 3: return {{kExamplesDir / "rental_market" / "input", "dat/valleyLandMarkets.dat"}};
+        case 4: {
+            const fs::path groups = kExamplesDir / "parcel_groups" / "input";
+            return {{groups, "dat/valleyLandMarkets.dat"}, {groups, "gis/CatchMap00Prop.txt"}};
+        }
+        default: return {};
+    }
+}
+
+// Every crop model under every land-market mode, but the pairs a reference
+// scenario runs as it is (dry, soil_nutrients, irrigated).
+std::vector<Scenario> cropModelsByLandMarket() {
+    std::vector<Scenario> variants;
+    for (int c = 0; c <= 3; ++c)
+        for (int m = 0; m <= 4; ++m) {
+            if (m == 0 && c <= 2) continue;
+            Scenario sc = cropModelBase(c);
+            sc.name = "cropModel" + std::to_string(c) + "_landMarket" + std::to_string(m);
+            sc.landMarket = m;
+            for (Borrowed& b : landMarketInputs(m, c)) sc.borrowed.push_back(std::move(b));
+            sc.rentalDurationRow = m >= 2;
+            // Renting a plot in with irrigation on ends the run as specified.
+            if (c == 2 && m >= 2) sc.stop = "Error: Function <receivePlotRentedIn> not yet implemented for irrigation\n";
+            variants.push_back(std::move(sc));
+        }
+    return variants;
+}
 
 std::ostream& operator<<(std::ostream& os, const Scenario& s) { return os << s.name; }
 
@@ -56,20 +149,51 @@ struct Census {
 class AgentKindsProductionPathTest : public controltest::InProcessRunFixture,
                                      public ::testing::WithParamInterface<Scenario> {
 protected:
-    // The command line as scripts/run-example.sh builds it, with the output
+    // The command line as scripts/run-example.sh builds it for the scenario
+    // whose args file is used, on the inputs in `inputs`, with the output
     // folder of this test.
-    std::vector<std::string> arguments(const std::string& name) const {
-        const fs::path scenario = kExamplesDir / name;
+    std::vector<std::string> arguments(const std::string& name, const fs::path& inputs) const {
         std::vector<std::string> args;
-        std::istringstream lines(testsupport::readFile(scenario / "args"));
+        const fs::path argsFile = kExamplesDir / name / "args";
+        // A scenario without an args file runs under its own name.
+        if (!fs::exists(argsFile)) args.push_back("-N" + name);
+        std::istringstream lines(fs::exists(argsFile) ? testsupport::readFile(argsFile) : std::string());
         for (std::string line; std::getline(lines, line);)
             if (line.find_first_not_of(" \t\r") != std::string::npos) args.push_back(line);
-        args.push_back("-I" + scenario.string());
+        args.push_back("-I" + inputs.string());
         args.push_back("-O" + (dir / "run").string());
         return args;
     }
 
-    void start(const std::string& name) { startRun(arguments(name)); }
+    // A variant's inputs: the base scenario's copied, the borrowed files laid
+    // over them, the two switches set in the basic data and, for land-market
+    // modes 2-4, the farm MILP ended by its count of rental-duration rows (0,
+    // the last line the land-market scenarios' farm MILPs add).
+    fs::path makeVariant(const Scenario& sc) const {
+        const fs::path copy = dir / "scenario";
+        fs::create_directories(copy);
+        fs::copy(kExamplesDir / sc.base / "input", copy / "input", fs::copy_options::recursive);
+        for (const Borrowed& b : sc.borrowed)
+            fs::copy_file(b.from / b.file, copy / "input" / b.file, fs::copy_options::overwrite_existing);
+        const fs::path bdata = copy / "input" / "dat" / "valleyBData.dat";
+        std::istringstream in(testsupport::readFile(bdata));
+        std::vector<std::string> numbers{std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+        EXPECT_GT(numbers.size(), kLandMarketPosition);
+        numbers.at(kCropModelPosition) = std::to_string(sc.cropModel);
+        numbers.at(kLandMarketPosition) = std::to_string(sc.landMarket);
+        std::string text;
+        for (const std::string& n : numbers) text += n + " ";
+        testsupport::writeFile(bdata.string(), text + "\n");
+        if (sc.rentalDurationRow) {
+            std::ofstream milp(copy / "input" / "dat" / "valleyMILP10.dat", std::ios::app);
+            milp << "0\n";
+        }
+        return copy;
+    }
+
+    void start(const Scenario& sc) {
+        startRun(sc.base.empty() ? arguments(sc.name, kExamplesDir / sc.name) : arguments(sc.base, makeVariant(sc)));
+    }
 
     // Checks every agent of every catchment's list and counts the kinds.
     Census checkAgents(const Scenario& sc, const char* when) const {
@@ -162,6 +286,7 @@ protected:
             ASSERT_NE(table.cropGrowthHandler, nullptr);
             if (sc.cropModel == 1) { EXPECT_NE(table.cropGrowthHandler->getCropSoil(), nullptr); }
             if (sc.cropModel == 2) { EXPECT_NE(table.cropGrowthHandler->getCropWater(), nullptr); }
+            if (sc.cropModel == 3) { EXPECT_NE(table.cropGrowthHandler->getCropMorva(), nullptr); }
         }
         // The user associations run the land market of the mode.
         int associations = 0;
@@ -193,9 +318,26 @@ protected:
 
 };
 
+// The log the run writes into its output folder.
+std::string runLog(const fs::path& out) {
+    for (const auto& entry : fs::directory_iterator(out))
+        if (entry.path().extension() == ".err") return testsupport::readFile(entry.path());
+    return {};
+}
+
 TEST_P(AgentKindsProductionPathTest, EveryKindIsLinkedAtSetUpAndThroughEveryPeriod) {
     const Scenario& sc = GetParam();
-    ASSERT_NO_THROW(start(sc.name)) << errorMessageBuffer;
+    // A specified stop ends the run through the fatal exit, which ends the
+    // top object itself; the log names the stop.
+    auto expectStop = [&](const std::function<void()>& step) {
+        EXPECT_THROW(step(), FatalError);
+        top = nullptr;
+        EXPECT_NE(runLog(dir / "run").find(sc.stop), std::string::npos) << sc.stop;
+    };
+    // Renting in with irrigation stops at set-up when the land-market file
+    // brings existing contracts, else at the first plot rented in.
+    if (!sc.stop.empty() && sc.landMarket == 2) return expectStop([&] { start(sc); });
+    ASSERT_NO_THROW(start(sc)) << errorMessageBuffer;
     ASSERT_EQ(getCropgMdl(), sc.cropModel);
     ASSERT_EQ(getLandmMdl(), sc.landMarket);
     checkRegionObjects(sc);
@@ -209,6 +351,7 @@ TEST_P(AgentKindsProductionPathTest, EveryKindIsLinkedAtSetUpAndThroughEveryPeri
         EXPECT_GT(atStart.otherFarmsPlots, 0);
     }
 
+    if (!sc.stop.empty()) return expectStop([&] { runAllPeriods(); });
     ASSERT_NO_THROW(runAllPeriods()) << errorMessageBuffer;
     checkRegionObjects(sc);
     const Census atEnd = checkAgents(sc, "after the last period");
@@ -216,14 +359,27 @@ TEST_P(AgentKindsProductionPathTest, EveryKindIsLinkedAtSetUpAndThroughEveryPeri
     EXPECT_EQ(atEnd.otherFarms, atStart.otherFarms);
 }
 
+// A reference scenario as it is.
+Scenario reference(const std::string& name, int cropModel, int landMarket, bool producerOrganisation = false) {
+    Scenario sc{};
+    sc.name = name;
+    sc.cropModel = cropModel;
+    sc.landMarket = landMarket;
+    sc.producerOrganisation = producerOrganisation;
+    sc.irrigation = cropModel == 2;
+    return sc;
+}
+
 INSTANTIATE_TEST_SUITE_P(ReferenceScenarios, AgentKindsProductionPathTest,
-                         ::testing::Values(Scenario{"dry", 0, 0, false}, Scenario{"irrigated", 2, 0, false, true},
-                                           Scenario{"soil_nutrients", 1, 0, false},
-                                           Scenario{"other_farms", 0, 1, false},
-                                           Scenario{"policies", 0, 2, false},
-                                           Scenario{"rental_market", 0, 3, false},
-                                           Scenario{"parcel_groups", 0, 4, false},
-                                           Scenario{"producer_organisation", 0, 0, true}),
+                         ::testing::Values(reference("dry", 0, 0), reference("irrigated", 2, 0),
+                                           reference("soil_nutrients", 1, 0), reference("other_farms", 0, 1),
+                                           reference("policies", 0, 2), reference("rental_market", 0, 3),
+                                           reference("parcel_groups", 0, 4),
+                                           reference("producer_organisation", 0, 0, true)),
+                         [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(CropModelsByLandMarket, AgentKindsProductionPathTest,
+                         ::testing::ValuesIn(cropModelsByLandMarket()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -87,15 +87,15 @@ protected:
         table.populationLists.clear();
         table.networkLists.push_back(std::make_unique<s_liste>(0));
         table.populationLists.push_back(std::make_unique<c_liste>(0));
-        list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists);
+        list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices());
         list->createAgentL(0, 0);
         landowner = dynamic_cast<agentL*>(list->getFirstAgent());
-        household = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1});
+        household = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1}, table.farmServices());
         list->addAgent(household);
-        idle = new agentF(2, 0, 0, 0, 0, 0, 12, 0, -1, {-1, -1});
+        idle = new agentF(2, 0, 0, 0, 0, 0, 12, 0, -1, {-1, -1}, table.farmServices());
         list->addAgent(idle);
         idle->setActive(0);
-        owner = new agentF(3, 0, 0, 0, 0, 0, 13, 0, -1, {-1, -1});
+        owner = new agentF(3, 0, 0, 0, 0, 0, 13, 0, -1, {-1, -1}, table.farmServices());
         list->addAgent(owner);
         globalPointers.userAssociations.resize(1);
         globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0));
@@ -199,7 +199,7 @@ TEST_F(UserAssociationTransfersTest, TransfersThatCannotBeMadeStopTheRun) {
     }
 
     // No landowner in the sector to stand in for an owner that has left.
-    auto empty = std::make_unique<b_liste>(0, table.networkLists, table.populationLists);
+    auto empty = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices());
     association->setAgentLists([&](int) -> RentalMarketAgents* { return empty.get(); });
     EXPECT_EQ(fatalMessageOf([&] { association->transferPaymentToAgent(1, 0, 0, 5.0); }),
               "Error: AgentL in sector[0][X] could not be found\n");

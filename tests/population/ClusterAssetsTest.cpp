@@ -88,6 +88,7 @@ protected:
         setup.overlap = 1.0;
         setup.speclMdl = getSpeclMdl();
         setup.numRoundsOfFirstMarket = [] { return 4; };
+        setup.permanentCrops = [] { return nullptr; };  // no table of perennial crops
         // As the region links it: the network's file of attached objects
         // tells the plots how many capacity layers they have.
         setup.setNumPlotCapacityLayers = [](int n) { setNumberOfPlotCapacityLayers(n); };
@@ -303,6 +304,7 @@ TEST_F(ClusterAssetsTest, AttachedObjectsFileNeedsTheLinkToThePlots) {
     NetworkSetup setup;
     setup.typen = 2;
     setup.numRoundsOfFirstMarket = [] { return 4; };
+    setup.permanentCrops = [] { return nullptr; };  // no table of perennial crops
     s_liste unlinked(0, setup);
     writeData("InvestmentsAttachedToLand.dat", "1\n2\n120 0 0.75 0 0\n121 0 0.5 0 0\n");
     EXPECT_EQ(fatalMessageOf([&] { unlinked.readInvestmentsAttachedToLand(); }),
@@ -672,6 +674,7 @@ TEST_F(ClusterAssetsTest, FaultyInputStopsTheGeneration) {
             NetworkSetup setup;
             setup.typen = 2;
             setup.numRoundsOfFirstMarket = [] { return 4; };
+            setup.permanentCrops = [] { return nullptr; };  // no table of perennial crops
             net = std::make_unique<s_liste>(0, setup);
             writeData("Seg0.dat", "0.1\n12.5\n0.08 0.1 0.03 0.4\n100 50 0.2\n0\n10 20\n");
             net->addSegment((datDir() / "s1Seg0.dat").string());

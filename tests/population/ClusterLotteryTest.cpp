@@ -8,6 +8,7 @@
 #include "control/RandomNumbers.h"
 #include "population/c_liste.h"
 #include "population/cluster.h"
+#include "region/GlobalPointers.h"
 #include "region/RegionTestSupport.h"
 
 using poptest::fixture;
@@ -44,7 +45,7 @@ protected:
         pop.addCCluster(write("clu.dat", text));
         return static_cast<ccluster&>(*pop.getCluster(pop.getLastClusterId()));
     }
-    agentF household(int agentID, int fst) { return agentF(agentID, 0, 1, 0, 0, 0, fst, 0, -1, {0, 0}); }
+    agentF household(int agentID, int fst) { return agentF(agentID, 0, 1, 0, 0, 0, fst, 0, -1, {0, 0}, globalPointers.farmServices()); }
 
     c_liste pop{0, poptest::basicSetup()};
 };

@@ -71,6 +71,7 @@ protected:
         s.overlap = 1.0;
         s.komm = 0;
         s.numRoundsOfFirstMarket = [rounds] { return rounds; };
+        s.permanentCrops = [] { return nullptr; };  // no table of perennial crops
         auto net = std::make_unique<s_liste>(1, s);
         net->readInputFromFile(fixture("network0.dat"));
         for (double t : {0.3, 0.1, 0.2}) net->addSegment(write("s.dat", segmentText(t)));

@@ -18,6 +18,7 @@ NetworkSetup networkSetup(int speclMdl = 0) {
     s.speclMdl = speclMdl;
     s.typen = 2;
     s.numRoundsOfFirstMarket = [] { return 4; };
+    s.permanentCrops = [] { return nullptr; };  // no table of perennial crops
     return s;
 }
 

@@ -129,6 +129,19 @@ TEST_F(PermanentCropRegistryTest, LengthCountsPerennialObjectsEvenWithoutRegistr
     EXPECT_EQ(noCrops->getSegment(0)->getRegistryOfAvailablePermanentCrops(), nullptr);
 }
 
+// A network whose perennial-crops link the set-up never made: the segment's
+// registry, built when the segment is read, stops naming the link instead of
+// listing no perennial (the link that answers "no table" is the case above).
+TEST_F(PermanentCropRegistryTest, UnsetPerennialCropsLinkStopsTheSegmentBuild) {
+    for (const int permcMdl : {0, 1}) {
+        NetworkSetup unset = setup(permcMdl);
+        unset.permanentCrops = nullptr;
+        EXPECT_EQ(fatalMessageOf([&] { network(unset, kSegment); }),
+                  "Error: the network segment needs the perennial crops, which was never set up\n")
+            << "PERMC_MDL " << permcMdl;
+    }
+}
+
 TEST_F(PermanentCropRegistryTest, MissingFiguresAndInnovationsStopTheBuild) {
     crops.yields = -1.0;
     EXPECT_EQ(fatalMessageOf([&] { network(setup(1), kSegment); }),

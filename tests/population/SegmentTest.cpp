@@ -18,6 +18,7 @@ NetworkSetup segmentSetup() {
     s.typen = 2;
     s.overlap = 1.0;
     s.numRoundsOfFirstMarket = [] { return 4; };
+    s.permanentCrops = [] { return nullptr; };  // no table of perennial crops
     return s;
 }
 

@@ -89,6 +89,19 @@ TEST_F(UnsetLinksTest, FirstUseOfAnUnsetLinkNamesUnitAndLink) {
              c.readInputFromFile(ClusterCareers{});
          },
          missing("the cluster", "the lifespans of its population's careers")},
+        {"cluster with full demography without the sexes of its careers",
+         [&] {
+             // With full demography the group's second value is its marital
+             // state and the sex comes from the career.
+             s().setDemographyMdl(1);
+             const std::string file = temp.file("cluster_married.dat");
+             testsupport::writeFile(file, "1\n1 0\n0 1 20 30\n");
+             ccluster c(0, 0, file);
+             ClusterCareers lifespanOnly;
+             lifespanOnly.lifeSpan = [](int) { return 80; };
+             c.readInputFromFile(lifespanOnly);
+         },
+         missing("the cluster", "the sexes of its population's careers")},
         {"livestock table without cash spans", [] { (void)lsfarm().getNumCashSpans(); },
          missing("the livestock table", "the cash spans of the farm-household template")},
         {"livestock table without labour spans", [] { (void)lsfarm().getNumLaborSpans(); },

@@ -28,7 +28,7 @@ namespace {
 class HouseholdWithAssets : public agentF {
 public:
     HouseholdWithAssets(int id, int sector, int network, int fst, std::vector<std::pair<int, int>> assets)
-        : agentF(id, 0, sector, 0, 0, network, fst, 0, -1, {-1, -1}), assets(std::move(assets)) {}
+        : agentF(id, 0, sector, 0, 0, network, fst, 0, -1, {-1, -1}, globalPointers.farmServices()), assets(std::move(assets)) {}
     int getNumberOfAssets() const override { return static_cast<int>(assets.size()); }
     int getAssetObjectID(int i) const override { return assets.at(static_cast<std::size_t>(i)).first; }
     int getAssetAge(int i) const override { return assets.at(static_cast<std::size_t>(i)).second; }
@@ -52,7 +52,7 @@ protected:
         table.populationLists.push_back(std::make_unique<c_liste>(0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
-        list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists);
+        list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices());
     }
     std::vector<int> chain() const {
         std::vector<int> ids;

@@ -37,7 +37,7 @@ using Log = std::vector<std::string>;
 class RecordingHousehold : public agentF {
 public:
     RecordingHousehold(int id, int fst, Log& log, int exitCode = 0, int segment = 0)
-        : agentF(id, 0, 0, 0, 0, 0, fst, segment, -1, {-1, -1}), log(&log), exitCode(exitCode) {}
+        : agentF(id, 0, 0, 0, 0, 0, fst, segment, -1, {-1, -1}, globalPointers.farmServices()), log(&log), exitCode(exitCode) {}
 
     void makeYieldExpectationsTSPC() override { note("yieldsTSPC"); }
     void makeYieldExpectationsCropWat() override { note("yieldsCropWat"); }
@@ -90,7 +90,7 @@ private:
 class Holder : public agentF {
 public:
     Holder(int id, int network, int fst, std::vector<std::pair<int, int>> assets)
-        : agentF(id, 0, 0, 0, 0, network, fst, 0, -1, {-1, -1}), assets(std::move(assets)) {}
+        : agentF(id, 0, 0, 0, 0, network, fst, 0, -1, {-1, -1}, globalPointers.farmServices()), assets(std::move(assets)) {}
     int getNumberOfAssets() const override { return static_cast<int>(assets.size()); }
     int getAssetObjectID(int i) const override { return assets.at(static_cast<std::size_t>(i)).first; }
     int getAssetAge(int i) const override { return assets.at(static_cast<std::size_t>(i)).second; }
@@ -114,6 +114,7 @@ protected:
         setup.overlap = 1.0;
         setup.komm = 0;
         setup.numRoundsOfFirstMarket = [] { return 3; };
+        setup.permanentCrops = [] { return nullptr; };  // no table of perennial crops
         table.networkLists.push_back(std::make_unique<s_liste>(0, setup));
         s_liste& net = *table.networkLists[0];
         net.readInputFromFile(testsupport::dataPath("population/network0.dat"));
@@ -136,7 +137,7 @@ protected:
     // The list, with a farm template of the first market whose shadow
     // prices are computed at `stage` (none: no template).
     void makeList(int stage = -9) {
-        FarmServices services;
+        FarmServices services = table.farmServices();
         if (stage != -9) {
             std::string text = readFile(testsupport::dataPath("farm/farmTemplate.dat"));
             // The template's tail: no EE conversions, the shadow prices
@@ -287,7 +288,7 @@ TEST_F(AgentPeriodStepsTest, TheOtherFarmsAgentPlansWhenEveryHouseholdIsInactive
     templates.resize(3);
     templates[2].push_back(std::make_unique<mpPrbl>(2, 0));
     templates[2][0]->LP_readInputFromFile(testsupport::dataPath("milp/otherPlan.milp"), 2);
-    FarmServices services;
+    FarmServices services = table.farmServices();
     services.milpTemplates = &templates;
     list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, services);
     list->createAgentL(0, 0);

@@ -12,6 +12,7 @@
 #include "agents/other/agentO.h"
 #include "markets/AgentProducerOrganization.h"
 #include "markets/AgentUserAssociation.h"
+#include "region/GlobalPointers.h"
 #include "region/RegionTestSupport.h"
 #include "region/agent.h"
 
@@ -45,7 +46,7 @@ TEST_F(AgentTest, FreshAgentAndItsPrintout) {
 
 TEST_F(AgentTest, DerivedTypeCodesAndFarmsteadNumbers) {
     agentL landowner(0, 1, 2);
-    agentF household(1, 1, 2, 0, 0, 0, 57, 0, -1, {-1, -1});
+    agentF household(1, 1, 2, 0, 0, 0, 57, 0, -1, {-1, -1}, globalPointers.farmServices());
     agentO others(2, 1, 2, 9, 0);
     AgentUserAssociation association(-1, 1, 2);
     AgentProducerOrganization organisation(3, 0);
@@ -72,7 +73,7 @@ TEST_F(AgentTest, OperationsWithoutImplementationStopTheRun) {
         [&] { others.setAssetAge(0, 1); },           [&] { others.inventarizeAsset("x", 1, 1, 1, 0, 0, 0, nullptr); },
         [&] { others.printAssetsWithFarmstead(nullptr); }};
     for (const auto& call : calls) EXPECT_EQ(fatalMessageOf(call), assets);
-    agentF household(1, 1, 2, 0, 0, 0, 57, 0, -1, {-1, -1});
+    agentF household(1, 1, 2, 0, 0, 0, 57, 0, -1, {-1, -1}, globalPointers.farmServices());
     EXPECT_EQ(fatalMessageOf([&] { household.inventarizeAsset("x", 1, 1, 1, 0, 0, 0, nullptr); }),
               "Error: You are requesting asset information for agent type 1, for which an asset registry has not "
               "been defined (yet)!");

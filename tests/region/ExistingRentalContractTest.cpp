@@ -55,14 +55,14 @@ protected:
         sec->getLandscape().allocateGrid(2, 3);
         networks.push_back(std::make_unique<s_liste>(0));
         populations.push_back(std::make_unique<c_liste>(0));
-        auto agents = std::make_unique<b_liste>(0, networks, populations);
+        auto agents = std::make_unique<b_liste>(0, networks, populations, globalPointers.farmServices());
         list = agents.get();
         list->createAgentL(0, 0);
-        owner = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1});
+        owner = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1}, globalPointers.farmServices());
         list->addAgent(owner);
-        tenant = new agentF(2, 0, 0, 0, 0, 0, 13, 0, -1, {-1, -1});
+        tenant = new agentF(2, 0, 0, 0, 0, 0, 13, 0, -1, {-1, -1}, globalPointers.farmServices());
         list->addAgent(tenant);
-        idle = new agentF(3, 0, 0, 0, 0, 0, 15, 0, -1, {-1, -1});
+        idle = new agentF(3, 0, 0, 0, 0, 0, 15, 0, -1, {-1, -1}, globalPointers.farmServices());
         list->addAgent(idle);
         idle->setActive(0);
         for (int r = 0; r < 2; ++r)

@@ -45,6 +45,7 @@ protected:
         setup.typen = 2;
         setup.overlap = 1.0;
         setup.numRoundsOfFirstMarket = [] { return 4; };
+        setup.permanentCrops = [] { return nullptr; };  // no table of perennial crops
         auto net = std::make_unique<s_liste>(0, setup);
         net->readInputFromFile(testsupport::dataPath("population/network0.dat"));
         writeData("Seg.dat", "0.4\n12.5\n0.08 0.1 0.03 0.4\n100 50 0.2\n2\n3 5 0\n7 2 1\n10 20\n");
@@ -292,6 +293,7 @@ TEST_F(HouseholdGenerationTest, LivestockLifespansMustAgreeWithTheSegments) {
     NetworkSetup setup;
     setup.typen = 2;
     setup.numRoundsOfFirstMarket = [] { return 4; };
+    setup.permanentCrops = [] { return nullptr; };  // no table of perennial crops
     auto net = std::make_unique<s_liste>(0, setup);
     writeData("Net.dat",
               "2\n1 -1 0 1\n250.0 3 -1 0.0\n23 -1 -1 0.0\n0 1.0 0.0\nCattle\n"

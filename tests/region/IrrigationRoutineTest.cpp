@@ -21,6 +21,7 @@
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
+#include "region/GlobalPointers.h"
 #include "region/b_liste.h"
 #include "utilities/TimeHandler.h"
 #include "water/ThreeSectorCatchment.h"
@@ -50,6 +51,7 @@ protected:
         s().setSurplusWaterFactor(1.0);
         globalTimeHandler.setTestDefaults();
         addCropWaterHandler();
+        services = globalPointers.farmServices();
         services.milpTemplates = &templates;
         services.cropGrowthHandler = &handlerPointer;
         water_test::buildThreeSectors(dir / "in" / "input" / "dat", "s1", catchment, sectors, handler->getCropWater());

@@ -23,7 +23,7 @@ namespace {
 class PlanningHousehold : public agentF {
 public:
     PlanningHousehold(int id, int sector, int fst, std::vector<double> plan)
-        : agentF(id, 0, sector, 0, 0, 0, fst, 0, -1, {-1, -1}), plan(std::move(plan)) {}
+        : agentF(id, 0, sector, 0, 0, 0, fst, 0, -1, {-1, -1}, globalPointers.farmServices()), plan(std::move(plan)) {}
     void addActivityAreasToObject(MatrixDouble& matrix, int column) const override {
         for (std::size_t k = 0; k < plan.size(); ++k) matrix.addValue(static_cast<int>(k), column, plan[k]);
     }
@@ -41,7 +41,7 @@ protected:
         table.populationLists.push_back(std::make_unique<c_liste>(0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
-        list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists);
+        list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices());
         // Sectors 0 to 2; farm households only in sector 1, one of them
         // inactive; an inactive other-farms agent in sector 2.
         for (int s = 0; s < 3; ++s) list->createAgentL(0, s);

@@ -290,11 +290,11 @@ protected:
         globalTimeHandler.setTestDefaults();
         table.networkLists.push_back(std::make_unique<s_liste>(0));
         table.populationLists.push_back(std::make_unique<c_liste>(0));
-        list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists);
+        list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices());
         list->createAgentL(0, 0);
-        household = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1});
+        household = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1}, table.farmServices());
         list->addAgent(household);
-        idle = new agentF(2, 0, 0, 0, 0, 0, 12, 0, -1, {-1, -1});
+        idle = new agentF(2, 0, 0, 0, 0, 0, 12, 0, -1, {-1, -1}, table.farmServices());
         list->addAgent(idle);
         idle->setActive(0);
         // The sector's user association moves plots and payments between
@@ -378,7 +378,7 @@ TEST_F(RentalAgentListTest, RentsArePaidUntilLiquidityRunsOutAndEveryAmountIsAcc
     // one from the landowner (0), one from household 2. Its liquid means of
     // 100 pay the first rent in chain order; the second contract ends for
     // lack of liquidity and the 20 left are lost.
-    auto* owner = new agentF(3, 0, 0, 0, 0, 0, 13, 0, -1, {-1, -1});
+    auto* owner = new agentF(3, 0, 0, 0, 0, 0, 13, 0, -1, {-1, -1}, table.farmServices());
     list->addAgent(owner);
     agent* landowner = list->getFirstAgent();
     for (int col : {1, 2}) {

@@ -31,13 +31,13 @@ protected:
         globalTimeHandler.setTestDefaults();
         networks.push_back(std::make_unique<s_liste>(0));
         populations.push_back(std::make_unique<c_liste>(0));
-        list = std::make_unique<b_liste>(0, networks, populations);
+        list = std::make_unique<b_liste>(0, networks, populations, globalPointers.farmServices());
         // Sector 0: its landowner and farmstead 11; sector 1: farmstead 12.
         list->createAgentL(0, 0);
-        household = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1});
+        household = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1}, globalPointers.farmServices());
         list->addAgent(household);
         list->createAgentL(0, 1);
-        list->addAgent(new agentF(2, 0, 1, 0, 0, 0, 12, 0, -1, {-1, -1}));
+        list->addAgent(new agentF(2, 0, 1, 0, 0, 0, 12, 0, -1, {-1, -1}, globalPointers.farmServices()));
         catalogue.resize(1);
         catalogue[0].objectID = 11;
         catalogue[0].lifeSpan = 20;

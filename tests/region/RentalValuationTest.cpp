@@ -93,7 +93,14 @@ protected:
         list->createAgentF(0, 0, 0, 0, 0, 12, nullptr);
         owner = list->getFarmHouseholdByFstID(11);
         bidder = list->getFarmHouseholdByFstID(12);
-        for (agentF* f : {owner, bidder}) startOfPeriod(*f);
+        for (agentF* f : {owner, bidder}) {
+            generated(*f);
+            startOfPeriod(*f);
+        }
+    }
+    // The household generation gives each household its network's catalogue.
+    static void generated(agentF& f) {
+        f.setPtrToInvestmentObjects(&globalPointers.networkLists[0]->getInvestmentObjects());
     }
     void TearDown() override {
         list.reset();
@@ -146,6 +153,7 @@ TEST_F(RentalValuationTest, EachSectorAveragesItsOwnHouseholds) {
     list->createAgentL(0, 1);
     list->createAgentF(0, 1, 0, 0, 0, 13, nullptr);
     agentF* roomy = list->getFarmHouseholdByFstID(13);
+    generated(*roomy);
     startOfPeriod(*roomy);
     roomy->setRHS(0, 40.0);
     list->agentsEngageOnLandMarkets(1);
@@ -274,6 +282,8 @@ TEST_F(RentalValuationTest, TheOwnersBookingFloorsItsLandRowAndClearsItsStoredOf
     agentF* tenant = list->getFarmHouseholdByFstID(15);
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->getParcelList().getNumberOfPlots(), 3);
+    ASSERT_NE(tenant, nullptr);
+    for (agentF* h : {f, tenant}) generated(*h);
     startOfPeriod(*f);
     f->setLiquidMeans(300.0);
     f->saveBidCopy(0, 40.0, 0.0, std::vector<double>(static_cast<std::size_t>(globalTimeHandler.getNumIrrigationMonths()), 0.0));

@@ -3,9 +3,17 @@
 // user associations of the sectors. The household holds this view of the
 // run's table of shared objects (given by its agent list), so that it needs
 // no include of the table and can be tested with objects of its own.
+//
+// Each member is a link the agent list sets when it makes the view. A look-up
+// through a link that was never set ends the run naming the household and
+// the link; what the table behind a set link holds (an entry, or null where
+// the run has none, such as the crop growth handler without a crop model) is
+// answered as it is.
 #pragma once
 #include <memory>
 #include <vector>
+
+#include "base/RequiredLink.h"
 
 class markt;
 class mpPrbl;
@@ -37,13 +45,20 @@ struct FarmServices {
 
     markt* market(int m) const;
     mpPrbl* farmTemplate(int market) const;
-    cultivo* perennialCrops() const { return permanentCrops != nullptr ? permanentCrops->get() : nullptr; }
-    lsfarm* livestockTypes() const { return livestockParameters != nullptr ? livestockParameters->get() : nullptr; }
+    cultivo* perennialCrops() const { return linked(permanentCrops, "the perennial crops").get(); }
+    lsfarm* livestockTypes() const { return linked(livestockParameters, "the livestock types").get(); }
     c_liste* population(int p) const;
     AgentUserAssociation* userAssociation(int catchment, int sector) const;
     int numberOfProducerOrganizations() const;
     AgentProducerOrganization* producerOrganization(int i) const;
     s_liste* network(int n) const;
-    Eucap2003Info* eucapRecord() const { return eucap2003 != nullptr ? *eucap2003 : nullptr; }
-    CropGrowthHandler* cropGrowth() const { return cropGrowthHandler != nullptr ? *cropGrowthHandler : nullptr; }
+    Eucap2003Info* eucapRecord() const { return linked(eucap2003, "the EU CAP record"); }
+    CropGrowthHandler* cropGrowth() const { return linked(cropGrowthHandler, "the crop growth handler"); }
+
+    // What a set link points to; an unset one ends the run naming it.
+    template <typename T>
+    static const T& linked(const T* link, const char* name) {
+        if (link == nullptr) failMissingLink("the farm household", name);
+        return *link;
+    }
 };

@@ -9,6 +9,7 @@
 
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
+#include "base/RequiredLink.h"
 #include "base/FileHandle.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
@@ -27,6 +28,10 @@ const cultivo* agentF::perennialTable() const { return services.perennialCrops()
 bool agentF::isPerennial(int objectID) const {
     const cultivo* table = perennialTable();
     return table != nullptr && table->hasObjectId(objectID);
+}
+
+const agentF::Catalogue& agentF::objectCatalogue() const {
+    return *requiredLink(investmentObjects, "the farm household", "the investment objects of its network");
 }
 
 void agentF::setPtrToInvestmentObjects(const Catalogue* catalogue) {

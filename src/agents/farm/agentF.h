@@ -87,7 +87,7 @@ public:
     // position is (X-coordinate, Y-coordinate), column and row of its cell.
     agentF(int AgentID, int catchment, int sector, int PopulationID, int ClusterID, int NetworkID, int FarmsteadID,
            int SegmentID, int TypeOfExpectations, std::pair<int, int> farmsteadPosition,
-           const FarmServices& services = FarmServices{});
+           const FarmServices& services);
     ~agentF() override;
 
     int getFarmsteadID() const override { return FarmsteadID; }
@@ -126,6 +126,9 @@ public:
 
     // ---- Investment objects ----------------------------------------------
     virtual void setPtrToInvestmentObjects(const Catalogue* catalogue);
+    // The catalogue of the household's network, set when the household is
+    // generated; a step before that ends the run naming the link.
+    const Catalogue& objectCatalogue() const;
     virtual const investmentObject* getInvestmentObject(int objectID) const;
     virtual void setSegmentParameters(const SegmentParameterPointers& pointers) { segmentParameters = pointers; }
     virtual int getInvestmentObjectIndex(int objectID) const;
@@ -1070,6 +1073,9 @@ public:
     // The sector's water as the household sees it (set by the sector when
     // its agents are initialised).
     void setSectorLinks(SectorLinks* links) { waterLinks = links; }
+    // The links the sector hands its households when it takes them over; a
+    // water step before that ends the run naming the link.
+    SectorLinks& sectorLinks() const;
     // Adds the share to the row of the source (a free row or a new one).
     virtual void addWaterRight(int source, double share);
     virtual void getWaterRightsPerPlot(w_rechte& record) const;

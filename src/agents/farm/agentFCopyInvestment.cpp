@@ -99,56 +99,54 @@ int agentF::copyLPdataInvMode(int integerSets) {
         return varsRHS[static_cast<std::size_t>(capLiq)];
     };
 
-    if (investmentObjects != nullptr) {
-        for (const investmentObject& o : *investmentObjects) {
-            if (o.innovationID >= 0 && (mySegment == nullptr || mySegment->isInnovationAccessible(o.innovationID) == 0))
-                continue;
-            if (o.availableUntil < getCurrentPeriod() + 1) continue;
-            if (getTestFlag(TestFlag::WriteInputsBack))
-                std::printf("AgentF[%d] considers innovation[%d] with objectID[%d] name %s\n", FarmsteadID,
-                            o.innovationID, o.objectID, o.name.c_str());
-            if (isPerennial(o.objectID)) continue;
-            if (specl != 4 && getProducerOrganization() == 0 && o.type == 2 && hasSymbolicObject(o.objectID)) continue;
+    for (const investmentObject& o : objectCatalogue()) {
+        if (o.innovationID >= 0 && (mySegment == nullptr || mySegment->isInnovationAccessible(o.innovationID) == 0))
+            continue;
+        if (o.availableUntil < getCurrentPeriod() + 1) continue;
+        if (getTestFlag(TestFlag::WriteInputsBack))
+            std::printf("AgentF[%d] considers innovation[%d] with objectID[%d] name %s\n", FarmsteadID,
+                        o.innovationID, o.objectID, o.name.c_str());
+        if (isPerennial(o.objectID)) continue;
+        if (specl != 4 && getProducerOrganization() == 0 && o.type == 2 && hasSymbolicObject(o.objectID)) continue;
 
-            const double equity = o.purPrice * o.shareEC;
-            if (o.divisible == 0 && liquidity() - equity < minMoney) {
-                if (specl != 5) continue;
-                for (int r = 0; r < nrows; ++r) t.putValueInMatrix(r, o.LpActivity, 0.0);
-            }
-
-            double annual = 0.0;
-            double equityInterest = 0.0;
-            double debtAnnuity = 0.0;
-            if (o.purPrice != 0.0) {
-                int n = o.lifeSpan;
-                if (getDemographyMdl() == 1 && population != nullptr &&
-                    population->getInvestmentHorizonAffectsLifetimeInvestments() != 0)
-                    n = std::max(1, std::min(n, household.getExpectedLifetime()));
-                debtAnnuity = annuityFactor(n, o.rateDC) * o.purPrice * (1.0 - o.shareEC);
-                annual = o.shareEC / n * o.purPrice + debtAnnuity;
-                equityInterest = averageCapitalFactor(n, depositRate()) * o.purPrice * o.shareEC;
-                if (cashFlowRow >= 0) investmentAnnuities.emplace_back(o.LpActivity, debtAnnuity);
-            }
-
-            if (o.LpActivity > nncols) {
-                fail("Error for agent[%d][%d]: Access overrun in 'bprod'\nCheck 'capacity' of object[%d] in "
-                                "'investmatrix' and 'NNCOLS'[%d] in 'bdata.dat'\n",
-                                getAgentID(), getCatchmentID(), o.objectID, nncols);
-            }
-            if (getLivstMdl() == 1 && isLivestock(o.objectID)) {
-                copyPurchasedLivestock(o, equity, equityInterest, annual);
-                continue;
-            }
-
-            const double capacity = (specl == 4 && o.type == 2) ? 1.0 : o.RhsValue;
-            t.putValueInMatrix(o.LpCapacity, o.LpActivity, -capacity);
-            t.putValueInMatrix(rowCash - 1, o.LpActivity, equity);
-            t.putValueInMatrix(rowCash, o.LpActivity, equityInterest);
-            t.putValueInMatrix(rowCash + 1, o.LpActivity, 0.0);
-            t.setObjCoefficient(o.LpActivity, -annual);
-            if (specl == 1 && o.type >= 17 && o.type <= 25 && t.getNumInvestmentSoilRows() > 0)
-                t.putValueInMatrix(t.getRowInvestmentSoilConstraint(0) - 1, o.LpActivity, debtAnnuity);
+        const double equity = o.purPrice * o.shareEC;
+        if (o.divisible == 0 && liquidity() - equity < minMoney) {
+            if (specl != 5) continue;
+            for (int r = 0; r < nrows; ++r) t.putValueInMatrix(r, o.LpActivity, 0.0);
         }
+
+        double annual = 0.0;
+        double equityInterest = 0.0;
+        double debtAnnuity = 0.0;
+        if (o.purPrice != 0.0) {
+            int n = o.lifeSpan;
+            if (getDemographyMdl() == 1 && population != nullptr &&
+                population->getInvestmentHorizonAffectsLifetimeInvestments() != 0)
+                n = std::max(1, std::min(n, household.getExpectedLifetime()));
+            debtAnnuity = annuityFactor(n, o.rateDC) * o.purPrice * (1.0 - o.shareEC);
+            annual = o.shareEC / n * o.purPrice + debtAnnuity;
+            equityInterest = averageCapitalFactor(n, depositRate()) * o.purPrice * o.shareEC;
+            if (cashFlowRow >= 0) investmentAnnuities.emplace_back(o.LpActivity, debtAnnuity);
+        }
+
+        if (o.LpActivity > nncols) {
+            fail("Error for agent[%d][%d]: Access overrun in 'bprod'\nCheck 'capacity' of object[%d] in "
+                            "'investmatrix' and 'NNCOLS'[%d] in 'bdata.dat'\n",
+                            getAgentID(), getCatchmentID(), o.objectID, nncols);
+        }
+        if (getLivstMdl() == 1 && isLivestock(o.objectID)) {
+            copyPurchasedLivestock(o, equity, equityInterest, annual);
+            continue;
+        }
+
+        const double capacity = (specl == 4 && o.type == 2) ? 1.0 : o.RhsValue;
+        t.putValueInMatrix(o.LpCapacity, o.LpActivity, -capacity);
+        t.putValueInMatrix(rowCash - 1, o.LpActivity, equity);
+        t.putValueInMatrix(rowCash, o.LpActivity, equityInterest);
+        t.putValueInMatrix(rowCash + 1, o.LpActivity, 0.0);
+        t.setObjCoefficient(o.LpActivity, -annual);
+        if (specl == 1 && o.type >= 17 && o.type <= 25 && t.getNumInvestmentSoilRows() > 0)
+            t.putValueInMatrix(t.getRowInvestmentSoilConstraint(0) - 1, o.LpActivity, debtAnnuity);
     }
 
     if (herd.getNumUnits() > 0) copyHerdInvMode();

@@ -14,8 +14,8 @@
 #include "utilities/NumericHelpers.h"
 
 bool agentF::networkHasDisinvestActivities() const {
-    if (investmentObjects == nullptr) return false;
-    return std::any_of(investmentObjects->begin(), investmentObjects->end(),
+    const Catalogue& objects = objectCatalogue();
+    return std::any_of(objects.begin(), objects.end(),
                        [](const investmentObject& o) { return o.firstDisinvestActivity >= 0; });
 }
 

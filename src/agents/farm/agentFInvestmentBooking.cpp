@@ -47,18 +47,16 @@ void agentF::implementInvestmentPlan() {
     const mpPrbl& t = milpTemplate();
     const int nncols = t.getNumNonZeroCols();
     const double minUmfang = getMinumfang();
-    if (investmentObjects != nullptr) {
-        for (int i = 0; i < static_cast<int>(investmentObjects->size()); ++i) {
-            const investmentObject& o = record(i);
-            if (o.innovationID >= 0 && (mySegment == nullptr || mySegment->isInnovationAccessible(o.innovationID) == 0))
-                continue;
-            const int c = bookingColumnOfObject(o, std::min(nncols, static_cast<int>(umf.size())), nncols);
-            double& x = umf[static_cast<std::size_t>(c)];
-            if (minUmfang > x || o.minimumSize > x || x <= 0.0)
-                x = 0.0;
-            else
-                x = implementInvestmentInObject(i, x, areas, flag);
-        }
+    for (int i = 0; i < static_cast<int>(objectCatalogue().size()); ++i) {
+        const investmentObject& o = record(i);
+        if (o.innovationID >= 0 && (mySegment == nullptr || mySegment->isInnovationAccessible(o.innovationID) == 0))
+            continue;
+        const int c = bookingColumnOfObject(o, std::min(nncols, static_cast<int>(umf.size())), nncols);
+        double& x = umf[static_cast<std::size_t>(c)];
+        if (minUmfang > x || o.minimumSize > x || x <= 0.0)
+            x = 0.0;
+        else
+            x = implementInvestmentInObject(i, x, areas, flag);
     }
     if (flag != 0) investInPermanentCrops(areas);
     if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50  --> DONE <void agentF::investPlanMPI()>\n\n");

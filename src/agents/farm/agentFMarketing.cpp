@@ -301,10 +301,9 @@ void agentF::copyCoefficientsTimePreferenceOfMarketSales(int count) {
 }
 
 void agentF::clearInvestmentColumns() {
-    if (investmentObjects == nullptr) return;
     mpPrbl& t = milpTemplate();
     const int activities = t.getNumNonZeroCols();
-    for (const investmentObject& o : *investmentObjects) {
+    for (const investmentObject& o : objectCatalogue()) {
         // The same column as the booking of the plan takes; its stored
         // elements are dropped (every row becomes 0).
         const int c = bookingColumnOfObject(o, activities, activities);

@@ -8,12 +8,17 @@
 #include "agents/farm/agentF.h"
 #include "agents/shared/CropWaterTable.h"
 #include "base/ErrorChannel.h"
+#include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
 #include "crops/CropWater.h"
 #include "landscape/SectorLinks.h"
 #include "markets/WaterRightRecords.h"
 #include "utilities/TimeHandler.h"
+
+SectorLinks& agentF::sectorLinks() const {
+    return *requiredLink(waterLinks, "the farm household", "the links to its sector");
+}
 
 namespace {
 constexpr int kCropWaterColumns = 19;
@@ -146,7 +151,7 @@ void agentF::createDataForCropWaterModule() {
         }
         const int method = info.getIrrigationMethod();
         const double plantShare =
-            method == -1 ? -1.0 : (waterLinks != nullptr ? waterLinks->getIrrigationMethodValue(method) : -1.0);
+            method == -1 ? -1.0 : sectorLinks().getIrrigationMethodValue(method);
         const double values[] = {static_cast<double>(activities[static_cast<std::size_t>(r)]),
                                  umf[static_cast<std::size_t>(j)],
                                  static_cast<double>(j),
@@ -178,7 +183,7 @@ std::size_t monthIndex(int m, const std::vector<double>& v, int fstID) {
 double agentF::computeIrrigationDemandInMonth(int m) {
     const std::size_t k = monthIndex(m, D_i, FarmsteadID);
     D_i[k] = D_sat[k] = Ext_i[k] = S_i[k] = L_i[k] = 0.0;
-    const MatrixDouble* demand = waterLinks != nullptr ? waterLinks->getIrrigationWaterDemands() : nullptr;
+    const MatrixDouble* demand = sectorLinks().getIrrigationWaterDemands();
     MatrixDouble perMethod;
     perMethod.resizeAndFill(kMethods, 1, 0.0);
     if (demand != nullptr && cropWaterData.rows() > 0)
@@ -188,7 +193,7 @@ double agentF::computeIrrigationDemandInMonth(int m) {
     const bool trace = getTestFlag(TestFlag::VerboseDebugging);
     for (int i = 0; i < kMethods; ++i) {
         const double area = perMethod.getValue(i);
-        if (waterLinks != nullptr) waterLinks->addIrrigatedAreaOfMethod(i, area);
+        sectorLinks().addIrrigatedAreaOfMethod(i, area);
         if (trace) std::printf("       method: %d value: %f\n", i, area);
     }
     return D_i[k];
@@ -202,7 +207,7 @@ double agentF::receiveNetInflows(int m, int addToSector) {
         std::printf("\nAgent[%d][%d]: Water rights\n", getAgentID(), getCatchmentID());
         waterRights.printAll();
     }
-    SectorLinks& sector = waterLinks != nullptr ? *waterLinks : noSectorLinks();
+    SectorLinks& sector = sectorLinks();
     for (int r = 0; r < waterRights.rows(); ++r) {
         const int source = static_cast<int>(waterRights.getValue(r, 0));
         const double share = waterRights.getValue(r, 1);
@@ -235,7 +240,7 @@ double agentF::receiveNetInflows(int m, int addToSector) {
 double agentF::computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int m, double extra) {
     const std::size_t k = monthIndex(m, D_sat, FarmsteadID);
     const double area = getNumberOfPlotsAdjusted() * getPlotSize();
-    SectorLinks& sector = waterLinks != nullptr ? *waterLinks : noSectorLinks();
+    SectorLinks& sector = sectorLinks();
     D_sat[k] = sector.computeAgentsIrrigationWaterSupplyPerMonth(m, D_i, N_i, Ext_i, S_i, area, extra, WPa_i, L_i);
     const double bound = getLpUpperBound();
     if (Ext_i[k] < 0.0 || Ext_i[k] > bound) {
@@ -249,7 +254,7 @@ double agentF::computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int m, double
 }
 
 double agentF::computeCropWaterTotal(int m) {
-    const MatrixDouble* demand = waterLinks != nullptr ? waterLinks->getIrrigationWaterDemands() : nullptr;
+    const MatrixDouble* demand = sectorLinks().getIrrigationWaterDemands();
     if (demand == nullptr || cropWaterData.rows() == 0) {
         cropWaterTotal = 0.0;
         return cropWaterTotal;
@@ -267,8 +272,7 @@ double agentF::sumCropWaterValuesOverClasses(int m) {
         waterSuppliedPerActivity.rows() > 0
             ? computeIrrigationEfficiency(cropWaterModel(), cropWaterData, waterSuppliedPerActivity, m, cropWaterTotal,
                                           [this](int method) {
-                                              return waterLinks != nullptr ? waterLinks->getIrrigationMethodValue(method)
-                                                                           : 0.0;
+                                              return sectorLinks().getIrrigationMethodValue(method);
                                           })
             : 0.0;
     return cropWaterReference;

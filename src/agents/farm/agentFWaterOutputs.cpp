@@ -35,7 +35,7 @@ void agentF::appendCropWaterYields() const {
     const std::string name = formatText("%s%sout%s%sCropWaterYields.out", getOUTDIR(), "/", "/", getSimulationName());
     OutputFile file = openForAppending(name);
     if (getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
-    const int gis = waterLinks != nullptr ? waterLinks->getSectorGisId() : -1;
+    const int gis = sectorLinks().getSectorGisId();
     writeCropWaterYieldRows(file.get(), globalTimeHandler.getCurrentModelPeriod(), FarmsteadID, getAgentID(),
                             getCatchmentID(), getSectorID(), gis, cropWaterData);
 }
@@ -52,7 +52,7 @@ void agentF::appendWaterUseAndReturns() const {
             for (std::size_t m = 0; m < n; ++m) std::fprintf(file.get(), "\t%s%d", label, static_cast<int>(m));
         std::fprintf(file.get(), "\n");
     }
-    const int gis = waterLinks != nullptr ? waterLinks->getSectorGisId() : -1;
+    const int gis = sectorLinks().getSectorGisId();
     std::fprintf(file.get(), "  %10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10.4f", globalTimeHandler.getCurrentModelPeriod(),
                  FarmsteadID, getAgentID(), getCatchmentID(), getSectorID(), gis, TotalGrossMargin);
     for (std::size_t m = 0; m < n; ++m) std::fprintf(file.get(), "\t%10.4f", D_i[m]);
@@ -74,8 +74,8 @@ void agentF::writeAllCropWaterDataToFile() const {
     }
     OutputStream out(name, std::ios::trunc);
     if (!out) fail("Error when writing to %s\n", name.c_str());
-    const sector* sec = waterLinks != nullptr ? waterLinks->getSector() : nullptr;
-    const int gis = waterLinks != nullptr ? waterLinks->getSectorGisId() : -1;
+    const sector* sec = sectorLinks().getSector();
+    const int gis = sectorLinks().getSectorGisId();
     out << " FarmsteadID\t" << FarmsteadID << "\n";
     out << " AgentID\t" << getAgentID() << "\n";
     out << " SectorID\t" << getSectorID() << "\n";

@@ -7,6 +7,7 @@
 
 #include "agents/other/WaterRightsTable.h"
 #include "base/ErrorChannel.h"
+#include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
 #include "landscape/SectorLinks.h"
 #include "utilities/TimeHandler.h"
@@ -30,7 +31,9 @@ agentL::agentL(int AgentID, int catchment, int sector, const TimeHandler& calend
 
 agentL::~agentL() = default;
 
-SectorLinks& agentL::links() const { return sectorLinks ? *sectorLinks : noSectorLinks(); }
+// The sector's links are set when the sector takes its agents over, before
+// any step of a period.
+SectorLinks& agentL::links() const { return *requiredLink(sectorLinks, "the landowner", "the links to its sector"); }
 
 // ---- Plots --------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 
 #include "agents/other/WaterRightsTable.h"
 #include "base/ErrorChannel.h"
+#include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
@@ -83,7 +84,9 @@ agentO::~agentO() {
         std::printf("De-allocating cropMixAgent of agentO: %d   ", getAgentID());
 }
 
-SectorLinks& agentO::links() const { return sectorLinks ? *sectorLinks : noSectorLinks(); }
+// The sector's links are set when the sector takes its agents over, before
+// any step of a period.
+SectorLinks& agentO::links() const { return *requiredLink(sectorLinks, "the other-farms agent", "the links to its sector"); }
 
 mpPrbl& agentO::milpTemplate() const {
     if (templateOfType2 == nullptr) {

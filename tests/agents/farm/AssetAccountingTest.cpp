@@ -131,7 +131,11 @@ TEST_F(AssetAccountingTest, TransportCostsShrinkWithIdleLand) {
 TEST_F(AssetAccountingTest, FixCostsComeFromTheHouseholdsCluster) {
     f = household();
     EXPECT_EQ(f->computeFixCosts(), 0.0);  // the population reads no cost data yet
-    auto stranger = std::make_unique<agentF>(4, 0, 0, 0, 0, 0, 9, 0, -1, std::make_pair(0, 0), FarmServices{});
+    // A household whose population the run's list does not hold.
+    const std::vector<std::unique_ptr<c_liste>> noPopulations;
+    FarmServices elsewhere = services();
+    elsewhere.populationLists = &noPopulations;
+    auto stranger = std::make_unique<agentF>(4, 0, 0, 0, 0, 0, 9, 0, -1, std::make_pair(0, 0), elsewhere);
     EXPECT_EQ(fatalMessageOf([&] { stranger->computeFixCosts(); }), "Error: agent[9]: population[0] not found\n");
 }
 

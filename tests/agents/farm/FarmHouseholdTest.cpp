@@ -76,7 +76,7 @@ TEST_F(FarmHouseholdTest, InconsistentIdsStopConstructionInTheOrderNetworkPopula
          "populations in 'bdata' and GIS input\n"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(fatalMessageOf([&] { agentF(1, 0, 2, c.population, c.cluster, c.network, 7, 0, -1, {0, 0}); }),
+        EXPECT_EQ(fatalMessageOf([&] { agentF(1, 0, 2, c.population, c.cluster, c.network, 7, 0, -1, {0, 0}, services()); }),
                   c.message);
 }
 

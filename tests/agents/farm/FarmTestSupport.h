@@ -17,6 +17,7 @@
 #include "crops/CropGrowthHandler.h"
 #include "crops/cultivo.h"
 #include "households/lsfarm.h"
+#include "markets/AgentProducerOrganization.h"
 #include "markets/AgentUserAssociation.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
@@ -201,6 +202,8 @@ protected:
         view.userAssociations = &associations;
         view.cropGrowthHandler = &handler;
         view.networkLists = &networks;
+        view.producerOrganizations = &producerOrganisations;
+        view.eucap2003 = &eucapRecord;
         return view;
     }
     // The farm plan of tests/data/milp/farmPlan.milp as the template of
@@ -263,6 +266,9 @@ protected:
     std::unique_ptr<lsfarm> livestock;
     std::vector<std::unique_ptr<c_liste>> populations;
     std::vector<std::unique_ptr<s_liste>> networks;
+    std::vector<std::unique_ptr<AgentProducerOrganization>> producerOrganisations;
+    // The run holds no EU CAP record.
+    Eucap2003Info* eucapRecord = nullptr;
     std::vector<std::vector<std::unique_ptr<AgentUserAssociation>>> associations;
     std::vector<investmentObject> catalogue;
     double rateLC = 0.08, rateSC = 0.1, rateSD = 0.04, shareEC = 0.5;

@@ -21,6 +21,7 @@
 #include "landscape/tevraPlotCell.h"
 #include "markets/WaterRightRecords.h"
 #include "milp/mpPrbl.h"
+#include "region/GlobalPointers.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
@@ -85,7 +86,7 @@ protected:
         s().setLpUpperBound(99999.0);
         globalTimeHandler.setTestDefaults();  // six irrigation months
         addCropWaterHandler();
-        FarmServices view;
+        FarmServices view = globalPointers.farmServices();
         view.milpTemplates = &templates;
         view.cropGrowthHandler = &handlerPointer;
         household = std::make_unique<agentF>(3, 0, 0, 0, 0, 0, 7, 0, -1, std::make_pair(4, 5), view);

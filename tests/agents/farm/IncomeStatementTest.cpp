@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FarmTestSupport.h"
+#include "landscape/SectorLinks.h"
 #include "LoanFormulas.h"
 #include "base/SettingsHandler.h"
 #include "utilities/TimeHandler.h"
@@ -303,7 +304,11 @@ TEST_F(IncomeStatementTest, TheWaterUseOfThePeriodIsAppendedUnderItsFlag) {
     plannedHousehold()->makeIncomeStatement();
     EXPECT_FALSE(std::filesystem::exists(file));
     s().setTestFlag(TestFlag::WriteAgentWaterData);
-    plannedHousehold()->makeIncomeStatement();
+    // The water file names the household's sector: a sector without figures.
+    SectorLinks sector;
+    auto household = plannedHousehold();
+    household->setSectorLinks(&sector);
+    household->makeIncomeStatement();
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_NE(readFile(file).find("7"), std::string::npos);  // the household's row
 }
