@@ -216,13 +216,14 @@ void clusterAssets(const std::string&) {
 
 // Networks: two soil types with investment bounds, special model 5; the
 // segment and bonus readers work on a fixed catalogue with two innovations.
-NetworkSetup fuzzNetworkSetup(int assetsWithLand) {
+NetworkSetup fuzzNetworkSetup() {
     NetworkSetup setup;
     setup.speclMdl = 5;
     setup.permcMdl = 1;
     setup.typen = 2;
-    setup.assetsWithLand = assetsWithLand;
     setup.numRoundsOfFirstMarket = [] { return 3; };
+    setup.permanentCrops = [] { return nullptr; };  // no table of perennial crops
+    setup.setNumPlotCapacityLayers = [](int) {};
     return setup;
 }
 std::unique_ptr<s_liste> fixedNetwork(int assetsWithLand) {
@@ -236,12 +237,15 @@ std::unique_ptr<s_liste> fixedNetwork(int assetsWithLand) {
                 << " 2 3 0.0\n0 0.5 0.05\n2030 0.02 1 15 0.3 0.9 -1 0 0 0.1 0.01 -1 -1\nobject\n";
         }
     }
-    auto network = std::make_unique<s_liste>(0, fuzzNetworkSetup(assetsWithLand));
+    // The land-market switch is read when the network file is read.
+    setAssetsWithLand(assetsWithLand);
+    auto network = std::make_unique<s_liste>(0, fuzzNetworkSetup());
     network->readInputFromFile(path);
+    setAssetsWithLand(0);
     return network;
 }
 void network(const std::string& f) {
-    s_liste net(0, fuzzNetworkSetup(0));
+    s_liste net(0, fuzzNetworkSetup());
     net.readInputFromFile(f);
     net.initInnovations();
 }
