@@ -4,6 +4,7 @@ small output folder, one table changed to break one rule (or to show a
 value the rules must let pass), and expects the checker to name that rule
 (or to pass the folder)."""
 
+import importlib.util
 import subprocess
 import sys
 import tempfile
@@ -11,21 +12,11 @@ from pathlib import Path
 
 CHECKER = Path(__file__).resolve().parents[2] / "scripts" / "check-outputs.py"
 
-P0 = ["TotalGrossMargin", "Cashflow", "Income", "ValueAdded", "EquityCapital",
-      "PaymentToLand", "RelativeFactorPayments", "OnFarmLabor", "OnFarmCapital",
-      "InterestsPaid", "DistanceCosts", "AdditionalTransportCosts",
-      "WithdrawalsForConsumption", "LiquidMeans", "ExitDecision", "LastLpSolved",
-      "FixCosts", "TranspCosts", "Deposits", "Depreciation",
-      "LiqMeansUsedForInvestment", "PrincipalPaid", "DebtCapital",
-      "ExpectedRemainingLifetime", "AgeHHead", "RentalPayments",
-      "GrossInvestments", "AssetSales"]
-P1 = ["Income", "InCashEarnings", "InKindEarnings", "ApprAssets", "Depreciation",
-      "SavingOfHH", "ExtraConsumption", "TotalConsumption", "ValueAdded",
-      "EquityCapital", "PaymentToLand", "RelativeFactorPayments", "OnFarmLabor",
-      "OnFarmCapital", "InterestsPaid", "DistanceCosts", "AdditionalTransportCosts",
-      "MaleAdults", "FemaleAdults", "MaleChildren", "FemaleChildren",
-      "WithdrawalsForConsumption", "LiquidMeans", "ExitDecision", "LastLpSolved",
-      "DebtCapital"]
+# The panel layouts are the checker's own, so that the two cannot drift apart.
+_loader = importlib.util.spec_from_file_location("check_outputs", CHECKER)
+_checker = importlib.util.module_from_spec(_loader)
+_loader.loader.exec_module(_checker)
+P0, P1 = _checker.P0, _checker.P1
 
 
 def ident(agent=1, plots=3):
