@@ -66,7 +66,8 @@ void region::initializeCatchmentNirtAndInflows() {
             std::printf(" .... Attempting to read file: %s\n      ( exists: %d )\n", series.c_str(), exists ? 1 : 0);
         if (!exists && getDynamicsOffInflows() == 0) {
             setErrorMessage("\nWarning in region::initializeCatchmentNirtAndInflows():\nFound inconsistent input "
-                            "data.\n ... According to BasicData (or additional specification with -Z###),\n ... "
+                            "data.\n ... According to BasicData (or additional speci"
+                            "fication with -Z###),\n ... "
                             "inflows should be dynamic, but input file does not exist:\n     <%s>\n ... Will "
                             "therefore switch to static inflows (_NirtRiverFlows0.dat).\n",
                             series.c_str());

@@ -86,7 +86,8 @@ TEST_F(RegionWaterTest, MissingSeriesSwitchesTheRestOfTheRunToStaticInflows) {
     EXPECT_EQ(getDynamicsOffInflows(), 1);
     const std::string log = errorLog();
     const std::string warning = "\nWarning in region::initializeCatchmentNirtAndInflows():\nFound inconsistent input "
-                                "data.\n ... According to BasicData (or additional specification with -Z###),\n ... "
+                                "data.\n ... According to BasicData (or additional speci"
+                                "fication with -Z###),\n ... "
                                 "inflows should be dynamic, but input file does not exist:\n     <" +
                                 (datDir() / "s1RiverFlows_FullTimeSeries1.dat").string() +
                                 ">\n ... Will therefore switch to static inflows (_NirtRiverFlows0.dat).\n";
