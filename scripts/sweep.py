@@ -25,6 +25,7 @@ the sweep.
 """
 
 import argparse
+import hashlib
 import concurrent.futures
 import os
 import re
@@ -274,7 +275,31 @@ def classify(run, rc, out, err, log, stops):
     return "FATAL", message
 
 
-def execute(run, tevra, timeout, check, stops, keep):
+VOLATILE_FILES = re.compile(r"timing|Timing")
+CLOCK = re.compile(r"\b\d{1,2}:\d{2}:\d{2}\b|\b(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun) (?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\b[^\n]*"
+                   r"|\b\d+(?:\.\d+)? ?(?:s|sec|seconds|ms)\b")
+
+
+def digest_of(workdir, rc, out, err):
+    """One line per output of a run: standard output, standard error, the exit
+    status and every file the run wrote, each as a hash of its text with the
+    run's own folder name and clock readings taken out."""
+    def norm(data):
+        text = data.replace(str(workdir).encode(), b"<run>")
+        return CLOCK.sub("<clock>", text.decode("latin-1")).encode("latin-1")
+    lines = [f"status {rc}",
+             f"stdout {hashlib.sha256(norm(out.encode())).hexdigest()}",
+             f"stderr {hashlib.sha256(norm(err.encode())).hexdigest()}"]
+    for path in sorted(p for p in workdir.rglob("*") if p.is_file()):
+        rel = path.relative_to(workdir).as_posix()
+        if VOLATILE_FILES.search(rel):
+            lines.append(f"{rel} (not compared)")
+            continue
+        lines.append(f"{rel} {hashlib.sha256(norm(path.read_bytes())).hexdigest()}")
+    return lines
+
+
+def execute(run, tevra, timeout, check, stops, keep, digest=False):
     workdir = Path(tempfile.mkdtemp(prefix="sweep-", dir=keep or None))
     try:
         args = prepare(run, workdir)
@@ -289,13 +314,14 @@ def execute(run, tevra, timeout, check, stops, keep):
         logs = list((workdir / "out").glob("*.err"))
         log = logs[0].read_text(errors="replace") if logs else ""
         outcome, detail = classify(run, rc, out, err, log, stops)
+        hashes = digest_of(workdir, rc, out, err) if digest else []
         if outcome == "completed" and check:
             res = subprocess.run([sys.executable, str(CHECKER), str(workdir / "out")],
                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             if res.returncode != 0:
                 outcome = "IDENTITY"
                 detail = res.stdout.decode(errors="replace").strip().splitlines()[0]
-        return run, outcome, detail
+        return run, outcome, detail, hashes
     finally:
         if not keep:
             shutil.rmtree(workdir, ignore_errors=True)
@@ -314,6 +340,8 @@ def main():
                     help="check every completed run's tables with check-outputs.py")
     ap.add_argument("--keep", default="", help="keep run folders under this directory")
     ap.add_argument("--details", action="store_true", help="list every run's outcome")
+    ap.add_argument("--digest", default="",
+                    help="write a hash of every run's outputs to this file, for comparing two builds")
     a = ap.parse_args()
 
     a.tevra = str(Path(a.tevra).resolve())
@@ -327,15 +355,22 @@ def main():
         Path(a.keep).mkdir(parents=True, exist_ok=True)
     results = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
-        futures = [pool.submit(execute, r, a.tevra, a.timeout, a.check, stops, a.keep)
+        futures = [pool.submit(execute, r, a.tevra, a.timeout, a.check, stops, a.keep,
+                               bool(a.digest))
                    for r in runs]
         for f in concurrent.futures.as_completed(futures):
             results.append(f.result())
     results.sort(key=lambda x: x[0].name)
+    if a.digest:
+        with open(a.digest, "w", encoding="utf-8") as f:
+            for run, outcome, _, hashes in results:
+                f.write(f"== {run.name} {outcome}\n")
+                for line in hashes:
+                    f.write(f"   {line}\n")
 
     failing = {"FATAL", "SILENT", "CRASH", "HANG", "IDENTITY", "ended-early?"}
     counts = {}
-    for run, outcome, detail in results:
+    for run, outcome, detail, _ in results:
         counts[outcome] = counts.get(outcome, 0) + 1
         if a.details or outcome in failing or outcome == "refused":
             print(f"{outcome:15s} {run.name}  {detail}")
@@ -344,7 +379,7 @@ def main():
     for outcome in sorted(counts):
         print(f"{outcome:15s} {counts[outcome]}")
     print(f"{'total':15s} {len(results)}")
-    return 1 if any(o in failing for _, o, _ in results) else 0
+    return 1 if any(o in failing for _, o, _, _ in results) else 0
 
 
 if __name__ == "__main__":
