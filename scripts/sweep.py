@@ -285,7 +285,7 @@ def digest_of(workdir, rc, out, err):
     status and every file the run wrote, each as a hash of its text with the
     run's own folder name and clock readings taken out."""
     def norm(data):
-        text = data.replace(str(workdir).encode(), b"<run>")
+        text = data.replace(str(workdir).encode(), b"<run>").replace(str(ROOT).encode(), b"<checkout>")
         return CLOCK.sub("<clock>", text.decode("latin-1")).encode("latin-1")
     lines = [f"status {rc}",
              f"stdout {hashlib.sha256(norm(out.encode())).hexdigest()}",
