@@ -101,7 +101,7 @@ def library_objects(library):
     listing = subprocess.run(["objdump", "-t", "-C", str(library)], capture_output=True, text=True, check=True).stdout
     member, source, found = None, None, []
     for line in listing.splitlines():
-        if line.endswith("file format elf64-x86-64") or re.search(r":\s+file format ", line):
+        if re.search(r":\s+file format ", line):
             member, source = line.split(":")[0], None
             continue
         m = SYMBOL_LINE.match(line)
