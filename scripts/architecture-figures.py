@@ -253,10 +253,11 @@ TYPE_PREFIX = re.compile(r"^(?:(?:inline|static|extern|constexpr|const|unsigned|
 
 
 def class_members(tags):
-    """Class name -> names of its member functions (from ctags)."""
+    """Class name -> names of its member functions and data members (from
+    ctags): inside the class, such a name is the member's."""
     members = {}
     for t in tags:
-        if t.get("kind") in ("function", "prototype") and t.get("scopeKind") in ("class", "struct"):
+        if t.get("kind") in ("function", "prototype", "member") and t.get("scopeKind") in ("class", "struct"):
             members.setdefault(t["scope"].split("::")[-1], set()).add(t["name"])
     return members
 
@@ -300,9 +301,13 @@ def accessor_calls(text, names, members):
                 continue  # a declaration or definition of the accessor
             if any(is_definition(own_definition.match(h.strip())) for h in stack):
                 continue  # inside an accessor's own definition
-            owner = enclosing_class(stack)
-            if owner and name in members.get(owner, ()):
-                continue  # the class's own member of that name
+            if not before.endswith("::"):  # '::name(' is the free function for sure
+                # The class of a constructor's initialiser list, else of the
+                # enclosing member function or class body.
+                ctor = re.search(r"\b(\w+)::(\1)\s*\(.*\)\s*:(?!:)", prefix, re.S)
+                owner = ctor.group(1) if ctor else enclosing_class(stack)
+                if owner and name in members.get(owner, ()):
+                    continue  # the class's own member of that name
             calls.append((line, name))
     return calls
 
@@ -500,7 +505,7 @@ def main(argv=None):
     print(f"   method: the {count - 1} names declared in src/base/SettingsHandler.h from the comment 'Free "
           "accessors' to its end, plus settings(); every call in src/ outside app/ with comments and "
           "strings blanked, not after '.', '->' or 'X::', not a declaration, not in the accessors' own "
-          "bodies, not a same-named member called in its own class" +
+          "bodies, not a same-named member (function, data member initialised) inside its own class" +
           ("" if have_ctags else " (no ctags: member names not known)"))
 
     # c.

@@ -62,10 +62,12 @@ out = subprocess.run([sys.executable, str(SCRIPT), str(TREE), "--build", str(TRE
 lines = {line[:2]: line for line in out.splitlines() if re.match(r"[a-f]\. ", line)}
 check("a", lines.get("a.", "").split(":")[1].strip()[:12], "not measured")
 # Counted: getTestFlag and getSeed in farm/Farm.cc, settings() there, INDIR() in
-# market/Market.cc. Not counted: app/, the forwarders, the settings class's own
-# members, Herd's own getSeed, a comment, a string, a member call.
+# market/Market.cc, ::settings() in util/Clock.cc. Not counted: app/, the
+# forwarders, the settings class's own members, Herd's own getSeed, Clock's
+# data member settings in its initialiser list, a comment, a string, a
+# member call.
 check("b", lines.get("b.", "").split(": ", 1)[1],
-      "4 in 2 files, of which 1 test-flag checks (getTestFlag) in 1 files")
+      "5 in 3 files, of which 1 test-flag checks (getTestFlag) in 1 files")
 check("c", lines.get("c.", "").split(": ", 1)[1], "3 (farm, land, market); 1 mutual folder pairs")
 
 if shutil.which("ctags") is None:
