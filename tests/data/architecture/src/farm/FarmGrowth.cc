@@ -1,0 +1,3 @@
+#include "farm/Farm.h"
+
+void Farm::grow() { area_ += 1; }

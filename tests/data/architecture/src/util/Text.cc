@@ -1,0 +1,3 @@
+#include "util/Text.h"
+
+std::string dashes(int n) { return std::string(n, '-'); }

@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""The architecture figures come out right on a small made-up tree
+(tests/data/architecture): the accessor calls that count and those that do
+not, the folder include cycle, the largest class and function; and the
+source check that tells a const global from a mutable one, on its own
+(the library part needs a build, so the test leaves it out).
+Exits 77 (skipped) after the other checks when ctags is not installed."""
+
+import importlib.util
+import re
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+HERE = Path(__file__).resolve()
+SCRIPT = HERE.parents[2] / "scripts" / "architecture-figures.py"
+TREE = HERE.parents[1] / "data" / "architecture"
+
+_loader = importlib.util.spec_from_file_location("architecture_figures", SCRIPT)
+figures = importlib.util.module_from_spec(_loader)
+_loader.loader.exec_module(figures)
+
+failures = []
+
+
+def check(what, got, expected):
+    if got != expected:
+        failures.append(f"{what}: got {got!r}, expected {expected!r}")
+
+
+# The names the library gives its objects, and whether each is a static
+# inside a function.
+for symbol, name, local in (
+        ("theSettings", "theSettings", False),
+        ("mpPrbl::templateCount", "templateCount", False),
+        ("(anonymous namespace)::lastField", "lastField", False),
+        ("(anonymous namespace)::livestockTypesOf(FarmServices const&)::noTypes", "noTypes", True),
+        ("emptyTable()::none", "none", True),
+        ("SettingsHandler::getIrrigationMethodName[abi:cxx11](int)::kNames", "kNames", True)):
+    check(f"short name of {symbol}", figures.short_name(symbol), name)
+    check(f"{symbol} is function-local", figures.is_function_local(symbol), local)
+
+# Const or mutable, as the definition in the source says.
+field = [figures.read_code(TREE / "src" / "land" / "Field.cc")]
+for name, local, expected in (
+        ("fieldCount", False, False),
+        ("kRule", False, True),         # lands in .bss, yet is const; the local of that name is not it
+        ("kName", False, False),        # a pointer to const text can be pointed elsewhere
+        ("kFixed", False, True),
+        ("kLimit", False, True),
+        ("sharedTable", False, False),  # a reference to a mutable object made at start-up
+        ("lastField", False, False),
+        ("none", True, True),
+        ("calls", True, False),
+        ("missing", False, None)):
+    check(f"{name} defined const", figures.defined_const(name, field, local), expected)
+
+# The whole script on the tree, without a build.
+out = subprocess.run([sys.executable, str(SCRIPT), str(TREE), "--build", str(TREE / "no-build")],
+                     capture_output=True, text=True, check=True).stdout
+lines = {line[:2]: line for line in out.splitlines() if re.match(r"[a-f]\. ", line)}
+check("a", lines.get("a.", "").split(":")[1].strip()[:12], "not measured")
+# Counted: getTestFlag and getSeed in farm/Farm.cc, settings() there, INDIR() in
+# market/Market.cc, ::settings() in util/Clock.cc. Not counted: app/, the
+# forwarders, the settings class's own members, Herd's own getSeed, Clock's
+# data member settings in its initialiser list, a comment, a string, a
+# member call.
+check("b", lines.get("b.", "").split(": ", 1)[1],
+      "5 in 3 files, of which 1 test-flag checks (getTestFlag) in 1 files")
+check("c", lines.get("c.", "").split(": ", 1)[1], "3 (farm, land, market); 1 mutual folder pairs")
+
+if shutil.which("ctags") is None:
+    print("\n".join(failures) or "figures without ctags right; ctags not installed, classes and functions not checked")
+    sys.exit(1 if failures else 77)
+
+d = lines.get("d.", "")
+by_data = next((line for line in out.splitlines() if line.startswith("   by data members:")), "")
+# Farm: two constructors (one deleted, not counted), plan, area, grow;
+# plan and grow are defined in two files.
+check("d by functions", d.split(": ", 1)[1].split(", ")[0], "Farm 4 (out-of-line definitions in 2 files)")
+check("d by data", by_data.split(": ", 1)[1].split(", ")[:2], ["Market 4", "Farm 3"])
+check("e", lines.get("e.", "").split(": ", 1)[1].split(", ")[:2],
+      ["Market::clear 12 lines (market/Market.cc:5)", "Farm::plan 6 lines (farm/Farm.cc:4)"])
+
+if failures:
+    print("\n".join(failures))
+    print(out)
+    sys.exit(1)
+print("figures right")
