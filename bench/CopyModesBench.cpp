@@ -303,7 +303,7 @@ void BM_StageOwnTimeAndSolve(benchmark::State& state) {
                 h.loadProblemIntoTemplate(investment ? "Investment" : "Production");
                 MilpEngine* engine = t.getEngine(kSolver);
                 const auto start = std::chrono::steady_clock::now();
-                const MilpStatus status = engine->solveModel(t, 0, 0, 1);
+                const MilpStatus status = engine->solveModel(t.preparedView(), 0, 0, 1);
                 solves.push_back(
                     std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
                 objective = status == MilpStatus::Solved ? engine->getObjValue() : 0.0;

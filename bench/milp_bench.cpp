@@ -156,7 +156,7 @@ void load(Template& t, int solver) { t.problem->loadModel(solver, 0, 0, 1, 1, 0,
 // objective (0 when the solve failed).
 double solve(Template& t, int solver) {
     MilpEngine* engine = t.problem->getEngine(solver);
-    const MilpStatus status = engine->solveModel(*t.problem, 0, 0, 1);
+    const MilpStatus status = engine->solveModel(t.problem->preparedView(), 0, 0, 1);
     return status == MilpStatus::Solved ? engine->getObjValue() : 0.0;
 }
 
@@ -332,7 +332,7 @@ struct SolvedFarm {
         duals.resize(rows.size());
     }
     double readBack(Template& t, int solver) {
-        return t.problem->getEngine(solver)->optSolution(*t.problem, 1e-6, 0, 0, 1, true, false, columns.data(),
+        return t.problem->getEngine(solver)->optSolution(t.problem->preparedView(), 1e-6, 0, 0, 1, true, false, columns.data(),
                                                          rows.data(), duals.data());
     }
 };

@@ -1,6 +1,6 @@
 // The Cbc engine as a MILP template sees it: loads the template's prepared
-// arrays, solves with the run's solving attempts, reads back into the agent's
-// arrays and writes the result files of a saved MILP.
+// arrays, solves with the run's solving attempts and reads back into the
+// agent's arrays.
 #include <limits>
 #include <memory>
 
@@ -10,7 +10,7 @@
 #include "milp/MilpEngine.h"
 #include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
-#include "milp/mpPrbl.h"
+#include "milp/mpPrbl.h"  // the load count of the start line
 #include "utilities/TimeHandler.h"
 
 namespace {
@@ -19,26 +19,24 @@ class CbcMilpEngine final : public MilpEngineOn<CbcEngine> {
 public:
     explicit CbcMilpEngine(SolverDriver& driver) : MilpEngineOn(driver.cbcAttempts()) {}
 
-    void loadModel(mpPrbl& problem, int /*agentId*/, int /*catchmentId*/, int /*farmstead*/,
+    void loadModel(const MilpPreparedView& problem, int /*agentId*/, int /*catchmentId*/, int /*farmstead*/,
                    bool maximise) override {
         CbcProblemView view;
-        view.matrix = &problem.getWorkingMatrix();
-        view.colLower = problem.getColLower();
-        view.colUpper = problem.getColUpper();
-        view.objective = problem.getObjective();
-        view.rowLower = problem.getRowLower();
-        view.rowUpper = problem.getRowUpper();
-        view.numCols = problem.getNumCols();
-        view.numRows = problem.getNumRows();
-        view.numNonZeroRows = problem.getNumNonZeroRows();
+        view.matrix = problem.matrix;
+        view.colLower = problem.colLower;
+        view.colUpper = problem.colUpper;
+        view.objective = problem.objective;
+        view.rowLower = problem.rowLower;
+        view.rowUpper = problem.rowUpper;
+        view.numCols = problem.numCols;
+        view.numRows = problem.numRows;
+        view.numNonZeroRows = problem.numNonZeroRows;
         // The first column of every integer set is integer and carries the
         // set's branching priority.
-        std::vector<int>& priorities = problem.getPriorities();
-        view.integerColumns.reserve(static_cast<std::size_t>(problem.getNumIntegerSets()));
-        for (int i = 0; i < problem.getNumIntegerSets(); ++i) {
-            const sos& set = problem.getIntegerSet(i);
+        view.integerColumns.reserve(problem.integerSets.size());
+        for (const sos& set : problem.integerSets) {
             const int column = set.getColumn(0);
-            priorities[static_cast<std::size_t>(column)] = set.getPriority();
+            problem.priorities[static_cast<std::size_t>(column)] = set.getPriority();
             view.integerColumns.push_back({column, set.getPriority()});
         }
         engine.load(std::move(view), maximise);
@@ -47,21 +45,18 @@ public:
     bool isModelLoaded() const override { return engine.isLoaded(); }
     void releaseModel() override { engine.release(); }
 
-    MilpStatus solveModel(mpPrbl& /*problem*/, int /*agentId*/, int /*catchmentId*/,
+    MilpStatus solveModel(const MilpPreparedView& /*problem*/, int /*agentId*/, int /*catchmentId*/,
                           int /*farmstead*/) override {
         return engine.solve(getCurrentPeriod(), mpPrbl::getMilpLoadCount());
     }
 
-    double optSolution(mpPrbl& problem, double tolerance, int /*agentId*/, int /*catchmentId*/, int farmstead,
+    double optSolution(const MilpPreparedView& problem, double tolerance, int /*agentId*/, int /*catchmentId*/, int /*farmstead*/,
                        bool readPrimal, bool readDuals, double* columnValues, double* rowActivities,
                        double* duals) override {
-        if (!engine.hasModel() || !engine.isLoaded() || problem.getUsedSolver() != SOLVER_CBC) {
+        if (!engine.hasModel() || !engine.isLoaded() || problem.usedSolver != SOLVER_CBC) {
             fail("Error in optSolutionCbc: 'no Cbc context initialized or no model loaded or solved\n");
         }
-        const double objective =
-            engine.readSolution(tolerance, readPrimal, readDuals, columnValues, rowActivities, duals);
-        writeSavedMilpResults(problem, farmstead);
-        return objective;
+        return engine.readSolution(tolerance, readPrimal, readDuals, columnValues, rowActivities, duals);
     }
 
     double getObjValue() const override { return engine.getObjValue(); }

@@ -1,7 +1,8 @@
 // The hook between a MILP template and a solver engine. A template prepares
 // its engine arrays (mpPrbl::copyModel) with what the engine of the chosen
-// code knows (its infinity), hands them to that engine (mpPrbl::loadModel),
-// and solves and reads back through it (mpPrbl::solveModel). Each template
+// code knows (its infinity), hands them to that engine as a prepared view
+// (mpPrbl::loadModel), and solves and reads back through it (mpPrbl::solve).
+// The solver libraries' own types stay behind this interface. Each template
 // owns at most one engine object per code; the run's solver driver
 // (SolverDriver.h) makes it on the first load with that code, and it goes
 // with the template's storage.
@@ -12,7 +13,8 @@
 #include <string>
 #include <utility>
 
-class mpPrbl;
+#include "milp/MilpPreparedView.h"
+
 class SolverDriver;
 
 // Outcome of an engine's solve, the codes the solve dispatch acts on.
@@ -30,22 +32,22 @@ public:
     virtual ~MilpEngine() = default;
 
     // Takes the template's prepared arrays: the compressed and rounded working
-    // matrix (mpPrbl::getWorkingMatrix, column-ordered), the column bounds and
-    // objective (getColLower, getColUpper, getObjective), the row bounds
-    // (getRowLower, getRowUpper) and the integer columns of the integer sets.
-    virtual void loadModel(mpPrbl& problem, int agentId, int catchmentId, int farmstead, bool maximise) = 0;
+    // matrix (column-ordered), the column bounds and objective, the row
+    // bounds and the integer columns of the integer sets.
+    virtual void loadModel(const MilpPreparedView& problem, int agentId, int catchmentId, int farmstead,
+                           bool maximise) = 0;
     virtual bool isModelLoaded() const = 0;
     // Releases the loaded model; the engine object itself stays.
     virtual void releaseModel() = 0;
 
     // Solves the loaded problem with the engine's own retries.
-    virtual MilpStatus solveModel(mpPrbl& problem, int agentId, int catchmentId, int farmstead) = 0;
+    virtual MilpStatus solveModel(const MilpPreparedView& problem, int agentId, int catchmentId, int farmstead) = 0;
 
-    // After a solved status: copies column values (readPrimal), row
-    // activities of the first nnrows rows and negated duals (readDuals) into
-    // the caller's arrays, writes the result files of a saved MILP and
-    // returns the objective in the problem's own sense.
-    virtual double optSolution(mpPrbl& problem, double tolerance, int agentId, int catchmentId, int farmstead,
+    // After a solved status of this engine (the view's usedSolver): copies
+    // column values (readPrimal), row activities of the first nnrows rows and
+    // negated duals (readDuals) into the caller's arrays and returns the
+    // objective in the problem's own sense.
+    virtual double optSolution(const MilpPreparedView& problem, double tolerance, int agentId, int catchmentId, int farmstead,
                                bool readPrimal, bool readDuals, double* columnValues, double* rowActivities,
                                double* duals) = 0;
 

@@ -1,6 +1,8 @@
-// Reading a MILP input file into a template: a plain sequence of numbers
-// whose content depends on the agent kind (1 farm households, 2 other farms,
-// 3 producer organisations) and on switches of the basic-data file.
+// Reading a MILP input file into a model and a layout: a plain sequence of
+// numbers whose content depends on the agent kind (1 farm households, 2 other
+// farms, 3 producer organisations) and on switches of the basic-data file.
+#include "milp/MilpFileReader.h"
+
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -10,7 +12,7 @@
 #include "base/SettingsHandler.h"
 #include "base/LandMarketParameters.h"
 #include "milp/TspcCropActivities.h"
-#include "milp/mpPrbl.h"
+#include "milp/MilpDumps.h"
 #include "utilities/FileHelpers.h"
 
 namespace {
@@ -62,7 +64,8 @@ void checkIndex(int index, int limit, const char* format, int k) {
 }
 }  // namespace
 
-void mpPrbl::checkMilpScan(int scanResult, const char* label) const {
+
+void checkMilpScan(int scanResult, const char* label, const std::string& fileName) {
     if (scanResult > 0) {
         setNumVarsRead(getNumVarsRead() + scanResult);
         return;
@@ -74,28 +77,76 @@ void mpPrbl::checkMilpScan(int scanResult, const char* label) const {
     }
 }
 
-int mpPrbl::readInt(const char* label) {
-    int v = 0;
-    checkMilpScan(scanInt(file, v), label);
-    return v;
+namespace {
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+// One read of one file, section by section, into the model and the layout.
+class MilpFileReader {
+public:
+    MilpFileReader(FILE* file, const std::string& fileName, int kind, MilpFileContents& out)
+        : file(file), fileName(fileName), kind(kind), m(out.model), l(out.layout) {}
+
+    void read();
+
+private:
+    int readInt(const char* label) {
+        int v = 0;
+        checkMilpScan(scanInt(file, v), label, fileName);
+        return v;
+    }
+    double readDouble(const char* label) {
+        double v = 0.0;
+        checkMilpScan(scanDouble(file, v), label, fileName);
+        return v;
+    }
+    void checkHolds(long long values, const std::string& what) { checkFileHolds(file, fileName, values, what); }
+
+    void readSizes();
+    void readSectionsOfKind();
+    void readActivityRanges();
+    void allocate();
+    void readMatrix();
+    void readFixedRhs();
+    void readColumnLists();
+    void readFineTune();
+    void readTspcTable();
+    void readRowsAndColumns();
+    void readSets();
+    void readQuadraticTerms();
+    void readTail();
+    void readChangingCoefficients();
+    void readAttributeTables();
+
+    FILE* file;
+    const std::string& fileName;
+    int kind;
+    MilpModel& m;
+    MilpLayout& l;
+    int numBlocks = 0;
+    MatrixDouble tmpLP;  // the dense matrix assembled from the blocks
+};
+
+// A. sizes
+void MilpFileReader::readSizes() {
+    m.nrows = readInt("Number of rows");
+    m.ncols = readInt("Number of columns");
+    m.nnrows = readInt("Number of nonzero rows");
+    m.nncols = readInt("Number of nonzero columns");
+    m.pfill = readDouble("Percentage of matrix");
+    if (getTestFlag(TestFlag::TraceInputReading)) std::printf(" READING DIMENSIONS OF MATRIX.\n");
 }
 
-double mpPrbl::readDouble(const char* label) {
-    double v = 0.0;
-    checkMilpScan(scanDouble(file, v), label);
-    return v;
-}
-
-// Items 1 to 26: row and column references of farm households (kind 1) and
-// the first soil row of kinds 1 and 2.
-void mpPrbl::readSectionsOfKind(int kind) {
+// B to D, items 1 to 26: row and column references of farm households
+// (kind 1) and the first soil row of kinds 1 and 2.
+void MilpFileReader::readSectionsOfKind() {
     if (kind == 1) {
-        capLab = readInt("Row index labor capacity");
-        capLiq = readInt("Row index liquidity capacity");
+        l.capLab = readInt("Row index labor capacity");
+        l.capLiq = readInt("Row index liquidity capacity");
         if (getSpeclMdl() == 5) {
-            rowCashFlowCoefficients = readInt("Row index cash flow coefficients");
-            rowCashFlowFixCost = readInt("Row index cash flow RHS (fix cost)");
-            rowCashFlowMinCons = readInt("Row index cash flow RHS (min Cons)");
+            l.rowCashFlowCoefficients = readInt("Row index cash flow coefficients");
+            l.rowCashFlowFixCost = readInt("Row index cash flow RHS (fix cost)");
+            l.rowCashFlowMinCons = readInt("Row index cash flow RHS (min Cons)");
         }
         if (getPermcMdl() == 1) {
             const int cropg = getCropgMdl();
@@ -103,57 +154,61 @@ void mpPrbl::readSectionsOfKind(int kind) {
                           : (cropg == 1 || cropg == 3) ? getNumberNru()
                                                        : 0;
             for (int i = 0; i < n; ++i)
-                investmentSoilRows.push_back(
+                l.investmentSoilRows.push_back(
                     readInt(formatText("Investment soil constraint %d for perennials model", i).c_str()));
         }
     }
     if (kind == 1 || kind == 2) {
-        rowSoil = readInt("index of first soil constraint");
+        l.rowSoil = readInt("index of first soil constraint");
         if (getWithIrrigation() != 0) {
             // A first soil row so large that the water rows would pass the
             // int range cannot be a row of the problem.
-            if (static_cast<long long>(rowSoil) + getTypen() > std::numeric_limits<int>::max()) {
+            if (static_cast<long long>(l.rowSoil) + getTypen() > std::numeric_limits<int>::max()) {
                 fail(
                     "Error: index of first soil constraint[%d] outside the MILP of %d rows\nCheck "
                     "MILP input file\n",
-                    rowSoil, nrows);
+                    l.rowSoil, m.nrows);
             }
-            rowWater = rowSoil + getTypen();
+            l.rowWater = l.rowSoil + getTypen();
         }
     }
     if (getTestFlag(TestFlag::TraceInputReading))
-        std::printf("  test34 --> \t capLab: %d  capLiq: %d  rowSoil: %d  rowWater: %d\n", capLab,
-                    capLiq, rowSoil, rowWater);
+        std::printf("  test34 --> \t capLab: %d  capLiq: %d  rowSoil: %d  rowWater: %d\n", l.capLab,
+                    l.capLiq, l.rowSoil, l.rowWater);
     if (kind != 1) return;
 
-    rowCash = readInt("index of liquidity constraint");
+    l.rowCash = readInt("index of liquidity constraint");
     if (getPermcMdl() == 1) {
-        PCropLab = readInt("averaqe labor, machinery constraints for perennial model");
-        PCrHMch = readInt("averaqe labor, machinery constraints for perennial model");
+        l.PCropLab = readInt("averaqe labor, machinery constraints for perennial model");
+        l.PCrHMch = readInt("averaqe labor, machinery constraints for perennial model");
     }
     if (getConsMdl() == 1) {
-        actCsh = readInt("remaining cash activity for consumption model");
-        if (actCsh < 0 || actCsh >= nncols) {
-            fail("Error: remaining cash activity[%d]\nCheck MILP input file\n", actCsh);
+        l.actCsh = readInt("remaining cash activity for consumption model");
+        if (l.actCsh < 0 || l.actCsh >= m.nncols) {
+            fail("Error: remaining cash activity[%d]\nCheck MILP input file\n", l.actCsh);
         }
     }
+    readActivityRanges();
+}
+
+void MilpFileReader::readActivityRanges() {
     struct RangeItem {
         ActivityRange* range;
         const char* countLabel;
         const char* firstLabel;
     };
     const RangeItem ranges[] = {
-        {&cashOnf, "number of activities for short-term credit",
+        {&l.cashOnf, "number of activities for short-term credit",
          "first activity index for short-term credit"},
-        {&cashOff, "number of activities for short-term deposits",
+        {&l.cashOff, "number of activities for short-term deposits",
          "first activity for short-term deposits"},
-        {&tLabOnf, "number of activities for temporary labor hiring",
+        {&l.tLabOnf, "number of activities for temporary labor hiring",
          "first activity for temporary labor hiring"},
-        {&tLabOff, "number of activities for temporary labor selling",
+        {&l.tLabOff, "number of activities for temporary labor selling",
          "first activity for temporary labor selling"},
-        {&pLabOnf, "number of activities for permanent labor hiring",
+        {&l.pLabOnf, "number of activities for permanent labor hiring",
          "first activity for permanent labor hiring"},
-        {&pLabOff, "number of activities for permanent off-farm labor selling",
+        {&l.pLabOff, "number of activities for permanent off-farm labor selling",
          "first activity for for permanent off-farm labor selling"},
     };
     for (const RangeItem& item : ranges) {
@@ -161,274 +216,252 @@ void mpPrbl::readSectionsOfKind(int kind) {
         item.range->col0 = item.range->numA >= 1 ? readInt(item.firstLabel) : -1;
         if (item.range->numA >= 1 &&
             (item.range->col0 < 0 ||
-             static_cast<long long>(item.range->col0) + item.range->numA > ncols)) {
+             static_cast<long long>(item.range->col0) + item.range->numA > m.ncols)) {
             fail(
                 "Error: %d activities from column[%d] ('%s') lie outside the MILP of %d "
                 "columns\nCheck MILP input file\n",
-                item.range->numA, item.range->col0, item.firstLabel, ncols);
+                item.range->numA, item.range->col0, item.firstLabel, m.ncols);
         }
     }
-    labSpans = readInt("number of labor spans, number of cash spans");
-    cshSpans = readInt("number of labor spans, number of cash spans");
-    fixLabor = readInt("fixing binary activities for adult labor?");
-    if (fixLabor == 1) {
-        actFemaY = readInt("actFemaY");
-        actFemaN = readInt("actFemaN");
-        if (actFemaY < 0 || actFemaN < 0 || actFemaY >= ncols || actFemaN >= ncols) {
-            fail("Error: inconsistent 'actFemaY'[%d] or 'actFemaN'[%d]\nCheck MILP input file\n", actFemaY,
-                 actFemaN);
+    l.labSpans = readInt("number of labor spans, number of cash spans");
+    l.cshSpans = readInt("number of labor spans, number of cash spans");
+    l.fixLabor = readInt("fixing binary activities for adult labor?");
+    if (l.fixLabor == 1) {
+        l.actFemaY = readInt("actFemaY");
+        l.actFemaN = readInt("actFemaN");
+        if (l.actFemaY < 0 || l.actFemaN < 0 || l.actFemaY >= m.ncols || l.actFemaN >= m.ncols) {
+            fail("Error: inconsistent 'actFemaY'[%d] or 'actFemaN'[%d]\nCheck MILP input file\n", l.actFemaY,
+                 l.actFemaN);
         }
-        actMaleY = readInt("actMaleY");
-        actMaleN = readInt("actMaleN");
-        if (actMaleY < 0 || actMaleN < 0 || actMaleY >= ncols || actMaleN >= ncols) {
-            fail("Error: inconsistent 'actMaleY'[%d] or 'actMaleN'[%d]\nCheck MILP input file\n", actMaleY,
-                 actMaleN);
+        l.actMaleY = readInt("actMaleY");
+        l.actMaleN = readInt("actMaleN");
+        if (l.actMaleY < 0 || l.actMaleN < 0 || l.actMaleY >= m.ncols || l.actMaleN >= m.ncols) {
+            fail("Error: inconsistent 'actMaleY'[%d] or 'actMaleN'[%d]\nCheck MILP input file\n", l.actMaleY,
+                 l.actMaleN);
         }
     } else {
-        actFemaY = actFemaN = actMaleY = actMaleN = -1;
+        l.actFemaY = l.actFemaN = l.actMaleY = l.actMaleN = -1;
     }
     if (getTestFlag(TestFlag::TraceInputReading)) {
-        std::printf("  test34 --> \t rowCash: %d  PCropLab: %d  PCrHMch: %d  actCsh: %d\n", rowCash,
-                    PCropLab, PCrHMch, actCsh);
+        std::printf("  test34 --> \t rowCash: %d  PCropLab: %d  PCrHMch: %d  actCsh: %d\n", l.rowCash,
+                    l.PCropLab, l.PCrHMch, l.actCsh);
         for (const RangeItem& item : ranges)
             std::printf("  test34 --> \t %s: %d\t%d\n", item.countLabel, item.range->numA,
                         item.range->col0);
-        std::printf("  test34 --> \t labSpans: %d  cshSpans: %d  fixLabor: %d\n", labSpans, cshSpans,
-                    fixLabor);
+        std::printf("  test34 --> \t labSpans: %d  cshSpans: %d  fixLabor: %d\n", l.labSpans, l.cshSpans,
+                    l.fixLabor);
     }
 }
 
-void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
-    setNumVarsRead(0);
-    if (getTestFlag(TestFlag::WriteInputsBack))
-        std::printf(" Test1  --> :  Reading MILP from file: %s\n", name.c_str());
-    if (!fileExists(name, false)) {
-        fail("Error: file does not exist %s\n", name.c_str());
-    }
-    fileName = name;
-    file = std::fopen(name.c_str(), "r");
-    if (file == nullptr) exitOnUnopenedFile(name);
-    registerInputFile(file, name);
-    forgetWorkingMatrixLayout();
-
-    // A. sizes
-    nrows = readInt("Number of rows");
-    ncols = readInt("Number of columns");
-    nnrows = readInt("Number of nonzero rows");
-    nncols = readInt("Number of nonzero columns");
-    pfill = readDouble("Percentage of matrix");
-    if (getTestFlag(TestFlag::TraceInputReading)) std::printf(" READING DIMENSIONS OF MATRIX.\n");
-    rowBlockSizes[0] = nrows;
-    rowBlockSizes[1] = -1;
-    rowBlockSizes[2] = -1;
-
-    // B to D. row and column references
-    readSectionsOfKind(kind);
-
-    // Allocation: column bounds and objective row (a column count below 1
-    // stops the run here), then the problem's matrices and engine arrays.
-    // Sizes the file cannot describe (its blocks hold nrows x ncols values)
-    // stop the run before anything is allocated with them.
-    if (ncols >= 1)
-        checkFileHolds(file, fileName, static_cast<long long>(ncols) * (nrows >= 1 ? nrows : 1),
-                       formatText("Number of rows[%d] and Number of columns[%d]", nrows, ncols));
-    objRow.resizeAndFill(1, ncols, -1.0);
-    origUpperBounds.assign(static_cast<std::size_t>(ncols), -1.0);
-    origLowerBounds.assign(static_cast<std::size_t>(ncols), -1.0);
-    upperBounds.assign(static_cast<std::size_t>(ncols), -1.0);
-    lowerBounds.assign(static_cast<std::size_t>(ncols), -1.0);
-    allocateProblemArrays();
+// Allocation: column bounds and objective row (a column count below 1 stops
+// the run here), then the model's matrix and types. Sizes the file cannot
+// describe (its blocks hold nrows x ncols values) stop the run before
+// anything is allocated with them.
+void MilpFileReader::allocate() {
+    if (m.ncols >= 1)
+        checkHolds(static_cast<long long>(m.ncols) * (m.nrows >= 1 ? m.nrows : 1),
+                   formatText("Number of rows[%d] and Number of columns[%d]", m.nrows, m.ncols));
+    m.objRow.resizeAndFill(1, m.ncols, -1.0);
+    m.upperBounds.assign(at(m.ncols), -1.0);
+    m.lowerBounds.assign(at(m.ncols), -1.0);
+    m.allocate();
     // The agent-specific rows and columns are the first of the problem; the
     // solution read-back copies that many row values out of the solver.
-    if (nnrows < 0 || nnrows > nrows || nncols < 0 || nncols > ncols) {
+    if (m.nnrows < 0 || m.nnrows > m.nrows || m.nncols < 0 || m.nncols > m.ncols) {
         fail(
             "Error: Number of nonzero rows[%d] or Number of nonzero columns[%d] outside the MILP "
             "of %d rows and %d columns\nCheck MILP input file\n",
-            nnrows, nncols, nrows, ncols);
+            m.nnrows, m.nncols, m.nrows, m.ncols);
     }
+}
 
-    // E. tableau blocks, assembled into the dense tmpLP
-    const int numBlocks = readInt("number of matrix blocks");
+// E. tableau blocks, assembled into the dense tmpLP, then the column-ordered
+// original (gaps of 3 per column are kept for later insertions).
+void MilpFileReader::readMatrix() {
+    numBlocks = readInt("number of matrix blocks");
     const int transposed = readInt("info whether matrix is transposed");
-    if (numBlocks > 0) noBlocks = 0;
-    checkFileHolds(file, fileName, 2LL * numBlocks,
-                   formatText("number of matrix blocks[%d]", numBlocks));
-    MatrixDouble tmpLP;
-    tmpLP.resizeAndFill(nrows, ncols, -1.0);
-    tableau.init(numBlocks, transposed);
-    tableau.readTableau(file, objRow, tmpLP, nrows, ncols, fileName);
+    if (numBlocks > 0) m.noBlocks = 0;
+    checkHolds(2LL * numBlocks, formatText("number of matrix blocks[%d]", numBlocks));
+    tmpLP.resizeAndFill(m.nrows, m.ncols, -1.0);
+    m.tableau.init(numBlocks, transposed);
+    m.tableau.readTableau(file, m.objRow, tmpLP, m.nrows, m.ncols, fileName);
     if (getTestFlag(TestFlag::TraceInputReading)) {
         if (getTestFlag(TestFlag::WaitForUser)) {
-            tableau.print();
+            m.tableau.print();
             std::printf("This was tabMILP\n");
         }
         writeMatrixDump(tmpLP, std::string(getOUTDIR()) + "/out/test/tmp_lp.tst");
     }
-    for (int c = 0; c < ncols; ++c) origObj[static_cast<std::size_t>(c)] = objRow.getValue(0, c);
-    {
-        // Column-ordered copy of the non-zero cells; gaps of 3 per column are
-        // kept for later insertions.
-        std::vector<CoinBigIndex> starts(static_cast<std::size_t>(ncols) + 1, 0);
-        std::vector<int> indices;
-        std::vector<double> elements;
-        for (int c = 0; c < ncols; ++c) {
-            for (int r = 0; r < nrows; ++r) {
-                const double v = tmpLP.getValue(r, c);
-                if (v != 0.0) {
-                    indices.push_back(r);
-                    elements.push_back(v);
-                }
+    for (int c = 0; c < m.ncols; ++c) m.obj[at(c)] = m.objRow.getValue(0, c);
+    std::vector<CoinBigIndex> starts(at(m.ncols) + 1, 0);
+    std::vector<int> indices;
+    std::vector<double> elements;
+    for (int c = 0; c < m.ncols; ++c) {
+        for (int r = 0; r < m.nrows; ++r) {
+            const double v = tmpLP.getValue(r, c);
+            if (v != 0.0) {
+                indices.push_back(r);
+                elements.push_back(v);
             }
-            starts[static_cast<std::size_t>(c) + 1] = static_cast<CoinBigIndex>(indices.size());
         }
-        std::vector<int> lengths(static_cast<std::size_t>(ncols));
-        for (int c = 0; c < ncols; ++c)
-            lengths[static_cast<std::size_t>(c)] =
-                starts[static_cast<std::size_t>(c) + 1] - starts[static_cast<std::size_t>(c)];
-        origMatrix.copyOf(true, nrows, ncols, static_cast<CoinBigIndex>(elements.size()),
-                          elements.data(), indices.data(), starts.data(), lengths.data(), 0.0, 3.0);
+        starts[at(c) + 1] = static_cast<CoinBigIndex>(indices.size());
     }
+    std::vector<int> lengths(at(m.ncols));
+    for (int c = 0; c < m.ncols; ++c) lengths[at(c)] = starts[at(c) + 1] - starts[at(c)];
+    m.matrix.copyOf(true, m.nrows, m.ncols, static_cast<CoinBigIndex>(elements.size()), elements.data(),
+                    indices.data(), starts.data(), lengths.data(), 0.0, 3.0);
+}
 
-    // F. agent-independent right-hand sides
-    anzahlK = readInt("Number of agent-independent RHS values");
-    if (getTestFlag(TestFlag::TraceInputReading)) std::printf("  test34 --> \t anzahlK: %d\n", anzahlK);
-    if (anzahlK < 0) {
-        fail("Error: Number of agent-independent RHS values[%d] below 0\nCheck MILP input file\n", anzahlK);
+// F. agent-independent right-hand sides; the working copy that the template
+// resets to the original right after them is dumped when every MILP is saved
+// (it equals the original then).
+void MilpFileReader::readFixedRhs() {
+    m.anzahlK = readInt("Number of agent-independent RHS values");
+    if (getTestFlag(TestFlag::TraceInputReading)) std::printf("  test34 --> \t anzahlK: %d\n", m.anzahlK);
+    if (m.anzahlK < 0) {
+        fail("Error: Number of agent-independent RHS values[%d] below 0\nCheck MILP input file\n", m.anzahlK);
     }
-    if (anzahlK > 0) {
-        checkFileHolds(file, fileName, 2LL * anzahlK,
-                       formatText("Number of agent-independent RHS values[%d]", anzahlK));
-        MatrixDouble fixedRhs(anzahlK, 2);
+    if (m.anzahlK > 0) {
+        checkHolds(2LL * m.anzahlK, formatText("Number of agent-independent RHS values[%d]", m.anzahlK));
+        MatrixDouble fixedRhs(m.anzahlK, 2);
         readCheckedValues(file, fixedRhs, "fixed, agent independent constraints(MILP)");
-        for (int k = 0; k < anzahlK; ++k) {
+        for (int k = 0; k < m.anzahlK; ++k) {
             const double row = fixedRhs.getValue(k, 0);
             // A row beyond the int range is refused like an unreadable value.
             if (!(row > -2147483649.0 && row < 2147483648.0))
                 checkScanResult(0, "fixed, agent independent constraints(MILP)");
             const int r = static_cast<int>(row);
-            if (r < 0 || r >= nrows) {
+            if (r < 0 || r >= m.nrows) {
                 fail(
                     "Error: agent-independent RHS value[%d] in row[%d] outside the MILP of %d "
                     "rows\nCheck MILP input file\n",
-                    k, r, nrows);
+                    k, r, m.nrows);
             }
-            origRhs[static_cast<std::size_t>(r)] = fixedRhs.getValue(k, 1);
+            m.rhs[at(r)] = fixedRhs.getValue(k, 1);
         }
     }
-    resetToOrigMatrix();
     if (getSaveAllMilps()) {
-        writeWorkingMatrixToFile(std::string(getOUTDIR()) + "/out/test/matrixNR.tst");
+        writeMatrixCopy(std::string(getOUTDIR()) + "/out/test/matrixNR.tst", m.matrix, m.nrows, m.ncols, m.obj,
+                        m.rhs);
         if (numBlocks > 0) writeMatrixDump(tmpLP, std::string(getOUTDIR()) + "/out/test/tmp_LP.tst");
     }
     tmpLP.clear();
+}
 
-    // G. optional column lists and tables
-    if (kind == 1 && getConsMdl() == 1) ntrDmdR = readInt("index of first nutrient demand constraint");
+// G. optional column lists and tables
+void MilpFileReader::readColumnLists() {
+    if (kind == 1 && getConsMdl() == 1) l.ntrDmdR = readInt("index of first nutrient demand constraint");
     if ((kind == 1 || kind == 2) && getYieldMdl() == 1) {
-        for (int c = 0; c < ncols; ++c)
+        for (int c = 0; c < m.ncols; ++c)
             if (readInt(formatText("fixed columns in consumption mode, column %d", c).c_str()) == 1)
-                fixedVarCons.push_back(c);
+                l.fixedVarCons.push_back(c);
     }
     if ((kind == 1 || kind == 2) && getProducerOrganization() > 0) {
-        for (int c = 0; c < ncols; ++c)
+        for (int c = 0; c < m.ncols; ++c)
             if (readInt(formatText("fixed columns in marketing mode, column %d", c).c_str()) == 1)
-                fixedVarMark.push_back(c);
+                l.fixedVarMark.push_back(c);
     }
-    if (kind == 1) {
-        numFine = readInt("numFine");
-        if (numFine < 0) {
-            fail("Error: Number of fine-tune parameters[%d] below 0\nCheck MILP input file\n", numFine);
-        }
-        for (int k = 0; k < numFine; ++k) {
-            FineTuneParameter p;
-            p.row = readInt("rLP");
-            p.column = readInt("cLP");
-            p.value = readDouble("coV");
-            if (p.row < 0 || p.row >= nrows) {
-                fail(
-                    "Error: Fine-tune parameter[%d] in cnstr[%d]\nConstraint number %d either "
-                    "smaller than zero or larger than number LP rows (cols if transposed)\nCheck "
-                    "MILP input file\n",
-                    k, p.row, p.row);
-            }
-            if (p.column < 0 || p.column >= ncols) {
-                fail(
-                    "Error: Fine-tune parameter[%d] in activ[%d]\nActivity number %d either "
-                    "smaller than zero or larger than number of nonzero columns\nCheck MILP input "
-                    "file\n",
-                    k, p.column, p.column);
-            }
-            p.previousValue = getValueInMatrix(p.row, p.column);
-            fineTune.push_back(p);
-        }
-    }
-    if ((kind == 1 || kind == 2) && getCropgMdl() == 1) {
-        const int cropActivities = getTspcCropActivityCount();
-        if (cropActivities < 0) {
-            fail(
-                "Error in <LP_readInputFromFile>: the soil-nutrient crop model has not been read, "
-                "so the TSPC table of %s cannot be read\n",
-                fileName.c_str());
-        }
-        numTspcActivities = cropActivities;
-        numTspcNrus = getNumberNru();
-        actTSPC.assign(static_cast<std::size_t>(numTspcActivities * numTspcNrus), TspcActivity{});
-        tspcIndexNrus = -1;
-        for (int n = 0; n < numTspcNrus; ++n) {
-            for (int a = 0; a < numTspcActivities; ++a) {
-                TspcActivity& t = actTSPC[static_cast<std::size_t>(a * numTspcNrus + n)];
-                t.colLP = readInt("actTSPC.colLP");
-                t.colOp = readInt("actTSPC.colOp");
-                t.typCr = readInt("actTSPC.typCr");
-                t.roYLD = readInt("actTSPC.roYLD");
-                t.roYSM = readInt("actTSPC.roYSM");
-                if (t.colLP < 0 || t.colLP >= nncols) {
-                    fail("Error: inconsistent MILP input\n'colLP' [%d] 'NNCOL' [%d]\n", t.colLP, nncols);
-                }
-            }
-        }
-        for (int n = 0; n < numTspcNrus; ++n) {
-            const int v = readInt("actResi.colStv");
-            if (v < 0 || v >= nncols) {
-                fail("Error: inconsistent stover MILP input\n'colLP' [%d] 'NNCOL' [%d]\n", v, nncols);
-            }
-            colStv.push_back(v);
-        }
-        colManu = readInt("colManu");
-        if (getTestFlag(TestFlag::TraceInputReading))
-            writeTspcTable(std::string(getOUTDIR()) + "/out/test/InfoTSPC.tst");
-    }
+    if (kind == 1) readFineTune();
+    if ((kind == 1 || kind == 2) && getCropgMdl() == 1) readTspcTable();
+}
 
-    // H. rows and columns
-    for (int r = 0; r < nrows; ++r) {
+void MilpFileReader::readFineTune() {
+    const int numFine = readInt("numFine");
+    if (numFine < 0) {
+        fail("Error: Number of fine-tune parameters[%d] below 0\nCheck MILP input file\n", numFine);
+    }
+    for (int k = 0; k < numFine; ++k) {
+        FineTuneParameter p;
+        p.row = readInt("rLP");
+        p.column = readInt("cLP");
+        p.value = readDouble("coV");
+        if (p.row < 0 || p.row >= m.nrows) {
+            fail(
+                "Error: Fine-tune parameter[%d] in cnstr[%d]\nConstraint number %d either "
+                "smaller than zero or larger than number LP rows (cols if transposed)\nCheck "
+                "MILP input file\n",
+                k, p.row, p.row);
+        }
+        if (p.column < 0 || p.column >= m.ncols) {
+            fail(
+                "Error: Fine-tune parameter[%d] in activ[%d]\nActivity number %d either "
+                "smaller than zero or larger than number of nonzero columns\nCheck MILP input "
+                "file\n",
+                k, p.column, p.column);
+        }
+        // The working copy is the original at this point.
+        p.previousValue = m.matrix.getCoefficient(p.row, p.column);
+        l.fineTune.push_back(p);
+    }
+}
+
+void MilpFileReader::readTspcTable() {
+    const int cropActivities = getTspcCropActivityCount();
+    if (cropActivities < 0) {
+        fail(
+            "Error in <LP_readInputFromFile>: the soil-nutrient crop model has not been read, "
+            "so the TSPC table of %s cannot be read\n",
+            fileName.c_str());
+    }
+    l.numTspcActivities = cropActivities;
+    l.numTspcNrus = getNumberNru();
+    l.actTSPC.assign(at(l.numTspcActivities * l.numTspcNrus), TspcActivity{});
+    for (int n = 0; n < l.numTspcNrus; ++n) {
+        for (int a = 0; a < l.numTspcActivities; ++a) {
+            TspcActivity& t = l.actTSPC[at(a * l.numTspcNrus + n)];
+            t.colLP = readInt("actTSPC.colLP");
+            t.colOp = readInt("actTSPC.colOp");
+            t.typCr = readInt("actTSPC.typCr");
+            t.roYLD = readInt("actTSPC.roYLD");
+            t.roYSM = readInt("actTSPC.roYSM");
+            if (t.colLP < 0 || t.colLP >= m.nncols) {
+                fail("Error: inconsistent MILP input\n'colLP' [%d] 'NNCOL' [%d]\n", t.colLP, m.nncols);
+            }
+        }
+    }
+    for (int n = 0; n < l.numTspcNrus; ++n) {
+        const int v = readInt("actResi.colStv");
+        if (v < 0 || v >= m.nncols) {
+            fail("Error: inconsistent stover MILP input\n'colLP' [%d] 'NNCOL' [%d]\n", v, m.nncols);
+        }
+        l.colStv.push_back(v);
+    }
+    l.colManu = readInt("colManu");
+    if (getTestFlag(TestFlag::TraceInputReading))
+        writeTspcTable(l, std::string(getOUTDIR()) + "/out/test/InfoTSPC.tst");
+}
+
+// H. rows and columns
+void MilpFileReader::readRowsAndColumns() {
+    for (int r = 0; r < m.nrows; ++r) {
         const std::string label = formatText("equation type and range for row %d", r);
-        etyp_p[static_cast<std::size_t>(r)] = readInt(label.c_str());
-        rng_p[static_cast<std::size_t>(r)] = readDouble(label.c_str());
+        m.etyp_p[at(r)] = readInt(label.c_str());
+        m.rng_p[at(r)] = readDouble(label.c_str());
         if (getTestFlag(TestFlag::TraceInputReading))
-            std::printf("Pos %d:    etyp_p[%d]: %d  rng_p[%d]: %f\n", r, r,
-                        etyp_p[static_cast<std::size_t>(r)], r, rng_p[static_cast<std::size_t>(r)]);
+            std::printf("Pos %d:    etyp_p[%d]: %d  rng_p[%d]: %f\n", r, r, m.etyp_p[at(r)], r, m.rng_p[at(r)]);
     }
     setNumVarsRead(0);
-    for (int c = 0; c < ncols; ++c) {
+    for (int c = 0; c < m.ncols; ++c) {
         const int t = readInt(formatText("variable type of column %d", c).c_str());
-        vtyp_p[static_cast<std::size_t>(c)] = t;
-        if (t == 2 || t == 3) ++numQuadraticVariables;
+        m.vtyp_p[at(c)] = t;
+        if (t == 2 || t == 3) ++m.numQuadraticVariables;
         if (getTestFlag(TestFlag::TraceInputReading)) std::printf("vtyp_p[ %d ]: %d\n", c, t);
     }
-    for (int c = 0; c < ncols; ++c) {
+    for (int c = 0; c < m.ncols; ++c) {
         const double v = readDouble(formatText("lower bound for column %d", c).c_str());
-        origLowerBounds[static_cast<std::size_t>(c)] = v;
+        m.lowerBounds[at(c)] = v;
         if (v != 0.0) {
             setErrorMessage("Info: Lower bound[%f] on activity[%d]\nCheck MILP input file\n", v, c);
             logMessage();
         }
     }
-    for (int c = 0; c < ncols; ++c)
-        origUpperBounds[static_cast<std::size_t>(c)] =
-            readDouble(formatText("upper bound for column %d", c).c_str());
+    for (int c = 0; c < m.ncols; ++c)
+        m.upperBounds[at(c)] = readDouble(formatText("upper bound for column %d", c).c_str());
+}
 
-    numIntegerSets = readInt("Number of integer sets");
-    numSos = readInt("Number of special ordered sets (SOS)");
+void MilpFileReader::readSets() {
+    const int numIntegerSets = readInt("Number of integer sets");
+    const int numSos = readInt("Number of special ordered sets (SOS)");
     if (numIntegerSets < 0 || numSos < 0) {
         fail(
             "Error: Number of integer sets[%d] or of special ordered sets[%d] below 0\nCheck MILP "
@@ -436,91 +469,103 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
             numIntegerSets, numSos);
     }
     // Each set record holds at least its count, type and priority.
-    checkFileHolds(file, fileName, 3LL * numIntegerSets,
-                   formatText("Number of integer sets[%d]", numIntegerSets));
-    integerSets.assign(static_cast<std::size_t>(numIntegerSets), sos{});
-    for (sos& s : integerSets) s.readFromFile(file);
-    checkFileHolds(file, fileName, 3LL * numSos,
-                   formatText("Number of special ordered sets (SOS)[%d]", numSos));
-    sosSets.assign(static_cast<std::size_t>(numSos), sos{});
-    for (sos& s : sosSets) s.readFromFile(file);
-    const std::vector<sos>* setKinds[2] = {&integerSets, &sosSets};
+    checkHolds(3LL * numIntegerSets, formatText("Number of integer sets[%d]", numIntegerSets));
+    m.integerSets.assign(at(numIntegerSets), sos{});
+    for (sos& s : m.integerSets) s.readFromFile(file);
+    checkHolds(3LL * numSos, formatText("Number of special ordered sets (SOS)[%d]", numSos));
+    m.sosSets.assign(at(numSos), sos{});
+    for (sos& s : m.sosSets) s.readFromFile(file);
+    const std::vector<sos>* setKinds[2] = {&m.integerSets, &m.sosSets};
     for (int kindOfSet = 0; kindOfSet < 2; ++kindOfSet) {
         const std::vector<sos>& sets = *setKinds[kindOfSet];
         for (std::size_t i = 0; i < sets.size(); ++i) {
             for (int k = 0; k < sets[i].getCount(); ++k) {
                 const int c = sets[i].getColumns()[k];
-                if (c < 0 || c >= ncols) {
+                if (c < 0 || c >= m.ncols) {
                     fail(
                         "Error: %s[%d] holds column[%d] outside the MILP of %d columns\nCheck MILP "
                         "input file\n",
                         kindOfSet == 0 ? "integer set" : "special ordered set", static_cast<int>(i), c,
-                        ncols);
+                        m.ncols);
                 }
             }
         }
     }
+}
 
-    // I. quadratic terms
-    if (numQuadraticVariables > 0) {
-        qpMode = readInt("mode QP interior barrier");
-        const int nq = numQuadraticVariables;
-        checkFileHolds(file, fileName, static_cast<long long>(nq) * nq,
-                       formatText("quadratic coefficients (MILP)[%d x %d]", nq, nq));
-        quadraticColumns.assign(static_cast<std::size_t>(nq), -1);
-        quadraticMatrix.resizeAndFill(nq, nq, 0.0);
-        readCheckedValues(file, quadraticMatrix, "quadratic coefficients (MILP)");
-        int j = 0;
-        for (int c = 0; c < ncols; ++c) {
-            const int t = vtyp_p[static_cast<std::size_t>(c)];
-            if (t == 2 || t == 3) quadraticColumns[static_cast<std::size_t>(j++)] = c;
-        }
-        buildQuadraticArrays();
+// I. quadratic terms
+void MilpFileReader::readQuadraticTerms() {
+    if (m.numQuadraticVariables <= 0) return;
+    m.qpMode = readInt("mode QP interior barrier");
+    const int nq = m.numQuadraticVariables;
+    checkHolds(static_cast<long long>(nq) * nq, formatText("quadratic coefficients (MILP)[%d x %d]", nq, nq));
+    m.quadraticColumns.assign(at(nq), -1);
+    m.quadraticMatrix.resizeAndFill(nq, nq, 0.0);
+    readCheckedValues(file, m.quadraticMatrix, "quadratic coefficients (MILP)");
+    int j = 0;
+    for (int c = 0; c < m.ncols; ++c) {
+        const int t = m.vtyp_p[at(c)];
+        if (t == 2 || t == 3) m.quadraticColumns[at(j++)] = c;
     }
-
-    readTail(kind);
-    originalChanging();
-
-    unregisterInputFile(file);
-    std::fclose(file);
-    file = nullptr;
-    numberOfLpsSolved = 0;
-    numberOfForcedSolutions = 0;
-    numberOfCriticalFailures = 0;
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
-        std::printf(" Test1  --> :  Writing MILP to file: \n");
-        LP_writeInputIntoFile(std::string(getOUTDIR()) + "/out/test/MILP" + std::to_string(kind) + ".tst",
-                              kind);
-    }
+    m.buildQuadraticArrays();
 }
 
 // J. the tail tables
-void mpPrbl::readTail(int kind) {
-    numberConversionEE = readInt("numberConversionEE");
+void MilpFileReader::readTail() {
+    const int numberConversionEE = readInt("numberConversionEE");
     for (int k = 0; k < numberConversionEE; ++k) {
         ConversionEE e;
         e.row = readInt("rowIdxForEE");
         e.epsilon = readDouble("epsilon");
-        conversionsEE.push_back(e);
+        l.conversionsEE.push_back(e);
     }
     if (kind == 1) {
-        numberShadowPrices = readInt("numberShadowPrices");
-        if (numberShadowPrices > 0) {
-            shadowPriceFirst = readInt("numberShadowPrices");
-            shadowPriceSecond = readInt("numberShadowPrices");
+        l.numberShadowPrices = readInt("numberShadowPrices");
+        if (l.numberShadowPrices > 0) {
+            l.shadowPriceFirst = readInt("numberShadowPrices");
+            l.shadowPriceSecond = readInt("numberShadowPrices");
             // The first value is the planning stage at which the prices are
             // computed (0 to 3; any other value: none), the second the first
             // row.
-            if (shadowPriceSecond < 0 || shadowPriceSecond >= nrows) {
+            if (l.shadowPriceSecond < 0 || l.shadowPriceSecond >= m.nrows) {
                 fail(
                     "Error: shadow-price row[%d] must lie in the MILP of %d rows\nCheck "
                     "MILP input file\n",
-                    shadowPriceSecond, nrows);
+                    l.shadowPriceSecond, m.nrows);
             }
         }
     }
+    readChangingCoefficients();
+    if (kind == 1 && getSpeclMdl() == 5) readAttributeTables();
 
-    numberChangingLpCoefficients = readInt("numberChangingLpCoefficients");
+    if (kind == 1 && getAssetsWithLand() > 0) {
+        const int numberPlotCapacitiesToLP = readInt("numberPlotCapacitiesToLP");
+        for (int k = 0; k < numberPlotCapacitiesToLP; ++k) {
+            PlotCapacityConstraint e;
+            e.row = readInt(formatText("plotCapacityConstraints[%d]: Row", k).c_str());
+            e.layer = readInt(formatText("plotCapacityConstraints[%d]: Layer", k).c_str());
+            e.withRented = readInt(formatText("plotCapacityConstraints[%d]: withRented?", k).c_str());
+            checkIndex(e.row, m.nrows, "plotCapacityConstraints[%d] with row index [%d] out of MILP bounds\n", k);
+            l.plotCapacityConstraints.push_back(e);
+        }
+    }
+
+    const int landm = getLandmMdl();
+    if (kind == 1 && (landm == 2 || landm == 3 || landm == 4)) {
+        const int numberRemDurationConstraints = readInt("numberRemDurationConstraints");
+        for (int k = 0; k < numberRemDurationConstraints; ++k) {
+            RemDurationConstraint e;
+            e.soilTypeOrNru = readInt(formatText("remDurationConstraints[%d]: soilType/NRU", k).c_str());
+            e.minDuration = readInt(formatText("remDurationConstraints[%d]: minDuration", k).c_str());
+            e.row = readInt(formatText("remDurationConstraints[%d]: row", k).c_str());
+            checkIndex(e.row, m.nrows, "remDurationConstraints[%d] with row index [%d] out of MILP bounds\n", k);
+            l.remDurationConstraints.push_back(e);
+        }
+    }
+}
+
+void MilpFileReader::readChangingCoefficients() {
+    const int numberChangingLpCoefficients = readInt("numberChangingLpCoefficients");
     int previousPeriod = 0;
     for (int k = 0; k < numberChangingLpCoefficients; ++k) {
         ChangingLpCoefficient e;
@@ -533,18 +578,16 @@ void mpPrbl::readTail(int kind) {
                 "Coefficient[%d] for period[%d], but previous value for period[%d]\nCheck "
                 "input file and sort values in ascending order\n",
                 k, e.period, previousPeriod));
-        checkIndex(e.column, ncols,
-                   "Coefficient[%d] with column index [%d] cannot be inserted into MILP\n", k);
-        checkIndex(e.row, nrows,
-                   "Coefficient[%d] with row index [%d] cannot be inserted into MILP\n", k);
-        if (e.column == -1 && e.row < nnrows) {
+        checkIndex(e.column, m.ncols, "Coefficient[%d] with column index [%d] cannot be inserted into MILP\n", k);
+        checkIndex(e.row, m.nrows, "Coefficient[%d] with row index [%d] cannot be inserted into MILP\n", k);
+        if (e.column == -1 && e.row < m.nnrows) {
             fail(
                 "Warning in <LP_readInputFromFile>: Found 'non-zero' value in input file\nRHS[%d] "
                 "with row index [%d] cannot be inserted into MILP\nCheck input file and especially "
                 "number of 'non-zero' rows",
                 k, e.row);
         }
-        if (e.row == -1 && e.column < nncols) {
+        if (e.row == -1 && e.column < m.nncols) {
             fail(
                 "Warning in <LP_readInputFromFile>: Found 'non-zero' value in input file\n"
                 "objValue[%d] with column index [%d] cannot be inserted into MILP in MILP\nCheck "
@@ -552,75 +595,78 @@ void mpPrbl::readTail(int kind) {
                 k, e.column);
         }
         previousPeriod = e.period;
-        changingLpCoefficients.push_back(e);
+        l.changingLpCoefficients.push_back(e);
     }
+}
 
-    if (kind == 1 && getSpeclMdl() == 5) {
-        numberAgentAttributesToLP = readInt("numberAgentAttributesToLP");
-        for (int k = 0; k < numberAgentAttributesToLP; ++k) {
-            AgentAttributeToLP e;
-            e.attribute = readInt("AgentAttributesToLP: attribute");
-            e.attribute2 = readInt("AgentAttributesToLP: attribute2, second part");
-            e.column = readInt("AgentAttributesToLP: colIdxForLp");
-            e.row = readInt("AgentAttributesToLP: rowIdxForLp");
-            checkIndex(e.column, ncols,
-                       "Attribute[%d] with column index [%d] cannot be inserted into MILP\n", k);
-            if (e.row < -1 || e.row >= nrows || (e.column == -1 && e.row >= nnrows))
-                inconsistent(formatText(
-                    "Attribute[%d] with row index [%d] cannot be inserted into MILP\n", k, e.row));
-            if (e.attribute == 6 && e.attribute2 < 0)
-                inconsistent(formatText(
-                    "Attribute [index: %d, attribute: %d] with inconsistent subattribute  "
-                    "[%d] cannot be inserted into MILP\n",
-                    k, e.attribute, e.attribute2));
-            agentAttributesToLP.push_back(e);
-        }
-        if (getNumUserDefinedLandscapeParameters() > 0) {
-            numberLandscapeAttributesToLP = readInt("numberLandscapeAttributesToLP");
-            for (int k = 0; k < numberLandscapeAttributesToLP; ++k) {
-                LandscapeAttributeToLP e;
-                e.parameter = readInt("landscapeAttributesToLP: parameter");
-                e.aggregation = readInt("landscapeAttributesToLP: aggregation");
-                e.nru = readInt("landscapeAttributesToLP: nru");
-                e.column = readInt("landscapeAttributesToLP: colIdxForLp");
-                e.row = readInt("landscapeAttributesToLP: rowIdxForLp");
-                checkIndex(e.column, ncols,
-                           "landscapeAttribute[%d] with column index [%d] cannot be inserted "
-                           "into MILP\n",
-                           k);
-                checkIndex(e.row, nrows,
-                           "landscapeAttribute[%d] with row index [%d] cannot be inserted "
-                           "into MILP\n",
-                           k);
-                landscapeAttributesToLP.push_back(e);
-            }
+void MilpFileReader::readAttributeTables() {
+    const int numberAgentAttributesToLP = readInt("numberAgentAttributesToLP");
+    for (int k = 0; k < numberAgentAttributesToLP; ++k) {
+        AgentAttributeToLP e;
+        e.attribute = readInt("AgentAttributesToLP: attribute");
+        e.attribute2 = readInt("AgentAttributesToLP: attribute2, second part");
+        e.column = readInt("AgentAttributesToLP: colIdxForLp");
+        e.row = readInt("AgentAttributesToLP: rowIdxForLp");
+        checkIndex(e.column, m.ncols, "Attribute[%d] with column index [%d] cannot be inserted into MILP\n", k);
+        if (e.row < -1 || e.row >= m.nrows || (e.column == -1 && e.row >= m.nnrows))
+            inconsistent(formatText("Attribute[%d] with row index [%d] cannot be inserted into MILP\n", k, e.row));
+        if (e.attribute == 6 && e.attribute2 < 0)
+            inconsistent(formatText(
+                "Attribute [index: %d, attribute: %d] with inconsistent subattribute  "
+                "[%d] cannot be inserted into MILP\n",
+                k, e.attribute, e.attribute2));
+        l.agentAttributesToLP.push_back(e);
+    }
+    if (getNumUserDefinedLandscapeParameters() > 0) {
+        const int numberLandscapeAttributesToLP = readInt("numberLandscapeAttributesToLP");
+        for (int k = 0; k < numberLandscapeAttributesToLP; ++k) {
+            LandscapeAttributeToLP e;
+            e.parameter = readInt("landscapeAttributesToLP: parameter");
+            e.aggregation = readInt("landscapeAttributesToLP: aggregation");
+            e.nru = readInt("landscapeAttributesToLP: nru");
+            e.column = readInt("landscapeAttributesToLP: colIdxForLp");
+            e.row = readInt("landscapeAttributesToLP: rowIdxForLp");
+            checkIndex(e.column, m.ncols,
+                       "landscapeAttribute[%d] with column index [%d] cannot be inserted "
+                       "into MILP\n",
+                       k);
+            checkIndex(e.row, m.nrows,
+                       "landscapeAttribute[%d] with row index [%d] cannot be inserted "
+                       "into MILP\n",
+                       k);
+            l.landscapeAttributesToLP.push_back(e);
         }
     }
+}
 
-    if (kind == 1 && getAssetsWithLand() > 0) {
-        numberPlotCapacitiesToLP = readInt("numberPlotCapacitiesToLP");
-        for (int k = 0; k < numberPlotCapacitiesToLP; ++k) {
-            PlotCapacityConstraint e;
-            e.row = readInt(formatText("plotCapacityConstraints[%d]: Row", k).c_str());
-            e.layer = readInt(formatText("plotCapacityConstraints[%d]: Layer", k).c_str());
-            e.withRented = readInt(formatText("plotCapacityConstraints[%d]: withRented?", k).c_str());
-            checkIndex(e.row, nrows,
-                       "plotCapacityConstraints[%d] with row index [%d] out of MILP bounds\n", k);
-            plotCapacityConstraints.push_back(e);
-        }
-    }
+void MilpFileReader::read() {
+    readSizes();
+    readSectionsOfKind();
+    allocate();
+    readMatrix();
+    readFixedRhs();
+    readColumnLists();
+    readRowsAndColumns();
+    readSets();
+    readQuadraticTerms();
+    readTail();
+}
 
-    const int landm = getLandmMdl();
-    if (kind == 1 && (landm == 2 || landm == 3 || landm == 4)) {
-        numberRemDurationConstraints = readInt("numberRemDurationConstraints");
-        for (int k = 0; k < numberRemDurationConstraints; ++k) {
-            RemDurationConstraint e;
-            e.soilTypeOrNru = readInt(formatText("remDurationConstraints[%d]: soilType/NRU", k).c_str());
-            e.minDuration = readInt(formatText("remDurationConstraints[%d]: minDuration", k).c_str());
-            e.row = readInt(formatText("remDurationConstraints[%d]: row", k).c_str());
-            checkIndex(e.row, nrows,
-                       "remDurationConstraints[%d] with row index [%d] out of MILP bounds\n", k);
-            remDurationConstraints.push_back(e);
-        }
+}  // namespace
+
+MilpFileContents readMilpFile(const std::string& fileName, int kind) {
+    setNumVarsRead(0);
+    if (getTestFlag(TestFlag::WriteInputsBack))
+        std::printf(" Test1  --> :  Reading MILP from file: %s\n", fileName.c_str());
+    if (!fileExists(fileName, false)) {
+        fail("Error: file does not exist %s\n", fileName.c_str());
     }
+    FILE* file = std::fopen(fileName.c_str(), "r");
+    if (file == nullptr) exitOnUnopenedFile(fileName);
+    registerInputFile(file, fileName);
+    MilpFileContents contents;
+    MilpFileReader(file, fileName, kind, contents).read();
+    unregisterInputFile(file);
+    std::fclose(file);
+    return contents;
 }

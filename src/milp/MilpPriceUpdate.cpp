@@ -31,7 +31,7 @@ void mpPrbl::sendCostDataToMarketHandler(MilpMarketLink& market) {
             "data\n");
         exitWithError();
     }
-    if (n >= 1) market.collectBaseProductionCosts(rowCash, *this);
+    if (n >= 1) market.collectBaseProductionCosts(layout_.rowCash, *this);
 }
 
 void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& followers) {
@@ -41,7 +41,7 @@ void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& f
     if (echo) std::printf("Updating original MILP matrix[%d][%d]\n", agentTypeRow, marketIndex);
 
     // Changing coefficients of the coming period; the table is sorted by period.
-    for (const ChangingLpCoefficient& entry : changingLpCoefficients) {
+    for (const ChangingLpCoefficient& entry : layout_.changingLpCoefficients) {
         if (entry.period > round) break;
         if (entry.period != round) continue;
         if (entry.column == -1)
@@ -83,9 +83,9 @@ void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& f
                     break;
                 case 0:
                     setOrigObjCoefficient(c, -a);
-                    putValueInOrigMatrix(rowCash, c, b);
-                    putValueInOrigMatrix(rowCash + 1, c, d);
-                    if (advancedConsumption) putValueInOrigMatrix(rowCash + 2, c, e);
+                    putValueInOrigMatrix(layout_.rowCash, c, b);
+                    putValueInOrigMatrix(layout_.rowCash + 1, c, d);
+                    if (advancedConsumption) putValueInOrigMatrix(layout_.rowCash + 2, c, e);
                     break;
                 default:
                     setErrorMessage(

@@ -1,7 +1,6 @@
 // The SYMPHONY engine as a MILP template sees it: loads the template's
 // prepared arrays, solves with the run's solving sequence (reloading the
-// template's arrays between attempts), reads back into the agent's arrays and
-// writes the result files of a saved MILP.
+// template's arrays between attempts) and reads back into the agent's arrays.
 #include <OsiSymSolverInterface.hpp>
 #include <memory>
 #include <span>
@@ -12,7 +11,7 @@
 #include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
-#include "milp/mpPrbl.h"
+#include "milp/mpPrbl.h"  // the load count of the start line
 
 namespace {
 
@@ -25,47 +24,42 @@ public:
     }
     ~SymphonyMilpEngine() override { engine.deleteInterface(); }
 
-    void loadModel(mpPrbl& problem, int /*agentId*/, int /*catchmentId*/, int /*farmstead*/,
+    void loadModel(const MilpPreparedView& problem, int /*agentId*/, int /*catchmentId*/, int /*farmstead*/,
                    bool maximise) override {
         // The first column of every integer set is integer.
         integerColumns.clear();
-        for (int i = 0; i < problem.getNumIntegerSets(); ++i) {
-            integerColumns.push_back(problem.getIntegerSet(i).getColumn(0));
-        }
-        engine.loadModel(problem.getWorkingMatrix(), problem.getColLower(), problem.getColUpper(),
-                         problem.getObjective(), problem.getRowLower(), problem.getRowUpper(), maximise,
-                         integerColumns);
+        for (const sos& set : problem.integerSets) integerColumns.push_back(set.getColumn(0));
+        engine.loadModel(*problem.matrix, problem.colLower, problem.colUpper, problem.objective, problem.rowLower,
+                         problem.rowUpper, maximise, integerColumns);
     }
 
     bool isModelLoaded() const override { return engine.isModelLoaded(); }
     void releaseModel() override { engine.releaseModel(); }
 
-    MilpStatus solveModel(mpPrbl& problem, int agentId, int catchmentId, int farmstead) override {
-        const SymphonySolveInfo info{farmstead, problem.getProblemName(),
+    MilpStatus solveModel(const MilpPreparedView& problem, int agentId, int catchmentId, int farmstead) override {
+        const SymphonySolveInfo info{farmstead, *problem.problemName,
                                      mpPrbl::getMilpLoadCount(), PROCESS_NUMBER};
         return engine.solve(info, sequence, [&](bool maximise) {
             loadModel(problem, agentId, catchmentId, farmstead, maximise);
         });
     }
 
-    double optSolution(mpPrbl& problem, double tolerance, int /*agentId*/, int /*catchmentId*/, int farmstead,
+    double optSolution(const MilpPreparedView& problem, double tolerance, int /*agentId*/, int /*catchmentId*/,
+                       int /*farmstead*/,
                        bool readPrimal, bool readDuals, double* columnValues, double* rowActivities,
                        double* duals) override {
         if (!engine.isInitialized() || !engine.isModelLoaded() ||
-            problem.getUsedSolver() != SOLVER_SYMPHONY) {
+            problem.usedSolver != SOLVER_SYMPHONY) {
             fail(
                 "Error in optSolutionSymphony: 'no SYMPHONY context initialized or no model loaded "
                 "or solved\n");
         }
-        const auto ncols = static_cast<std::size_t>(problem.getNumCols());
-        const auto nnrows = static_cast<std::size_t>(problem.getNumNonZeroRows());
-        const double objective =
-            engine.readBack(tolerance, readPrimal, readDuals,
+        const auto ncols = static_cast<std::size_t>(problem.numCols);
+        const auto nnrows = static_cast<std::size_t>(problem.numNonZeroRows);
+        return engine.readBack(tolerance, readPrimal, readDuals,
                             readPrimal ? std::span<double>(columnValues, ncols) : std::span<double>(),
                             std::span<double>(rowActivities, nnrows),
                             readDuals ? std::span<double>(duals, nnrows) : std::span<double>());
-        writeSavedMilpResults(problem, farmstead);
-        return objective;
     }
 
     double getObjValue() const override { return engine.getObjValue(); }

@@ -1,11 +1,13 @@
 #include "milp/mpPrbl.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "milp/MilpFileReader.h"
 #include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
 #include "utilities/NumericHelpers.h"
@@ -37,25 +39,25 @@ mpPrbl::~mpPrbl() { releaseTemplateData(); }
 // index checks
 
 void mpPrbl::checkRow(int r, const char* operation) const {
-    if (r < 0 || r >= nrows) {
-        fail("Error in <mpPrbl::%s>: row index[%d] outside the MILP with %d rows\n", operation, r, nrows);
+    if (r < 0 || r >= model_.nrows) {
+        fail("Error in <mpPrbl::%s>: row index[%d] outside the MILP with %d rows\n", operation, r, model_.nrows);
     }
 }
 
 void mpPrbl::checkColumn(int c, const char* operation) const {
-    if (c < 0 || c >= ncols) {
+    if (c < 0 || c >= model_.ncols) {
         fail("Error in <mpPrbl::%s>: column index[%d] outside the MILP with %d columns\n", operation, c,
-             ncols);
+             model_.ncols);
     }
 }
 
 bool mpPrbl::insideMatrix(int r, int c, const char* operation) const {
-    if (r >= 0 && r < nrows && c >= 0 && c < ncols) return true;
+    if (r >= 0 && r < model_.nrows && c >= 0 && c < model_.ncols) return true;
     if (getTestFlag(kFlagLogWritesOutsideMatrix)) {
         setErrorMessage(
             "Warning in <mpPrbl::%s>: element[%d][%d] outside the MILP of %d rows and %d columns "
             "is ignored\n",
-            operation, r, c, nrows, ncols);
+            operation, r, c, model_.nrows, model_.ncols);
         logMessage();
     }
     return false;
@@ -64,181 +66,88 @@ bool mpPrbl::insideMatrix(int r, int c, const char* operation) const {
 double mpPrbl::round5(double x) { return round1(5, x); }
 
 // ---------------------------------------------------------------------------
-// getters of the lists and tables
+// MILP input file
 
-int mpPrbl::getRowInvestmentSoilConstraint(int i) const {
-    if (i < 0 || i >= static_cast<int>(investmentSoilRows.size())) {
-        fail(
-            "Error in <mpPrbl::getRowInvestmentSoilConstraint>: index[%d] outside the %d "
-            "investment soil rows\n",
-            i, static_cast<int>(investmentSoilRows.size()));
+void mpPrbl::checkMilpScan(int scanResult, const char* label) const {
+    ::checkMilpScan(scanResult, label, fileName);
+}
+
+void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
+    working_.forgetLayout();
+    fileName = name;
+    MilpFileContents read = readMilpFile(name, kind);
+    model_ = std::move(read.model);
+    layout_ = std::move(read.layout);
+    prepared_.allocate(model_.nrows, model_.ncols);
+    dataReleased = false;
+    rowBlockSizes[0] = model_.nrows;
+    rowBlockSizes[1] = -1;
+    rowBlockSizes[2] = -1;
+    // The working copy starts as the original, but with the column bounds
+    // the file gives after the right-hand sides still unset (-1): agents
+    // reset the working copy before every use.
+    resetToOrigMatrix();
+    working_.upperBounds.assign(static_cast<std::size_t>(model_.ncols), -1.0);
+    working_.lowerBounds.assign(static_cast<std::size_t>(model_.ncols), -1.0);
+    originalChanging();
+
+    numberOfLpsSolved = 0;
+    numberOfForcedSolutions = 0;
+    numberOfCriticalFailures = 0;
+    if (getTestFlag(TestFlag::WriteInputsBack)) {
+        std::printf(" Test1  --> :  Writing MILP to file: \n");
+        LP_writeInputIntoFile(std::string(getOUTDIR()) + "/out/test/MILP" + std::to_string(kind) + ".tst",
+                              kind);
     }
-    return investmentSoilRows[at(i)];
 }
 
-int mpPrbl::getStoverColumn(int nru) const {
-    if (nru < 0 || nru >= static_cast<int>(colStv.size())) {
-        fail("Error in <mpPrbl::getStoverColumn>: NRU[%d] outside the %d stover columns\n", nru,
-             static_cast<int>(colStv.size()));
-    }
-    return colStv[at(nru)];
-}
-
-const TspcActivity& mpPrbl::tspc(int activity, int nru) const {
-    if (activity < 0 || activity >= numTspcActivities || nru < 0 || nru >= numTspcNrus) {
-        fail(
-            "Error in <mpPrbl::getTspc>: crop activity[%d] or NRU[%d] outside the TSPC table of "
-            "%d activities and %d NRUs\n",
-            activity, nru, numTspcActivities, numTspcNrus);
-    }
-    return actTSPC[at(activity * numTspcNrus + nru)];
-}
-
-namespace {
-template <class T>
-const T& tableEntry(const std::vector<T>& table, int i, const char* name) {
-    if (i < 0 || i >= static_cast<int>(table.size())) {
-        fail("Error in <mpPrbl>: entry[%d] outside the table '%s' of %d entries\n", i, name,
-             static_cast<int>(table.size()));
-    }
-    return table[static_cast<std::size_t>(i)];
-}
-}  // namespace
-
-const AgentAttributeToLP& mpPrbl::agentAttribute(int i) const {
-    return tableEntry(agentAttributesToLP, i, "agentAttributesToLP");
-}
-const PlotCapacityConstraint& mpPrbl::plotCapacity(int i) const {
-    return tableEntry(plotCapacityConstraints, i, "plotCapacityConstraints");
-}
-const RemDurationConstraint& mpPrbl::remDuration(int i) const {
-    return tableEntry(remDurationConstraints, i, "remDurationConstraints");
-}
-const LandscapeAttributeToLP& mpPrbl::landscapeAttribute(int i) const {
-    return tableEntry(landscapeAttributesToLP, i, "landscapeAttributesToLP");
-}
-const ChangingLpCoefficient& mpPrbl::getChangingLpCoefficient(int i) const {
-    return tableEntry(changingLpCoefficients, i, "changingLpCoefficients");
-}
-const ConversionEE& mpPrbl::getConversionEE(int i) const {
-    return tableEntry(conversionsEE, i, "conversionsEE");
-}
+// ---------------------------------------------------------------------------
+// row and column types
 
 int mpPrbl::getEquationType(int r) const {
     checkRow(r, "getEquationType");
-    return etyp_p[at(r)];
+    return model_.etyp_p[at(r)];
 }
 double mpPrbl::getRange(int r) const {
     checkRow(r, "getRange");
-    return rng_p[at(r)];
+    return model_.rng_p[at(r)];
 }
 int mpPrbl::getVariableType(int c) const {
     checkColumn(c, "getVariableType");
-    return vtyp_p[at(c)];
+    return model_.vtyp_p[at(c)];
 }
 
 // ---------------------------------------------------------------------------
 // allocation
 
 void mpPrbl::allocateProblemArrays() {
-    // -1 is the size of a file that gave none.
-    if (nrows == -1 || ncols == -1) {
-        fail("Error: Inconsistent matrix size\n");
-    }
-    // Any other size below 1 is refused by the matrix container with its
-    // dimension message, before anything is sized with it.
-    if (nrows < 1 || ncols < 1) {
-        const MatrixDouble refused(nrows, ncols);  // stops the run
-    }
-    origMatrix = CoinPackedMatrix();
-    origMatrix.setExtraGap(3.0);
-    origMatrix.setDimensions(nrows, ncols);
-    origObj.assign(at(ncols), 0.0);
-    origRhs.assign(at(nrows), 0.0);
-    drlo.assign(at(nrows), -1.0);
-    drup.assign(at(nrows), -1.0);
-    dclo.assign(at(ncols), -1.0);
-    dcup.assign(at(ncols), -1.0);
-    dobj.assign(at(ncols), -1.0);
-    priorities.assign(at(ncols), 0);
-    rng_p.assign(at(nrows), -1.0);
-    vtyp_p.assign(at(ncols), -1);
-    etyp_p.assign(at(nrows), -1);
+    model_.allocate();
+    prepared_.allocate(model_.nrows, model_.ncols);
     dataReleased = false;
 }
 
-void mpPrbl::buildQuadraticArrays() {
-    const int nq = numQuadraticVariables;
-    numQuadraticEntries = nq * nq;
-    qrow_p.clear();
-    qcol_p.clear();
-    dqdg_p.clear();
-    qrow_p.reserve(at(numQuadraticEntries));
-    qcol_p.reserve(at(numQuadraticEntries));
-    dqdg_p.reserve(at(numQuadraticEntries));
-    for (int j = 0; j < nq; ++j) {
-        for (int k = 0; k < nq; ++k) {
-            qrow_p.push_back(quadraticColumns[at(j)]);
-            qcol_p.push_back(quadraticColumns[at(k)]);
-            dqdg_p.push_back(quadraticMatrix.getValue(j, k));
-        }
-    }
-}
+void mpPrbl::buildQuadraticArrays() { model_.buildQuadraticArrays(); }
 
 void mpPrbl::initializeSolverArrays(int a, double x) {
-    std::fill(dobj.begin(), dobj.end(), x);
-    std::fill(drlo.begin(), drlo.end(), x);
-    std::fill(drup.begin(), drup.end(), x);
-    std::fill(dclo.begin(), dclo.end(), x);
-    std::fill(dcup.begin(), dcup.end(), x);
-    rng_p.assign(at(nrows), x);
-    vtyp_p.assign(at(ncols), a);
-    etyp_p.assign(at(nrows), a);
+    prepared_.fill(x);
+    model_.rng_p.assign(at(model_.nrows), x);
+    model_.vtyp_p.assign(at(model_.ncols), a);
+    model_.etyp_p.assign(at(model_.nrows), a);
     originalChanging();
-    // No rows or columns are ever dropped, so the dropped lists stay empty.
-    numDropR = 0;
-    numDropC = 0;
 }
 
 void mpPrbl::releaseTemplateData() {
     if (dataReleased) return;
     dataReleased = true;
     closeUpdateLog();
-    objRow.clear();
-    origUpperBounds.clear();
-    origLowerBounds.clear();
-    upperBounds.clear();
-    lowerBounds.clear();
-    conversionsEE.clear();
-    numberConversionEE = 0;
-    changingLpCoefficients.clear();
-    numberChangingLpCoefficients = 0;
-    agentAttributesToLP.clear();
-    numberAgentAttributesToLP = 0;
-    landscapeAttributesToLP.clear();
-    numberLandscapeAttributesToLP = 0;
-    actTSPC.clear();
-    tspcIndexNrus = -1;
-    drlo.clear();
-    drup.clear();
-    dclo.clear();
-    dcup.clear();
-    dobj.clear();
-    vtyp_p.clear();
-    etyp_p.clear();
-    rng_p.clear();
-    qrow_p.clear();
-    qcol_p.clear();
-    dqdg_p.clear();
-    quadraticColumns.clear();
-    quadraticMatrix.clear();
-    integerSets.clear();
-    numIntegerSets = 0;
-    sosSets.clear();
-    numSos = 0;
+    model_.release();
+    working_.upperBounds.clear();
+    working_.lowerBounds.clear();
+    layout_.release();
+    prepared_.release();
     symphonyEngine.reset();
     cbcEngine.reset();
-    forgetWorkingMatrixLayout();
+    working_.forgetLayout();
     --templateCount;
     driver.templateReleased();
 }
@@ -247,8 +156,8 @@ void mpPrbl::releaseTemplateData() {
 // single values
 
 double mpPrbl::getValueInOrigMatrix(int r, int c) const {
-    if (r < 0 || r >= nrows || c < 0 || c >= ncols) return 0.0;
-    return origMatrix.getCoefficient(r, c);
+    if (r < 0 || r >= model_.nrows || c < 0 || c >= model_.ncols) return 0.0;
+    return model_.matrix.getCoefficient(r, c);
 }
 
 // The value is rounded first, so a value too large for the rounding stops the
@@ -257,86 +166,86 @@ void mpPrbl::putValueInOrigMatrix(int r, int c, double x) {
     const double v = round5(x);
     if (!insideMatrix(r, c, "putValueInOrigMatrix")) return;
     originalChanging();
-    origMatrix.modifyCoefficient(r, c, v);
+    model_.matrix.modifyCoefficient(r, c, v);
 }
 
 double mpPrbl::getOrigObjCoefficient(int c) const {
     checkColumn(c, "getOrigObjCoefficient");
-    return origObj[at(c)];
+    return model_.obj[at(c)];
 }
 void mpPrbl::setOrigObjCoefficient(int c, double x) {
     checkColumn(c, "setOrigObjCoefficient");
     originalChanging();
-    origObj[at(c)] = round5(x);
+    model_.obj[at(c)] = round5(x);
 }
 void mpPrbl::copyOrigObjCoefficients(double* target) const {
-    std::copy(origObj.begin(), origObj.end(), target);
+    std::copy(model_.obj.begin(), model_.obj.end(), target);
 }
 double mpPrbl::getOrigRhsValue(int r) const {
     checkRow(r, "getOrigRhsValue");
-    return origRhs[at(r)];
+    return model_.rhs[at(r)];
 }
 void mpPrbl::setOrigRhsValue(int r, double x) {
     checkRow(r, "setOrigRhsValue");
     originalChanging();
-    origRhs[at(r)] = round5(x);
+    model_.rhs[at(r)] = round5(x);
 }
 void mpPrbl::copyOrigRhsValues(double* target) const {
-    std::copy(origRhs.begin(), origRhs.end(), target);
+    std::copy(model_.rhs.begin(), model_.rhs.end(), target);
 }
 double mpPrbl::getObjCoefficient(int c) const {
     checkColumn(c, "getObjCoefficient");
-    return obj[at(c)];
+    return working_.obj[at(c)];
 }
 void mpPrbl::setObjCoefficient(int c, double x) {
     checkColumn(c, "setObjCoefficient");
-    obj[at(c)] = round5(x);
+    working_.obj[at(c)] = round5(x);
 }
-void mpPrbl::copyObjCoefficients(double* target) const { std::copy(obj.begin(), obj.end(), target); }
+void mpPrbl::copyObjCoefficients(double* target) const { std::copy(working_.obj.begin(), working_.obj.end(), target); }
 double mpPrbl::getRhsValue(int r) const {
     checkRow(r, "getRhsValue");
-    return rhs[at(r)];
+    return working_.rhs[at(r)];
 }
 void mpPrbl::setRhsValue(int r, double x) {
     checkRow(r, "setRhsValue");
-    rhs[at(r)] = round5(x);
-    if (getSaveAllMilps()) logRhsValue(r, rhs[at(r)]);
+    working_.rhs[at(r)] = round5(x);
+    if (getSaveAllMilps()) logRhsValue(r, working_.rhs[at(r)]);
 }
-void mpPrbl::copyRhsValues(double* target) const { std::copy(rhs.begin(), rhs.end(), target); }
+void mpPrbl::copyRhsValues(double* target) const { std::copy(working_.rhs.begin(), working_.rhs.end(), target); }
 
 void mpPrbl::setUpperBound(int c, double x) {
     checkColumn(c, "setUpperBound");
-    upperBounds[at(c)] = x;
+    working_.upperBounds[at(c)] = x;
 }
 void mpPrbl::setOrigUpperBound(int c, double x) {
     checkColumn(c, "setOrigUpperBound");
     originalChanging();
-    origUpperBounds[at(c)] = x;
+    model_.upperBounds[at(c)] = x;
 }
 void mpPrbl::setLowerBound(int c, double x) {
     checkColumn(c, "setLowerBound");
-    lowerBounds[at(c)] = x;
+    working_.lowerBounds[at(c)] = x;
 }
 void mpPrbl::setOrigLowerBound(int c, double x) {
     checkColumn(c, "setOrigLowerBound");
     originalChanging();
-    origLowerBounds[at(c)] = x;
+    model_.lowerBounds[at(c)] = x;
 }
 double mpPrbl::getUpperBound(int c) const {
     checkColumn(c, "getUpperBound");
-    return upperBounds[at(c)];
+    return working_.upperBounds[at(c)];
 }
 double mpPrbl::getLowerBound(int c) const {
     checkColumn(c, "getLowerBound");
-    return lowerBounds[at(c)];
+    return working_.lowerBounds[at(c)];
 }
 double mpPrbl::getOrigUpperBound(int c) const {
     checkColumn(c, "getOrigUpperBound");
-    return origUpperBounds[at(c)];
+    return model_.upperBounds[at(c)];
 }
 double mpPrbl::getOrigLowerBound(int c) const {
     checkColumn(c, "getOrigLowerBound");
-    return origLowerBounds[at(c)];
+    return model_.lowerBounds[at(c)];
 }
 
 void mpPrbl::setValueInOrigMatrix(int r, int c, double x) {
@@ -379,7 +288,7 @@ void mpPrbl::setObjCoefficients(const double* values, int from, int to) {
         checkColumn(from, "setObjCoefficients");
         checkColumn(to - 1, "setObjCoefficients");
     }
-    for (int c = from; c < to; ++c) obj[at(c)] = round5(values[c]);
+    for (int c = from; c < to; ++c) working_.obj[at(c)] = round5(values[c]);
 }
 
 void mpPrbl::fixLaborBinaries(double f, double m) {
@@ -398,7 +307,7 @@ void mpPrbl::fixLaborBinaries(double f, double m) {
             "Error: Fixing of labor binaries failed\nAgent with zero adult labor\nCheck adult labor "
             "info in MILP input file\n");
     }
-    const int columns[4] = {actFemaY, actFemaN, actMaleY, actMaleN};
+    const int columns[4] = {layout_.actFemaY, layout_.actFemaN, layout_.actMaleY, layout_.actMaleN};
     const double values[4] = {femaY, femaN, maleY, maleN};
     for (int k = 0; k < 4; ++k) {
         setUpperBound(columns[k], values[k]);
@@ -408,31 +317,31 @@ void mpPrbl::fixLaborBinaries(double f, double m) {
 
 void mpPrbl::fixColumnsInConsumptionMode(const double* values) {
     const double p = getPrecisionFixedColumns();
-    for (int c : fixedVarCons) {
+    for (int c : layout_.fixedVarCons) {
         const double v = values[c];
         if (v > 1e-6) {
-            upperBounds[at(c)] = v + p;
-            lowerBounds[at(c)] = v - p;
-        } else if (lowerBounds[at(c)] == 0.0 && v < 0.0) {
-            upperBounds[at(c)] = 0.0;
-            lowerBounds[at(c)] = 0.0;
+            working_.upperBounds[at(c)] = v + p;
+            working_.lowerBounds[at(c)] = v - p;
+        } else if (working_.lowerBounds[at(c)] == 0.0 && v < 0.0) {
+            working_.upperBounds[at(c)] = 0.0;
+            working_.lowerBounds[at(c)] = 0.0;
         } else {
-            upperBounds[at(c)] = v;
-            lowerBounds[at(c)] = v;
+            working_.upperBounds[at(c)] = v;
+            working_.lowerBounds[at(c)] = v;
         }
     }
 }
 
 void mpPrbl::fixColumnsInMarketingMode(const double* values) {
     const double p = getPrecisionFixedColumns();
-    for (int c : fixedVarMark) {
+    for (int c : layout_.fixedVarMark) {
         const double v = values[c];
         if (v > 1e-6) {
-            upperBounds[at(c)] = v + p;
-            lowerBounds[at(c)] = v - p;
+            working_.upperBounds[at(c)] = v + p;
+            working_.lowerBounds[at(c)] = v - p;
         } else {
-            upperBounds[at(c)] = v;
-            lowerBounds[at(c)] = v;
+            working_.upperBounds[at(c)] = v;
+            working_.lowerBounds[at(c)] = v;
         }
     }
 }
@@ -448,7 +357,7 @@ void mpPrbl::setValuesInMatrix(int count, const int* rows, const int* columns,
 
 void mpPrbl::setRhsOfEqualityConstraint(int r, double x) {
     checkRow(r, "setRhsOfEqualityConstraint");
-    if (etyp_p[at(r)] != 3 || rng_p[at(r)] != 0.0) {
+    if (model_.etyp_p[at(r)] != 3 || model_.rng_p[at(r)] != 0.0) {
         fail(
             "Error:  constraint[%d] cannot be set EE\nCheck type and range of equation in MILP "
             "input file\n",
@@ -458,42 +367,19 @@ void mpPrbl::setRhsOfEqualityConstraint(int r, double x) {
 }
 
 void mpPrbl::setRhsFromBounds(double* target) {
-    for (int r = 0; r < nnrows && r < nrows; ++r) {
-        const double v = etyp_p[at(r)] == 2 ? drlo[at(r)] : drup[at(r)];
+    for (int r = 0; r < model_.nnrows && r < model_.nrows; ++r) {
+        const double v = model_.etyp_p[at(r)] == 2 ? prepared_.drlo[at(r)] : prepared_.drup[at(r)];
         target[r] = v;
-        rhs[at(r)] = v;
+        working_.rhs[at(r)] = v;
     }
 }
 
 void mpPrbl::applyFineTuneParameters() {
-    for (const FineTuneParameter& p : fineTune) putValueInMatrix(p.row, p.column, p.value);
+    for (const FineTuneParameter& p : layout_.fineTune) putValueInMatrix(p.row, p.column, p.value);
 }
 
 void mpPrbl::removeFineTuneParameters() {
-    for (const FineTuneParameter& p : fineTune) putValueInMatrix(p.row, p.column, p.previousValue);
-}
-
-bool mpPrbl::findTspcActivityOfColumn(int column, int& activity, int& nru) const {
-    // The index holds, per MILP column, the last match of a search over the
-    // activities and, inside, the NRUs (the highest activity, then the
-    // highest NRU); it is built for the number of NRUs the settings give.
-    const int nrus = numTspcNrus < getNumberNru() ? numTspcNrus : getNumberNru();
-    if (tspcIndexNrus != nrus) {
-        tspcIndex.clear();
-        for (int a = 0; a < numTspcActivities; ++a) {
-            for (int n = 0; n < nrus; ++n) {
-                const int col = actTSPC[at(a * numTspcNrus + n)].colLP;
-                if (col < 0) continue;
-                if (at(col) >= tspcIndex.size()) tspcIndex.resize(at(col) + 1, {-1, -1});
-                tspcIndex[at(col)] = {a, n};
-            }
-        }
-        tspcIndexNrus = nrus;
-    }
-    if (column < 0 || at(column) >= tspcIndex.size() || tspcIndex[at(column)].first < 0) return false;
-    activity = tspcIndex[at(column)].first;
-    nru = tspcIndex[at(column)].second;
-    return true;
+    for (const FineTuneParameter& p : layout_.fineTune) putValueInMatrix(p.row, p.column, p.previousValue);
 }
 
 // ---------------------------------------------------------------------------
@@ -528,7 +414,7 @@ MilpEngine& mpPrbl::engineFor(int solver) {
 
 std::string mpPrbl::preLoadedDumpName(int farmstead, const char* suffix) const {
     std::string stem = suffix;
-    stem += (getExportNonZeroOnly() || noBlocks != 0) ? ".mpx" : ".mip";
+    stem += (getExportNonZeroOnly() || model_.noBlocks != 0) ? ".mpx" : ".mip";
     return milpTestFileName(farmstead, problemName, stem.c_str());
 }
 
@@ -550,8 +436,9 @@ void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, 
     if (quadratic) {
         fail("%s", kind->quadraticRefusal);
     }
-    checkNumbersForEngine(kind->infinity, farmstead);
-    engineFor(solver).loadModel(*this, agentId, catchmentId, farmstead, maximise);
+    prepared_.checkNumbersForEngine(working_.matrix(), model_.nrows, model_.ncols, kind->infinity, farmstead,
+                                    fileName);
+    engineFor(solver).loadModel(preparedView(), agentId, catchmentId, farmstead, maximise);
 }
 
 void mpPrbl::loadModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool maximise,

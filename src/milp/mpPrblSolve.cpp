@@ -30,25 +30,26 @@ void writeSavedMilpResults(mpPrbl& problem, int farmstead) {
     problem.writeObjIntoFile(milpTestFileName(farmstead, name, ".obj"));
 }
 
-double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstead, bool readSolution,
-                          bool readDuals, int* status, MilpSolutionRecord* solution, double* rowActivities,
-                          double* shadowPrices, const double* rhs, const MatrixDouble* forcedSolution,
-                          bool allowForced) {
-    double objective = 0.0;
-    double* columnValues = solution != nullptr ? solution->columnValues : nullptr;
+MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
+    MilpSolveResult result;
+    const int farmstead = request.farmstead;
+    double* columnValues = request.solution != nullptr ? request.solution->columnValues : nullptr;
     const MilpEngineKind* kind = SolverDriver::engineKind(solver);
     if (kind == nullptr) refuseMilpSolver("solveModel", solver);
     MilpEngine* engine = getEngine(solver);
     if (engine == nullptr) {
         fail("%s", kind->missingContext);
     }
-    const MilpStatus code = engine->solveModel(*this, agentId, catchmentId, farmstead);
+    const MilpStatus code = engine->solveModel(preparedView(), request.agentId, request.catchmentId, farmstead);
     usedSolver = solver;
     if (code == MilpStatus::Solved) {
-        objective = engine->optSolution(*this, kReadBackTolerance, agentId, catchmentId, farmstead,
-                                        readSolution, readDuals, columnValues, rowActivities, shadowPrices);
-        if (readSolution && columnValues != nullptr) snapIntegerColumns(columnValues, kReadBackTolerance);
-        std::printf("%s solution for agent %d: %f\n", kind->solutionPrefix, farmstead, objective);
+        result.objective =
+            engine->optSolution(preparedView(), kReadBackTolerance, request.agentId, request.catchmentId, farmstead,
+                                request.readSolution, request.readDuals, columnValues, request.rowActivities,
+                                request.shadowPrices);
+        writeSavedMilpResults(*this, farmstead);
+        if (request.readSolution && columnValues != nullptr) snapIntegerColumns(columnValues, kReadBackTolerance);
+        std::printf("%s solution for agent %d: %f\n", kind->solutionPrefix, farmstead, result.objective);
     } else {
         const char* line = kind->statusLines[static_cast<std::size_t>(static_cast<int>(code) + 1)];
         if (line != nullptr) std::printf("%s\n", line);
@@ -68,7 +69,7 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
             setErrorMessage("Error when solving MILP\nSaved pre-loaded model to %s\n", name.c_str());
             logMessage();
         }
-        if (readSolution) ++numberOfCriticalFailures;
+        if (request.readSolution) ++numberOfCriticalFailures;
         ++numberOfForcedSolutions;
     }
     // The output writer reports the run's counts from the driver's record.
@@ -77,31 +78,54 @@ double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstea
         if (getTestFlag(TestFlag::StopOnSolveFailure)) {
             fail("Aborting on first solver error as requested by the -T84 flag\n");
         }
-        if (allowForced) {
+        if (request.allowForced) {
             setErrorMessage("Period[%d]: setting Milp[%s] of agentF[%d] to forced solution (Process %d)\n",
                             getCurrentPeriod(), problemName.c_str(), farmstead, kProcessNumber);
             logMessage();
-            *status = 1;
-            objective = applyForcedSolution(agentId, catchmentId, readSolution, solution, rowActivities,
-                                            shadowPrices, rhs, forcedSolution);
+            result.status = MilpSolveStatus::ForcedSolution;
+            result.objective = applyForcedSolution(request.agentId, request.catchmentId, request.readSolution,
+                                                   request.solution, request.rowActivities, request.shadowPrices,
+                                                   request.rhs, request.forcedSolution);
         } else {
-            *status = 2;
-            objective = 0.0;
+            result.status = MilpSolveStatus::NoSolution;
+            result.objective = 0.0;
         }
-    } else if (objective < getMinObjv()) {
+    } else if (result.objective < getMinObjv()) {
         const std::string name = preLoadedDumpName(farmstead, "_LowTarget");
         setErrorMessage("Info: Agent[%d] has low objective value [%f]\nSaved pre-loaded model to %s\n",
-                        farmstead, objective, name.c_str());
+                        farmstead, result.objective, name.c_str());
         logMessage();
         writeSolverProblemToFile(name, true);
     }
-    return objective;
+    return result;
+}
+
+MilpSolveResult mpPrbl::solveWithDefaultSolver(const MilpSolveRequest& request) {
+    return solve(getDefaultSolver(), request);
+}
+
+namespace {
+double positionalSolve(mpPrbl& problem, int solver, const MilpSolveRequest& request, int* status) {
+    const MilpSolveResult result = problem.solve(solver, request);
+    if (result.status != MilpSolveStatus::Solved) *status = static_cast<int>(result.status);
+    return result.objective;
+}
+}  // namespace
+
+double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstead, bool readSolution,
+                          bool readDuals, int* status, MilpSolutionRecord* solution, double* rowActivities,
+                          double* shadowPrices, const double* rhs, const MatrixDouble* forcedSolution,
+                          bool allowForced) {
+    return positionalSolve(*this, solver,
+                           {agentId, catchmentId, farmstead, readSolution, readDuals, solution, rowActivities,
+                            shadowPrices, rhs, forcedSolution, allowForced},
+                           status);
 }
 
 void mpPrbl::snapIntegerColumns(double* columnValues, double tolerance) const {
-    for (const sos& set : integerSets) {
+    for (const sos& set : model_.integerSets) {
         const int c = set.getColumn(0);
-        if (c < 0 || c >= ncols) continue;
+        if (c < 0 || c >= model_.ncols) continue;
         double& v = columnValues[c];
         const double whole = std::round(v) + 0.0;  // no negative zero
         if (std::fabs(v - whole) < tolerance) v = whole;
@@ -120,6 +144,8 @@ double mpPrbl::applyForcedSolution(int /*agentId*/, int /*catchmentId*/, bool re
                                    MilpSolutionRecord* solution, double* rowActivities,
                                    double* /*shadowPrices*/, const double* rhs,
                                    const MatrixDouble* forcedSolution) {
+    const int ncols = model_.ncols;
+    const int nnrows = model_.nnrows;
     if (!readSolution) return 0.0;
     for (int c = 0; c < ncols; ++c) solution->columnValues[c] = 0.0;
     for (int r = 0; r < nnrows; ++r) rowActivities[r] = 0.0;

@@ -90,18 +90,18 @@ EngineRecord records[3];
 class RecordingEngine : public MilpEngine {
 public:
     explicit RecordingEngine(int code) : code(code) {}
-    void loadModel(mpPrbl& p, int, int, int, bool maximise) override {
+    void loadModel(const MilpPreparedView& p, int, int, int, bool maximise) override {
         EngineRecord& r = records[code];
         ++r.loads;
         r.maximise = maximise;
-        r.firstRowUpper = p.getRowUpper()[0];
-        r.elements = p.getWorkingMatrix().getNumElements();
+        r.firstRowUpper = p.rowUpper[0];
+        r.elements = p.matrix->getNumElements();
         loaded = true;
     }
     bool isModelLoaded() const override { return loaded; }
     void releaseModel() override { loaded = false; }
-    MilpStatus solveModel(mpPrbl&, int, int, int) override { return MilpStatus::Unknown; }
-    double optSolution(mpPrbl&, double, int, int, int, bool, bool, double*, double*, double*) override {
+    MilpStatus solveModel(const MilpPreparedView&, int, int, int) override { return MilpStatus::Unknown; }
+    double optSolution(const MilpPreparedView&, double, int, int, int, bool, bool, double*, double*, double*) override {
         return 0.0;
     }
     double getObjValue() const override { return 0.0; }

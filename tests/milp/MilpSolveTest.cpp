@@ -145,7 +145,7 @@ TEST(MilpProgramExitTest, StaticTemplateIsReleasedBeforeTheSolverDriverAtExit) {
                 kept->resetToOrigMatrix();
                 kept->copyModel(solver, kAgent, kCatchment, kFarmstead, "Production7");
                 kept->loadModel(solver, kAgent, kCatchment, kFarmstead, true, false, true);
-                const MilpStatus status = kept->getEngine(solver)->solveModel(*kept, kAgent, kCatchment, kFarmstead);
+                const MilpStatus status = kept->getEngine(solver)->solveModel(kept->preparedView(), kAgent, kCatchment, kFarmstead);
                 std::exit(status == MilpStatus::Solved ? 0 : 3);
             },
             ::testing::ExitedWithCode(0), "")

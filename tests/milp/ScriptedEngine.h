@@ -38,17 +38,17 @@ inline EngineScript& engineScript() {
 
 class ScriptedEngine : public MilpEngine {
 public:
-    void loadModel(mpPrbl&, int, int, int, bool) override { loaded = true; }
+    void loadModel(const MilpPreparedView&, int, int, int, bool) override { loaded = true; }
     bool isModelLoaded() const override { return loaded; }
     void releaseModel() override { loaded = false; }
-    MilpStatus solveModel(mpPrbl&, int, int, int) override {
+    MilpStatus solveModel(const MilpPreparedView&, int, int, int) override {
         ++engineScript().solves;
         return MilpStatus::Solved;
     }
-    double optSolution(mpPrbl& problem, double, int, int, int, bool readPrimal, bool readDuals, double* columnValues,
+    double optSolution(const MilpPreparedView& problem, double, int, int, int, bool readPrimal, bool readDuals, double* columnValues,
                        double* rowActivities, double* duals) override {
-        const int columns = problem.getNumCols();
-        const int rows = problem.getNumNonZeroRows();
+        const int columns = problem.numCols;
+        const int rows = problem.numNonZeroRows;
         if (readPrimal)
             for (int c = 0; c < columns; ++c) {
                 const auto it = engineScript().columns.find(c);

@@ -308,7 +308,7 @@ TEST_P(SolveTest, ReadBackNeedsASolveWithTheEngine) {
     ASSERT_NE(engine, nullptr);
     AgentArrays a;
     // Loaded but never solved: the template names no engine of a last solve.
-    EXPECT_EXIT(engine->optSolution(*t, 1e-6, kAgent, kCatchment, kFarmstead, true, false, a.umf.data(),
+    EXPECT_EXIT(engine->optSolution(t->preparedView(), 1e-6, kAgent, kCatchment, kFarmstead, true, false, a.umf.data(),
                                     a.varsLHS.data(), a.shadowPrices.data()),
                 ::testing::ExitedWithCode(1), GetParam().readBackRefusal);
 }

@@ -1,0 +1,221 @@
+// The engine arrays of a template: row bounds, column bounds and objective as
+// an engine takes them, and the check of every number before a load.
+#include "milp/MilpPreparedProblem.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "base/ErrorChannel.h"
+#include "base/FormatText.h"
+#include "utilities/NumericHelpers.h"
+
+namespace {
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+// Equal to the last bit (so 0.0 and -0.0, which round differently, differ).
+bool sameValue(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Where a row bound refused rounding: the start of its message and the value.
+struct RoundingFailure {
+    const char* what = nullptr;
+    double value = 0.0;
+};
+
+constexpr const char* kUpper = "Upper bound on constraint";
+constexpr const char* kLower = "Lower bound on constraint";
+
+bool roundBound(double& v, const char* what, int digits, RoundingFailure& failure) {
+    if (roundToPrecision(digits, &v) == 0) return true;
+    failure = {what, v};
+    return false;
+}
+
+// The engine's bounds of one row from its right-hand side, equation type and
+// range; false with the failure when a rounding meets a value above 1e9.
+bool rowBounds(int type, double range, double rhs, double infinity, int digits, double& lo, double& up,
+               RoundingFailure& failure) {
+    const double absRange = std::fabs(range);
+    const bool open = absRange == 1e31 || absRange >= 9e19 || absRange >= infinity;
+    lo = rhs;
+    up = rhs;
+    if (type == 1) {
+        if (!roundBound(up, kUpper, digits, failure)) return false;
+        if (open) {
+            lo = -infinity;
+        } else {
+            lo = up - absRange;
+            if (!roundBound(lo, kLower, digits, failure)) return false;
+        }
+    } else if (type == 2) {
+        if (!roundBound(lo, kLower, digits, failure)) return false;
+        if (open) {
+            up = infinity;
+        } else {
+            up = lo + absRange;
+            if (!roundBound(up, kUpper, digits, failure)) return false;
+        }
+    } else if (range == 0.0) {
+        if (!roundBound(lo, "Constraint", digits, failure)) return false;
+        up = lo;
+    } else if (range > 0.0) {
+        if (!roundBound(lo, kLower, digits, failure)) return false;
+        up = lo + range;
+        if (!roundBound(up, kUpper, digits, failure)) return false;
+    } else {
+        if (!roundBound(up, kUpper, digits, failure)) return false;
+        lo = up + range;
+        if (!roundBound(lo, kLower, digits, failure)) return false;
+    }
+    return true;
+}
+
+[[noreturn]] void failRounding(const RoundingFailure& failure, int farmstead, int index) {
+    fail("Error for agent[%d] in <copyModel>\n%s[%d] of %f is too large for round1\n", farmstead,
+         failure.what, index, failure.value);
+}
+
+}  // namespace
+
+void MilpPreparedProblem::allocate(int nrows, int ncols) {
+    drlo.assign(at(nrows), -1.0);
+    drup.assign(at(nrows), -1.0);
+    dclo.assign(at(ncols), -1.0);
+    dcup.assign(at(ncols), -1.0);
+    dobj.assign(at(ncols), -1.0);
+    priorities.assign(at(ncols), 0);
+}
+
+void MilpPreparedProblem::fill(double x) {
+    std::fill(dobj.begin(), dobj.end(), x);
+    std::fill(drlo.begin(), drlo.end(), x);
+    std::fill(drup.begin(), drup.end(), x);
+    std::fill(dclo.begin(), dclo.end(), x);
+    std::fill(dcup.begin(), dcup.end(), x);
+    numDropR = 0;
+    numDropC = 0;
+}
+
+void MilpPreparedProblem::release() {
+    drlo.clear();
+    drup.clear();
+    dclo.clear();
+    dcup.clear();
+    dobj.clear();
+}
+
+void MilpPreparedProblem::prepareRowBounds(const MilpModel& model, const MilpWorkingCopy& working, int solver,
+                                           double infinity, int digits, int farmstead) {
+    const int nrows = model.nrows;
+    PreparedRows& cache = preparedRows[at(solver)];
+    if (cache.version != working.originalVersion() || cache.digits != digits) {
+        cache.lo.resize(at(nrows));
+        cache.up.resize(at(nrows));
+        cache.ok.resize(at(nrows));
+        for (int r = 0; r < nrows; ++r) {
+            const std::size_t i = at(r);
+            RoundingFailure failure;
+            cache.ok[i] = rowBounds(model.etyp_p[i], model.rng_p[i], model.rhs[i], infinity, digits, cache.lo[i],
+                                    cache.up[i], failure)
+                              ? 1
+                              : 0;
+        }
+        cache.version = working.originalVersion();
+        cache.digits = digits;
+    }
+    for (int r = 0; r < nrows; ++r) {
+        const std::size_t i = at(r);
+        if (cache.ok[i] != 0 && sameValue(working.rhs[i], model.rhs[i])) {
+            drlo[i] = cache.lo[i];
+            drup[i] = cache.up[i];
+            continue;
+        }
+        RoundingFailure failure;
+        if (!rowBounds(model.etyp_p[i], model.rng_p[i], working.rhs[i], infinity, digits, drlo[i], drup[i],
+                       failure)) {
+            failRounding(failure, farmstead, r);
+        }
+    }
+}
+
+void MilpPreparedProblem::prepareColumnBounds(const MilpModel& model, const MilpWorkingCopy& working,
+                                              int agentId, int catchmentId) {
+    dcup = working.upperBounds;
+    dclo = working.lowerBounds;
+    for (int c = 0; c < model.ncols; ++c) {
+        const std::size_t i = at(c);
+        if (model.lowerBounds[i] > dclo[i]) {
+            setErrorMessage(
+                "Warning agent[%d][%d]: bounds on activity[%d] might be inconsistent\ncolLow: "
+                "%30.17E\ncolUpp: %30.17E\n",
+                agentId, catchmentId, c, dclo[i], dcup[i]);
+            logMessage();
+        }
+    }
+}
+
+void MilpPreparedProblem::prepareObjective(const MilpModel& model, const MilpWorkingCopy& working, int digits,
+                                           int farmstead) {
+    for (int c = 0; c < model.ncols; ++c) {
+        const std::size_t i = at(c);
+        if (working.preparedObjectiveOk(i) && sameValue(working.obj[i], model.obj[i])) {
+            dobj[i] = working.preparedObjective(i);
+            continue;
+        }
+        dobj[i] = working.obj[i];
+        RoundingFailure failure;
+        if (!roundBound(dobj[i], "Objective function constraint", digits, failure))
+            failRounding(failure, farmstead, c);
+    }
+}
+
+namespace {
+// The engines take finite data only, and read magnitudes from 1e20 on (the
+// SYMPHONY infinity; Clp asserts on objective coefficients from 1e25) as
+// infinite or fail on them.
+constexpr double kLargestEngineNumber = 1e20;
+
+bool usableByEngine(double v) { return std::isfinite(v) && std::fabs(v) < kLargestEngineNumber; }
+}  // namespace
+
+// Every coefficient, objective entry and row bound handed to an engine is a
+// finite number below 1e20 in magnitude; the only exceptions are the open
+// row bounds set to the engine's infinity on purpose. Column bounds may be
+// the templates' "no bound" marks (1e30 and the like) but must be finite.
+// A number that is not is named with its place, and the run stops.
+void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, int nrows, int ncols,
+                                                double infinity, int farmstead,
+                                                const std::string& fileName) const {
+    const auto refuse = [&](const std::string& place, double v) {
+        fail("Error for agent[%d] before loading the MILP of %s: %s is %.15g; a solver takes only finite numbers "
+             "below %g in magnitude\nCheck the inputs that set it\n",
+             farmstead, fileName.c_str(), place.c_str(), v, kLargestEngineNumber);
+    };
+    const CoinBigIndex* starts = matrix.getVectorStarts();
+    const int* lengths = matrix.getVectorLengths();
+    const int* indices = matrix.getIndices();
+    const double* elements = matrix.getElements();
+    const bool byColumn = matrix.isColOrdered();
+    for (int j = 0; j < matrix.getMajorDim(); ++j) {
+        const CoinBigIndex end = starts[j] + lengths[j];
+        for (CoinBigIndex k = starts[j]; k < end; ++k) {
+            if (usableByEngine(elements[k])) continue;
+            refuse(formatText("the coefficient in row %d, column %d", byColumn ? indices[k] : j, byColumn ? j : indices[k]),
+                   elements[k]);
+        }
+    }
+    for (int c = 0; c < ncols; ++c) {
+        const std::size_t i = at(c);
+        if (!usableByEngine(dobj[i])) refuse(formatText("the objective coefficient of column %d", c), dobj[i]);
+        if (!std::isfinite(dclo[i])) refuse(formatText("the lower bound of column %d", c), dclo[i]);
+        if (!std::isfinite(dcup[i])) refuse(formatText("the upper bound of column %d", c), dcup[i]);
+    }
+    for (int r = 0; r < nrows; ++r) {
+        const std::size_t i = at(r);
+        if (drlo[i] != -infinity && !usableByEngine(drlo[i])) refuse(formatText("the lower bound of row %d", r), drlo[i]);
+        if (drup[i] != infinity && !usableByEngine(drup[i])) refuse(formatText("the upper bound of row %d", r), drup[i]);
+    }
+}
