@@ -313,11 +313,13 @@ double AgentProducerOrganization::makeProductionPlan() {
     setRhsInTemplate();
     std::printf(" %08d                Producer organization makes production plan\n", getAgentID());
     loadIntoSolver();
-    int status = 0;
     MilpSolutionRecord solution{umf.data(), objective.data()};
     const double result =
-        t.solveWithDefaultSolver(getAgentID(), getCatchmentID(), getAgentID(), true, false, &status, &solution,
-                                 varsLHS.data(), shadowPrices.data(), varsRHS.data(), &solverMatrix, true);
+        t.solveWithDefaultSolver({.agentId = getAgentID(), .catchmentId = getCatchmentID(), .farmstead = getAgentID(),
+                                  .solution = &solution, .rowActivities = varsLHS.data(),
+                                  .shadowPrices = shadowPrices.data(), .rhs = varsRHS.data(),
+                                  .forcedSolution = &solverMatrix, .allowForced = true})
+            .objective;
     // A failed solve is the template's business: it logs the forced solution
     // and sets the plan to it (every column 0 with the organisation's empty
     // solver matrix), so every service then gets the member price -1 and no

@@ -36,24 +36,18 @@ void denseCopy(const CoinPackedMatrix& m, int nrows, int ncols, MatrixDouble& ta
 // ---------------------------------------------------------------------------
 // echo of the MILP input file
 
-void mpPrbl::LP_writeInputIntoFile(const std::string& path, int kind) {
-    if (model_.noBlocks != 0) {
-        setErrorMessage("Error: Function LP_writeInputIntoFile not implemented for numBlocks == 0\n");
-        logMessage();
-        return;
-    }
-    FILE* f = std::fopen(path.c_str(), "w");
-    if (f == nullptr) cannotWrite(path);
-    const MilpModel& m = model_;
-    const MilpLayout& l = layout_;
-
+namespace {
+// The echo in parts: sizes and the references of the head; the column
+// vectors; the lists and tables of the middle; row and column types, the
+// engine's column bounds and the sets; the tables of the tail.
+void writeEchoHead(FILE* f, const MilpModel& m, const MilpLayout& l, int kind, int ge, int ee) {
     std::fprintf(f, "MILP input\n\n");
     std::fprintf(f, "Basic LP info\n");
     std::fprintf(f, "%d\t%d\t%d\t%d\t", m.nrows, m.ncols, m.nnrows, m.nncols);
     std::fprintf(f, "%f\n\n", m.pfill);
-    if ((rowBlockSizes[1] == -1 || rowBlockSizes[2] == -1) && getTestFlag(TestFlag::WriteInputsBack))
+    if ((ge == -1 || ee == -1) && getTestFlag(TestFlag::WriteInputsBack))
         std::fprintf(f, "OSL information on equations and ranges expected\n");
-    std::fprintf(f, "GE\t%d\tEE\t%d\n", rowBlockSizes[1], rowBlockSizes[2]);
+    std::fprintf(f, "GE\t%d\tEE\t%d\n", ge, ee);
 
     if (kind == 1) {
         std::fprintf(f, "\nBasic information for labor and cash\n");
@@ -83,20 +77,18 @@ void mpPrbl::LP_writeInputIntoFile(const std::string& path, int kind) {
         if (l.fixLabor != 0) std::fprintf(f, "%d\t%d\t%d\t%d\t", l.actFemaY, l.actFemaN, l.actMaleY, l.actMaleN);
         std::fprintf(f, "\n");
     }
+}
 
+void writeEchoVectors(FILE* f, const MilpModel& m) {
     std::fprintf(f, "\nVector of upper bounds on activities\n");
     for (double v : m.upperBounds) std::fprintf(f, "%15.4f\t\n", v);
     std::fprintf(f, "\nVector of lower bounds on activities\n");
     for (double v : m.lowerBounds) std::fprintf(f, "%15.4f\t\n", v);
     std::fprintf(f, "\nVector of objective function values\n");
     for (int c = 0; c < m.objRow.cols(); ++c) std::fprintf(f, "%15.4f\t\n", m.objRow.getValue(0, c));
+}
 
-    {
-        MatrixDouble dense;
-        denseCopy(m.matrix, m.nrows, m.ncols, dense);
-        model_.tableau.writeBlocks(f, m.objRow, dense);
-    }
-
+void writeEchoLists(FILE* f, const MilpModel& m, const MilpLayout& l, int kind) {
     std::fprintf(f, "\nNumber of extra capacities\t%d\n", m.anzahlK);
     if (kind == 1 && getConsMdl() == 1) {
         std::fprintf(f, "\n\nLP index for hhEnergy");
@@ -132,16 +124,18 @@ void mpPrbl::LP_writeInputIntoFile(const std::string& path, int kind) {
         for (int c : l.colStv) std::fprintf(f, "%d\n", c);
         std::fprintf(f, "\nManure\n%d\n", l.colManu);
     }
+}
 
+void writeEchoRowsAndSets(FILE* f, const MilpModel& m, const MilpPreparedProblem& prepared) {
     std::fprintf(f, "\nRHS\nTypeEq\tRange\n");
     for (int r = 0; r < m.nrows; ++r)
         std::fprintf(f, "%d\t%f\n", m.etyp_p[static_cast<std::size_t>(r)], m.rng_p[static_cast<std::size_t>(r)]);
     std::fprintf(f, "\ninformation on variable type\n");
     for (int c = 0; c < m.ncols; ++c) std::fprintf(f, "%d\n", m.vtyp_p[static_cast<std::size_t>(c)]);
     std::fprintf(f, "\nlower bounds on columns (not yet initialized)\n");
-    for (double v : prepared_.dclo) std::fprintf(f, "%f \n", v);
+    for (double v : prepared.dclo) std::fprintf(f, "%f \n", v);
     std::fprintf(f, "\nupper bounds on columns (not yet initialized)\n");
-    for (double v : prepared_.dcup) std::fprintf(f, "%f\n", v);
+    for (double v : prepared.dcup) std::fprintf(f, "%f\n", v);
 
     if (m.numIntegerSets() > 0) {
         std::fprintf(f, "\nNumber of integer sets:\t%d\n", m.numIntegerSets());
@@ -156,6 +150,9 @@ void mpPrbl::LP_writeInputIntoFile(const std::string& path, int kind) {
         std::fprintf(f, "\nQ matrix in standard form\n");
         m.quadraticMatrix.writeExact(f);
     }
+}
+
+void writeEchoTail(FILE* f, const MilpModel& m, const MilpLayout& l) {
     std::fprintf(f, "\n\nnumberConversionEE:\t%d\n", static_cast<int>(l.conversionsEE.size()));
     for (const ConversionEE& e : l.conversionsEE) {
         std::fprintf(f, "%d\t", e.row);
@@ -187,6 +184,27 @@ void mpPrbl::LP_writeInputIntoFile(const std::string& path, int kind) {
                              e.row);
         }
     }
+}
+}  // namespace
+
+void mpPrbl::LP_writeInputIntoFile(const std::string& path, int kind) {
+    if (model_.noBlocks != 0) {
+        setErrorMessage("Error: Function LP_writeInputIntoFile not implemented for numBlocks == 0\n");
+        logMessage();
+        return;
+    }
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) cannotWrite(path);
+    writeEchoHead(f, model_, layout_, kind, rowBlockSizes[1], rowBlockSizes[2]);
+    writeEchoVectors(f, model_);
+    {
+        MatrixDouble dense;
+        denseCopy(model_.matrix, model_.nrows, model_.ncols, dense);
+        model_.tableau.writeBlocks(f, model_.objRow, dense);
+    }
+    writeEchoLists(f, model_, layout_, kind);
+    writeEchoRowsAndSets(f, model_, prepared_);
+    writeEchoTail(f, model_, layout_);
     closeWrittenFile(f, path);
 }
 

@@ -451,3 +451,29 @@ TEST_F(MilpTest, OtherFarmsAndProducerOrganisationFiles) {
     EXPECT_EQ(po.getChangingLpCoefficient(0).value, 3.5);
     EXPECT_EQ(po.getNumberShadowPrices(), 0);
 }
+
+// A template read a second time holds the second file only: nothing of the
+// first file's layout (column lists, TSPC table, references) stays behind.
+TEST_F(MilpTest, SecondReadReplacesModelAndLayout) {
+    setMilpSwitches(true);
+    mpPrbl p(2, 0);
+    p.LP_readInputFromFile(dataFile("other_on.dat"), 2);
+    ASSERT_EQ(p.getFixedVarCons(), (std::vector<int>{1, 3}));
+    setMilpSwitches(false);
+    p.LP_readInputFromFile(dataFile("po.dat"), 3);
+    EXPECT_EQ(p.getNumRows(), 2);
+    EXPECT_EQ(p.getNumCols(), 3);
+    EXPECT_TRUE(p.getFixedVarCons().empty());
+    EXPECT_TRUE(p.getFixedVarMark().empty());
+    EXPECT_EQ(p.getManureColumn(), -1);
+    EXPECT_EQ(p.getRowFirstSoilConstraint(), -1);
+    EXPECT_EQ(p.getRowWater(), -1);
+    EXPECT_EQ(p.getNumIntegerSets(), 1);
+    EXPECT_EQ(p.getNumberChangingLpCoefficients(), 1);
+    EXPECT_EQ(p.getOrigRhsValue(1), 8.0);
+    EXPECT_EQ(p.getValueInOrigMatrix(1, 2), 1.0);
+    // The working copy follows the new original.
+    p.resetToOrigMatrix();
+    EXPECT_EQ(p.getValueInMatrix(1, 2), 1.0);
+    EXPECT_EQ(p.getObjCoefficient(2), 4.0);
+}

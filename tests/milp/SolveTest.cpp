@@ -242,6 +242,45 @@ TEST_P(SolveTest, FailedSolvesCountForceAndDumpAsAsked) {
     }
 }
 
+// The request form reports how the solve ended; the positional form sets the
+// caller's status only when it failed (callers set it to 0 before).
+TEST_P(SolveTest, SolveRequestGivesObjectiveAndStatus) {
+    struct Case {
+        const char* file;
+        bool allowForced;
+        MilpSolveStatus expectedStatus;
+        double expectedObjective;
+        int positionalStatus;  // after a positional solve that started with -1
+    };
+    const Case cases[] = {
+        {"farmPlan.milp", true, MilpSolveStatus::Solved, kFarmOptimum, -1},
+        {"farmPlanInfeasible.milp", true, MilpSolveStatus::ForcedSolution, 5400.0, 1},
+        {"farmPlanInfeasible.milp", false, MilpSolveStatus::NoSolution, 0.0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.allowForced ? " forced allowed" : " no forced solution"));
+        auto t = readFarm(c.file);
+        AgentArrays a;
+        prepareAndLoad(*t);
+        MilpSolveRequest request{.agentId = kAgent, .catchmentId = kCatchment, .farmstead = kFarmstead,
+                                 .solution = &a.record, .rowActivities = a.varsLHS.data(),
+                                 .shadowPrices = a.shadowPrices.data(), .rhs = a.varsRHS.data(),
+                                 .forcedSolution = &a.forcedSolution, .allowForced = c.allowForced};
+        ::testing::internal::CaptureStdout();
+        const MilpSolveResult result = t->solveWithDefaultSolver(request);
+        t->releaseSolverModel();
+        prepareAndLoad(*t);
+        int status = -1;
+        const double positional = solve(*t, a, &status, true, false, c.allowForced);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result.status, c.expectedStatus);
+        EXPECT_NEAR(result.objective, c.expectedObjective, 1e-6);
+        EXPECT_EQ(positional, result.objective);
+        EXPECT_EQ(status, c.positionalStatus);
+        t->releaseSolverModel();
+    }
+}
+
 TEST_P(SolveTest, SavedMilpGetsResultFilesAndLowTargetDump) {
     settings().setSaveAllMilps(true);
     auto t = readFarm("farmPlan.milp");

@@ -98,13 +98,15 @@ double agentF::runStage(int stage, int makesPlan) {
     const bool preliminary = stage == kInvestment && makesPlan == 0;
     loadProblemIntoTemplate(preliminary ? "PreInv" : text.word);
 
-    int status = 0;
     MilpSolutionRecord solution{umf.data(), zrow.data()};
-    result = t.solveWithDefaultSolver(getAgentID(), getCatchmentID(), FarmsteadID, makesPlan == 1, false, &status,
-                                      &solution, varsLHS.data(), shadowPrice.data(), varsRHS.data(), &forcedSolution,
-                                      true);
+    const MilpSolveResult solved = t.solveWithDefaultSolver(
+        {.agentId = getAgentID(), .catchmentId = getCatchmentID(), .farmstead = FarmsteadID,
+         .readSolution = makesPlan == 1, .solution = &solution, .rowActivities = varsLHS.data(),
+         .shadowPrices = shadowPrice.data(), .rhs = varsRHS.data(), .forcedSolution = &forcedSolution,
+         .allowForced = true});
+    result = solved.objective;
     if (stage == kMarketing || stage == kConsumption) TotalGrossMargin = result;
-    if (status == 1) LastLpSolved = text.forcedCode;
+    if (solved.status == MilpSolveStatus::ForcedSolution) LastLpSolved = text.forcedCode;
 
     if (getTestFlag(TestFlag::SaveAllMips)) {
         const char* pattern = preliminary ? "%s/out/test/%s_%d_%dPreInv%dMIP.mps" : text.mpsName;

@@ -97,12 +97,13 @@ double agentO::producPlan() {
     std::printf("\n %08d                Agent makes production plan for next period\n", getAgentID());
     loadProblemIntoTemplate();
 
-    int status = 0;
     MilpSolutionRecord solution{umf.data(), zrow.data()};
-    const double result =
-        t.solveWithDefaultSolver(getAgentID(), getCatchmentID(), getAgentID(), true, false, &status, &solution,
-                                 varsLHS.data(), shadowPrices.data(), varsRHS.data(), &forcedSolution, true);
-    if (status == 1) failedMilpStage = 2;
+    const MilpSolveResult solved = t.solveWithDefaultSolver(
+        {.agentId = getAgentID(), .catchmentId = getCatchmentID(), .farmstead = getAgentID(), .solution = &solution,
+         .rowActivities = varsLHS.data(), .shadowPrices = shadowPrices.data(), .rhs = varsRHS.data(),
+         .forcedSolution = &forcedSolution, .allowForced = true});
+    const double result = solved.objective;
+    if (solved.status == MilpSolveStatus::ForcedSolution) failedMilpStage = 2;
     if (getTestFlag(TestFlag::SaveAllMips)) {
         const std::string name = formatText("./out/mps/milp_%d_%d_%d.mps", getAgentID(), getCatchmentID(),
                                             calendar.getCurrentModelPeriod());
