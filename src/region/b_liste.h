@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -92,6 +93,28 @@ public:
     virtual agent* getFirstAgent() const { return Firstbetrieb; }
     virtual agent* getSecondAgent() const;
     virtual void deleteAllAgents();
+
+    // The agents of one kind, in chain order. The step may remove the agent
+    // it is handed from the list (a farm exit), but no other agent.
+    template <class Step>
+    void forEachFarmHousehold(Step&& step) const {
+        walk(farmHouseholds, [&](agentF& f) { step(f); });
+    }
+    // Farm households whose active flag is 1.
+    template <class Step>
+    void forEachActiveFarmHousehold(Step&& step) const {
+        walk(farmHouseholds, [&](agentF& f) {
+            if (f.getActive() == 1) step(f);
+        });
+    }
+    template <class Step>
+    void forEachOtherFarmsAgent(Step&& step) const {
+        walk(otherFarmsAgents, step);
+    }
+    template <class Step>
+    void forEachLandowner(Step&& step) const {
+        walk(landowners, step);
+    }
 
     // Lists, forwarding and map updates.
     virtual int deleteAgentsOfSector(int sector);
@@ -228,6 +251,25 @@ private:
     };
     // The agents of one id in chain order; nearly always a single one.
     using KeySet = std::vector<std::pair<ChainKey, agent*>>;
+    // The agents of one kind, keyed by their place in the chain.
+    template <class Kind>
+    using KindChain = std::map<ChainKey, Kind*>;
+    template <class Kind, class Step>
+    static void walk(const KindChain<Kind>& kind, Step&& step) {
+        for (auto it = kind.begin(); it != kind.end();) {
+            Kind* x = it->second;
+            ++it;  // the step may take x out of the list
+            if (x == nullptr) notOfItsClass(className<Kind>());
+            step(*x);
+        }
+    }
+    [[noreturn]] static void notOfItsClass(const char* className);
+    template <class Kind>
+    static constexpr const char* className() {
+        if constexpr (std::is_same_v<Kind, agentF>) return "agentF";
+        else if constexpr (std::is_same_v<Kind, agentL>) return "agentL";
+        else return "agentO";
+    }
     static void addTo(std::unordered_map<int, KeySet>& index, int id, const ChainKey& key, agent* a);
     static void eraseFrom(std::unordered_map<int, KeySet>& index, int id, const ChainKey& key);
 
@@ -242,10 +284,13 @@ private:
     agent* firstWithID(int AgentID) const;
     agent* firstOf(const std::unordered_map<int, KeySet>& index, int key) const;
     [[noreturn]] void inconsistentSearch(const char* which, int m, int c, int s, const agent* found) const;
-    ObjectShadowValue searchUserOfObject(agent* start, int network, int objectCode);
+    // The farm households behind the cursor, in chain order.
+    KindChain<agentF>::const_iterator farmHouseholdsBehindCursor() const;
+    ObjectShadowValue searchUserOfObject(KindChain<agentF>::const_iterator from, int network, int objectCode);
     // Per holding household (by chain position) its record for the objects.
     std::map<int, ObjectShadowValue> recordsOfHolders(int networkId, const std::vector<int>& objectIds) const;
-    ObjectShadowValue searchUserOfInnovation(agent* start, int network, int innovation, const char* missingTable);
+    ObjectShadowValue searchUserOfInnovation(KindChain<agentF>::const_iterator from, int network, int innovation,
+                                             const char* missingTable);
     bool assetCounts(const agent* a, int entry) const;
 
     SectorFacts factsOf(int catchment, int sector) const;
@@ -270,6 +315,12 @@ private:
     std::unordered_map<int, KeySet> byFstID;    // farm households
     std::unordered_map<int, KeySet> byMapId;    // farm households and other-farms agents
     std::unordered_map<int, KeySet> landownersBySector;
+    std::unordered_map<int, KeySet> otherFarmsBySector;
+    // The typed collections beside the chain: the class of every agent is
+    // checked once, when it enters the chain.
+    KindChain<agentF> farmHouseholds;
+    KindChain<agentO> otherFarmsAgents;
+    KindChain<agentL> landowners;
     long long nextSectorRank = 0;
     long long nextArrival = 0;
 
