@@ -47,10 +47,6 @@ agentL* b_liste::asLandowner(agent* a) const {
     return l;
 }
 
-void b_liste::notOfItsClass(const char* className) {
-    fail("Error: 'b_liste' dynamic_cast to %s failed\n", className);
-}
-
 agentO* b_liste::asOtherFarms(agent* a) const {
     auto* o = dynamic_cast<agentO*>(a);
     if (o == nullptr) {
@@ -71,10 +67,7 @@ int b_liste::mapIdOf(const agent* a, int catchment, int sector) const {
 // ------------------------------------------------------- chain and index
 
 void b_liste::indexAgent(agent* a) {
-    // A farm household must be one before the list changes. A landowner or
-    // other-farms agent that is not of its class enters its collection
-    // without its typed address: the first step that treats it as its class
-    // stops the run there.
+    // A farm household must be one before the list changes.
     const int type = a->getAgentType();
     agentF* household = type == 1 ? asFarmHousehold(a) : nullptr;
     holdersIndexed = false;
@@ -88,7 +81,7 @@ void b_liste::indexAgent(agent* a) {
     keyOf.emplace(a, key);
     addTo(byAgentID, a->getAgentID(), key, a);
     if (type == 0) {
-        landowners.emplace(key, dynamic_cast<agentL*>(a));
+        landowners.emplace(key, a);
         addTo(landownersBySector, a->getSectorID(), key, a);
     } else if (type == 1) {
         farmHouseholds.emplace(key, household);
@@ -97,7 +90,6 @@ void b_liste::indexAgent(agent* a) {
         const int network = household->getNetworkID();
         if (network >= 0 && network < static_cast<int>(banzahl_NW.size())) ++banzahl_NW[static_cast<std::size_t>(network)];
     } else if (type == 2) {
-        otherFarmsAgents.emplace(key, dynamic_cast<agentO*>(a));
         addTo(byMapId, a->getFarmsteadID(), key, a);
         addTo(otherFarmsBySector, a->getSectorID(), key, a);
     }
@@ -152,7 +144,7 @@ agent* b_liste::unlink(agent* a) {
         if (network >= 0 && network < static_cast<int>(banzahl_NW.size())) --banzahl_NW[static_cast<std::size_t>(network)];
         farmHouseholds.erase(household);
     }
-    if (otherFarmsAgents.erase(key) != 0) {
+    if (a->getAgentType() == 2) {
         eraseFrom(byMapId, a->getFarmsteadID(), key);
         eraseFrom(otherFarmsBySector, a->getSectorID(), key);
     }
@@ -391,9 +383,8 @@ agent* b_liste::searchAgent(int m, int c, int s) {
         found = firstOf(byMapId, m);
         for (const auto& [key, landowner] : landowners) {
             if (found != nullptr && keyOf.at(found) < key) break;
-            const agent* owner = chain.at(key);
-            if (owner->getCatchmentID() != c || owner->getSectorID() != s) {
-                found = chain.at(key);
+            if (landowner->getCatchmentID() != c || landowner->getSectorID() != s) {
+                found = landowner;
                 break;
             }
         }
@@ -573,7 +564,6 @@ void b_liste::deleteAllAgents() {
     landownersBySector.clear();
     otherFarmsBySector.clear();
     farmHouseholds.clear();
-    otherFarmsAgents.clear();
     landowners.clear();
     if (numberOfAgents != 0) {
         setErrorMessage("Warnung: Liste wurde nicht richtig geloescht\n");

@@ -9,7 +9,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -94,26 +93,22 @@ public:
     virtual agent* getSecondAgent() const;
     virtual void deleteAllAgents();
 
-    // The agents of one kind, in chain order. The step may remove the agent
+    // The farm households, in chain order. The step may remove the household
     // it is handed from the list (a farm exit), but no other agent.
     template <class Step>
     void forEachFarmHousehold(Step&& step) const {
-        walk(farmHouseholds, [&](agentF& f) { step(f); });
+        for (auto it = farmHouseholds.begin(); it != farmHouseholds.end();) {
+            agentF& household = *it->second;
+            ++it;  // before the step, which may take the household out
+            step(household);
+        }
     }
-    // Farm households whose active flag is 1.
+    // The farm households whose active flag is 1, likewise.
     template <class Step>
     void forEachActiveFarmHousehold(Step&& step) const {
-        walk(farmHouseholds, [&](agentF& f) {
-            if (f.getActive() == 1) step(f);
+        forEachFarmHousehold([&](agentF& household) {
+            if (household.getActive() == 1) step(household);
         });
-    }
-    template <class Step>
-    void forEachOtherFarmsAgent(Step&& step) const {
-        walk(otherFarmsAgents, step);
-    }
-    template <class Step>
-    void forEachLandowner(Step&& step) const {
-        walk(landowners, step);
     }
 
     // Lists, forwarding and map updates.
@@ -251,25 +246,9 @@ private:
     };
     // The agents of one id in chain order; nearly always a single one.
     using KeySet = std::vector<std::pair<ChainKey, agent*>>;
-    // The agents of one kind, keyed by their place in the chain.
+    // Agents of one kind, keyed by their place in the chain.
     template <class Kind>
     using KindChain = std::map<ChainKey, Kind*>;
-    template <class Kind, class Step>
-    static void walk(const KindChain<Kind>& kind, Step&& step) {
-        for (auto it = kind.begin(); it != kind.end();) {
-            Kind* x = it->second;
-            ++it;  // the step may take x out of the list
-            if (x == nullptr) notOfItsClass(className<Kind>());
-            step(*x);
-        }
-    }
-    [[noreturn]] static void notOfItsClass(const char* className);
-    template <class Kind>
-    static constexpr const char* className() {
-        if constexpr (std::is_same_v<Kind, agentF>) return "agentF";
-        else if constexpr (std::is_same_v<Kind, agentL>) return "agentL";
-        else return "agentO";
-    }
     static void addTo(std::unordered_map<int, KeySet>& index, int id, const ChainKey& key, agent* a);
     static void eraseFrom(std::unordered_map<int, KeySet>& index, int id, const ChainKey& key);
 
@@ -316,11 +295,10 @@ private:
     std::unordered_map<int, KeySet> byMapId;    // farm households and other-farms agents
     std::unordered_map<int, KeySet> landownersBySector;
     std::unordered_map<int, KeySet> otherFarmsBySector;
-    // The typed collections beside the chain: the class of every agent is
-    // checked once, when it enters the chain.
+    // The farm households beside the chain, each checked to be one when it
+    // entered the list; and the agents of type code 0.
     KindChain<agentF> farmHouseholds;
-    KindChain<agentO> otherFarmsAgents;
-    KindChain<agentL> landowners;
+    KindChain<agent> landowners;
     long long nextSectorRank = 0;
     long long nextArrival = 0;
 
@@ -333,7 +311,8 @@ private:
         int count = 0;
     };
     ShadowPriceRequest shadowPriceRequest() const;
-    // A household holding an object: its position in the chain and the
+    // A household holding an object: its place among the farm households in
+    // chain order and the
     // number of its asset entries of the object that count.
     struct Holding {
         int position;
