@@ -1,12 +1,15 @@
 // The agents' steps of a period, run by the agent list of a catchment:
 // expectations, the four planning walks, harvest, marketing and consumption
 // plans, income statements with ageing, the farm exits at the end of the
-// period and the agents' rows of the result tables. Every step walks the
-// chain from its first agent; an active farm household is an agent of type
-// 1 with active flag 1, the other-farms agent (type 2) takes part whatever
-// its flag, landowners only where a step names them. Also the answers the
-// diffusion of innovations asks of the list: the households of a network and
-// the holders of investment objects, read from an index by object ID.
+// period and the agents' rows of the result tables. A step for farm
+// households alone visits the list's farm households in chain order; a step
+// for several kinds walks the chain from its first agent, so that the agents
+// act in chain order whatever their kind. An active farm household is an
+// agent of type 1 with active flag 1, the other-farms agent (type 2) takes
+// part whatever its flag, landowners only where a step names them. Also the
+// answers the diffusion of innovations asks of the list: the households of a
+// network and the holders of investment objects, read from an index by
+// object ID.
 #include <cstdio>
 #include <iostream>
 #include <string>

@@ -136,15 +136,17 @@ agent* b_liste::unlink(agent* a) {
     chain.erase(it);
     keyOf.erase(a);
     eraseFrom(byAgentID, a->getAgentID(), key);
-    if (landowners.erase(key) != 0) eraseFrom(landownersBySector, a->getSectorID(), key);
-    if (auto household = farmHouseholds.find(key); household != farmHouseholds.end()) {
+    const int type = a->getAgentType();
+    if (type == 0) {
+        landowners.erase(key);
+        eraseFrom(landownersBySector, a->getSectorID(), key);
+    } else if (type == 1) {
+        const agentF* household = farmHouseholds.extract(key).mapped();
         eraseFrom(byFstID, a->getFarmsteadID(), key);
         eraseFrom(byMapId, a->getFarmsteadID(), key);
-        const int network = household->second->getNetworkID();
+        const int network = household->getNetworkID();
         if (network >= 0 && network < static_cast<int>(banzahl_NW.size())) --banzahl_NW[static_cast<std::size_t>(network)];
-        farmHouseholds.erase(household);
-    }
-    if (a->getAgentType() == 2) {
+    } else if (type == 2) {
         eraseFrom(byMapId, a->getFarmsteadID(), key);
         eraseFrom(otherFarmsBySector, a->getSectorID(), key);
     }
@@ -414,11 +416,11 @@ bool b_liste::assetCounts(const agent* a, int entry) const {
     return getKumm() != 0 || a->getAssetAge(entry) >= 0;
 }
 
-b_liste::KindChain<agentF>::const_iterator b_liste::farmHouseholdsBehindCursor() const {
+b_liste::HouseholdChain::const_iterator b_liste::farmHouseholdsBehindCursor() const {
     return farmHouseholds.upper_bound(keyOf.at(cursor));
 }
 
-ObjectShadowValue b_liste::searchUserOfObject(KindChain<agentF>::const_iterator from, int network, int objectCode) {
+ObjectShadowValue b_liste::searchUserOfObject(HouseholdChain::const_iterator from, int network, int objectCode) {
     for (; from != farmHouseholds.end(); ++from) {
         agentF* household = from->second;
         if (household->getNetworkID() != network) continue;
@@ -444,8 +446,8 @@ ObjectShadowValue b_liste::findNextUserOfObject(int network, int objectCode) {
     return searchUserOfObject(farmHouseholdsBehindCursor(), network, objectCode);
 }
 
-ObjectShadowValue b_liste::searchUserOfInnovation(KindChain<agentF>::const_iterator from, int network,
-                                                  int innovation, const char* missingTable) {
+ObjectShadowValue b_liste::searchUserOfInnovation(HouseholdChain::const_iterator from, int network, int innovation,
+                                                  const char* missingTable) {
     ObjectShadowValue result;
     for (; from != farmHouseholds.end(); ++from) {
         agentF* household = from->second;

@@ -1,7 +1,9 @@
 // The agent list of one catchment: creates and owns its agents, keeps them in
 // one chain grouped by sector (ascending AgentID within a sector), finds them
 // and runs every per-agent step. Beside the chain an index finds agents by
-// AgentID, farmstead ID, map id and sector without walking the chain.
+// AgentID, farmstead ID, map id and sector without walking the chain, and
+// holds the farm households in chain order for the steps that visit only
+// them.
 #pragma once
 #include <cstdio>
 #include <functional>
@@ -246,9 +248,8 @@ private:
     };
     // The agents of one id in chain order; nearly always a single one.
     using KeySet = std::vector<std::pair<ChainKey, agent*>>;
-    // Agents of one kind, keyed by their place in the chain.
-    template <class Kind>
-    using KindChain = std::map<ChainKey, Kind*>;
+    // The farm households, keyed by their place in the chain.
+    using HouseholdChain = std::map<ChainKey, agentF*>;
     static void addTo(std::unordered_map<int, KeySet>& index, int id, const ChainKey& key, agent* a);
     static void eraseFrom(std::unordered_map<int, KeySet>& index, int id, const ChainKey& key);
 
@@ -264,11 +265,11 @@ private:
     agent* firstOf(const std::unordered_map<int, KeySet>& index, int key) const;
     [[noreturn]] void inconsistentSearch(const char* which, int m, int c, int s, const agent* found) const;
     // The farm households behind the cursor, in chain order.
-    KindChain<agentF>::const_iterator farmHouseholdsBehindCursor() const;
-    ObjectShadowValue searchUserOfObject(KindChain<agentF>::const_iterator from, int network, int objectCode);
+    HouseholdChain::const_iterator farmHouseholdsBehindCursor() const;
+    ObjectShadowValue searchUserOfObject(HouseholdChain::const_iterator from, int network, int objectCode);
     // Per holding household (by chain position) its record for the objects.
     std::map<int, ObjectShadowValue> recordsOfHolders(int networkId, const std::vector<int>& objectIds) const;
-    ObjectShadowValue searchUserOfInnovation(KindChain<agentF>::const_iterator from, int network, int innovation,
+    ObjectShadowValue searchUserOfInnovation(HouseholdChain::const_iterator from, int network, int innovation,
                                              const char* missingTable);
     bool assetCounts(const agent* a, int entry) const;
 
@@ -296,9 +297,9 @@ private:
     std::unordered_map<int, KeySet> landownersBySector;
     std::unordered_map<int, KeySet> otherFarmsBySector;
     // The farm households beside the chain, each checked to be one when it
-    // entered the list; and the agents of type code 0.
-    KindChain<agentF> farmHouseholds;
-    KindChain<agent> landowners;
+    // entered the list; and the landowners (type code 0) in chain order.
+    HouseholdChain farmHouseholds;
+    std::map<ChainKey, agent*> landowners;
     long long nextSectorRank = 0;
     long long nextArrival = 0;
 
