@@ -138,11 +138,12 @@ TEST_F(AgentListTest, ChainFollowsTheInsertionWalkUnderRandomChanges) {
 }
 
 // The walks over the farm households hand them out exactly as the chain
-// holds them (the farm households of the chain, in its order) through
-// creations in random sectors, moves between lists, removals, changes of the
-// active flag, and walks that take households out as they pass them (as the
-// exit step does).
-TEST_F(AgentListTest, FarmHouseholdWalksFollowTheChainThroughEveryChange) {
+// holds them (the farm households of the chain, in its order), and each
+// sector's landowner and other-farms agent is the first of its kind in the
+// sector's part of the chain, through creations in random sectors, moves
+// between lists, removals, changes of the active flag, and walks that take
+// households out as they pass them (as the exit step does).
+TEST_F(AgentListTest, KindsOfAgentsFollowTheChainThroughEveryChange) {
     auto walked = [&](bool activeOnly) {
         std::vector<int> ids;
         const auto note = [&ids](agentF& f) { ids.push_back(f.getAgentID()); };
@@ -200,6 +201,23 @@ TEST_F(AgentListTest, FarmHouseholdWalksFollowTheChainThroughEveryChange) {
         }
         ASSERT_EQ(walked(false), inChain(false)) << "after step " << step;
         ASSERT_EQ(walked(true), inChain(true)) << "after step " << step;
+        for (int s = 0; s < 4; ++s) {
+            const agent* owner = nullptr;
+            const agent* other = nullptr;
+            for (const agent* a = list->getFirstAgent(); a != nullptr; a = a->getNext()) {
+                if (a->getSectorID() != s) continue;
+                if (a->getAgentType() == 0 && owner == nullptr) owner = a;
+                if (a->getAgentType() == 2 && other == nullptr) other = a;
+            }
+            if (owner != nullptr)
+                ASSERT_EQ(list->getAgentLOfSector(s), owner) << "after step " << step;
+            else
+                ASSERT_FALSE(fatalMessageOf([&] { list->getAgentLOfSector(s); }).empty());
+            if (other != nullptr)
+                ASSERT_EQ(list->getAgentOOfSector(s), other) << "after step " << step;
+            else
+                ASSERT_FALSE(fatalMessageOf([&] { list->getAgentOOfSector(s); }).empty());
+        }
     }
     EXPECT_GT(exited, 0);
     for (agent* a : outside) delete a;
