@@ -1,12 +1,15 @@
 // The agents' steps of a period, run by the agent list of a catchment:
 // expectations, the four planning walks, harvest, marketing and consumption
 // plans, income statements with ageing, the farm exits at the end of the
-// period and the agents' rows of the result tables. Every step walks the
-// chain from its first agent; an active farm household is an agent of type
-// 1 with active flag 1, the other-farms agent (type 2) takes part whatever
-// its flag, landowners only where a step names them. Also the answers the
-// diffusion of innovations asks of the list: the households of a network and
-// the holders of investment objects, read from an index by object ID.
+// period and the agents' rows of the result tables. A step for farm
+// households alone visits the list's farm households in chain order; a step
+// for several kinds walks the chain from its first agent, so that the agents
+// act in chain order whatever their kind. An active farm household is an
+// agent of type 1 with active flag 1, the other-farms agent (type 2) takes
+// part whatever its flag, landowners only where a step names them. Also the
+// answers the diffusion of innovations asks of the list: the households of a
+// network and the holders of investment objects, read from an index by
+// object ID.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -129,22 +132,18 @@ void b_liste::agentsMakeNewPlanningDecisions() {
     // Every walk ends before the next begins: all households plan their
     // investments before any books them, and all have booked them before
     // any plans its production.
-    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
-        if (!isActiveFarmHousehold(a)) continue;
+    forEachActiveFarmHousehold([&](agentF& f) {
         stopIfInterrupted("between the households' investment plans");
-        agentF* f = asFarmHousehold(a);
-        if (sp.stage == 0) f->computeShadowPrices(0, sp.firstRow, sp.count);
-        f->investPlanAndKeepObjective(1);
-    }
-    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
-        if (!isActiveFarmHousehold(a)) continue;
-        agentF* f = asFarmHousehold(a);
+        if (sp.stage == 0) f.computeShadowPrices(0, sp.firstRow, sp.count);
+        f.investPlanAndKeepObjective(1);
+    });
+    forEachActiveFarmHousehold([&](agentF& f) {
         // A household that chose to leave still books its plan; it leaves
         // in the exit step at the end of the period.
-        f->checkVoluntaryExitDecision();
-        f->implementInvestmentPlan();
-        if (records) f->setObjValueInvestmentLinearPart(f->computeLinearObjectiveValue());
-    }
+        f.checkVoluntaryExitDecision();
+        f.implementInvestmentPlan();
+        if (records) f.setObjValueInvestmentLinearPart(f.computeLinearObjectiveValue());
+    });
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         stopIfInterrupted("between the production plans");
         if (isActiveFarmHousehold(a)) {
@@ -199,12 +198,10 @@ void b_liste::agentsHarvestCropsAndLivestock() {
 void b_liste::agentsMakeMarketingPlans() {
     if (getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS MAKE MARKETING PLANS");
     const ShadowPriceRequest sp = shadowPriceRequest();
-    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
-        if (!isActiveFarmHousehold(a)) continue;
-        agentF* f = asFarmHousehold(a);
-        if (sp.stage == 3) f->computeShadowPrices(3, sp.firstRow, sp.count);
-        f->marketPlanAndKeepObjective(1);
-    }
+    forEachActiveFarmHousehold([&](agentF& f) {
+        if (sp.stage == 3) f.computeShadowPrices(3, sp.firstRow, sp.count);
+        f.marketPlanAndKeepObjective(1);
+    });
 }
 
 void b_liste::agentsMakeConsumptionPlans() {
@@ -212,19 +209,13 @@ void b_liste::agentsMakeConsumptionPlans() {
     const ShadowPriceRequest sp = shadowPriceRequest();
     const bool plans = getYieldMdl() == 1;
     if (sp.stage == 2 || plans) {
-        for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
-            if (!isActiveFarmHousehold(a)) continue;
-            agentF* f = asFarmHousehold(a);
-            if (sp.stage == 2) f->computeShadowPrices(2, sp.firstRow, sp.count);
-            if (plans) f->consumPlanAndKeepObjective(1);
-        }
+        forEachActiveFarmHousehold([&](agentF& f) {
+            if (sp.stage == 2) f.computeShadowPrices(2, sp.firstRow, sp.count);
+            if (plans) f.consumPlanAndKeepObjective(1);
+        });
     }
     const bool sales = getLivstMdl() == 1 && getSpinUpActive() == 0;
-    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
-        if (!isActiveFarmHousehold(a)) continue;
-        agentF* f = asFarmHousehold(a);
-        if (sales) f->updateSalesOfLivestock();
-    }
+    if (sales) forEachActiveFarmHousehold([](agentF& f) { f.updateSalesOfLivestock(); });
 }
 
 // ------------------------------------------------------ income statements
@@ -292,33 +283,24 @@ void b_liste::betriebsaufgabe_periode() {
 void b_liste::closeDownExitingFarms(std::FILE* xp, std::FILE* xu, std::FILE* xk) {
     constexpr int kCodes = 11;
     int counts[kCodes] = {};
-    agent* a = Firstbetrieb;
-    while (a != nullptr) {
-        if (!isActiveFarmHousehold(a)) {
-            a = a->getNext();
-            continue;
-        }
-        agentF* f = asFarmHousehold(a);
-        const int code = f->getExitDecision();
-        if (code >= 0) {
-            a = a->getNext();
-            continue;
-        }
+    // Each leaving household is removed from the list as the walk passes it.
+    forEachActiveFarmHousehold([&](agentF& f) {
+        const int code = f.getExitDecision();
+        if (code >= 0) return;
         if (getNumberSpinUpRounds() != 0)
-            fail("Found exiting agent[%d] during spin-up[%d]\n", f->getFstID(), getNumberSpinUpRounds());
+            fail("Found exiting agent[%d] during spin-up[%d]\n", f.getFstID(), getNumberSpinUpRounds());
         if (code < -kCodes)
-            fail("Error: Agent[%d][%d] leaves with exit code[%d]; exit codes run from -1 to -%d\n", f->getAgentID(),
+            fail("Error: Agent[%d][%d] leaves with exit code[%d]; exit codes run from -1 to -%d\n", f.getAgentID(),
                  catchmentIndex, code, kCodes);
         if (getTestFlag(TestFlag::WriteInputsBack))
-            std::printf("Agent[%d][%d]: Closing down of farm -- reason[%d]\n", f->getAgentID(), catchmentIndex, code);
+            std::printf("Agent[%d][%d]: Closing down of farm -- reason[%d]\n", f.getAgentID(), catchmentIndex, code);
         ++counts[-code - 1];
         const bool voluntary = code == -2 || code == -8 || code == -9 || code == -10;
-        networkOf(*f).countFarmExit(voluntary ? 1 : 0, f->getSegmentID());
-        f->writeAgentPanelRow(xp, xu);
-        f->writeRHSLHSShadowPrices(xk);
-        deleteAgentFromList(f->getAgentID());
-        a = cursor;
-    }
+        networkOf(f).countFarmExit(voluntary ? 1 : 0, f.getSegmentID());
+        f.writeAgentPanelRow(xp, xu);
+        f.writeRHSLHSShadowPrices(xk);
+        deleteAgentFromList(f.getAgentID());
+    });
     if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading)) {
         double total = 0.0;
         for (int c : counts) total += c;
@@ -338,24 +320,15 @@ void b_liste::closeDownExitingFarms(std::FILE* xp, std::FILE* xu, std::FILE* xk)
 // ------------------------------------------------------- result table rows
 
 void b_liste::writePlotLists(FILE* file) const {
-    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
-        if (a->getAgentType() != 1) continue;
-        asFarmHousehold(a)->printPlotsToFile(file);
-    }
+    forEachFarmHousehold([file](agentF& f) { f.printPlotsToFile(file); });
 }
 
 void b_liste::writeAgentPanels(FILE* p, FILE* u) const {
-    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
-        if (a->getAgentType() != 1) continue;
-        asFarmHousehold(a)->writeAgentPanelRow(p, u);
-    }
+    forEachFarmHousehold([p, u](agentF& f) { f.writeAgentPanelRow(p, u); });
 }
 
 void b_liste::writeRHSLHSShadowPrices(FILE* k) const {
-    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
-        if (a->getAgentType() != 1) continue;
-        asFarmHousehold(a)->writeRHSLHSShadowPrices(k);
-    }
+    forEachFarmHousehold([k](agentF& f) { f.writeRHSLHSShadowPrices(k); });
 }
 
 // ------------------------------------------------ diffusion of innovations
@@ -364,21 +337,20 @@ int b_liste::countFarmHouseholdsOfNetwork(int networkId) const { return getNumbe
 
 void b_liste::indexHoldersOfObjects() const {
     holdersByObject.clear();
-    int position = 0;
-    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext(), ++position) {
-        if (a->getAgentType() != 1) continue;
-        agentF* f = asFarmHousehold(a);
-        const int network = f->getNetworkID();
-        const int n = f->getNumberOfAssets();
+    int position = 0;  // among the farm households, in chain order
+    forEachFarmHousehold([&](agentF& f) {
+        const int network = f.getNetworkID();
+        const int n = f.getNumberOfAssets();
         for (int i = 0; i < n; ++i) {
-            if (!assetCounts(f, i)) continue;
-            std::vector<Holding>& holders = holdersByObject[{network, f->getAssetObjectID(i)}];
-            if (!holders.empty() && holders.back().household == f)
+            if (!assetCounts(&f, i)) continue;
+            std::vector<Holding>& holders = holdersByObject[{network, f.getAssetObjectID(i)}];
+            if (!holders.empty() && holders.back().household == &f)
                 ++holders.back().entries;
             else
-                holders.push_back(Holding{position, f, 1});
+                holders.push_back(Holding{position, &f, 1});
         }
-    }
+        ++position;
+    });
     holdersIndexed = true;
 }
 

@@ -120,15 +120,14 @@ void b_liste::initializeHouseholdsFromClusters() {
     int currentCatchment = Firstbetrieb->getCatchmentID();
     int currentSector = Firstbetrieb->getSectorID();
     reseedFromSector(currentCatchment, currentSector);
-    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
-        if (a->getAgentType() != 1) continue;
-        agentF* household = asFarmHousehold(a);
+    forEachFarmHousehold([&](agentF& member) {
+        agentF* household = &member;
         const int network = household->getNetworkID();
         const int population = household->getPopulationID();
         const int clusterID = household->getClusterID();
-        if (a->getCatchmentID() != currentCatchment || a->getSectorID() != currentSector) {
-            currentCatchment = a->getCatchmentID();
-            currentSector = a->getSectorID();
+        if (household->getCatchmentID() != currentCatchment || household->getSectorID() != currentSector) {
+            currentCatchment = household->getCatchmentID();
+            currentSector = household->getSectorID();
             reseedFromSector(currentCatchment, currentSector);
         }
         const c_liste* pop = population >= 0 && population < static_cast<int>(populationLists.size())
@@ -174,7 +173,7 @@ void b_liste::initializeHouseholdsFromClusters() {
         household->setSegmentParameters(values);
         if (households) household->writeHouseholdMembers(households.get());
         if (initialization) household->writeHouseholdMembers(initialization.get());
-    }
+    });
     households.reset();
     initialization.reset();
     if (getTestFlag(TestFlag::WriteInputsBack)) printList();
@@ -190,9 +189,8 @@ void b_liste::lotteryInitialEndowments() {
     const bool irrigation = getWithIrrigation() != 0;
     const int months = getNumIrrigationMonths();
     const int soilTypes = getTypen();
-    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
-        if (a->getAgentType() != 1) continue;
-        const agentF* household = asFarmHousehold(a);
+    forEachFarmHousehold([&](const agentF& member) {
+        const agentF* household = &member;
         out << household->getCatchmentID() << '\t' << household->getSectorID() << '\t' << household->getAgentID()
             << '\t' << household->getFstID() << '\t';
         if (irrigation) {
@@ -205,7 +203,7 @@ void b_liste::lotteryInitialEndowments() {
             out << getPlotSize() * household->getNumberOfPlotsOfType(s);
         }
         out << '\n';
-    }
+    });
 }
 
 void b_liste::writeAgentLookupRows(std::FILE* out) const {

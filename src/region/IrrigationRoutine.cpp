@@ -313,9 +313,5 @@ void b_liste::saveIpgDeficitByAgent() {
         cout << "  Saving IPG deficit to file: " << name << endl;
     const OutputFile file(name, "w");
     if (!file) fail("Error when writing %s\n", name.c_str());
-    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext())
-        if (a->getAgentType() == 1) {
-            agentF* f = farmHousehold(a);
-            if (a->getActive() == 1) f->writeIrrigationDeficitsByIPG(file.get());
-        }
+    forEachActiveFarmHousehold([&file](agentF& f) { f.writeIrrigationDeficitsByIPG(file.get()); });
 }

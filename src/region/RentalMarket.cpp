@@ -424,8 +424,7 @@ void b_liste::agentsArrangePaymentsOnLandMarkets() {
 }
 
 void b_liste::agentsPayRents() {
-    for (agent* a = getFirstAgent(); a != nullptr; a = a->getNext())
-        if (agentF* f = activeFarmHousehold(a)) f->payRentsAndUpdateRentalContracts();
+    forEachActiveFarmHousehold([](agentF& f) { f.payRentsAndUpdateRentalContracts(); });
 }
 
 // ---- The round of the catchment ---------------------------------------------------------

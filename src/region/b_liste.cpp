@@ -67,6 +67,9 @@ int b_liste::mapIdOf(const agent* a, int catchment, int sector) const {
 // ------------------------------------------------------- chain and index
 
 void b_liste::indexAgent(agent* a) {
+    // A farm household must be one before the list changes.
+    const int type = a->getAgentType();
+    agentF* household = type == 1 ? asFarmHousehold(a) : nullptr;
     holdersIndexed = false;
     holdersByObject.clear();
     auto group = sectorGroups.find(a->getSectorID());
@@ -77,9 +80,19 @@ void b_liste::indexAgent(agent* a) {
     auto it = chain.emplace(key, a).first;
     keyOf.emplace(a, key);
     addTo(byAgentID, a->getAgentID(), key, a);
-    if (a->getAgentType() == 1) addTo(byFstID, a->getFarmsteadID(), key, a);
-    if (a->getAgentType() == 1 || a->getAgentType() == 2) addTo(byMapId, a->getFarmsteadID(), key, a);
-    if (a->getAgentType() == 0) addTo(landownersBySector, a->getSectorID(), key, a);
+    if (type == 0) {
+        landowners.emplace(key, a);
+        addTo(landownersBySector, a->getSectorID(), key, a);
+    } else if (type == 1) {
+        farmHouseholds.emplace(key, household);
+        addTo(byFstID, a->getFarmsteadID(), key, a);
+        addTo(byMapId, a->getFarmsteadID(), key, a);
+        const int network = household->getNetworkID();
+        if (network >= 0 && network < static_cast<int>(banzahl_NW.size())) ++banzahl_NW[static_cast<std::size_t>(network)];
+    } else if (type == 2) {
+        addTo(byMapId, a->getFarmsteadID(), key, a);
+        addTo(otherFarmsBySector, a->getSectorID(), key, a);
+    }
 
     auto after = std::next(it);
     a->setNext(after == chain.end() ? nullptr : after->second);
@@ -123,17 +136,24 @@ agent* b_liste::unlink(agent* a) {
     chain.erase(it);
     keyOf.erase(a);
     eraseFrom(byAgentID, a->getAgentID(), key);
-    if (a->getAgentType() == 1) eraseFrom(byFstID, a->getFarmsteadID(), key);
-    if (a->getAgentType() == 1 || a->getAgentType() == 2) eraseFrom(byMapId, a->getFarmsteadID(), key);
-    if (a->getAgentType() == 0) eraseFrom(landownersBySector, a->getSectorID(), key);
+    const int type = a->getAgentType();
+    if (type == 0) {
+        landowners.erase(key);
+        eraseFrom(landownersBySector, a->getSectorID(), key);
+    } else if (type == 1) {
+        const agentF* household = farmHouseholds.extract(key).mapped();
+        eraseFrom(byFstID, a->getFarmsteadID(), key);
+        eraseFrom(byMapId, a->getFarmsteadID(), key);
+        const int network = household->getNetworkID();
+        if (network >= 0 && network < static_cast<int>(banzahl_NW.size())) --banzahl_NW[static_cast<std::size_t>(network)];
+    } else if (type == 2) {
+        eraseFrom(byMapId, a->getFarmsteadID(), key);
+        eraseFrom(otherFarmsBySector, a->getSectorID(), key);
+    }
     auto group = sectorGroups.find(a->getSectorID());
     if (--group->second.count == 0) sectorGroups.erase(group);
 
     --numberOfAgents;
-    if (a->getAgentType() == 1) {
-        const int network = static_cast<agentF*>(a)->getNetworkID();
-        if (network >= 0 && network < static_cast<int>(banzahl_NW.size())) --banzahl_NW[static_cast<std::size_t>(network)];
-    }
     return a;
 }
 
@@ -237,13 +257,8 @@ void b_liste::deleteAgent(agent* a) { delete a; }
 
 void b_liste::addAgent(agent* x) {
     std::unique_ptr<agent> owned(x);
-    agentF* household = x->getAgentType() == 1 ? asFarmHousehold(x) : nullptr;
     indexAgent(owned.release());
     ++numberOfAgents;
-    if (household != nullptr) {
-        const int network = household->getNetworkID();
-        if (network >= 0 && network < static_cast<int>(banzahl_NW.size())) ++banzahl_NW[static_cast<std::size_t>(network)];
-    }
 }
 
 // ---------------------------------------------------------------- finders
@@ -266,13 +281,11 @@ agent* b_liste::getAgentLOfSector(int sector) {
 }
 
 agent* b_liste::getAgentOOfSector(int sector) {
-    auto group = sectorGroups.find(sector);
-    if (group != sectorGroups.end()) {
-        for (auto it = chain.lower_bound(ChainKey{group->second.rank, INT_MIN, LLONG_MIN});
-             it != chain.end() && it->first.sectorRank == group->second.rank; ++it)
-            if (it->second->getAgentType() == 2) return it->second;
+    agent* other = firstOf(otherFarmsBySector, sector);
+    if (other == nullptr) {
+        fail("Error: AgentO in sector[%d][X] could not be found\n", sector);
     }
-    fail("Error: AgentO in sector[%d][X] could not be found\n", sector);
+    return other;
 }
 
 agent* b_liste::getNextAgentInSector(int sector) {
@@ -367,10 +380,16 @@ agent* b_liste::searchAgent(int m, int c, int s) {
     }
     agent* found = nullptr;
     if (m == -1) {
-        // Landowners of other sectors and agents of other types all carry
-        // map id -1: only a walk finds the first of them.
-        for (agent* a = Firstbetrieb; a != nullptr && found == nullptr; a = a->getNext())
-            if (mapIdOf(a, c, s) == m) found = a;
+        // Map id -1: a farm agent with that number, or a landowner of
+        // another sector or catchment; the first of them in the chain.
+        found = firstOf(byMapId, m);
+        for (const auto& [key, landowner] : landowners) {
+            if (found != nullptr && keyOf.at(found) < key) break;
+            if (landowner->getCatchmentID() != c || landowner->getSectorID() != s) {
+                found = landowner;
+                break;
+            }
+        }
     } else {
         const KeySet::value_type* best = nullptr;
         auto byMap = byMapId.find(m);
@@ -397,10 +416,13 @@ bool b_liste::assetCounts(const agent* a, int entry) const {
     return getKumm() != 0 || a->getAssetAge(entry) >= 0;
 }
 
-ObjectShadowValue b_liste::searchUserOfObject(agent* start, int network, int objectCode) {
-    for (agent* a = start; a != nullptr; a = a->getNext()) {
-        if (a->getAgentType() != 1) continue;
-        agentF* household = asFarmHousehold(a);
+b_liste::HouseholdChain::const_iterator b_liste::farmHouseholdsBehindCursor() const {
+    return farmHouseholds.upper_bound(keyOf.at(cursor));
+}
+
+ObjectShadowValue b_liste::searchUserOfObject(HouseholdChain::const_iterator from, int network, int objectCode) {
+    for (; from != farmHouseholds.end(); ++from) {
+        agentF* household = from->second;
         if (household->getNetworkID() != network) continue;
         const int n = household->getNumberOfAssets();
         for (int i = 0; i < n; ++i) {
@@ -416,20 +438,19 @@ ObjectShadowValue b_liste::searchUserOfObject(agent* start, int network, int obj
 
 ObjectShadowValue b_liste::findFirstUserOfObject(int network, int objectCode) {
     cursor = Firstbetrieb;
-    return searchUserOfObject(Firstbetrieb, network, objectCode);
+    return searchUserOfObject(farmHouseholds.begin(), network, objectCode);
 }
 
 ObjectShadowValue b_liste::findNextUserOfObject(int network, int objectCode) {
     if (cursor == nullptr) return ObjectShadowValue{};
-    return searchUserOfObject(cursor->getNext(), network, objectCode);
+    return searchUserOfObject(farmHouseholdsBehindCursor(), network, objectCode);
 }
 
-ObjectShadowValue b_liste::searchUserOfInnovation(agent* start, int network, int innovation,
+ObjectShadowValue b_liste::searchUserOfInnovation(HouseholdChain::const_iterator from, int network, int innovation,
                                                   const char* missingTable) {
     ObjectShadowValue result;
-    for (agent* a = start; a != nullptr; a = a->getNext()) {
-        if (a->getAgentType() != 1) continue;
-        agentF* household = asFarmHousehold(a);
+    for (; from != farmHouseholds.end(); ++from) {
+        agentF* household = from->second;
         if (household->getNetworkID() != network) continue;
         const std::vector<MatrixDouble>* table = nullptr;
         if (network >= 0 && network < static_cast<int>(networkLists.size()) &&
@@ -467,14 +488,14 @@ ObjectShadowValue b_liste::searchUserOfInnovation(agent* start, int network, int
 ObjectShadowValue b_liste::findFirstUserOfInnovation(int network, int innovation) {
     cursor = Firstbetrieb;
     return searchUserOfInnovation(
-        Firstbetrieb, network, innovation,
+        farmHouseholds.begin(), network, innovation,
         "Error in <b_liste::findFirstUserOfInnovation>\nCannot retrieve pointer to 'objectIdsPerInnovation'\n");
 }
 
 ObjectShadowValue b_liste::findNextUserOfInnovation(int network, int innovation) {
     if (cursor == nullptr) return ObjectShadowValue{};
     return searchUserOfInnovation(
-        cursor->getNext(), network, innovation,
+        farmHouseholdsBehindCursor(), network, innovation,
         "Error in <b_liste::findNextUserOfInnovation>\nCannot retrieve pointer to 'objectIdsPerInnovation'");
 }
 
@@ -543,6 +564,9 @@ void b_liste::deleteAllAgents() {
     byFstID.clear();
     byMapId.clear();
     landownersBySector.clear();
+    otherFarmsBySector.clear();
+    farmHouseholds.clear();
+    landowners.clear();
     if (numberOfAgents != 0) {
         setErrorMessage("Warnung: Liste wurde nicht richtig geloescht\n");
         logMessage();
@@ -564,17 +588,15 @@ void b_liste::applyBlackAndWhiteLists() {
     const int numBlack = getNumBlacklistAgentF();
     const int numWhite = getNumWhitelistAgentF();
     if (numBlack == 0 && numWhite == 0) return;
-    for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
-        if (a->getAgentType() != 1) continue;
-        agentF* household = asFarmHousehold(a);
-        const int f = household->getFstID();
+    forEachFarmHousehold([&](agentF& household) {
+        const int f = household.getFstID();
         const bool black = numBlack >= 1 && isBlacklistedAgentF(f);
         const bool white = numWhite >= 1 && isWhitelistedAgentF(f);
         if (black && white) {
             fail("Error: agentF[%d] is both black- and whitelisted\n", f);
         }
-        if (black || (numWhite > 0 && !white)) household->setActive(0);
-    }
+        if (black || (numWhite > 0 && !white)) household.setActive(0);
+    });
 }
 
 void b_liste::forwardToNetworkList(int network, int segment) {
@@ -666,23 +688,20 @@ void b_liste::updateIrrigationMapByParcels(int content, int month) {
 void b_liste::transferCropMixesToParcels(int a, int b) {
     const int hydro = getHydroMdl();
     if (hydro != 2 && hydro != 3) return;
-    for (agent* x = Firstbetrieb; x != nullptr; x = x->getNext()) {
-        if (x->getAgentType() != 1 || x->getActive() != 1) continue;
+    forEachActiveFarmHousehold([&](agentF& household) {
         if (hydro == 2)
-            asFarmHousehold(x)->transferCropMixToParcelsB(b, a);
+            household.transferCropMixToParcelsB(b, a);
         else
-            asFarmHousehold(x)->transferCropMixToParcelsC(b);
-    }
+            household.transferCropMixToParcelsC(b);
+    });
 }
 
 void b_liste::processReceivedDataInCropMixes(int a) {
-    for (agent* x = Firstbetrieb; x != nullptr; x = x->getNext())
-        if (x->getAgentType() == 1 && x->getActive() == 1) asFarmHousehold(x)->processReceivedDataInCropMixes(a);
+    forEachActiveFarmHousehold([a](agentF& household) { household.processReceivedDataInCropMixes(a); });
 }
 
 void b_liste::setCropMixFlags(unsigned char flag) {
-    for (agent* x = Firstbetrieb; x != nullptr; x = x->getNext())
-        if (x->getAgentType() == 1 && x->getActive() == 1) asFarmHousehold(x)->setCropMixFlags(flag);
+    forEachActiveFarmHousehold([flag](agentF& household) { household.setCropMixFlags(flag); });
 }
 
 // ------------------------------------------ set-up checks of the herds

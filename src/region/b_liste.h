@@ -1,7 +1,9 @@
 // The agent list of one catchment: creates and owns its agents, keeps them in
 // one chain grouped by sector (ascending AgentID within a sector), finds them
 // and runs every per-agent step. Beside the chain an index finds agents by
-// AgentID, farmstead ID, map id and sector without walking the chain.
+// AgentID, farmstead ID, map id and sector without walking the chain, and
+// holds the farm households in chain order for the steps that visit only
+// them.
 #pragma once
 #include <cstdio>
 #include <functional>
@@ -92,6 +94,24 @@ public:
     virtual agent* getFirstAgent() const { return Firstbetrieb; }
     virtual agent* getSecondAgent() const;
     virtual void deleteAllAgents();
+
+    // The farm households, in chain order. The step may remove the household
+    // it is handed from the list (a farm exit), but no other agent.
+    template <class Step>
+    void forEachFarmHousehold(Step&& step) const {
+        for (auto it = farmHouseholds.begin(); it != farmHouseholds.end();) {
+            agentF& household = *it->second;
+            ++it;  // before the step, which may take the household out
+            step(household);
+        }
+    }
+    // The farm households whose active flag is 1, likewise.
+    template <class Step>
+    void forEachActiveFarmHousehold(Step&& step) const {
+        forEachFarmHousehold([&](agentF& household) {
+            if (household.getActive() == 1) step(household);
+        });
+    }
 
     // Lists, forwarding and map updates.
     virtual int deleteAgentsOfSector(int sector);
@@ -228,6 +248,8 @@ private:
     };
     // The agents of one id in chain order; nearly always a single one.
     using KeySet = std::vector<std::pair<ChainKey, agent*>>;
+    // The farm households, keyed by their place in the chain.
+    using HouseholdChain = std::map<ChainKey, agentF*>;
     static void addTo(std::unordered_map<int, KeySet>& index, int id, const ChainKey& key, agent* a);
     static void eraseFrom(std::unordered_map<int, KeySet>& index, int id, const ChainKey& key);
 
@@ -242,10 +264,13 @@ private:
     agent* firstWithID(int AgentID) const;
     agent* firstOf(const std::unordered_map<int, KeySet>& index, int key) const;
     [[noreturn]] void inconsistentSearch(const char* which, int m, int c, int s, const agent* found) const;
-    ObjectShadowValue searchUserOfObject(agent* start, int network, int objectCode);
+    // The farm households behind the cursor, in chain order.
+    HouseholdChain::const_iterator farmHouseholdsBehindCursor() const;
+    ObjectShadowValue searchUserOfObject(HouseholdChain::const_iterator from, int network, int objectCode);
     // Per holding household (by chain position) its record for the objects.
     std::map<int, ObjectShadowValue> recordsOfHolders(int networkId, const std::vector<int>& objectIds) const;
-    ObjectShadowValue searchUserOfInnovation(agent* start, int network, int innovation, const char* missingTable);
+    ObjectShadowValue searchUserOfInnovation(HouseholdChain::const_iterator from, int network, int innovation,
+                                             const char* missingTable);
     bool assetCounts(const agent* a, int entry) const;
 
     SectorFacts factsOf(int catchment, int sector) const;
@@ -270,6 +295,11 @@ private:
     std::unordered_map<int, KeySet> byFstID;    // farm households
     std::unordered_map<int, KeySet> byMapId;    // farm households and other-farms agents
     std::unordered_map<int, KeySet> landownersBySector;
+    std::unordered_map<int, KeySet> otherFarmsBySector;
+    // The farm households beside the chain, each checked to be one when it
+    // entered the list; and the landowners (type code 0) in chain order.
+    HouseholdChain farmHouseholds;
+    std::map<ChainKey, agent*> landowners;
     long long nextSectorRank = 0;
     long long nextArrival = 0;
 
@@ -282,7 +312,8 @@ private:
         int count = 0;
     };
     ShadowPriceRequest shadowPriceRequest() const;
-    // A household holding an object: its position in the chain and the
+    // A household holding an object: its place among the farm households in
+    // chain order and the
     // number of its asset entries of the object that count.
     struct Holding {
         int position;

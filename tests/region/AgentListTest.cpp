@@ -137,6 +137,105 @@ TEST_F(AgentListTest, ChainFollowsTheInsertionWalkUnderRandomChanges) {
     for (agent* a : outside) delete a;
 }
 
+// The walks over the farm households hand them out exactly as the chain
+// holds them (the farm households of the chain, in its order), and each
+// sector's landowner and other-farms agent is the first of its kind in the
+// sector's part of the chain, through creations in random sectors, moves
+// between lists, removals, changes of the active flag, and walks that take
+// households out as they pass them (as the exit step does).
+TEST_F(AgentListTest, KindsOfAgentsFollowTheChainThroughEveryChange) {
+    auto walked = [&](bool activeOnly) {
+        std::vector<int> ids;
+        const auto note = [&ids](agentF& f) { ids.push_back(f.getAgentID()); };
+        if (activeOnly)
+            list->forEachActiveFarmHousehold(note);
+        else
+            list->forEachFarmHousehold(note);
+        return ids;
+    };
+    auto inChain = [&](bool activeOnly) {
+        std::vector<int> ids;
+        for (agent* a = list->getFirstAgent(); a != nullptr; a = a->getNext())
+            if (a->getAgentType() == 1 && (!activeOnly || a->getActive() == 1)) ids.push_back(a->getAgentID());
+        return ids;
+    };
+    auto randomHousehold = [&](std::mt19937& draw) -> agentF* {
+        std::vector<agentF*> all;
+        list->forEachFarmHousehold([&all](agentF& f) { all.push_back(&f); });
+        return all.empty() ? nullptr : all[draw() % all.size()];
+    };
+    std::vector<agent*> outside;
+    std::mt19937 draw(11);
+    int exited = 0;
+    for (int step = 0; step < 300; ++step) {
+        const int sector = static_cast<int>(draw() % 4);
+        const int op = static_cast<int>(draw() % 9);
+        if (op == 0 || list->getFirstAgent() == nullptr) {
+            list->createAgentL(0, sector);
+        } else if (op == 1) {
+            list->createAgentO(0, sector, 1);
+        } else if (op <= 3) {
+            household(sector, 100 + step, static_cast<int>(draw() % 3));
+        } else if (op == 4) {
+            list->deleteAgentFromList(chain()[draw() % chain().size()]);
+        } else if (op == 5) {
+            outside.push_back(list->takeAgentOutOfList(chain()[draw() % chain().size()]));
+        } else if (op == 6 && !outside.empty()) {
+            list->addAgent(outside.back());
+            outside.pop_back();
+        } else if (op == 7) {
+            if (agentF* f = randomHousehold(draw)) f->setActive(1 - f->getActive());
+        } else if (op == 8) {
+            // Every household is still handed out, neighbours of one that
+            // left included.
+            const std::vector<int> before = inChain(false);
+            std::vector<int> visited;
+            list->forEachFarmHousehold([&](agentF& f) {
+                visited.push_back(f.getAgentID());
+                if (draw() % 2 == 0) {
+                    list->deleteAgentFromList(f.getAgentID());
+                    ++exited;
+                }
+            });
+            ASSERT_EQ(visited, before) << "after step " << step;
+        }
+        ASSERT_EQ(walked(false), inChain(false)) << "after step " << step;
+        ASSERT_EQ(walked(true), inChain(true)) << "after step " << step;
+        for (int s = 0; s < 4; ++s) {
+            const agent* owner = nullptr;
+            const agent* other = nullptr;
+            for (const agent* a = list->getFirstAgent(); a != nullptr; a = a->getNext()) {
+                if (a->getSectorID() != s) continue;
+                if (a->getAgentType() == 0 && owner == nullptr) owner = a;
+                if (a->getAgentType() == 2 && other == nullptr) other = a;
+            }
+            if (owner != nullptr)
+                ASSERT_EQ(list->getAgentLOfSector(s), owner) << "after step " << step;
+            else
+                ASSERT_FALSE(fatalMessageOf([&] { list->getAgentLOfSector(s); }).empty());
+            if (other != nullptr)
+                ASSERT_EQ(list->getAgentOOfSector(s), other) << "after step " << step;
+            else
+                ASSERT_FALSE(fatalMessageOf([&] { list->getAgentOOfSector(s); }).empty());
+        }
+    }
+    EXPECT_GT(exited, 0);
+    for (agent* a : outside) delete a;
+}
+
+// Map id -1 names a farm agent with that number or a landowner of another
+// sector: the search finds whichever comes first in the chain.
+TEST_F(AgentListTest, SearchForMapIdMinusOneTakesTheFirstInTheChain) {
+    list->createAgentL(0, 0);  // 0
+    household(0, -1);          // 1
+    list->createAgentL(0, 1);  // 2
+    EXPECT_EQ(list->searchAgent(-1, 0, 0)->getAgentID(), 1);
+    // In sector 1 the landowner of sector 0 stands first, and is no agent of sector 1.
+    EXPECT_EQ(fatalMessageOf([&] { list->searchAgent(-1, 0, 1); }),
+              "Error2 in <b_liste::searchAgent>: inconsistent IDs ...\nSearching for agentMapID[-1], catchmID[0], "
+              "sectorID[1]\nFound 'agent' agentMapID[-1], catchmID[0], sectorID[0]\n");
+}
+
 TEST_F(AgentListTest, SectorWalkAndCollectiveAgentsOfASector) {
     list->createAgentL(0, 0);
     list->createAgentO(0, 0, 1);
