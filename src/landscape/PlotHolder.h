@@ -6,7 +6,7 @@
 // cells and parcel groups reach the agent through it, so that the landscape
 // does not depend on the agent classes above it.
 #pragma once
-#include "agents/assetInventoryEntry.h"
+#include "kernel/assetInventoryEntry.h"
 
 class tevraPlotCell;
 class parcelGroup;

@@ -12,12 +12,12 @@
 #include "landscape/tevraPlotCell.h"
 #include "markets/AgentUserAssociation.h"
 #include "markets/LandAuctionRecords.h"
-#include "region/GlobalPointers.h"
-#include "region/agent.h"
+#include "kernel/WorldLookup.h"
+#include "kernel/agent.h"
 
 namespace {
 AgentUserAssociation* associationOf(const agent* a) {
-    return a == nullptr ? nullptr : globalPointers.getUserAssociation(a->getCatchmentID(), a->getSectorID());
+    return a == nullptr ? nullptr : worldLookup().getUserAssociation(a->getCatchmentID(), a->getSectorID());
 }
 }  // namespace
 
@@ -59,7 +59,7 @@ void p_liste::offerLandownerParcels(const std::vector<double>& waterValues, cons
 
 namespace {
 AgentUserAssociation& associationOfPlot(const tevraPlotCell& plot) {
-    AgentUserAssociation* assoc = globalPointers.getUserAssociation(plot.getCatchmentIdx(), plot.getSectorIdx());
+    AgentUserAssociation* assoc = worldLookup().getUserAssociation(plot.getCatchmentIdx(), plot.getSectorIdx());
     if (assoc == nullptr)
         fail("Error: sector[%d][%d] has no user association for its rental contracts\n", plot.getCatchmentIdx(),
              plot.getSectorIdx());

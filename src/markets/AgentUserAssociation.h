@@ -12,9 +12,9 @@
 
 #include "base/OutputFile.h"
 #include "markets/LandAuction.h"
-#include "markets/ParcelGroupAgents.h"
+#include "kernel/ParcelGroupAgents.h"
 #include "markets/ParcelGroupMarket.h"
-#include "region/agent.h"
+#include "kernel/agent.h"
 #include "utilities/MatrixDouble.h"
 
 class sector;

@@ -10,7 +10,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
-#include "markets/FinancialHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"
 #include "population/segment.h"

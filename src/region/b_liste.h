@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
-#include "markets/ParcelGroupAgents.h"
-#include "markets/RentalMarketAgents.h"
+#include "kernel/ParcelGroupAgents.h"
+#include "kernel/RentalMarketAgents.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"
 #include "utilities/MatrixDouble.h"
@@ -186,7 +186,7 @@ public:
     // An existing contract read at set-up; the plot's soil type, or -1 when
     // the contract is ignored.
     int readExistingRentalContract(int user, int catchment, int sectorIndex, int row0, int col0, double rent,
-                                   int years, const PlotWaterRights* rights);
+                                   int years, const PlotWaterRights* rights) override;
     void agentsPayRents();
     // ---- Parcel-group market (ParcelGroupMarketRound.cpp) ----
     // Each sector's landowner offers its groups, the farm households clear

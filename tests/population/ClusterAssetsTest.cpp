@@ -20,7 +20,7 @@
 #include "households/lsfarm.h"
 #include "landscape/tevraPlotCell.h"
 #include "markets/AgentProducerOrganization.h"
-#include "markets/FinancialHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "population/c_liste.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"

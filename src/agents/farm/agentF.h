@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "agents/assetInventoryEntry.h"
+#include "kernel/assetInventoryEntry.h"
 #include "agents/farm/FarmServices.h"
 #include "households/hh_list.h"
 #include "households/livestck.h"
@@ -30,7 +30,7 @@
 #include "landscape/p_liste.h"
 #include "markets/WaterRightRecords.h"
 #include "population/investmentObject.h"
-#include "region/agent.h"
+#include "kernel/agent.h"
 #include "utilities/MatrixDouble.h"
 
 class tevraPlotCell;
