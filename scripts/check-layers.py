@@ -19,17 +19,22 @@ import sys
 # Folder under src/ -> layer, from the ground up. Every world folder has a
 # layer of its own, so that an include from one world folder into another
 # shows which one stands on the other:
-#   kernel      the agent base class and the narrow interfaces through which
-#               a lower folder reaches the agents, the agent lists and the
-#               world table without including them;
-#   crops       the crop models need nothing of the world but the kernel;
+#   kernel      the agent base class and the narrow interfaces through which a
+#               lower folder reaches the agents, the agent lists and the world
+#               table without including them (world look-up, the agent list
+#               as the rental market, the parcel-group market and a sector see
+#               it, the user association as a parcel list sees it);
+#   crops       the crop models and their soil records need nothing of the
+#               world but the kernel;
 #   landscape   plots, parcels and crop mixes ask the crop models for yields;
-#   population  populations, clusters and networks stand on their own (the
-#               households are generated from the clusters where the agents
-#               are created, in region/);
+#   population  populations, clusters and networks stand on their own; a
+#               cluster fills the farm household it generates through a view
+#               of its own (population/ClusterHousehold.h) that the agent list
+#               hands it;
 #   households  members and herds ask their population for the demographic
 #               probabilities;
-#   water       sectors own their landscape and read the crop-water model;
+#   water       sectors own their landscape, read the crop-water model and
+#               create their agents through the kernel's agent-list interface;
 #   markets     the markets, the rental market and the collective agents read
 #               the sectors, their plots and parcel groups and the networks;
 #   agents      the farm household and the other agents use all of the above;
@@ -76,35 +81,16 @@ MEMBERS_ELSEWHERE = {
 # (file under src/ -> {included file: reason}). An entry that no longer
 # matches an include is reported, so that the list only shrinks.
 UPWARD_PENDING = {
-    "agents/farm/agentFIncome.cpp": {"region/Eucap2003Info.h": "reads the region's EU CAP 2003 record"},
-    "agents/farm/agentFLiquiditySales.cpp": {"region/Eucap2003Info.h": "reads the region's EU CAP 2003 record"},
-    "crops/CropSoil.h": {
-        "landscape/crpMixClass.h": "the soil model updates the crop mix of a natural resource unit",
-        "landscape/tevraPlotCell.h": "the soil model updates the crop mix of a natural resource unit",
-    },
-    "landscape/p_listeRental.cpp": {
-        "agents/farm/agentF.h": "a plot returned to its owner takes the household's rented assets along",
-        "markets/AgentUserAssociation.h": "offers, bids and transfers go to the sector's user association",
-        "markets/LandAuctionRecords.h": "offers and bids are made as auction records",
-    },
+    # The user association books the plots and rents of a deal into the
+    # landowner, the other-farms agent or the farm household by its type, each
+    # with operations of its own (plots taken as new user or as tenant, rents
+    # into the received payments or into the household's accounts). A narrow
+    # interface needs one rental-position operation per agent kind; it comes
+    # with the agents' rental position and accounts as components of their own.
     "markets/AgentUserAssociationTransfers.cpp": {
         "agents/farm/agentF.h": "hands plots and payments to the agent by its type",
         "agents/other/agentL.h": "hands plots and payments to the agent by its type",
         "agents/other/agentO.h": "hands plots and payments to the agent by its type",
-    },
-    "population/ClusterAssets.cpp": {"agents/farm/agentF.h": "the cluster fills the farm household it generates"},
-    "population/ClusterFinances.cpp": {"agents/farm/agentF.h": "the cluster fills the farm household it generates"},
-    "population/ClusterGeneration.cpp": {"agents/farm/agentF.h": "the cluster fills the farm household it generates"},
-    "population/ClusterIrrigationAssetRules.cpp": {
-        "agents/farm/agentF.h": "the cluster fills the farm household it generates",
-    },
-    "water/SectorAgents.cpp": {
-        "agents/farm/agentF.h": "the sector creates and sets up its agents",
-        "agents/other/agentL.h": "the sector creates and sets up its agents",
-        "agents/other/agentO.h": "the sector creates and sets up its agents",
-        "markets/AgentUserAssociation.h": "the sector's links reach its user association",
-        "region/GlobalPointers.h": "the sector's links reach its user association and agent list",
-        "region/b_liste.h": "the sector creates its agents through the catchment's agent list",
     },
 }
 

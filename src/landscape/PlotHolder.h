@@ -36,6 +36,9 @@ public:
         return false;
     }
 
+    // A farm household gives back the assets it rented with the plot.
+    virtual void returnRentedAssetsOfPlots(tevraPlotCell* /*plot*/) {}
+
     // ---- Parcel groups of a farm household (land-market mode 4) -------------
     // Only a farm household rents groups in, pays for them and sells them;
     // the other holders keep these neutral answers.

@@ -45,6 +45,20 @@ void AgentUserAssociation::addRentInBid(std::unique_ptr<gebot> bid) {
     if (plotMarket) plotMarket->addRentInBid(std::move(bid));
 }
 
+void AgentUserAssociation::postRentOutOffer(int col, int row, int soilType, int agentId, int agentCatchment,
+                                            double distance, std::vector<double> waterPerMonth,
+                                            PlotWaterRights waterRights) {
+    addRentOutOffer(std::make_unique<gebot>(col, row, soilType, agentId, agentCatchment, distance,
+                                            std::move(waterPerMonth), std::move(waterRights)));
+}
+
+void AgentUserAssociation::postRentInBid(int col, int row, int soilType, int agentId, int agentCatchment,
+                                         double distance, std::vector<double> waterPerMonth,
+                                         PlotWaterRights waterRights) {
+    addRentInBid(std::make_unique<gebot>(col, row, soilType, agentId, agentCatchment, distance,
+                                         std::move(waterPerMonth), std::move(waterRights)));
+}
+
 void AgentUserAssociation::auctionLandAndWater(int afterPlanning) {
     if (!plotMarket) return;
     // When the landscape is kept, the sector's cells show their agents'

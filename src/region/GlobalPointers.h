@@ -58,6 +58,8 @@ struct GlobalPointers : WorldLookup {
     // The agent list of catchment c, or null.
     RentalMarketAgents* rentalMarketAgents(int c) const override;
     ParcelGroupAgents* parcelGroupAgents(int c) const override;
+    SectorAgentList* sectorAgentList(int c) const override;
+    PlotRentalDesk* plotRentalDesk(int c, int s) const override;
     // The view of this table that farm households read.
     FarmServices farmServices() const;
 };

@@ -15,6 +15,7 @@
 #include "agents/farm/agentF.h"
 #include "kernel/ParcelGroupAgents.h"
 #include "kernel/RentalMarketAgents.h"
+#include "kernel/SectorAgentList.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"
 #include "utilities/MatrixDouble.h"
@@ -41,7 +42,7 @@ struct SectorFacts {
     const MatrixDouble* irrigationWaterDemands = nullptr;
 };
 
-class b_liste : public NetworkHouseholds, public RentalMarketAgents, public ParcelGroupAgents {
+class b_liste : public NetworkHouseholds, public RentalMarketAgents, public ParcelGroupAgents, public SectorAgentList {
 public:
     using SectorFactsLookup = std::function<SectorFacts(int catchment, int sector)>;
 
@@ -57,10 +58,10 @@ public:
     b_liste& operator=(const b_liste&) = delete;
 
     // Chain, creation and finders.
-    virtual void createAgentL(int catchment, int sector);
-    virtual void createAgentF(int catchment, int sector, int population, int cluster, int network, int FstID,
-                              tevraPlotCell* farmsteadCell);
-    virtual void createAgentO(int catchment, int sector, int mapId);
+    void createAgentL(int catchment, int sector) override;
+    void createAgentF(int catchment, int sector, int population, int cluster, int network, int FstID,
+                      tevraPlotCell* farmsteadCell) override;
+    void createAgentO(int catchment, int sector, int mapId) override;
     virtual void deleteAgent(agent* a);
     virtual void addAgent(agent* x);
     virtual agent* getFirstAgentInSector(int sector);
@@ -75,7 +76,7 @@ public:
     virtual void getSectorAndCatchmentOfAgent(int AgentID, int& sector, int& catchment) const;
     virtual int getColorOfAgent(int AgentID) const;
     virtual agentF* getFarmHouseholdByFstID(int FstID);
-    virtual agent* searchAgent(int agentMapId, int catchment, int sector);
+    agent* searchAgent(int agentMapId, int catchment, int sector) override;
     virtual ObjectShadowValue findFirstUserOfObject(int network, int objectCode);
     virtual ObjectShadowValue findNextUserOfObject(int network, int objectCode);
     virtual ObjectShadowValue findFirstUserOfInnovation(int network, int innovation);
@@ -94,7 +95,10 @@ public:
     virtual void deleteAllAgents();
 
     // Lists, forwarding and map updates.
-    virtual int deleteAgentsOfSector(int sector);
+    int deleteAgentsOfSector(int sector) override;
+    // ---- The sector's side (SectorAgentLinks.cpp) ----
+    std::unique_ptr<SectorLinks> makeSectorLinks(sector& owner) override;
+    void linkAgentsOfSector(int sector, SectorLinks* links, bool nruModel, bool soilIndex) override;
     virtual void applyBlackAndWhiteLists();
     virtual void forwardToNetworkList(int network, int segment);
     virtual void printAgentScreenOutput(agent* a) const;

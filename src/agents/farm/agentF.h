@@ -886,7 +886,7 @@ public:
                             const AgentLookup& agents = {});
     // Frees the household's rented copies ("r") of the assets on a plot it
     // gives back.
-    void returnRentedAssetsOfPlots(tevraPlotCell* plot);
+    void returnRentedAssetsOfPlots(tevraPlotCell* plot) override;
     void addToRentsPaid(double x) { RentalPayments += x; }
 
 private:
