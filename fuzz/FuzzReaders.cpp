@@ -40,7 +40,7 @@
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
-#include "region/Eucap2003Info.h"
+#include "agents/farm/Eucap2003Info.h"
 #include "region/GlobalPointers.h"
 #include "region/region.h"
 #include "utilities/FileHelpers.h"

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "crops/CropWater.h"  // FarmTemplateSource
-#include "landscape/crpMixClass.h"
-#include "landscape/tevraPlotCell.h"
+#include "crops/SoilNutrientRecords.h"
 
 class SettingsHandler;
 

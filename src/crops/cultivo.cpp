@@ -7,7 +7,7 @@
 #include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
-#include "markets/FinancialHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 

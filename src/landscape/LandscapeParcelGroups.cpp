@@ -14,7 +14,7 @@
 #include "landscape/SectorLinks.h"
 #include "landscape/ldscape.h"
 #include "landscape/parcelGroup.h"
-#include "region/agent.h"
+#include "kernel/agent.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 

@@ -6,7 +6,7 @@
 // cells and parcel groups reach the agent through it, so that the landscape
 // does not depend on the agent classes above it.
 #pragma once
-#include "agents/assetInventoryEntry.h"
+#include "kernel/assetInventoryEntry.h"
 
 class tevraPlotCell;
 class parcelGroup;
@@ -35,6 +35,9 @@ public:
                                         double& /*compensation*/) const {
         return false;
     }
+
+    // A farm household gives back the assets it rented with the plot.
+    virtual void returnRentedAssetsOfPlots(tevraPlotCell* /*plot*/) {}
 
     // ---- Parcel groups of a farm household (land-market mode 4) -------------
     // Only a farm household rents groups in, pays for them and sells them;

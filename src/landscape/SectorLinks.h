@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/PlotWaterRights.h"
+
 class MatrixDouble;
 class agent;
 class PlotHolder;
@@ -18,10 +20,6 @@ class parcelGroup;
 class sector;
 class tevraPlotCell;
 class TimeHandler;
-
-// Water rights of one plot: per inflow of the sector (inflow ID, share);
-// share -1 means none.
-using PlotWaterRights = std::vector<std::pair<int, double>>;
 
 class SectorLinks {
 public:

@@ -208,15 +208,3 @@ void crpMixClass::writeParcelsToFile(std::FILE* file, int mixIndex) const {
         std::fprintf(file, "\n");
     }
 }
-
-crpMixNRU::crpMixNRU(int n, int m)
-    : count(n),
-      activityIndex(static_cast<std::size_t>(n)),
-      cropInputCode(static_cast<std::size_t>(n)),
-      lpColumn(static_cast<std::size_t>(n)),
-      outputColumn(static_cast<std::size_t>(n)),
-      area(static_cast<std::size_t>(n)),
-      labour(static_cast<std::size_t>(n)),
-      yield(static_cast<std::size_t>(n)),
-      stoverYield(static_cast<std::size_t>(n)),
-      fertiliser(static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(m))) {}

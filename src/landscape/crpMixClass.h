@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "crops/SoilNutrientRecords.h"
 #include "landscape/parPointlist.h"
 #include "utilities/MatrixDouble.h"
 
 class tevraPlotCell;
-struct sProc;
 
 class crpMixClass {
 public:
@@ -97,33 +97,4 @@ private:
     std::vector<parPointlist> parcelPointer;
     int tempContentType = 1140;
     std::vector<double> temp;
-};
-
-// One NRU and the soil-nutrient crop activities selected in it.
-class crpMixNRU {
-public:
-    crpMixNRU(int n, int m);
-    virtual ~crpMixNRU() = default;
-
-    int count;
-    std::vector<int> activityIndex;
-    std::vector<int> cropInputCode;
-    std::vector<int> lpColumn;
-    std::vector<int> outputColumn;
-    std::vector<double> area;
-    std::vector<double> labour;
-    std::vector<double> yield;
-    std::vector<double> stoverYield;
-    std::vector<std::vector<double>> fertiliser;
-    int nru = 0;
-    int soilType = 0;
-    double hectares = 0.0;
-    double stoverAmount = 0.0;
-    double avgSl = 0.0;
-    double avgSe = 0.0;
-    double modelTotal1 = 0.0;
-    double modelTotal2 = 0.0;
-    double manurePerHectare = 0.0;
-    sProc* soilProcess = nullptr;  // state of the NRU's first plot, not owned
-    std::array<double, 9> history{};
 };

@@ -11,7 +11,7 @@
 #include "crops/CropSoil.h"
 #include "landscape/SectorLinks.h"
 #include "landscape/parcelGroup.h"
-#include "region/agent.h"
+#include "kernel/agent.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/Raster2D.h"
 #include "utilities/TimeHandler.h"

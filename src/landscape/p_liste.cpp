@@ -6,7 +6,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "landscape/SectorLinks.h"
-#include "region/agent.h"
+#include "kernel/agent.h"
 #include "utilities/FileHelpers.h"
 
 p_liste::p_liste(agent* owner) : owningAgent(owner) { init(); }

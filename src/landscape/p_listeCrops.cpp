@@ -13,7 +13,7 @@
 #include "crops/CropSoil.h"
 #include "landscape/crpMixClass.h"
 #include "landscape/p_liste.h"
-#include "region/agent.h"
+#include "kernel/agent.h"
 
 namespace {
 constexpr double kAreaTolerance = 0.1;

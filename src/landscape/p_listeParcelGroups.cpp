@@ -12,7 +12,7 @@
 #include "base/SettingsHandler.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/p_liste.h"
-#include "region/agent.h"
+#include "kernel/agent.h"
 
 namespace {
 bool trace() { return getTestFlag(TestFlag::RentalMarketOnScreen); }

@@ -4,41 +4,39 @@
 #include <cstdio>
 #include <memory>
 
-#include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
+#include "kernel/PlotRentalDesk.h"
+#include "landscape/PlotHolder.h"
 #include "landscape/p_liste.h"
 #include "landscape/tevraPlotCell.h"
-#include "markets/AgentUserAssociation.h"
-#include "markets/LandAuctionRecords.h"
-#include "region/GlobalPointers.h"
-#include "region/agent.h"
+#include "kernel/WorldLookup.h"
+#include "kernel/agent.h"
 
 namespace {
-AgentUserAssociation* associationOf(const agent* a) {
-    return a == nullptr ? nullptr : globalPointers.getUserAssociation(a->getCatchmentID(), a->getSectorID());
+PlotRentalDesk* associationOf(const agent* a) {
+    return a == nullptr ? nullptr : worldLookup().plotRentalDesk(a->getCatchmentID(), a->getSectorID());
 }
 }  // namespace
 
 void p_liste::offerPlotForRentOut(int soilType, const std::vector<double>& waterValues,
                                   const PlotWaterRights& rights) {
     if (cursor == nullptr) fail("Error in plot list[%d][%d]: no plot for rent-out\n", agentID(), catchmentID());
-    AgentUserAssociation* assoc = associationOf(owningAgent);
+    PlotRentalDesk* assoc = associationOf(owningAgent);
     if (assoc == nullptr) return;
-    assoc->addRentOutOffer(std::make_unique<gebot>(cursor->getCol(), cursor->getRow(), soilType, agentID(),
-                                                   catchmentID(), -1.0, waterValues, rights));
+    assoc->postRentOutOffer(cursor->getCol(), cursor->getRow(), soilType, agentID(), catchmentID(), -1.0, waterValues,
+                            rights);
 }
 
 void p_liste::postRentInBid(int soilType, double bidValue, std::vector<double> waterValues,
                             const PlotWaterRights& rights) {
     for (double& w : waterValues) w = -1.0;
-    AgentUserAssociation* assoc = associationOf(owningAgent);
+    PlotRentalDesk* assoc = associationOf(owningAgent);
     if (assoc == nullptr) return;
     const int col = getFarmsteadCol();
     const int row = getFarmsteadRow();
-    assoc->addRentInBid(
-        std::make_unique<gebot>(col, row, soilType, agentID(), catchmentID(), bidValue, std::move(waterValues), rights));
+    assoc->postRentInBid(col, row, soilType, agentID(), catchmentID(), bidValue, std::move(waterValues), rights);
 }
 
 void p_liste::offerLandownerParcels(const std::vector<double>& waterValues, const PlotWaterRights& rights) {
@@ -48,18 +46,18 @@ void p_liste::offerLandownerParcels(const std::vector<double>& waterValues, cons
         printAllPlots();
     }
     if (firstPlot == nullptr) fail("Error in plot list[%d][%d]: no plot for rent-out\n", agentID(), catchmentID());
-    AgentUserAssociation* assoc = associationOf(owningAgent);
+    PlotRentalDesk* assoc = associationOf(owningAgent);
     if (assoc == nullptr) return;
     for (const tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot())
-        assoc->addRentOutOffer(std::make_unique<gebot>(p->getCol(), p->getRow(), p->getSoilType(), agentID(),
-                                                       catchmentID(), -2.0, waterValues, rights));
+        assoc->postRentOutOffer(p->getCol(), p->getRow(), p->getSoilType(), agentID(), catchmentID(), -2.0, waterValues,
+                                rights);
 }
 
 // ---- Rental contracts ------------------------------------------------------------------
 
 namespace {
-AgentUserAssociation& associationOfPlot(const tevraPlotCell& plot) {
-    AgentUserAssociation* assoc = globalPointers.getUserAssociation(plot.getCatchmentIdx(), plot.getSectorIdx());
+PlotRentalDesk& associationOfPlot(const tevraPlotCell& plot) {
+    PlotRentalDesk* assoc = worldLookup().plotRentalDesk(plot.getCatchmentIdx(), plot.getSectorIdx());
     if (assoc == nullptr)
         fail("Error: sector[%d][%d] has no user association for its rental contracts\n", plot.getCatchmentIdx(),
              plot.getSectorIdx());
@@ -80,7 +78,7 @@ void p_liste::rentOutPlot(int row, int col, const PlotWaterRights* rights, int y
     plot->setStatusRented(years);
     plot->setRent(-rent);
     takeOutPlot(plot);
-    AgentUserAssociation& assoc = associationOfPlot(*plot);
+    PlotRentalDesk& assoc = associationOfPlot(*plot);
     assoc.transferParcelToUser(renterID, renterCatchment, plot, rights);
     assoc.writeTransaction(*plot, owner, formerUser, 1, 0, plot->getRent());
     ++numRentedOutPlots;
@@ -97,11 +95,11 @@ void p_liste::transferPlotIfRentedIn(tevraPlotCell* plot, const PlotWaterRights*
     plot->setRentalYears(0);
     if (owningAgent == nullptr || owningAgent->getAgentType() != 1)
         fail("Error in <p_liste::transferPlotIfRentedIn>: Renting in implemented only for farm households.");
-    auto* household = dynamic_cast<agentF*>(owningAgent);
+    auto* household = dynamic_cast<PlotHolder*>(owningAgent);
     if (household == nullptr) fail("Error in <p_liste::transferPlotIfRentedIn>: Dynamic cast to agentF failed.");
     household->returnRentedAssetsOfPlots(plot);
     takeOutPlot(plot);
-    AgentUserAssociation& assoc = associationOfPlot(*plot);
+    PlotRentalDesk& assoc = associationOfPlot(*plot);
     assoc.transferParcelToOwner(owner, plot->getCatchmentIdx(), plot, rights);
     assoc.writeTransaction(*plot, owner, user, 0, years, plot->getRent());
 }

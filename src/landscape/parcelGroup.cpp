@@ -6,7 +6,7 @@
 #include "base/SettingsHandler.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/SectorLinks.h"
-#include "region/agent.h"
+#include "kernel/agent.h"
 
 namespace {
 int nextParcelGroupId = 0;

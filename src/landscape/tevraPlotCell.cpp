@@ -8,7 +8,7 @@
 #include "base/SettingsHandler.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/SectorLinks.h"
-#include "region/agent.h"
+#include "kernel/agent.h"
 #include "utilities/FileHelpers.h"
 
 namespace {

@@ -13,27 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "crops/SoilNutrientRecords.h"
 #include "utilities/MatrixDouble.h"
 
 class agent;
 class p_liste;
 class parcelGroup;
 class SectorLinks;
-
-// Soil record of the soil-nutrient crop model.
-struct soilC {
-    virtual ~soilC() = default;
-    double N = 0.0, P = 0.0, K = 0.0, A = 0.0, C = 0.0, SL = 0.0, Se = 0.0;
-};
-
-// Soil-process state of the soil-nutrient crop model: eleven values and one
-// array whose length the model reports.
-struct sProc {
-    explicit sProc(int arrayLength = 0) : values(static_cast<std::size_t>(arrayLength > 0 ? arrayLength : 0), 0.0) {}
-    virtual ~sProc() = default;
-    std::array<double, 11> state{};
-    std::vector<double> values;
-};
 
 // One asset attached to a plot, named by its owner and by its user.
 struct AttachedAsset {

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "region/agent.h"
+#include "kernel/agent.h"
 #include "utilities/MatrixDouble.h"
 
 class mpPrbl;

@@ -12,9 +12,10 @@
 
 #include "base/OutputFile.h"
 #include "markets/LandAuction.h"
-#include "markets/ParcelGroupAgents.h"
+#include "kernel/ParcelGroupAgents.h"
+#include "kernel/PlotRentalDesk.h"
 #include "markets/ParcelGroupMarket.h"
-#include "region/agent.h"
+#include "kernel/agent.h"
 #include "utilities/MatrixDouble.h"
 
 class sector;
@@ -86,7 +87,7 @@ struct ProjectParticipant {
     std::function<void(int objectID, int age, double quantity, double value)> book;
 };
 
-class AgentUserAssociation : public agent {
+class AgentUserAssociation : public agent, public PlotRentalDesk {
 public:
     AgentUserAssociation(int AgentID, int catchment, int sector);
 
@@ -229,6 +230,11 @@ public:
     // The market owns the record from then on.
     virtual void addRentOutOffer(std::unique_ptr<gebot> offer);
     virtual void addRentInBid(std::unique_ptr<gebot> bid);
+    // The same, made from the fields of the offer or bid.
+    void postRentOutOffer(int col, int row, int soilType, int agentId, int agentCatchment, double distance,
+                          std::vector<double> waterPerMonth, PlotWaterRights waterRights) override;
+    void postRentInBid(int col, int row, int soilType, int agentId, int agentCatchment, double distance,
+                       std::vector<double> waterPerMonth, PlotWaterRights waterRights) override;
     virtual void auctionLandAndWater(int afterPlanning);
     virtual bool anySoilTypeActive(const std::vector<int>& flags) const;
     virtual void transferWaterOfRentedPlots(int month);
@@ -244,19 +250,19 @@ public:
     // Agents are found by AgentID in the agent list of the given catchment.
     // The tenant (a farm household) takes a rented plot with its water rights
     // and attached assets.
-    virtual void transferParcelToUser(int AgentID, int catchment, tevraPlotCell* plot, const PlotWaterRights* rights);
+    void transferParcelToUser(int AgentID, int catchment, tevraPlotCell* plot, const PlotWaterRights* rights) override;
     // The owner takes a plot back at the end of a contract (an owner that has
     // left: the sector's landowner); returns the plot's distance to a farm
     // household's farmstead, else 0.
-    virtual double transferParcelToOwner(int AgentID, int catchment, tevraPlotCell* plot,
-                                         const PlotWaterRights* rights);
+    double transferParcelToOwner(int AgentID, int catchment, tevraPlotCell* plot,
+                                 const PlotWaterRights* rights) override;
     // Payment kind 0 rent, 1 compensation for an asset on a plot; an agent
     // that has left: the sector's landowner is paid.
-    virtual void transferPaymentToAgent(int AgentID, int catchment, int kind, double amount);
+    void transferPaymentToAgent(int AgentID, int catchment, int kind, double amount) override;
     // One row of the transactions file (only while it is open); formerUser
     // -1: the former owner used the plot.
-    virtual void writeTransaction(const tevraPlotCell& plot, int formerOwner, int formerUser, int type,
-                                  int formerYears, double payment);
+    void writeTransaction(const tevraPlotCell& plot, int formerOwner, int formerUser, int type, int formerYears,
+                          double payment) override;
     // The period's statistics rows into the output writer's land-market file.
     virtual void writeLandMarketStatistics();
     virtual void writeWaterMarketStatistics();

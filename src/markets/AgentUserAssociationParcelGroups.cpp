@@ -11,8 +11,7 @@
 #include "base/SettingsHandler.h"
 #include "landscape/parcelGroup.h"
 #include "markets/AgentUserAssociation.h"
-#include "region/GlobalPointers.h"
-#include "region/b_liste.h"
+#include "kernel/WorldLookup.h"
 #include "water/sector.h"
 
 void AgentUserAssociation::setParcelGroupMarketLinks(ParcelGroupAgents* agents, CellsWithinRadius cells,
@@ -24,8 +23,7 @@ void AgentUserAssociation::setParcelGroupMarketLinks(ParcelGroupAgents* agents, 
 
 ParcelGroupAgents* AgentUserAssociation::parcelGroupAgents() const {
     if (groupAgents != nullptr) return groupAgents;
-    const auto c = static_cast<std::size_t>(catchmentIndex);
-    return c < globalPointers.betriebe.size() ? globalPointers.betriebe[c].get() : nullptr;
+    return worldLookup().parcelGroupAgents(catchmentIndex);
 }
 
 void AgentUserAssociation::addParcelGroupOffer(parcelGroup* group, int ownerId, double reservePrice) {
@@ -40,7 +38,7 @@ void AgentUserAssociation::facilitateParcelGroupMarket(int afterPlanning) {
         std::printf("Starting land market auctions for sector [%d][%d]:\n\t%lu parcels groups offered\n",
                     catchmentIndex, sectorIndex, static_cast<unsigned long>(groupMarket->getNumberOfOffers()));
     ParcelGroupAgents* agents = parcelGroupAgents();
-    const sector* sec = globalPointers.getSector(catchmentIndex, sectorIndex);
+    const sector* sec = worldLookup().getSector(catchmentIndex, sectorIndex);
     const int radius = getBidMaxDistance();
     // The bidders are the farm households on the plots around the group, or,
     // with the distance counted from the plots used, the users of those plots.

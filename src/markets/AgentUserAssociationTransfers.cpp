@@ -15,7 +15,7 @@
 #include "control/ausgabe.h"
 #include "landscape/tevraPlotCell.h"
 #include "markets/AgentUserAssociation.h"
-#include "region/GlobalPointers.h"
+#include "kernel/WorldLookup.h"
 #include "utilities/TimeHandler.h"
 #include "water/sector.h"
 
@@ -206,7 +206,7 @@ std::FILE* landMarketFile() {
 void AgentUserAssociation::writeLandMarketStatistics() {
     if (!rentalMarketMode() && getLandmMdl() != 4) return;
     std::FILE* file = landMarketFile();
-    const sector* sec = globalPointers.getSector(catchmentIndex, sectorIndex);
+    const sector* sec = worldLookup().getSector(catchmentIndex, sectorIndex);
     writeLandMarketStatistics(file, sec != nullptr ? sec->getHectares() : 0.0);
 }
 
@@ -227,7 +227,7 @@ void AgentUserAssociation::writeLandMarketStatistics(std::FILE* file, double hec
 void AgentUserAssociation::writeWaterMarketStatistics() {
     if (!rentalMarketMode() || getWithIrrigation() == 0) return;
     std::FILE* file = landMarketFile();
-    const sector* sec = globalPointers.getSector(catchmentIndex, sectorIndex);
+    const sector* sec = worldLookup().getSector(catchmentIndex, sectorIndex);
     const int months = globalTimeHandler.getNumIrrigationMonths();
     std::vector<double> delivered(static_cast<std::size_t>(months > 0 ? months : 0), 0.0);
     if (sec != nullptr)
@@ -258,7 +258,7 @@ void AgentUserAssociation::writeMarketSummary() const {
     if (!plotMarket) return;
     const int types = getTypen();
     const int months = globalTimeHandler.getNumIrrigationMonths();
-    const sector* sec = globalPointers.getSector(catchmentIndex, sectorIndex);
+    const sector* sec = worldLookup().getSector(catchmentIndex, sectorIndex);
     const double hectares = sec != nullptr ? sec->getHectares() : 0.0;
     std::printf("\nRental market of sector[%d][%d]\n", catchmentIndex, sectorIndex);
     auto row = [](const char* label, int n, auto value) {

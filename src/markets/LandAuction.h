@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "markets/LandAuctionRecords.h"
-#include "markets/RentalMarketAgents.h"
+#include "kernel/RentalMarketAgents.h"
 
 class bwmarkt {
 public:

@@ -14,8 +14,8 @@
 #include "base/SettingsHandler.h"
 #include "markets/AgentUserAssociation.h"
 #include "markets/SectorRecordBlocks.h"
-#include "region/GlobalPointers.h"
-#include "region/b_liste.h"
+#include "kernel/RentalMarketAgents.h"
+#include "kernel/WorldLookup.h"
 #include "utilities/FileHelpers.h"
 #include "water/sector.h"
 
@@ -26,14 +26,14 @@ namespace {
 AgentUserAssociation::ExistingContractLinks linksOfSharedTable(int c, int s) {
     AgentUserAssociation::ExistingContractLinks links;
     links.apply = [](const LandRentalContract& k, int catchment, int sectorIndex) {
-        if (catchment < 0 || catchment >= static_cast<int>(globalPointers.betriebe.size()) ||
-            !globalPointers.betriebe[static_cast<std::size_t>(catchment)])
+        RentalMarketAgents* agents = worldLookup().rentalMarketAgents(catchment);
+        if (agents == nullptr)
             fail("Error: no agent list of catchment[%d] for an existing rental contract\n", catchment);
-        return globalPointers.betriebe[static_cast<std::size_t>(catchment)]->readExistingRentalContract(
+        return agents->readExistingRentalContract(
             k.user, catchment, sectorIndex, k.mapRow, k.mapColumn, k.payment, k.duration, nullptr);
     };
     links.updateParcelGroups = [c, s] {
-        if (sector* sec = globalPointers.getSector(c, s)) sec->updateParcelGroupsForExistingRentals();
+        if (sector* sec = worldLookup().getSector(c, s)) sec->updateParcelGroupsForExistingRentals();
     };
     return links;
 }

@@ -7,17 +7,14 @@
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "markets/AgentUserAssociation.h"
-#include "region/GlobalPointers.h"
-#include "region/b_liste.h"
+#include "kernel/RentalMarketAgents.h"
+#include "kernel/WorldLookup.h"
 #include "utilities/TimeHandler.h"
 #include "water/sector.h"
 
 
 void AgentUserAssociation::createRentalMarket() {
-    agentLists = [](int catchment) -> RentalMarketAgents* {
-        if (catchment < 0 || catchment >= static_cast<int>(globalPointers.betriebe.size())) return nullptr;
-        return globalPointers.betriebe[static_cast<std::size_t>(catchment)].get();
-    };
+    agentLists = [](int catchment) { return worldLookup().rentalMarketAgents(catchment); };
     const int mode = getLandmMdl();
     if (mode == 4) groupMarket = std::make_unique<parcelGroupMarket>(catchmentIndex, sectorIndex);
     if (mode != 2 && mode != 3) return;
@@ -27,10 +24,8 @@ void AgentUserAssociation::createRentalMarket() {
     plotMarket = std::make_unique<bwmarkt>(
         s, c, getTypen(), months, [this](int catchment) { return agentLists ? agentLists(catchment) : nullptr; },
         [c, s](int soilType) {
-            if (c < 0 || c >= static_cast<int>(globalPointers.sectors.size())) return 0;
-            const auto& row = globalPointers.sectors[static_cast<std::size_t>(c)];
-            if (s < 0 || s >= static_cast<int>(row.size()) || !row[static_cast<std::size_t>(s)]) return 0;
-            return row[static_cast<std::size_t>(s)]->getCountAt(soilType);
+            const sector* sec = worldLookup().getSector(c, s);
+            return sec != nullptr ? sec->getCountAt(soilType) : 0;
         });
 }
 
@@ -50,6 +45,20 @@ void AgentUserAssociation::addRentInBid(std::unique_ptr<gebot> bid) {
     if (plotMarket) plotMarket->addRentInBid(std::move(bid));
 }
 
+void AgentUserAssociation::postRentOutOffer(int col, int row, int soilType, int agentId, int agentCatchment,
+                                            double distance, std::vector<double> waterPerMonth,
+                                            PlotWaterRights waterRights) {
+    addRentOutOffer(std::make_unique<gebot>(col, row, soilType, agentId, agentCatchment, distance,
+                                            std::move(waterPerMonth), std::move(waterRights)));
+}
+
+void AgentUserAssociation::postRentInBid(int col, int row, int soilType, int agentId, int agentCatchment,
+                                         double distance, std::vector<double> waterPerMonth,
+                                         PlotWaterRights waterRights) {
+    addRentInBid(std::make_unique<gebot>(col, row, soilType, agentId, agentCatchment, distance,
+                                         std::move(waterPerMonth), std::move(waterRights)));
+}
+
 void AgentUserAssociation::auctionLandAndWater(int afterPlanning) {
     if (!plotMarket) return;
     // When the landscape is kept, the sector's cells show their agents'
@@ -57,7 +66,7 @@ void AgentUserAssociation::auctionLandAndWater(int afterPlanning) {
     // its start and end.
     const bool kept = getSpatiallyAllocateOn() || getLandmMdl() == 4 || getExistingContracts() > 0 ||
                       getNumUserDefinedLandscapeParameters() > 0;
-    sector* sec = globalPointers.getSector(catchmentIndex, sectorIndex);
+    sector* sec = worldLookup().getSector(catchmentIndex, sectorIndex);
     if (!kept || sec == nullptr) {
         plotMarket->auction(afterPlanning);
         return;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "agents/farm/agentF.h"
 #include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "base/OutputFile.h"
@@ -16,6 +15,7 @@
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "population/ClusterAssetWork.h"
+#include "population/ClusterHousehold.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
@@ -30,7 +30,7 @@ void printLand(std::FILE* out, const std::vector<double>& initial, const std::ve
 }
 }  // namespace
 
-void cluster::addToObjectStatistics(const agentF& household, int objectID, double units) {
+void cluster::addToObjectStatistics(const ClusterHousehold& household, int objectID, double units) {
     const int row = getLotteryRowOfObject(objectID);
     const int last = assetLottery.cols() - 1;
     assetLottery.setValue(row, last, assetLottery.getValue(row, last) + units);
@@ -40,13 +40,13 @@ void cluster::addToObjectStatistics(const agentF& household, int objectID, doubl
     distrib.setValue(distribRow, column, distrib.getValue(distribRow, column) + units);
 }
 
-void ccluster::bookOwned(agentF& household, int objectID, double units) const {
+void ccluster::bookOwned(ClusterHousehold& household, int objectID, double units) const {
     const double price = household.getSegment()->getPurPriceOfObject(objectID);
     household.addAssetToInventory("x", objectID, -1, -1, -1, price, units, 1.0, 0.0, 0.0, 0, -1);
     if (getTestFlag(TestFlag::WriteInputsBack)) household.printAssets(-1);
 }
 
-void ccluster::assignAssetsToAgent(agentF& household, const s_liste& network, const GenerationFacts& facts) {
+void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& network, const GenerationFacts& facts) {
     const bool lotteries = getInputLt2() != 1;
     const bool irrigation = getWithIrrigation() != 0;
     const bool screen = getTestFlag(TestFlag::WriteInputsBack);
@@ -338,7 +338,7 @@ void ccluster::assignAssetsToAgent(agentF& household, const s_liste& network, co
     addLiquidity(household);
 }
 
-void ccluster::addLiquidity(agentF& household) {
+void ccluster::addLiquidity(ClusterHousehold& household) {
     const int row = getLotteryRowOfType(-4);
     if (row < 0)
         fail("Error for agent[%d]: 'liq' not found in input file of cluster[%d][%d]\n", household.getFstID(), popId,

@@ -5,25 +5,25 @@
 #include <cmath>
 #include <cstdio>
 
-#include "agents/farm/agentF.h"
 #include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
-#include "markets/FinancialHelpers.h"
+#include "utilities/FinancialHelpers.h"
+#include "population/ClusterHousehold.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
-void printAssetsAndHerd(const agentF& household) {
+void printAssetsAndHerd(const ClusterHousehold& household) {
     household.printAssets(-1);
     household.printHerd();
 }
 }  // namespace
 
-void cluster::assignFinancesToAgent(agentF& household, const s_liste& network, const GenerationFacts& facts) {
+void cluster::assignFinancesToAgent(ClusterHousehold& household, const s_liste& network, const GenerationFacts& facts) {
     const bool trace = getTestFlag(TestFlag::AgentIncome);
     if (trace)
         std::printf("\nLiquidity of agent[%d][%d]: %f (before)\n", household.getAgentID(), household.getCatchmentID(),
@@ -87,7 +87,7 @@ void cluster::assignFinancesToAgent(agentF& household, const s_liste& network, c
                     household.getTotalAssets());
 }
 
-void cluster::assignVintages(agentF& household, const segment& seg, double selfShare, const GenerationFacts& facts) {
+void cluster::assignVintages(ClusterHousehold& household, const segment& seg, double selfShare, const GenerationFacts& facts) {
     const int youngest = getMindestalter();
     const int oldest = getHoechstalter();
     const int age = youngest + static_cast<int>(uniformRandom(getRandomState()) * (oldest - youngest));
@@ -130,7 +130,7 @@ void cluster::assignVintages(agentF& household, const segment& seg, double selfS
     }
 }
 
-void cluster::adjustVintage(agentF& household, const segment& seg, int entry, int objectID, int age, double units,
+void cluster::adjustVintage(ClusterHousehold& household, const segment& seg, int entry, int objectID, int age, double units,
                             double selfShare, bool atPurchasePrice) {
     const investmentObject& object = seg.getObject(objectID);
     household.setAssetAge(entry, age);

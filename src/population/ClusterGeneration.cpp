@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "population/c_liste.h"
+#include "population/ClusterHousehold.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"
 #include "utilities/NumericHelpers.h"
@@ -52,7 +52,7 @@ bool acceptable(const DrawCounts& n, int model) {
 }
 }  // namespace
 
-void ccluster::assignFamMembers(agentF& household, const c_liste& population, int sectorSeed) {
+void ccluster::assignFamMembers(ClusterHousehold& household, const c_liste& population, int sectorSeed) {
     if (getTestFlag(TestFlag::WriteInputsBack))
         std::printf("\nNext AgentF[%d][%d] Segment[%d][%d] Cluster [%d][%d]\n", household.getAgentID(),
                     household.getCatchmentID(), household.getNetworkID(), household.getSegmentID(), popId, cluId);
@@ -126,19 +126,19 @@ void ccluster::assignFamMembers(agentF& household, const c_liste& population, in
     if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Lottery starts -- %d family members assigned\n", total);
 }
 
-double cluster::reservedRowValue(const agentF& household, int row) const {
+double cluster::reservedRowValue(const ClusterHousehold& household, int row) const {
     if (getInputLt2() != 1) return drawFromLottery(assetLottery, row, lotteryLeadingColumns, MAX_LOTTERY_STAGES);
     return assetMatrix.getValue(getAssetRowOfFarmstead(household.getFstID()),
                                 distribLeadingColumns + numberSexAgeGroups + row);
 }
 
-void cluster::recordInDistrib(const agentF& household, int row, double value) {
+void cluster::recordInDistrib(const ClusterHousehold& household, int row, double value) {
     const int distribRow = distribHeaderRows + lastRow;
     checkDistribRow(household.getAgentID(), household.getSectorID(), distribRow);
     distrib.setValue(distribRow, distribLeadingColumns + numberSexAgeGroups + row, value);
 }
 
-double ccluster::reservedValue(const agentF& household, int typeCode, const char* missingMessage) {
+double ccluster::reservedValue(const ClusterHousehold& household, int typeCode, const char* missingMessage) {
     const int row = getLotteryRowOfType(typeCode);
     if (row < 0) {
         fail(missingMessage, household.getFstID(), popId, cluId);
@@ -148,7 +148,7 @@ double ccluster::reservedValue(const agentF& household, int typeCode, const char
     return value;
 }
 
-void ccluster::assignCharacteristicsToAgent(agentF& household, const s_liste& network, const FirstMarketFacts& market) {
+void ccluster::assignCharacteristicsToAgent(ClusterHousehold& household, const s_liste& network, const FirstMarketFacts& market) {
     const int head = static_cast<int>(
         reservedValue(household, -1, "Info: agent[%d]: no 'HH head' found in input file of cluster[%d][%d]\n"));
     if (getDemographyMdl() != 0) {

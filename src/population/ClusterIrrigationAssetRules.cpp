@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <string>
 
-#include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
 #include "base/SettingsHandler.h"
 #include "population/ClusterAssetWork.h"
+#include "population/ClusterHousehold.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
@@ -37,13 +37,13 @@ std::pair<int, int> headAndPlotTypes(int lotteryType) {
 }
 }  // namespace
 
-int ccluster::bookObjectOfType(agentF& household, int type, double units) {
+int ccluster::bookObjectOfType(ClusterHousehold& household, int type, double units) {
     const int objectID = household.getSegment()->getObjectIdOfType(type);
     bookOwned(household, objectID, units);
     return objectID;
 }
 
-void ccluster::specialModel1Rules(agentF& household, AssetWork& work, int type, int objectID, int soil,
+void ccluster::specialModel1Rules(ClusterHousehold& household, AssetWork& work, int type, int objectID, int soil,
                                   double minimumSize, double landPerUnit, double units) {
     const bool screen = getTestFlag(TestFlag::WriteInputsBack);
     const double u = units;
@@ -136,7 +136,7 @@ void ccluster::specialModel1Rules(agentF& household, AssetWork& work, int type, 
     }
 }
 
-void ccluster::specialModel1Additions(agentF& household, AssetWork& work, const s_liste& network) {
+void ccluster::specialModel1Additions(ClusterHousehold& household, AssetWork& work, const s_liste& network) {
     const bool screen = getTestFlag(TestFlag::WriteInputsBack);
     // Books `units` of the object of the network type, says so, counts them
     // in the statistics and, when asked, moves the household to the object's

@@ -8,7 +8,7 @@
 #include "base/OutputFile.h"
 #include "control/RandomNumbers.h"
 #include "base/SettingsHandler.h"
-#include "markets/FinancialHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/MemoryLimit.h"
 

@@ -14,7 +14,7 @@
 #include "utilities/MatrixDouble.h"
 
 class c_liste;
-class agentF;
+class ClusterHousehold;
 
 // What a cluster asks of its population's careers: the lifespan of a career
 // (-1 for a career the population does not have) and its sex.
@@ -104,12 +104,12 @@ public:
 
     // Turns the household's booked assets into its balance sheet from the
     // drawn leverage and gives every inventory entry its vintage.
-    void assignFinancesToAgent(agentF& household, const s_liste& network, const GenerationFacts& facts);
+    void assignFinancesToAgent(ClusterHousehold& household, const s_liste& network, const GenerationFacts& facts);
     // Draws the household's age and a vintage for every inventory entry.
-    void assignVintages(agentF& household, const segment& seg, double selfShare, const GenerationFacts& facts);
+    void assignVintages(ClusterHousehold& household, const segment& seg, double selfShare, const GenerationFacts& facts);
     // Ages entry `entry` (object `objectID`, `units`) to `age` and corrects
     // the balance sheet by the value and debt already paid off.
-    void adjustVintage(agentF& household, const segment& seg, int entry, int objectID, int age, double units,
+    void adjustVintage(ClusterHousehold& household, const segment& seg, int entry, int objectID, int age, double units,
                        double selfShare, bool atPurchasePrice);
 
     void clearLottery();
@@ -139,13 +139,13 @@ protected:
     int getLotteryRowOfType(int typeCode) const;
     // The value of reserved asset-lottery row `row` for the household: drawn,
     // or copied from its actual data.
-    double reservedRowValue(const agentF& household, int row) const;
+    double reservedRowValue(const ClusterHousehold& household, int row) const;
     // Writes the value into the household's cell of asset-lottery row `row`
     // in `distrib`.
-    void recordInDistrib(const agentF& household, int row, double value);
+    void recordInDistrib(const ClusterHousehold& household, int row, double value);
     // Adds to the statistics of the first lottery row of the object: its
     // last column and the household's cell in `distrib`.
-    void addToObjectStatistics(const agentF& household, int objectID, double units);
+    void addToObjectStatistics(const ClusterHousehold& household, int objectID, double units);
 
     int popId;
     int cluId;
@@ -174,29 +174,29 @@ public:
 
     // Draws (or copies from the actual data) the household's members and
     // opens its row of `distrib`. The population gives the adult age.
-    void assignFamMembers(agentF& household, const c_liste& population, int sectorSeed);
+    void assignFamMembers(ClusterHousehold& household, const c_liste& population, int sectorSeed);
     // Sets the household head, segment, type of expectations, logit random
     // term, time preference and market access from the reserved rows of the
     // asset lottery (or the actual data), recording every value.
-    void assignCharacteristicsToAgent(agentF& household, const s_liste& network, const FirstMarketFacts& market);
+    void assignCharacteristicsToAgent(ClusterHousehold& household, const s_liste& network, const FirstMarketFacts& market);
 
     // Books the household's assets from the asset lottery (or the actual
     // data) with the land and water checks, blocks the plots of perennial
     // crops and adds the drawn liquidity.
-    void assignAssetsToAgent(agentF& household, const s_liste& network, const GenerationFacts& facts);
+    void assignAssetsToAgent(ClusterHousehold& household, const s_liste& network, const GenerationFacts& facts);
 
 private:
     // The value of the reserved row of the given type code for the household
     // (drawn or copied, recorded in its row of `distrib`); a missing row stops
     // the run with the message (FstID, population ID, cluster ID).
-    double reservedValue(const agentF& household, int typeCode, const char* missingMessage);
+    double reservedValue(const ClusterHousehold& household, int typeCode, const char* missingMessage);
 
     struct AssetWork;
-    void specialModel1Rules(agentF& household, AssetWork& work, int type, int objectID, int soil,
+    void specialModel1Rules(ClusterHousehold& household, AssetWork& work, int type, int objectID, int soil,
                             double minimumSize, double landPerUnit, double units);
-    void specialModel1Additions(agentF& household, AssetWork& work, const s_liste& network);
+    void specialModel1Additions(ClusterHousehold& household, AssetWork& work, const s_liste& network);
     // Books `units` of the object of network object type `type` as owned.
-    int bookObjectOfType(agentF& household, int type, double units);
-    void bookOwned(agentF& household, int objectID, double units) const;
-    void addLiquidity(agentF& household);
+    int bookObjectOfType(ClusterHousehold& household, int type, double units);
+    void bookOwned(ClusterHousehold& household, int objectID, double units) const;
+    void addLiquidity(ClusterHousehold& household);
 };

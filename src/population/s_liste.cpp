@@ -7,7 +7,7 @@
 #include "base/ErrorChannel.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
-#include "markets/FinancialHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "base/LandMarketParameters.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"

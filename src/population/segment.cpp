@@ -4,7 +4,7 @@
 #include "base/ErrorChannel.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
-#include "markets/FinancialHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"

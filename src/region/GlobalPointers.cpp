@@ -61,6 +61,25 @@ AgentUserAssociation* GlobalPointers::getUserAssociation(int c, int s) const {
     return row[static_cast<std::size_t>(s)].get();
 }
 
+RentalMarketAgents* GlobalPointers::rentalMarketAgents(int c) const {
+    if (c < 0 || c >= static_cast<int>(betriebe.size())) return nullptr;
+    return betriebe[static_cast<std::size_t>(c)].get();
+}
+
+ParcelGroupAgents* GlobalPointers::parcelGroupAgents(int c) const {
+    if (c < 0 || c >= static_cast<int>(betriebe.size())) return nullptr;
+    return betriebe[static_cast<std::size_t>(c)].get();
+}
+
+SectorAgentList* GlobalPointers::sectorAgentList(int c) const {
+    if (c < 0 || c >= static_cast<int>(betriebe.size())) return nullptr;
+    return betriebe[static_cast<std::size_t>(c)].get();
+}
+
+PlotRentalDesk* GlobalPointers::plotRentalDesk(int c, int s) const { return getUserAssociation(c, s); }
+
+WorldLookup& worldLookup() { return globalPointers; }
+
 FarmServices GlobalPointers::farmServices() const {
     FarmServices view;
     view.markets = &markets;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "agents/farm/FarmServices.h"
+#include "kernel/WorldLookup.h"
 
 class markt;
 class cultivo;
@@ -26,7 +27,7 @@ constexpr int MAX_SECTOR_SLOTS = 750;
 // Rows of the MILP template table: one per agent type code 0 to 4.
 constexpr int NUM_AGENT_TYPE_ROWS = 5;
 
-struct GlobalPointers {
+struct GlobalPointers : WorldLookup {
     GlobalPointers();
     ~GlobalPointers();
     GlobalPointers(const GlobalPointers&) = delete;
@@ -52,8 +53,13 @@ struct GlobalPointers {
     std::vector<std::vector<std::unique_ptr<mpPrbl>>> milpTemplates;
 
     // The sector (c, s), or null when the slot is empty or outside the table.
-    sector* getSector(int c, int s) const;
-    AgentUserAssociation* getUserAssociation(int c, int s) const;
+    sector* getSector(int c, int s) const override;
+    AgentUserAssociation* getUserAssociation(int c, int s) const override;
+    // The agent list of catchment c, or null.
+    RentalMarketAgents* rentalMarketAgents(int c) const override;
+    ParcelGroupAgents* parcelGroupAgents(int c) const override;
+    SectorAgentList* sectorAgentList(int c) const override;
+    PlotRentalDesk* plotRentalDesk(int c, int s) const override;
     // The view of this table that farm households read.
     FarmServices farmServices() const;
 };

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "agents/farm/FarmClusterHousehold.h"
 #include "agents/farm/agentF.h"
 #include "base/RequiredLink.h"
 #include "agents/other/agentL.h"
@@ -141,14 +142,15 @@ void b_liste::initializeHouseholdsFromClusters() {
                                          ? networkLists[static_cast<std::size_t>(network)].get()
                                          : nullptr;
         const SectorFacts sectorFacts = factsOf(currentCatchment, currentSector);
-        origin->assignFamMembers(*household, *pop, sectorFacts.seed);
+        FarmClusterHousehold generated(*household);
+        origin->assignFamMembers(generated, *pop, sectorFacts.seed);
         if (networkList == nullptr)
             fail("Error for agent[%d]: Cannot retrieve pointer to segment[%d]\n", household->getFstID(),
                  household->getSegmentID());
         const GenerationFacts facts = generationFacts(sectorFacts);
-        origin->assignAssetsToAgent(*household, *networkList, facts);
-        origin->assignFinancesToAgent(*household, *networkList, facts);
-        origin->assignCharacteristicsToAgent(*household, *networkList, market);
+        origin->assignAssetsToAgent(generated, *networkList, facts);
+        origin->assignFinancesToAgent(generated, *networkList, facts);
+        origin->assignCharacteristicsToAgent(generated, *networkList, market);
         const segment* held = household->getSegment();
         if (held == nullptr || held->getSegmentId() != household->getSegmentID()) {
             fail("Error: segID[%d] of agent inconsistent with segID[%d] of pointer\n",

@@ -19,7 +19,7 @@
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
-#include "region/Eucap2003Info.h"
+#include "agents/farm/Eucap2003Info.h"
 #include "region/GlobalPointers.h"
 #include "region/classSectorReadInfoLine.h"
 #include "region/region.h"
@@ -151,7 +151,7 @@ void region::readFirstPartOfInputFiles() {
     }
 
     if ((getPolicyMdl() & 4U) != 0) {
-        eucap2003 = std::make_unique<Eucap2003Info>(table);
+        eucap2003 = std::make_unique<Eucap2003Info>(table.farmServices());
         eucap2003->readFromFile(formatText("%s/input/dat/%sEUCAP2003.dat", getINDIR(), getSimulationName()));
         table.eucap2003 = eucap2003.get();
     }

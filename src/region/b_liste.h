@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
-#include "markets/ParcelGroupAgents.h"
-#include "markets/RentalMarketAgents.h"
+#include "kernel/ParcelGroupAgents.h"
+#include "kernel/RentalMarketAgents.h"
+#include "kernel/SectorAgentList.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"
 #include "utilities/MatrixDouble.h"
@@ -43,7 +44,7 @@ struct SectorFacts {
     const MatrixDouble* irrigationWaterDemands = nullptr;
 };
 
-class b_liste : public NetworkHouseholds, public RentalMarketAgents, public ParcelGroupAgents {
+class b_liste : public NetworkHouseholds, public RentalMarketAgents, public ParcelGroupAgents, public SectorAgentList {
 public:
     using SectorFactsLookup = std::function<SectorFacts(int catchment, int sector)>;
 
@@ -59,10 +60,10 @@ public:
     b_liste& operator=(const b_liste&) = delete;
 
     // Chain, creation and finders.
-    virtual void createAgentL(int catchment, int sector);
-    virtual void createAgentF(int catchment, int sector, int population, int cluster, int network, int FstID,
-                              tevraPlotCell* farmsteadCell);
-    virtual void createAgentO(int catchment, int sector, int mapId);
+    void createAgentL(int catchment, int sector) override;
+    void createAgentF(int catchment, int sector, int population, int cluster, int network, int FstID,
+                      tevraPlotCell* farmsteadCell) override;
+    void createAgentO(int catchment, int sector, int mapId) override;
     virtual void deleteAgent(agent* a);
     virtual void addAgent(agent* x);
     virtual agent* getFirstAgentInSector(int sector);
@@ -77,7 +78,7 @@ public:
     virtual void getSectorAndCatchmentOfAgent(int AgentID, int& sector, int& catchment) const;
     virtual int getColorOfAgent(int AgentID) const;
     virtual agentF* getFarmHouseholdByFstID(int FstID);
-    virtual agent* searchAgent(int agentMapId, int catchment, int sector);
+    agent* searchAgent(int agentMapId, int catchment, int sector) override;
     virtual ObjectShadowValue findFirstUserOfObject(int network, int objectCode);
     virtual ObjectShadowValue findNextUserOfObject(int network, int objectCode);
     virtual ObjectShadowValue findFirstUserOfInnovation(int network, int innovation);
@@ -114,7 +115,10 @@ public:
     }
 
     // Lists, forwarding and map updates.
-    virtual int deleteAgentsOfSector(int sector);
+    int deleteAgentsOfSector(int sector) override;
+    // ---- The sector's side (SectorAgentLinks.cpp) ----
+    std::unique_ptr<SectorLinks> makeSectorLinks(sector& owner) override;
+    void linkAgentsOfSector(int sector, SectorLinks* links, bool nruModel, bool soilIndex) override;
     virtual void applyBlackAndWhiteLists();
     virtual void forwardToNetworkList(int network, int segment);
     virtual void printAgentScreenOutput(agent* a) const;
@@ -206,7 +210,7 @@ public:
     // An existing contract read at set-up; the plot's soil type, or -1 when
     // the contract is ignored.
     int readExistingRentalContract(int user, int catchment, int sectorIndex, int row0, int col0, double rent,
-                                   int years, const PlotWaterRights* rights);
+                                   int years, const PlotWaterRights* rights) override;
     void agentsPayRents();
     // ---- Parcel-group market (ParcelGroupMarketRound.cpp) ----
     // Each sector's landowner offers its groups, the farm households clear

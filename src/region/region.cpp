@@ -24,7 +24,7 @@
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
-#include "region/Eucap2003Info.h"
+#include "agents/farm/Eucap2003Info.h"
 #include "region/GlobalPointers.h"
 #include "region/PerennialCropFigures.h"
 #include "region/b_liste.h"

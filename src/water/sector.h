@@ -22,7 +22,7 @@
 
 class Raster2D;
 class TimeHandler;
-class b_liste;
+class SectorAgentList;
 class scuenca;
 class CropWater;
 class CropPrecipitation;
@@ -309,21 +309,21 @@ public:
     // The landowner, the other-farms agent (LANDM_MDL 1) and one farm
     // household per farmstead of the register, in this order.
     void createAgentsInSector();
-    void createAgentsInSector(b_liste& list);
+    void createAgentsInSector(SectorAgentList& list);
     // Second set-up step of the sector's agents, after all exist.
     void initializeAgentsAfterCreation();
-    void initializeAgentsAfterCreation(b_liste& list);
+    void initializeAgentsAfterCreation(SectorAgentList& list);
     // Content 6 of every owned cell = the map colour of its owner (each owner
     // looked up once).
     void setMapColorsFromAgents();
-    void setMapColorsFromAgents(b_liste& list);
+    void setMapColorsFromAgents(SectorAgentList& list);
     // On screen: the farmstead cells (1) of the grid, then the map colour of
     // every cell's agent (landowner or farm household), found by the cell's
     // owner map id as the colouring of the cells finds it.
     void printFarmsteadAndParcelMaps() const;
-    void printFarmsteadAndParcelMaps(b_liste& list) const;
+    void printFarmsteadAndParcelMaps(SectorAgentList& list) const;
     void deleteAgentsOfSector();
-    void deleteAgentsOfSector(b_liste& list);
+    void deleteAgentsOfSector(SectorAgentList& list);
 
     // ---- Maps and listings --------------------------------------------------------
     // Writes the cells' colours (content 6) into "<OUTDIR>/out/<stub><period+1><suffix>.map".

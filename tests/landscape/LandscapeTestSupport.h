@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "agents/assetInventoryEntry.h"
+#include "kernel/assetInventoryEntry.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/SectorLinks.h"
 #include "landscape/ldscape.h"
 #include "landscape/p_liste.h"
-#include "region/agent.h"
+#include "kernel/agent.h"
 #include "utilities/MatrixDouble.h"
 
 namespace landscapetest {

@@ -53,6 +53,10 @@ public:
     }
     double transferWaterWithRentedPlot(int, double, int) override { return 0.0; }
     void receiveWaterWithRentedPlot(int, int, double) override {}
+    int readExistingRentalContract(int, int, int, int, int, double, int, const PlotWaterRights*) override {
+        ADD_FAILURE() << "no existing rental contract is read here";
+        return -1;
+    }
     agent* getAgentByID(int id) const override {
         for (const auto& a : agents)
             if (a->getAgentID() == id) return a.get();

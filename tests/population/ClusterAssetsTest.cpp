@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "agents/farm/FarmClusterHousehold.h"
 #include "agents/farm/agentF.h"
 #include "base/FormatText.h"
 #include "base/SettingsHandler.h"
@@ -20,7 +21,7 @@
 #include "households/lsfarm.h"
 #include "landscape/tevraPlotCell.h"
 #include "markets/AgentProducerOrganization.h"
-#include "markets/FinancialHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "population/c_liste.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"
@@ -28,6 +29,15 @@
 #include "region/GlobalPointers.h"
 #include "region/RegionTestSupport.h"
 #include "utilities/TimeHandler.h"
+
+namespace {
+// The household as the agent list hands it to its cluster.
+struct Generated {
+    explicit Generated(agentF& h) : view(h) {}
+    operator ClusterHousehold&() { return view; }
+    FarmClusterHousehold view;
+};
+}  // namespace
 
 using regiontest::BasicData;
 using regiontest::fatalMessageOf;
@@ -128,8 +138,8 @@ protected:
         return h;
     }
     void generate(ccluster& c, agentF& h) {
-        c.assignFamMembers(h, *pop, 17);
-        c.assignAssetsToAgent(h, *net, facts);
+        c.assignFamMembers(Generated(h), *pop, 17);
+        c.assignAssetsToAgent(Generated(h), *net, facts);
     }
     static double distribCell(const cluster& c, int row, int lotteryRow) {
         return c.getDistrib().getValue(row, 8 + c.getNumberSexAgeGroups() + lotteryRow);
@@ -383,7 +393,7 @@ TEST_F(ClusterAssetsTest, ActualDataAreCopiedWithoutChecks) {
     EXPECT_EQ(h.getLiquidMeans(), 90.0);
     EXPECT_EQ(distribCell(c, 1, 0), 5.0);
     EXPECT_EQ(distribCell(c, 1, 1), 90.0);
-    c.assignFinancesToAgent(h, *net, facts);
+    c.assignFinancesToAgent(Generated(h), *net, facts);
     EXPECT_EQ(distribCell(c, 1, 2), 0.0);
     EXPECT_EQ(h.getDebtCapital(), 0.0);
     EXPECT_EQ(h.copyAsset(0).self, 1.0);
@@ -481,7 +491,7 @@ TEST_F(ClusterAssetsTest, LivestockUnitsGetRandomAges) {
 
     // Vintages keep the drawn ages.
     const std::vector<int> ages = {h.copyAsset(0).Age, h.copyAsset(1).Age, h.copyAsset(2).Age};
-    c.assignFinancesToAgent(h, *net, facts);
+    c.assignFinancesToAgent(Generated(h), *net, facts);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(h.copyAsset(k).Age, ages[static_cast<std::size_t>(k)]);
 
     facts.livestockLifespan = [](int) { return -1; };
@@ -498,7 +508,7 @@ TEST_F(ClusterAssetsTest, LivestockUnitsGetRandomAges) {
     facts.isLivestock = nullptr;
     agentF& fourth = household(2, {0});
     EXPECT_EQ(fatalMessageOf([&] { generate(c, fourth); }), unset);
-    EXPECT_EQ(fatalMessageOf([&] { c.assignFinancesToAgent(h, *net, facts); }), unset);
+    EXPECT_EQ(fatalMessageOf([&] { c.assignFinancesToAgent(Generated(h), *net, facts); }), unset);
 }
 
 // Special model 1: irrigation technology in chunks of the minimum size with
@@ -630,9 +640,9 @@ TEST_F(ClusterAssetsTest, SpecialModelThreeNeedsMinimumLiquidity) {
     // The members (none) are drawn without the plausibility rules of model 3.
     auto assets = [&](ccluster& c, agentF& h) {
         settings().setSpeclMdl(0);
-        c.assignFamMembers(h, *pop, 17);
+        c.assignFamMembers(Generated(h), *pop, 17);
         settings().setSpeclMdl(3);
-        c.assignAssetsToAgent(h, *net, facts);
+        c.assignAssetsToAgent(Generated(h), *net, facts);
     };
     ccluster& c = useCluster(2, "9 -4 0   50 5  100 30\n8 -5 0   100 0  -1 -1\n", 2);
     agentF& h = household(2, {0, 0, 0, 0});  // 4 ha: 25 needed
@@ -698,7 +708,7 @@ TEST_F(ClusterAssetsTest, FinancesSplitTheCapitalAndAgeTheAssets) {
     agentF& h = household(2, {0});
     generate(c, h);
     settings().setTestFlag(70);
-    const std::string out = testsupport::capturedStdout([&] { c.assignFinancesToAgent(h, *net, facts); });
+    const std::string out = testsupport::capturedStdout([&] { c.assignFinancesToAgent(Generated(h), *net, facts); });
     EXPECT_EQ(distribCell(c, 1, 3), 1.0);
 
     // Leverage 1: self-financed share 0.5; 2500 invested, half of it debt.
@@ -744,7 +754,7 @@ TEST_F(ClusterAssetsTest, FinancesSplitTheCapitalAndAgeTheAssets) {
     ccluster& own = useCluster(4, "100 0 0   100 2\n101 0 0   100 1\n9 -4 0   100 250\n8 -5 0   100 0\n");
     agentF& second = household(2, {0});
     generate(own, second);
-    own.assignFinancesToAgent(second, *net, facts);
+    own.assignFinancesToAgent(Generated(second), *net, facts);
     EXPECT_EQ(second.getDebtCapital(), 0.0);
     for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(second.copyAsset(k).self, 1.0);
@@ -758,7 +768,7 @@ TEST_F(ClusterAssetsTest, FinancesSplitTheCapitalAndAgeTheAssets) {
     ccluster& noLeverage = useCluster(1, "9 -4 0   100 250\n");
     agentF& third = household(2, {0});
     generate(noLeverage, third);
-    EXPECT_EQ(fatalMessageOf([&] { noLeverage.assignFinancesToAgent(third, *net, facts); }),
+    EXPECT_EQ(fatalMessageOf([&] { noLeverage.assignFinancesToAgent(Generated(third), *net, facts); }),
               "Error for agent[3][0]: 'lev' not found in input of cluster[0][0]\n");
 }
 
@@ -773,7 +783,7 @@ TEST_F(ClusterAssetsTest, VintagesStayWithinTheLifespan) {
     for (int i = 0; i < 5; ++i) {
         agentF& h = household(2, {0});
         generate(c, h);
-        c.assignFinancesToAgent(h, *net, facts);
+        c.assignFinancesToAgent(Generated(h), *net, facts);
         const int raw = std::max(1, h.getAge() % (4 - 18));
         EXPECT_EQ(h.copyAsset(0).Age, std::min(raw, 4)) << h.getAge();
         if (raw >= 5) ++capped;
@@ -807,7 +817,7 @@ TEST_F(ClusterAssetsTest, VintageBoundsOfSpecialModelFiveAndPerennials) {
         agentF& h = household(2, {0});
         h.addAssetToInventory("x", 100, -1, -1, -1, 1000.0, 1.0, 1.0, 0.0, 0.0, 0, -1);
         h.addAssetToInventory("x", 103, -1, -1, -1, 1000.0, 1.0, 1.0, 0.0, 0.0, 0, -1);
-        c.assignVintages(h, seg, 1.0, facts);
+        c.assignVintages(Generated(h), seg, 1.0, facts);
         const int age = h.getAge();
         if (model == 5) {
             // Bounds 2 and min(age, 9, 6) = 6: the age modulo 6, at least 2.
@@ -840,16 +850,16 @@ TEST_F(ClusterAssetsTest, PastInflationSetsThePricePaid) {
     agentF& h = household(2, {0});
     h.addAssetToInventory("x", 100, -1, -1, -1, 1000.0, 2.0, 1.0, 0.0, 0.0, 0, -1);
     ccluster c(0, 0, "none");
-    c.adjustVintage(h, seg, 0, 100, 10, 2.0, 1.0, false);
+    c.adjustVintage(Generated(h), seg, 0, 100, 10, 2.0, 1.0, false);
     EXPECT_DOUBLE_EQ(h.copyAsset(0).PP, 1000.0 / std::pow(1.02, 10));
     EXPECT_EQ(h.copyAsset(0).Age, 10);
     // A new asset (vintage 0) keeps its whole value.
     h.setTotalAssets(0.0);
-    c.adjustVintage(h, seg, 0, 100, 0, 2.0, 1.0, false);
+    c.adjustVintage(Generated(h), seg, 0, 100, 0, 2.0, 1.0, false);
     EXPECT_EQ(h.getTotalAssets(), 0.0);
 
     catalogue.objects[0].avgInflationRatePast = -1.0;
-    EXPECT_EQ(fatalMessageOf([&] { c.adjustVintage(h, seg, 0, 100, 3, 2.0, 1.0, false); }),
+    EXPECT_EQ(fatalMessageOf([&] { c.adjustVintage(Generated(h), seg, 0, 100, 3, 2.0, 1.0, false); }),
               "Error in <cluster::adjustVintage>: Cannot divide by zero\nCheck 'avgInflationRatePast' in network "
               "data\n");
 }

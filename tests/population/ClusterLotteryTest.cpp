@@ -4,12 +4,22 @@
 #include <vector>
 
 #include "PopulationTestSupport.h"
+#include "agents/farm/FarmClusterHousehold.h"
 #include "agents/farm/agentF.h"
 #include "control/RandomNumbers.h"
 #include "population/c_liste.h"
 #include "population/cluster.h"
 #include "region/GlobalPointers.h"
 #include "region/RegionTestSupport.h"
+
+namespace {
+// The household as the agent list hands it to its cluster.
+struct Generated {
+    explicit Generated(agentF& h) : view(h) {}
+    operator ClusterHousehold&() { return view; }
+    FarmClusterHousehold view;
+};
+}  // namespace
 
 using poptest::fixture;
 using testsupport::fatalMessageOf;
@@ -204,10 +214,10 @@ TEST_F(ClusterLotteryTest, HouseholdsBeyondTheExpectedNumberEnlargeTheRecord) {
     setRandomState(-7);
     for (int i = 0; i < 3; ++i) {
         agentF h = household(i, 100 + i);
-        c.assignFamMembers(h, pop, 17);
+        c.assignFamMembers(Generated(h), pop, 17);
     }
     agentF fourth = household(3, 103);
-    EXPECT_EQ(fatalMessageOf([&] { c.assignFamMembers(fourth, pop, 17); }),
+    EXPECT_EQ(fatalMessageOf([&] { c.assignFamMembers(Generated(fourth), pop, 17); }),
               "Error Agent[3][1] in Cluster[0][0]: Matrix overflow\nlastRow[4] -- number of rows in 'distrib'[4]\n");
 }
 
@@ -216,7 +226,7 @@ TEST_F(ClusterLotteryTest, MembersFollowTheGroupsAndAreRecorded) {
     setRandomState(-11);
     for (int i = 0; i < 2; ++i) {
         agentF h = household(i + 4, 200 + i);
-        c.assignFamMembers(h, pop, 17);
+        c.assignFamMembers(Generated(h), pop, 17);
         const MatrixDouble& d = c.getDistrib();
         const int row = 1 + i;
         const std::vector<double> leading = {17, 0, 0, 0, double(i + 4), double(200 + i), 1, 0};
@@ -241,7 +251,7 @@ TEST_F(ClusterLotteryTest, ImplausibleDrawsAreRepeatedUpToTheLimit) {
     agentF h = household(0, 1);
     for (int limit : {1, 2, 5}) {
         settings().setMaxloop(limit);
-        EXPECT_EQ(fatalMessageOf([&] { c.assignFamMembers(h, pop, 17); }),
+        EXPECT_EQ(fatalMessageOf([&] { c.assignFamMembers(Generated(h), pop, 17); }),
                   "Error Agent[0][1] in Cluster[0][0]: MAXLOOP[" + std::to_string(limit) +
                       "] reached in assignFamMembers()\n");
         EXPECT_EQ(h.getHousehold().getNumMembers(), 0);
@@ -251,7 +261,7 @@ TEST_F(ClusterLotteryTest, ImplausibleDrawsAreRepeatedUpToTheLimit) {
 TEST_F(ClusterLotteryTest, DrawnAgesNeverReachTheCareersLifespan) {
     ccluster& c = load("1\n1 1\n10 0 3 3 100 1\n0 0\n0\n");
     agentF h = household(0, 1);
-    EXPECT_EQ(fatalMessageOf([&] { c.assignFamMembers(h, pop, 17); }),
+    EXPECT_EQ(fatalMessageOf([&] { c.assignFamMembers(Generated(h), pop, 17); }),
               "Error Agent[0][1] in Cluster[0][0]: drawn age 3 of SexAgeGroup[0] is not below the lifespan (3) of "
               "career [10]\nCheck the age bounds in cluster file '" +
                   (dir / "clu.dat").string() + "'\n");

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "PopulationTestSupport.h"
-#include "markets/FinancialHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "population/s_liste.h"
 
 using poptest::fixture;

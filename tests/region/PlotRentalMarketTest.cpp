@@ -73,6 +73,10 @@ public:
         return net;
     }
     void receiveWaterWithRentedPlot(int id, int, double net) override { water[id] += net; }
+    int readExistingRentalContract(int, int, int, int, int, double, int, const PlotWaterRights*) override {
+        ADD_FAILURE() << "no existing rental contract is read here";
+        return -1;
+    }
 
     std::vector<std::string> callsStartingWith(const std::string& prefix) const {
         std::vector<std::string> out;

@@ -9,7 +9,7 @@
 #include "base/SettingsHandler.h"
 #include "milp/mpPrbl.h"
 #include "population/s_liste.h"
-#include "region/Eucap2003Info.h"
+#include "agents/farm/Eucap2003Info.h"
 #include "region/GlobalPointers.h"
 #include "region/RegionTestSupport.h"
 #include "region/region.h"
@@ -129,7 +129,7 @@ protected:
     }
 
     GlobalPointers table;
-    Eucap2003Info info{table};
+    Eucap2003Info info{table.farmServices()};
 };
 
 const char* const kHead = "2003 300.5 250.0 0.1 15.0 1 2 3 ";

@@ -9,7 +9,7 @@
 #include "base/SettingsHandler.h"
 #include "crops/cultivo.h"
 #include "households/lsfarm.h"
-#include "markets/FinancialHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "utilities/FileHelpers.h"

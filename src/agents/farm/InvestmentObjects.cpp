@@ -14,7 +14,7 @@
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "crops/cultivo.h"
-#include "markets/FinancialHelpers.h"
+#include "utilities/FinancialHelpers.h"
 
 namespace {
 // Columns of the registry of permanent crops before the labour and

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "agents/assetInventoryEntry.h"
+#include "kernel/assetInventoryEntry.h"
 #include "agents/farm/FarmServices.h"
 #include "households/hh_list.h"
 #include "households/livestck.h"
@@ -30,7 +30,7 @@
 #include "landscape/p_liste.h"
 #include "markets/WaterRightRecords.h"
 #include "population/investmentObject.h"
-#include "region/agent.h"
+#include "kernel/agent.h"
 #include "utilities/MatrixDouble.h"
 
 class tevraPlotCell;
@@ -886,7 +886,7 @@ public:
                             const AgentLookup& agents = {});
     // Frees the household's rented copies ("r") of the assets on a plot it
     // gives back.
-    void returnRentedAssetsOfPlots(tevraPlotCell* plot);
+    void returnRentedAssetsOfPlots(tevraPlotCell* plot) override;
     void addToRentsPaid(double x) { RentalPayments += x; }
 
 private:

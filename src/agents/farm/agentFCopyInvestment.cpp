@@ -11,7 +11,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "households/hh_list.h"
-#include "markets/FinancialHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"

@@ -9,7 +9,7 @@
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
-#include "markets/FinancialHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "milp/mpPrbl.h"
 #include "utilities/NumericHelpers.h"
 

@@ -16,7 +16,7 @@
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "markets/markt.h"
-#include "region/Eucap2003Info.h"
+#include "agents/farm/Eucap2003Info.h"
 #include "utilities/TimeHandler.h"
 #include "population/s_liste.h"
 #include "utilities/TimeHandler.h"

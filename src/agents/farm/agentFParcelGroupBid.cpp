@@ -13,8 +13,8 @@
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "milp/mpPrbl.h"
-#include "region/GlobalPointers.h"
-#include "region/b_liste.h"
+#include "kernel/RentalMarketAgents.h"
+#include "kernel/WorldLookup.h"
 
 namespace {
 constexpr double kTiny = 1e-6;
@@ -76,8 +76,7 @@ double agentF::decideOnBidForParcelGroup(parcelGroup* group, int stage) {
                  "userAgentId [%d]\n",
                  group->getId(), userAgentId);
         }
-        const auto c = static_cast<std::size_t>(getCatchmentID());
-        b_liste* list = c < globalPointers.betriebe.size() ? globalPointers.betriebe[c].get() : nullptr;
+        const RentalMarketAgents* list = worldLookup().rentalMarketAgents(getCatchmentID());
         agent* user = list != nullptr ? list->getAgentByID(userAgentId) : nullptr;
         if (user == nullptr || (user->getAgentType() != 0 && user->getAgentType() != 1)) continue;
         if (user->getAgentType() == 1 && dynamic_cast<agentF*>(user) == nullptr)

@@ -10,8 +10,8 @@
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "markets/AgentUserAssociation.h"
-#include "region/GlobalPointers.h"
-#include "region/b_liste.h"
+#include "kernel/RentalMarketAgents.h"
+#include "kernel/WorldLookup.h"
 #include "utilities/TimeHandler.h"
 #include "water/sector.h"
 
@@ -148,10 +148,8 @@ namespace {
 // The agent of the household's catchment with that AgentID (the owner named
 // in a plot's asset record).
 agent* assetOwner(const agentF& f, int agentId, const tevraPlotCell& plot, const agentF::AgentLookup& agents) {
-    const auto c = static_cast<std::size_t>(f.getCatchmentID());
-    agent* a = agents                                                      ? agents(agentId)
-               : c < globalPointers.betriebe.size() && globalPointers.betriebe[c] ? globalPointers.betriebe[c]->getAgentByID(agentId)
-                                                                          : nullptr;
+    const RentalMarketAgents* list = worldLookup().rentalMarketAgents(f.getCatchmentID());
+    agent* a = agents ? agents(agentId) : list != nullptr ? list->getAgentByID(agentId) : nullptr;
     if (a == nullptr || dynamic_cast<PlotHolder*>(a) == nullptr)
         fail("Error: owner[%d] of an asset on plot %d, %d cannot be found in agent list\n", agentId, plot.getCol(),
              plot.getRow());
@@ -229,7 +227,7 @@ void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* wate
                                             record->compensationIfPlotReturnedToOwner;
                 // The sector's user association pays it (to the sector's
                 // landowner should the installer have left).
-                if (AgentUserAssociation* assoc = globalPointers.getUserAssociation(getCatchmentID(), getSectorID())) {
+                if (AgentUserAssociation* assoc = worldLookup().getUserAssociation(getCatchmentID(), getSectorID())) {
                     assoc->transferPaymentToAgent(household->getAgentID(), household->getCatchmentID(), 1,
                                                   compensation);
                 } else {
@@ -261,8 +259,8 @@ int agentF::makeRentalBids() {
     if (t42)
         std::printf("\n\nAgent[%d][%d] with fstID[%d] considers making rental bids ...\n", getAgentID(), getSectorID(),
                     getFarmsteadID());
-    AgentUserAssociation* assoc = globalPointers.getUserAssociation(getCatchmentID(), getSectorID());
-    const sector* sec = globalPointers.getSector(getCatchmentID(), getSectorID());
+    AgentUserAssociation* assoc = worldLookup().getUserAssociation(getCatchmentID(), getSectorID());
+    const sector* sec = worldLookup().getSector(getCatchmentID(), getSectorID());
     if (assoc == nullptr) return 0;
     double vq = 0.0, zq = 0.0, vQ = 0.0, zQ = 0.0;
     int submitted = 0;

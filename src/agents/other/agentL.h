@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "agents/assetInventoryEntry.h"
+#include "kernel/assetInventoryEntry.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/SectorLinks.h"
 #include "landscape/p_liste.h"
-#include "region/agent.h"
+#include "kernel/agent.h"
 #include "utilities/MatrixDouble.h"
 #include "utilities/TimeHandler.h"
 

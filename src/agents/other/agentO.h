@@ -17,7 +17,7 @@
 #include "landscape/SectorLinks.h"
 #include "landscape/crpMixClass.h"
 #include "landscape/p_liste.h"
-#include "region/agent.h"
+#include "kernel/agent.h"
 #include "utilities/MatrixDouble.h"
 #include "utilities/TimeHandler.h"
 

@@ -9,7 +9,7 @@
 
 #include "FarmTestSupport.h"
 #include "base/SettingsHandler.h"
-#include "region/Eucap2003Info.h"
+#include "agents/farm/Eucap2003Info.h"
 #include "region/GlobalPointers.h"
 
 namespace farmtest {
@@ -66,7 +66,7 @@ protected:
     std::string errorLog() const { return readFile(dir / "run" / "s1.err"); }
 
     GlobalPointers shared;
-    Eucap2003Info cap{shared};
+    Eucap2003Info cap{shared.farmServices()};
     Eucap2003Info* capPointer = &cap;
 };
 

@@ -13,7 +13,7 @@
 
 #include "FarmTestSupport.h"
 #include "landscape/tevraPlotCell.h"
-#include "markets/FinancialHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "population/PermanentCropSource.h"
 #include "population/s_liste.h"
 #include "population/segment.h"

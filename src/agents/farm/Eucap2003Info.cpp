@@ -1,4 +1,4 @@
-#include "region/Eucap2003Info.h"
+#include "agents/farm/Eucap2003Info.h"
 
 #include <cstdio>
 
@@ -6,7 +6,6 @@
 #include "base/SettingsHandler.h"
 #include "milp/mpPrbl.h"
 #include "population/s_liste.h"
-#include "region/GlobalPointers.h"
 #include "utilities/FileHelpers.h"
 
 void Eucap2003Info::readFromFile(const std::string& fileName) {
@@ -36,8 +35,9 @@ void Eucap2003Info::readFromFile(const std::string& fileName) {
     } columns[] = {{lpColArable, "lpColArable"}, {lpColGrassland, "lpColGrassland"}, {lpColTopup, "lpColTopup"}};
     for (int i = 0; i < getNumMarkets(); ++i) {
         const mpPrbl* tpl = nullptr;
-        if (shared.milpTemplates.size() > 1 && static_cast<std::size_t>(i) < shared.milpTemplates[1].size())
-            tpl = shared.milpTemplates[1][static_cast<std::size_t>(i)].get();
+        const auto& templates = FarmServices::linked(shared.milpTemplates, "the MILP templates");
+        if (templates.size() > 1 && static_cast<std::size_t>(i) < templates[1].size())
+            tpl = templates[1][static_cast<std::size_t>(i)].get();
         const int n = tpl != nullptr ? tpl->getNumCols() : 0;
         for (const auto& c : columns) {
             if (c.column < 0 || c.column > n - 1) {
@@ -70,7 +70,7 @@ void Eucap2003Info::readEntitlements(std::FILE* in, const std::string& fileName,
         const std::string objLabel = formatText("EUCAP2003, objId field, %s entitlements line %d", kind, line);
         const double value = scanCheckedDouble(in, valueLabel.c_str());
         const int objectID = scanCheckedInt(in, objLabel.c_str());
-        for (const auto& network : shared.networkLists)
+        for (const auto& network : FarmServices::linked(shared.networkLists, "the innovation networks"))
             if (network) (void)network->getIndexOfInvestmentObject(objectID);
         target.emplace_back(value, objectID);
     }

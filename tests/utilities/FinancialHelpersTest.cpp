@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 #include "base/ErrorChannel.h"
-#include "markets/FinancialHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "utilities/MatrixDouble.h"
 
 using testsupport::fatalMessageOf;

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-struct GlobalPointers;
+#include "agents/farm/FarmServices.h"
 
 class Eucap2003Info {
 public:
-    // The MILP templates and networks of the table check the file's columns
-    // and object IDs.
-    explicit Eucap2003Info(const GlobalPointers& shared) : shared(shared) {}
+    // The farm households' MILP templates and the networks check the file's
+    // columns and object IDs.
+    explicit Eucap2003Info(FarmServices shared) : shared(std::move(shared)) {}
 
     void readFromFile(const std::string& fileName);
     void addReferenceAmount(int key, double amount);
@@ -38,5 +38,5 @@ private:
     void readEntitlements(std::FILE* file, const std::string& fileName, const char* countLabel,
                           const char* kind, std::vector<std::pair<double, int>>& target);
 
-    const GlobalPointers& shared;
+    FarmServices shared;
 };

@@ -7,7 +7,7 @@
 #pragma once
 #include <vector>
 
-#include "landscape/SectorLinks.h"
+#include "kernel/PlotWaterRights.h"
 
 struct p_gebot;
 class agent;
@@ -30,6 +30,10 @@ public:
     // The net volume the owner hands over with the plot in the month.
     virtual double transferWaterWithRentedPlot(int agentId, double gross, int month) = 0;
     virtual void receiveWaterWithRentedPlot(int agentId, int month, double net) = 0;
+    // An existing contract read at set-up; the plot's soil type, or -1 when
+    // the contract is ignored.
+    virtual int readExistingRentalContract(int user, int catchment, int sectorIndex, int row0, int col0, double rent,
+                                           int years, const PlotWaterRights* rights) = 0;
     // The agents of the list, for the user association's transfers and
     // payments: by AgentID, and the sector's landowner and other-farms agent
     // (none by default).

@@ -1,4 +1,4 @@
-#include "region/agent.h"
+#include "kernel/agent.h"
 
 #include <cstdio>
 

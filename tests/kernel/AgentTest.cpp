@@ -14,7 +14,7 @@
 #include "markets/AgentUserAssociation.h"
 #include "region/GlobalPointers.h"
 #include "region/RegionTestSupport.h"
-#include "region/agent.h"
+#include "kernel/agent.h"
 
 using testsupport::fatalMessageOf;
 

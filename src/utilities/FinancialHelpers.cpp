@@ -1,11 +1,10 @@
-#include "markets/FinancialHelpers.h"
+#include "utilities/FinancialHelpers.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
-#include "markets/MarketFlags.h"
 #include "utilities/MatrixDouble.h"
 
 namespace {
@@ -51,7 +50,7 @@ double averageCapitalFactor(int n, double i) {
 }
 
 double KW(double zins, const MatrixDouble& strom) {
-    const bool trace = getTestFlag(marketflags::kFunctionTrace);
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging);
     if (trace) {
         printStream(strom);
         std::printf("test50 -->   START FUNCTION <double KW(double zins, MatrixDouble& strom)>\n");
