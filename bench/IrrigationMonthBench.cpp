@@ -39,10 +39,10 @@ struct Catchment {
         settings().setNumInflows(1);
         settings().setTestFlag(36);  // no water rows
         globalTimeHandler.setTestDefaults();
-        catchment = std::make_unique<scuenca>(0);
+        catchment = std::make_unique<scuenca>(0, globalTimeHandler);
         for (int i = 0; i < n; ++i) {
             catchment->addSector();
-            sectors.push_back(std::make_unique<sector>("S", 0, catchment.get(), i, nullptr, nullptr, nullptr, nullptr));
+            sectors.push_back(std::make_unique<sector>("S", 0, catchment.get(), i, nullptr, nullptr, nullptr, nullptr, globalTimeHandler));
             sectors.back()->setHectares(10.0);
         }
         catchment->initializeEmptyCatchment();

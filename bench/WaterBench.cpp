@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/SettingsHandler.h"
+#include "utilities/TimeHandler.h"
 #include "water/scuenca.h"
 #include "water/sector.h"
 
@@ -85,10 +86,10 @@ struct Built {
 
 Built buildCatchment(const Scenario& s) {
     Built b;
-    b.catchment = std::make_unique<scuenca>(0);
+    b.catchment = std::make_unique<scuenca>(0, globalTimeHandler);
     for (int i = 0; i < s.sectors; ++i) {
         b.catchment->addSector();
-        b.sectors.push_back(std::make_unique<sector>("S", 0, b.catchment.get(), i, nullptr, nullptr, nullptr, nullptr));
+        b.sectors.push_back(std::make_unique<sector>("S", 0, b.catchment.get(), i, nullptr, nullptr, nullptr, nullptr, globalTimeHandler));
         b.sectors.back()->setGisId(i + 1);
     }
     return b;

@@ -407,14 +407,14 @@ void region::initializeSectorFromAuxiliaryClass(const classSectorReadInfoLine& l
     std::unique_ptr<sector> created;
     if (line.hasSubsector) {
         created = std::make_unique<ssector>(line.sectorName, c, &catchment, s, water, precipitation, evapotranspiration,
-                                            flood, 0.0, 0.0, 0.0, 0.0);
+                                            flood, 0.0, 0.0, 0.0, 0.0, catchment.getCalendar());
         setErrorMessage("Warning: SUBSECTOR TYPE NOT SUPPORTED ANY MORE. MIGHT CAUSE ERRORS.\n");
         logMessage();
         std::printf(" CHECK Region.dat-FILE!!!\n\nHIT RETURN\n");
         waitForKey();
     } else {
         created = std::make_unique<sector>(line.sectorName, c, &catchment, s, water, precipitation, evapotranspiration,
-                                           flood);
+                                           flood, catchment.getCalendar());
     }
     sector& sec = *created;
     table.sectors[static_cast<std::size_t>(c)][static_cast<std::size_t>(s)] = std::move(created);

@@ -59,7 +59,7 @@ region::~region() { destroyAll(); }
 
 void region::initialize(TimeHandler& runCalendar) {
     calendar = &runCalendar;
-    initGlobalPointers();
+    initGlobalPointers(runCalendar);
     if (getTestFlag(TestFlag::TraceRun)) {
         std::printf(" Initialized all global pointers\n");
         pauseAtCheckpoint(12);
@@ -95,7 +95,7 @@ void region::initialize(TimeHandler& runCalendar) {
     finishInitialization();
 }
 
-void region::initGlobalPointers() {
+void region::initGlobalPointers(const TimeHandler& calendar) {
     const int numMarkets = getNumMarkets();
     for (int i = 0; i < numMarkets; ++i) table.markets.push_back(std::make_unique<markt>(i));
     table.permanentCrops = std::make_unique<cultivo>();
@@ -132,7 +132,7 @@ void region::initGlobalPointers() {
     }
     table.cropGrowthHandler = cropGrowth.get();
     cropGrowthHandler = cropGrowth.get();
-    initCatchmentAndSectorPointers();
+    initCatchmentAndSectorPointers(calendar);
     if (getTestFlag(TestFlag::TraceInputReading)) std::printf("  test34 --> Number of catchments: %d\n", getNumSubcatch());
     for (int k = 0; k < getNumSubcatch(); ++k) {
         table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists, table.farmServices()));
@@ -179,10 +179,10 @@ void region::initGlobalPointers() {
     if (getTestFlag(TestFlag::TraceInputReading)) std::printf("  test34 --> End: Region constructor. %d\n", getNumSubcatch());
 }
 
-void region::initCatchmentAndSectorPointers() {
+void region::initCatchmentAndSectorPointers(const TimeHandler& calendar) {
     if (getTestFlag(TestFlag::WriteInputsBack))
         std::printf("Initializing pointers to %d catchments and %d sectors\n", MAX_CATCHMENTS, MAX_SECTOR_SLOTS);
-    for (int i = 0; i < MAX_CATCHMENTS; ++i) table.catchments.push_back(std::make_unique<scuenca>(i));
+    for (int i = 0; i < MAX_CATCHMENTS; ++i) table.catchments.push_back(std::make_unique<scuenca>(i, calendar));
     table.sectors.resize(MAX_CATCHMENTS);
     for (auto& row : table.sectors) row.resize(MAX_SECTOR_SLOTS);
 }

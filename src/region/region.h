@@ -39,9 +39,10 @@ public:
     region(const region&) = delete;
     region& operator=(const region&) = delete;
 
-    void initGlobalPointers();
+    // Creates the shared world objects, each reading the given calendar.
+    void initGlobalPointers(const TimeHandler& calendar);
     void destroyAll();
-    void initCatchmentAndSectorPointers();
+    void initCatchmentAndSectorPointers(const TimeHandler& calendar);
     // The whole set-up, given the run's calendar.
     void initialize(TimeHandler& calendar);
     // With irrigation: the catchments' water matrices, inflows and routing.

@@ -90,8 +90,8 @@ void scuenca::writeBySectorFiles(const TimeHandler& calendar, const std::string&
 }
 
 void scuenca::writeSectorIrrigation() const {
-    const std::string name = fullTevraFilename(14, 1110, sc_nummer, globalTimeHandler.getCurrentModelPeriod(),
-                                               globalTimeHandler.getCurrentModelMonth(), -1, -1, -1);
+    const std::string name = fullTevraFilename(14, 1110, sc_nummer, calendar.getCurrentModelPeriod(),
+                                               calendar.getCurrentModelMonth(), -1, -1, -1);
     if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading))
         cout << "Saving file: " << name << endl;
     OutputStream out(name, std::ios::trunc);

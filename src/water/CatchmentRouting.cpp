@@ -78,7 +78,7 @@ double scuenca::get_Ext(int j) const {
     for (int k = 0; k < Esc.cols(); ++k) ext += Esc.getValue(j, k) * e_jk.getValue(j, k);
 
     if (getTestFlag(TestFlag::CanalRoutingOnScreen)) {
-        const int m = globalTimeHandler.getCurrentModelMonth();
+        const int m = calendar.getCurrentModelMonth();
         if (m == 7 && j > 17) {
             cout << "Sec " << j << "  month: " << m << " ... Derrames" << endl;
             Derr.printRowsPrecision(2);

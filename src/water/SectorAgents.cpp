@@ -103,7 +103,8 @@ void sector::setMapColorsFromAgents(SectorAgentList& list) {
 void sector::printFarmsteadAndParcelMaps() const { printFarmsteadAndParcelMaps(agentListOf(catchmentID)); }
 
 void sector::printFarmsteadAndParcelMaps(SectorAgentList& list) const {
-    std::printf("Period[%d] - Soilmap - Farmsteads - Sector[%d][%d]\n", getCurrentPeriod(), catchmentID, sectorNumber);
+    std::printf("Period[%d] - Soilmap - Farmsteads - Sector[%d][%d]\n", calendar.getCurrentModelPeriod(), catchmentID,
+                sectorNumber);
     for (int r = 0; r < landscape.getRows(); ++r) {
         for (int c = 0; c < landscape.getCols(); ++c)
             if (landscape.isCellInitialized(r, c))

@@ -93,7 +93,7 @@ double sector::getAverageFloodFactor(const TimeHandler& c) const {
     return v;
 }
 
-double sector::getAveragePrecipitationNow() const { return getAveragePrecipitation(globalTimeHandler); }
+double sector::getAveragePrecipitationNow() const { return getAveragePrecipitation(calendar); }
 
 // ---- Month columns -------------------------------------------------------------------
 

@@ -299,7 +299,7 @@ void sector::exportContentToRaster(int content, Raster2D& raster) const {
 // ---- Map file -------------------------------------------------------------------------------
 
 void sector::writeMaps(const std::string& suffix) const {
-    const int period = getCurrentPeriod() + 1;
+    const int period = calendar.getCurrentModelPeriod() + 1;
     char periodText[16];
     std::snprintf(periodText, sizeof periodText, "%02d", period);
     const std::string name =

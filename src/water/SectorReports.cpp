@@ -26,7 +26,7 @@ void sector::writeMonthlyWaterToStream(std::FILE* file, int month, double unused
     const bool trace = getTestFlag(TestFlag::CanalRoutingOnScreen) && getTestFlag(TestFlag::TraceRun);
     if (trace) cout << "    In function: <writeMonthlyWaterToStream(month = " << month << " ) >" << endl;
     std::fprintf(file, "%10d\t%10d\t%10d\t%10f\t%10d\t%10d\t%10d\t", 17, catchmentID, sectorNumber, hectares,
-                 numberOfAgents, globalTimeHandler.getCurrentModelPeriod(), month);
+                 numberOfAgents, calendar.getCurrentModelPeriod(), month);
     for (int count : plotsPerType) std::fprintf(file, "%10d\t", count);
     const double values[] = {monthlyDeliveredRights.getValue(0, month),
                              Ext_j,
@@ -49,7 +49,7 @@ void sector::writeMonthlyWaterToStream(std::FILE* file, int month, double unused
                              getSurfaceRoutingColumnSum(),
                              getSubsurfaceRoutingColumnSum(),
                              computeOutflowCoefficient(),
-                             getActualPrecipitation(globalTimeHandler, "output_w-file"),
+                             getActualPrecipitation(calendar, "output_w-file"),
                              canalEfficiency};
     for (double v : values) std::fprintf(file, "%15.4f\t", v);
     for (int i = 0; i < methoden_j.cols(); ++i) std::fprintf(file, "%15.4f\t", methoden_j.getValue(0, i));
@@ -75,7 +75,7 @@ void sector::printReport() const {
             {"              Esc_j    : ", Esc_j},   {"              Ueb_j    : ", Ueb_j},
             {"              weff     : ", w_eff}};
         for (const auto& [label, value] : lines) cout << label << value << endl;
-        const int m = globalTimeHandler.getCurrentModelMonth();
+        const int m = calendar.getCurrentModelMonth();
         cout << " Number of inflows: " << numInflows << endl << endl;
         cout << " \t\t (internal) month = " << m << endl;
         cout << "\t\t InflowID  \t WaterRights \t InflowQuantity" << endl;
@@ -97,7 +97,7 @@ void sector::printReport() const {
 
 std::string sector::getInflowTableHeader() const {
     return " Number of inflows: " + std::to_string(numInflows) + "\n\n \t\t (internal) month = " +
-           std::to_string(globalTimeHandler.getCurrentModelMonth()) +
+           std::to_string(calendar.getCurrentModelMonth()) +
            "\nSectorID\tInflowID \t WaterRights \t Month\t InflowQuantity\n";
 }
 
@@ -111,7 +111,7 @@ void sector::writeReport(std::ostream& out) const {
     out << "              Total Ha      :\t " << hectares + nonIrrigatedHectares << "\n";
     out << "              Number agents :\t " << numberOfAgents << "\n";
     if (settings.withIrrigation != 0) {
-        const int m = globalTimeHandler.getCurrentModelMonth();
+        const int m = calendar.getCurrentModelMonth();
         const double delivered =
             m >= 0 && m < monthlyDeliveredRights.cols() ? monthlyDeliveredRights.getValue(0, m) : 0.0;
         const std::pair<const char*, double> lines[] = {{"              Ext_j    :\t ", Ext_j},
@@ -156,9 +156,9 @@ void sector::writeReport(std::ostream& out) const {
 }
 
 namespace {
-std::string sectorMapName(int content, int catchment, int sectorNumber) {
+std::string sectorMapName(int content, int catchment, int sectorNumber, int period) {
     return formatText("%s%stest%sSectorMap%s_%d_%d_P%d.txt", getRunOutputDirectory(), "/", "/",
-                      getContentName(content).c_str(), catchment, sectorNumber, getCurrentPeriod());
+                      getContentName(content).c_str(), catchment, sectorNumber, period);
 }
 }  // namespace
 
@@ -166,14 +166,14 @@ void sector::writeSectorMap(int content) const {
     if (!getSpatiallyAllocateOn()) fail("Wrong call to writing map\npass parameter <-A##> to switch on maps\n");
     Raster2D raster;
     fillRasterWithContent(content, raster);
-    raster.writeToFile(sectorMapName(content, catchmentID, sectorNumber));
+    raster.writeToFile(sectorMapName(content, catchmentID, sectorNumber, calendar.getCurrentModelPeriod()));
 }
 
 void sector::writeSectorMapOfMonth(int content, int month) const {
     if (!getSpatiallyAllocateOn()) fail("Wrong call to writing mappass parameter <-M> to switch on maps\n");
     Raster2D raster;
     fillRasterWithMonthlyContent(content, raster, month);
-    std::string name = sectorMapName(content, catchmentID, sectorNumber);
+    std::string name = sectorMapName(content, catchmentID, sectorNumber, calendar.getCurrentModelPeriod());
     if (month != -1) name += month < 10 ? formatText("M0%1d_", month) : formatText("M%2d_", month);
     raster.writeToFile(name);
 }

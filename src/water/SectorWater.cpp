@@ -33,7 +33,7 @@ double canalFactorOnRights(double canalEfficiency) {
 
 // ---- Month start and totals --------------------------------------------------------------
 
-void sector::initializeNirtMonth() { initializeNirtMonth(globalTimeHandler); }
+void sector::initializeNirtMonth() { initializeNirtMonth(calendar); }
 
 void sector::initializeNirtMonth(const TimeHandler& calendar) {
     const int month = calendar.getCurrentModelMonth();
@@ -308,10 +308,10 @@ double sector::computeOutflowCoefficient() const {
 }
 
 namespace {
-void traceReturnFlow(const char* kind, int catchment, double flow, double share, double coefficient,
-                     double satisfied) {
+void traceReturnFlow(const TimeHandler& calendar, const char* kind, int catchment, double flow, double share,
+                     double coefficient, double satisfied) {
     if (!getTestFlag(TestFlag::CanalRoutingOnScreen)) return;
-    cout << " month " << globalTimeHandler.getCurrentModelMonth() << " catchment " << catchment << ": "
+    cout << " month " << calendar.getCurrentModelMonth() << " catchment " << catchment << ": "
          << (satisfied > 0 ? kind : "No irrigation - no return flows") << " " << flow << " = " << share << " x "
          << coefficient << " x " << satisfied << endl;
 }
@@ -319,12 +319,12 @@ void traceReturnFlow(const char* kind, int catchment, double flow, double share,
 
 void sector::computeDerr_j() {
     Derr_j = B_j * b_j * D_sat_j;
-    traceReturnFlow("Surface flows", catchmentID, Derr_j, b_j, B_j, D_sat_j);
+    traceReturnFlow(calendar, "Surface flows", catchmentID, Derr_j, b_j, B_j, D_sat_j);
 }
 
 void sector::computeEsc_j() {
     Esc_j = G_j * g_j * D_sat_j;
-    traceReturnFlow("Lateral flows", catchmentID, Esc_j, g_j, G_j, D_sat_j);
+    traceReturnFlow(calendar, "Lateral flows", catchmentID, Esc_j, g_j, G_j, D_sat_j);
 }
 
 void sector::sendReturnFlowsToDownstreamSectors() {

@@ -11,7 +11,7 @@
 using std::cout;
 using std::endl;
 
-scuenca::scuenca(int catchmentNumber) : sc_nummer(catchmentNumber) {}
+scuenca::scuenca(int catchmentNumber, const TimeHandler& calendar) : calendar(calendar), sc_nummer(catchmentNumber) {}
 
 // ---- Sectors ----------------------------------------------------------------------------
 
@@ -32,7 +32,7 @@ void scuenca::initializeEmptyCatchment() {
     const int n = numberOfActualSectors;
     if (n == 0) return;
     const bool trace = getTestFlag(TestFlag::CanalRoutingOnScreen);
-    const int months = getNumIrrigationMonths();
+    const int months = calendar.getNumIrrigationMonths();
     const int inflows = getNumInflows();
     if (trace) {
         cout << "  Initializing empty catchment: " << sc_nummer << endl;

@@ -20,7 +20,9 @@ public:
     // A catchment holds at most this many sectors (indices 0..748).
     static constexpr int MAX_SECTORS = 749;
 
-    explicit scuenca(int catchmentNumber);
+    // The catchment reads the month and period of the given calendar, which
+    // must outlive it.
+    scuenca(int catchmentNumber, const TimeHandler& calendar);
     ~scuenca();
     scuenca(const scuenca&) = delete;
     scuenca& operator=(const scuenca&) = delete;
@@ -73,6 +75,8 @@ public:
     int getCatchmentNumber() const { return sc_nummer; }
     int getCatchmentId() const { return sc_nummer; }
     int getCatchmentIndex() const { return sc_nummer; }
+    // The calendar the catchment and its sectors read.
+    const TimeHandler& getCalendar() const { return calendar; }
     int getNumberOfSectors() const { return numberOfActualSectors; }
     const MatrixDouble& getSurfaceRouting() const { return d_jk; }
     const MatrixDouble& getSubsurfaceRouting() const { return e_jk; }
@@ -148,6 +152,7 @@ private:
 
     Raster2D gisKey;
     std::string gisKeyFile;
+    const TimeHandler& calendar;
     int sc_nummer;
     int numberOfActualSectors = 0;
     MatrixDouble d_jk;

@@ -25,8 +25,9 @@ void sizeAndZero(MatrixDouble& m, int rows, int cols) {
 
 sector::sector(const std::string& name, int catchmentID, scuenca* parentCatchment, int sectorNumber,
                CropWater* cropWater, CropPrecipitation* cropPrecipitation, CropPotentialETr* cropPotentialETr,
-               CropFloodFactor* cropFloodFactor, const WaterSettings& s)
+               CropFloodFactor* cropFloodFactor, const TimeHandler& calendar, const WaterSettings& s)
     : settings(s),
+      calendar(calendar),
       secName(name),
       catchmentID(catchmentID),
       sectorNumber(sectorNumber),
@@ -196,9 +197,9 @@ void sector::printIrrigatedAreaByMethod() const {
 ssector::ssector(const std::string& name, int catchmentID, scuenca* parentCatchment, int sectorNumber,
                  CropWater* cropWater, CropPrecipitation* cropPrecipitation, CropPotentialETr* cropPotentialETr,
                  CropFloodFactor* cropFloodFactor, double s1, double s2, double s3, double s4,
-                 const WaterSettings& settings)
+                 const TimeHandler& calendar, const WaterSettings& settings)
     : sector(name, catchmentID, parentCatchment, sectorNumber, cropWater, cropPrecipitation, cropPotentialETr,
-             cropFloodFactor, settings),
+             cropFloodFactor, calendar, settings),
       s1(s1),
       s2(s2),
       s3(s3),

@@ -36,7 +36,8 @@ public:
     // destroyed), so the catchment reaches its sectors without a global table.
     sector(const std::string& name, int catchmentID, scuenca* parentCatchment, int sectorNumber,
            CropWater* cropWater, CropPrecipitation* cropPrecipitation, CropPotentialETr* cropPotentialETr,
-           CropFloodFactor* cropFloodFactor, const WaterSettings& settings = WaterSettings::fromRun());
+           CropFloodFactor* cropFloodFactor, const TimeHandler& calendar,
+           const WaterSettings& settings = WaterSettings::fromRun());
     virtual ~sector();
     sector(const sector&) = delete;
     sector& operator=(const sector&) = delete;
@@ -339,6 +340,8 @@ private:
     int couplingIndex(int content) const;
 
     WaterSettings settings;
+    // The run's calendar: its model month and period are the sector's.
+    const TimeHandler& calendar;
 
     // Identity and place
     std::string secName;
@@ -416,7 +419,7 @@ public:
     ssector(const std::string& name, int catchmentID, scuenca* parentCatchment, int sectorNumber,
             CropWater* cropWater, CropPrecipitation* cropPrecipitation, CropPotentialETr* cropPotentialETr,
             CropFloodFactor* cropFloodFactor, double s1, double s2, double s3, double s4,
-            const WaterSettings& settings = WaterSettings::fromRun());
+            const TimeHandler& calendar, const WaterSettings& settings = WaterSettings::fromRun());
 
     double getS1() const { return s1; }
     double getS2() const { return s2; }

@@ -40,7 +40,7 @@ protected:
         d.nru = 2;
         d.typeNruAssign = 1;
         useBasicData(d);
-        r.initGlobalPointers();
+        r.initGlobalPointers(globalTimeHandler);
         writeData("CropExt.dat", kCropExt);
         writeData("CropSimilarity.dat", "2\n0 0\n0 0\n1 0\n1 1\n");
         CropGrowthHandler& h = *r.getCropGrowthHandler();

@@ -43,7 +43,7 @@ protected:
             globalTimeHandler.setTestDefaults();
         }
         theRegionUnderTest = std::make_unique<region>(table);
-        theRegionUnderTest->initGlobalPointers();
+        theRegionUnderTest->initGlobalPointers(globalTimeHandler);
         theRegionUnderTest->readRegionFile();
     }
     std::string fatalOf(const BasicData& data, const std::string& regionText) {
@@ -182,7 +182,7 @@ TEST_F(RegionFileTest, NegativeReuseIsAcceptedWithoutIrrigation) {
 TEST_F(RegionFileTest, MissingRegionFileListsTheWorkingDirectory) {
     useBasicData(catchments(1));
     region r(table);
-    r.initGlobalPointers();
+    r.initGlobalPointers(globalTimeHandler);
     std::string message;
     const std::string out =
         testsupport::capturedStdout([&] { message = fatalMessageOf([&] { r.readRegionFile(); }); });
@@ -199,7 +199,7 @@ TEST_F(RegionFileTest, MissingSectorMapStopsTheRun) {
     useBasicData(catchments(1));
     writeData("Region.dat", "1\na 1 0 0 1 1\n");
     region r(table);
-    r.initGlobalPointers();
+    r.initGlobalPointers(globalTimeHandler);
     EXPECT_EQ(fatalMessageOf([&] { r.readRegionFile(); }),
               "Error: file " + (gisDir() / "CatchMap00Sector.txt").string() + " not found\n");
 }

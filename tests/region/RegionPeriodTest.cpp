@@ -35,7 +35,7 @@ class RegionPeriodTest : public regiontest::RegionFixture {
 protected:
     void start(const BasicData& d) {
         useBasicData(d);
-        r.initGlobalPointers();
+        r.initGlobalPointers(globalTimeHandler);
     }
     void fillList(int catchment, int agents) {
         for (int k = 0; k < agents; ++k) table.betriebe[static_cast<std::size_t>(catchment)]->createAgentL(catchment, k);

@@ -95,7 +95,7 @@ TEST_F(RegionSetUpTest, SharedObjectTableHasItsFixedShape) {
     useBasicData(d);
     s().setTestFlag(1);
     region r(table);
-    const std::string out = testsupport::capturedStdout([&] { r.initGlobalPointers(); });
+    const std::string out = testsupport::capturedStdout([&] { r.initGlobalPointers(globalTimeHandler); });
     EXPECT_EQ(table.markets.size(), 2U);
     ASSERT_EQ(table.milpTemplates.size(), 5U);
     for (const auto& row : table.milpTemplates) EXPECT_EQ(row.size(), 2U);
@@ -124,7 +124,7 @@ TEST_F(RegionSetUpTest, CropGrowthHandlerIsSharedAndDestroyedWithTheRegion) {
     useBasicData(d);
     {
         region r(table);
-        r.initGlobalPointers();
+        r.initGlobalPointers(globalTimeHandler);
         EXPECT_NE(r.getCropGrowthHandler(), nullptr);
         EXPECT_EQ(table.cropGrowthHandler, r.getCropGrowthHandler());
         EXPECT_EQ(cropGrowthHandler, r.getCropGrowthHandler());
@@ -183,7 +183,7 @@ TEST_F(RegionSetUpTest, FirstPartReadsItsFilesInOrderUnderTheirSwitches) {
     s().setTestFlag(34);
     s().setTestFlag(35);
     region r(table);
-    r.initGlobalPointers();
+    r.initGlobalPointers(globalTimeHandler);
     const std::string out = testsupport::capturedStdout([&] { r.readFirstPartOfInputFiles(); });
     const std::string dat = datDir().string() + "/";
     const std::vector<std::string> steps = {
@@ -211,7 +211,7 @@ TEST_F(RegionSetUpTest, MarketOverrideServesEveryMarket) {
     fs::remove(datDir() / "s1Market1.dat");
     s().setMarketFileOverride((datDir() / "s1Market0.dat").string());
     region r(table);
-    r.initGlobalPointers();
+    r.initGlobalPointers(globalTimeHandler);
     r.readFirstPartOfInputFiles();  // market 1 reads the override instead of its own missing file
     s().setMarketFileOverride("None");
     EXPECT_EQ(fatalMessageOf([&] { r.readFirstPartOfInputFiles(); }),
@@ -242,7 +242,7 @@ TEST_P(FirstPartFailureTest, StopsTheRunWithItsMessage) {
     writeData("MILP30.dat", readFile(testsupport::dataPath("milp/po.dat")));
     if (std::string(c.missing).size() > 0) fs::remove(datDir() / c.missing);
     region r(table);
-    r.initGlobalPointers();
+    r.initGlobalPointers(globalTimeHandler);
     std::string expected = c.message;
     const std::string tag = "@DAT@";
     if (auto pos = expected.find(tag); pos != std::string::npos) expected.replace(pos, tag.size(), datDir().string());
@@ -273,7 +273,7 @@ TEST_F(RegionSetUpTest, ExogenousLandUseStemsUnderTestFlag69) {
     for (const char* name : {"s1Network0.dat", "s1Segment0_0.dat", "s1Clu0_0.dat"}) fs::remove(datDir() / name);
     s().setTestFlag(69);
     region r(table);
-    r.initGlobalPointers();
+    r.initGlobalPointers(globalTimeHandler);
     r.readFirstPartOfInputFiles();
     EXPECT_EQ(table.networkLists[0]->getLastSegmentId(), 0);
     EXPECT_NE(table.populationLists[0]->getCluster(0), nullptr);
@@ -293,7 +293,7 @@ protected:
             for (int k = 0; k < 2; ++k) regionText += "s 1 0 " + std::to_string(c) + " 1 1\n";
         writeData("Region.dat", regionText);
         r = std::make_unique<region>(table);
-        r->initGlobalPointers();
+        r->initGlobalPointers(globalTimeHandler);
         r->readRegionFile();
         if (withAgents) r->createAgentsAndWaterRights();
     }

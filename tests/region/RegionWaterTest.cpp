@@ -55,7 +55,7 @@ protected:
         writeIrrigationInputs(3, 2);
         globalTimeHandler.setTestDefaults();
         theRegionUnderTest = std::make_unique<region>(table);
-        theRegionUnderTest->initGlobalPointers();
+        theRegionUnderTest->initGlobalPointers(globalTimeHandler);
         theRegionUnderTest->readRegionFile();
     }
     scuenca& catchment(int c) { return *table.catchments[static_cast<std::size_t>(c)]; }

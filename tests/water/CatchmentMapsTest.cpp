@@ -16,6 +16,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "water/scuenca.h"
+#include "utilities/TimeHandler.h"
 #include "water/sector.h"
 
 using testsupport::capturedStdout;
@@ -40,12 +41,12 @@ protected:
     // Catchment 0 with sectors of GIS ids 7, 12 and 3 in this order (indices
     // 0, 1, 2); gisIds lists the sectors to build, -1 leaving an index empty.
     void build(const std::vector<int>& gisIds = {7, 12, 3}) {
-        catchment = std::make_unique<scuenca>(0);
+        catchment = std::make_unique<scuenca>(0, globalTimeHandler);
         for (int id : gisIds) {
             catchment->addSector();
             if (id < 0) continue;
             auto sec = std::make_unique<sector>("S", 0, catchment.get(), catchment->getNumberOfSectors() - 1,
-                                                nullptr, nullptr, nullptr, nullptr);
+                                                nullptr, nullptr, nullptr, nullptr, globalTimeHandler);
             sec->setGisId(id);
             sectors.push_back(std::move(sec));
         }

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "water/ThreeSectorCatchment.h"
+#include "utilities/TimeHandler.h"
 #include "water/WaterTestSupport.h"
 
 using testsupport::capturedStdout;
@@ -204,7 +205,7 @@ TEST_F(SectorWaterTest, MonthErrorsStopTheRunWithTheirMessages) {
               "Error: Sector [1][0] with inconsistent b_j -1.000000 \n");
     s0.setB_j(1.0);
     s().setHydroMdl(0);
-    sector other("X", 1, nullptr, 5, nullptr, nullptr, nullptr, nullptr);
+    sector other("X", 1, nullptr, 5, nullptr, nullptr, nullptr, nullptr, globalTimeHandler);
     EXPECT_EQ(fatalMessageOf([&] { other.computeInternalReturnFlowCoefficients(); }), "Hydro module not defined\n");
     EXPECT_NE(fatalMessageOf([&] { a.supply(s0, 6, 1.0, 0.0); }), "");  // a month beyond the arrays
 }
@@ -221,7 +222,7 @@ TEST_F(SectorWaterTest, HydroModelTwoComputesCoefficientsButSendsNothing) {
 TEST_F(SectorWaterTest, SubsectorWithZeroValuesHasNoReuseAndStopsTheSupply) {
     build();
     catchment->addSector();
-    ssector sub("Sub", 1, catchment.get(), 3, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0);
+    ssector sub("Sub", 1, catchment.get(), 3, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, globalTimeHandler);
     sub.setHectares(10.0);
     EXPECT_EQ(sub.computeInternalReturnFlowCoefficients(), 0.0);
     AgentWater a(6);
@@ -230,7 +231,7 @@ TEST_F(SectorWaterTest, SubsectorWithZeroValuesHasNoReuseAndStopsTheSupply) {
     // With irrigated hectares: X = b_j B_j = 0.2, Y = g_j G_j = 0.1.
     sub.assignIrrigationMethods(catchment->getIrrigationMethods());
     catchment->detachSector(sub);
-    ssector values("Sub2", 1, nullptr, 4, nullptr, nullptr, nullptr, nullptr, 1.0, 0.5, 0.25, 2.0);
+    ssector values("Sub2", 1, nullptr, 4, nullptr, nullptr, nullptr, nullptr, 1.0, 0.5, 0.25, 2.0, globalTimeHandler);
     values.assignIrrigationMethods(catchment->getIrrigationMethods());
     values.addIrrigatedAreaOfMethod(0, 1.0);
     EXPECT_NEAR(values.computeInternalReturnFlowCoefficients(),
