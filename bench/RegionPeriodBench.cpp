@@ -125,14 +125,14 @@ struct SyntheticRegion {
         s.setSimulationName("bench");
         s.readBasicData();
         s.initLambdas(0.5);
-        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}));
+        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, globalTimeHandler));
         markets[0]->readInputFromFile((dat / "benchMarket.dat").string());
         templates.resize(2);
         templates[1].push_back(std::make_unique<mpPrbl>(1, 0));
         templates[1][0]->LP_readInputFromFile((dat / "benchMILP.dat").string(), 1);
         associations.resize(1);
         for (int sector = 0; sector < kMaxSectors; ++sector)
-            associations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, sector));
+            associations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, sector, globalTimeHandler));
         // A network without investment objects, its statistics sized for
         // the market's ten rounds.
         writeText(dat / "benchNetwork.dat", "0\n");

@@ -22,12 +22,12 @@ AgentWaterRight::AgentWaterRight(int numInflows) {
     }
 }
 
-AgentUserAssociation::AgentUserAssociation(int AgentID, int catchment, int sector)
-    : agent(AgentID, catchment, sector), catchmentIndex(catchment), sectorIndex(sector) {
+AgentUserAssociation::AgentUserAssociation(int AgentID, int catchment, int sector, const TimeHandler& calendar)
+    : agent(AgentID, catchment, sector), catchmentIndex(catchment), sectorIndex(sector), calendar(calendar) {
     const int mode = getLandmMdl();
     if (mode >= 2 && mode <= 4) {
         const auto types = static_cast<std::size_t>(std::max(getTypen(), 0));
-        const auto months = static_cast<std::size_t>(std::max(getNumIrrigationMonths(), 0));
+        const auto months = static_cast<std::size_t>(std::max(calendar.getNumIrrigationMonths(), 0));
         // With crop models 1 and 3 the land classes of a round are NRUs: the
         // land sums hold the larger of the soil-type and NRU counts.
         averageLandValue.assign(std::max(types, static_cast<std::size_t>(std::max(getNumberNru(), 0))), 0.0);
@@ -240,7 +240,7 @@ void AgentUserAssociation::assignWaterRightsPerActualData(std::FILE* file, std::
     createWaterRightsRegistry();
     readWaterRightsRegistry(file, catchment, sectorOut);
     const double plotSize = getPlotSize();
-    const int months = getNumIrrigationMonths();
+    const int months = calendar.getNumIrrigationMonths();
     for (int i = 0; i < count; ++i) {
         WaterRightsHolder& h = holders[static_cast<std::size_t>(i)];
         const bool holds = h.agentType == 1 || h.agentType == 2;
@@ -347,7 +347,7 @@ void AgentUserAssociation::assignWaterRightsPerRandomData(std::FILE* lotteryFile
     double R = D;
     const double plotSize = getPlotSize();
     const int maxLoop = getMaxloop();
-    const int months = getNumIrrigationMonths();
+    const int months = calendar.getNumIrrigationMonths();
     for (int i = 0; i < count; ++i) {
         WaterRightsHolder& h = holders[static_cast<std::size_t>(i)];
         int fst = -1;

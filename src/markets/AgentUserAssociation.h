@@ -87,9 +87,13 @@ struct ProjectParticipant {
     std::function<void(int objectID, int age, double quantity, double value)> book;
 };
 
+class TimeHandler;
+
 class AgentUserAssociation : public agent, public PlotRentalDesk {
 public:
-    AgentUserAssociation(int AgentID, int catchment, int sector);
+    // The association reads the period and irrigation months of the given
+    // calendar, which must outlive it.
+    AgentUserAssociation(int AgentID, int catchment, int sector, const TimeHandler& calendar);
 
     // ---- Water rights ----------------------------------------------------------
     int getNumLotteryValues() const { return numLotteryValues; }
@@ -322,6 +326,7 @@ private:
 
     int catchmentIndex;
     int sectorIndex;
+    const TimeHandler& calendar;
     int householdCount = 0;
     int plotCount = 0;
     std::vector<double> averageLandValue;

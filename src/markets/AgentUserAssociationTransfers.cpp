@@ -157,7 +157,7 @@ void AgentUserAssociation::transferPaymentToAgent(int AgentID, int catchment, in
 // ---- Files of a period -----------------------------------------------------------------
 
 void AgentUserAssociation::openRentalMarketFiles() {
-    const int period = globalTimeHandler.getCurrentModelPeriod();
+    const int period = calendar.getCurrentModelPeriod();
     auto open = [&](const char* kind) {
         const std::string name = formatText("%s/out/%s%s_%d_%d_%d.out", OUTDIR(), getSimulationName(), kind,
                                             catchmentIndex, sectorIndex, period);
@@ -215,7 +215,7 @@ void AgentUserAssociation::writeLandMarketStatistics(std::FILE* file, double hec
     if (getTestFlag(TestFlag::OutputHeaderLines))
         std::fprintf(file, "landMarket\tsectorID\tcatchmentID\tperiod\tsoilType\ttransactions\tshareRented\tminPrice\t"
                            "maxPrice\tavgShadowPrice\tnumParcelsOffered\n");
-    const int period = globalTimeHandler.getCurrentModelPeriod();
+    const int period = calendar.getCurrentModelPeriod();
     for (int s = 0; s < getTypen(); ++s) {
         const double share = hectares == 0.0 ? -1.0 : getPlotSize() * plotMarket->getRentedPlots(s) / hectares;
         std::fprintf(file, "%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%15.4f\t%15.4f\t%15.4f\t%15.4f\t%d\n", 18, sectorIndex,
@@ -228,7 +228,7 @@ void AgentUserAssociation::writeWaterMarketStatistics() {
     if (!rentalMarketMode() || getWithIrrigation() == 0) return;
     std::FILE* file = landMarketFile();
     const sector* sec = worldLookup().getSector(catchmentIndex, sectorIndex);
-    const int months = globalTimeHandler.getNumIrrigationMonths();
+    const int months = calendar.getNumIrrigationMonths();
     std::vector<double> delivered(static_cast<std::size_t>(months > 0 ? months : 0), 0.0);
     if (sec != nullptr)
         for (int m = 0; m < months; ++m) delivered[static_cast<std::size_t>(m)] = sec->getMonthlyDeliveredRights(m);
@@ -244,7 +244,7 @@ void AgentUserAssociation::writeWaterMarketStatistics(std::FILE* file, const std
     // all soil types.
     int deals = 0;
     for (int s = 0; s < getTypen(); ++s) deals += plotMarket->getTransactions(s);
-    const int period = globalTimeHandler.getCurrentModelPeriod();
+    const int period = calendar.getCurrentModelPeriod();
     for (std::size_t m = 0; m < delivered.size(); ++m) {
         const int month = static_cast<int>(m);
         const double share = delivered[m] == 0.0 ? -1.0 : plotMarket->getTransferredWater(month) / delivered[m];
@@ -257,7 +257,7 @@ void AgentUserAssociation::writeWaterMarketStatistics(std::FILE* file, const std
 void AgentUserAssociation::writeMarketSummary() const {
     if (!plotMarket) return;
     const int types = getTypen();
-    const int months = globalTimeHandler.getNumIrrigationMonths();
+    const int months = calendar.getNumIrrigationMonths();
     const sector* sec = worldLookup().getSector(catchmentIndex, sectorIndex);
     const double hectares = sec != nullptr ? sec->getHectares() : 0.0;
     std::printf("\nRental market of sector[%d][%d]\n", catchmentIndex, sectorIndex);
@@ -308,7 +308,7 @@ double AgentUserAssociation::sellPlotGivenUp(Receiver& receiver, tevraPlotCell* 
     const int formerOwner = plot->getOwnerId();
     const int formerYears = plot->getRentalYears();
     std::vector<double> water;
-    if (rights != nullptr) water.assign(static_cast<std::size_t>(std::max(getNumIrrigationMonths(), 0)), 0.0);
+    if (rights != nullptr) water.assign(static_cast<std::size_t>(std::max(calendar.getNumIrrigationMonths(), 0)), 0.0);
     receiver.receivePlotAsNewOwnerAndUser(plot, rights, rights != nullptr ? &water : nullptr);
     const double price = computeLandPurchasePrice(plot->getSoilType(), water, interestRate);
     writeTransaction(*plot, formerOwner, formerUser, transactionType, formerYears, price);

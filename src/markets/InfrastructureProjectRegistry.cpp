@@ -109,7 +109,7 @@ void AgentUserAssociation::assignInfrastructureProjectsPerActualData(
     // Projects implemented before or in the current year are already assets
     // of their participants: each books its even part of the size and of the
     // cost the participants bear, aged by the years since implementation.
-    const int year = globalTimeHandler.getYear();
+    const int year = calendar.getYear();
     for (const ProjectParticipant& member : participants) {
         if (member.agentType != 1) continue;
         for (int k = 0; k < usedProjects; ++k) {

@@ -20,9 +20,9 @@ void setState(gebot& r, int state) { r.setPartner(r.getPartnerId(), state); }
 }  // namespace
 
 bwmarkt::bwmarkt(int sectorIndex, int catchmentIndex, int numSoilTypes, int numMonths, AgentsLookup agents,
-                 PlotCount plotsOfType)
+                 PlotCount plotsOfType, const TimeHandler& calendar)
     : sectorIndex(sectorIndex), catchmentIndex(catchmentIndex), numSoilTypes(numSoilTypes), numMonths(numMonths),
-      agents(std::move(agents)), plotsOfType(std::move(plotsOfType)),
+      agents(std::move(agents)), plotsOfType(std::move(plotsOfType)), calendar(calendar),
       trans(static_cast<std::size_t>(numSoilTypes), 0), maxEntf(static_cast<std::size_t>(numSoilTypes), 0.0),
       numOffers(static_cast<std::size_t>(numSoilTypes), 0), minPreis(numSoilTypes, numMonths),
       maxPreis(numSoilTypes, numMonths), menge(numSoilTypes, numMonths), rentOut(sectorIndex, catchmentIndex),
@@ -304,7 +304,7 @@ void bwmarkt::printStatistics() const {
 void bwmarkt::writeDump(int soil, int counter) const {
     const std::string path =
         formatText("%s/out/test/%sP%02d_S%02d%02d_T%d_R%02d.txt", OUTDIR(), getSimulationName(),
-                   globalTimeHandler.getCurrentModelPeriod() + 1, catchmentIndex, sectorIndex, soil, counter);
+                   calendar.getCurrentModelPeriod() + 1, catchmentIndex, sectorIndex, soil, counter);
     const OutputFile out(path, "w");
     if (!out) fail("Error when opening %s\n", path.c_str());
     printListsToFile(out.get());

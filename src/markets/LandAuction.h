@@ -14,6 +14,8 @@
 #include "markets/LandAuctionRecords.h"
 #include "kernel/RentalMarketAgents.h"
 
+class TimeHandler;
+
 class bwmarkt {
 public:
     // The agent list of a catchment; the number of the sector's plots of a
@@ -21,8 +23,9 @@ public:
     using AgentsLookup = std::function<RentalMarketAgents*(int catchment)>;
     using PlotCount = std::function<int(int soilType)>;
 
+    // The calendar gives the period that names the trace dumps.
     bwmarkt(int sectorIndex, int catchmentIndex, int numSoilTypes, int numMonths, AgentsLookup agents,
-            PlotCount plotsOfType);
+            PlotCount plotsOfType, const TimeHandler& calendar);
     virtual ~bwmarkt() = default;
     bwmarkt(const bwmarkt&) = delete;
     bwmarkt& operator=(const bwmarkt&) = delete;
@@ -72,6 +75,7 @@ private:
     int numMonths;
     AgentsLookup agents;
     PlotCount plotsOfType;
+    const TimeHandler& calendar;
     std::vector<int> trans;
     std::vector<double> maxEntf;
     std::vector<int> numOffers;

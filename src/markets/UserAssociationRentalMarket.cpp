@@ -18,7 +18,7 @@ void AgentUserAssociation::createRentalMarket() {
     const int mode = getLandmMdl();
     if (mode == 4) groupMarket = std::make_unique<parcelGroupMarket>(catchmentIndex, sectorIndex);
     if (mode != 2 && mode != 3) return;
-    const int months = globalTimeHandler.getNumIrrigationMonths();
+    const int months = calendar.getNumIrrigationMonths();
     const int c = catchmentIndex;
     const int s = sectorIndex;
     plotMarket = std::make_unique<bwmarkt>(
@@ -26,15 +26,16 @@ void AgentUserAssociation::createRentalMarket() {
         [c, s](int soilType) {
             const sector* sec = worldLookup().getSector(c, s);
             return sec != nullptr ? sec->getCountAt(soilType) : 0;
-        });
+        },
+        calendar);
 }
 
 void AgentUserAssociation::setRentalMarketLinks(bwmarkt::AgentsLookup agents, bwmarkt::PlotCount plotsOfType) {
     agentLists = agents;
     if (getLandmMdl() != 2 && getLandmMdl() != 3) return;
     plotMarket = std::make_unique<bwmarkt>(sectorIndex, catchmentIndex, getTypen(),
-                                           globalTimeHandler.getNumIrrigationMonths(), std::move(agents),
-                                           std::move(plotsOfType));
+                                           calendar.getNumIrrigationMonths(), std::move(agents),
+                                           std::move(plotsOfType), calendar);
 }
 
 void AgentUserAssociation::addRentOutOffer(std::unique_ptr<gebot> offer) {

@@ -34,8 +34,7 @@ class markt final : public MilpMarketLink {
 public:
     // Market number marketIndex, empty until its file is read. The calendar
     // gives the current round.
-    explicit markt(int marketIndex, const MarketSettings& switches = MarketSettings::fromRun(),
-                   const TimeHandler& calendar = globalTimeHandler);
+    markt(int marketIndex, const MarketSettings& switches, const TimeHandler& calendar);
     markt(const markt&) = delete;
     markt& operator=(const markt&) = delete;
     ~markt();

@@ -97,7 +97,7 @@ void region::initialize(TimeHandler& runCalendar) {
 
 void region::initGlobalPointers(const TimeHandler& calendar) {
     const int numMarkets = getNumMarkets();
-    for (int i = 0; i < numMarkets; ++i) table.markets.push_back(std::make_unique<markt>(i));
+    for (int i = 0; i < numMarkets; ++i) table.markets.push_back(std::make_unique<markt>(i, MarketSettings::fromRun(), calendar));
     table.permanentCrops = std::make_unique<cultivo>();
     table.milpTemplates.resize(NUM_AGENT_TYPE_ROWS);
     for (int j = 0; j < NUM_AGENT_TYPE_ROWS; ++j)
@@ -213,7 +213,9 @@ void region::createProducerOrganizations(int index, int value) {
 }
 
 void region::createUserAssociations(int agentID, int catchment, int sectorIndex, int numLotteryValues) {
-    auto association = std::make_unique<AgentUserAssociation>(agentID, catchment, sectorIndex);
+    // The association reads the calendar of its catchment.
+    const TimeHandler& calendar = table.catchments.at(static_cast<std::size_t>(catchment))->getCalendar();
+    auto association = std::make_unique<AgentUserAssociation>(agentID, catchment, sectorIndex, calendar);
     if (getWithIrrigation() != 0) association->setNumLotteryValues(numLotteryValues);
     table.userAssociations.at(static_cast<std::size_t>(catchment)).at(static_cast<std::size_t>(sectorIndex)) =
         std::move(association);

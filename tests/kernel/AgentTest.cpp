@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "utilities/TimeHandler.h"
 #include "TestSupport.h"
 #include "agents/farm/agentF.h"
 #include "agents/other/agentL.h"
@@ -48,7 +49,7 @@ TEST_F(AgentTest, DerivedTypeCodesAndFarmsteadNumbers) {
     agentL landowner(0, 1, 2);
     agentF household(1, 1, 2, 0, 0, 0, 57, 0, -1, {-1, -1}, globalPointers.farmServices());
     agentO others(2, 1, 2, 9, 0);
-    AgentUserAssociation association(-1, 1, 2);
+    AgentUserAssociation association(-1, 1, 2, globalTimeHandler);
     AgentProducerOrganization organisation(3, 0);
     EXPECT_EQ(landowner.getAgentType(), 0);
     EXPECT_EQ(household.getAgentType(), 1);

@@ -51,7 +51,7 @@ protected:
         return s;
     }
 
-    AgentUserAssociation association{-1, 0, 1};
+    AgentUserAssociation association{-1, 0, 1, globalTimeHandler};
     std::vector<ProjectParticipant> participants;
 };
 

@@ -4,6 +4,7 @@
 // module after price formation.
 #include <gtest/gtest.h>
 
+#include "utilities/TimeHandler.h"
 #include "MarketTestSupport.h"
 
 using markettest::MarketTest;

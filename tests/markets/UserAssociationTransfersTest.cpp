@@ -102,7 +102,7 @@ protected:
         owner = new agentF(3, 0, 0, 0, 0, 0, 13, 0, -1, {-1, -1}, table.farmServices());
         list->addAgent(owner);
         globalPointers.userAssociations.resize(1);
-        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0));
+        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0, globalTimeHandler));
         association = globalPointers.userAssociations[0][0].get();
         association->setAgentLists([this](int c) -> RentalMarketAgents* { return c == 0 ? list.get() : nullptr; });
     }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "utilities/TimeHandler.h"
 #include "agents/farm/FarmServices.h"
 #include "agents/farm/agentF.h"
 #include "crops/CropGrowthHandler.h"
@@ -129,7 +130,7 @@ public:
         double cost;  // per participant, public share deducted
         std::vector<int> participants;
     };
-    TestAssociation() : AgentUserAssociation(-1, 0, 0) {}
+    TestAssociation() : AgentUserAssociation(-1, 0, 0, globalTimeHandler) {}
     std::vector<Project> projects;
     // Expected rents by soil type given by the test; without them the
     // association's own.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "utilities/TimeHandler.h"
 #include "FarmTestSupport.h"
 #include "milp/ScriptedEngine.h"
 #include "agents/other/agentL.h"
@@ -245,7 +246,7 @@ protected:
         links.list = list.get();
         // The sector's user association hands plots to tenants and back.
         globalPointers.userAssociations.resize(1);
-        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0));
+        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0, globalTimeHandler));
         links.association = globalPointers.userAssociations[0][0].get();
         links.association->setAgentLists([this](int c) -> RentalMarketAgents* { return c == 0 ? list.get() : nullptr; });
         landowner = dynamic_cast<agentL*>(list->getAgentLOfSector(0));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "utilities/TimeHandler.h"
 #include "FarmTestSupport.h"
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
@@ -23,7 +24,7 @@ namespace {
 // by the test; it records the offers and bids posted to it.
 class RecordingAssociation : public AgentUserAssociation {
 public:
-    RecordingAssociation() : AgentUserAssociation(-1, 0, 0) {}
+    RecordingAssociation() : AgentUserAssociation(-1, 0, 0, globalTimeHandler) {}
     std::vector<double> averageLand;
     struct Posted {
         int soilType;
