@@ -16,8 +16,6 @@
 
 CropGrowthHandler* cropGrowthHandler = nullptr;
 
-CropGrowthHandler::CropGrowthHandler() : CropGrowthHandler(::settings(), globalTimeHandler) {}
-
 CropGrowthHandler::CropGrowthHandler(const SettingsHandler& s, const TimeHandler& c) : settings(s), calendar(c) {
     // The sub-models reach the template through the handler, so that the
     // region may name it after they are created.

@@ -29,7 +29,6 @@ public:
     // template of the first market, which the crop-water model's column
     // lookup and the soil model's crop types need, comes from the source
     // (see setFarmTemplateSource).
-    CropGrowthHandler();
     CropGrowthHandler(const SettingsHandler& settings, const TimeHandler& calendar);
     CropGrowthHandler(const CropGrowthHandler&) = delete;
     CropGrowthHandler& operator=(const CropGrowthHandler&) = delete;

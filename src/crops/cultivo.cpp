@@ -261,7 +261,7 @@ void cultivo::updateProductionCosts(const MatrixDouble& relativeCosts) {
     }
     if (getTestFlag(kEcho))
         writeToFile(
-            formatText("%s/out/test/PCropsUpdated%d.tst", getOUTDIR(), globalTimeHandler.getCurrentModelPeriod() + 1));
+            formatText("%s/out/test/PCropsUpdated%d.tst", getOUTDIR(), calendar.getCurrentModelPeriod() + 1));
 }
 
 int cultivo::getSwitchingObjects(int objectID, std::vector<int>& objects) const {

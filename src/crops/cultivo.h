@@ -57,12 +57,16 @@ private:
     std::unordered_map<int, int> groupOfObject;  // first group of each object
 };
 
+class TimeHandler;
+
 class cultivo {
 public:
     // The run's perennial-crops switch (PERMC_MDL; 0: no perennial crops)
-    // and currency factor (1 / factor is the smallest amount of money).
-    explicit cultivo(int permanentCropsSwitch = getPermcMdl(), double currencyFactor = getWaehrung())
-        : permcMdl(permanentCropsSwitch), waehrung(currencyFactor) {}
+    // and currency factor (1 / factor is the smallest amount of money); the
+    // calendar's period names the echo of the updated costs.
+    explicit cultivo(const TimeHandler& calendar, int permanentCropsSwitch = getPermcMdl(),
+                     double currencyFactor = getWaehrung())
+        : calendar(calendar), permcMdl(permanentCropsSwitch), waehrung(currencyFactor) {}
     cultivo(const cultivo&) = delete;
     cultivo& operator=(const cultivo&) = delete;
     virtual ~cultivo() { clear(); }
@@ -142,6 +146,7 @@ private:
     double startOfYearAnnuity(double r, int i, int row, int a) const;
     void readCount(std::FILE* file, int& value, const char* label) const;
 
+    const TimeHandler& calendar;
     int permcMdl;
     double waehrung;
     int numberCrops = 0;

@@ -98,7 +98,7 @@ void region::initialize(TimeHandler& runCalendar) {
 void region::initGlobalPointers(const TimeHandler& calendar) {
     const int numMarkets = getNumMarkets();
     for (int i = 0; i < numMarkets; ++i) table.markets.push_back(std::make_unique<markt>(i, MarketSettings::fromRun(), calendar));
-    table.permanentCrops = std::make_unique<cultivo>();
+    table.permanentCrops = std::make_unique<cultivo>(calendar);
     table.milpTemplates.resize(NUM_AGENT_TYPE_ROWS);
     for (int j = 0; j < NUM_AGENT_TYPE_ROWS; ++j)
         for (int k = 0; k < numMarkets; ++k)
@@ -123,7 +123,7 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
         if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nInfo: Crop growth without nutrient and water constraints\n");
         cropGrowth.reset();
     } else {
-        cropGrowth = std::make_unique<CropGrowthHandler>();
+        cropGrowth = std::make_unique<CropGrowthHandler>(::settings(), calendar);
         // The crop models read the farm-household template of the first market.
         cropGrowth->setFarmTemplateSource([this]() -> const mpPrbl* {
             const auto& farmTemplates = table.milpTemplates[1];

@@ -349,7 +349,7 @@ TEST_F(HouseholdGenerationTest, TheDrawnFamilySetsTheReserveAndTheWithdrawals) {
     table.markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, globalTimeHandler));
     table.markets[0]->readInputFromFile(testsupport::dataPath("farm/incomeMarket.dat"));
     // The farm template of the first market (liquidity in row 2).
-    CropGrowthHandler handler;
+    CropGrowthHandler handler{settings(), globalTimeHandler};
     handler.setCropSoil(std::make_unique<CropSoil>(2));
     table.cropGrowthHandler = &handler;
     table.milpTemplates.resize(2);

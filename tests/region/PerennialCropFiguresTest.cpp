@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "utilities/TimeHandler.h"
 #include "crops/cultivo.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
@@ -29,7 +30,7 @@ protected:
         useBasicData(regiontest::BasicData{});
         const std::string file = (dir / "PCrops.dat").string();
         testsupport::writeFile(file, kPCrops);
-        table.permanentCrops = std::make_unique<cultivo>(1, 1.0);
+        table.permanentCrops = std::make_unique<cultivo>(globalTimeHandler, 1, 1.0);
         table.permanentCrops->readInputFromFile(file);
     }
     GlobalPointers table;

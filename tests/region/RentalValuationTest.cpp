@@ -122,7 +122,7 @@ protected:
     }
     p_gebot record() const { return p_gebot(globalTimeHandler.getNumIrrigationMonths()); }
 
-    CropGrowthHandler cropHandler;
+    CropGrowthHandler cropHandler{settings(), globalTimeHandler};
     double savedMinBid = 0.0;
     int savedRentalActivity = 0;
     AgentUserAssociation* association = nullptr;

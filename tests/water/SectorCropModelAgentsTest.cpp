@@ -84,7 +84,7 @@ protected:
             s(), [this] { return table.milpTemplates[2][0].get(); }, []() -> std::FILE* { return nullptr; });
         writeData("Soils.dat", croptest::kTwoDistinctSoilTypesSoilFile);
         soil->readInputFromFile((datDir() / "s1Soils.dat").string());
-        handler = std::make_unique<CropGrowthHandler>();
+        handler = std::make_unique<CropGrowthHandler>(settings(), globalTimeHandler);
         handler->setCropSoil(std::move(soil));
         table.cropGrowthHandler = handler.get();
         cropGrowthHandler = handler.get();

@@ -48,6 +48,8 @@ public:
     int machineryLevels = 0;
     int failingAge = -1;  // at this age every annuity fails (-1)
 
+    TestPerennials() : cultivo(globalTimeHandler) {}
+
     bool hasObjectId(int objectID) const override { return getIndexOfObjectId(objectID) >= 0; }
     int getIndexOfObjectId(int objectID) const override {
         for (std::size_t k = 0; k < crops.size(); ++k)
@@ -259,7 +261,7 @@ protected:
     }
 
     regiontest::BasicData data;
-    CropGrowthHandler cropHandler;
+    CropGrowthHandler cropHandler{settings(), globalTimeHandler};
     CropGrowthHandler* handler = &cropHandler;
     std::vector<std::unique_ptr<markt>> markets;
     std::vector<std::vector<std::unique_ptr<mpPrbl>>> templates;
