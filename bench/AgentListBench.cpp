@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "utilities/TimeHandler.h"
 #include "agents/farm/agentF.h"
 #include "base/SettingsHandler.h"
 #include "population/c_liste.h"
@@ -79,7 +80,7 @@ void BM_CreateAgents(benchmark::State& state) {
     SharedObjects shared;
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        b_liste list(0, shared.table.networkLists, shared.table.populationLists, shared.table.farmServices());
+        b_liste list(0, shared.table.networkLists, shared.table.populationLists, shared.table.farmServices(), globalTimeHandler);
         fill(list, n);
         benchmark::DoNotOptimize(list.getNumberOfAgents());
         state.PauseTiming();
@@ -94,7 +95,7 @@ void BM_CreateAgents(benchmark::State& state) {
 void BM_FindAgents(benchmark::State& state) {
     SharedObjects shared;
     const int n = static_cast<int>(state.range(0));
-    b_liste list(0, shared.table.networkLists, shared.table.populationLists, shared.table.farmServices());
+    b_liste list(0, shared.table.networkLists, shared.table.populationLists, shared.table.farmServices(), globalTimeHandler);
     fill(list, n);
     std::vector<agent*> agents;
     for (agent* a = list.getFirstAgent(); a != nullptr; a = a->getNext()) agents.push_back(a);
@@ -120,7 +121,7 @@ void BM_DeleteExits(benchmark::State& state) {
     const std::vector<int> order = shuffled(n);
     for (auto _ : state) {
         state.PauseTiming();
-        b_liste list(0, shared.table.networkLists, shared.table.populationLists, shared.table.farmServices());
+        b_liste list(0, shared.table.networkLists, shared.table.populationLists, shared.table.farmServices(), globalTimeHandler);
         fill(list, n);
         state.ResumeTiming();
         for (int id : order) list.deleteAgentFromList(id);

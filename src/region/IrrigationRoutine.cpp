@@ -307,8 +307,8 @@ void b_liste::saveIpgDeficitByAgent() {
     if (getWithIrrigation() == 0) return;
     // The catchment's number keeps every catchment's rows.
     const std::string name = formatText("%s/%sIPG_ByAgent%d_%s_%s.out", getRunOutputDirectory(), getSimulationName(),
-                                        catchmentIndex, getYearString(globalTimeHandler).c_str(),
-                                        getMonthString(globalTimeHandler).c_str());
+                                        catchmentIndex, getYearString(calendar).c_str(),
+                                        getMonthString(calendar).c_str());
     if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading))
         cout << "  Saving IPG deficit to file: " << name << endl;
     const OutputFile file(name, "w");

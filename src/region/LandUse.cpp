@@ -35,7 +35,7 @@ void b_liste::aggregateLandUseBySector(int r, const std::vector<int>& columnIDs,
         std::cout << "    ... Calling output routine with InputDataTable" << std::endl;
         // The listing of every catchment carries its index.
         OutputStream out(std::string(getOUTDIR()) + "/" +
-                          formatText("out%stest%sLanduse_%d", "/", "/", getCurrentPeriod() + 1) +
+                          formatText("out%stest%sLanduse_%d", "/", "/", calendar.getCurrentModelPeriod() + 1) +
                           formatText("_%d", catchmentIndex) + ".tst");
         if (out) matrix.writeToFile(out);
     }
@@ -106,7 +106,8 @@ void b_liste::writeLandUseBySectorTable(const MatrixDouble& matrix, const std::v
 }
 
 void b_liste::writeAgentSolutionsOfMonth() {
-    const std::string name = fullTevraFilename(14, 1107, catchmentIndex, getCurrentPeriod(), CURRENTMODELMONTH(), 0, 0, 0);
+    const std::string name = fullTevraFilename(14, 1107, catchmentIndex, calendar.getCurrentModelPeriod(),
+                                                calendar.getCurrentModelMonth(), 0, 0, 0);
     if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading)) std::cout << "Saving file: " << name << std::endl;
     const OutputFile file(name, "w");
     if (!file) {
@@ -122,7 +123,6 @@ void b_liste::writeAgentSolutionsOfMonth() {
 }
 
 void b_liste::writeIrrigationTraceHeader(std::FILE* file) const {
-    const TimeHandler& calendar = globalTimeHandler;
     const std::string line62(62, '=');
     const std::string line63(63, '=');
     std::fprintf(file, " %s\n", line62.c_str());

@@ -25,7 +25,6 @@ namespace {
 bool trace() { return getTestFlag(TestFlag::RentalMarketOnScreen); }
 double eps() { return 1.0 / getWaehrung(); }
 bool withIrrigation() { return getWithIrrigation() != 0; }
-int irrigationMonths() { return globalTimeHandler.getNumIrrigationMonths(); }
 double waterOf(const std::vector<double>& w, int m) {
     return static_cast<std::size_t>(m) < w.size() ? w[static_cast<std::size_t>(m)] : 0.0;
 }
@@ -273,7 +272,7 @@ int b_liste::makeAgentUpdateItsRHS(int id, int t, int row, int col, const std::v
     }
     agentF* f = activeFarmHousehold(a);
     if (f == nullptr) return 0;
-    const int months = irrigationMonths();
+    const int months = calendar.getNumIrrigationMonths();
     if (R < 0.0 && (tenant == -1 || tenantCatchment == -1))
         fail("Error3 in <makeAgentUpdateItsRHS>\nAgent[%d] renting-out cannot make rental payment[%f]\nProbably "
              "some floating point problem\n",
@@ -326,7 +325,7 @@ double b_liste::transferWaterWithRentedPlot(int id, double G, int m) {
         auto* owner = dynamic_cast<agentL*>(a);
         if (owner == nullptr) fail("Error: 'b_liste' dynamic_cast to agentL failed\n");
         // Without irrigation the landowner holds no monthly water.
-        if (!withIrrigation() || m < 0 || m >= irrigationMonths()) return 0.0;
+        if (!withIrrigation() || m < 0 || m >= calendar.getNumIrrigationMonths()) return 0.0;
         const double inflow = owner->getNetInflow(m);
         const double transferred = owner->getWaterPurchased(m);
         if (inflow < N - transferred) N = inflow + transferred;
@@ -351,7 +350,7 @@ void b_liste::receiveWaterWithRentedPlot(int id, int m, double N) {
     agent* a = getAgentByID(id);
     if (a == nullptr) fail("Error: Agent[%d] in auction list cannot be found in agent list\n", id);
     if (a->getAgentType() == 0) {
-        if (!withIrrigation() || m < 0 || m >= irrigationMonths()) return;
+        if (!withIrrigation() || m < 0 || m >= calendar.getNumIrrigationMonths()) return;
         if (auto* owner = dynamic_cast<agentL*>(a)) owner->setWaterPurchased(m, owner->getWaterPurchased(m) + N);
     } else if (agentF* f = activeFarmHousehold(a)) {
         f->setWaterPurchased(m, f->getWaterPurchased(m) + N);
@@ -417,7 +416,7 @@ void b_liste::agentsArrangePaymentsOnLandMarkets() {
     if (getFirstAgent() == nullptr) return;
     if (getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("\n\n--------------------------------------------------------\n");
-        std::printf("\t  [P%2d] AGENTS ARRANGE PAYMENTS ON LAND MARKETS", globalTimeHandler.getCurrentModelPeriod());
+        std::printf("\t  [P%2d] AGENTS ARRANGE PAYMENTS ON LAND MARKETS", calendar.getCurrentModelPeriod());
         std::printf("\n\n--------------------------------------------------------\n");
     }
     agentsPayRents();
@@ -437,10 +436,10 @@ void offerLandownerPlots(agent* a) {
 }
 }  // namespace
 
-void b_liste::printLandMarketBanner() {
+void b_liste::printLandMarketBanner() const {
     if (getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("\n\n--------------------------------------------------------\n");
-        std::printf("\t  [P%2d] AGENTS ENGAGE ON LAND MARKETS", globalTimeHandler.getCurrentModelPeriod());
+        std::printf("\t  [P%2d] AGENTS ENGAGE ON LAND MARKETS", calendar.getCurrentModelPeriod());
         std::printf("\n\n--------------------------------------------------------\n");
     }
 }
@@ -457,7 +456,7 @@ void b_liste::agentsEngageOnLandMarkets(int stage) {
     }
     printLandMarketBanner();
     const int classes = (getCropgMdl() == 1 || getCropgMdl() == 3) ? getNumberNru() : getTypen();
-    const int months = irrigationMonths();
+    const int months = calendar.getNumIrrigationMonths();
     const int c = first->getCatchmentID();
     int s = first->getSectorID();
     AgentUserAssociation* assoc = associationOf(c, s);

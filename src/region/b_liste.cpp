@@ -20,12 +20,13 @@
 #include "population/s_liste.h"
 
 b_liste::b_liste(int catchment, const NetworkLists& networks, const PopulationLists& populations,
-                 const FarmServices& services)
+                 const FarmServices& services, const TimeHandler& calendar)
     : catchmentIndex(catchment),
       banzahl_NW(static_cast<std::size_t>(getNwAnzahl() > 0 ? getNwAnzahl() : 0), 0),
       networkLists(networks),
       populationLists(populations),
-      farmServices(services) {}
+      farmServices(services),
+      calendar(calendar) {}
 
 b_liste::~b_liste() { deleteAllAgents(); }
 
@@ -214,7 +215,7 @@ void b_liste::createAgentO(int catchment, int sector, int mapId) {
     // irrigation month as the right-hand side of one water row of its
     // template: a template without those rows is refused here, at set-up.
     if (getWithIrrigation() && world.milpTemplate != nullptr) {
-        const int months = globalTimeHandler.getNumIrrigationMonths();
+        const int months = calendar.getNumIrrigationMonths();
         const int rowWater = world.milpTemplate->getRowWater();
         const int rows = world.milpTemplate->getNumNonZeroRows();
         if (months > 0 && (rowWater < 0 || rowWater + months > rows))

@@ -53,8 +53,9 @@ public:
     // The list of catchment `catchmentIndex`, with the run's innovation
     // networks and populations (the lists of the shared-object table).
     // The farm households it creates read the shared objects through `services`.
+    // The list and its steps read the given calendar, which must outlive it.
     b_liste(int catchmentIndex, const NetworkLists& networks, const PopulationLists& populations,
-            const FarmServices& services);
+            const FarmServices& services, const TimeHandler& calendar);
     virtual ~b_liste();
     b_liste(const b_liste&) = delete;
     b_liste& operator=(const b_liste&) = delete;
@@ -232,7 +233,7 @@ public:
 
 private:
     // The banner both land markets print under the verbose trace.
-    static void printLandMarketBanner();
+    void printLandMarketBanner() const;
     // Position of an agent in the chain: sectors in the order their groups
     // entered the chain, then AgentID; agents of equal sector and AgentID
     // stand newest first.
@@ -290,6 +291,7 @@ private:
     const NetworkLists& networkLists;
     const PopulationLists& populationLists;
     FarmServices farmServices;
+    const TimeHandler& calendar;
 
     // The index beside the chain.
     std::map<ChainKey, agent*> chain;

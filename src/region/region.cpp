@@ -135,7 +135,8 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
     initCatchmentAndSectorPointers(calendar);
     if (getTestFlag(TestFlag::TraceInputReading)) std::printf("  test34 --> Number of catchments: %d\n", getNumSubcatch());
     for (int k = 0; k < getNumSubcatch(); ++k) {
-        table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists, table.farmServices()));
+        table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists, table.farmServices(),
+                                                            calendar));
         table.betriebe.back()->setSectorFacts([this](int c, int s) {
             SectorFacts facts;
             if (const sector* sec = table.getSector(c, s)) {

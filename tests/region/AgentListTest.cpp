@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "utilities/TimeHandler.h"
 #include "agents/farm/agentF.h"
 #include "agents/other/agentL.h"
 #include "agents/other/agentO.h"
@@ -52,7 +53,7 @@ protected:
         table.populationLists.push_back(std::make_unique<c_liste>(0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
-        list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices());
+        list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(), globalTimeHandler);
     }
     std::vector<int> chain() const {
         std::vector<int> ids;

@@ -66,7 +66,7 @@ protected:
     // A list with a landowner and `perSector[s]` farm households in each
     // sector s; sector s has the seed 17 + 6 s.
     std::unique_ptr<b_liste> makeList(const std::vector<int>& perSector, int clusterID = 0) {
-        auto list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices());
+        auto list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(), globalTimeHandler);
         list->setSectorFacts([](int, int s) { return SectorFacts{17 + 6 * s, 0.5, 0.8}; });
         int fst = 1;
         for (std::size_t s = 0; s < perSector.size(); ++s) {
@@ -137,7 +137,7 @@ TEST_F(HouseholdGenerationTest, RecordHoldsEveryHouseholdWithItsSectorsSeed) {
 }
 
 TEST_F(HouseholdGenerationTest, FaultyListsStopTheGeneration) {
-    auto empty = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices());
+    auto empty = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(), globalTimeHandler);
     EXPECT_EQ(fatalMessageOf([&] { empty->initializeHouseholdsFromClusters(); }),
               "Error when assigning assets to agents\nNo active sectors, no agents created\n");
     // A household whose cluster the population no longer holds.
@@ -150,7 +150,7 @@ TEST_F(HouseholdGenerationTest, FaultyListsStopTheGeneration) {
 // The region gives every agent list the facts of its sectors (seed, water
 // system); a list without them stops at the first sector it generates.
 TEST_F(HouseholdGenerationTest, AListWithoutItsSectorFactsStops) {
-    auto list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices());
+    auto list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(), globalTimeHandler);
     list->createAgentL(0, 0);
     list->createAgentF(0, 0, 0, 0, 0, 1, nullptr);
     EXPECT_EQ(fatalMessageOf([&] { list->initializeHouseholdsFromClusters(); }),

@@ -55,7 +55,7 @@ protected:
         services.milpTemplates = &templates;
         services.cropGrowthHandler = &handlerPointer;
         water_test::buildThreeSectors(dir / "in" / "input" / "dat", "s1", catchment, sectors, handler->getCropWater());
-        list = std::make_unique<b_liste>(1, networks, populations, services);
+        list = std::make_unique<b_liste>(1, networks, populations, services, globalTimeHandler);
     }
 
     // A farm household of sector s with a right of `share` to `source` and

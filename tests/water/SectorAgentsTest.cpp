@@ -55,7 +55,10 @@ protected:
         freshList();
     }
 
-    void freshList() { list = std::make_unique<CountingList>(0, table.networkLists, table.populationLists, table.farmServices()); }
+    void freshList() {
+        list = std::make_unique<CountingList>(0, table.networkLists, table.populationLists, table.farmServices(),
+                                              globalTimeHandler);
+    }
 
     // A 2 x 3 sector with farmsteads 12, 14 and 15 and a cell without data.
     std::unique_ptr<sector> makeSector(int landMarket) {
