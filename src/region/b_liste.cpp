@@ -26,7 +26,10 @@ b_liste::b_liste(int catchment, const NetworkLists& networks, const PopulationLi
       networkLists(networks),
       populationLists(populations),
       farmServices(services),
-      calendar(calendar) {}
+      calendar(calendar) {
+    // The households of the list read the list's calendar.
+    farmServices.calendar = &calendar;
+}
 
 b_liste::~b_liste() { deleteAllAgents(); }
 
@@ -169,7 +172,7 @@ agent* b_liste::firstWithID(int AgentID) const { return firstOf(byAgentID, Agent
 // -------------------------------------------------------------- creation
 
 void b_liste::createAgentL(int catchment, int sector) {
-    auto landowner = std::make_unique<agentL>(lastAgentNumber + 1, catchment, sector);
+    auto landowner = std::make_unique<agentL>(lastAgentNumber + 1, catchment, sector, calendar);
     // The landowner ages its assets by the lifespans of the first network's
     // catalogue, asked when it ages them (the networks are read by then).
     landowner->setLifespanLookup([&networks = networkLists](int objectID) {
@@ -223,7 +226,7 @@ void b_liste::createAgentO(int catchment, int sector, int mapId) {
                  "(first water row %d, %d agent rows); irrigation needs them\n",
                  lastAgentNumber + 1, months, rowWater, rows);
     }
-    auto other = std::make_unique<agentO>(lastAgentNumber + 1, catchment, sector, mapId, 0, world);
+    auto other = std::make_unique<agentO>(lastAgentNumber + 1, catchment, sector, mapId, 0, world, calendar);
     ++lastAgentNumber;
     addAgent(other.release());
 }

@@ -46,9 +46,9 @@ TEST_F(AgentTest, FreshAgentAndItsPrintout) {
 }
 
 TEST_F(AgentTest, DerivedTypeCodesAndFarmsteadNumbers) {
-    agentL landowner(0, 1, 2);
+    agentL landowner(0, 1, 2, globalTimeHandler);
     agentF household(1, 1, 2, 0, 0, 0, 57, 0, -1, {-1, -1}, globalPointers.farmServices());
-    agentO others(2, 1, 2, 9, 0);
+    agentO others(2, 1, 2, 9, 0, OtherFarmsWorld{}, globalTimeHandler);
     AgentUserAssociation association(-1, 1, 2, globalTimeHandler);
     AgentProducerOrganization organisation(3, 0);
     EXPECT_EQ(landowner.getAgentType(), 0);
@@ -65,7 +65,7 @@ TEST_F(AgentTest, DerivedTypeCodesAndFarmsteadNumbers) {
 }
 
 TEST_F(AgentTest, OperationsWithoutImplementationStopTheRun) {
-    agentO others(2, 1, 2, 9, 0);
+    agentO others(2, 1, 2, 9, 0, OtherFarmsWorld{}, globalTimeHandler);
     const std::string assets =
         "Error: You are requesting asset information for agent type 2, for which an asset registry has not been "
         "defined (yet)!";

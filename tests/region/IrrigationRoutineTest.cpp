@@ -54,6 +54,7 @@ protected:
         services = globalPointers.farmServices();
         services.milpTemplates = &templates;
         services.cropGrowthHandler = &handlerPointer;
+        services.calendar = &globalTimeHandler;
         water_test::buildThreeSectors(dir / "in" / "input" / "dat", "s1", catchment, sectors, handler->getCropWater());
         list = std::make_unique<b_liste>(1, networks, populations, services, globalTimeHandler);
     }
@@ -75,7 +76,7 @@ protected:
     // The landowner and the households, then the sectors hand out their links.
     void populate() {
         for (int s = 0; s < 3; ++s) {
-            list->addAgent(new agentL(10 * s, 1, s));
+            list->addAgent(new agentL(10 * s, 1, s, globalTimeHandler));
             if (s == 0) households.push_back(&addHousehold(1, 0, 5, 1.0));
             if (s == 2) households.push_back(&addHousehold(21, 2, 7, 0.5));
         }
@@ -215,7 +216,7 @@ TEST_F(IrrigationRoutineTest, ListsWithoutSectorsToWalk) {
     // An empty list: nothing happens (a warning under test flag 1).
     s().setTestFlag(1);
     list->nirtCoreRoutine(globalTimeHandler, *catchment);
-    list->addAgent(new agentL(0, 1, 0));
+    list->addAgent(new agentL(0, 1, 0, globalTimeHandler));
     list->nirtCoreRoutine(globalTimeHandler, *catchment);
     EXPECT_NE(errorLog().find("Warning: Number of agent lists is inconsistent"), std::string::npos);
     EXPECT_NE(errorLog().find("Warning: 'Subcatchment'[1] without farm agents"), std::string::npos);
@@ -252,7 +253,7 @@ TEST_F(IrrigationRoutineTest, OtherFarmsAgentTakesPartInItsSectorsMonth) {
     world.cropWaterActivities = 3;
     world.waterStressMonths = handler->getCropWater()->getNumberOfStressMonths();
     world.irrigationPriorityGroups = 2;
-    auto* o = new agentO(15, 1, 1, -1, 0, world);
+    auto* o = new agentO(15, 1, 1, -1, 0, world, globalTimeHandler);
     list->addAgent(o);
     o->setNumberOfPlots(6);
     o->addWaterRight(5, 1.0);

@@ -25,6 +25,7 @@ class CropGrowthHandler;
 class AgentProducerOrganization;
 class s_liste;
 class Eucap2003Info;
+class TimeHandler;
 
 struct FarmServices {
     const std::vector<std::unique_ptr<markt>>* markets = nullptr;
@@ -42,6 +43,8 @@ struct FarmServices {
     const std::vector<std::unique_ptr<s_liste>>* networkLists = nullptr;
     // The EU CAP 2003 record of the region (null when the run has none).
     Eucap2003Info* const* eucap2003 = nullptr;
+    // The run's calendar (the agent list links the one it was built with).
+    const TimeHandler* calendar = nullptr;
 
     markt* market(int m) const;
     mpPrbl* farmTemplate(int market) const;
@@ -54,6 +57,7 @@ struct FarmServices {
     s_liste* network(int n) const;
     Eucap2003Info* eucapRecord() const { return linked(eucap2003, "the EU CAP record"); }
     CropGrowthHandler* cropGrowth() const { return linked(cropGrowthHandler, "the crop growth handler"); }
+    const TimeHandler& runCalendar() const { return linked(calendar, "the calendar"); }
 
     // What a set link points to; an unset one ends the run naming it.
     template <typename T>

@@ -26,7 +26,7 @@ void agentF::implementInfrastructureProjects() {
         fail("Error: agent[%d]: no user association in sector[%d][%d]\n", FarmsteadID, getCatchmentID(),
                         getSectorID());
     }
-    const int year = globalTimeHandler.getYear();
+    const int year = services.runCalendar().getYear();
     std::vector<int> objectIDs;
     std::vector<double> areas;
     std::vector<double> costs;

@@ -186,7 +186,7 @@ void agentF::makeIncomeStatement() {
     if ((getPolicyMdl() & 4U) != 0U) {
         const Eucap2003Info* cap = services.eucapRecord();
         if (cap == nullptr) fail("Error: agent[%d][%d]: no EU CAP 2003 data\n", getAgentID(), getCatchmentID());
-        const int year = globalTimeHandler.getYear();
+        const int year = services.runCalendar().getYear();
         if (year >= cap->year - 3 && year < cap->year) addCAPReferenceAmount();
         if (year == cap->year) allocateCAPEntitlements();
     }

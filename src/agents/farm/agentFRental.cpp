@@ -253,7 +253,7 @@ void agentF::returnRentedAssetsOfPlots(tevraPlotCell* plot) {
 
 int agentF::makeRentalBids() {
     const bool t42 = getTestFlag(TestFlag::RentalMarketOnScreen);
-    const int months = globalTimeHandler.getNumIrrigationMonths();
+    const int months = services.runCalendar().getNumIrrigationMonths();
     std::vector<double> w(static_cast<std::size_t>(months > 0 ? months : 0), 0.0);
     PlotWaterRights r;
     if (t42)

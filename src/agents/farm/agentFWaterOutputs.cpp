@@ -36,7 +36,7 @@ void agentF::appendCropWaterYields() const {
     OutputFile file = openForAppending(name);
     if (getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
     const int gis = sectorLinks().getSectorGisId();
-    writeCropWaterYieldRows(file.get(), globalTimeHandler.getCurrentModelPeriod(), FarmsteadID, getAgentID(),
+    writeCropWaterYieldRows(file.get(), services.runCalendar().getCurrentModelPeriod(), FarmsteadID, getAgentID(),
                             getCatchmentID(), getSectorID(), gis, cropWaterData);
 }
 
@@ -53,7 +53,7 @@ void agentF::appendWaterUseAndReturns() const {
         std::fprintf(file.get(), "\n");
     }
     const int gis = sectorLinks().getSectorGisId();
-    std::fprintf(file.get(), "  %10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10.4f", globalTimeHandler.getCurrentModelPeriod(),
+    std::fprintf(file.get(), "  %10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10.4f", services.runCalendar().getCurrentModelPeriod(),
                  FarmsteadID, getAgentID(), getCatchmentID(), getSectorID(), gis, TotalGrossMargin);
     for (std::size_t m = 0; m < n; ++m) std::fprintf(file.get(), "\t%10.4f", D_i[m]);
     for (std::size_t m = 0; m < n; ++m) std::fprintf(file.get(), "\t%10.4f", m < S_i.size() ? S_i[m] : 0.0);
@@ -63,7 +63,7 @@ void agentF::appendWaterUseAndReturns() const {
 }
 
 void agentF::writeAllCropWaterDataToFile() const {
-    const int period = globalTimeHandler.getCurrentModelPeriod();
+    const int period = services.runCalendar().getCurrentModelPeriod();
     const std::string name = formatText("%s%sout%stest%s%sp%d_ca%d_ag%d_CropWaterData.tst", getOUTDIR(), "/", "/",
                                         "/", getSimulationName(), period, getCatchmentID(), FarmsteadID);
     const bool announce = getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::WaterDetails) || getTestFlag(TestFlag::TraceRun);
@@ -112,8 +112,8 @@ void agentF::writeAllCropWaterDataToFile() const {
         // The sector's actual precipitation of each irrigation month.
         std::vector<double> precipitation(static_cast<std::size_t>(months), 0.0);
         if (sec != nullptr) {
-            TimeHandler walk(globalTimeHandler, "writeAllCropWaterDataToFile");
-            walk.setToYear(globalTimeHandler.getYear());
+            TimeHandler walk(services.runCalendar(), "writeAllCropWaterDataToFile");
+            walk.setToYear(services.runCalendar().getYear());
             for (int m = 0; m < months; ++m) {
                 precipitation[static_cast<std::size_t>(m)] = sec->getActualPrecipitation(walk, "CropWaterData");
                 walk.advanceMonth();
@@ -199,8 +199,8 @@ void agentF::writeAllCropWaterDataToFile() const {
 void agentF::writeIrrigationDeficitsByIPG(std::FILE* file) const {
     if (file == nullptr) return;
     for (int g = 0; g < ipgSupplyShare.rows(); ++g) {
-        std::fprintf(file, "%10d\t%10d\t%10d\t", 66, globalTimeHandler.getCurrentModelPeriod(),
-                     globalTimeHandler.getMonth());
+        std::fprintf(file, "%10d\t%10d\t%10d\t", 66, services.runCalendar().getCurrentModelPeriod(),
+                     services.runCalendar().getMonth());
         // The identity columns of the household's result rows.
         for (int v : {getAgentID(), getCatchmentID(), getSectorID(), FarmsteadID, PopulationID, ClusterID, NetworkID,
                       SegmentID, TypeOfExpectations, ColorInMaps, NumberOfPlots})
@@ -216,7 +216,7 @@ void agentF::printIrrigationData() const {
     if (getWithIrrigation() == 0) return;
     cout << "------------------------------------------- " << endl;
     cout << " AgentID: " << getAgentID() << endl;
-    cout << " timeHandle.PERIODE(): " << globalTimeHandler.getCurrentModelPeriod() << endl << endl;
+    cout << " timeHandle.PERIODE(): " << services.runCalendar().getCurrentModelPeriod() << endl << endl;
     cout << "Total actual water demand satisfied (D_sat) | Remaining water " << endl;
     cout << "     (in relevant montghs only)" << endl;
     for (std::size_t m = 0; m < D_sat.size(); ++m) cout << " Month <" << m << ">:   " << D_sat[m] << endl;

@@ -22,8 +22,7 @@ class agentL : public agent, public PlotHolder {
 public:
     // The calendar gives the number of irrigation months; the links reach the
     // sector, the catchment's agents and the user association.
-    agentL(int AgentID, int catchment, int sector, const TimeHandler& calendar = globalTimeHandler,
-           SectorLinks* links = nullptr);
+    agentL(int AgentID, int catchment, int sector, const TimeHandler& calendar, SectorLinks* links = nullptr);
     // The sector's links once the sector exists (the agent list creates the
     // landowner before it hands it to the sector).
     void setSectorLinks(SectorLinks* links) { sectorLinks = links; }
@@ -126,7 +125,7 @@ public:
     void writeAgentIdColumns(std::FILE* file) const;
     // One line of the agents' water file of the output writer (wAg), for
     // the calendar's current period; nothing when the file is not open.
-    void writeAgtWaterData(int month, std::FILE* wAg, const TimeHandler& calendar = globalTimeHandler) const;
+    void writeAgtWaterData(int month, std::FILE* wAg, const TimeHandler& calendar) const;
 
     // ---- What the landscape asks of a plot holder ------------------------------------------
     void takeOwnedPlot(tevraPlotCell* plot) override { addPlot(plot); }

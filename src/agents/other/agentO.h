@@ -68,8 +68,7 @@ struct OtherFarmsWorld {
 class agentO : public agent, public PlotHolder {
 public:
     agentO(int AgentID, int catchment, int sector, int farmsteadID, int typeOfExpectations,
-           const OtherFarmsWorld& world = OtherFarmsWorld{}, const TimeHandler& calendar = globalTimeHandler,
-           SectorLinks* links = nullptr);
+           const OtherFarmsWorld& world, const TimeHandler& calendar, SectorLinks* links = nullptr);
     ~agentO() override;
     agentO(const agentO&) = delete;
     agentO& operator=(const agentO&) = delete;

@@ -207,6 +207,7 @@ protected:
         view.networkLists = &networks;
         view.producerOrganizations = &producerOrganisations;
         view.eucap2003 = &eucapRecord;
+        view.calendar = &globalTimeHandler;
         return view;
     }
     // The farm plan of tests/data/milp/farmPlan.milp as the template of
