@@ -50,7 +50,7 @@ bool master() { return isMasterProcess(); }
 
 tevra::tevra(int argc, char** argv) {
     // A second top object is refused before it takes over the settings
-    // pointer: the fatal exit ends the registered object, whose end of run
+    // pointer: a fatal stop ends the registered object, whose end of run
     // must still find its own settings (directories, scenario stub).
     if (theTopObject != nullptr) {
         fail(Stop::Listed, "Error: Double initialization of tevra object!\n");

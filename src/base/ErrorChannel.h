@@ -40,7 +40,7 @@ enum class Stop {
 [[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Ends the run with the formatted message shown as `how` says. The message is
 // printed as formatted (no line end added) and is also left in
-// errorMessageBuffer (cut to its size) for the fatal-exit handler.
+// errorMessageBuffer (cut to its size), and the stop carries it.
 [[noreturn]] void fail(Stop how, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Ends the run as `how` says after what the caller has shown already (a
