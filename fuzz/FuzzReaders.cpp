@@ -555,7 +555,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Key waits read standard input: at its end the run goes on.
     if (std::freopen("/dev/null", "r", stdin) == nullptr) std::exit(2);
     inputFile = chosen->fileSuffix != nullptr ? datFile(chosen->fileSuffix) : workDir() + "/input.txt";
-    setFatalExitHandler(throwFatalError);
     std::atexit([] {
         std::error_code ec;
         std::filesystem::remove_all(workDir(), ec);
@@ -575,7 +574,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fresh.setSimulationName(kScenario);
     fresh.setPlotSize(0.09);
     theSettings = &fresh;
-    errorLogFirstWrite = 1;
+    resetErrorChannel();
     try {
         chosen->read(inputFile);
     } catch (const FatalError&) {

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include <fcntl.h>
+#include <regex.h>
+#include <stdio_ext.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "base/FileHandle.h"
 #include "control/RandomNumbers.h"
 #include "control/ausgabe.h"
 #include "crops/CropGrowthHandler.h"
@@ -56,8 +59,8 @@ std::string capturedStdout(const std::function<void()>& body) {
     try {
         body();
     } catch (...) {
-        // End the capture even when the body throws (a fatal error under
-        // throwFatalError): a capture left open aborts the next test that
+        // End the capture even when the body throws (a stop of the run): a
+        // capture left open aborts the next test that
         // captures in the same process.
         ::testing::internal::GetCapturedStdout();
         throw;
@@ -65,51 +68,82 @@ std::string capturedStdout(const std::function<void()>& body) {
     return ::testing::internal::GetCapturedStdout();
 }
 
-Outcome runCaptured(const std::function<void()>& body) {
+Outcome runCaptured(const std::function<void()>& body, const std::string& stdinFile) {
     Outcome outcome;
     std::fflush(nullptr);
     std::cout.flush();
-    int fds[2];
-    if (pipe(fds) != 0) return outcome;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
-        dup2(fds[1], STDERR_FILENO);
-        close(fds[1]);
-        const int devNull = open("/dev/null", O_RDONLY);
-        if (devNull >= 0) dup2(devNull, STDIN_FILENO);
-        // The child never returns into the test runner: a fatal error thrown
-        // by the installed handler ends it with the status of a fatal end, and
-        // any other exception ends it as an uncaught one would. Otherwise the
-        // child would go on running the remaining tests of a one-process run
-        // while the parent waits for the pipe to close.
-        int status = 0;
-        try {
-            body();
-        } catch (const FatalError&) {
-            status = 1;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "uncaught exception: %s\n", e.what());
-            status = 128 + SIGABRT;
-        } catch (...) {
-            std::fprintf(stderr, "uncaught exception\n");
-            status = 128 + SIGABRT;
-        }
-        std::fflush(nullptr);
-        std::cout.flush();
-        std::cerr.flush();
-        _exit(status);
+    std::cerr.flush();
+    FileHandle capture(std::tmpfile());
+    if (!capture) return outcome;
+    // Standard output and error go to one file, so that their lines keep the
+    // order in which they were written; standard input is empty.
+    const int savedIn = ::dup(STDIN_FILENO);
+    const int savedOut = ::dup(STDOUT_FILENO);
+    const int savedErr = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(capture.get()), STDOUT_FILENO);
+    ::dup2(::fileno(capture.get()), STDERR_FILENO);
+    if (const int keys = ::open(stdinFile.c_str(), O_RDONLY); keys >= 0) {
+        ::dup2(keys, STDIN_FILENO);
+        ::close(keys);
     }
-    close(fds[1]);
+    // Input the standard input stream read ahead from its earlier file is
+    // dropped, here and again after the body.
+    __fpurge(stdin);
+    std::clearerr(stdin);
+    try {
+        body();
+        outcome.status = 0;
+    } catch (const FatalError& stop) {
+        // The rest of the stop as main runs it: exit listing, end of the
+        // registered top object, status.
+        outcome.stopped = true;
+        outcome.status = endAfterStop(stop);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "uncaught exception: %s\n", e.what());
+        outcome.status = 128 + SIGABRT;
+    } catch (...) {
+        std::fprintf(stderr, "uncaught exception\n");
+        outcome.status = 128 + SIGABRT;
+    }
+    std::fflush(nullptr);
+    std::cout.flush();
+    std::cerr.flush();
+    ::dup2(savedIn, STDIN_FILENO);
+    ::dup2(savedOut, STDOUT_FILENO);
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedIn);
+    ::close(savedOut);
+    ::close(savedErr);
+    __fpurge(stdin);
+    std::clearerr(stdin);
+    std::rewind(capture.get());
     char buffer[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, capture.get())) > 0) outcome.output.append(buffer, n);
     return outcome;
+}
+
+bool outputMatches(const std::string& output, const std::string& pattern) {
+    regex_t compiled;
+    if (::regcomp(&compiled, pattern.c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+        ADD_FAILURE() << "invalid pattern: " << pattern;
+        return false;
+    }
+    const bool found = ::regexec(&compiled, output.c_str(), 0, nullptr, 0) == 0;
+    ::regfree(&compiled);
+    return found;
+}
+
+::testing::AssertionResult stopsWith(const std::function<void()>& body, int exitStatus, const std::string& pattern) {
+    const Outcome outcome = runCaptured(body);
+    if (!outcome.stopped)
+        return ::testing::AssertionFailure() << "the run did not stop; output:\n" << outcome.output;
+    if (outcome.status != exitStatus)
+        return ::testing::AssertionFailure() << "status " << outcome.status << ", expected " << exitStatus
+                                             << "; output:\n" << outcome.output;
+    if (!outputMatches(outcome.output, pattern))
+        return ::testing::AssertionFailure() << "no match of \"" << pattern << "\" in:\n" << outcome.output;
+    return ::testing::AssertionSuccess();
 }
 
 namespace {
@@ -146,8 +180,7 @@ void resetRunWideState() {
     standInSettings() = SettingsHandler{};
     setStandInSettings(&standInSettings());
     theTopObject = nullptr;
-    setTopObjectEnder(nullptr);
-    setFatalExitHandler(nullptr);
+    resetErrorChannel();
     theOutputWriter = nullptr;
     theRegion = nullptr;
     errorLogFirstWrite = 1;

@@ -1,6 +1,6 @@
 // Helpers shared by every test suite: whole-file reading and writing, paths
 // of the fixture files, a fresh temporary directory per test, captured
-// output of a child process, fatal errors as exceptions, and the run-wide
+// output and status of a stop, and the run-wide
 // state (settings, calendar, random generator, solver driver, shared-object
 // table, working directory) put back to its start-of-program values around
 // each test, so that the tests pass in any order and in one process.
@@ -38,7 +38,7 @@ ProgramRun runProgram(const std::vector<std::string>& args, const std::filesyste
                       const std::filesystem::path& captureDir,
                       const std::filesystem::path& stdinFile = "/dev/null");
 
-// A death-test pattern that matches the text literally.
+// A pattern that matches the text literally.
 std::string literalPattern(const std::string& text);
 
 // The standard output printed while the body runs; an exception of the body
@@ -46,22 +46,37 @@ std::string literalPattern(const std::string& text);
 std::string capturedStdout(const std::function<void()>& body);
 
 struct Outcome {
-    int status = -1;     // exit status of the child; 0 when the body returned
-    std::string output;  // standard output and standard error, interleaved
+    bool stopped = false;  // the body stopped the run (rather than returned)
+    int status = -1;       // exit status of the stop; 0 when the body returned
+    std::string output;    // standard output and standard error, interleaved
 };
 
-// Runs the body in a child process with standard output and error captured
-// and standard input closed, so that the messages of fatal paths can be
-// compared exactly.
-Outcome runCaptured(const std::function<void()>& body);
+// Runs the body in this process with standard output and error captured in
+// one file and standard input read from `stdinFile` (empty by default), so that the messages of fatal paths can
+// be compared exactly (`stdinFile` stands for the keys typed). A stop of the body is finished as main finishes it
+// (exit listing, end of the registered top object) and gives the status; any
+// other exception gives 128 + SIGABRT, as an uncaught one would.
+Outcome runCaptured(const std::function<void()>& body, const std::string& stdinFile = "/dev/null");
 
-// Runs the statement, expects a fatal error (with throwFatalError installed
-// as the fatal exit handler) and returns its message.
+// Whether the output contains a match of the (POSIX extended) pattern.
+bool outputMatches(const std::string& output, const std::string& pattern);
+
+// Whether the body stops the run with the exit status and an output
+// (standard output and error) that matches the (POSIX extended) pattern;
+// run in this process by runCaptured.
+::testing::AssertionResult stopsWith(const std::function<void()>& body, int exitStatus, const std::string& pattern);
+#define EXPECT_STOPS(statement, exitStatus, pattern) \
+    EXPECT_TRUE(::testsupport::stopsWith([&] { statement; }, exitStatus, pattern))
+
+// Runs the statement, expects a stop and returns its message. The stop is
+// finished as main finishes it (exit listing, end of the registered top
+// object).
 template <typename F>
 std::string fatalMessageOf(F&& statement) {
     try {
         statement();
     } catch (const FatalError& e) {
+        endAfterStop(e);
         return e.what();
     }
     ADD_FAILURE() << "expected a fatal error";
@@ -72,7 +87,7 @@ std::string fatalMessageOf(F&& statement) {
 // settings object registered (the free accessors use the test support's
 // stand-in, fresh again), fresh calendar,
 // generator, solver driver, engine registry, solve counters and shared-object
-// table, no top object, output writer or fatal exit handler; the parcel-group
+// table, no top object or output writer; the parcel-group
 // switches, plot capacity layers and scan counter at their start values.
 void resetRunWideState();
 

@@ -26,7 +26,6 @@ TEST(TestSupportTest, CaptureEndsWhenTheBodyThrows) {
 // parent, waiting for the pipe, would hang in a one-process run.
 TEST(TestSupportTest, CapturedChildEndsWithItsBody) {
     testsupport::RunState state;
-    setFatalExitHandler(throwFatalError);
     const testsupport::Outcome fatal = testsupport::runCaptured([] {
         std::printf("before the fatal error\n");
         fail(Stop::AtOnce, "stopped\n");

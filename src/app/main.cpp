@@ -1,7 +1,9 @@
 #include <sys/time.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "base/ErrorChannel.h"
@@ -12,26 +14,28 @@
 
 namespace {
 
-int run(int argc, char** argv) {
+int run(std::unique_ptr<tevra>& top, int argc, char** argv) {
     const double cpuStart = static_cast<double>(std::clock()) / 1000000.0;
     timeval wallStart{};
     gettimeofday(&wallStart, nullptr);
 
     installInterruptionHandlers();
-    tevra top(argc, argv);
-    const int periods = top.getNumberOfPeriods();
-    const int spinUp = top.getNumberOfSpinUpRounds();
-    // A fault inside the periods ends the run while the top object still
-    // stands, so that the exit listing ends it as every fatal error does.
-    runReportingFaults([&] {
-        for (int i = -spinUp; i < periods; ++i) {
-            stopIfInterrupted(("before period " + std::to_string(i)).c_str());
-            if (top.runPeriod(i) > 0) break;
-        }
-        return 0;
+    top = std::make_unique<tevra>(argc, argv);
+    // A fatal stop after the start-up ends the top object as leaving this
+    // function would: its end of run, then the release of its members.
+    setTopObjectEnder([&top](tevra* registered) {
+        registered->markAborted();
+        registered->endOnce();
+        top.reset();
     });
+    const int periods = top->getNumberOfPeriods();
+    const int spinUp = top->getNumberOfSpinUpRounds();
+    for (int i = -spinUp; i < periods; ++i) {
+        stopIfInterrupted(("before period " + std::to_string(i)).c_str());
+        if (top->runPeriod(i) > 0) break;
+    }
 
-    const std::string name = top.getOutputDirectory() + "/out/" + top.getSimulationName() + "timings.out";
+    const std::string name = top->getOutputDirectory() + "/out/" + top->getSimulationName() + "timings.out";
     const double cpuEnd = static_cast<double>(std::clock()) / 1000000.0;
     timeval wallEnd{};
     gettimeofday(&wallEnd, nullptr);
@@ -41,9 +45,9 @@ int run(int argc, char** argv) {
     } else {
         // The run itself is complete: report the lost timings and go on to
         // the end of run.
-        setErrorMessage("Warning: Error when writing %s\n", name.c_str());
-        logMessage();
+        warn("Warning: Error when writing %s\n", name.c_str());
     }
+    top->endOnce();
     return 0;
 }
 
@@ -52,5 +56,16 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     // Before anything is allocated: keep the solvers' memory between solves.
     tuneAllocatorForRepeatedSolves();
-    return runReportingFaults([&] { return run(argc, argv); });
+    std::unique_ptr<tevra> top;
+    try {
+        // A fault of the program (an exception other than a stop) becomes a
+        // fatal stop while the top object still stands.
+        return runReportingFaults([&] { return run(top, argc, argv); });
+    } catch (const FatalError& stop) {
+        // The stop has shown and logged its message where it arose; the exit
+        // listing and the end of the top object follow here, once. A top
+        // object that the stop does not end is left as it stands: the
+        // process ends now, without the timings file.
+        std::exit(endAfterStop(stop));
+    }
 }

@@ -29,11 +29,12 @@ void readCbcOptionsFile();
 namespace {
 const std::string kDashes73(73, '-');
 
-// Ends the registered top object in place after a fatal error: the end of
-// run still writes the final output, and its log entry says the run aborted.
+// Ends the registered top object after a fatal error: the end of run still
+// writes the final output, and its log entry says the run aborted. Its owner
+// releases it.
 void endTopObjectAfterFatalError(tevra* top) {
     top->markAborted();
-    top->~tevra();
+    top->endOnce();
 }
 
 template <typename F>
@@ -49,7 +50,7 @@ bool master() { return isMasterProcess(); }
 
 tevra::tevra(int argc, char** argv) {
     // A second top object is refused before it takes over the settings
-    // pointer: the fatal exit ends the registered object, whose end of run
+    // pointer: a fatal stop ends the registered object, whose end of run
     // must still find its own settings (directories, scenario stub).
     if (theTopObject != nullptr) {
         fail(Stop::Listed, "Error: Double initialization of tevra object!\n");
@@ -62,14 +63,17 @@ tevra::tevra(int argc, char** argv) {
 }
 
 tevra::~tevra() {
+    endOnce();
+    releaseRunLock();
+}
+
+void tevra::endOnce() {
     // Unregister first: a fatal error inside the end of run must not end
     // this object a second time.
     if (theTopObject == this) theTopObject = nullptr;
-    if (!ended) {
-        ended = true;
-        endExperiment();
-    }
-    releaseRunLock();
+    if (ended) return;
+    ended = true;
+    endExperiment();
 }
 
 void tevra::printBanner() const {

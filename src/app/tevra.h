@@ -25,6 +25,9 @@ public:
     int runSecondHalfOfPeriod(int period, int coupling, void* first, void* second, void* third);
     void printEndOfPeriod(int period);
     void endExperiment();
+    // The end of run (endExperiment) once: later calls and the destructor do
+    // nothing more. A fatal error inside it propagates.
+    void endOnce();
 
     int getNumberOfPeriods() const;
     int getNumberOfSpinUpRounds() const;

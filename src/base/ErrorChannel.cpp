@@ -23,8 +23,7 @@ int errorLogFirstWrite = 1;
 tevra* theTopObject = nullptr;
 
 namespace {
-TopObjectEnder topObjectEnder = nullptr;
-FatalExitHandler fatalExitHandler = nullptr;
+TopObjectEnder topObjectEnder;
 ErrorLogPeriodSource errorLogPeriodSource = nullptr;
 // Values read since the reader last restarted the count (scan check).
 int scanValuesRead = 0;
@@ -123,12 +122,22 @@ void logScreenOnlyStop() {
     writeEntry((text + context).c_str(), true);
 }
 
-// Ends the process through the fatal-exit handler, without the listing.
+// Stops the run for status 1 without the listing.
 [[noreturn]] void endAtOnce() {
     logScreenOnlyStop();
     std::fflush(nullptr);
-    if (fatalExitHandler != nullptr) fatalExitHandler();
-    std::exit(1);
+    throw FatalError(errorMessageBuffer, StopKind::FatalAtOnce);
+}
+
+// The exit listing: the names and directories of the run.
+std::string exitListing() {
+    std::string text = formatText("EXITING ...\n%s\n", kDashes73);
+    text += formatText("SimName:  %s\n", getSimulationName());
+    text += formatText("INDIR():  %s true: %d\n", getINDIR(), std::strcmp(getINDIR(), ".") == 0 ? 0 : 1);
+    text += formatText("OUTDIR(): %s true: %d\n", getOUTDIR(), std::strcmp(getOUTDIR(), ".") == 0 ? 0 : 1);
+    text += formatText("XMLDIR(): %s\n", getXMLDIR());
+    text += formatText("%s\n", kDashes73);
+    return text;
 }
 }  // namespace
 
@@ -183,17 +192,52 @@ void setErrorMessage(const char* format, ...) {
     va_end(args);
 }
 
-void setTopObjectEnder(TopObjectEnder ender) { topObjectEnder = ender; }
+void warn(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(errorMessageBuffer, sizeof errorMessageBuffer, format, args);
+    va_end(args);
+    logMessage();
+}
+
+void setTopObjectEnder(TopObjectEnder ender) { topObjectEnder = std::move(ender); }
 
 void setErrorLogPeriodSource(ErrorLogPeriodSource source) { errorLogPeriodSource = source; }
 
-FatalExitHandler setFatalExitHandler(FatalExitHandler handler) {
-    FatalExitHandler previous = fatalExitHandler;
-    fatalExitHandler = handler;
-    return previous;
+void resetErrorChannel() {
+    errorMessageBuffer[0] = '\0';
+    errorLogFirstWrite = 1;
+    errorLog.reset();
+    errorLogOpenPath.clear();
+    openInputFiles.clear();
+    scanValuesRead = 0;
+    scanFailureNote.clear();
+    stopLogged = false;
+    stopMessageInBuffer = false;
+    topObjectEnder = nullptr;
 }
 
-void throwFatalError() { throw FatalError(errorMessageBuffer); }
+FatalError::FatalError(const std::string& message, StopKind kind, std::string exitListing)
+    : std::runtime_error(message), stopKind(kind), listing(std::move(exitListing)) {}
+
+int endAfterStop(const FatalError& stop) {
+    if (stop.kind() == StopKind::Fatal) {
+        std::fputs(stop.exitListing().c_str(), stdout);
+        if (theTopObject != nullptr) {
+            tevra* top = theTopObject;
+            theTopObject = nullptr;  // a stop while it ends must not end it twice
+            if (topObjectEnder) {
+                try {
+                    topObjectEnder(top);
+                } catch (const FatalError& again) {
+                    return endAfterStop(again);
+                }
+            }
+        }
+    }
+    std::fflush(nullptr);
+    return stop.status();
+}
 
 int runReportingFaults(const std::function<int()>& body) {
     try {
@@ -209,6 +253,8 @@ int runReportingFaults(const std::function<int()>& body) {
     }
 }
 
+void endRunInPlace(const FatalError& stop) { std::exit(endAfterStop(stop)); }
+
 int waitForKey() {
     std::fflush(stdout);
     return std::getchar();
@@ -216,7 +262,7 @@ int waitForKey() {
 
 void endRunSuccessfully() {
     std::fflush(nullptr);
-    std::exit(0);
+    throw FatalError("", StopKind::Completed);
 }
 
 void writeErrorFile(const char* message) { writeEntry(message, true); }
@@ -242,20 +288,8 @@ void logMessage() {
 
 void exitProgram() {
     logScreenOnlyStop();
-    std::printf("EXITING ...\n%s\n", kDashes73);
-    std::printf("SimName:  %s\n", getSimulationName());
-    std::printf("INDIR():  %s true: %d\n", getINDIR(), std::strcmp(getINDIR(), ".") == 0 ? 0 : 1);
-    std::printf("OUTDIR(): %s true: %d\n", getOUTDIR(), std::strcmp(getOUTDIR(), ".") == 0 ? 0 : 1);
-    std::printf("XMLDIR(): %s\n", getXMLDIR());
-    std::printf("%s\n", kDashes73);
-    if (theTopObject != nullptr) {
-        tevra* top = theTopObject;
-        theTopObject = nullptr;  // a fatal error while ending it must not end it twice
-        if (topObjectEnder != nullptr) topObjectEnder(top);
-    }
     std::fflush(nullptr);
-    if (fatalExitHandler != nullptr) fatalExitHandler();
-    std::exit(1);
+    throw FatalError(errorMessageBuffer, StopKind::Fatal, exitListing());
 }
 
 int getNumVarsRead() { return scanValuesRead; }

@@ -2,8 +2,10 @@
 // fail(format, ...): the message goes to standard error and the error log,
 // and the run ends with status 1 after the exit listing. Messages that the
 // run shows on screen only keep their channel through fail(Stop, ...).
-// Warnings are formatted into errorMessageBuffer (setErrorMessage) and
-// logged with logMessage; the run goes on.
+// Every stop shows and logs its message where it arises, then throws a
+// FatalError that main catches once to finish the run (endAfterStop).
+// Warnings are one call of warn(format, ...) (or setErrorMessage followed by
+// logMessage); the run goes on.
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -19,9 +21,12 @@ extern tevra* theTopObject;
 
 // Bounded formatting into errorMessageBuffer (cut to 799 characters).
 void setErrorMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A warning or information: formats into errorMessageBuffer as
+// setErrorMessage does, then logMessage.
+void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// How a fatal message is shown and how the run ends after it. Every way ends
-// through the fatal-exit handler (see setFatalExitHandler) with status 1.
+// How a fatal message is shown and how the run ends after it; every way ends
+// with status 1.
 enum class Stop {
     Logged,         // standard error and the error log, then the exit listing
     Listed,         // standard output, then the exit listing
@@ -35,7 +40,7 @@ enum class Stop {
 [[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Ends the run with the formatted message shown as `how` says. The message is
 // printed as formatted (no line end added) and is also left in
-// errorMessageBuffer (cut to its size) for the fatal-exit handler.
+// errorMessageBuffer (cut to its size), and the stop carries it.
 [[noreturn]] void fail(Stop how, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Ends the run as `how` says after what the caller has shown already (a
@@ -43,12 +48,13 @@ enum class Stop {
 [[noreturn]] void fail(Stop how);
 
 // The message already in errorMessageBuffer to standard error and the error
-// log, then the exit listing.
+// log, then the stop that leads to the exit listing.
 [[noreturn]] void exitWithError();
 void writeErrorFile(const char* message);
 void logMessage();
-// The exit listing (names and directories of the run), the end of the
-// registered top object, then the end of the run.
+// Stops the run; where it is caught, the exit listing (names and directories
+// of the run, taken now), the end of the registered top object and status 1
+// follow.
 [[noreturn]] void exitProgram();
 // Check after one formatted read: counts the values read, and a failed or
 // premature read ends the run naming the value and its position. Readers
@@ -73,34 +79,63 @@ void setNumVarsRead(int count);
 // blocks). Every key wait uses it.
 int waitForKey();
 
-// Ends the process with status 0 after flushing every output: the early,
-// regular ends (help and version texts, a stop the user asked for).
-[[noreturn]] void endRunSuccessfully();
+// How a stop ends the run once it has reached main.
+enum class StopKind {
+    Fatal,        // the exit listing, the end of the registered top object, status 1
+    FatalAtOnce,  // status 1 and nothing more
+    Completed,    // status 0 and nothing more: an early, regular end
+};
 
-// The final step of every fatal path. By default it ends the process with
-// status 1. Tests may install a handler that throws (for example
-// throwFatalError) to examine fatal paths in-process; a handler that returns
-// is followed by the normal process end. Returns the previous handler.
-using FatalExitHandler = void (*)();
-FatalExitHandler setFatalExitHandler(FatalExitHandler handler);
-
-// Thrown by throwFatalError; carries the text of errorMessageBuffer.
+// A stop of the run. What the stop shows at its cause (the message on the
+// screen, the error-log entry) is written before it is thrown, so that
+// nothing run while the stack unwinds comes first; the rest of the end
+// (endAfterStop) follows where it is caught, once, in main.
 class FatalError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    FatalError(const std::string& message, StopKind kind, std::string exitListing = {});
+
+    StopKind kind() const { return stopKind; }
+    // The exit status of the process.
+    int status() const { return stopKind == StopKind::Completed ? 0 : 1; }
+    // The exit listing (names and directories of the run as they stood at
+    // the stop); empty for the stops without one.
+    const std::string& exitListing() const { return listing; }
+
+private:
+    StopKind stopKind;
+    std::string listing;
 };
-[[noreturn]] void throwFatalError();
+
+// Stops the run for status 0 after flushing every output: the early, regular
+// ends (help and version texts, a stop the user asked for).
+[[noreturn]] void endRunSuccessfully();
+
+// The rest of a stop after it was caught: for a fatal one the exit listing,
+// then the registered top object ended in place (it is unregistered first,
+// so a stop raised while it ends does not end it a second time; that stop
+// then ends the run in its turn). Returns the exit status.
+int endAfterStop(const FatalError& stop);
+
+// Finishes a stop where the stack cannot unwind (a destructor): the rest of
+// the stop as endAfterStop, then the process ends with its status.
+[[noreturn]] void endRunInPlace(const FatalError& stop);
 
 // Runs body and returns its result. An exception that escapes it (a fault of
-// the program, not one of its fatal errors) ends the run through the fatal
-// exit with a message naming it, so that none leaves the program unreported.
-// A FatalError of a test's fatal-exit handler passes through unchanged.
+// the program, not one of its stops) becomes a fatal error naming it, so that
+// none leaves the program unreported. A FatalError passes through unchanged.
 int runReportingFaults(const std::function<int()>& body);
 
-// Hook that ends the registered top object in place; set by the top object's
-// module so that the error channel does not depend on it.
-using TopObjectEnder = void (*)(tevra*);
+// Ends the registered top object in place after a fatal stop: its end of
+// run, then the release of its members. Its owner sets it (the top object's
+// module a default, main its own), so that the channel does not depend on it.
+using TopObjectEnder = std::function<void(tevra*)>;
 void setTopObjectEnder(TopObjectEnder ender);
+
+// Puts the channel back to its state at program start: no log written yet
+// (the next entry starts a new file), an empty buffer, no input file
+// registered, the scan count at 0, no top-object ender. For tests, which run
+// many runs in one process.
+void resetErrorChannel();
 
 // Source of the model period written with each error-log entry. The
 // calendar's module installs it, so that the channel does not depend on the

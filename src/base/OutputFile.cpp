@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 #include "base/ErrorChannel.h"
@@ -54,7 +55,21 @@ OutputFile& OutputFile::operator=(OutputFile&& other) {
     return *this;
 }
 
-OutputFile::~OutputFile() { close(); }
+OutputFile::~OutputFile() {
+    // While a stop unwinds the stack the file is let go without a check: the
+    // run is ending already, and a second stop cannot be raised.
+    if (std::uncaught_exceptions() > 0) {
+        handle.reset();
+        return;
+    }
+    // A failed close here cannot unwind out of the destructor: its stop
+    // ends the run from here.
+    try {
+        close();
+    } catch (const FatalError& stop) {
+        endRunInPlace(stop);
+    }
+}
 
 void OutputFile::close() { closeWrittenFile(handle, name); }
 
@@ -68,7 +83,17 @@ void OutputFile::flush() {
 OutputStream::OutputStream(const std::string& path, std::ios::openmode mode)
     : std::ofstream(path, mode | std::ios::out), name(path) {}
 
-OutputStream::~OutputStream() { close(); }
+OutputStream::~OutputStream() {
+    if (std::uncaught_exceptions() > 0) {
+        std::ofstream::close();
+        return;
+    }
+    try {
+        close();
+    } catch (const FatalError& stop) {
+        endRunInPlace(stop);
+    }
+}
 
 void OutputStream::close() { closeWrittenStream(*this, name); }
 

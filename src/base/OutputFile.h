@@ -37,6 +37,7 @@ public:
     OutputFile& operator=(OutputFile&& other);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
+    // Closes through the check, except while a stop unwinds the stack.
     ~OutputFile();
 
     std::FILE* get() const { return handle.get(); }

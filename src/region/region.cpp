@@ -533,16 +533,9 @@ void region::finishInitialization() {
     if (getTestFlag(TestFlag::StopAfterInitialisation) || getTestFlag(TestFlag::AskAfterInitialisation)) {
         if (settings().getSpatiallyAllocateOn() && calendar != nullptr) exportPeriodMaps(*calendar);
         std::printf("Agent population and landscape initialized\n");
-        if (!getTestFlag(TestFlag::AskAfterInitialisation)) {
-            std::fflush(nullptr);
-            std::exit(0);
-        }
+        if (!getTestFlag(TestFlag::AskAfterInitialisation)) endRunSuccessfully();
         std::printf("press 'x' to exit or any other key to continue\n");
-        std::fflush(stdout);
-        if (std::getchar() == 'x') {
-            std::fflush(nullptr);
-            std::exit(0);
-        }
+        if (waitForKey() == 'x') endRunSuccessfully();
     }
     for (auto& list : table.betriebe)
         if (list) list->applyBlackAndWhiteLists();

@@ -327,11 +327,11 @@ std::string runLog(const fs::path& out) {
 
 TEST_P(AgentKindsProductionPathTest, EveryKindIsLinkedAtSetUpAndThroughEveryPeriod) {
     const Scenario& sc = GetParam();
-    // A specified stop ends the run through the fatal exit, which ends the
-    // top object itself; the log names the stop.
+    // A specified stop ends the run as main ends it, which ends the top
+    // object itself; the log names the stop.
     auto expectStop = [&](const std::function<void()>& step) {
-        EXPECT_THROW(step(), FatalError);
-        top = nullptr;
+        EXPECT_FALSE(testsupport::fatalMessageOf(step).empty());
+        top.reset();
         EXPECT_NE(runLog(dir / "run").find(sc.stop), std::string::npos) << sc.stop;
     };
     // Renting in with irrigation stops at set-up when the land-market file

@@ -186,7 +186,7 @@ TEST_F(CommandLineTest, InactiveSectorsFileAndTestFlag29) {
 
 TEST_F(CommandLineTest, HelpFormsEndWithStatusZero) {
     for (const char* word : {"-?", "-v", "-A?", "-T?"}) {
-        EXPECT_EXIT(parse({"-Ndemo", word, "-K"}), ::testing::ExitedWithCode(0), "") << word;
+        EXPECT_STOPS(parse({"-Ndemo", word, "-K"}), 0, "") << word;
     }
 }
 
@@ -237,7 +237,7 @@ TEST_F(CommandLineTest, BadOptionsStopTheRunNamingTheOption) {
         {{"-Ndemo", "-Y-1"}, literalPattern("Error: Option -Y-1: the number of years must not be negative\n")},
     };
     for (const Case& c : cases) {
-        EXPECT_EXIT(parseWithoutStdin(c.words), ::testing::ExitedWithCode(1), c.message)
+        EXPECT_STOPS(parseWithoutStdin(c.words), 1, c.message)
             << (c.words.empty() ? "(none)" : c.words.back());
     }
 }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <new>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -96,32 +96,30 @@ protected:
         return args;
     }
 
-    // Constructs the top object in storage of its own: on a fatal path after
-    // start-up the error channel ends it in place, so it must not be ended
-    // a second time by leaving a scope.
-    tevra* start(const std::vector<std::string>& extra = {}, tevra** into = nullptr) {
+    // Constructs the top object as main does. After a fatal stop its end of
+    // run has run already (the stop's end, as in main), and releasing it
+    // does not run it again.
+    tevra* start(const std::vector<std::string>& extra = {}, std::unique_ptr<tevra>* into = nullptr) {
         std::vector<std::string> args = arguments(extra);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        tevra*& slot = into != nullptr ? *into : top;
-        void* storage = into != nullptr ? static_cast<void*>(secondStorage) : static_cast<void*>(topStorage);
+        std::unique_ptr<tevra>& slot = into != nullptr ? *into : top;
         testing::internal::CaptureStdout();
         try {
-            slot = new (storage) tevra(static_cast<int>(args.size()), argv.data());
+            slot = std::make_unique<tevra>(static_cast<int>(args.size()), argv.data());
         } catch (...) {
             startOutput = testing::internal::GetCapturedStdout();
             throw;
         }
         startOutput = testing::internal::GetCapturedStdout();
-        return slot;
+        return slot.get();
     }
 
     // Ends the top object as leaving main does.
     void end() {
         testing::internal::CaptureStdout();
-        top->~tevra();
-        top = nullptr;
+        top.reset();
         testing::internal::GetCapturedStdout();
         theSettings = &s();
     }
@@ -142,9 +140,7 @@ protected:
         return names;
     }
 
-    alignas(tevra) unsigned char topStorage[sizeof(tevra)];
-    alignas(tevra) unsigned char secondStorage[sizeof(tevra)];
-    tevra* top = nullptr;
+    std::unique_ptr<tevra> top;
     std::string startOutput;
 };
 
@@ -158,7 +154,7 @@ TEST_F(TopObjectTest, NumberOfPeriodsIsTheSmallerOfCalendarAndYears) {
         start(c.options);
         EXPECT_EQ(top->getNumberOfPeriods(), c.periods) << (c.options.empty() ? "no -Y" : c.options[0]);
         EXPECT_EQ(top->getNumberOfSpinUpRounds(), 0);
-        EXPECT_EQ(theTopObject, top);
+        EXPECT_EQ(theTopObject, top.get());
         end();
         EXPECT_EQ(theTopObject, nullptr);
     }
@@ -297,7 +293,7 @@ TEST_F(TopObjectTest, CouplingSwitchesAtStartUp) {
             EXPECT_EQ(theTopObject, nullptr) << label;
             // Nothing of the period loop or of the end of run was written.
             EXPECT_FALSE(fs::exists(outDir() / "s1diffFinal.out")) << label;
-            top = nullptr;
+            top.reset();
             theSettings = &s();
             globalPointers.clear();
             continue;
@@ -438,13 +434,13 @@ TEST_F(TopObjectTest, WaterStepMovesTheCalendarThroughTheIrrigationMonths) {
 TEST_F(TopObjectTest, SecondTopObjectIsFatalAndEndsTheFirst) {
     writeInput(BasicData{});
     start();
-    tevra* second = nullptr;
+    std::unique_ptr<tevra> second;
     const std::string message = fatalMessageOf([&] { start({}, &second); });
     EXPECT_EQ(second, nullptr);
     EXPECT_NE(startOutput.find("Error: Double initialization of tevra object!\n"), std::string::npos);
-    // The registered (first) object was ended by the fatal exit: final file
+    // The registered (first) object was ended by the fatal stop: final file
     // and closing entry, which says that the run was aborted.
-    top = nullptr;
+    top.reset();
     theSettings = &s();
     EXPECT_EQ(theTopObject, nullptr);
     EXPECT_TRUE(fs::exists(outDir() / "s1diffFinal.out"));
@@ -463,7 +459,7 @@ TEST_F(TopObjectTest, FatalErrorInAPeriodEndsTheRunOnceWithTheFinalFile) {
     testing::internal::CaptureStdout();
     const std::string message = fatalMessageOf([&] { top->runPeriod(1); });
     testing::internal::GetCapturedStdout();
-    top = nullptr;  // ended in place by the fatal exit
+    top.reset();  // ended by the fatal stop; released here without a second end
     theSettings = &s();
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(theTopObject, nullptr);

@@ -32,7 +32,7 @@ TEST_F(ErrorChannelTest, WarningThenFatalShareOneLogWithOneHeader) {
     setErrorMessage("Warning: first");
     logMessage();
     setErrorMessage("Error: second");
-    EXPECT_EXIT(exitWithError(), ::testing::ExitedWithCode(1), "Error: second");
+    EXPECT_STOPS(exitWithError(), 1, "Error: second");
     const std::string log = readFile(dir / "s1.err");
     const std::string dashes(50, '-');
     EXPECT_EQ(log.rfind(dashes + "\nVeldmark University 160224\nTEVRA version 3.3.362.0\n\n", 0), 0u);
@@ -57,7 +57,7 @@ TEST_F(ErrorChannelTest, ScanCheckNamesPositionAndValue) {
         checkScanResult(1, "b");
         checkScanResult(1, "c");
         EXPECT_EQ(getNumVarsRead(), 3);
-        EXPECT_EXIT(checkScanResult(c.result, "y"), ::testing::ExitedWithCode(1), c.expected);
+        EXPECT_STOPS(checkScanResult(c.result, "y"), 1, c.expected);
     }
     checkScanResult(-2, "ignored");  // other negative results pass silently
 }
@@ -168,14 +168,13 @@ namespace {
 class ErrorChannelExit : public testsupport::FreshRunTest {};
 }  // namespace
 
-TEST_F(ErrorChannelExit, ProgramEndsWithStatus1WhenNoHandlerIsInstalled) {
-    setFatalExitHandler(nullptr);
-    EXPECT_EXIT(exitProgram(), ::testing::ExitedWithCode(1), "");
+TEST_F(ErrorChannelExit, ExitProgramEndsTheRunWithStatus1AndTheListing) {
+    EXPECT_STOPS(exitProgram(), 1, "^EXITING \\.\\.\\.\n");
 }
 
 // Each way of stopping shows the message on its own channel, writes the log
 // only where it says so, prints the exit listing only where it says so, and
-// leaves the message for the fatal-exit handler.
+// carries the message in the stop.
 TEST_F(ErrorChannelInProcessTest, EachWayOfStoppingKeepsItsChannel) {
     struct Case {
         Stop how;
@@ -265,14 +264,11 @@ TEST_F(ErrorChannelInProcessTest, StopsDuringReadingNameTheFileInTheLog) {
 }
 
 // The key-waiting ways read one key (end of input: go on), then end with
-// status 1, with or without the listing; without a handler the process ends.
+// status 1, with or without the listing.
 TEST_F(ErrorChannelInProcessTest, KeyWaitingWaysEndTheProcess) {
     s().setOutputDirectory(dir.string());
     for (const Stop how : {Stop::KeyThenListed, Stop::KeyThenAtOnce}) {
-        const testsupport::Outcome outcome = testsupport::runCaptured([how] {
-            setFatalExitHandler(nullptr);
-            fail(how, "HIT RETURN TO QUIT\n");
-        });
+        const testsupport::Outcome outcome = testsupport::runCaptured([how] { fail(how, "HIT RETURN TO QUIT\n"); });
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.output.rfind("HIT RETURN TO QUIT\n", 0), 0u) << outcome.output;
         EXPECT_EQ(outcome.output.find("EXITING ...") != std::string::npos, how == Stop::KeyThenListed)
@@ -281,18 +277,15 @@ TEST_F(ErrorChannelInProcessTest, KeyWaitingWaysEndTheProcess) {
 }
 
 // The log stays open between entries, and every entry is on disk at once: a
-// process that dies right after logging loses nothing.
+// process that dies right after logging loses nothing. The file is read while
+// the log is still open.
 TEST_F(ErrorChannelInProcessTest, LoggedEntrySurvivesASuddenEnd) {
     s().setOutputDirectory(dir.string());
     s().setSimulationName("sudden");
-    const testsupport::Outcome outcome = testsupport::runCaptured([] {
-        setErrorMessage("Warning: first");
-        logMessage();
-        setErrorMessage("Warning: second");
-        logMessage();
-        std::abort();
-    });
-    EXPECT_NE(outcome.status, 0);
+    ::testing::internal::CaptureStderr();
+    warn("Warning: first");
+    warn("Warning: second");
+    ::testing::internal::GetCapturedStderr();
     const std::string log = readFile(dir / "sudden.err");
     EXPECT_NE(log.find("Warning: first\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Warning: second\n"), std::string::npos) << log;
@@ -314,10 +307,9 @@ TEST_F(ErrorChannelInProcessTest, RemovedLogIsWrittenAgain) {
 }
 
 // A fault that escapes the run (an exception of the program, not one of its
-// fatal errors) ends the run through the fatal exit with a message naming
-// it; the fatal errors themselves pass through unchanged.
+// stops) ends the run as a fatal error with a message naming it; the stops
+// themselves pass through unchanged.
 TEST_F(ErrorChannelTest, AnExceptionLeavingTheRunIsReportedThroughTheFatalExit) {
-    setFatalExitHandler(throwFatalError);
     EXPECT_EQ(runReportingFaults([] { return 7; }), 7);
     EXPECT_EQ(testsupport::fatalMessageOf([] {
                   runReportingFaults([]() -> int { throw std::out_of_range("vector::_M_range_check"); });
@@ -329,8 +321,7 @@ TEST_F(ErrorChannelTest, AnExceptionLeavingTheRunIsReportedThroughTheFatalExit) 
               "Error: the run stopped on an internal fault\n");
     EXPECT_EQ(testsupport::fatalMessageOf([] { runReportingFaults([]() -> int { fail("Error: its own\n"); }); }),
               "Error: its own\n");
-    // Without a test's handler the process ends with status 1 and the message.
-    setFatalExitHandler(nullptr);
-    EXPECT_EXIT(runReportingFaults([]() -> int { throw std::out_of_range("at"); }), ::testing::ExitedWithCode(1),
+    // The run then ends with status 1 and the message.
+    EXPECT_STOPS(runReportingFaults([]() -> int { throw std::out_of_range("at"); }), 1,
                 "internal fault: at");
 }

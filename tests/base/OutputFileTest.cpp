@@ -27,7 +27,6 @@ protected:
     void SetUp() override {
         settings().setOUTDIR(dir.string());
         settings().setSimulationName("s1");
-        setFatalExitHandler(throwFatalError);
     }
 };
 }  // namespace

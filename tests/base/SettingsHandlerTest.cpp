@@ -177,7 +177,6 @@ TEST_F(SettingsDefaults, FreeAccessorsUseAFallbackBeforeTheTopObjectSetsThePoint
 TEST_F(SettingsDefaults, WithoutSettingsOrStandInTheRunStops) {
     theSettings = nullptr;
     SettingsHandler* const standIn = setStandInSettings(nullptr);
-    setFatalExitHandler(throwFatalError);
     ::testing::internal::CaptureStderr();
     const std::string message = testsupport::fatalMessageOf([] { (void)settings(); });
     const std::string shown = ::testing::internal::GetCapturedStderr();

@@ -49,9 +49,9 @@ TEST_F(AuxiliaryFilesTest, InitLambdasSetsAllFive) {
     for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(settings().getLearningParameter(i), 0.25);
     settings().setLearningParameter(3, 0.75);
     EXPECT_DOUBLE_EQ(settings().getLearningParameter(3), 0.75);
-    EXPECT_EXIT(settings().getLearningParameter(5), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(settings().getLearningParameter(5), 1,
                 "Learning parameter\\[5\\]");
-    EXPECT_EXIT(settings().setLearningParameter(-1, 0.1), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(settings().setLearningParameter(-1, 0.1), 1,
                 "Learning parameter\\[-1\\]");
 }
 
@@ -84,7 +84,7 @@ TEST_F(AuxiliaryFilesTest, LearningFileErrorsNameTheValue) {
     };
     for (const Case& c : cases) {
         settings().setLearningFile(c.file);
-        EXPECT_EXIT(settings().readLearningFile(), ::testing::ExitedWithCode(1), c.message) << c.file;
+        EXPECT_STOPS(settings().readLearningFile(), 1, c.message) << c.file;
     }
 }
 
@@ -137,10 +137,10 @@ TEST_F(AuxiliaryFilesTest, CanalModelFileErrors) {
     };
     for (const Case& c : cases) {
         setNumVarsRead(10);
-        EXPECT_EXIT(settings().readCanalModelFile(c.file), ::testing::ExitedWithCode(1), c.message)
+        EXPECT_STOPS(settings().readCanalModelFile(c.file), 1, c.message)
             << c.file;
     }
-    EXPECT_EXIT(settings().setCANAL_MODEL(-1), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(settings().setCANAL_MODEL(-1), 1,
                 "CanalModelType\\[-1\\] too high");
 }
 
@@ -184,8 +184,8 @@ TEST_F(AuxiliaryFilesTest, DynamicsSwitchesPrintAndWriteBack) {
 }
 
 TEST_F(AuxiliaryFilesTest, MissingDynamicsFileStopsTheRun) {
-    EXPECT_EXIT(settings().readDynamicsFile((dir / "none.txt").string()),
-                ::testing::ExitedWithCode(1), "Error when opening .*none.txt\n");
+    EXPECT_STOPS(settings().readDynamicsFile((dir / "none.txt").string()),
+                1, "Error when opening .*none.txt\n");
 }
 
 TEST_F(AuxiliaryFilesTest, RoleInCouplingFromCouplingType) {

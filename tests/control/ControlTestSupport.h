@@ -1,8 +1,9 @@
 // Shared fixture of the run-control tests: a fresh run-wide state with a
-// fresh settings object, a private temporary output directory, and fatal
-// errors turned into FatalError exceptions so that fatal paths run in-process.
+// fresh settings object and a private temporary output directory; fatal
+// paths run in-process as FatalError stops.
 #pragma once
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,21 +21,18 @@ protected:
     SettingsFixture() : TempDirTest("tevra_ctl") {}
     void SetUp() override {
         s().setOutputDirectory(dir.string());
-        setFatalExitHandler(throwFatalError);
     }
 };
 
 // A whole run in-process: the top object made from a command line and its
-// periods run as the program's main loop runs them. The top object lives in
-// storage of its own, since a fatal path ends it in place; its screen output
-// is swallowed, and shown on standard error when a step throws.
+// periods run as the program's main loop runs them; its screen output is
+// swallowed, and shown on standard error when a step throws.
 class InProcessRunFixture : public SettingsFixture {
 protected:
     void TearDown() override {
         if (top != nullptr) {
             testing::internal::CaptureStdout();
-            top->~tevra();
-            top = nullptr;
+            top.reset();
             testing::internal::GetCapturedStdout();
             theSettings = &s();
         }
@@ -47,7 +45,7 @@ protected:
         std::vector<char*> argv;
         for (auto& a : words) argv.push_back(a.data());
         argv.push_back(nullptr);
-        quietly([&] { top = new (topStorage) tevra(static_cast<int>(words.size()), argv.data()); });
+        quietly([&] { top = std::make_unique<tevra>(static_cast<int>(words.size()), argv.data()); });
     }
 
     void runPeriod(int period) {
@@ -65,8 +63,7 @@ protected:
         });
     }
 
-    alignas(tevra) unsigned char topStorage[sizeof(tevra)];
-    tevra* top = nullptr;
+    std::unique_ptr<tevra> top;
 
 private:
     template <class F>

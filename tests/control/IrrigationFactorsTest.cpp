@@ -74,17 +74,17 @@ TEST_F(IrrigationFactorsTest, ConversionCatalogue) {
 
 TEST_F(IrrigationFactorsTest, TypeOutOfRangeStopsTheRun) {
     SettingsHandler s;
-    EXPECT_EXIT(s.setIRRIGFACTOR(4, 7), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(s.setIRRIGFACTOR(4, 7), 1,
                 "Error in <setIRRIGFACTOR\\(\\)>\nRequested irrigation factor out of range\n"
                 "Maximum allowed type 7\n");
-    EXPECT_EXIT(s.setIRRIGFACTOR(4, -1), ::testing::ExitedWithCode(1), "<setIRRIGFACTOR\\(\\)>");
-    EXPECT_EXIT(s.IRRIGFACTOR(7), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(s.setIRRIGFACTOR(4, -1), 1, "<setIRRIGFACTOR\\(\\)>");
+    EXPECT_STOPS(s.IRRIGFACTOR(7), 1,
                 "Error in <IRRIGFACTOR\\(\\)>\nRequested irrigation factor out of range\n"
                 "Maximum allowed type 7\n");
-    EXPECT_EXIT(s.IRRIGFACTOR(-1), ::testing::ExitedWithCode(1), "<IRRIGFACTOR\\(\\)>");
-    EXPECT_EXIT(s.getIrrigationConversionID_fromConversionType(9), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(s.IRRIGFACTOR(-1), 1, "<IRRIGFACTOR\\(\\)>");
+    EXPECT_STOPS(s.getIrrigationConversionID_fromConversionType(9), 1,
                 "Error in <getIrrigationConversionID_fromConversionType\\(\\)>\n");
-    EXPECT_EXIT(s.getIrrigationFactorDescription(7), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(s.getIrrigationFactorDescription(7), 1,
                 "Error in <getIrrigationFactorDescription\\(\\)>\nRequested irrigation factor out "
                 "of range\nMaximum allowed type 7\n");
 }
@@ -92,7 +92,6 @@ TEST_F(IrrigationFactorsTest, TypeOutOfRangeStopsTheRun) {
 TEST_F(IrrigationFactorsTest, TypeAboveSixPrintsTheRequestAndTheHelpBeforeStopping) {
     const testsupport::TempDir logDir("tevra_irr");
     settings().setOutputDirectory(logDir.path().string());
-    setFatalExitHandler(throwFatalError);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const std::string message = testsupport::fatalMessageOf([] { settings().setIRRIGFACTOR(4, 7); });
@@ -211,7 +210,7 @@ TEST_F(IrrigationFactorsTest, MissingFileKeepsSlots) {
 
 TEST_F(IrrigationFactorsTest, ShortFileStopsAtMissingEntry) {
     settings().setOutputDirectory(::testing::TempDir());
-    EXPECT_EXIT(settings().readIrrigationFactors(kData + "IrrigShort.txt"),
-                ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(settings().readIrrigationFactors(kData + "IrrigShort.txt"),
+                1,
                 "Check input variable\\[5\\]\nError when reading: Entry Type\nBecause it reaches EOF.");
 }

@@ -89,7 +89,7 @@ TEST_F(RandomNumbersTest, TestFlag8AppendsEveryDrawToLog) {
 
 TEST_F(RandomNumbersTest, TestFlag8WithoutTestFolderIsFatal) {
     settings().setTestFlag(8);
-    EXPECT_EXIT(drawFromSeed(-2502), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(drawFromSeed(-2502), 1,
                 "Error when writing .*/out/test/rs_RandomNumbers.tst");
 }
 

@@ -56,7 +56,6 @@ protected:
         s().setOUTDIR(dir.string());
         s().setINDIR((dir / "in").string());
         s().setSimulationName("s1");
-        setFatalExitHandler(throwFatalError);
         calendar.setTestDefaults();
         useBasicData(BasicData{});
     }

@@ -28,7 +28,6 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(dir / "out" / "test");
         s().setOUTDIR(dir.string());
-        setFatalExitHandler(throwFatalError);
     }
     void load(const std::string& text, cultivo& crops) {
         const std::string path = temp.file("PCrops.dat");

@@ -31,7 +31,6 @@ protected:
         std::filesystem::create_directories(dir / "out" / "image");
         s().setOUTDIR(dir.string());
         s().setSimulationName("vl");
-        setFatalExitHandler(throwFatalError);
         // Types 1 (lifespan 3, row0 10, col0 40, purchase age 1) and 2
         // (lifespan 2, row0 20, col0 50); two cash spans, two soil types,
         // one labour span, one product, one internal product.

@@ -40,7 +40,6 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(dir / "out" / "test");
         s().setOUTDIR(dir.string());
-        setFatalExitHandler(throwFatalError);
     }
     // A table with C cash spans, W labour spans and T soil types.
     static lsfarm table(int C = 2, int W = 1, int T = 2) {

@@ -37,7 +37,6 @@ LandscapeTest::LandscapeTest() : TempDirTest("tevra_landscape") {
     s().setSimulationName("t");
     s().setTypen(4);
     s().setPlotSize(1.0);
-    setFatalExitHandler(throwFatalError);
     std::filesystem::create_directories(dir / "out" / "test");
     (void)std::freopen("/dev/null", "r", stdin);
     setMaxParcelGroupSize(100);

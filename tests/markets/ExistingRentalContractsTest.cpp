@@ -28,7 +28,6 @@ class ExistingRentalContractsTest : public testsupport::TempDirTest {
 protected:
     ExistingRentalContractsTest() : TempDirTest("tevra_contracts") {}
     void SetUp() override {
-        setFatalExitHandler(throwFatalError);
         s().setOUTDIR(dir.string());
         s().setSimulationName("Stub");
         s().setTypen(2);

@@ -24,7 +24,6 @@ class InfrastructureProjectRegistryTest : public testsupport::TempDirTest {
 protected:
     InfrastructureProjectRegistryTest() : TempDirTest("tevra_projects") {}
     void SetUp() override {
-        setFatalExitHandler(throwFatalError);
         s().setOUTDIR(dir.string());
         s().setSimulationName("Stub");
         std::filesystem::create_directories(dir / "out" / "test");

@@ -14,10 +14,7 @@ using testsupport::capturedStdout;
 using testsupport::fatalMessageOf;
 
 namespace {
-class LandAuctionRecordsTest : public testsupport::FreshRunTest {
-protected:
-    void SetUp() override { setFatalExitHandler(throwFatalError); }
-};
+class LandAuctionRecordsTest : public testsupport::FreshRunTest {};
 
 std::unique_ptr<gebot> record(int agent, int soil, int row, int col, double distance = -1.0, int flag = 0) {
     auto r = std::make_unique<gebot>(col, row, soil, agent, 0, distance, std::vector<double>{0.0, 0.0}, PlotWaterRights{});

@@ -19,7 +19,6 @@ class LandMarketFileTest : public testsupport::TempDirTest {
 protected:
     LandMarketFileTest() : TempDirTest("landmarket") {}
     void SetUp() override {
-        setFatalExitHandler(throwFatalError);
         std::filesystem::create_directories(dir / "input/dat");
         std::filesystem::create_directories(dir / "out/test");
         s().setINDIR(dir.string());

@@ -36,7 +36,6 @@ protected:
         std::filesystem::create_directories(dir / "out" / "test");
         settings().setOUTDIR(dir.string());
         settings().setSimulationName("s1");
-        setFatalExitHandler(throwFatalError);
     }
 
     // A market read from a fixture file.

@@ -214,7 +214,6 @@ TEST_F(ParcelGroupAuctionTest, TheBiddersAreTheUsersOfThePlotsWhenTheDistanceCou
 }
 
 TEST_F(ParcelGroupAuctionTest, AnEmptyGroupOnTheMarketStopsTheRun) {
-    setFatalExitHandler(throwFatalError);
     parcelGroup* g = group({});
     association->addParcelGroupOffer(g, 0, 0.0);
     EXPECT_EQ(testsupport::fatalMessageOf([&] { association->facilitateParcelGroupMarket(0); }),

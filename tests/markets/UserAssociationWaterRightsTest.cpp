@@ -48,7 +48,6 @@ class UserAssociationWaterRightsTest : public testsupport::TempDirTest {
 protected:
     UserAssociationWaterRightsTest() : TempDirTest("tevra_uawater", true) {}
     void SetUp() override {
-        setFatalExitHandler(throwFatalError);
         s().setOUTDIR(dir.string());
         s().setSimulationName("Stub");
         s().setNumInflows(3);

@@ -109,7 +109,7 @@ TEST_F(CbcEngineTest, CommandLinesBecomeArgumentVectors) {
 
 TEST_F(CbcEngineTest, CommandLineWithoutSolvingCommandIsFatal) {
     for (const char* line : {"-log 0", "-log 0 -solution x", "solve"}) {
-        EXPECT_EXIT(addCbcSolvingAttempt(line), ::testing::ExitedWithCode(1),
+        EXPECT_STOPS(addCbcSolvingAttempt(line), 1,
                     "Error in <addCbcSolvingAttempt>: command line does not contain any solving "
                     "command \\(needs either -solve or -branch\\)\nDon't forget the minuses!")
             << line;
@@ -133,12 +133,18 @@ void limitAddressSpace() {
 
 TEST_F(CbcEngineTest, ArgumentVectorThatCannotBeAllocatedIsFatal) {
     // A command line whose one long token cannot be copied once the address
-    // space is nearly used up: the run stops through the error channel.
+    // space is nearly used up: the run stops through the error channel. The
+    // limit holds for the whole process, so this case runs in a child of its
+    // own, which finishes the stop as main does.
     EXPECT_EXIT(
         {
-            const std::string line = "-solve " + std::string(std::size_t{256} << 20, 'x');
-            limitAddressSpace();
-            addCbcSolvingAttempt(line);
+            try {
+                const std::string line = "-solve " + std::string(std::size_t{256} << 20, 'x');
+                limitAddressSpace();
+                addCbcSolvingAttempt(line);
+            } catch (const FatalError& stop) {
+                endRunInPlace(stop);
+            }
         },
         ::testing::ExitedWithCode(1), "Error: Failed to allocate memory for cbcArgumentArray");
 }
@@ -183,13 +189,13 @@ TEST_F(CbcEngineTest, OptionsFileReplacesEarlierAttemptsAndDefaultWithoutName) {
 }
 
 TEST_F(CbcEngineTest, OptionsFileErrorsAreFatal) {
-    EXPECT_EXIT(readCbcOptionsFile((dir / "missing.opt").string()), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(readCbcOptionsFile((dir / "missing.opt").string()), 1,
                 "Error: Could not open specified cbc options file: '.*missing.opt'");
     // A directory opens like a file and reads as empty: no attempt at all.
-    EXPECT_EXIT(readCbcOptionsFile(dir.string()), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(readCbcOptionsFile(dir.string()), 1,
                 literalPattern("Error: Could not open specified cbc options file: '" + dir.string() + "'\n"));
     const std::string logOnly = writeOptions("-log 0\n#\n-solve\n").string();
-    EXPECT_EXIT(readCbcOptionsFile(logOnly), ::testing::ExitedWithCode(1), "needs either -solve or -branch");
+    EXPECT_STOPS(readCbcOptionsFile(logOnly), 1, "needs either -solve or -branch");
 }
 
 // ---------------------------------------------------------------------------
@@ -280,9 +286,9 @@ TEST_F(CbcEngineTest, ReadBackZeroesSmallColumnValuesAndDualsOnly) {
     };
     for (const Missing& m : missing) {
         std::vector<double> c(1), r(1), d(1);
-        EXPECT_EXIT(copySolution(m.library, kReadBackMessages, 1e-6, true, true, std::span(c), std::span(r),
+        EXPECT_STOPS(copySolution(m.library, kReadBackMessages, 1e-6, true, true, std::span(c), std::span(r),
                                  std::span(d)),
-                    ::testing::ExitedWithCode(1), m.message);
+                    1, m.message);
     }
 }
 
@@ -391,7 +397,7 @@ TEST_F(CbcEngineTest, NoPrioritiesAttemptLeavesDefaults) {
 
 TEST_F(CbcEngineTest, SolveWithoutModelIsFatal) {
     CbcEngine engine;
-    EXPECT_EXIT(engine.solve(0, 0), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(engine.solve(0, 0), 1,
                 "Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized");
 }
 

@@ -181,12 +181,12 @@ TEST_F(MilpTest, BrokenFilesStopWithTheirMessage) {
         const std::size_t at = message.find('@');
         if (at != std::string::npos) message.replace(at, 1, path);
         std::filesystem::remove(dir / "s1.err");
-        EXPECT_EXIT(
+        EXPECT_STOPS(
             {
                 mpPrbl p(1, 0);
                 p.LP_readInputFromFile(path, 1);
             },
-            ::testing::ExitedWithCode(1), literalPattern(message));
+            1, literalPattern(message));
         const std::string log = errorLog();
         EXPECT_NE(log.find(message), std::string::npos) << log;
         EXPECT_NE(log.find("Exit program"), std::string::npos);
@@ -222,12 +222,12 @@ TEST_F(MilpTest, SizesBelowOneStopAtTheMatrixAllocation) {
 
 TEST_F(MilpTest, MissingFileStops) {
     const std::string path = (dir / "none.dat").string();
-    EXPECT_EXIT(
+    EXPECT_STOPS(
         {
             mpPrbl p(1, 0);
             p.LP_readInputFromFile(path, 1);
         },
-        ::testing::ExitedWithCode(1), literalPattern("Error: file does not exist " + path));
+        1, literalPattern("Error: file does not exist " + path));
 }
 
 TEST_F(MilpTest, CaptionWordsOfBlocksAreReadOnlyUnderTestFlag98) {
@@ -244,10 +244,10 @@ TEST_F(MilpTest, CaptionWordsOfBlocksAreReadOnlyUnderTestFlag98) {
     EXPECT_EQ(p.getValueInOrigMatrix(3, 7), 1.0);
     EXPECT_EQ(p.getOrigObjCoefficient(5), -1.0);
     settings().unsetTestFlag(98);
-    EXPECT_EXIT(
+    EXPECT_STOPS(
         {
             mpPrbl q(1, 0);
             q.LP_readInputFromFile(path, 1);
         },
-        ::testing::ExitedWithCode(1), literalPattern("Error when reading: tmp_txt\n"));
+        1, literalPattern("Error when reading: tmp_txt\n"));
 }

@@ -69,9 +69,9 @@ TEST_F(MilpEditTest, WritesOutsideTheMatrixDoNothingAndAreLoggedUnderTestFlag37)
     EXPECT_EQ(p->getOrigMatrix().getNumElements(), 13);
     EXPECT_EQ(errorLog().find("outside the MILP"), std::string::npos);
     // The value is rounded before the position is looked at.
-    EXPECT_EXIT(p->putValueInMatrix(4, 0, 2e9), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(p->putValueInMatrix(4, 0, 2e9), 1,
                 "Error: floating point too large for 'round1'\nprec\\[5\\] y\\[2000000000.000000\\]");
-    EXPECT_EXIT(p->putValueInOrigMatrix(0, 8, 2e9), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(p->putValueInOrigMatrix(0, 8, 2e9), 1,
                 "floating point too large for 'round1'");
     settings().setTestFlag(37);
     p->putValueInMatrix(-1, 2, 1.0);
@@ -81,18 +81,18 @@ TEST_F(MilpEditTest, WritesOutsideTheMatrixDoNothingAndAreLoggedUnderTestFlag37)
 }
 
 TEST_F(MilpEditTest, IndexOutsideTheVectorsStopsTheRun) {
-    EXPECT_EXIT(p->setRhsValue(4, 1.0), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(p->setRhsValue(4, 1.0), 1,
                 "Error in <mpPrbl::setRhsValue>: row index\\[4\\] outside the MILP with 4 rows");
-    EXPECT_EXIT(p->setUpperBound(8, 1.0), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(p->setUpperBound(8, 1.0), 1,
                 "column index\\[8\\] outside the MILP with 8 columns");
-    EXPECT_EXIT(p->getObjCoefficient(-1), ::testing::ExitedWithCode(1), "getObjCoefficient");
-    EXPECT_EXIT(p->getAgentAttributeColIdx(0), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(p->getObjCoefficient(-1), 1, "getObjCoefficient");
+    EXPECT_STOPS(p->getAgentAttributeColIdx(0), 1,
                 "entry\\[0\\] outside the table 'agentAttributesToLP' of 0 entries");
-    EXPECT_EXIT(p->getIntegerSet(0).getColumn(2), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(p->getIntegerSet(0).getColumn(2), 1,
                 "Error in <sos::getColumn>: Index out of bounds");
-    EXPECT_EXIT(p->getIntegerSet(0).getPCost(2), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(p->getIntegerSet(0).getPCost(2), 1,
                 "Error in <sos::getPCost>: Index out of bounds");
-    EXPECT_EXIT(p->getIntegerSet(0).getRRow(2), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(p->getIntegerSet(0).getRRow(2), 1,
                 "Error in <sos::getRRow>: Index out of bounds");
 }
 
@@ -113,9 +113,9 @@ TEST_F(MilpEditTest, CombinedSettersAddressEveryKindOfEntry) {
         EXPECT_EQ(orig ? p->getOrigLowerBound(5) : p->getLowerBound(5), 0.1234567);
         EXPECT_EQ(orig ? p->getOrigUpperBound(5) : p->getUpperBound(5), 99.9999999);
     }
-    EXPECT_EXIT(p->setValueInMatrix(-4, 5, 1.0), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(p->setValueInMatrix(-4, 5, 1.0), 1,
                 "Error: invalid column '5' or row '-4' given to <setValueInMatrix>");
-    EXPECT_EXIT(p->setValueInOrigMatrix(-4, 5, 1.0), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(p->setValueInOrigMatrix(-4, 5, 1.0), 1,
                 "Error: invalid column 5 or row -4 given to <setValueInOrigMatrix>");
 }
 
@@ -138,7 +138,7 @@ TEST_F(MilpEditTest, BulkSettersAndEqualityRows) {
     p->setRhsOfEqualityConstraint(2, 12.3456789);  // type 3, range 0
     EXPECT_EQ(p->getRhsValue(2), 12.34568);
     for (int r : {0, 1, 3}) {
-        EXPECT_EXIT(p->setRhsOfEqualityConstraint(r, 1.0), ::testing::ExitedWithCode(1),
+        EXPECT_STOPS(p->setRhsOfEqualityConstraint(r, 1.0), 1,
                     "Error:  constraint\\[" + std::to_string(r) + "\\] cannot be set EE\nCheck type");
     }
 }
@@ -159,7 +159,7 @@ TEST_F(MilpEditTest, LabourBinariesAreFixedByAdultLabour) {
         }
     }
     for (auto fm : {std::pair{0.0, 0.0}, std::pair{-1.0, 1.0}}) {
-        EXPECT_EXIT(p->fixLaborBinaries(fm.first, fm.second), ::testing::ExitedWithCode(1),
+        EXPECT_STOPS(p->fixLaborBinaries(fm.first, fm.second), 1,
                     "Error: Fixing of labor binaries failed\nAgent with zero adult labor\n");
     }
 }
@@ -290,11 +290,11 @@ TEST_F(MilpEditTest, ChangeLogRecordsLoggedEditsWhenEveryMilpIsSaved) {
 TEST_F(MilpEditTest, DumpsThatCannotBeOpenedStopTheRun) {
     const std::string path = testDir() + "/no/such/dir.tst";
     const std::string message = "Error when writing " + path;
-    EXPECT_EXIT(p->writeWorkingMatrixToFile(path), ::testing::ExitedWithCode(1), message);
-    EXPECT_EXIT(p->writeTspcTable(path), ::testing::ExitedWithCode(1), message);
+    EXPECT_STOPS(p->writeWorkingMatrixToFile(path), 1, message);
+    EXPECT_STOPS(p->writeTspcTable(path), 1, message);
     settings().setSaveAllMilps(true);
     settings().setOUTDIR((dir / "missing").string());
-    EXPECT_EXIT(p->writeUpdateLog(7, 2), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(p->writeUpdateLog(7, 2), 1,
                 "Error when writing .*missing/out/test/0_2_7UpLP");
 }
 
@@ -311,8 +311,8 @@ TEST_F(MilpEditTest, DumpsOfTheCopiesAndReleaseOfTheTemplate) {
     // objective, then per row its right-hand side and coefficients
     EXPECT_NE(o.find("      -3.00000000000000000E+00\t       0.00000000000000000E+00\t       1.0"),
               std::string::npos);
-    EXPECT_EXIT(p->writeOrigMatrixToFile(testDir() + "/no/such/dir.tst"),
-                ::testing::ExitedWithCode(1), "Error when writing .*no/such/dir.tst");
+    EXPECT_STOPS(p->writeOrigMatrixToFile(testDir() + "/no/such/dir.tst"),
+                1, "Error when writing .*no/such/dir.tst");
 
     const int count = mpPrbl::getTemplateCount();
     p->releaseTemplateData();

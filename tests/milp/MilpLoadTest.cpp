@@ -377,12 +377,12 @@ TEST_F(MilpLoadTest, ValuesTooLargeForRoundingStopTheRunNamingTheirBound) {
             if (ch == '[' || ch == ']' || ch == '.') regex += '\\';
             regex += ch;
         }
-        EXPECT_EXIT(p->copyModel(1, 3, 4, 12, "x"), ::testing::ExitedWithCode(1), regex);
+        EXPECT_STOPS(p->copyModel(1, 3, 4, 12, "x"), 1, regex);
     }
     // Every column's bound warning comes before the objective is rounded.
     auto q = read(kind3File({{1, 0, 1}}, {{1, 1}}, {3e9, 1}));
     q->setLowerBound(1, -1.0);
-    EXPECT_EXIT(q->copyModel(1, 3, 4, 12, "x"), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(q->copyModel(1, 3, 4, 12, "x"), 1,
                 "bounds on activity\\[1\\] might be inconsistent(.|\n)*Objective function "
                 "constraint\\[0\\]");
     auto p = read(kind3File({{1, 0, -2e9}}, {{1, 1}}, {-2e9, 1}));
@@ -443,20 +443,20 @@ TEST_F(MilpLoadTest, EngineChoiceAndRefusals) {
                    {3, "The CPLEX library is not supported by this tevra build"},
                    {7, "The chosen solver is not supported by this tevra build"}};
     for (const auto& r : refused) {
-        EXPECT_EXIT(p->copyModel(r.solver, 0, 0, 1, "x"), ::testing::ExitedWithCode(1),
+        EXPECT_STOPS(p->copyModel(r.solver, 0, 0, 1, "x"), 1,
                     std::string("Error in <AgentMipProblem::copyModel>: ") + r.what);
-        EXPECT_EXIT(p->loadModel(r.solver, 0, 0, 1, 1, 0, 0), ::testing::ExitedWithCode(1),
+        EXPECT_STOPS(p->loadModel(r.solver, 0, 0, 1, 1, 0, 0), 1,
                     std::string("Error in <AgentMipProblem::loadModel>: ") + r.what);
     }
-    EXPECT_EXIT(p->loadModel(1, 0, 0, 1, 1, 1, 0), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(p->loadModel(1, 0, 0, 1, 1, 1, 0), 1,
                 "The SYMPHONY library does not support quadratic problems");
-    EXPECT_EXIT(p->loadModel(2, 0, 0, 1, 1, 1, 0), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(p->loadModel(2, 0, 0, 1, 1, 1, 0), 1,
                 "Quadratic problems have not been implemented for CBC yet");
-    EXPECT_EXIT(mpPrbl::setDefaultSolver(3), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(mpPrbl::setDefaultSolver(3), 1,
                 "Error in mpPrbl::setDefaultSolver\nSolver\\[3\\] not defined for this executable");
     driver.setEngineFactory(2, nullptr);
     mpPrbl fresh(3, 0, driver);
-    EXPECT_EXIT(fresh.loadModel(2, 0, 0, 1, 1, 0, 0), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(fresh.loadModel(2, 0, 0, 1, 1, 0, 0), 1,
                 "No engine registered for solver\\[2\\]");
 }
 

@@ -52,7 +52,6 @@ class MilpPriceUpdateTest : public MilpTest {
 protected:
     void SetUp() override {
         MilpTest::SetUp();
-        setFatalExitHandler(throwFatalError);
     }
     // tests/data/markets/farmCosts.dat: liquidity row 1; changing coefficients
     // period 1: RHS of row 3 = 50; period 2: objective of column 6 = -7.5 and

@@ -62,12 +62,12 @@ TEST_F(MilpSolveTest, OptionsFileAttemptsRunInOrderAndT84AbortsOnFirstFailure) {
     prepareAndLoad(*t);
     AgentArrays a;
     int status = 0;
-    EXPECT_EXIT(
+    EXPECT_STOPS(
         {
             ::dup2(2, 1);  // the trace goes to standard output
             solve(*t, a, &status);
         },
-        ::testing::ExitedWithCode(1),
+        1,
         "Cbc failed \n          \tCbc will try again\n(.|\n)*Cbc failed \nProblem status: primal "
         "infeasible\n(.|\n)*Aborting on first solver error as requested by the -T84 flag");
 }
@@ -96,10 +96,10 @@ TEST_F(MilpSolveTest, UnsupportedEnginesAndMpsReadingAreFatal) {
         {2, "Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized"},
     };
     for (const auto& c : solves) {
-        EXPECT_EXIT(t->solveModel(c.solver, kAgent, kCatchment, kFarmstead, 1, 0, &status, &a.record,
+        EXPECT_STOPS(t->solveModel(c.solver, kAgent, kCatchment, kFarmstead, 1, 0, &status, &a.record,
                                   a.varsLHS.data(), a.shadowPrices.data(), a.varsRHS.data(), &a.forcedSolution,
                                   1),
-                    ::testing::ExitedWithCode(1), c.message);
+                    1, c.message);
     }
     const char* reads[] = {
         "The OSL library is not supported by this tevra build",
@@ -109,7 +109,7 @@ TEST_F(MilpSolveTest, UnsupportedEnginesAndMpsReadingAreFatal) {
         "Invalid solver specified",
     };
     for (int solver = 0; solver < 5; ++solver) {
-        EXPECT_EXIT(t->LP_readMilpMPS(solver, "x.mps"), ::testing::ExitedWithCode(1),
+        EXPECT_STOPS(t->LP_readMilpMPS(solver, "x.mps"), 1,
                     std::string("Error in <AgentMipProblem::LP_readMilpMPS>: ") + reads[solver]);
     }
     t->LP_readMilpMPS(5, "x.mps");  // other codes: no effect

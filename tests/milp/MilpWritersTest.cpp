@@ -104,12 +104,12 @@ TEST_F(MilpTest, WritersThatCannotOpenTheirFileStopTheRun) {
     p.resetToOrigMatrix();
     p.copyModel(2, 0, 0, 1, "x");
     const std::string path = testDir() + "/no/such/dir.txt";
-    EXPECT_EXIT(p.LP_writeInputIntoFile(path, 3), ::testing::ExitedWithCode(1), "Error when writing " + path);
-    EXPECT_EXIT(p.writeSolverProblemToFile(path, 1), ::testing::ExitedWithCode(1), "Error when writing " + path);
-    EXPECT_EXIT(p.writeSolverProblemDense(path), ::testing::ExitedWithCode(1), "Error when writing " + path);
-    EXPECT_EXIT(p.writePrimsIntoFile(path), ::testing::ExitedWithCode(1), "Error when opening " + path);
-    EXPECT_EXIT(p.writeDualsIntoFile(path), ::testing::ExitedWithCode(1), "Error when opening " + path);
-    EXPECT_EXIT(p.writeObjIntoFile(path), ::testing::ExitedWithCode(1), "Error when opening " + path);
+    EXPECT_STOPS(p.LP_writeInputIntoFile(path, 3), 1, "Error when writing " + path);
+    EXPECT_STOPS(p.writeSolverProblemToFile(path, 1), 1, "Error when writing " + path);
+    EXPECT_STOPS(p.writeSolverProblemDense(path), 1, "Error when writing " + path);
+    EXPECT_STOPS(p.writePrimsIntoFile(path), 1, "Error when opening " + path);
+    EXPECT_STOPS(p.writeDualsIntoFile(path), 1, "Error when opening " + path);
+    EXPECT_STOPS(p.writeObjIntoFile(path), 1, "Error when opening " + path);
 }
 
 TEST_F(MilpTest, ReadTimeDumpsAndTheDenseSolverDump) {

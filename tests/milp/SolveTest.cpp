@@ -347,16 +347,16 @@ TEST_P(SolveTest, ReadBackNeedsASolveWithTheEngine) {
     ASSERT_NE(engine, nullptr);
     AgentArrays a;
     // Loaded but never solved: the template names no engine of a last solve.
-    EXPECT_EXIT(engine->optSolution(t->preparedView(), 1e-6, kAgent, kCatchment, kFarmstead, true, false, a.umf.data(),
+    EXPECT_STOPS(engine->optSolution(t->preparedView(), 1e-6, kAgent, kCatchment, kFarmstead, true, false, a.umf.data(),
                                     a.varsLHS.data(), a.shadowPrices.data()),
-                ::testing::ExitedWithCode(1), GetParam().readBackRefusal);
+                1, GetParam().readBackRefusal);
 }
 
 TEST_P(SolveTest, QuadraticProblemsCannotBeLoaded) {
     auto t = readFarm("farmPlan.milp");
     t->copyModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, "Production7");
-    EXPECT_EXIT(t->loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, true, true, false),
-                ::testing::ExitedWithCode(1), GetParam().quadraticRefusal);
+    EXPECT_STOPS(t->loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, true, true, false),
+                1, GetParam().quadraticRefusal);
 }
 
 // The engines return integer columns with round-off (0.99999999999999989

@@ -200,7 +200,7 @@ TEST(SymphonyStageMachine, NextStageFollowsStopFlags) {
     // At program start every retry stage is forbidden.
     EXPECT_EQ(whatIfSymphonyFailed(symphonySolvingSequence(), 0, false), -1);
     EXPECT_EQ(whatIfSymphonyFailed(symphonySolvingSequence(), 0, true), -1);
-    EXPECT_EXIT(whatIfSymphonyFailed(openSequence(), 4, false), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(whatIfSymphonyFailed(openSequence(), 4, false), 1,
                 "Error in <mpPrbl::whatIfSymphonyFailed>Invalid SYMPHONY solving stage! ");
 }
 
@@ -307,7 +307,7 @@ TEST_F(SymphonyEngineTest, FailedSolveRetriesThroughTheAllowedStages) {
 TEST_F(SymphonyEngineTest, NoColumnSolutionAfterAFailedSolveStopsTheReadBack) {
     ASSERT_EQ(solve(infeasibleMilp(), SymphonySolvingSequence{}), MilpStatus::PrimalInfeasible);
     std::vector<double> cols(2), rows(3), duals(3);
-    EXPECT_EXIT(engine.readBack(1e-6, true, false, cols, rows, duals), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(engine.readBack(1e-6, true, false, cols, rows, duals), 1,
                 "Error in optSolutionSymphony: 'getColSolution' failed");
 }
 
@@ -463,19 +463,19 @@ TEST_F(SymphonyEngineTest, ProblemWithoutMaximiseKeepsItsObjective) {
 
 TEST_F(SymphonyEngineTest, MissingInterfaceOrModelStopsTheRun) {
     const Problem p = smallMilp();
-    EXPECT_EXIT(engine.solve(info, SymphonySolvingSequence{}, [](bool) {}),
-                ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(engine.solve(info, SymphonySolvingSequence{}, [](bool) {}),
+                1,
                 "Error in <AgentMipProblem::solveModelSymphony>: No model loaded");
     std::vector<double> v(2);
-    EXPECT_EXIT(engine.readBack(1e-6, true, false, v, v, v), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(engine.readBack(1e-6, true, false, v, v, v), 1,
                 "Error in optSolutionSymphony: 'no SYMPHONY context initialized or no model loaded "
                 "or solved");
     engine.deleteInterface();
     EXPECT_FALSE(engine.isInitialized());
-    EXPECT_EXIT(p.load(engine, true), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(p.load(engine, true), 1,
                 "Error in <AgentMipProblem::loadModelSymphony>: Symphony context not initialized");
-    EXPECT_EXIT(engine.solve(info, SymphonySolvingSequence{}, [](bool) {}),
-                ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(engine.solve(info, SymphonySolvingSequence{}, [](bool) {}),
+                1,
                 "Error in <AgentMipProblem::solveModelSymphony>: Symphony context not initialized");
 }
 

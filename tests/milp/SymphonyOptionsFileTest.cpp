@@ -138,7 +138,7 @@ TEST_F(SymphonyOptionsFileTest, MalformedLinesStopTheRunWithTheirMessage) {
     for (const Case& c : cases) {
         const std::string path = write("// header\ntevra_failed\n" + c.text);
         SymphonySolvingSequence seq;
-        EXPECT_EXIT(readSymphonyOptionsFile(path, seq), ::testing::ExitedWithCode(1),
+        EXPECT_STOPS(readSymphonyOptionsFile(path, seq), 1,
                     literalPattern(std::string("Error in symphony options file: ") +
                                          c.message))
             << c.text;
@@ -148,17 +148,17 @@ TEST_F(SymphonyOptionsFileTest, MalformedLinesStopTheRunWithTheirMessage) {
 TEST_F(SymphonyOptionsFileTest, VeryLongInvalidLineIsQuotedWithinTheMessage) {
     const std::string path = write("tevra_start\n" + std::string(100000, 'q') + "\n");
     SymphonySolvingSequence seq;
-    EXPECT_EXIT(readSymphonyOptionsFile(path, seq), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(readSymphonyOptionsFile(path, seq), 1,
                 literalPattern("Error in symphony options file: Invalid line:\nqqqqqqqqqq"));
 }
 
 TEST_F(SymphonyOptionsFileTest, MissingFileStopsTheRun) {
     const std::string path = (dir / "nowhere.opt").string();
     SymphonySolvingSequence seq;
-    EXPECT_EXIT(readSymphonyOptionsFile(path, seq), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(readSymphonyOptionsFile(path, seq), 1,
                 literalPattern("Error: Could not open specified symphony options file: " +
                                      path + "\n"));
-    EXPECT_EXIT(readSymphonyOptionsFile(dir.string(), seq), ::testing::ExitedWithCode(1),
+    EXPECT_STOPS(readSymphonyOptionsFile(dir.string(), seq), 1,
                 literalPattern("Error: Could not open specified symphony options file: " + dir.string() + "\n"));
 }
 

@@ -88,12 +88,12 @@ TEST_F(SymphonySolveTest, TestFlag84PrintsEveryStageThenAborts) {
     auto t = loadFarm("farmPlanInfeasible.milp");
     AgentArrays a;
     int status = 0;
-    EXPECT_EXIT(
+    EXPECT_STOPS(
         {
             ::dup2(2, 1);  // the trace goes to standard output
             solve(*t, a, &status);
         },
-        ::testing::ExitedWithCode(1),
+        1,
         "Solving  started(.|\n)*"
         "\t\t\t gap_limit\t       0.5\n\n"
         "          \tSymphony failed in stage 1\n"

@@ -44,7 +44,6 @@ protected:
         settings().setSimulationName("pt");
         std::filesystem::create_directories(dir / "out" / "test");
         std::filesystem::create_directories(dir / "input" / "dat");
-        setFatalExitHandler(throwFatalError);
     }
 
     std::string write(const std::string& name, const std::string& text) const {

@@ -22,8 +22,6 @@ std::string missing(const std::string& unit, const std::string& link) {
 
 class UnsetLinksTest : public testsupport::FreshRunTest {
 protected:
-    void SetUp() override { setFatalExitHandler(throwFatalError); }
-
     testsupport::TempDir temp{"links"};
 };
 

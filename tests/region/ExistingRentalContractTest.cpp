@@ -38,7 +38,6 @@ class ExistingRentalContractTest : public regiontest::RegionFixture {
 protected:
     void SetUp() override {
         RegionFixture::SetUp();
-        setFatalExitHandler(throwFatalError);
         BasicData d;
         d.landm = 2;
         useBasicData(d);

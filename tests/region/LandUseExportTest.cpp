@@ -98,7 +98,6 @@ TEST_F(LandUseExportTest, AreasByCropActivityIntoTheCoupledArraysAndTheFile) {
               "11\t3.000000\t1\n20\t1.500000\t2\n21\t0.000000\t3\n");
     unsetTestFlag(TestFlag::OutputHeaderLines);
 
-    setFatalExitHandler(throwFatalError);
     EXPECT_EQ(testsupport::fatalMessageOf([&] { r.exportAggregatedLandUse(nullptr, 3, ids, areas); }),
               "Error in <exportAggregatedLandUse>\nReceived 3 crop activities, but expected 4\n");
     s().setOUTDIR((dir / "missing").string());

@@ -90,7 +90,6 @@ class PlotRentalMarketTest : public regiontest::RegionFixture {
 protected:
     void SetUp() override {
         RegionFixture::SetUp();
-        setFatalExitHandler(throwFatalError);
         BasicData d;
         d.landm = 2;
         d.typen = 2;
@@ -287,7 +286,6 @@ class RentalAgentListTest : public regiontest::RegionFixture {
 protected:
     void SetUp() override {
         RegionFixture::SetUp();
-        setFatalExitHandler(throwFatalError);
         BasicData d;
         d.landm = 2;
         useBasicData(d);

@@ -26,7 +26,6 @@ class ProjectParticipantsTest : public regiontest::RegionFixture {
 protected:
     void SetUp() override {
         RegionFixture::SetUp();
-        setFatalExitHandler(throwFatalError);
         useBasicData(BasicData{});
         globalTimeHandler.setTestDefaults();
         networks.push_back(std::make_unique<s_liste>(0));

@@ -52,7 +52,6 @@ void RegionFixture::SetUp() {
     s().setInputDirectory((dir / "in").string());
     s().setOutputDirectory((dir / "run").string());
     s().setSimulationName("s1");
-    setFatalExitHandler(throwFatalError);
 }
 
 void RegionFixture::useBasicData(const BasicData& data) {

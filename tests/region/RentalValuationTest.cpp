@@ -51,7 +51,6 @@ class RentalValuationTest : public regiontest::RegionFixture {
 protected:
     void SetUp() override {
         RegionFixture::SetUp();
-        setFatalExitHandler(throwFatalError);
         // The plan's file has no land-market rows: the market's operations
         // are called directly, as the association calls them in mode 2.
         BasicData d;

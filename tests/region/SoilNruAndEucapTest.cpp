@@ -124,7 +124,7 @@ protected:
         writeData("EUCAP2003.dat", text);
         return fatalMessageOf([&] {
             info.readFromFile(file());
-            throw FatalError("");
+            throw FatalError("", StopKind::FatalAtOnce);
         });
     }
 

@@ -389,7 +389,6 @@ TEST_F(FileHelpersTest, RefusedNumbersLeaveTheirReasonForTheScanCheck) {
     FILE* f = std::fopen(path("n.txt").c_str(), "r");
     ASSERT_NE(f, nullptr);
     setNumVarsRead(0);
-    setFatalExitHandler(throwFatalError);
     EXPECT_EQ(scanCheckedDouble(f, "first"), 4.0);
     EXPECT_EQ(testsupport::fatalMessageOf([&] { scanCheckedDouble(f, "second"); }),
               "\nError[0] when scanning input file\nCheck input variable[1]\nError when reading: second\n"

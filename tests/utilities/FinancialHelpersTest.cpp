@@ -10,10 +10,7 @@
 using testsupport::fatalMessageOf;
 
 namespace {
-class FinancialHelpersTest : public testsupport::FreshRunTest {
-protected:
-    void SetUp() override { setFatalExitHandler(throwFatalError); }
-};
+class FinancialHelpersTest : public testsupport::FreshRunTest {};
 
 MatrixDouble column(std::initializer_list<double> values) {
     MatrixDouble m(static_cast<int>(values.size()), 1);

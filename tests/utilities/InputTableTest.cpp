@@ -66,7 +66,6 @@ TEST_F(InputTableTest, ReadsColumnsOfEachTypeAndSkipsBadLines) {
 // value (it is not skipped like a bad line); an integer cell beyond the int
 // range stops the read of that cell instead of wrapping.
 TEST_F(InputTableTest, NonFiniteNumbersAndIntsOutOfRangeAreRefused) {
-    setFatalExitHandler(throwFatalError);
     const std::string path = tmp.path().string() + "/t.dat";
     testsupport::writeFile(path, "3\nfree text\nID AREA\ni d\n1 2.5\n2 nan\n");
     classInputTable t;

@@ -236,13 +236,11 @@ TEST_F(MatrixDoubleCore, AllocationTraceUnderFlag50) {
 }
 
 // The key waits of the matrix go through the error channel's one waiter: each
-// takes exactly one character, and end of input means go on. Checked in-process
-// with the fatal exit turned into an exception.
+// takes exactly one character, and end of input means go on.
 TEST_F(MatrixDoubleCore, KeyWaitTakesOneCharacterBeforeTheStop) {
     matrix_test::TempDir dir;
     matrix_test::writeFile(dir.file("keys.txt"), "ab");
     ASSERT_NE(std::freopen(dir.file("keys.txt").c_str(), "r", stdin), nullptr);
-    const FatalExitHandler previous = setFatalExitHandler(throwFatalError);
     struct Case {
         const char* name;
         std::function<void()> body;
@@ -255,12 +253,11 @@ TEST_F(MatrixDoubleCore, KeyWaitTakesOneCharacterBeforeTheStop) {
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
-        EXPECT_THROW(c.body(), FatalError) << c.name;
+        testsupport::fatalMessageOf(c.body);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(out.find(kExit), std::string::npos) << c.name;
         const int next = std::getchar();
         EXPECT_EQ(next, c.nextChar) << c.name;
         if (next != EOF) std::ungetc(next, stdin);
     }
-    setFatalExitHandler(previous);
 }

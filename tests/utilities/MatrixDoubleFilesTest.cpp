@@ -297,6 +297,7 @@ TEST_F(MatrixFiles, ScanCheckNamesTheValue) {
          "Check input variable[1]\nError when reading: Value\n"},
         {"caller's label", "1", [](const std::string& fn) {
              FILE* f = std::fopen(fn.c_str(), "r");
+             setNumVarsRead(0);  // the caller counts the values of its file from 0
              MatrixDouble(1, 2).readValues(f, "Prices");
          },
          "Check input variable[1]\nError when reading: Prices\nBecause it reaches EOF.\n"},
@@ -395,6 +396,9 @@ TEST(MemoryLimit, AddressSpaceLimitBoundsWhatIsGranted) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's own mappings need an unlimited address space";
 #else
+    // The limit is lowered for the body only and put back afterwards.
+    rlimit before{};
+    getrlimit(RLIMIT_AS, &before);
     const auto outcome = runCaptured([] {
         const std::size_t mb = std::size_t{1} << 20;
         std::ifstream statm("/proc/self/statm");
@@ -408,6 +412,7 @@ TEST(MemoryLimit, AddressSpaceLimitBoundsWhatIsGranted) {
                     fitsInAvailableMemory(512 * mb, 1) ? 1 : 0, fitsInAvailableMemory(100, mb) ? 1 : 0);
         MatrixDouble(10000, 10000);  // 800 MB
     });
+    setrlimit(RLIMIT_AS, &before);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.output.rfind("1 0 1\nError: Not enough memory\n", 0), 0u) << outcome.output;
 #endif

@@ -512,14 +512,12 @@ TEST_F(MatrixShape, FailureMessages) {
 // the first one beyond the target stops the run.
 TEST_F(MatrixShape, CopyIntoTooSmallMatrixWritesUpToTheFirstMissingCell) {
     ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
-    const FatalExitHandler previous = setFatalExitHandler(throwFatalError);
     MatrixDouble wide(1, 4);
     MatrixDouble tall(3, 1);
     testing::internal::CaptureStdout();
     EXPECT_THROW(makeMatrix({{1, 2, 3}}).copyToLargerMatrix(0, 2, wide), FatalError);
     EXPECT_THROW(makeMatrix({{5}, {6}}).copyOneColToLargerMatrix(0, 2, tall), FatalError);
     testing::internal::GetCapturedStdout();
-    setFatalExitHandler(previous);
     EXPECT_EQ(cellsOf(wide), (Cells{{0, 0, 1, 2}}));
     EXPECT_EQ(cellsOf(tall), (Cells{{0}, {0}, {5}}));
 }

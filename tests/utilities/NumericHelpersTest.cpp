@@ -76,8 +76,7 @@ TEST_F(Round1Fatal, AboveLimitIsFatal) {
               "Error: floating point too large for 'round1'\nprec[2] y[inf]\n");
     testing::internal::GetCapturedStdout();
     // The process itself ends with status 1 once no test handler is installed.
-    setFatalExitHandler(nullptr);
-    EXPECT_EXIT(round1(5, 2e9), ::testing::ExitedWithCode(1), "too large for 'round1'");
+    EXPECT_STOPS(round1(5, 2e9), 1, "too large for 'round1'");
 }
 
 // Both routes must agree bit for bit on every kind of value and digit count,

@@ -499,12 +499,10 @@ TEST_F(Raster2DFilesTest, FileFailuresAndCouplingStubs) {
     {
         // In-process: the six header lines stand before the stop.
         ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
-        const FatalExitHandler previous = setFatalExitHandler(throwFatalError);
         std::ostringstream text;
         testing::internal::CaptureStdout();
         EXPECT_THROW(empty.writeSparse(text), FatalError);
         testing::internal::GetCapturedStdout();
-        setFatalExitHandler(previous);
         EXPECT_EQ(text.str(), "NCOLS\t2\nNROWS\t2\nXLLCORNER\t0.000000\nYLLCORNER\t0.000000\n"
                               "CELLSIZE\t30.000000\nNODATA_VALUE\t-9999\n");
     }

@@ -148,7 +148,7 @@ TEST_F(TimeFileTest, MissingFileStopsTheRun) {
     TimeHandler th;
     const std::string missing = (dir / "NoSuchTimeHandler.dat").string();
     testing::internal::CaptureStdout();
-    EXPECT_THROW(th.readTimeHandler(missing), FatalError);
+    testsupport::fatalMessageOf([&] { th.readTimeHandler(missing); });
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed.rfind("Warning: " + missing + " not found\n\n"
                             " ---------------------------\n"
@@ -162,9 +162,8 @@ TEST_F(TimeFileTest, MissingFileStopsTheRun) {
 }
 
 TEST_F(TimeFileTest, MissingFileEndsTheProcessWithStatus1) {
-    setFatalExitHandler(nullptr);
     TimeHandler th;
-    EXPECT_EXIT(th.readTimeHandler((dir / "none.dat").string()), ::testing::ExitedWithCode(1), "");
+    EXPECT_STOPS(th.readTimeHandler((dir / "none.dat").string()), 1, "");
 }
 
 TEST_F(TimeFileTest, ShortOrMalformedFileNamesTheValue) {

@@ -30,7 +30,6 @@ class CatchmentMapsTest : public testsupport::TempDirTest {
 protected:
     CatchmentMapsTest() : TempDirTest("tevra_catchmaps", true) {}
     void SetUp() override {
-        setFatalExitHandler(throwFatalError);
         s().setOUTDIR(dir.string());
         s().setSimulationName("Stub");
         s().setINDIR(testsupport::dataPath("water/catchment"));

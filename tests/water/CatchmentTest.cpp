@@ -35,7 +35,6 @@ class CatchmentTest : public testsupport::TempDirTest {
 protected:
     CatchmentTest() : TempDirTest("tevra_catchment", true) {}
     void SetUp() override {
-        setFatalExitHandler(throwFatalError);
         s().setOUTDIR(dir.string());
         s().setSimulationName("Stub");
         s().setWithIrrigation(1);

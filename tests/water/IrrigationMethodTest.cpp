@@ -28,7 +28,6 @@ class IrrigationMethodTest : public testsupport::TempDirTest {
 protected:
     IrrigationMethodTest() : TempDirTest("tevra_irrmethods", true) {}
     void SetUp() override {
-        setFatalExitHandler(throwFatalError);
         s().setOUTDIR(dir.string());
         s().setINDIR(dir.string());
         s().setSimulationName("Stub");

@@ -18,7 +18,6 @@ class RiverFlowSeriesTest : public testsupport::TempDirTest {
 protected:
     RiverFlowSeriesTest() : TempDirTest("tevra_riverflows", true) {}
     void SetUp() override {
-        setFatalExitHandler(throwFatalError);
         s().setOUTDIR(dir.string());
         s().setSimulationName("Stub");
     }

@@ -28,7 +28,6 @@ class RoutingTest : public testsupport::TempDirTest {
 protected:
     RoutingTest() : TempDirTest("tevra_routing", true) {}
     void SetUp() override {
-        setFatalExitHandler(throwFatalError);
         s().setOUTDIR(dir.string());
         s().setINDIR(dir.string());
         s().setSimulationName("Stub");

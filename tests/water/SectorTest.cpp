@@ -26,7 +26,6 @@ class SectorTest : public testsupport::TempDirTest {
 protected:
     SectorTest() : TempDirTest("tevra_sector", true) {}
     void SetUp() override {
-        setFatalExitHandler(throwFatalError);
         s().setOUTDIR(dir.string());
         s().setSimulationName("Stub");
     }

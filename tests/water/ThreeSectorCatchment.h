@@ -77,7 +77,6 @@ protected:
     ThreeSectorCatchment() : TempDirTest("tevra_month", true) {}
 
     void SetUp() override {
-        setFatalExitHandler(throwFatalError);
         s().setOUTDIR(dir.string());
         s().setINDIR(dir.string());
         s().setSimulationName("Stub");

@@ -233,10 +233,7 @@ TEST_F(DecisionStagesTest, Flag1ReportsTheResultOfEachStage) {
         << out;
 }
 
-using DecisionStagesDeathTest = DecisionStagesTest;
-
-TEST_F(DecisionStagesDeathTest, TheStopsAfterTheInvestmentAndProductionSolvesEndWithStatus0) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST_F(DecisionStagesTest, TheStopsAfterTheInvestmentAndProductionSolvesEndWithStatus0) {
     struct Case {
         int flag;
         double (agentF::*stage)(int);
@@ -246,7 +243,7 @@ TEST_F(DecisionStagesDeathTest, TheStopsAfterTheInvestmentAndProductionSolvesEnd
                           Case{76, &agentF::producPlan, "Agent solved farm production MILP"}}) {
         auto f = farm();
         s().setTestFlag(c.flag);
-        EXPECT_EXIT(((*f).*c.stage)(1), testing::ExitedWithCode(0), "") << c.flag;
+        EXPECT_STOPS(((*f).*c.stage)(1), 0, "") << c.flag;
         s().unsetTestFlag(c.flag);
     }
     // The asking stops end the run on "x" and go on at the end of input.
@@ -255,22 +252,11 @@ TEST_F(DecisionStagesDeathTest, TheStopsAfterTheInvestmentAndProductionSolvesEnd
     for (const Case& c : {Case{75, &agentF::investPlan, ""}, Case{77, &agentF::producPlan, ""}}) {
         auto f = farm();
         s().setTestFlag(c.flag);
-        EXPECT_EXIT(
-            {
-                if (std::freopen(keys.c_str(), "r", stdin) == nullptr) std::exit(3);
-                ((*f).*c.stage)(1);
-                std::exit(4);
-            },
-            testing::ExitedWithCode(0), "")
-            << c.flag;
-        EXPECT_EXIT(
-            {
-                if (std::freopen("/dev/null", "r", stdin) == nullptr) std::exit(3);
-                ((*f).*c.stage)(1);
-                std::exit(4);
-            },
-            testing::ExitedWithCode(4), "")
-            << c.flag;
+        const testsupport::Outcome onX = testsupport::runCaptured([&] { ((*f).*c.stage)(1); }, keys);
+        EXPECT_TRUE(onX.stopped) << c.flag << onX.output;
+        EXPECT_EQ(onX.status, 0) << c.flag;
+        const testsupport::Outcome atEnd = testsupport::runCaptured([&] { ((*f).*c.stage)(1); });
+        EXPECT_FALSE(atEnd.stopped) << c.flag << atEnd.output;
         s().unsetTestFlag(c.flag);
     }
 }

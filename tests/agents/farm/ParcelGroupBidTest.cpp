@@ -62,7 +62,6 @@ protected:
         data.typen = 1;  // one land row (row 0)
         data.distCosts = 0.0;
         FarmTest::SetUp();
-        setFatalExitHandler(throwFatalError);
         addFarmTemplate(0, "farm/parcelGroupTemplate.dat", 1);
         globalTimeHandler.setTestDefaults();
         landMarketParameters.LMBID_PRICE_COEFF = 0.5;
