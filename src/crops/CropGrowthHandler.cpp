@@ -14,7 +14,6 @@
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 
-CropGrowthHandler* cropGrowthHandler = nullptr;
 
 CropGrowthHandler::CropGrowthHandler() : CropGrowthHandler(::settings(), globalTimeHandler) {}
 
