@@ -25,7 +25,9 @@ protected:
 };
 
 // A whole run in-process: the top object made from a command line and its
-// periods run as the program's main loop runs them. The top object lives in
+// periods run as the program's main loop runs them. The top object makes its
+// own run context inside the test's, which is current again once the top
+// object has gone. The top object lives in
 // storage of its own, since a fatal path ends it in place; its screen output
 // is swallowed, and shown on standard error when a step throws.
 class InProcessRunFixture : public SettingsFixture {
@@ -36,7 +38,6 @@ protected:
             top->~tevra();
             top = nullptr;
             testing::internal::GetCapturedStdout();
-            theSettings = &s();
         }
     }
 
