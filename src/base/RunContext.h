@@ -1,16 +1,17 @@
-// The state of one run, in one object: the settings, the registrations of
-// the run's top object, output writer, region and crop growth handler, and
-// one part per service (land-market parameters, the reader's scan counter,
-// calendar, random generator, solver state, world table, ...). The top object builds one and keeps it for the whole
-// run; a test builds its own, so that every test starts from a fresh run.
+// The state of one run, in one object: the registrations of the run's top
+// object, output writer, region and crop growth handler, and one part per
+// service (settings, land-market parameters, the reader's scan counter,
+// calendar, random generator, solver state, world table, ...). The top
+// object builds one and keeps it for the whole run; a test builds its own,
+// so that every test starts from a fresh run.
 //
 // A context installs itself as the current one when it is built and puts the
 // previous one back when it goes, so contexts nest. The run-wide names
 // (theSettings, globalTimeHandler, globalPointers, the free settings
 // accessors, ...) forward to the current context.
 //
-// The parts of the higher layers are kept here without this layer knowing
-// their types: each is made on first use by the one source file that owns
+// The parts are kept here without this file knowing their types (most
+// belong to higher layers): each is made on first use by the one source file that owns
 // it (through part<T>(slot)), and ended with the context, in the reverse
 // order of the slots: the world goes before the solver state its MILP
 // templates release into, and all of them before the settings.
