@@ -59,6 +59,9 @@
 std::size_t availableMemoryBytes() { return std::size_t{64} << 20; }
 
 namespace {
+// The harness's run context, made before the fuzzer starts and kept for the
+// process: each input registers settings of its own in it.
+[[maybe_unused]] const RunContext& harnessContext = *new RunContext;
 
 const char* const kScenario = "fz";
 

@@ -12,22 +12,6 @@
 #include <iostream>
 #include <sstream>
 
-#include "base/FileHandle.h"
-#include "control/RandomNumbers.h"
-#include "control/ausgabe.h"
-#include "crops/CropGrowthHandler.h"
-#include "landscape/parcelGroup.h"
-#include "landscape/tevraPlotCell.h"
-#include "base/LandMarketParameters.h"
-#include "milp/CbcEngine.h"
-#include "milp/MilpEngine.h"
-#include "milp/SolverDriver.h"
-#include "milp/SymphonyEngine.h"
-#include "milp/TspcCropActivities.h"
-#include "milp/mpPrbl.h"
-#include "region/GlobalPointers.h"
-#include "region/region.h"
-#include "utilities/TimeHandler.h"
 
 namespace testsupport {
 
@@ -147,70 +131,11 @@ bool outputMatches(const std::string& output, const std::string& pattern) {
 }
 
 namespace {
-// The settings that units see while a test registers none: one explicit
-// stand-in owned here, fresh again after every reset.
-SettingsHandler& standInSettings() {
-    static SettingsHandler standIn;
-    return standIn;
-}
-// Installed before any test runs, so that tests without the run-wide fixtures
-// (and the child processes of death tests) see it too.
-[[maybe_unused]] const bool standInInstalled = [] {
-    setStandInSettings(&standInSettings());
-    return true;
-}();
-
-// Values of the run-wide switches outside the settings object as the program
-// starts with them (constant-initialised, so already in place here).
-struct StartValues {
-    int maxParcelGroupSize = getMaxParcelGroupSize();
-    int parcelGroupDiagonal = getParcelGroupDiagonal();
-    int minParcelGroupSize = getMinParcelGroupSize();
-    int plotCapacityLayers = getNumberOfPlotCapacityLayers();
-    int scanValuesRead = getNumVarsRead();
-};
-const StartValues startValues;
+// The context of the tests that make none of their own (and of the child
+// processes of their death tests): made before any test runs, it lives as
+// long as the process.
+[[maybe_unused]] const RunContext& baseContext = *new RunContext;
 }  // namespace
-
-void resetRunWideState() {
-    // The shared objects go first: their templates may still call the
-    // solver driver's release hook.
-    globalPointers.clear();
-    theSettings = nullptr;
-    standInSettings() = SettingsHandler{};
-    setStandInSettings(&standInSettings());
-    theTopObject = nullptr;
-    resetErrorChannel();
-    theOutputWriter = nullptr;
-    theRegion = nullptr;
-    errorLogFirstWrite = 1;
-    errorMessageBuffer[0] = '\0';
-    resetRandomGenerator();
-
-    const TimeHandler pristine;
-    globalTimeHandler.copy(pristine);
-    globalTimeHandler.setName(pristine.getName());
-
-    defaultSolver = SOLVER_CBC;
-    setSymphonyOptionsFile("");
-    setCbcOptionsFile("");
-    milpSolveCounters = MilpSolveCounters{};
-    releaseCbcSolvingAttempts();
-    symphonySolvingSequence() = SymphonySolvingSequence{};
-    mpPrbl::setMilpLoadCount(-1);
-    mpPrbl::rowBlockSizes[0] = 0;
-    mpPrbl::rowBlockSizes[1] = -1;
-    mpPrbl::rowBlockSizes[2] = -1;
-
-    cropGrowthHandler = nullptr;
-    setTspcCropActivityCount(-1);
-    landMarketParameters = LandMarketParameters{};
-    setMaxParcelGroupSize(startValues.maxParcelGroupSize);
-    setParcelGroupDiagonal(startValues.parcelGroupDiagonal);
-    setMinParcelGroupSize(startValues.minParcelGroupSize);
-    setNumberOfPlotCapacityLayers(startValues.plotCapacityLayers);
-    setNumVarsRead(startValues.scanValuesRead);
-}
 
 TempDir::TempDir(const std::string& prefix, bool enter) {
     std::string name = prefix + "_" + std::to_string(::getpid());
@@ -236,15 +161,16 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(dir, ec);
 }
 
-RunState::RunState() : owned(std::make_unique<SettingsHandler>()), previousCwd(std::filesystem::current_path()) {
-    resetRunWideState();
-    theSettings = owned.get();
+RunState::RunState() : previousCwd(std::filesystem::current_path()) {
+    // The error channel as at program start: no log open, the next log entry
+    // starts a new log, no message pending, no top object to end.
+    resetErrorChannel();
 }
 
 RunState::~RunState() {
     std::error_code ec;
     std::filesystem::current_path(previousCwd, ec);
-    resetRunWideState();
+    resetErrorChannel();
 }
 
 ProgramRun runProgram(const std::vector<std::string>& args, const std::filesystem::path& workDir,

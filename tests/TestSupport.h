@@ -1,9 +1,9 @@
 // Helpers shared by every test suite: whole-file reading and writing, paths
 // of the fixture files, a fresh temporary directory per test, captured
-// output and status of a stop, and the run-wide
-// state (settings, calendar, random generator, solver driver, shared-object
-// table, working directory) put back to its start-of-program values around
-// each test, so that the tests pass in any order and in one process.
+// output of a child process, fatal errors as exceptions, and a fresh run
+// context (settings, calendar, random generator, solver driver, shared-object
+// table, ...) for each test that uses run-wide state, so that the tests pass
+// in any order and in one process.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 
 namespace testsupport {
@@ -83,14 +84,6 @@ std::string fatalMessageOf(F&& statement) {
     return {};
 }
 
-// Puts every run-wide object back to its state at program start: no
-// settings object registered (the free accessors use the test support's
-// stand-in, fresh again), fresh calendar,
-// generator, solver driver, engine registry, solve counters and shared-object
-// table, no top object or output writer; the parcel-group
-// switches, plot capacity layers and scan counter at their start values.
-void resetRunWideState();
-
 // A fresh, empty temporary directory named after the running test and the
 // process, removed again at the end. With enter = true it is also the working
 // directory while the object lives.
@@ -110,9 +103,11 @@ private:
     bool entered = false;
 };
 
-// For the lifetime of the object: the run-wide state reset, a fresh settings
-// object installed as the run's settings, and the working directory kept.
-// At the end the working directory is restored and the state reset again.
+// For the lifetime of the object: a fresh run context, current until the
+// object goes (the previous one is current again after it), and the error
+// channel as at program start (no fatal exit handler, a new log, no message
+// pending). At the end the working directory and the error channel are
+// restored.
 class RunState {
 public:
     RunState();
@@ -120,11 +115,12 @@ public:
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
 
-    SettingsHandler& settings() { return *owned; }
+    SettingsHandler& settings() { return ownSettings(context); }
+    RunContext& runContext() { return context; }
 
 private:
-    std::unique_ptr<SettingsHandler> owned;
     std::filesystem::path previousCwd;
+    RunContext context;
 };
 
 // Fixture of tests that use run-wide state but no files.

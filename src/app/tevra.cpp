@@ -48,14 +48,17 @@ bool master() { return isMasterProcess(); }
 
 // ---------------------------------------------------------------- start-up
 
-tevra::tevra(int argc, char** argv) {
-    // A second top object is refused before it takes over the settings
-    // pointer: a fatal stop ends the registered object, whose end of run
-    // must still find its own settings (directories, scenario stub).
-    if (theTopObject != nullptr) {
+bool tevra::refuseSecondTopObject() {
+    // A second top object is refused before it makes its own run context:
+    // the fatal exit ends the registered object, whose end of run must still
+    // find its own settings (directories, scenario stub).
+    if (theTopObject.get() != nullptr) {
         fail(Stop::Listed, "Error: Double initialization of tevra object!\n");
     }
-    theSettings = &settingsMember;
+    return true;
+}
+
+tevra::tevra(int argc, char** argv) {
     setTopObjectEnder(&endTopObjectAfterFatalError);
     theOutputWriter = &outputWriter;
     handleArguments(argc, argv);
@@ -140,7 +143,6 @@ void tevra::handleArguments(int argc, char** argv) {
         fail("Error: Option -N.. was not specified.\n");
     }
     settingsMember.parseCommandLine(argc, argv, 0);
-    theSettings = &settingsMember;
     // Before anything is written into the output directory.
     acquireRunLock(settingsMember.getOUTDIR(), settingsMember.getSimulationName());
     initialize();

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "control/ausgabe.h"
 #include "region/region.h"
@@ -42,6 +43,7 @@ public:
     void markAborted() { aborted = true; }
 
 private:
+    static bool refuseSecondTopObject();
     void printBanner() const;
     void bannerHook() const {}
     void handleArguments(int argc, char** argv);
@@ -69,10 +71,14 @@ private:
     int firstHalfSteps(int& period, bool regular, const CouplingArgs& coupling);
     int secondHalfSteps(int period, bool regular, const CouplingArgs& coupling);
 
-    SettingsHandler settingsMember;
-    // Unregisters the settings when the top object has gone (after every
-    // member declared below, which may still read them while it ends).
-    SettingsRegistration settingsRegistration{settingsMember};
+    // Stops the run when a top object is already registered, before this
+    // one makes its run context.
+    bool onlyTopObject = refuseSecondTopObject();
+    // The run's state, current from here on until the top object has gone
+    // (after every member declared below, which may still read it while it
+    // ends).
+    RunContext context;
+    SettingsHandler& settingsMember = ownSettings(context);
     ausgabe outputWriter;
     region theRegionMember;
     Raster2D couplingRaster;

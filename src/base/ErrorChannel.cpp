@@ -20,15 +20,18 @@
 
 char errorMessageBuffer[ERROR_MESSAGE_BUFFER_SIZE] = {};
 int errorLogFirstWrite = 1;
-tevra* theTopObject = nullptr;
 
 namespace {
 TopObjectEnder topObjectEnder;
 ErrorLogPeriodSource errorLogPeriodSource = nullptr;
-// Values read since the reader last restarted the count (scan check).
-int scanValuesRead = 0;
-// Why the reader helpers refused the last value (empty: no reason known).
-std::string scanFailureNote;
+// The scan check's state, kept in the run context: the values read since
+// the reader last restarted the count, and why the reader helpers refused
+// the last value (empty: no reason known).
+struct ScanState {
+    int valuesRead = 0;
+    std::string failureNote;
+};
+ScanState& scan() { return currentRunContext().part<ScanState>(RunContext::Part::Scanner); }
 
 // Input files open for reading, in the order they were opened.
 std::vector<std::pair<std::FILE*, std::string>> openInputFiles;
@@ -42,7 +45,7 @@ bool stopMessageInBuffer = false;
 std::string readingContext() {
     if (openInputFiles.empty()) return {};
     return formatText("The stop came while reading %s (values read so far: %d).",
-                      openInputFiles.back().second.c_str(), scanValuesRead);
+                      openInputFiles.back().second.c_str(), scan().valuesRead);
 }
 
 const char* const kDashes50 = "--------------------------------------------------";
@@ -210,8 +213,7 @@ void resetErrorChannel() {
     errorLog.reset();
     errorLogOpenPath.clear();
     openInputFiles.clear();
-    scanValuesRead = 0;
-    scanFailureNote.clear();
+    scan() = ScanState{};
     stopLogged = false;
     stopMessageInBuffer = false;
     topObjectEnder = nullptr;
@@ -292,32 +294,32 @@ void exitProgram() {
     throw FatalError(errorMessageBuffer, StopKind::Fatal, exitListing());
 }
 
-int getNumVarsRead() { return scanValuesRead; }
+int getNumVarsRead() { return scan().valuesRead; }
 
-void setNumVarsRead(int count) { scanValuesRead = count; }
+void setNumVarsRead(int count) { scan().valuesRead = count; }
 
-void setScanFailureNote(const std::string& note) { scanFailureNote = note; }
+void setScanFailureNote(const std::string& note) { scan().failureNote = note; }
 
-const std::string& getScanFailureNote() { return scanFailureNote; }
+const std::string& getScanFailureNote() { return scan().failureNote; }
 
 void formatScanFailure(int result, const char* name) {
     if (result == -1) {
         setErrorMessage(
             "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: "
             "%s\nBecause it reaches EOF.\n",
-            result, scanValuesRead, name);
+            result, scan().valuesRead, name);
     } else {
         setErrorMessage(
             "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s",
-            result, scanValuesRead, name, scanFailureNote.c_str());
+            result, scan().valuesRead, name, scan().failureNote.c_str());
     }
-    scanFailureNote.clear();
+    scan().failureNote.clear();
 }
 
 void checkScanResult(int result, const char* name) {
     if (result > 0) {
-        scanValuesRead += result;
-        scanFailureNote.clear();
+        scan().valuesRead += result;
+        scan().failureNote.clear();
         return;
     }
     if (result == -1 || result == 0) {

@@ -12,12 +12,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/RunContext.h"
+
 class tevra;
 
 constexpr std::size_t ERROR_MESSAGE_BUFFER_SIZE = 800;
 extern char errorMessageBuffer[ERROR_MESSAGE_BUFFER_SIZE];
 extern int errorLogFirstWrite;
-extern tevra* theTopObject;
+// The top object registered in the current run context (null: none).
+inline constexpr ContextRegistration<tevra, &RunContext::topObject> theTopObject{};
 
 // Bounded formatting into errorMessageBuffer (cut to 799 characters).
 void setErrorMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));

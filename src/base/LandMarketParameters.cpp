@@ -1,9 +1,13 @@
 #include "base/LandMarketParameters.h"
 
-LandMarketParameters landMarketParameters;
+#include "base/RunContext.h"
+
+LandMarketParameters& currentLandMarketParameters() {
+    return currentRunContext().part<LandMarketParameters>(RunContext::Part::LandMarket);
+}
 
 namespace {
-LandMarketParameters& p() { return landMarketParameters; }
+LandMarketParameters& p() { return currentLandMarketParameters(); }
 }  // namespace
 
 int getSellForCash() { return p().LMSELLFORCASH; }

@@ -26,7 +26,12 @@ struct LandMarketParameters {
     std::vector<double> standardLandRent;
 };
 
-extern LandMarketParameters landMarketParameters;
+// The current run context's parameters.
+LandMarketParameters& currentLandMarketParameters();
+// The run-wide name of the record. Its users read and set its fields
+// (`landMarketParameters.LMSELLFORCASH`), which a forwarding object cannot
+// offer in C++; so the name stands for the current context's record.
+#define landMarketParameters (currentLandMarketParameters())
 
 int getSellForCash();
 int getExistingContracts();

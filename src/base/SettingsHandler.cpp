@@ -9,8 +9,6 @@
 #include "base/ErrorChannel.h"
 #include "base/OutputFile.h"
 
-SettingsHandler* theSettings = nullptr;
-
 // ---------------------------------------------------------------------------
 // Solver-mode record
 
@@ -243,22 +241,15 @@ std::string SettingsHandler::getTestFilename(const std::string& stem, int n) con
 // ---------------------------------------------------------------------------
 // The one instance and the free accessors
 
-namespace {
-SettingsHandler* standInSettings = nullptr;
-}  // namespace
-
-SettingsHandler* setStandInSettings(SettingsHandler* standIn) {
-    SettingsHandler* previous = standInSettings;
-    standInSettings = standIn;
-    return previous;
-}
-
 SettingsHandler& settings() {
-    if (theSettings != nullptr) return *theSettings;
-    if (standInSettings != nullptr) return *standInSettings;
+    RunContext* context = findCurrentRunContext();
     // Without settings there are no names for the exit listing or the log.
-    fail(Stop::StderrAtOnce, "Error: the run's settings are used before any are registered\n");
+    if (context == nullptr) fail(Stop::StderrAtOnce, "Error: the run's settings are used before any are registered\n");
+    if (context->registeredSettings != nullptr) return *context->registeredSettings;
+    return ownSettings(*context);
 }
+
+SettingsHandler& ownSettings(RunContext& context) { return context.part<SettingsHandler>(RunContext::Part::Settings); }
 
 int getRoleInCoupling() { return settings().getRoleInCoupling(); }
 int getNumSubcatch() { return settings().getNumSubcatch(); }

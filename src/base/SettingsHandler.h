@@ -1,6 +1,6 @@
 // The run's settings: command line, basic-data file, auxiliary files,
-// directories, test and export flags, solver tuning. One instance per process,
-// owned by the top object and reached through theSettings and the free
+// directories, test and export flags, solver tuning. One instance per run,
+// owned by the run context and reached through theSettings and the free
 // accessors at the end of this header.
 #pragma once
 #include <array>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/FileHandle.h"
+#include "base/RunContext.h"
 #include "base/RunNames.h"
 #include "base/SpatialExports.h"
 #include "base/TestFlags.h"
@@ -551,31 +552,14 @@ private:
     IrrigationFactorSlots irrigation;
 };
 
-// The one settings object; the top object points it at its member (and
-// back to none when it ends). settings() answers the registered object; with
-// none registered it answers the stand-in that test support or a tool has
-// installed explicitly, and with neither the run stops with a message: no
-// second instance is ever made silently.
-extern SettingsHandler* theSettings;
+// The settings the run reads are the current run context's own, unless
+// other settings are registered in their place through theSettings (nullptr:
+// the context's own again). settings() answers them; without a run context
+// the run stops with a message: no instance is ever made outside a context.
+inline constexpr ContextRegistration<SettingsHandler, &RunContext::registeredSettings> theSettings{};
 SettingsHandler& settings();
-// Takes the given settings back out of registration when it goes; the owner
-// of run-wide settings declares it right after them.
-class SettingsRegistration {
-public:
-    explicit SettingsRegistration(const SettingsHandler& guarded) : settings(guarded) {}
-    ~SettingsRegistration() {
-        if (theSettings == &settings) theSettings = nullptr;
-    }
-    SettingsRegistration(const SettingsRegistration&) = delete;
-    SettingsRegistration& operator=(const SettingsRegistration&) = delete;
-
-private:
-    const SettingsHandler& settings;
-};
-
-// Installs the stand-in for times when no settings are registered (nullptr:
-// none); returns the previous one.
-SettingsHandler* setStandInSettings(SettingsHandler* standIn);
+// The given context's own settings, made on first use.
+SettingsHandler& ownSettings(RunContext& context);
 
 // Free accessors; each forwards to settings().
 int getRoleInCoupling();

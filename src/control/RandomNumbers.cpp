@@ -5,6 +5,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/OutputFile.h"
+#include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 
 namespace {
@@ -17,12 +18,17 @@ constexpr std::int64_t kTableDivisor = 1 + (kModulus - 1) / kTableSize;
 constexpr double kScale = 1.0 / 2147483647.0;
 constexpr double kLargestResult = 0.99999988;
 
-// Shuffle table and the last table value drawn; zero until the first draw.
-std::int64_t shuffleTable[kTableSize] = {};
-std::int64_t lastTableValue = 0;
-// The generator's state: the last value drawn, or a seed (0 or below) that
-// the next draw starts the table from.
-std::int64_t randomState = -1;
+// The generator of a run, kept in its run context.
+struct Generator {
+    // Shuffle table and the last table value drawn; zero until the first draw.
+    std::int64_t shuffleTable[kTableSize] = {};
+    std::int64_t lastTableValue = 0;
+    // The last value drawn, or a seed (0 or below) that the next draw starts
+    // the table from.
+    std::int64_t state = -1;
+};
+
+Generator& generator() { return currentRunContext().part<Generator>(RunContext::Part::Random); }
 
 // One step of the minimal standard generator (Schrage's method, no overflow).
 std::int64_t nextState(std::int64_t x) {
@@ -54,17 +60,16 @@ void SettingsHandler::setSeed(int s) {
     }
 }
 
-void resetRandomGenerator() {
-    for (std::int64_t& entry : shuffleTable) entry = 0;
-    lastTableValue = 0;
-    randomState = -1;
-}
+void resetRandomGenerator() { generator() = Generator{}; }
 
-std::int64_t getRandomState() { return randomState; }
+std::int64_t getRandomState() { return generator().state; }
 
-void setRandomState(std::int64_t state) { randomState = state; }
+void setRandomState(std::int64_t state) { generator().state = state; }
 
 double uniformRandom(std::int64_t state) {
+    Generator& g = generator();
+    std::int64_t (&shuffleTable)[kTableSize] = g.shuffleTable;
+    std::int64_t& lastTableValue = g.lastTableValue;
     std::int64_t x = state;
     if (state <= 0 || lastTableValue == 0) {
         x = -state > 0 ? -state : 1;
@@ -80,13 +85,13 @@ double uniformRandom(std::int64_t state) {
     shuffleTable[j] = x;
     double u = static_cast<double>(lastTableValue) * kScale;
     if (u > kLargestResult) u = kLargestResult;
-    randomState = x;
+    g.state = x;
     if (settings().getTestFlag(TestFlag::WriteRandomNumbers)) appendToRandomNumberLog(x, u);
     return u;
 }
 
 double drawLottery(int n, const double upper[], const double values[]) {
-    const double r = 100.0 * uniformRandom(randomState);
+    const double r = 100.0 * uniformRandom(generator().state);
     if (n <= 0) return 0.0;
     double lower = 0.0;
     double up = upper[0];

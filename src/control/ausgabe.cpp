@@ -10,7 +10,6 @@
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 
-ausgabe* theOutputWriter = nullptr;
 
 namespace {
 bool hasInfix() { return settings().getOutputNameInfix() != "None"; }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/OutputFile.h"
+#include "base/RunContext.h"
 #include "utilities/FileHelpers.h"
 
 class ausgabe {
@@ -53,7 +54,8 @@ private:
     OutputFile xp, xu, xk, y, w, wAg, LandMarket;
 };
 
-extern ausgabe* theOutputWriter;
+// The output writer registered in the current run context (null: none).
+inline constexpr ContextRegistration<ausgabe, &RunContext::outputWriter> theOutputWriter{};
 
 // Small text helpers of the writer's module.
 std::string splitFirstWord(const std::string& text, std::string& rest);

@@ -14,7 +14,6 @@
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 
-CropGrowthHandler* cropGrowthHandler = nullptr;
 
 CropGrowthHandler::CropGrowthHandler(const SettingsHandler& s, const TimeHandler& c) : settings(s), calendar(c) {
     // The sub-models reach the template through the handler, so that the

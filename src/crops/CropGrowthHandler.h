@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/RunContext.h"
 #include "crops/ClimateSeries.h"
 #include "crops/CropMorva.h"
 #include "crops/CropSoil.h"
@@ -115,6 +116,7 @@ private:
     std::vector<std::vector<pre_order_iterator>> iterClusters;
 };
 
-// The one crop growth handler of the run (owned by the region, entry
-// `cropGrowthHandler` of its shared-object table); nullptr when there is none.
-extern CropGrowthHandler* cropGrowthHandler;
+// The crop growth handler registered in the current run context (owned by
+// the region, entry `cropGrowthHandler` of its shared-object table); nullptr
+// when there is none.
+inline constexpr ContextRegistration<CropGrowthHandler, &RunContext::cropGrowthHandler> cropGrowthHandler{};

@@ -3,17 +3,24 @@
 #include <limits>
 
 #include "base/ErrorChannel.h"
+#include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/SectorLinks.h"
 #include "kernel/agent.h"
 
 namespace {
-int nextParcelGroupId = 0;
-int maxParcelGroupSize = 100;
-int parcelGroupDiagonal = 0;
-// Smallest parcel group (LMMINPGSIZE); kept for the parcel groups, read by none yet.
-int minParcelGroupSize = 0;
+// The parcel-group switches and the id counter of a run, kept in its run
+// context.
+struct ParcelGroupState {
+    int nextId = 0;
+    int maxSize = 100;
+    int diagonal = 0;
+    // Smallest parcel group (LMMINPGSIZE); kept for the parcel groups, read by none yet.
+    int minSize = 0;
+};
+
+ParcelGroupState& state() { return currentRunContext().part<ParcelGroupState>(RunContext::Part::ParcelGroups); }
 
 // How an agent appears in a group's table: a farm household by its
 // farmstead id, the landowner as 0, anything else as -1.
@@ -29,18 +36,18 @@ int tableIdOf(agent* a) {
 }
 }  // namespace
 
-int getMaxParcelGroupSize() { return maxParcelGroupSize; }
-void setMaxParcelGroupSize(int n) { maxParcelGroupSize = n; }
-int getParcelGroupDiagonal() { return parcelGroupDiagonal; }
-void setParcelGroupDiagonal(int d) { parcelGroupDiagonal = d; }
-int getMinParcelGroupSize() { return minParcelGroupSize; }
-void setMinParcelGroupSize(int n) { minParcelGroupSize = n; }
+int getMaxParcelGroupSize() { return state().maxSize; }
+void setMaxParcelGroupSize(int n) { state().maxSize = n; }
+int getParcelGroupDiagonal() { return state().diagonal; }
+void setParcelGroupDiagonal(int d) { state().diagonal = d; }
+int getMinParcelGroupSize() { return state().minSize; }
+void setMinParcelGroupSize(int n) { state().minSize = n; }
 
 int parcelGroupIdOf(const parcelGroup& group) { return group.getId(); }
 double parcelGroupAverageRentOf(const parcelGroup& group) { return group.getAverageRent(); }
 
 parcelGroup::parcelGroup(int o, int u, int catchment, int sector, int years, double r, SectorLinks* l)
-    : user(u), owner(o), id(nextParcelGroupId++), catchmentIdx(catchment), sectorIdx(sector), rent(r),
+    : user(u), owner(o), id(state().nextId++), catchmentIdx(catchment), sectorIdx(sector), rent(r),
       duration(years), sectorLinks(l) {}
 
 SectorLinks& parcelGroup::links() const { return sectorLinks ? *sectorLinks : noSectorLinks(); }

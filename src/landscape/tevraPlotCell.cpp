@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "base/ErrorChannel.h"
+#include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/SectorLinks.h"
@@ -12,11 +13,16 @@
 #include "utilities/FileHelpers.h"
 
 namespace {
-int numberOfPlotCapacityLayers = 1;
+// Capacity layers of every plot cell of a run, kept in its run context.
+struct PlotCellState {
+    int capacityLayers = 1;
+};
+
+PlotCellState& state() { return currentRunContext().part<PlotCellState>(RunContext::Part::PlotCells); }
 }
 
-int getNumberOfPlotCapacityLayers() { return numberOfPlotCapacityLayers; }
-void setNumberOfPlotCapacityLayers(int n) { numberOfPlotCapacityLayers = n; }
+int getNumberOfPlotCapacityLayers() { return state().capacityLayers; }
+void setNumberOfPlotCapacityLayers(int n) { state().capacityLayers = n; }
 
 tevraPlotCell::Options tevraPlotCell::optionsFromSettings() {
     Options o;

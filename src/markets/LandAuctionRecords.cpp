@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/ErrorChannel.h"
+#include "base/RunContext.h"
 #include "control/RandomNumbers.h"
 #include "landscape/parcelGroup.h"
 
@@ -248,11 +249,16 @@ void a_liste::deleteAll() {
 // ---- parcelGroupOffer -------------------------------------------------------------------
 
 namespace {
-int nextOfferId = 0;
+// The offer id counter of a run, kept in its run context.
+struct OfferIds {
+    int next = 0;
+};
+
+int nextOfferId() { return currentRunContext().part<OfferIds>(RunContext::Part::LandAuction).next++; }
 }  // namespace
 
 parcelGroupOffer::parcelGroupOffer(parcelGroup* group, int ownerId, double reservePrice)
-    : group(group), ownerId(ownerId), reservePrice(reservePrice), offerId(nextOfferId++) {}
+    : group(group), ownerId(ownerId), reservePrice(reservePrice), offerId(nextOfferId()) {}
 
 int parcelGroupOffer::getSize() const { return group == nullptr ? 0 : group->getNumberOfPlots(); }
 

@@ -53,7 +53,7 @@ void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& f
     }
 
     const std::string updatedDump =
-        testFile(formatText("%d_updatedMILP%d%d_%d.tst", period, agentTypeRow, marketIndex, milpLoadCount));
+        testFile(formatText("%d_updatedMILP%d%d_%d.tst", period, agentTypeRow, marketIndex, getMilpLoadCount()));
     if (agentTypeRow == kProducerOrganisationRow) {
         if (getSaveAllMilps() || getTestFlag(kDumpProducerOrganisationUpdate)) writeOrigMatrixToFile(updatedDump);
         return;
@@ -133,5 +133,5 @@ void mpPrbl::updateWithActualPrices(MilpMarketLink& market) {
     if (getConsMdl() == 1) market.insertPMatP(*this, period);
     if (getSaveAllMilps())
         writeOrigMatrixToFile(testFile(
-            formatText("%d_updatedMILPwithActualPrices%d_M%d.tst", period, milpLoadCount, marketIndex)));
+            formatText("%d_updatedMILPwithActualPrices%d_M%d.tst", period, getMilpLoadCount(), marketIndex)));
 }

@@ -2,13 +2,21 @@
 
 #include "base/ErrorChannel.h"
 
-int defaultSolver = SOLVER_CBC;
-MilpSolveCounters milpSolveCounters;
-
 namespace {
-std::string symphonyOptionsFileName;
-std::string cbcOptionsFileName;
+// The solver state of a run, kept in its run context.
+struct SolverState {
+    int defaultSolver = SOLVER_CBC;
+    std::string symphonyOptionsFileName;
+    std::string cbcOptionsFileName;
+    MilpSolveCounters counters;
+    SolverDriver driver;
+};
+
+SolverState& state() { return currentRunContext().part<SolverState>(RunContext::Part::Solver); }
 }  // namespace
+
+int& currentDefaultSolver() { return state().defaultSolver; }
+MilpSolveCounters& currentMilpSolveCounters() { return state().counters; }
 
 void setDefaultSolver(int solver) {
     if (solver != SOLVER_SYMPHONY && solver != SOLVER_CBC) {
@@ -22,10 +30,10 @@ void setDefaultSolver(int solver) {
 
 int getDefaultSolver() { return defaultSolver; }
 
-void setSymphonyOptionsFile(const std::string& fileName) { symphonyOptionsFileName = fileName; }
-const std::string& getSymphonyOptionsFile() { return symphonyOptionsFileName; }
-void setCbcOptionsFile(const std::string& fileName) { cbcOptionsFileName = fileName; }
-const std::string& getCbcOptionsFile() { return cbcOptionsFileName; }
+void setSymphonyOptionsFile(const std::string& fileName) { state().symphonyOptionsFileName = fileName; }
+const std::string& getSymphonyOptionsFile() { return state().symphonyOptionsFileName; }
+void setCbcOptionsFile(const std::string& fileName) { state().cbcOptionsFileName = fileName; }
+const std::string& getCbcOptionsFile() { return state().cbcOptionsFileName; }
 
 SolverDriver::SolverDriver() {
     factories_[SOLVER_SYMPHONY] = symphonyEngineKind.create;
@@ -54,10 +62,7 @@ void SolverDriver::templateReleased() {
     if (liveTemplates_ == 0) cbcAttempts_.clear();
 }
 
-SolverDriver& solverDriver() {
-    static SolverDriver driver;
-    return driver;
-}
+SolverDriver& solverDriver() { return state().driver; }
 
 // The program-wide Cbc attempts and SYMPHONY sequence are the run's solver driver's.
 std::vector<CbcSolvingAttempt>& cbcSolvingAttempts() { return solverDriver().cbcAttempts(); }

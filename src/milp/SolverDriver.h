@@ -1,13 +1,14 @@
-// Program-wide state of the solver driver: the default solver, the names of
-// the solver option files, the solve counters, and the run's solver driver,
-// which owns what every template's engines share (the SYMPHONY solving
-// sequence, the Cbc solving attempts) and makes the engines.
+// The run's state of the solver driver, kept in the run context: the default
+// solver, the names of the solver option files, the solve counters, and the
+// run's solver driver, which owns what every template's engines share (the
+// SYMPHONY solving sequence, the Cbc solving attempts) and makes the engines.
 #pragma once
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/RunContext.h"
 #include "milp/CbcEngine.h"
 #include "milp/MilpEngine.h"
 #include "milp/SymphonyEngine.h"
@@ -17,7 +18,8 @@ constexpr int SOLVER_SYMPHONY = 1;
 constexpr int SOLVER_CBC = 2;
 
 // The solver every solve uses unless told otherwise; Cbc until changed.
-extern int defaultSolver;
+int& currentDefaultSolver();
+inline constexpr ContextNumber defaultSolver{&currentDefaultSolver};
 
 // Selects 1 (SYMPHONY) or 2 (Cbc) for every later solve; any other number
 // stops the run.
@@ -36,11 +38,15 @@ struct MilpSolveCounters {
     int numberOfForcedSolutions = 0;
     int numberOfCriticalFailures = 0;
 };
-extern MilpSolveCounters milpSolveCounters;
+// The current run context's counters. Their users read and set the fields
+// (`milpSolveCounters.numberOfLpsSolved`), which a forwarding object cannot
+// offer in C++; so the run-wide name stands for the current context's record.
+MilpSolveCounters& currentMilpSolveCounters();
+#define milpSolveCounters (currentMilpSolveCounters())
 
 // The solver side of a run. Templates take it at construction and must not
-// outlive it; the run-wide one (solverDriver()) is made no later than the
-// first template, so it also goes after the last one at program exit.
+// outlive it; the run's one (solverDriver()) belongs to the run context,
+// which ends the world table, and so every template in it, first.
 class SolverDriver {
 public:
     SolverDriver();
@@ -70,5 +76,5 @@ private:
     int liveTemplates_ = 0;
 };
 
-// The run's solver driver.
+// The current run context's solver driver.
 SolverDriver& solverDriver();

@@ -6,19 +6,31 @@
 #include <limits>
 
 #include "base/ErrorChannel.h"
+#include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "milp/MilpFileReader.h"
 #include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
 #include "utilities/NumericHelpers.h"
 
-int mpPrbl::templateCount = 0;
-int mpPrbl::milpLoadCount = -1;
-int mpPrbl::rowBlockSizes[3] = {0, -1, -1};
-// The template's counters are the program-wide solve counters.
-int& mpPrbl::numberOfLpsSolved = milpSolveCounters.numberOfLpsSolved;
-int& mpPrbl::numberOfForcedSolutions = milpSolveCounters.numberOfForcedSolutions;
-int& mpPrbl::numberOfCriticalFailures = milpSolveCounters.numberOfCriticalFailures;
+namespace {
+// The templates' counts of a run, kept in its run context.
+struct TemplateCounts {
+    int templates = 0;
+    int milpLoads = -1;
+    int rowBlockSizes[3] = {0, -1, -1};
+};
+
+TemplateCounts& counts() { return currentRunContext().part<TemplateCounts>(RunContext::Part::TemplateCounts); }
+}  // namespace
+
+int& mpPrblCounts::templates() { return counts().templates; }
+int& mpPrblCounts::milpLoads() { return counts().milpLoads; }
+int* mpPrblCounts::rowBlockSizes() { return counts().rowBlockSizes; }
+// The template's solve counters are the run's solve counters.
+int& mpPrblCounts::lpsSolved() { return milpSolveCounters.numberOfLpsSolved; }
+int& mpPrblCounts::forcedSolutions() { return milpSolveCounters.numberOfForcedSolutions; }
+int& mpPrblCounts::criticalFailures() { return milpSolveCounters.numberOfCriticalFailures; }
 
 namespace {
 // Test flag under which writes outside the matrix are reported.

@@ -25,6 +25,22 @@
 #include "milp/tableauLp9.h"
 #include "utilities/MatrixDouble.h"
 
+// The templates' run-wide counts, kept in the run context: the current
+// context's count of each.
+namespace mpPrblCounts {
+int& templates();
+int& milpLoads();
+int& lpsSolved();
+int& forcedSolutions();
+int& criticalFailures();
+int* rowBlockSizes();
+}  // namespace mpPrblCounts
+
+// The row block sizes of the current run context, indexed 0 to 2.
+struct RowBlockSizes {
+    int& operator[](int i) const { return mpPrblCounts::rowBlockSizes()[i]; }
+};
+
 // The template owns the parts of its problem: the model (MilpModel.h) and the
 // layout (MilpLayout.h) as the reader (MilpFileReader.h) gives them, the
 // working copy (MilpWorkingCopy.h), the engine arrays (MilpPreparedProblem.h)
@@ -312,11 +328,12 @@ public:
     static int getTemplateCount() { return templateCount; }
     static int getMilpLoadCount() { return milpLoadCount; }
     static void setMilpLoadCount(int n) { milpLoadCount = n; }
-    static int rowBlockSizes[3];  // M1, GE, EE
+    // Row block sizes M1, GE, EE of the MILP file read last.
+    static constexpr RowBlockSizes rowBlockSizes{};
     // Solve statistics of the whole run; every MILP file read restarts them.
-    static int& numberOfLpsSolved;
-    static int& numberOfForcedSolutions;
-    static int& numberOfCriticalFailures;
+    static constexpr ContextNumber numberOfLpsSolved{&mpPrblCounts::lpsSolved};
+    static constexpr ContextNumber numberOfForcedSolutions{&mpPrblCounts::forcedSolutions};
+    static constexpr ContextNumber numberOfCriticalFailures{&mpPrblCounts::criticalFailures};
 
 private:
     void checkRow(int r, const char* operation) const;
@@ -356,8 +373,8 @@ private:
 
     bool dataReleased = false;
 
-    static int templateCount;
-    static int milpLoadCount;
+    static constexpr ContextNumber templateCount{&mpPrblCounts::templates};
+    static constexpr ContextNumber milpLoadCount{&mpPrblCounts::milpLoads};
 };
 
 // After an engine's read-back: when the farmstead's MILPs are saved for

@@ -1,5 +1,6 @@
 #include "region/GlobalPointers.h"
 
+#include "base/RunContext.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/cultivo.h"
 #include "households/lsfarm.h"
@@ -13,7 +14,9 @@
 #include "water/scuenca.h"
 #include "water/sector.h"
 
-GlobalPointers& globalPointers = *new GlobalPointers;  // immortal, see the header
+GlobalPointers& currentWorldTable() {
+    return currentRunContext().part<GlobalPointers>(RunContext::Part::WorldTable);
+}
 
 GlobalPointers::GlobalPointers() = default;
 GlobalPointers::~GlobalPointers() { clear(); }

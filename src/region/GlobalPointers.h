@@ -1,5 +1,7 @@
 // The table of shared world objects of the run: created by the region at
 // set-up and owned here until the region destroys them at the end of the run.
+// The table belongs to the run context, which ends it (and what is left in
+// it) before the solver state its MILP templates release into.
 #pragma once
 #include <memory>
 #include <vector>
@@ -64,9 +66,9 @@ struct GlobalPointers : WorldLookup {
     FarmServices farmServices() const;
 };
 
-// The run's one table. It is never destroyed itself: the region empties it
-// at the end of the run, and a run that ends early (fatal error, end after
-// initialisation) leaves its objects to the end of the process instead of to
-// static destruction, where the solver driver's own statics may already be
-// gone.
-extern GlobalPointers& globalPointers;
+// The current run context's table, made on first use.
+GlobalPointers& currentWorldTable();
+// The run-wide name of the table. Its users reach the table's entries
+// (`globalPointers.markets`), which a forwarding object cannot offer in C++;
+// so the name stands for the current context's table.
+#define globalPointers (currentWorldTable())

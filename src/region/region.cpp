@@ -34,7 +34,6 @@
 #include "water/scuenca.h"
 #include "water/sector.h"
 
-region* theRegion = nullptr;
 
 namespace {
 std::size_t countOf(int n) { return static_cast<std::size_t>(std::max(n, 0)); }
@@ -541,7 +540,7 @@ void region::finishInitialization() {
         if (list) list->applyBlackAndWhiteLists();
     setRandomState(getSeed());
     (void)uniformRandom(getRandomState());
-    std::printf("\n       Initialization %3d -- MILP-Solver %d\n\n", getCurrentPeriod(), mpPrbl::numberOfLpsSolved);
+    std::printf("\n       Initialization %3d -- MILP-Solver %d\n\n", getCurrentPeriod(), milpSolveCounters.numberOfLpsSolved);
     if (getSpinUpActive() == 1) std::printf("\n       Spin-up rounds %3d \n\n", getNumberSpinUpRounds());
 }
 

@@ -13,6 +13,7 @@
 
 #include "base/FileHandle.h"
 #include "base/OutputFile.h"
+#include "base/RunContext.h"
 
 #include "utilities/MatrixDouble.h"
 #include "utilities/Raster2D.h"
@@ -166,4 +167,5 @@ private:
     std::unique_ptr<Eucap2003Info> eucap2003;
 };
 
-extern region* theRegion;
+// The region registered in the current run context (null: none).
+inline constexpr ContextRegistration<region, &RunContext::theRegion> theRegion{};

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "base/ErrorChannel.h"
+#include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 
 namespace {
@@ -232,7 +233,9 @@ void TimeHandler::setTestDefaults() {
     nextmonth();
 }
 
-TimeHandler globalTimeHandler;
+TimeHandler& CurrentCalendar::get() const {
+    return currentRunContext().part<TimeHandler>(RunContext::Part::Calendar);
+}
 
 int getCurrentPeriod() { return globalTimeHandler.getCurrentModelPeriod(); }
 int getNumIrrigationMonths() { return globalTimeHandler.getNumIrrigationMonths(); }

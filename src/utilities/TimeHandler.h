@@ -2,8 +2,8 @@
 // periods, irrigation season and hemisphere, and the current position both as
 // model counters (period and month within the period, from 0) and as the real
 // calendar year and month. One model period is one model year.
-// There is one program-wide instance, globalTimeHandler; only the top object
-// moves it. A routine that needs to step through months on its own builds a
+// The run's calendar belongs to the run context and is reached through
+// globalTimeHandler; only the top object moves it. A routine that needs to step through months on its own builds a
 // private copy with a name of its own.
 #pragma once
 #include <cstdint>
@@ -118,7 +118,67 @@ private:
     std::int64_t serialNumber = 0;
 };
 
-extern TimeHandler globalTimeHandler;
+// The run-wide name of the current run context's calendar: every call goes
+// to that calendar, and it converts to it where a TimeHandler is expected.
+class CurrentCalendar {
+public:
+    // The current context's calendar, made on first use.
+    TimeHandler& get() const;
+    operator TimeHandler&() const { return get(); }
+
+    int getNumIrrigationMonths() const { return get().getNumIrrigationMonths(); }
+    int getTotalIrrigationMonths() const { return get().getTotalIrrigationMonths(); }
+    int getTotalPeriods() const { return get().getTotalPeriods(); }
+    bool isNorthernHemisphere() const { return get().isNorthernHemisphere(); }
+    void setStopYear(int year) const { get().setStopYear(year); }
+    void setToYear(int year) const { get().setToYear(year); }
+    void setToYear(int year, const std::string& comment) const { get().setToYear(year, comment); }
+    void copy(const TimeHandler& other) const { get().copy(other); }
+    void setName(const std::string& newName) const { get().setName(newName); }
+    std::string getName() const { return get().getName(); }
+    void setMonth(int month) const { get().setMonth(month); }
+    void setYear(int year) const { get().setYear(year); }
+    void setStartYear(int year) const { get().setStartYear(year); }
+    void setStartMonth(int month) const { get().setStartMonth(month); }
+    void setStopMonth(int month) const { get().setStopMonth(month); }
+    void setNorthernHemisphere(bool northern) const { get().setNorthernHemisphere(northern); }
+    void reset() const { get().reset(); }
+    void nextPeriod() const { get().nextPeriod(); }
+    void advanceMonth() const { get().advanceMonth(); }
+    bool nextmonth() const { return get().nextmonth(); }
+    void addYear() const { get().addYear(); }
+    bool isIrrigationMonth() const { return get().isIrrigationMonth(); }
+    bool isIrrigationMonth(int month) const { return get().isIrrigationMonth(month); }
+    void checkIrrigationMonths() const { get().checkIrrigationMonths(); }
+    void checkIrrigationMonths(bool verbose) const { get().checkIrrigationMonths(verbose); }
+    void setNumIrrigationMonths(int n) const { get().setNumIrrigationMonths(n); }
+    int getDaysInMonth(int month, int year) const { return get().getDaysInMonth(month, year); }
+    int getDaysInCurrentMonth() const { return get().getDaysInCurrentMonth(); }
+    void printDaysPerMonth() const { get().printDaysPerMonth(); }
+    void printStatus() const { get().printStatus(); }
+    void printStatus(std::ostream& out) const { get().printStatus(out); }
+    std::string toShortString() const { return get().toShortString(); }
+    void setTestDefaults() const { get().setTestDefaults(); }
+    void readTimeHandler(const std::string& filename) const { get().readTimeHandler(filename); }
+    void writeToFile(const std::string& filename) const { get().writeToFile(filename); }
+    void writeValues(std::ostream& out) const { get().writeValues(out); }
+    int getStartYear() const { return get().getStartYear(); }
+    int getStartMonth() const { return get().getStartMonth(); }
+    int getStartDay() const { return get().getStartDay(); }
+    int getStopYear() const { return get().getStopYear(); }
+    int getStopMonth() const { return get().getStopMonth(); }
+    int getStopDay() const { return get().getStopDay(); }
+    int getIrrigationStartMonth() const { return get().getIrrigationStartMonth(); }
+    int getIrrigationStopMonth() const { return get().getIrrigationStopMonth(); }
+    int getMonth() const { return get().getMonth(); }
+    int getYear() const { return get().getYear(); }
+    int getCurrentModelPeriod() const { return get().getCurrentModelPeriod(); }
+    int getPeriod() const { return get().getPeriod(); }
+    int getCurrentModelMonth() const { return get().getCurrentModelMonth(); }
+    std::int64_t getSerialNumber() const { return get().getSerialNumber(); }
+};
+
+inline constexpr CurrentCalendar globalTimeHandler{};
 
 // Short forms on the global calendar, as named in its status report.
 inline int CURRENTMODELPERIOD() { return globalTimeHandler.getCurrentModelPeriod(); }

@@ -104,9 +104,10 @@ protected:
 // of age 2 after the period's ageing), not two.
 TEST_F(HouseholdYearProductionPathTest, AWholeNumberOfAnimalsReadBackWithRoundOffIsBoughtWhole) {
     useExample("perennials_livestock");
+    start();
+    // On the run's own solver driver: the top object's context holds it.
     testengines::ScriptedEngineScope scripted(mpPrbl::getDefaultSolver());
     testengines::engineScript().columns = {{13, 2.9999999}};
-    start();
     const auto cowsOfAge = [](const agentF& f, int age) {
         int n = 0;
         for (int k = 0; k < f.getNumberOfAssets(); ++k)

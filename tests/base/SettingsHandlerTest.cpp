@@ -159,30 +159,41 @@ TEST_F(SettingsDefaults, FreshObjectHoldsItsDefaults) {
     theSettings = nullptr;
 }
 
-TEST_F(SettingsDefaults, FreeAccessorsUseAFallbackBeforeTheTopObjectSetsThePointer) {
+TEST_F(SettingsDefaults, FreeAccessorsReadRegisteredSettingsAndOtherwiseTheContextsOwn) {
     theSettings = nullptr;
-    settings().setSimulationName("fallback");
-    EXPECT_STREQ(getSimulationName(), "fallback");
+    settings().setSimulationName("own");
+    EXPECT_EQ(&settings(), &s());
+    EXPECT_STREQ(getSimulationName(), "own");
     SettingsHandler mine;
     mine.setSimulationName("s7");
     theSettings = &mine;
     EXPECT_STREQ(getSimulationName(), "s7");
     theSettings = nullptr;
-    EXPECT_STREQ(getSimulationName(), "fallback");
-    settings().setSimulationName("_");
+    EXPECT_STREQ(getSimulationName(), "own");
 }
 
-// Neither registered settings nor a stand-in: the use stops the run with a
-// message instead of making a second instance.
-TEST_F(SettingsDefaults, WithoutSettingsOrStandInTheRunStops) {
-    theSettings = nullptr;
-    SettingsHandler* const standIn = setStandInSettings(nullptr);
-    ::testing::internal::CaptureStderr();
-    const std::string message = testsupport::fatalMessageOf([] { (void)settings(); });
-    const std::string shown = ::testing::internal::GetCapturedStderr();
-    setStandInSettings(standIn);
-    EXPECT_EQ(message, "Error: the run's settings are used before any are registered\n");
-    EXPECT_EQ(shown, message);
+// A context made inside another starts with fresh settings of its own (and
+// a fresh calendar and generator); when it goes, the outer one's are read
+// again, unchanged.
+TEST_F(SettingsDefaults, ANestedContextStartsFreshAndTheOuterOneComesBack) {
+    s().setSimulationName("outer");
+    globalTimeHandler.setTestDefaults();
+    globalTimeHandler.nextPeriod();
+    setRandomState(-7);
+    {
+        RunContext inner;
+        EXPECT_NE(&settings(), &s());
+        EXPECT_STREQ(getSimulationName(), "_");
+        EXPECT_EQ(globalTimeHandler.getCurrentModelPeriod(), 0);
+        EXPECT_EQ(getRandomState(), -1);
+        settings().setSimulationName("inner");
+        globalTimeHandler.nextPeriod();
+        setRandomState(-9);
+    }
+    EXPECT_EQ(&settings(), &s());
+    EXPECT_STREQ(getSimulationName(), "outer");
+    EXPECT_EQ(globalTimeHandler.getCurrentModelPeriod(), 1);
+    EXPECT_EQ(getRandomState(), -7);
 }
 
 TEST_F(SettingsHandlerTest, DirectorySettersDeriveTheDependentDirectories) {

@@ -25,8 +25,10 @@ protected:
 };
 
 // A whole run in-process: the top object made from a command line and its
-// periods run as the program's main loop runs them; its screen output is
-// swallowed, and shown on standard error when a step throws.
+// periods run as the program's main loop runs them. The top object makes its
+// own run context inside the test's, which is current again once the top
+// object has gone. Its screen output is swallowed, and shown on standard
+// error when a step throws.
 class InProcessRunFixture : public SettingsFixture {
 protected:
     void TearDown() override {
@@ -34,7 +36,6 @@ protected:
             testing::internal::CaptureStdout();
             top.reset();
             testing::internal::GetCapturedStdout();
-            theSettings = &s();
         }
     }
 

@@ -54,7 +54,7 @@ protected:
         services = globalPointers.farmServices();
         services.milpTemplates = &templates;
         services.cropGrowthHandler = &handlerPointer;
-        services.calendar = &globalTimeHandler;
+        services.calendar = &globalTimeHandler.get();
         water_test::buildThreeSectors(dir / "in" / "input" / "dat", "s1", catchment, sectors, handler->getCropWater());
         list = std::make_unique<b_liste>(1, networks, populations, services, globalTimeHandler);
     }

@@ -315,12 +315,13 @@ TEST_F(CalendarTest, CopiesKeepValuesAndTakeNewSerialNumbers) {
 }
 
 TEST_F(Calendar, FreshHandlerAndGlobalInstance) {
+    const std::int64_t runCalendar = globalTimeHandler.getSerialNumber();
     const TimeHandler th;
     EXPECT_EQ(th.getName(), "(empty)");
     EXPECT_EQ(th.getTotalPeriods(), 0);
     EXPECT_EQ(th.getYear(), 0);
     EXPECT_FALSE(th.isNorthernHemisphere());
-    EXPECT_GT(th.getSerialNumber(), globalTimeHandler.getSerialNumber());
+    EXPECT_GT(th.getSerialNumber(), runCalendar);
     EXPECT_EQ(CURRENTMODELPERIOD(), 0);
 }
 

@@ -207,7 +207,7 @@ protected:
         view.networkLists = &networks;
         view.producerOrganizations = &producerOrganisations;
         view.eucap2003 = &eucapRecord;
-        view.calendar = &globalTimeHandler;
+        view.calendar = &globalTimeHandler.get();
         return view;
     }
     // The farm plan of tests/data/milp/farmPlan.milp as the template of

@@ -89,7 +89,7 @@ protected:
         FarmServices view = globalPointers.farmServices();
         view.milpTemplates = &templates;
         view.cropGrowthHandler = &handlerPointer;
-        view.calendar = &globalTimeHandler;
+        view.calendar = &globalTimeHandler.get();
         household = std::make_unique<agentF>(3, 0, 0, 0, 0, 0, 7, 0, -1, std::make_pair(4, 5), view);
         household->setSectorLinks(&sector);
     }

@@ -1,0 +1,25 @@
+#include "base/RunContext.h"
+
+#include <stdexcept>
+
+namespace {
+// The innermost context alive; contexts nest, each putting back the one it
+// found when it goes.
+RunContext* current = nullptr;
+}  // namespace
+
+RunContext::RunContext() : previousContext(current) { current = this; }
+
+RunContext::~RunContext() {
+    // The parts end while this context is still the current one: their
+    // destructors may reach the run's other parts and settings through it.
+    for (std::size_t i = parts.size(); i-- > 0;) parts[i].object.reset();
+    if (current == this) current = previousContext;
+}
+
+RunContext* findCurrentRunContext() { return current; }
+
+RunContext& currentRunContext() {
+    if (current == nullptr) throw std::logic_error("the run's state is used before a run context is made");
+    return *current;
+}
