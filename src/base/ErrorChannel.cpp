@@ -219,6 +219,8 @@ void resetErrorChannel() {
     topObjectEnder = nullptr;
 }
 
+bool stopUnwinding() { return std::uncaught_exceptions() > 0; }
+
 FatalError::FatalError(const std::string& message, StopKind kind, std::string exitListing)
     : std::runtime_error(message), stopKind(kind), listing(std::move(exitListing)) {}
 

@@ -119,6 +119,11 @@ private:
 // then ends the run in its turn). Returns the exit status.
 int endAfterStop(const FatalError& stop);
 
+// True while a stop unwinds the stack. The destructors run on the way leave
+// out their debugging traces: the run ends at the stop, and its screen shows
+// the message and then the exit listing, with nothing in between.
+bool stopUnwinding();
+
 // Finishes a stop where the stack cannot unwind (a destructor): the rest of
 // the stop as endAfterStop, then the process ends with its status.
 [[noreturn]] void endRunInPlace(const FatalError& stop);

@@ -22,7 +22,7 @@ using std::endl;
 ldscape::ldscape(int catchmentIdx, int sectorIdx) : catchmentIdx(catchmentIdx), sectorIdx(sectorIdx) {}
 
 ldscape::~ldscape() {
-    if (getTestFlag(TestFlag::VerboseDebugging)) {
+    if (getTestFlag(TestFlag::VerboseDebugging) && !stopUnwinding()) {
         cout << "SPATIAL_ON: " << getSpatialOn() << endl;
         cout << "Deallocating landscape" << endl;
     }

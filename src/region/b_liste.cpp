@@ -550,11 +550,12 @@ int b_liste::getNumberOfFarmHouseholdsInNetwork(int network) const {
 agent* b_liste::getSecondAgent() const { return Firstbetrieb->getNext(); }
 
 void b_liste::deleteAllAgents() {
+    const bool trace = getTestFlag(TestFlag::VerboseDebugging) && !stopUnwinding();
     while (Firstbetrieb != nullptr) {
         agent* first = Firstbetrieb;
-        if (getTestFlag(TestFlag::VerboseDebugging)) std::printf(" De-allocating Firstbetrieb: %d\n", first->getAgentID());
+        if (trace) std::printf(" De-allocating Firstbetrieb: %d\n", first->getAgentID());
         Firstbetrieb = first->getNext();
-        if (getTestFlag(TestFlag::VerboseDebugging))
+        if (trace)
             std::printf("  .... Now Firstbetrieb: %d\n", Firstbetrieb != nullptr ? Firstbetrieb->getAgentID() : -1);
         delete first;
         --numberOfAgents;

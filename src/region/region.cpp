@@ -572,7 +572,7 @@ void region::destroyAll() {
     }
     table.eucap2003 = nullptr;
     eucap2003.reset();
-    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("DESTRUCTION OF REGION SUCCESSFULLY.\n");
+    if (getTestFlag(TestFlag::VerboseDebugging) && !stopUnwinding()) std::printf("DESTRUCTION OF REGION SUCCESSFULLY.\n");
 }
 
 int region::getCropGrowthHandlerCount() const { return 0; }

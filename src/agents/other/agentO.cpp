@@ -80,7 +80,7 @@ agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int type
 }
 
 agentO::~agentO() {
-    if (!cropMixAgent.empty() && getTestFlag(TestFlag::VerboseDebugging))
+    if (!cropMixAgent.empty() && getTestFlag(TestFlag::VerboseDebugging) && !stopUnwinding())
         std::printf("De-allocating cropMixAgent of agentO: %d   ", getAgentID());
 }
 
