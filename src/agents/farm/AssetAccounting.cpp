@@ -36,8 +36,8 @@ double agentF::updateAssetInventory(double& interest, int full) {
     const bool accounting = full != 0 && getSpinUpActive() == 0;
     const int livst = getLivstMdl();
 
-    for (int k = 0; k < static_cast<int>(binv.size()); ++k) {
-        assetInventoryEntry& e = binv[static_cast<std::size_t>(k)];
+    for (int k = 0; k < assets.size(); ++k) {
+        assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
         if (e.Age < 0) continue;
         const int L = getLifespanOfObject(e.objectID);
         const int a = e.Age;

@@ -20,8 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/assetInventoryEntry.h"
 #include "agents/farm/FarmServices.h"
+#include "agents/shared/AssetRegistry.h"
+#include "kernel/assetInventoryEntry.h"
 #include "households/hh_list.h"
 #include "households/livestck.h"
 #include "households/ls_list.h"
@@ -79,6 +80,10 @@ struct SegmentParameterPointers {
     const double* OppWage = nullptr;
 };
 
+// The farm household's texts and rules of its asset registry
+// (AssetInventory.cpp).
+extern const AssetRegistryStyle farmHouseholdAssetStyle;
+
 class agentF : public agent, public PlotHolder {
 public:
     using Catalogue = std::vector<investmentObject>;
@@ -92,35 +97,39 @@ public:
 
     int getFarmsteadID() const override { return FarmsteadID; }
 
-    // ---- Asset inventory -------------------------------------------------
-    int getNumberOfAssets() const override { return static_cast<int>(binv.size()); }
-    int getNumberOfInventarizedAssets() const override { return numInventarizedAssets; }
+    // ---- Asset inventory (kept by the asset registry `assets`) -------------
+    int getNumberOfAssets() const override { return assets.size(); }
+    int getNumberOfInventarizedAssets() const override { return assets.inventarized(); }
     // The entry k (an assetInventoryEntry).
-    void* getAsset(int k) const override;
-    void setAssetStatus(int k, const std::string& status) override;
-    int getAssetObjectID(int k) const override;
-    double getAssetPricePaid(int k) const override;
-    void setAssetPricePaid(int k, double x) override;
-    double getAssetUnits(int k) const override;
-    int getAssetAge(int k) const override;
-    void setAssetAge(int k, int a) override;
-    double getAssetSelfFinanceShare(int k) const override;
-    void setAssetSelfFinanceShare(int k, double x) override;
-    double getAssetInterestRate(int k) const override;
-    void setAssetInterestRate(int k, double x) override;
+    void* getAsset(int k) const override { return const_cast<assetInventoryEntry*>(&assets.at(k)); }
+    void setAssetStatus(int k, const std::string& status) override { assets.setStatus(k, status); }
+    int getAssetObjectID(int k) const override { return assets.at(k).objectID; }
+    double getAssetPricePaid(int k) const override { return assets.at(k).PP; }
+    void setAssetPricePaid(int k, double x) override { assets.at(k).PP = x; }
+    double getAssetUnits(int k) const override { return assets.at(k).n; }
+    int getAssetAge(int k) const override { return assets.at(k).Age; }
+    void setAssetAge(int k, int a) override { assets.at(k).Age = a; }
+    double getAssetSelfFinanceShare(int k) const override { return assets.at(k).self; }
+    void setAssetSelfFinanceShare(int k, double x) override { assets.at(k).self = x; }
+    double getAssetInterestRate(int k) const override { return assets.at(k).i; }
+    void setAssetInterestRate(int k, double x) override { assets.at(k).i = x; }
     // Keeps a copy of every field of entry k (read with getCopiedAssetEntry).
-    void copyAssetEntry(int k) override;
-    const assetInventoryEntry& getCopiedAssetEntry() const { return copiedEntry; }
-    assetInventoryEntry copyAsset(int k) const { return entryAt(k); }
+    void copyAssetEntry(int k) override { assets.copyEntry(k); }
+    const assetInventoryEntry& getCopiedAssetEntry() const { return assets.copied(); }
+    assetInventoryEntry copyAsset(int k) const { return assets.at(k); }
     using agent::deinventarizeAsset;
     using agent::printAssets;
-    virtual void deinventarizeAsset(int k, int detachFromPlot, int disinvest);
-    virtual void printAssets(int k) const;
-    void printAssetsWithFarmstead(std::FILE* file) const override;
-    virtual void growAssetInventory();
+    virtual void deinventarizeAsset(int k, int detachFromPlot, int disinvest) {
+        assets.remove(k, detachFromPlot, disinvest);
+    }
+    virtual void printAssets(int k) const { assets.print(k); }
+    void printAssetsWithFarmstead(std::FILE* file) const override { assets.printWithFarmstead(file); }
+    virtual void growAssetInventory() { assets.grow(); }
     virtual int addAssetToInventory(const std::string& status, int objectID, int Age, int plotX, int plotY,
                                     double PP, double n, double self, double i, double capacityPerUnit, int attach,
-                                    int layer);
+                                    int layer) {
+        return assets.add(status, objectID, Age, plotX, plotY, PP, n, self, i, {capacityPerUnit, attach, layer});
+    }
     // Replacements of removed entries waiting to be bought: (objectID, units).
     const std::deque<std::pair<int, double>>& getDeferredInvestments() const { return deferredInvestments; }
 
@@ -206,7 +215,7 @@ public:
     void takeOwnedPlot(tevraPlotCell* plot) override { insertPlot(plot); }
     void registerParcelGroup(parcelGroup* group) override { parcelList.registerParcelGroup(group); }
     void unregisterParcelGroup(parcelGroup* group) override { parcelList.unregisterParcelGroup(group); }
-    assetInventoryEntry copyAssetEntryOf(int i) const override { return entryAt(i); }
+    assetInventoryEntry copyAssetEntryOf(int i) const override { return assets.at(i); }
     void releaseAssetEntry(int i) override { deinventarizeAsset(i, 0, 0); }
 
     // ---- Parcel-group market (agentFParcelGroupBid.cpp) --------------------
@@ -901,8 +910,9 @@ protected:
     mpPrbl* farmTemplate() const;
 
 private:
-    assetInventoryEntry& entryAt(int k);
-    const assetInventoryEntry& entryAt(int k) const;
+    // At removal of entry e: queues the replacement of an own asset and
+    // tells whether the entry is retired rather than freed.
+    bool retiresOnRemoval(const assetInventoryEntry& e, int disinvest);
     const investmentObject& record(int index) const { return (*investmentObjects)[static_cast<std::size_t>(index)]; }
     // Index of the record with the object id (-1 when none): the first of
     // the catalogue with that id.
@@ -942,12 +952,8 @@ private:
     // Family size drawn at the household's generation.
     int NumberOfFamilyMembers = 0;
 
-    // Asset inventory: entries by index; free entries kept in order so that
-    // the lowest one is taken first.
-    std::vector<assetInventoryEntry> binv;
-    std::set<int> freeEntries;
-    int numInventarizedAssets = 0;
-    assetInventoryEntry copiedEntry;
+    // Asset inventory (after the parcel list that it attaches assets to).
+    AssetRegistry assets;
     std::vector<std::vector<double>> dkult_reg;
     segment* mySegment = nullptr;
     std::vector<std::pair<int, int>> symObj;  // (in-use flag, objectID)

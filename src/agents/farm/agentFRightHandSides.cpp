@@ -227,7 +227,7 @@ void agentF::inv_leistungen() {
         printAssetsWithFarmstead(f);
         closeWrittenFile(f, name);
     }
-    for (const assetInventoryEntry& e : binv) {
+    for (const assetInventoryEntry& e : assets.entries()) {
         if (e.Age < 0 || e.status == "l") continue;
         const int j = indexOfObject(e.objectID);
         if (j < 0) {
