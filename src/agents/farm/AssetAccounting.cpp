@@ -26,7 +26,7 @@ bool agentF::isLivestock(int objectID) const {
 }
 
 double agentF::updateAssetInventory(double& interest, int full) {
-    Depreciation = 0.0;
+    accounts.Depreciation = 0.0;
     double principal = 0.0;
     const bool trace = getTestFlag(TestFlag::AgentIncome);
     if (trace) {
@@ -47,7 +47,7 @@ double agentF::updateAssetInventory(double& interest, int full) {
             const double r = depositRate();
             const double V = e.PP * e.n;
             const double creditRepayment = std::pow(1.0 + i, a) * (annuityFactor(L, i) - i);
-            Depreciation += V * (s * std::pow(1.0 + r, a) * (annuityFactor(L, r) - r) + (1.0 - s) * creditRepayment);
+            accounts.Depreciation += V * (s * std::pow(1.0 + r, a) * (annuityFactor(L, r) - r) + (1.0 - s) * creditRepayment);
             if (s < 1.0) {
                 principal += V * (1.0 - s) * creditRepayment;
                 if (a > 0)
@@ -131,7 +131,7 @@ double agentF::computeFixCosts() const {
 
 double agentF::computeTransportCosts() const {
     if (getDistCosts() == 0.0) return 0.0;
-    double t = AdditionalTransportCosts;
+    double t = accounts.AdditionalTransportCosts;
     const int first = getFirstLandRow();
     double idle = 0.0;
     double total = 0.0;
@@ -143,6 +143,6 @@ double agentF::computeTransportCosts() const {
         idle += rhs - getLHS(first + k);
         total += rhs;
     }
-    if (total > 0.0) t -= (AdditionalTransportCosts + DistanceCosts) * idle / total;
+    if (total > 0.0) t -= (accounts.AdditionalTransportCosts + accounts.DistanceCosts) * idle / total;
     return t;
 }

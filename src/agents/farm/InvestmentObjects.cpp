@@ -208,20 +208,14 @@ void agentF::disinvestAssetUnits(int soilType, double area) {
             x = 0.0;
         }
         if (a == 0) {
-            EquityCapital -= s * taken * PP;
-            DebtCapital -= (1.0 - s) * taken * PP;
+            accounts.EquityCapital -= s * taken * PP;
+            accounts.DebtCapital -= (1.0 - s) * taken * PP;
         } else {
-            EquityCapital -= remainingCapitalValue(L, a, s * taken * PP, depositRate());
-            DebtCapital -= remainingCapitalValue(L, a, (1.0 - s) * taken * PP, i);
+            accounts.EquityCapital -= remainingCapitalValue(L, a, s * taken * PP, depositRate());
+            accounts.DebtCapital -= remainingCapitalValue(L, a, (1.0 - s) * taken * PP, i);
         }
     }
-    clearCapitalBelowCurrencyUnit();
-}
-
-void agentF::clearCapitalBelowCurrencyUnit() {
-    const double unit = 1.0 / getWaehrung();
-    if (std::fabs(EquityCapital) < unit) EquityCapital = 0.0;
-    if (std::fabs(DebtCapital) < unit) DebtCapital = 0.0;
+    accounts.clearCapitalBelow(1.0 / getWaehrung());
 }
 
 int agentF::findRegistryRowOfObject(int objectID) const {

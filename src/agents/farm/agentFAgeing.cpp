@@ -51,7 +51,7 @@ void agentF::updateSalesOfLivestock() {
     }
     if (getTestFlag(TestFlag::AgentIncome))
         std::printf("agentF::updateSalesOfLivestock[%d][%d]: Assets %f  Equity %f\n", getAgentID(), getCatchmentID(),
-                    TotalAssets, EquityCapital);
+                    accounts.TotalAssets, accounts.EquityCapital);
 }
 
 void agentF::removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales) {

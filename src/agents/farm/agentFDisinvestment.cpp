@@ -133,11 +133,11 @@ double agentF::implementDisinvestments() {
         const double eq = remainingCapitalValue(L, a, s * x * PP, rateSD);
         const double debt = remainingCapitalValue(L, a, (1.0 - s) * x * PP, i);
         const double net = resale - debt;
-        LiquidMeans += net;
-        EquityCapital += net - eq;
-        DebtCapital -= debt;
+        accounts.LiquidMeans += net;
+        accounts.EquityCapital += net - eq;
+        accounts.DebtCapital -= debt;
         proceeds += net;
     }
-    TotalAssets = EquityCapital + DebtCapital;
+    accounts.TotalAssets = accounts.EquityCapital + accounts.DebtCapital;
     return proceeds;
 }
