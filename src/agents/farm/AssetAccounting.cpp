@@ -1,7 +1,6 @@
 // Asset accounting and costs of a farm household: the yearly update of the
 // asset inventory (depreciation, principal and interest, livestock that
 // becomes productive, ageing, end of life), fix costs and transport costs.
-#include <cmath>
 #include <cstdio>
 
 #include "agents/farm/agentF.h"
@@ -9,7 +8,6 @@
 #include "base/SettingsHandler.h"
 #include "crops/cultivo.h"
 #include "households/lsfarm.h"
-#include "utilities/FinancialHelpers.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "utilities/FileHelpers.h"
@@ -40,22 +38,7 @@ double agentF::updateAssetInventory(double& interest, int full) {
         assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
         if (e.Age < 0) continue;
         const int L = getLifespanOfObject(e.objectID);
-        const int a = e.Age;
-        const double s = e.self;
-        const double i = e.i;
-        if (e.PP != 0.0 && e.status != "r") {
-            const double r = depositRate();
-            const double V = e.PP * e.n;
-            const double creditRepayment = std::pow(1.0 + i, a) * (annuityFactor(L, i) - i);
-            accounts.Depreciation += V * (s * std::pow(1.0 + r, a) * (annuityFactor(L, r) - r) + (1.0 - s) * creditRepayment);
-            if (s < 1.0) {
-                principal += V * (1.0 - s) * creditRepayment;
-                if (a > 0)
-                    interest += i * remainingCapitalValue(L, a, V * (1.0 - s), i);
-                else
-                    interest += (1.0 - s) * i * e.n * e.PP;
-            }
-        }
+        if (e.PP != 0.0 && e.status != "r") accounts.chargeAssetOfYear(e, L, depositRate(), principal, interest);
         const bool livestock = isLivestock(e.objectID);
         if (livst == 1 && accounting && getDynamicsOffLivestock() == 0 && livestock && e.status == "x") {
             const lsfarm& types = *services.livestockTypes();

@@ -5,6 +5,8 @@
 #pragma once
 #include <cmath>
 
+#include "kernel/assetInventoryEntry.h"
+
 struct FarmAccounts {
     // The start of a period: the stocks are kept as the period's start
     // values and the period's investment and sales totals begin at 0.
@@ -25,6 +27,12 @@ struct FarmAccounts {
         LiqMeansUsedForInvestment += p * x * e;
         GrossInvestments += p * x;
     }
+    // The year's charge of an asset entry of lifespan L, bought for PP x n,
+    // Age years ago, the share self paid from own means (valued at the
+    // deposit rate r) and the rest on credit at the entry's rate i: its
+    // depreciation is added to Depreciation, the year's principal to
+    // `principal` and the interest to `interest`.
+    void chargeAssetOfYear(const assetInventoryEntry& e, int L, double r, double& principal, double& interest);
     // Equity and debt of a magnitude below `unit` (one currency unit) become 0.
     void clearCapitalBelow(double unit) {
         if (std::fabs(EquityCapital) < unit) EquityCapital = 0.0;
