@@ -1,7 +1,6 @@
 // Asset accounting and costs of a farm household: the yearly update of the
 // asset inventory (depreciation, principal and interest, livestock that
 // becomes productive, ageing, end of life), fix costs and transport costs.
-#include <cmath>
 #include <cstdio>
 
 #include "agents/farm/agentF.h"
@@ -9,7 +8,6 @@
 #include "base/SettingsHandler.h"
 #include "crops/cultivo.h"
 #include "households/lsfarm.h"
-#include "utilities/FinancialHelpers.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "utilities/FileHelpers.h"
@@ -26,7 +24,7 @@ bool agentF::isLivestock(int objectID) const {
 }
 
 double agentF::updateAssetInventory(double& interest, int full) {
-    Depreciation = 0.0;
+    accounts.Depreciation = 0.0;
     double principal = 0.0;
     const bool trace = getTestFlag(TestFlag::AgentIncome);
     if (trace) {
@@ -36,26 +34,11 @@ double agentF::updateAssetInventory(double& interest, int full) {
     const bool accounting = full != 0 && getSpinUpActive() == 0;
     const int livst = getLivstMdl();
 
-    for (int k = 0; k < static_cast<int>(binv.size()); ++k) {
-        assetInventoryEntry& e = binv[static_cast<std::size_t>(k)];
+    for (int k = 0; k < assets.size(); ++k) {
+        assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
         if (e.Age < 0) continue;
         const int L = getLifespanOfObject(e.objectID);
-        const int a = e.Age;
-        const double s = e.self;
-        const double i = e.i;
-        if (e.PP != 0.0 && e.status != "r") {
-            const double r = depositRate();
-            const double V = e.PP * e.n;
-            const double creditRepayment = std::pow(1.0 + i, a) * (annuityFactor(L, i) - i);
-            Depreciation += V * (s * std::pow(1.0 + r, a) * (annuityFactor(L, r) - r) + (1.0 - s) * creditRepayment);
-            if (s < 1.0) {
-                principal += V * (1.0 - s) * creditRepayment;
-                if (a > 0)
-                    interest += i * remainingCapitalValue(L, a, V * (1.0 - s), i);
-                else
-                    interest += (1.0 - s) * i * e.n * e.PP;
-            }
-        }
+        if (e.PP != 0.0 && e.status != "r") accounts.chargeAssetOfYear(e, L, depositRate(), principal, interest);
         const bool livestock = isLivestock(e.objectID);
         if (livst == 1 && accounting && getDynamicsOffLivestock() == 0 && livestock && e.status == "x") {
             const lsfarm& types = *services.livestockTypes();
@@ -131,7 +114,7 @@ double agentF::computeFixCosts() const {
 
 double agentF::computeTransportCosts() const {
     if (getDistCosts() == 0.0) return 0.0;
-    double t = AdditionalTransportCosts;
+    double t = accounts.AdditionalTransportCosts;
     const int first = getFirstLandRow();
     double idle = 0.0;
     double total = 0.0;
@@ -143,6 +126,6 @@ double agentF::computeTransportCosts() const {
         idle += rhs - getLHS(first + k);
         total += rhs;
     }
-    if (total > 0.0) t -= (AdditionalTransportCosts + DistanceCosts) * idle / total;
+    if (total > 0.0) t -= (accounts.AdditionalTransportCosts + accounts.DistanceCosts) * idle / total;
     return t;
 }

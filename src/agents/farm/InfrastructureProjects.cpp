@@ -43,7 +43,7 @@ void agentF::implementInfrastructureProjects() {
         const double s = selfShares[J];
         const double i = rates[J];
         int outcome = kImplemented;
-        if (LiquidMeans - c < unit) {
+        if (accounts.LiquidMeans - c < unit) {
             outcome = kNoLiquidity;
         } else if (isPerennial(o)) {
             const int t = record(findInvestmentObject(o)).soil;
@@ -66,11 +66,11 @@ void agentF::implementInfrastructureProjects() {
             const double pricePerUnit = h > 0.0 ? c / h : c;
             addAssetToInventory(" ", o, 0, -1, -1, pricePerUnit, h, s, i, 0.0, 0, -1);
             if (c > 0.0) {
-                LiquidMeans -= c * s;
-                DebtCapital += (1.0 - s) * c;
-                TotalAssets += (1.0 - s) * c;
-                LiqMeansUsedForInvestment += c * s;
-                GrossInvestments += c;
+                accounts.LiquidMeans -= c * s;
+                accounts.DebtCapital += (1.0 - s) * c;
+                accounts.TotalAssets += (1.0 - s) * c;
+                accounts.LiqMeansUsedForInvestment += c * s;
+                accounts.GrossInvestments += c;
             }
         }
         association->writeImplementationOfProjects(FarmsteadID, year, o, outcome, h, c);

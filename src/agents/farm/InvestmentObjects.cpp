@@ -161,7 +161,7 @@ double agentF::depositRate() const {
 
 double agentF::getAssetUnitsOfClass(int soilType, int includeNew) const {
     double sum = 0.0;
-    for (const assetInventoryEntry& e : binv) {
+    for (const assetInventoryEntry& e : assets.entries()) {
         if (e.Age < 0 || (includeNew == 0 && e.Age == 0)) continue;
         if (!isPerennial(e.objectID) || getSoilTypeOfObject(e.objectID) != soilType) continue;
         sum += e.n;
@@ -172,7 +172,7 @@ double agentF::getAssetUnitsOfClass(int soilType, int includeNew) const {
 double agentF::sumPermanentCropAgeValues(int maxAge) const {
     const cultivo* table = perennialTable();
     double sum = 0.0;
-    for (const assetInventoryEntry& e : binv) {
+    for (const assetInventoryEntry& e : assets.entries()) {
         if (e.Age < 0 || e.Age > maxAge || !isPerennial(e.objectID)) continue;
         const int index = table->getIndexOfObjectId(e.objectID);
         sum += e.n * (table->getAgeValue1(index, e.Age) + table->getAgeValue2(index, e.Age));
@@ -184,13 +184,13 @@ void agentF::disinvestAssetUnits(int soilType, double area) {
     double x = area;
     while (x >= 0.1) {
         int youngest = -1;
-        for (int k = 0; k < static_cast<int>(binv.size()); ++k) {
-            const assetInventoryEntry& e = binv[static_cast<std::size_t>(k)];
+        for (int k = 0; k < assets.size(); ++k) {
+            const assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
             if (e.Age < 0 || !isPerennial(e.objectID) || getSoilTypeOfObject(e.objectID) != soilType) continue;
-            if (youngest < 0 || e.Age < binv[static_cast<std::size_t>(youngest)].Age) youngest = k;
+            if (youngest < 0 || e.Age < assets.entries()[static_cast<std::size_t>(youngest)].Age) youngest = k;
         }
         if (youngest < 0) return;
-        assetInventoryEntry& e = binv[static_cast<std::size_t>(youngest)];
+        assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(youngest)];
         const double PP = e.PP;
         const int a = e.Age;
         const double s = e.self;
@@ -208,20 +208,14 @@ void agentF::disinvestAssetUnits(int soilType, double area) {
             x = 0.0;
         }
         if (a == 0) {
-            EquityCapital -= s * taken * PP;
-            DebtCapital -= (1.0 - s) * taken * PP;
+            accounts.EquityCapital -= s * taken * PP;
+            accounts.DebtCapital -= (1.0 - s) * taken * PP;
         } else {
-            EquityCapital -= remainingCapitalValue(L, a, s * taken * PP, depositRate());
-            DebtCapital -= remainingCapitalValue(L, a, (1.0 - s) * taken * PP, i);
+            accounts.EquityCapital -= remainingCapitalValue(L, a, s * taken * PP, depositRate());
+            accounts.DebtCapital -= remainingCapitalValue(L, a, (1.0 - s) * taken * PP, i);
         }
     }
-    clearCapitalBelowCurrencyUnit();
-}
-
-void agentF::clearCapitalBelowCurrencyUnit() {
-    const double unit = 1.0 / getWaehrung();
-    if (std::fabs(EquityCapital) < unit) EquityCapital = 0.0;
-    if (std::fabs(DebtCapital) < unit) DebtCapital = 0.0;
+    accounts.clearCapitalBelow(1.0 / getWaehrung());
 }
 
 int agentF::findRegistryRowOfObject(int objectID) const {
@@ -311,7 +305,7 @@ void agentF::rebuildPermanentCropRegistry() {
     const cultivo* table = perennialTable();
     if (table == nullptr) return;
     std::vector<int> alternatives;
-    for (const assetInventoryEntry& e : binv) {
+    for (const assetInventoryEntry& e : assets.entries()) {
         if (e.Age == -1 || !table->hasObjectId(e.objectID)) continue;
         const double rate = mixedRate();
         const investmentObject& o = record(findInvestmentObject(e.objectID));

@@ -44,7 +44,9 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
       farmsteadY(farmsteadPosition.second),
       parcelList(this),
       household(fstID, householdSetupOf(shared)),
-      herd(AgentID, catchment, livestockTypesOf(shared)) {
+      herd(AgentID, catchment, livestockTypesOf(shared)),
+      assets(farmHouseholdAssetStyle, *this, parcelList, getMaxinvest(),
+             [this](const assetInventoryEntry& e, int disinvest) { return retiresOnRemoval(e, disinvest); }) {
     type = 1;
     ColorInMaps = static_cast<int>(uniformRandom(getRandomState()) * 55) + 2;
 

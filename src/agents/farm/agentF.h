@@ -20,8 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/assetInventoryEntry.h"
+#include "agents/farm/FarmAccounts.h"
 #include "agents/farm/FarmServices.h"
+#include "agents/shared/AssetRegistry.h"
+#include "kernel/assetInventoryEntry.h"
 #include "households/hh_list.h"
 #include "households/livestck.h"
 #include "households/ls_list.h"
@@ -79,6 +81,10 @@ struct SegmentParameterPointers {
     const double* OppWage = nullptr;
 };
 
+// The farm household's texts and rules of its asset registry
+// (AssetInventory.cpp).
+extern const AssetRegistryStyle farmHouseholdAssetStyle;
+
 class agentF : public agent, public PlotHolder {
 public:
     using Catalogue = std::vector<investmentObject>;
@@ -92,35 +98,39 @@ public:
 
     int getFarmsteadID() const override { return FarmsteadID; }
 
-    // ---- Asset inventory -------------------------------------------------
-    int getNumberOfAssets() const override { return static_cast<int>(binv.size()); }
-    int getNumberOfInventarizedAssets() const override { return numInventarizedAssets; }
+    // ---- Asset inventory (kept by the asset registry `assets`) -------------
+    int getNumberOfAssets() const override { return assets.size(); }
+    int getNumberOfInventarizedAssets() const override { return assets.inventarized(); }
     // The entry k (an assetInventoryEntry).
-    void* getAsset(int k) const override;
-    void setAssetStatus(int k, const std::string& status) override;
-    int getAssetObjectID(int k) const override;
-    double getAssetPricePaid(int k) const override;
-    void setAssetPricePaid(int k, double x) override;
-    double getAssetUnits(int k) const override;
-    int getAssetAge(int k) const override;
-    void setAssetAge(int k, int a) override;
-    double getAssetSelfFinanceShare(int k) const override;
-    void setAssetSelfFinanceShare(int k, double x) override;
-    double getAssetInterestRate(int k) const override;
-    void setAssetInterestRate(int k, double x) override;
+    void* getAsset(int k) const override { return const_cast<assetInventoryEntry*>(&assets.at(k)); }
+    void setAssetStatus(int k, const std::string& status) override { assets.setStatus(k, status); }
+    int getAssetObjectID(int k) const override { return assets.at(k).objectID; }
+    double getAssetPricePaid(int k) const override { return assets.at(k).PP; }
+    void setAssetPricePaid(int k, double x) override { assets.at(k).PP = x; }
+    double getAssetUnits(int k) const override { return assets.at(k).n; }
+    int getAssetAge(int k) const override { return assets.at(k).Age; }
+    void setAssetAge(int k, int a) override { assets.at(k).Age = a; }
+    double getAssetSelfFinanceShare(int k) const override { return assets.at(k).self; }
+    void setAssetSelfFinanceShare(int k, double x) override { assets.at(k).self = x; }
+    double getAssetInterestRate(int k) const override { return assets.at(k).i; }
+    void setAssetInterestRate(int k, double x) override { assets.at(k).i = x; }
     // Keeps a copy of every field of entry k (read with getCopiedAssetEntry).
-    void copyAssetEntry(int k) override;
-    const assetInventoryEntry& getCopiedAssetEntry() const { return copiedEntry; }
-    assetInventoryEntry copyAsset(int k) const { return entryAt(k); }
+    void copyAssetEntry(int k) override { assets.copyEntry(k); }
+    const assetInventoryEntry& getCopiedAssetEntry() const { return assets.copied(); }
+    assetInventoryEntry copyAsset(int k) const { return assets.at(k); }
     using agent::deinventarizeAsset;
     using agent::printAssets;
-    virtual void deinventarizeAsset(int k, int detachFromPlot, int disinvest);
-    virtual void printAssets(int k) const;
-    void printAssetsWithFarmstead(std::FILE* file) const override;
-    virtual void growAssetInventory();
+    virtual void deinventarizeAsset(int k, int detachFromPlot, int disinvest) {
+        assets.remove(k, detachFromPlot, disinvest);
+    }
+    virtual void printAssets(int k) const { assets.print(k); }
+    void printAssetsWithFarmstead(std::FILE* file) const override { assets.printWithFarmstead(file); }
+    virtual void growAssetInventory() { assets.grow(); }
     virtual int addAssetToInventory(const std::string& status, int objectID, int Age, int plotX, int plotY,
                                     double PP, double n, double self, double i, double capacityPerUnit, int attach,
-                                    int layer);
+                                    int layer) {
+        return assets.add(status, objectID, Age, plotX, plotY, PP, n, self, i, {capacityPerUnit, attach, layer});
+    }
     // Replacements of removed entries waiting to be bought: (objectID, units).
     const std::deque<std::pair<int, double>>& getDeferredInvestments() const { return deferredInvestments; }
 
@@ -206,7 +216,7 @@ public:
     void takeOwnedPlot(tevraPlotCell* plot) override { insertPlot(plot); }
     void registerParcelGroup(parcelGroup* group) override { parcelList.registerParcelGroup(group); }
     void unregisterParcelGroup(parcelGroup* group) override { parcelList.unregisterParcelGroup(group); }
-    assetInventoryEntry copyAssetEntryOf(int i) const override { return entryAt(i); }
+    assetInventoryEntry copyAssetEntryOf(int i) const override { return assets.at(i); }
     void releaseAssetEntry(int i) override { deinventarizeAsset(i, 0, 0); }
 
     // ---- Parcel-group market (agentFParcelGroupBid.cpp) --------------------
@@ -280,20 +290,20 @@ public:
     virtual void printSymbolicObjects() const;
 
     // ---- Accounts and planning results -----------------------------------
-    virtual double getEquityCapital() const { return EquityCapital; }
-    virtual void setEquityCapital(double x) { EquityCapital = x; }
-    virtual double getLiquidMeans() const { return LiquidMeans; }
-    virtual void setLiquidMeans(double x) { LiquidMeans = x; }
-    virtual void addToLiquidMeans(double x) { LiquidMeans += x; }
-    virtual double getTotalAssets() const { return TotalAssets; }
-    virtual void setTotalAssets(double x) { TotalAssets = x; }
-    virtual double getDebtCapital() const { return DebtCapital; }
-    virtual void setDebtCapital(double x) { DebtCapital = x; }
-    virtual double getDistanceCosts() const { return DistanceCosts; }
-    virtual void setDistanceCosts(double x) { DistanceCosts = x; }
-    virtual double getValueAdded() const { return ValueAdded; }
-    virtual double getFactorPaymentBase() const { return FactorPaymentBase; }
-    virtual double getIrrigatedArea() const { return irrigatedArea; }
+    virtual double getEquityCapital() const { return accounts.EquityCapital; }
+    virtual void setEquityCapital(double x) { accounts.EquityCapital = x; }
+    virtual double getLiquidMeans() const { return accounts.LiquidMeans; }
+    virtual void setLiquidMeans(double x) { accounts.LiquidMeans = x; }
+    virtual void addToLiquidMeans(double x) { accounts.LiquidMeans += x; }
+    virtual double getTotalAssets() const { return accounts.TotalAssets; }
+    virtual void setTotalAssets(double x) { accounts.TotalAssets = x; }
+    virtual double getDebtCapital() const { return accounts.DebtCapital; }
+    virtual void setDebtCapital(double x) { accounts.DebtCapital = x; }
+    virtual double getDistanceCosts() const { return accounts.DistanceCosts; }
+    virtual void setDistanceCosts(double x) { accounts.DistanceCosts = x; }
+    virtual double getValueAdded() const { return accounts.ValueAdded; }
+    virtual double getFactorPaymentBase() const { return accounts.FactorPaymentBase; }
+    virtual double getIrrigatedArea() const { return accounts.irrigatedArea; }
     virtual int getExitDecision() const { return ExitDecision; }
     virtual void setExitDecision(int x) { ExitDecision = x; }
     virtual int getLastLpSolved() const { return LastLpSolved; }
@@ -307,13 +317,13 @@ public:
     virtual void setObjValueInvestment(double x) { ObjValueInvestment = x; }
     virtual double getObjValueInvestmentLinearPart() const { return ObjValueInvestmentLinearPart; }
     virtual void setObjValueInvestmentLinearPart(double x) { ObjValueInvestmentLinearPart = x; }
-    virtual double getAdditionalTransportCosts() const { return AdditionalTransportCosts; }
-    virtual void setAdditionalTransportCosts(double x) { AdditionalTransportCosts = x; }
-    virtual double getPeriodRentPayments() const { return periodRentPayments; }
-    virtual void setPeriodRentPayments(double x) { periodRentPayments = x; }
-    double getDepreciation() const { return Depreciation; }
-    double getLiqMeansUsedForInvestment() const { return LiqMeansUsedForInvestment; }
-    double getGrossInvestments() const { return GrossInvestments; }
+    virtual double getAdditionalTransportCosts() const { return accounts.AdditionalTransportCosts; }
+    virtual void setAdditionalTransportCosts(double x) { accounts.AdditionalTransportCosts = x; }
+    virtual double getPeriodRentPayments() const { return accounts.periodRentPayments; }
+    virtual void setPeriodRentPayments(double x) { accounts.periodRentPayments = x; }
+    double getDepreciation() const { return accounts.Depreciation; }
+    double getLiqMeansUsedForInvestment() const { return accounts.LiqMeansUsedForInvestment; }
+    double getGrossInvestments() const { return accounts.GrossInvestments; }
 
     // ---- Asset accounting and costs --------------------------------------
     // Depreciation of the inventory, interest (added to `interest`) and the
@@ -625,8 +635,8 @@ public:
     virtual void allocateCAPEntitlements();
     virtual int getProducerOrganizationMembership(int objectID);
     virtual void copySolutionToProducerOrganization(MatrixDouble& matrix) const;
-    virtual double getIncomeOfHousehold() const { return Income; }
-    void setIncomeOfHousehold(double x) { Income = x; }
+    virtual double getIncomeOfHousehold() const { return accounts.Income; }
+    void setIncomeOfHousehold(double x) { accounts.Income = x; }
     // ==== end of the decision model block =================================
 
     // ==== Decision model: the household's MILP vectors, objective row,
@@ -660,7 +670,7 @@ public:
     // The last income statement's net cash surplus less depreciation and
     // withdrawals: the savings available for perennials.
     void setEquityGain(double x) { equityGain = x; }
-    double getOnFarmLabor() const { return OnFarmLabor; }
+    double getOnFarmLabor() const { return accounts.OnFarmLabor; }
     // Expectations of the crop-water model: yield per crop-water activity
     // and irrigation demand per activity and stress month.
     void setExpectedCropWaterYields(std::vector<double> yields) { expCropWaterYields = std::move(yields); }
@@ -799,34 +809,34 @@ public:
     virtual void removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales);
     virtual void updateAgeOfHerdAndHH(std::FILE* events);
     virtual int updateHousehold(std::FILE* events);
-    double getCashflow() const { return Cashflow; }
-    double getIncome() const { return Income; }
-    double getPaymentToLand() const { return PaymentToLand; }
-    double getRelativeFactorPayments() const { return RelativeFactorPayments; }
-    void setRelativeFactorPayments(double x) { RelativeFactorPayments = x; }
-    double getOnFarmCapital() const { return OnFarmCapital; }
-    double getInterestsPaid() const { return InterestsPaid; }
-    double getDeposits() const { return Deposits; }
-    double getPrincipalPaid() const { return PrincipalPaid; }
-    double getWithdrawalsForConsumption() const { return WithdrawalsForConsumption; }
-    double getRentalPayments() const { return RentalPayments; }
-    double getInCashEarnings() const { return InCashEarnings; }
-    double getInKindEarnings() const { return InKindEarnings; }
-    double getApprAssets() const { return ApprAssets; }
-    double getSavingOfHH() const { return SavingOfHH; }
-    double getEquityChange() const { return EquityChange; }
+    double getCashflow() const { return accounts.Cashflow; }
+    double getIncome() const { return accounts.Income; }
+    double getPaymentToLand() const { return accounts.PaymentToLand; }
+    double getRelativeFactorPayments() const { return accounts.RelativeFactorPayments; }
+    void setRelativeFactorPayments(double x) { accounts.RelativeFactorPayments = x; }
+    double getOnFarmCapital() const { return accounts.OnFarmCapital; }
+    double getInterestsPaid() const { return accounts.InterestsPaid; }
+    double getDeposits() const { return accounts.Deposits; }
+    double getPrincipalPaid() const { return accounts.PrincipalPaid; }
+    double getWithdrawalsForConsumption() const { return accounts.WithdrawalsForConsumption; }
+    double getRentalPayments() const { return accounts.RentalPayments; }
+    double getInCashEarnings() const { return accounts.InCashEarnings; }
+    double getInKindEarnings() const { return accounts.InKindEarnings; }
+    double getApprAssets() const { return accounts.ApprAssets; }
+    double getSavingOfHH() const { return accounts.SavingOfHH; }
+    double getEquityChange() const { return accounts.EquityChange; }
     int getPostponePermanentCropInvestment() const { return postponePermanentCropInvestment; }
     // The start-of-period stocks and period totals the statement reads
     // (set by the start-of-period right-hand sides and the bookings).
     void setStartOfPeriodStocks(double liquidity, double equity, double debt) {
-        LiqMeansStart = liquidity;
-        EquityCapitalStart = equity;
-        DebtCapitalStart = debt;
+        accounts.LiqMeansStart = liquidity;
+        accounts.EquityCapitalStart = equity;
+        accounts.DebtCapitalStart = debt;
     }
-    void setLiqMeansUsedForInvestment(double x) { LiqMeansUsedForInvestment = x; }
-    void setPeriodLandPayments(double x) { periodLandPayments = x; }
-    double getPeriodLandPayments() const { return periodLandPayments; }
-    void setOnFarmLabor(double x) { OnFarmLabor = x; }
+    void setLiqMeansUsedForInvestment(double x) { accounts.LiqMeansUsedForInvestment = x; }
+    void setPeriodLandPayments(double x) { accounts.periodLandPayments = x; }
+    double getPeriodLandPayments() const { return accounts.periodLandPayments; }
+    void setOnFarmLabor(double x) { accounts.OnFarmLabor = x; }
     const std::vector<waterLinkedToPlots>& getWaterRightsOfPlots() const { return waterRightsOfPlots; }
     void setShadowPrice(int row, double x) { shadowPrice.at(static_cast<std::size_t>(row)) = x; }
     void setLastLpSolved(int x) { LastLpSolved = x; }
@@ -865,9 +875,9 @@ public:
     void deleteBidCopy(int key);
     void clearBidCopies();
     int getNumberOfBidCopies() const { return static_cast<int>(for_bak.size()); }
-    void addToPaymentsReceived(double x) { AssetSales += x; }
-    void addToWaterPayments(double x) { periodRentPayments += x; }
-    void addToLandPayments(double x) { periodLandPayments += x; }
+    void addToPaymentsReceived(double x) { accounts.AssetSales += x; }
+    void addToWaterPayments(double x) { accounts.periodRentPayments += x; }
+    void addToLandPayments(double x) { accounts.periodLandPayments += x; }
     double getWaterPurchased(int m) const;
     void setWaterPurchased(int m, double x);
     // The owner's side of a new contract: the plot at (row, col) goes to the
@@ -887,7 +897,7 @@ public:
     // Frees the household's rented copies ("r") of the assets on a plot it
     // gives back.
     void returnRentedAssetsOfPlots(tevraPlotCell* plot) override;
-    void addToRentsPaid(double x) { RentalPayments += x; }
+    void addToRentsPaid(double x) { accounts.RentalPayments += x; }
 
 private:
     std::vector<std::vector<double>> for_bak;
@@ -901,8 +911,9 @@ protected:
     mpPrbl* farmTemplate() const;
 
 private:
-    assetInventoryEntry& entryAt(int k);
-    const assetInventoryEntry& entryAt(int k) const;
+    // At removal of entry e: queues the replacement of an own asset and
+    // tells whether the entry is retired rather than freed.
+    bool retiresOnRemoval(const assetInventoryEntry& e, int disinvest);
     const investmentObject& record(int index) const { return (*investmentObjects)[static_cast<std::size_t>(index)]; }
     // Index of the record with the object id (-1 when none): the first of
     // the catalogue with that id.
@@ -914,8 +925,6 @@ private:
     int bookingColumnOfObject(const investmentObject& o, int limit, int reportedColumns) const;
     double mixedRate() const;
     double depositRate() const;
-    // Equity and debt of magnitude below one currency unit become 0.
-    void clearCapitalBelowCurrencyUnit();
     void checkTemplateDimensions(int market) const;
 
     FarmServices services;
@@ -942,12 +951,8 @@ private:
     // Family size drawn at the household's generation.
     int NumberOfFamilyMembers = 0;
 
-    // Asset inventory: entries by index; free entries kept in order so that
-    // the lowest one is taken first.
-    std::vector<assetInventoryEntry> binv;
-    std::set<int> freeEntries;
-    int numInventarizedAssets = 0;
-    assetInventoryEntry copiedEntry;
+    // Asset inventory (after the parcel list that it attaches assets to).
+    AssetRegistry assets;
     std::vector<std::vector<double>> dkult_reg;
     segment* mySegment = nullptr;
     std::vector<std::pair<int, int>> symObj;  // (in-use flag, objectID)
@@ -955,41 +960,7 @@ private:
     std::deque<std::pair<int, double>> deferredInvestments;
 
     // Accounts.
-    double Depreciation = 0.0;
-    double TotalAssets = 0.0;
-    double OnFarmLabor = 0.0;
-    double PaymentToLand = 0.0;
-    double Cashflow = 0.0;
-    double FactorPaymentBase = 0.0;
-    double EquityCapital = 0.0;
-    double Income = 0.0;
-    double DistanceCosts = 0.0;
-    double WithdrawalsForConsumption = 0.0;
-    double DebtCapital = 0.0;
-    double PrincipalPaid = 0.0;
-    double irrigatedArea = 0.0;
-    double OnFarmCapital = 0.0;
-    double Deposits = 0.0;
-    double LiquidMeans = 0.0;
-    double LiqMeansStart = 0.0;
-    double LiqMeansUsedForInvestment = 0.0;
-    double GrossInvestments = 0.0;
-    double AssetSales = 0.0;
-    double EquityCapitalStart = 0.0;
-    double DebtCapitalStart = 0.0;
-    double EquityChange = 0.0;
-    double periodRentPayments = 0.0;
-    double RentalPayments = 0.0;
-    double periodLandPayments = 0.0;
-    double RelativeFactorPayments = 0.0;
-    double ValueAdded = 0.0;
-    double InterestsPaid = 0.0;
-    double AdditionalTransportCosts = 0.0;
-    double InCashEarnings = 0.0;
-    double InKindEarnings = 0.0;
-    double ApprAssets = 0.0;
-    double SavingOfHH = 0.0;
-    double ExtraConsumption = 0.0;
+    FarmAccounts accounts;
 
     // Monthly irrigation arrays (irrigation months; with irrigation and the
     // crop-water model): demand, demand met, expected and actual net inflow,

@@ -51,7 +51,7 @@ void agentF::updateSalesOfLivestock() {
     }
     if (getTestFlag(TestFlag::AgentIncome))
         std::printf("agentF::updateSalesOfLivestock[%d][%d]: Assets %f  Equity %f\n", getAgentID(), getCatchmentID(),
-                    TotalAssets, EquityCapital);
+                    accounts.TotalAssets, accounts.EquityCapital);
 }
 
 void agentF::removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales) {
@@ -62,8 +62,8 @@ void agentF::removeSoldLivestockFromInventory(const std::vector<livestockSale>& 
     for (const livestockSale& sale : sales) {
         int u = sale.units;
         if (u == 0) continue;
-        for (int k = 0; k < static_cast<int>(binv.size()) && u != 0; ++k) {
-            const assetInventoryEntry& e = binv[static_cast<std::size_t>(k)];
+        for (int k = 0; k < assets.size() && u != 0; ++k) {
+            const assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
             if (e.Age < 0 || e.objectID != sale.lsID || e.Age != sale.age) continue;
             const int units = static_cast<int>(e.n);
             deinventarizeAsset(k, 1, 1);

@@ -25,7 +25,7 @@ double agentF::updateAgentAttributesInMatrix(int code, int i, int sub) const {
             if (!fullDemography) refuse("Successor age");
             return static_cast<double>(household.getAgeOfSuccessor(PopulationID));
         case 3:
-            return Income;
+            return accounts.Income;
         case 4:
             if (!fullDemography) refuse("Household head userMark");
             return household.getUserMarkOfHead();

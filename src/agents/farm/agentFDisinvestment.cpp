@@ -21,8 +21,8 @@ bool agentF::networkHasDisinvestActivities() const {
 
 void agentF::copyCoeffDisinvestmentMILP() {
     disinvestmentActivities.clear();
-    for (int k = 0; k < static_cast<int>(binv.size()); ++k) {
-        const assetInventoryEntry& e = binv[static_cast<std::size_t>(k)];
+    for (int k = 0; k < assets.size(); ++k) {
+        const assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
         if (e.objectID == -1 || e.Age <= 0 || e.status == "r" || e.status == "l") continue;
         const investmentObject& o = record(getInvestmentObjectIndex(e.objectID));
         const int f = o.firstDisinvestActivity;
@@ -55,7 +55,7 @@ void agentF::copyDisinvestmentCoefficients(std::vector<flowEntry>& cashFlowPairs
     const bool withCashFlow = t.getRowCashFlowCoefficients() >= 0;
     const double rateSD = depositRate();
     for (const auto& [c, k] : disinvestmentActivities) {
-        const assetInventoryEntry& e = binv[static_cast<std::size_t>(k)];
+        const assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
         if (e.objectID == -1 || e.Age <= 0) continue;
         if (c >= columns) {
             fail("Error in <copyCoeffDisinvestmentMILP>: disinvestment activity [%d] of objID %d outside "
@@ -103,7 +103,7 @@ double agentF::implementDisinvestments() {
         checkVectorIndex(c, umf.size(), "column", "the disinvestment activities");
         double x = umf[static_cast<std::size_t>(c)];
         if (x <= 1e-6) continue;
-        assetInventoryEntry& e = binv[static_cast<std::size_t>(k)];
+        assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
         if (e.objectID == -1 || e.Age < 0) continue;  // free or retired: nothing left to sell
         const investmentObject& o = record(getInvestmentObjectIndex(e.objectID));
         if (o.divisible == 0) x = std::min(e.n, round2(1.0, x));
@@ -133,11 +133,11 @@ double agentF::implementDisinvestments() {
         const double eq = remainingCapitalValue(L, a, s * x * PP, rateSD);
         const double debt = remainingCapitalValue(L, a, (1.0 - s) * x * PP, i);
         const double net = resale - debt;
-        LiquidMeans += net;
-        EquityCapital += net - eq;
-        DebtCapital -= debt;
+        accounts.LiquidMeans += net;
+        accounts.EquityCapital += net - eq;
+        accounts.DebtCapital -= debt;
         proceeds += net;
     }
-    TotalAssets = EquityCapital + DebtCapital;
+    accounts.TotalAssets = accounts.EquityCapital + accounts.DebtCapital;
     return proceeds;
 }

@@ -57,7 +57,7 @@ void agentF::returnAllRentedPlots(const PlotWaterRights* rights) {
 
 void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
     const double eps = 1.0 / getWaehrung();
-    if (LiquidMeans > -eps && LiquidMeans < eps) LiquidMeans = 0.0;
+    if (accounts.LiquidMeans > -eps && accounts.LiquidMeans < eps) accounts.LiquidMeans = 0.0;
     PlotWaterRights record;
     const PlotWaterRights* rights = nullptr;
     if (getWithIrrigation() != 0) {
@@ -67,22 +67,22 @@ void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
     int redeployed = 0;
 
     // Liquidity raised by giving up land, one plot that brings money a call.
-    while (ExitDecision != -2 && LiquidMeans < 0.0 && NumberOfPlots > 0 && getSellForCash() != 0) {
-        const double amount = getLandmMdl() == 4 ? sellParcelsForLiquidity(-LiquidMeans) : redeployAllAssets(rights);
+    while (ExitDecision != -2 && accounts.LiquidMeans < 0.0 && NumberOfPlots > 0 && getSellForCash() != 0) {
+        const double amount = getLandmMdl() == 4 ? sellParcelsForLiquidity(-accounts.LiquidMeans) : redeployAllAssets(rights);
         // A sale of parcel groups that brings nothing cannot bring more on
         // the next turn (no group left that may be sold).
         if (getLandmMdl() == 4 && amount <= eps) break;
         if (amount > eps) {
-            LiquidMeans += amount;
-            EquityCapital += amount;
+            accounts.LiquidMeans += amount;
+            accounts.EquityCapital += amount;
         }
         redeployed = 1;
     }
 
     // Bankruptcy.
-    if (LiquidMeans < 0.0 && ExitDecision != -2 && ExitDecision != -11) {
+    if (accounts.LiquidMeans < 0.0 && ExitDecision != -2 && ExitDecision != -11) {
         if (getTestFlag(TestFlag::WriteInputsBack) && isMasterProcess()) {
-            std::printf("\nAgent[%d] went bankrupt\nLiquidity[%f] NumPlots[%d]\n", FarmsteadID, LiquidMeans,
+            std::printf("\nAgent[%d] went bankrupt\nLiquidity[%f] NumPlots[%d]\n", FarmsteadID, accounts.LiquidMeans,
                         NumberOfPlots);
             printAssets(-1);
             parcelList.printAllPlots();
@@ -95,7 +95,7 @@ void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
     // Relative factor payment and voluntary exit.
     if (ExitDecision != -1 && ExitDecision != -2 && ExitDecision != -11) {
         if (redeployed == 1) {
-            DistanceCosts = parcelList.getTotalDistanceCost();
+            accounts.DistanceCosts = parcelList.getTotalDistanceCost();
             valueOfOwnLandAndWater = estimateValueOfOwnLandAndWater();
         }
         if (computeRelativeFactorPayment(valueOfOwnLandAndWater) == 1) ExitDecision = -2;
@@ -103,7 +103,7 @@ void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
     if (ExitDecision == -2) abandonAllAssets(rights);
 
     if (file != nullptr) {
-        std::fprintf(file, "%s\t%f\n", "RelFactPaymEnd", RelativeFactorPayments);
+        std::fprintf(file, "%s\t%f\n", "RelFactPaymEnd", accounts.RelativeFactorPayments);
         std::fprintf(file, "%s\t%d\n", "ExitDecision", ExitDecision);
         if (ExitDecision < 0) {
             std::fprintf(file, "...afterExitDecision\n");
@@ -223,7 +223,7 @@ double agentF::redeployAllAssets(const PlotWaterRights* rights) {
 }
 
 int agentF::computeRelativeFactorPayment(double valueOfOwnLandAndWater) {
-    const double sunk = Depreciation * (segmentParameters.sunkCosts != nullptr ? *segmentParameters.sunkCosts : 0.0);
+    const double sunk = accounts.Depreciation * (segmentParameters.sunkCosts != nullptr ? *segmentParameters.sunkCosts : 0.0);
     int persons = 0;
     if (getConsMdl() == 0)
         persons = NumberOfFamilyMembers;
@@ -231,18 +231,18 @@ int agentF::computeRelativeFactorPayment(double valueOfOwnLandAndWater) {
         persons = household.getNumAdults();
     const markt* market = services.market(marketAccess);
     const double others = persons > 1 && market != nullptr ? market->getMinCons() * (persons - 1) : 0.0;
-    const double opportunityCosts = (EquityCapital + valueOfOwnLandAndWater) * depositRate() + getOpportunityWage() + others;
+    const double opportunityCosts = (accounts.EquityCapital + valueOfOwnLandAndWater) * depositRate() + getOpportunityWage() + others;
     if (opportunityCosts > 1.0 / getWaehrung()) {
-        RelativeFactorPayments = (FactorPaymentBase - sunk) / opportunityCosts;
-        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nAgent[%d]: rel. factor payment %f\n", FarmsteadID, RelativeFactorPayments);
+        accounts.RelativeFactorPayments = (accounts.FactorPaymentBase - sunk) / opportunityCosts;
+        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nAgent[%d]: rel. factor payment %f\n", FarmsteadID, accounts.RelativeFactorPayments);
     } else {
-        RelativeFactorPayments = -1.0;
+        accounts.RelativeFactorPayments = -1.0;
         if (getTestFlag(TestFlag::WriteInputsBack))
             std::printf("\nAgent[%d]: zero opportunity costs\nrel. factor payment will be set to %f\n", FarmsteadID,
-                        RelativeFactorPayments);
+                        accounts.RelativeFactorPayments);
     }
     const double pull = segmentParameters.migrationPull != nullptr ? *segmentParameters.migrationPull : 0.0;
-    return pull != 0.0 && pull > RelativeFactorPayments ? 1 : 0;
+    return pull != 0.0 && pull > accounts.RelativeFactorPayments ? 1 : 0;
 }
 
 double agentF::abandonAllAssets(const PlotWaterRights* rights) {

@@ -51,10 +51,10 @@ void agentF::makeIncomeStatement() {
     std::FILE* file = handle.get();
     if (file != nullptr) {
         std::fprintf(file, "Agent[%d][%d]: Assets before income statement\n", getAgentID(), getCatchmentID());
-        writeKey(file, "TotalAssetsStart", EquityCapitalStart + DebtCapitalStart);
-        writeKey(file, "EquityCapitalStart", EquityCapitalStart);
-        writeKey(file, "DebtCapitalStart", DebtCapitalStart);
-        writeKey(file, "LiqMeansStart", LiqMeansStart);
+        writeKey(file, "TotalAssetsStart", accounts.EquityCapitalStart + accounts.DebtCapitalStart);
+        writeKey(file, "EquityCapitalStart", accounts.EquityCapitalStart);
+        writeKey(file, "DebtCapitalStart", accounts.DebtCapitalStart);
+        writeKey(file, "LiqMeansStart", accounts.LiqMeansStart);
         writeKey(file, "NumPlotsStart", NumberOfPlots);
     }
 
@@ -62,15 +62,15 @@ void agentF::makeIncomeStatement() {
     double longTermInterest = 0.0;
     double valueOfOwnLandAndWater = 0.0;
     const double r = depositRate();
-    InterestsPaid = PaymentToLand = ValueAdded = Cashflow = OnFarmCapital = 0.0;
-    InCashEarnings = InKindEarnings = ApprAssets = Deposits = 0.0;
-    PrincipalPaid = updateAssetInventory(longTermInterest, 1);
+    accounts.InterestsPaid = accounts.PaymentToLand = accounts.ValueAdded = accounts.Cashflow = accounts.OnFarmCapital = 0.0;
+    accounts.InCashEarnings = accounts.InKindEarnings = accounts.ApprAssets = accounts.Deposits = 0.0;
+    accounts.PrincipalPaid = updateAssetInventory(longTermInterest, 1);
     if (!spinUp) setAge(getAge() + 1);
 
     // 6. and 7. The plan at actual prices.
     computeTotalGrossMargin(toSave, file);
-    FactorPaymentBase = ApprAssets + TotalGrossMargin;
-    Income = TotalGrossMargin;
+    accounts.FactorPaymentBase = accounts.ApprAssets + TotalGrossMargin;
+    accounts.Income = TotalGrossMargin;
 
     // 8. Factor-market activities of the solution.
     enum class Block { CreditTaken, Deposit, LabourIn, LabourOut };
@@ -80,18 +80,18 @@ void agentF::makeIncomeStatement() {
             checkVectorIndex(c, umf.size(), "column", "the factor-market activities");
             const double x = umf[static_cast<std::size_t>(c)];
             const double z = zrow[static_cast<std::size_t>(c)];
-            ValueAdded -= z * x;
+            accounts.ValueAdded -= z * x;
             switch (kind) {
                 case Block::CreditTaken:
-                    OnFarmCapital += x;
-                    InterestsPaid -= z * x;
+                    accounts.OnFarmCapital += x;
+                    accounts.InterestsPaid -= z * x;
                     break;
                 case Block::Deposit:
-                    OnFarmCapital -= x;
-                    Deposits += x;
+                    accounts.OnFarmCapital -= x;
+                    accounts.Deposits += x;
                     break;
-                case Block::LabourIn: OnFarmLabor += x; break;
-                case Block::LabourOut: OnFarmLabor -= x; break;
+                case Block::LabourIn: accounts.OnFarmLabor += x; break;
+                case Block::LabourOut: accounts.OnFarmLabor -= x; break;
             }
         }
     };
@@ -107,12 +107,12 @@ void agentF::makeIncomeStatement() {
     const double transportCosts = computeTransportCosts();
     writeKey(file, "FixCosts", fixCosts);
     writeKey(file, "TranspCosts", transportCosts);
-    writeKey(file, "Deposits", Deposits);
-    writeKey(file, "DepreciationOfAssets", Depreciation);
-    writeKey(file, "LiqMeansUsedForInvestment", LiqMeansUsedForInvestment);
-    Cashflow -= fixCosts + transportCosts;
-    Income -= fixCosts + transportCosts + Depreciation;
-    AdditionalTransportCosts = 0.0;
+    writeKey(file, "Deposits", accounts.Deposits);
+    writeKey(file, "DepreciationOfAssets", accounts.Depreciation);
+    writeKey(file, "LiqMeansUsedForInvestment", accounts.LiqMeansUsedForInvestment);
+    accounts.Cashflow -= fixCosts + transportCosts;
+    accounts.Income -= fixCosts + transportCosts + accounts.Depreciation;
+    accounts.AdditionalTransportCosts = 0.0;
 
     // 12. to 19. Factor payments.
     if (!spinUp) valueOfOwnLandAndWater = estimateValueOfOwnLandAndWater();
@@ -123,39 +123,39 @@ void agentF::makeIncomeStatement() {
         checkVectorIndex(labourSold.second, zrow.size(), "column", "the temporary labour sold");
         wage = zrow[static_cast<std::size_t>(labourSold.second)];
     }
-    PaymentToLand -= familyLabour * wage;
-    ValueAdded += Income;
-    OnFarmCapital = EquityCapital + valueOfOwnLandAndWater + DebtCapital + OnFarmCapital;
-    PaymentToLand -= EquityCapital * r;
-    PaymentToLand = Income - longTermInterest + PaymentToLand;
-    InterestsPaid += longTermInterest;
+    accounts.PaymentToLand -= familyLabour * wage;
+    accounts.ValueAdded += accounts.Income;
+    accounts.OnFarmCapital = accounts.EquityCapital + valueOfOwnLandAndWater + accounts.DebtCapital + accounts.OnFarmCapital;
+    accounts.PaymentToLand -= accounts.EquityCapital * r;
+    accounts.PaymentToLand = accounts.Income - longTermInterest + accounts.PaymentToLand;
+    accounts.InterestsPaid += longTermInterest;
 
     // 20. to 23. Interest, rents and income transfers.
-    Cashflow -= longTermInterest + periodRentPayments;
-    Income -= longTermInterest + periodRentPayments;
-    writeKey(file, "NetCashSurplus", Cashflow);
+    accounts.Cashflow -= longTermInterest + accounts.periodRentPayments;
+    accounts.Income -= longTermInterest + accounts.periodRentPayments;
+    writeKey(file, "NetCashSurplus", accounts.Cashflow);
     const double transferRate = segmentParameters.incomeTransfer != nullptr ? *segmentParameters.incomeTransfer : 0.0;
     const s_liste* net = network();
     if (net != nullptr && getCurrentPeriod() <= net->getPerennialBonusDuration() && transferRate > 0.0) {
         const double transfer = transferRate * sumPermanentCropAgeValues(net->getPerennialBonusAge());
         if (transfer > eps) {
-            Cashflow += transfer;
-            Income += transfer;
+            accounts.Cashflow += transfer;
+            accounts.Income += transfer;
         }
     }
-    writeKey(file, "...inclTransfers", Cashflow);
-    writeKey(file, "IncomeOfHH", Income);
+    writeKey(file, "...inclTransfers", accounts.Cashflow);
+    writeKey(file, "IncomeOfHH", accounts.Income);
 
     // 24. to 26. Withdrawals and liquidity.
-    WithdrawalsForConsumption = computeWithdrawalsForConsumption();
+    accounts.WithdrawalsForConsumption = computeWithdrawalsForConsumption();
     double liqMeansDelta = 0.0;
     if (equityDynamics) {
-        LiquidMeans = LiquidMeans + Cashflow - WithdrawalsForConsumption - PrincipalPaid + periodRentPayments;
-        liqMeansDelta = LiquidMeans - LiqMeansStart;
+        accounts.LiquidMeans = accounts.LiquidMeans + accounts.Cashflow - accounts.WithdrawalsForConsumption - accounts.PrincipalPaid + accounts.periodRentPayments;
+        liqMeansDelta = accounts.LiquidMeans - accounts.LiqMeansStart;
         if (getConsMdl() == 1) {
             const int col = getColRemainingCash();
             checkVectorIndex(col, umf.size(), "column", "the remaining-cash activity");
-            const double milp = umf[static_cast<std::size_t>(col)] - LiqMeansStart;
+            const double milp = umf[static_cast<std::size_t>(col)] - accounts.LiqMeansStart;
             const double comp = liqMeansDelta;
             if (std::fabs(milp - comp) > 1.0 && isMasterProcess()) {
                 setErrorMessage(
@@ -164,21 +164,21 @@ void agentF::makeIncomeStatement() {
                     FarmsteadID, milp, comp);
                 logMessage();
             }
-            writeKey(file, "SavingOfHH", SavingOfHH);
+            writeKey(file, "SavingOfHH", accounts.SavingOfHH);
         }
     }
-    writeKey(file, "WithdrawalsOfHH", WithdrawalsForConsumption);
-    writeKey(file, "PrincipalPaid", PrincipalPaid);
+    writeKey(file, "WithdrawalsOfHH", accounts.WithdrawalsForConsumption);
+    writeKey(file, "PrincipalPaid", accounts.PrincipalPaid);
     writeKey(file, "LiqMeansDelta", liqMeansDelta);
-    writeKey(file, "LiqMeansEnd", LiquidMeans);
+    writeKey(file, "LiqMeansEnd", accounts.LiquidMeans);
 
     // 27. and 28. Equity and debt.
-    EquityChange = Cashflow - Depreciation - WithdrawalsForConsumption;
+    accounts.EquityChange = accounts.Cashflow - accounts.Depreciation - accounts.WithdrawalsForConsumption;
     if (equityDynamics) {
-        EquityCapital += EquityChange;
-        DebtCapital -= PrincipalPaid;
-        if (DebtCapital < eps) DebtCapital = 0.0;
-        TotalAssets = EquityCapital + DebtCapital;
+        accounts.EquityCapital += accounts.EquityChange;
+        accounts.DebtCapital -= accounts.PrincipalPaid;
+        if (accounts.DebtCapital < eps) accounts.DebtCapital = 0.0;
+        accounts.TotalAssets = accounts.EquityCapital + accounts.DebtCapital;
     }
 
     // 29. The EU CAP 2003 reform: reference amounts in the three years
@@ -192,23 +192,23 @@ void agentF::makeIncomeStatement() {
     }
 
     // 30. and 31. Rents of the period.
-    RentalPayments = periodRentPayments;
-    periodRentPayments = 0.0;
-    periodLandPayments = 0.0;
-    writeKey(file, "TotalAssetsEnd", TotalAssets);
-    writeKey(file, "EquityCapitalEnd", EquityCapital);
-    writeKey(file, "DebtCapitalEnd", DebtCapital);
+    accounts.RentalPayments = accounts.periodRentPayments;
+    accounts.periodRentPayments = 0.0;
+    accounts.periodLandPayments = 0.0;
+    writeKey(file, "TotalAssetsEnd", accounts.TotalAssets);
+    writeKey(file, "EquityCapitalEnd", accounts.EquityCapital);
+    writeKey(file, "DebtCapitalEnd", accounts.DebtCapital);
     writeKey(file, "NumPlotsEnd", NumberOfPlots);
 
     // 32. to 34. Liquidity reports and the postponed perennial investment.
-    if (getTestFlag(TestFlag::WriteInputsBack) && LiquidMeans < eps)
+    if (getTestFlag(TestFlag::WriteInputsBack) && accounts.LiquidMeans < eps)
         std::printf("\nAgent[%d] with zero or negative liquidity[%f] NumPlots[%d] relPaym(before)[%f]\n", FarmsteadID,
-                    LiquidMeans, NumberOfPlots, RelativeFactorPayments);
+                    accounts.LiquidMeans, NumberOfPlots, accounts.RelativeFactorPayments);
     if (equityDynamics && getDynamicsOffInvestment() == 0) {
-        if (LiquidMeans < eps) {
+        if (accounts.LiquidMeans < eps) {
             postponePermanentCropInvestment = 1;
             if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nAgent[%d]: Postpone investing in permanent crops\n", FarmsteadID);
-            if (LiqMeansUsedForInvestment > 0.0) {
+            if (accounts.LiqMeansUsedForInvestment > 0.0) {
                 s_liste* counting = services.network(NetworkID);
                 if (counting != nullptr) counting->countPlanningError(SegmentID);
             }
@@ -251,10 +251,10 @@ void agentF::computeTotalGrossMargin(int writeFlag, std::FILE* file) {
             const double x = umf[static_cast<std::size_t>(c)];
             if (x > 0.0) TotalGrossMargin += zrow[static_cast<std::size_t>(c)] * x;
         }
-        Cashflow = TotalGrossMargin;
+        accounts.Cashflow = TotalGrossMargin;
         if (write) {
             std::fprintf(file, "Agent[%d]: Receipts and payments from LP\n", FarmsteadID);
-            std::fprintf(file, "TotalGrossMargin\t%f\n", Cashflow);
+            std::fprintf(file, "TotalGrossMargin\t%f\n", accounts.Cashflow);
         }
         return;
     }
@@ -268,27 +268,27 @@ void agentF::computeTotalGrossMargin(int writeFlag, std::FILE* file) {
         const int type = market->getTypeOfPayment(c);
         switch (type) {
             case 0: break;
-            case 1: InCashEarnings += v; break;
-            case 2: InKindEarnings += v; break;
+            case 1: accounts.InCashEarnings += v; break;
+            case 2: accounts.InKindEarnings += v; break;
             case 3: foodPurchased -= v; break;
             case 4: foodConsProduced += v; break;
             case 5: prodExpenditures -= v; break;
-            case 6: ApprAssets += v; break;
+            case 6: accounts.ApprAssets += v; break;
             case 7: disutilities -= v; break;
             default: fail("Error in <agentF::computeTotalGrossMargin>\ninconsistent type of payment[%d]\n", type);
         }
     }
-    TotalGrossMargin = InCashEarnings + InKindEarnings + foodConsProduced - prodExpenditures;
-    Cashflow = InCashEarnings - prodExpenditures;
+    TotalGrossMargin = accounts.InCashEarnings + accounts.InKindEarnings + foodConsProduced - prodExpenditures;
+    accounts.Cashflow = accounts.InCashEarnings - prodExpenditures;
     if (write) {
         std::fprintf(file, "Agent[%d]: Receipts and payments from LP\n", FarmsteadID);
         writeKey(file, "TotalGrossMargin", TotalGrossMargin);
-        writeKey(file, "InCashEarnings", InCashEarnings);
-        writeKey(file, "InKindEarnings", InKindEarnings);
+        writeKey(file, "InCashEarnings", accounts.InCashEarnings);
+        writeKey(file, "InKindEarnings", accounts.InKindEarnings);
         writeKey(file, "FoodPurchased", foodPurchased);
         writeKey(file, "FoodConsProduced", foodConsProduced);
         writeKey(file, "ProdExpenditures", prodExpenditures);
-        writeKey(file, "ApprAssets", ApprAssets);
+        writeKey(file, "ApprAssets", accounts.ApprAssets);
         writeKey(file, "Disutilities", disutilities);
     }
 }
@@ -299,7 +299,7 @@ double agentF::computeWithdrawalsForConsumption() {
     double withdrawals = 0.0;
     switch (getConsMdl()) {
         case 0: {
-            const double available = Cashflow - Depreciation - PrincipalPaid;
+            const double available = accounts.Cashflow - accounts.Depreciation - accounts.PrincipalPaid;
             if (getDemographyMdl() == 1) {
                 const double minCons = household.getMinConsHH();
                 const double surplus = available - minCons;
@@ -307,19 +307,19 @@ double agentF::computeWithdrawalsForConsumption() {
             } else if (getDemographyMdl() == 0) {
                 withdrawals = market->computeConsumption(NumberOfFamilyMembers, available);
             }
-            if (Cashflow + LiquidMeans - PrincipalPaid - withdrawals < 1.0 / getWaehrung())
+            if (accounts.Cashflow + accounts.LiquidMeans - accounts.PrincipalPaid - withdrawals < 1.0 / getWaehrung())
                 withdrawals = market->getForCons() * withdrawals;
             return withdrawals;
         }
         case 1: {
             const int col = getColRemainingCash();
             checkVectorIndex(col, umf.size(), "column", "the remaining-cash activity");
-            SavingOfHH = umf[static_cast<std::size_t>(col)];
-            if (SavingOfHH < 0.0 && isMasterProcess()) {
+            accounts.SavingOfHH = umf[static_cast<std::size_t>(col)];
+            if (accounts.SavingOfHH < 0.0 && isMasterProcess()) {
                 setErrorMessage("Info: Agent[%d] with negative liquidity\n", FarmsteadID);
                 logMessage();
             }
-            return Cashflow - PrincipalPaid - (SavingOfHH - LiqMeansStart) - LiqMeansUsedForInvestment;
+            return accounts.Cashflow - accounts.PrincipalPaid - (accounts.SavingOfHH - accounts.LiqMeansStart) - accounts.LiqMeansUsedForInvestment;
         }
         default: return 0.0;
     }

@@ -30,7 +30,7 @@ void agentF::implementInvestmentPlan() {
     if (!disinvestmentActivities.empty()) {
         // The sales' net proceeds are liquid means for the investments.
         const double proceeds = implementDisinvestments();
-        AssetSales += proceeds;
+        accounts.AssetSales += proceeds;
         const int capLiq = milpTemplate().getRowLiquidityCapacity();
         checkVectorIndex(capLiq, varsRHS.size(), "row", "the liquidity row");
         varsRHS[static_cast<std::size_t>(capLiq)] += proceeds;
@@ -186,18 +186,14 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
     }
     if (getTestFlag(TestFlag::AgentIncome))
         std::printf("Agent[%d][%d]: Liq[%f] DC[%f] EC[%f] Ass[%f] (before)\n", getAgentID(), getCatchmentID(),
-                    LiquidMeans, DebtCapital, EquityCapital, TotalAssets);
+                    accounts.LiquidMeans, accounts.DebtCapital, accounts.EquityCapital, accounts.TotalAssets);
     if (getTestFlag(TestFlag::WriteInputsBack))
         std::printf("Intermediate result 'invplan': ObjID[%d] Activ.[%d] Size[%f]\n", o.objectID, o.LpActivity, x);
     if (p > 0.0) {
-        LiquidMeans -= p * x * e;
-        DebtCapital += p * x * (1.0 - e);
-        TotalAssets += p * x * (1.0 - e);
-        LiqMeansUsedForInvestment += p * x * e;
-        GrossInvestments += p * x;
+        accounts.financeInvestment(p, x, e);
         if (getTestFlag(TestFlag::AgentIncome))
             std::printf("Agent[%d][%d]: Liq[%f] DC[%f] EC[%f] Ass[%f] (after)\n", getAgentID(), getCatchmentID(),
-                        LiquidMeans, DebtCapital, EquityCapital, TotalAssets);
+                        accounts.LiquidMeans, accounts.DebtCapital, accounts.EquityCapital, accounts.TotalAssets);
     }
 
     const lsfarm* livestock = services.livestockTypes();

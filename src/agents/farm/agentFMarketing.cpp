@@ -223,7 +223,7 @@ void agentF::updateRHSMinConsAndFixCost() {
         const double transport = computeTransportCosts();
         double interest = 0.0;
         updateAssetInventory(interest, 0);
-        varsRHS[static_cast<std::size_t>(fixRow)] = Depreciation + periodRentPayments + interest + transport + fix;
+        varsRHS[static_cast<std::size_t>(fixRow)] = accounts.Depreciation + accounts.periodRentPayments + interest + transport + fix;
     }
     const int minRow = population != nullptr ? population->getLpIndexRhsMinCons() : -1;
     if (minRow >= 0 && getConsMdl() == 0) {
@@ -249,7 +249,7 @@ void agentF::updateRHSCashFlowRows() {
         const double transport = computeTransportCosts();
         double interest = 0.0;
         updateAssetInventory(interest, 0);
-        varsRHS[static_cast<std::size_t>(fixRow)] = Depreciation + periodRentPayments + interest + transport + fix;
+        varsRHS[static_cast<std::size_t>(fixRow)] = accounts.Depreciation + accounts.periodRentPayments + interest + transport + fix;
     }
     const int minRow = t.getRowCashFlowMinCons();
     if (minRow >= 0 && getConsMdl() == 0) {

@@ -78,7 +78,7 @@ double agentF::runStage(int stage, int makesPlan) {
     if ((stage == kMarketing || stage == kConsumption) && getTestFlag(TestFlag::AgentIncome)) {
         std::printf(stage == kMarketing ? "agentF::marketPlan[%d][%d]:\nLiq[%f] DC[%f] EC[%f] Ass[%f] (before)\n"
                                         : "agentF::consumPlan[%d][%d]:\nLiq[%f] DC[%f] EC[%f] Ass[%f] (before)\n",
-                    getAgentID(), getCatchmentID(), LiquidMeans, DebtCapital, EquityCapital, TotalAssets);
+                    getAgentID(), getCatchmentID(), accounts.LiquidMeans, accounts.DebtCapital, accounts.EquityCapital, accounts.TotalAssets);
     }
 
     mpPrbl& t = milpTemplate();

@@ -110,11 +110,11 @@ void agentF::clearBidCopies() {
 
 void agentF::rentOutPlot(int row, int col, const PlotWaterRights* rights, int years, double rent, int renterID,
                          int renterCatchment, int soilType) {
-    periodRentPayments += rent;
-    periodLandPayments -= rent;
+    accounts.periodRentPayments += rent;
+    accounts.periodLandPayments -= rent;
     // The tenant adds the plot's distance cost; the owner that gives it up
     // subtracts it.
-    AdditionalTransportCosts -= getDistanceCostOfPlot(col, row);
+    accounts.AdditionalTransportCosts -= getDistanceCostOfPlot(col, row);
     parcelList.rentOutPlot(row, col, rights, years, rent, renterID, renterCatchment);
     --NumberOfPlots;
     setPlotsPerTypeAndUpdateNRUs(soilType, plotsPerType.at(static_cast<std::size_t>(soilType)) - 1, nullptr);
@@ -130,7 +130,7 @@ void agentF::payRentsAndUpdateRentalContracts() {
         record = waterRightsRecordForPlots();
         rights = &record;
     }
-    const double liquidity = LiquidMeans;
+    const double liquidity = accounts.LiquidMeans;
     // Parcel groups (mode 4) pay per group; the plot market per contract.
     const double left = getLandmMdl() == 4
                             ? parcelList.processRentalPaymentsOfParcelGroups(rights ? *rights : PlotWaterRights{}, liquidity)
@@ -138,8 +138,8 @@ void agentF::payRentsAndUpdateRentalContracts() {
     double paid = liquidity - left;
     if (paid < 1.0 / getWaehrung()) paid = 0.0;
     if (paid > 0.0) {
-        LiquidMeans -= paid;
-        periodRentPayments += paid;
+        accounts.LiquidMeans -= paid;
+        accounts.periodRentPayments += paid;
     }
     updatePlotsPerType();
 }
@@ -165,8 +165,8 @@ void agentF::receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* /*w
     if (const int code = checkPlotStructures(); code != 0)
         fail("Error in <b_liste::receivePlotRentedIn>\nAgent[%d] has inconsistent plot data structures[%d]\n",
              getAgentID(), code);
-    periodRentPayments += plot->getRent();
-    AdditionalTransportCosts += getDistanceCostOfPlot(plot->getCol(), plot->getRow());
+    accounts.periodRentPayments += plot->getRent();
+    accounts.AdditionalTransportCosts += getDistanceCostOfPlot(plot->getCol(), plot->getRow());
     const bool t42 = getTestFlag(TestFlag::RentalMarketOnScreen);
     for (const AttachedAsset& a : plot->getAttachedAssets()) {
         const int o = a.ownerAgentId;

@@ -49,12 +49,12 @@ void agentF::fillLabourLandAndAssets(bool periodStart) {
         logMessage();
         sharedLabourRowWarned = true;
     }
-    OnFarmLabor = 0.0;
+    accounts.OnFarmLabor = 0.0;
     for (int g = 0; g < groups; ++g)
         for (int l = 0; l < labourRows; ++l) {
             const double c = household.getActLabCap(l, g);
             setRhsEntry(capLab + g + l, c, "labour");
-            OnFarmLabor += c;
+            accounts.OnFarmLabor += c;
         }
     if (periodStart && getTestFlag(TestFlag::VerboseDebugging)) std::printf("Updated endowments varRHS [capLab + i + j] \n");
 
@@ -84,12 +84,7 @@ void agentF::updateStartPeriodRHS() {
     }
     const double minMoney = 1.0 / getWaehrung();
     const double savingsForPerennials = equityGain > minMoney ? equityGain : 0.0;
-    LiqMeansStart = LiquidMeans;
-    EquityCapitalStart = EquityCapital;
-    DebtCapitalStart = DebtCapital;
-    LiqMeansUsedForInvestment = 0.0;
-    GrossInvestments = 0.0;
-    AssetSales = 0.0;
+    accounts.openPeriod();
     if (getSpinUpActive() == 0 && getDynamicsOffInvestment() == 0) implementInfrastructureProjects();
 
     std::fill(varsRHS.begin(), varsRHS.end(), 0.0);
@@ -108,15 +103,15 @@ void agentF::updateStartPeriodRHS() {
         mc = market->getLogit() == 0 ? market->computeSBlockValue(n, 0.0) : n * market->getMinExpenditurePerMJ();
         if (trace) std::printf("Calculated minimum food requirement value for CONS_MDL()==1\n");
     }
-    double L = LiquidMeans - getReserve() * mc;
+    double L = accounts.LiquidMeans - getReserve() * mc;
     if (L < minMoney) {
-        L = LiquidMeans;
-        if (LiquidMeans < minMoney) {
+        L = accounts.LiquidMeans;
+        if (accounts.LiquidMeans < minMoney) {
             setErrorMessage("Info: agent[%d] with limited liquidity in RHS(start), period %d\nLiquidity %f will be set "
                             "to zero\n",
-                            FarmsteadID, getCurrentPeriod(), LiquidMeans);
+                            FarmsteadID, getCurrentPeriod(), accounts.LiquidMeans);
             logMessage();
-            LiquidMeans = 0.0;
+            accounts.LiquidMeans = 0.0;
             L = 0.0;
         }
     }
@@ -182,21 +177,21 @@ void agentF::updateEndOfPeriodRHS() {
     }
     std::fill(varsRHS.begin(), varsRHS.end(), 0.0);
     const mpPrbl& t = milpTemplate();
-    if (LiquidMeans < 1.0 / getWaehrung()) {
+    if (accounts.LiquidMeans < 1.0 / getWaehrung()) {
         const int landm = getLandmMdl();
         if (landm == 2 || landm == 3) {
             setErrorMessage("Info: agent[%d] with limited liquidity[%f] in RHS(end), period %d\n", FarmsteadID,
-                            LiquidMeans, getCurrentPeriod());
+                            accounts.LiquidMeans, getCurrentPeriod());
             logMessage();
         } else {
             setErrorMessage("Info: agent[%d] with limited liquidity in RHS(end), period % d\nLiquidity %f will be set "
                             "to zero\n",
-                            FarmsteadID, getCurrentPeriod(), LiquidMeans);
+                            FarmsteadID, getCurrentPeriod(), accounts.LiquidMeans);
             logMessage();
-            LiquidMeans = 0.0;
+            accounts.LiquidMeans = 0.0;
         }
     }
-    setRhsEntry(t.getRowLiquidityCapacity(), LiquidMeans, "liquidity");
+    setRhsEntry(t.getRowLiquidityCapacity(), accounts.LiquidMeans, "liquidity");
     fillLabourLandAndAssets(false);
     if (getWithIrrigation() != 0) {
         const int rowWater = t.getRowWater();
@@ -227,7 +222,7 @@ void agentF::inv_leistungen() {
         printAssetsWithFarmstead(f);
         closeWrittenFile(f, name);
     }
-    for (const assetInventoryEntry& e : binv) {
+    for (const assetInventoryEntry& e : assets.entries()) {
         if (e.Age < 0 || e.status == "l") continue;
         const int j = indexOfObject(e.objectID);
         if (j < 0) {

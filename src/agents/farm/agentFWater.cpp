@@ -188,8 +188,8 @@ double agentF::computeIrrigationDemandInMonth(int m) {
     perMethod.resizeAndFill(kMethods, 1, 0.0);
     if (demand != nullptr && cropWaterData.rows() > 0)
         D_i[k] = cropWaterModel().computeAgentIrrigationDemand(m, cropWaterData, *demand, perMethod);
-    irrigatedArea = 0.0;
-    for (int i = 0; i < kMethods; ++i) irrigatedArea += perMethod.getValue(i);
+    accounts.irrigatedArea = 0.0;
+    for (int i = 0; i < kMethods; ++i) accounts.irrigatedArea += perMethod.getValue(i);
     const bool trace = getTestFlag(TestFlag::VerboseDebugging);
     for (int i = 0; i < kMethods; ++i) {
         const double area = perMethod.getValue(i);

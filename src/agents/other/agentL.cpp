@@ -1,7 +1,6 @@
 #include "agents/other/agentL.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <iostream>
 
@@ -12,10 +11,41 @@
 #include "landscape/SectorLinks.h"
 #include "utilities/TimeHandler.h"
 
+namespace {
+void listHeading(const agent& owner, int k) {
+    if (k == -1)
+        std::printf("Assets of agent[%d][%d]:\n", owner.getAgentID(), owner.getCatchmentID());
+    else
+        std::printf("Asset %d of agent[%d][%d]:\n", k, owner.getAgentID(), owner.getCatchmentID());
+}
+
+void fileHeading(const agent& owner, std::FILE* file) {
+    std::fprintf(file, "Assets of landowner agent[%d][%d] with farmstead[%d]:\n", owner.getAgentID(),
+                 owner.getCatchmentID(), owner.getFarmsteadID());
+}
+
+void missingEntry(const agent& /*owner*/, int k) { fail("Error: Land owner agent has no object[%d] in inventory\n", k); }
+}  // namespace
+
+// The landowner's registry: a status keeps up to 4 characters, the inventory
+// grows one entry at a time, a refused entry is a logged warning (index -1),
+// every removed entry is freed and the listings flush standard output line
+// by line.
+const AssetRegistryStyle landownerAssetStyle = {
+    .statusLength = 4,
+    .refusedEntryStopsRun = false,
+    .traceWithHeading = false,
+    .flushListings = true,
+    .listHeading = listHeading,
+    .fileHeading = fileHeading,
+    .missingEntry = missingEntry,
+};
+
 agentL::agentL(int AgentID, int catchment, int sector, const TimeHandler& calendar, SectorLinks* links)
     : agent(AgentID, catchment, sector),
       parzellen(static_cast<std::size_t>(getTypen() > 0 ? getTypen() : 0), 0),
       parcelList(this),
+      assets(landownerAssetStyle, *this, parcelList, 1),
       sectorLinks(links) {
     type = 0;
     if (getWithIrrigation()) {
@@ -87,7 +117,7 @@ void agentL::takeOverAttachedAssets(tevraPlotCell* plot) {
         const int k = asset.ownerInventoryId;
         int newIndex = k;
         if (ownerID == me) {
-            if (entry(k).status != "o") entry(k).status = " ";
+            if (assets.at(k).status != "o") assets.setStatus(k, " ");
             if (getTestFlag(TestFlag::RentalMarketOnScreen))
                 std::printf("Asset returned with plot %d, %d to owner %d\n", plot->getCol(), plot->getRow(),
                             getFarmsteadID());
@@ -145,7 +175,7 @@ void agentL::takeOverAttachedAssets(tevraPlotCell* plot) {
 
 void agentL::releaseRentedAssets(tevraPlotCell* plot) {
     for (const auto& [agentId, index] : plot->getAttachedAssetUsers())
-        if (agentId == getAgentID() && entry(index).status == "r") deinventarizeAsset(index, 0);
+        if (agentId == getAgentID() && assets.at(index).status == "r") deinventarizeAsset(index, 0);
 }
 
 // ---- Water ------------------------------------------------------------------------
@@ -232,112 +262,6 @@ void agentL::offerParcelsForRent() {
 
 // ---- Asset registry -------------------------------------------------------------------
 
-assetInventoryEntry& agentL::entry(int i) {
-    return const_cast<assetInventoryEntry&>(static_cast<const agentL*>(this)->entry(i));
-}
-
-const assetInventoryEntry& agentL::entry(int i) const {
-    if (i < 0 || i >= static_cast<int>(binv.size())) {
-        fail("Error Agent[%d][%d]: Access overrun in 'binv'\n", getAgentID(), getCatchmentID());
-    }
-    return binv[static_cast<std::size_t>(i)];
-}
-
-void* agentL::getAsset(int i) const { return const_cast<assetInventoryEntry*>(&entry(i)); }
-
-void agentL::setAssetStatus(int i, const std::string& status) { entry(i).status = status.substr(0, 4); }
-
-int agentL::inventarizeAsset(const std::string& status, int objectID, int Age, int plotCol, int plotRow, double PP,
-                             double n, double self, double i) {
-    if (objectID == -1 || !(n > 0.0) || self < 0.0 || self > 1.0) {
-        setErrorMessage("Warnung: Nicht inventarisierbares Investitionsobjekt\nCode: %d  Anzahl: %f\n", objectID, n);
-        logMessage();
-        return -1;
-    }
-    std::size_t index = 0;
-    while (index < binv.size() && binv[index].objectID != -1) ++index;
-    if (index == binv.size()) {
-        if (binv.size() >= static_cast<std::size_t>(INT_MAX)) {
-            fail("Error: binvest got too big\n");
-        }
-        binv.emplace_back();
-    }
-    assetInventoryEntry& e = binv[index];
-    e.status = status.substr(0, 4);
-    e.objectID = objectID;
-    e.Age = Age;
-    e.plotCol = plotCol;
-    e.plotRow = plotRow;
-    e.PP = PP;
-    e.n = n;
-    e.self = self;
-    e.i = i;
-    ++numberOfInventarizedAssets;
-    const int result = static_cast<int>(index);
-    if (getTestFlag(TestFlag::PlotAssetsOnScreen) && plotCol >= 0) {
-        std::printf("Inventarizing attached asset with inventoryID %d\n", result);
-        printEntry(result);
-    }
-    return result;
-}
-
-void agentL::deinventarizeAsset(int index, int detachFromPlot) {
-    if (index < 0 || index >= static_cast<int>(binv.size())) {
-        fail("Error: Land owner agent has no object[%d] in inventory\n", index);
-    }
-    assetInventoryEntry& e = binv[static_cast<std::size_t>(index)];
-    const int col = e.plotCol;
-    const int row = e.plotRow;
-    e.status = "-";
-    e.objectID = -1;
-    e.n = 0.0;
-    e.PP = 0.0;
-    e.Age = -1;
-    e.self = 0.0;
-    e.i = 0.0;
-    if (col >= 0) {
-        if (getTestFlag(TestFlag::PlotAssetsOnScreen)) {
-            std::printf("Deinventarizing asset with inventoryID %d\n", index);
-            printEntry(index);
-        }
-        if (detachFromPlot != 0) parcelList.detachAssetFromPlot(index, col, row);
-        e.plotCol = -1;
-        e.plotRow = -1;
-    }
-    --numberOfInventarizedAssets;
-}
-
-void agentL::printEntry(int index) const {
-    const assetInventoryEntry& e = binv[static_cast<std::size_t>(index)];
-    std::printf("%s No[%3d] ID[%3d] Age[%2d] n[%8.2f] self[%.4f] i[%.4f] PP[%8.2f] plot[%d, %d]\n", e.status.c_str(),
-                index, e.objectID, e.Age, e.n, e.self, e.i, e.PP, e.plotCol, e.plotRow);
-    std::fflush(stdout);
-}
-
-void agentL::printAssets(int index) const {
-    if (index == -1) {
-        std::printf("Assets of agent[%d][%d]:\n", getAgentID(), getCatchmentID());
-        for (int k = 0; k < static_cast<int>(binv.size()); ++k) printEntry(k);
-        std::printf("End of inventory\n");
-    } else {
-        entry(index);
-        std::printf("Asset %d of agent[%d][%d]:\n", index, getAgentID(), getCatchmentID());
-        printEntry(index);
-    }
-    std::fflush(stdout);
-}
-
-void agentL::printAssetsWithFarmstead(std::FILE* file) const {
-    std::fprintf(file, "Assets of landowner agent[%d][%d] with farmstead[%d]:\n", getAgentID(), getCatchmentID(),
-                 getFarmsteadID());
-    for (std::size_t k = 0; k < binv.size(); ++k) {
-        const assetInventoryEntry& e = binv[k];
-        std::fprintf(file, "%s No[%3d] ID[%3d] Age[%2d] n[%8.2f] self[%.4f] i[%.4f] PP[%8.2f]\n", e.status.c_str(),
-                     static_cast<int>(k), e.objectID, e.Age, e.n, e.self, e.i, e.PP);
-    }
-    std::fprintf(file, "End of inventory\n");
-}
-
 int agentL::getLifespanOfInvestmentObject(int objectID) const {
     if (!lifespanOf) {
         fail("Error: landowner agent[%d][%d] has no investment-object catalogue to look up the lifespan of "
@@ -353,8 +277,8 @@ int agentL::getLifespanOfInvestmentObject(int objectID) const {
 
 void agentL::ageAssets() {
     if (getSpinUpActive()) return;
-    for (int k = 0; k < static_cast<int>(binv.size()); ++k) {
-        assetInventoryEntry& e = binv[static_cast<std::size_t>(k)];
+    for (int k = 0; k < assets.size(); ++k) {
+        assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
         if (e.Age < 0) continue;
         if (!getDynamicsOffAssets()) ++e.Age;
         if (getLifespanOfInvestmentObject(e.objectID) == e.Age) deinventarizeAsset(k, 1);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "agents/shared/AssetRegistry.h"
 #include "kernel/assetInventoryEntry.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/SectorLinks.h"
@@ -17,6 +18,9 @@
 #include "utilities/MatrixDouble.h"
 #include "utilities/TimeHandler.h"
 
+
+// The landowner's texts and rules of its asset registry (agentL.cpp).
+extern const AssetRegistryStyle landownerAssetStyle;
 
 class agentL : public agent, public PlotHolder {
 public:
@@ -30,37 +34,39 @@ public:
 
     int getFarmsteadID() const override { return 0; }
 
-    // ---- Asset registry --------------------------------------------------------
-    int getNumberOfAssets() const override { return static_cast<int>(binv.size()); }
-    int getNumberOfInventarizedAssets() const override { return numberOfInventarizedAssets; }
-    void* getAsset(int i) const override;
-    void setAssetStatus(int i, const std::string& status) override;
-    int getAssetObjectID(int i) const override { return entry(i).objectID; }
-    double getAssetPricePaid(int i) const override { return entry(i).PP; }
-    void setAssetPricePaid(int i, double value) override { entry(i).PP = value; }
-    double getAssetUnits(int i) const override { return entry(i).n; }
-    int getAssetAge(int i) const override { return entry(i).Age; }
-    void setAssetAge(int i, int assetAge) override { entry(i).Age = assetAge; }
-    double getAssetSelfFinanceShare(int i) const override { return entry(i).self; }
-    void setAssetSelfFinanceShare(int i, double value) override { entry(i).self = value; }
-    double getAssetInterestRate(int i) const override { return entry(i).i; }
-    void setAssetInterestRate(int i, double value) override { entry(i).i = value; }
-    void copyAssetEntry(int i) override { copiedEntry = entry(i); }
+    // ---- Asset registry (kept by the asset registry `assets`) --------------------
+    int getNumberOfAssets() const override { return assets.size(); }
+    int getNumberOfInventarizedAssets() const override { return assets.inventarized(); }
+    void* getAsset(int i) const override { return const_cast<assetInventoryEntry*>(&assets.at(i)); }
+    void setAssetStatus(int i, const std::string& status) override { assets.setStatus(i, status); }
+    int getAssetObjectID(int i) const override { return assets.at(i).objectID; }
+    double getAssetPricePaid(int i) const override { return assets.at(i).PP; }
+    void setAssetPricePaid(int i, double value) override { assets.at(i).PP = value; }
+    double getAssetUnits(int i) const override { return assets.at(i).n; }
+    int getAssetAge(int i) const override { return assets.at(i).Age; }
+    void setAssetAge(int i, int assetAge) override { assets.at(i).Age = assetAge; }
+    double getAssetSelfFinanceShare(int i) const override { return assets.at(i).self; }
+    void setAssetSelfFinanceShare(int i, double value) override { assets.at(i).self = value; }
+    double getAssetInterestRate(int i) const override { return assets.at(i).i; }
+    void setAssetInterestRate(int i, double value) override { assets.at(i).i = value; }
+    void copyAssetEntry(int i) override { assets.copyEntry(i); }
     using agent::deinventarizeAsset;
     using agent::inventarizeAsset;
     using agent::printAssets;
     // The entry kept by the last copyAssetEntry.
-    const assetInventoryEntry& getCopiedAssetEntry() const { return copiedEntry; }
-    const std::string& getAssetName(int i) const { return entry(i).status; }
+    const assetInventoryEntry& getCopiedAssetEntry() const { return assets.copied(); }
+    const std::string& getAssetName(int i) const { return assets.at(i).status; }
     void setAssetName(int i, const std::string& status) { setAssetStatus(i, status); }
-    assetInventoryEntry copyAsset(int i) const { return entry(i); }
+    assetInventoryEntry copyAsset(int i) const { return assets.at(i); }
     // Books an entry; the inventory index, or -1 (with a warning) when the
     // object cannot be booked.
     int inventarizeAsset(const std::string& status, int objectID, int Age, int plotCol, int plotRow, double PP,
-                         double n, double self, double i);
-    void deinventarizeAsset(int index, int detachFromPlot);
-    void printAssets(int index) const;
-    void printAssetsWithFarmstead(std::FILE* file) const override;
+                         double n, double self, double i) {
+        return assets.add(status, objectID, Age, plotCol, plotRow, PP, n, self, i);
+    }
+    void deinventarizeAsset(int index, int detachFromPlot) { assets.remove(index, detachFromPlot); }
+    void printAssets(int index) const { assets.print(index); }
+    void printAssetsWithFarmstead(std::FILE* file) const override { assets.printWithFarmstead(file); }
     void ageAssets();
     int getLifespanOfInvestmentObject(int objectID) const;
     // Lifespans of the investment objects of the first innovation network
@@ -129,16 +135,13 @@ public:
 
     // ---- What the landscape asks of a plot holder ------------------------------------------
     void takeOwnedPlot(tevraPlotCell* plot) override { addPlot(plot); }
-    assetInventoryEntry copyAssetEntryOf(int i) const override { return entry(i); }
+    assetInventoryEntry copyAssetEntryOf(int i) const override { return assets.at(i); }
     void releaseAssetEntry(int i) override { deinventarizeAsset(i, 0); }
 
 private:
-    assetInventoryEntry& entry(int i);
-    const assetInventoryEntry& entry(int i) const;
     void receivePlot(tevraPlotCell* plot, const PlotWaterRights* plotWaterRights, std::vector<double>* monthlyWater,
                      bool asOwner);
     void takeOverAttachedAssets(tevraPlotCell* plot);
-    void printEntry(int index) const;
     SectorLinks& links() const;
 
     int colorInMaps = 0;
@@ -148,9 +151,8 @@ private:
     MatrixDouble waterRights;
     std::vector<double> erw_N_i, N_i, erw_Ext_i, Ext_i, WPa_i;
     double paymentsReceived = 0.0;
-    std::vector<assetInventoryEntry> binv;
-    int numberOfInventarizedAssets = 0;
-    assetInventoryEntry copiedEntry;
+    // The asset inventory (after the parcel list that it detaches assets from).
+    AssetRegistry assets;
     int irrigationMonths = 0;
     SectorLinks* sectorLinks;
     std::function<int(int)> lifespanOf;

@@ -1,0 +1,78 @@
+// The accounts of a farm household: its stocks (liquid means, equity and
+// debt capital, total assets), their values at the start of the period, the
+// period's totals and the figures of its income statement, with the
+// bookkeeping steps that only touch the accounts.
+#pragma once
+#include <cmath>
+
+#include "kernel/assetInventoryEntry.h"
+
+struct FarmAccounts {
+    // The start of a period: the stocks are kept as the period's start
+    // values and the period's investment and sales totals begin at 0.
+    void openPeriod() {
+        LiqMeansStart = LiquidMeans;
+        EquityCapitalStart = EquityCapital;
+        DebtCapitalStart = DebtCapital;
+        LiqMeansUsedForInvestment = 0.0;
+        GrossInvestments = 0.0;
+        AssetSales = 0.0;
+    }
+    // Buying x units at the price p each, the share e paid from liquid means
+    // and the rest on credit.
+    void financeInvestment(double p, double x, double e) {
+        LiquidMeans -= p * x * e;
+        DebtCapital += p * x * (1.0 - e);
+        TotalAssets += p * x * (1.0 - e);
+        LiqMeansUsedForInvestment += p * x * e;
+        GrossInvestments += p * x;
+    }
+    // The year's charge of an asset entry of lifespan L, bought for PP x n,
+    // Age years ago, the share self paid from own means (valued at the
+    // deposit rate r) and the rest on credit at the entry's rate i: its
+    // depreciation is added to Depreciation, the year's principal to
+    // `principal` and the interest to `interest`.
+    void chargeAssetOfYear(const assetInventoryEntry& e, int L, double r, double& principal, double& interest);
+    // Equity and debt of a magnitude below `unit` (one currency unit) become 0.
+    void clearCapitalBelow(double unit) {
+        if (std::fabs(EquityCapital) < unit) EquityCapital = 0.0;
+        if (std::fabs(DebtCapital) < unit) DebtCapital = 0.0;
+    }
+
+    // The 35 accounts, in the household's order, all 0 at construction.
+    double Depreciation = 0.0;
+    double TotalAssets = 0.0;
+    double OnFarmLabor = 0.0;
+    double PaymentToLand = 0.0;
+    double Cashflow = 0.0;
+    double FactorPaymentBase = 0.0;
+    double EquityCapital = 0.0;
+    double Income = 0.0;
+    double DistanceCosts = 0.0;
+    double WithdrawalsForConsumption = 0.0;
+    double DebtCapital = 0.0;
+    double PrincipalPaid = 0.0;
+    double irrigatedArea = 0.0;
+    double OnFarmCapital = 0.0;
+    double Deposits = 0.0;
+    double LiquidMeans = 0.0;
+    double LiqMeansStart = 0.0;
+    double LiqMeansUsedForInvestment = 0.0;
+    double GrossInvestments = 0.0;
+    double AssetSales = 0.0;
+    double EquityCapitalStart = 0.0;
+    double DebtCapitalStart = 0.0;
+    double EquityChange = 0.0;
+    double periodRentPayments = 0.0;
+    double RentalPayments = 0.0;
+    double periodLandPayments = 0.0;
+    double RelativeFactorPayments = 0.0;
+    double ValueAdded = 0.0;
+    double InterestsPaid = 0.0;
+    double AdditionalTransportCosts = 0.0;
+    double InCashEarnings = 0.0;
+    double InKindEarnings = 0.0;
+    double ApprAssets = 0.0;
+    double SavingOfHH = 0.0;
+    double ExtraConsumption = 0.0;
+};
