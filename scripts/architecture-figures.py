@@ -24,7 +24,14 @@ import re
 import shutil
 import subprocess
 import sys
+import importlib.util
 from pathlib import Path
+
+# The include-layer check, whose graph helpers serve here too.
+_spec = importlib.util.spec_from_file_location(
+    "check_layers", Path(__file__).resolve().parent / "check-layers.py")
+LAYER_CHECK = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(LAYER_CHECK)
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
@@ -378,33 +385,9 @@ def folder_graph(src):
 
 
 def strongly_connected(graph):
-    """The strongly connected components of a graph (Tarjan's method)."""
-    index, low, on_stack, stack, components = {}, {}, set(), [], []
-
-    def visit(v):
-        index[v] = low[v] = len(index)
-        stack.append(v)
-        on_stack.add(v)
-        for w in sorted(graph.get(v, ())):
-            if w not in index:
-                visit(w)
-                low[v] = min(low[v], low[w])
-            elif w in on_stack:
-                low[v] = min(low[v], index[w])
-        if low[v] == index[v]:
-            component = []
-            while True:
-                w = stack.pop()
-                on_stack.discard(w)
-                component.append(w)
-                if w == v:
-                    break
-            components.append(sorted(component))
-
-    for v in sorted(graph):
-        if v not in index:
-            visit(v)
-    return components
+    """The strongly connected components of a graph: the layer check's."""
+    nodes = set(graph) | {w for targets in graph.values() for w in targets}
+    return LAYER_CHECK.strongly_connected(nodes, graph)
 
 
 def mutual_pairs(graph):

@@ -273,3 +273,22 @@ const Damage kDamages[] = {
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedInputTest, ::testing::ValuesIn(kDamages));
 
 }  // namespace
+
+// A stop during set-up with the debugging traces on (-T50): the parts of the
+// world built so far are taken down as the stop unwinds, but their traces
+// stay off the screen, so that the exit listing follows the message as it
+// does without the flag.
+TEST(DamagedInputStop, TheExitListingFollowsTheMessageUnderTheDebuggingTraces) {
+    testsupport::TempDir temp("damaged_trace");
+    const fs::path input = temp.path() / "scenario";
+    fs::copy(kExamplesDir / "dry", input, fs::copy_options::recursive);
+    fs::remove(input / "input" / "dat" / "valleyMarket0.dat");
+    std::vector<std::string> args = scenarioArgs("dry", input);
+    args.push_back("-O" + (temp.path() / "out").string());
+    args.push_back("-T50");
+    const RunOutcome r = runTevra(args, temp.path());
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    const std::string message = "valleyMarket0.dat not found\n\nEXITING ...\n";
+    EXPECT_NE(r.out.find(message), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("DESTRUCTION OF REGION"), std::string::npos) << r.out;
+}
