@@ -154,7 +154,7 @@ void infrastructureProjects(const std::string& f) {
     if (!file) return;
     int catchment = 0;
     int sector = 1;
-    AgentUserAssociation(-1, 0, 1).assignInfrastructureProjectsPerActualData(file.get(), catchment, sector, 4, {});
+    AgentUserAssociation(-1, 0, 1, globalTimeHandler).assignInfrastructureProjectsPerActualData(file.get(), catchment, sector, 4, {});
 }
 // A sector's block of existing rental contracts, handed to an agent list
 // that applies none.
@@ -162,7 +162,7 @@ void existingRentalContracts(const std::string& f) {
     FileHandle file(std::fopen(f.c_str(), "r"));
     if (!file) return;
     setExistingContracts(4);
-    AgentUserAssociation association(-1, 0, 1);
+    AgentUserAssociation association(-1, 0, 1, globalTimeHandler);
     AgentUserAssociation::ExistingContractLinks links;
     links.apply = [](const LandRentalContract&, int, int) { return -1; };
     links.updateParcelGroups = [] {};
@@ -268,10 +268,10 @@ void attachedToLand(const std::string&) { fixedNetwork(1); }
 // The market file: its layout depends on the consumption model; the advanced
 // form also echoes what it read (test flag 1), after the last value or before
 // a failed one stops the read.
-void marketBasic(const std::string& f) { markt(0, MarketSettings{0, 0, 0, 1.0}).readInputFromFile(f); }
+void marketBasic(const std::string& f) { markt(0, MarketSettings{0, 0, 0, 1.0}, globalTimeHandler).readInputFromFile(f); }
 void marketAdvanced(const std::string& f) {
     settings().setTestFlag(1);
-    markt(0, MarketSettings{1, 0, 0, 1.0}).readInputFromFile(f);
+    markt(0, MarketSettings{1, 0, 0, 1.0}, globalTimeHandler).readInputFromFile(f);
 }
 // The region's soil-to-NRU groups (two soil types, three NRUs) and its EU CAP
 // 2003 record (no market, so no MILP template to check columns against).
@@ -283,11 +283,11 @@ void soilToNru(const std::string& f) {
 }
 void eucap2003(const std::string& f) {
     GlobalPointers table;
-    Eucap2003Info{table}.readFromFile(f);
+    Eucap2003Info{table.farmServices()}.readFromFile(f);
 }
 void perennialCrops(const std::string& f) {
     settings().setTestFlag(1);
-    cultivo(1, 1.0).readInputFromFile(f);
+    cultivo(globalTimeHandler, 1, 1.0).readInputFromFile(f);
 }
 // The land-market parameters: the first byte (a digit 0 to 4, else its value
 // modulo 5) chooses the land-market mode, so that every layout of the file is
@@ -421,7 +421,7 @@ void writeRegionInputs(int irrigation) {
 void readRegion() {
     GlobalPointers table;
     region theRegion(table);
-    theRegion.initGlobalPointers();
+    theRegion.initGlobalPointers(globalTimeHandler);
     theRegion.readRegionFile();
 }
 void regionFile(const std::string&) {
@@ -449,7 +449,7 @@ void inactiveSectors(const std::string& f) {
 // per inflow.
 void waterRightsRegistry(const std::string& f) {
     settings().setNumInflows(3);
-    AgentUserAssociation association(-1, 2, 5);
+    AgentUserAssociation association(-1, 2, 5, globalTimeHandler);
     association.setNumRegistryEntries(3);
     association.createWaterRightsRegistry();
     const FileHandle in(std::fopen(f.c_str(), "r"));
@@ -459,7 +459,7 @@ void waterRightsRegistry(const std::string& f) {
 }
 void waterRightsLottery(const std::string& f) {
     settings().setNumInflows(3);
-    AgentUserAssociation association(-1, 2, 5);
+    AgentUserAssociation association(-1, 2, 5, globalTimeHandler);
     association.setNumRegistryEntries(2);
     association.createWaterRightsRegistry();
     association.setNumLotteryValues(4);
