@@ -80,7 +80,8 @@ void BM_CreateAgents(benchmark::State& state) {
     SharedObjects shared;
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        b_liste list(0, shared.table.networkLists, shared.table.populationLists, shared.table.farmServices(), globalTimeHandler);
+        b_liste list(0, shared.table.networkLists, shared.table.populationLists, shared.table.farmServices(),
+                     globalTimeHandler, settings());
         fill(list, n);
         benchmark::DoNotOptimize(list.getNumberOfAgents());
         state.PauseTiming();
@@ -95,7 +96,8 @@ void BM_CreateAgents(benchmark::State& state) {
 void BM_FindAgents(benchmark::State& state) {
     SharedObjects shared;
     const int n = static_cast<int>(state.range(0));
-    b_liste list(0, shared.table.networkLists, shared.table.populationLists, shared.table.farmServices(), globalTimeHandler);
+    b_liste list(0, shared.table.networkLists, shared.table.populationLists, shared.table.farmServices(),
+                 globalTimeHandler, settings());
     fill(list, n);
     std::vector<agent*> agents;
     for (agent* a = list.getFirstAgent(); a != nullptr; a = a->getNext()) agents.push_back(a);
@@ -121,7 +123,8 @@ void BM_DeleteExits(benchmark::State& state) {
     const std::vector<int> order = shuffled(n);
     for (auto _ : state) {
         state.PauseTiming();
-        b_liste list(0, shared.table.networkLists, shared.table.populationLists, shared.table.farmServices(), globalTimeHandler);
+        b_liste list(0, shared.table.networkLists, shared.table.populationLists, shared.table.farmServices(),
+                     globalTimeHandler, settings());
         fill(list, n);
         state.ResumeTiming();
         for (int id : order) list.deleteAgentFromList(id);

@@ -46,7 +46,8 @@ struct Catchment {
             sectors.back()->setHectares(10.0);
         }
         catchment->initializeEmptyCatchment();
-        list = std::make_unique<b_liste>(0, networks, populations, globalPointers.farmServices(), globalTimeHandler);
+        list = std::make_unique<b_liste>(0, networks, populations, globalPointers.farmServices(), globalTimeHandler,
+                                         settings());
         for (int i = 0; i < n; ++i) list->addAgent(new agentL(i, 0, i, globalTimeHandler));
     }
 };

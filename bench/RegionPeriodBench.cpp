@@ -273,7 +273,8 @@ RunFigures runRegion(SyntheticRegion& region, int n, int periods) {
     resetRandomGenerator();
     figures.residentBeforeKiB = residentKiB();
     {
-        b_liste list(0, region.table.networkLists, region.table.populationLists, region.services(), globalTimeHandler);
+        b_liste list(0, region.table.networkLists, region.table.populationLists, region.services(), globalTimeHandler,
+                     settings());
         std::vector<std::unique_ptr<tevraPlotCell>> plots;
         const SegmentValues segment;
         fill(list, n, plots, segment);

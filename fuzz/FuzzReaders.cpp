@@ -279,7 +279,7 @@ void soilToNru(const std::string& f) {
     settings().setTypen(2);
     settings().setNumberNru(3);
     GlobalPointers table;
-    region(table).readDatFileSoilToNRU(f);
+    region(table, settings()).readDatFileSoilToNRU(f);
 }
 void eucap2003(const std::string& f) {
     GlobalPointers table;
@@ -420,7 +420,7 @@ void writeRegionInputs(int irrigation) {
 }
 void readRegion() {
     GlobalPointers table;
-    region theRegion(table);
+    region theRegion(table, settings());
     theRegion.initGlobalPointers(globalTimeHandler);
     theRegion.readRegionFile();
 }

@@ -58,7 +58,7 @@ bool tevra::refuseSecondTopObject() {
     return true;
 }
 
-tevra::tevra(int argc, char** argv) {
+tevra::tevra(int argc, char** argv) : theRegionMember(globalPointers, settings()) {
     setTopObjectEnder(&endTopObjectAfterFatalError);
     theOutputWriter = &outputWriter;
     handleArguments(argc, argv);

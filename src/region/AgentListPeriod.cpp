@@ -42,9 +42,9 @@ OutputFile openRecordFile(const std::string& name) {
 }
 
 // The period's record file of a kind: "<out>/out/test/<stub><period>_<kind><catchment>.tst".
-std::string recordFileName(const char* kind, int catchment) {
-    return formatText("%s/out/test/%s%d_%s%d.tst", getOUTDIR(), getSimulationName(), getCurrentPeriod(), kind,
-                      catchment);
+std::string recordFileName(const SettingsHandler& runSettings, const char* kind, int catchment) {
+    return formatText("%s/out/test/%s%d_%s%d.tst", runSettings.getOUTDIR().c_str(),
+                      runSettings.getSimulationName().c_str(), getCurrentPeriod(), kind, catchment);
 }
 
 void printBanner(const char* heading) {
@@ -90,10 +90,10 @@ b_liste::ShadowPriceRequest b_liste::shadowPriceRequest() const {
 // ------------------------------------------------------------ expectations
 
 void b_liste::agentsMakeNewExpectations() {
-    if (getTestFlag(TestFlag::VerboseDebugging))
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
         std::printf(" In function <void b_liste::agentsMakeNewExpectations()>\n");
-    const int cropg = getCropgMdl();
-    const bool irrigation = getWithIrrigation() != 0;
+    const int cropg = runSettings.getCropgMdl();
+    const bool irrigation = runSettings.getWithIrrigation() != 0;
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (isActiveFarmHousehold(a)) {
             agentF* f = asFarmHousehold(a);
@@ -113,21 +113,21 @@ void b_liste::agentsMakeNewExpectations() {
 // ---------------------------------------------------------------- planning
 
 void b_liste::agentsMakeNewPlanningDecisions() {
-    if (getTestFlag(TestFlag::VerboseDebugging))
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
         std::printf(" In function <void b_liste::agentsMakeNewPlanningDecisions()>\n");
     // Every catchment writes its own objective values: the catchment index
     // ends the file name.
     OutputFile objectives;
-    const bool records = getTestFlag(TestFlag::WriteObjectiveValues);
+    const bool records = runSettings.getTestFlag(TestFlag::WriteObjectiveValues);
     if (records) {
-        objectives = openRecordFile(recordFileName("ObjValuesInvPrd", catchmentIndex));
-        if (getTestFlag(TestFlag::OutputHeaderLines))
+        objectives = openRecordFile(recordFileName(runSettings, "ObjValuesInvPrd", catchmentIndex));
+        if (runSettings.getTestFlag(TestFlag::OutputHeaderLines))
             std::fprintf(objectives.get(),
                          "FarmsteadID\tObjValueInvestment\tObjValueInvestmentLinearPart\tObjValueProduction\t"
                          "ObjValueProductionLinearPart\n");
     }
     const ShadowPriceRequest sp = shadowPriceRequest();
-    const bool cropWater = getCropgMdl() == 2;
+    const bool cropWater = runSettings.getCropgMdl() == 2;
 
     // Every walk ends before the next begins: all households plan their
     // investments before any books them, and all have booked them before
@@ -175,9 +175,9 @@ void b_liste::agentsMakeNewPlanningDecisions() {
 // ------------------------------------------------------------------ harvest
 
 void b_liste::agentsHarvestCropsAndLivestock() {
-    const bool trace = getTestFlag(TestFlag::TraceRun);
+    const bool trace = runSettings.getTestFlag(TestFlag::TraceRun);
     if (trace) std::printf(" --->  START:  betriebe[%d]->agentsHarvestCropsAndLivestock();\n", catchmentIndex);
-    if (getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS HARVEST THEIR CROPS");
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS HARVEST THEIR CROPS");
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (isActiveFarmHousehold(a)) {
             agentF* f = asFarmHousehold(a);
@@ -196,7 +196,7 @@ void b_liste::agentsHarvestCropsAndLivestock() {
 // ------------------------------------------------- marketing and consumption
 
 void b_liste::agentsMakeMarketingPlans() {
-    if (getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS MAKE MARKETING PLANS");
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS MAKE MARKETING PLANS");
     const ShadowPriceRequest sp = shadowPriceRequest();
     forEachActiveFarmHousehold([&](agentF& f) {
         if (sp.stage == 3) f.computeShadowPrices(3, sp.firstRow, sp.count);
@@ -205,40 +205,41 @@ void b_liste::agentsMakeMarketingPlans() {
 }
 
 void b_liste::agentsMakeConsumptionPlans() {
-    if (getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS MAKE CONSUMPTION PLANS");
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS MAKE CONSUMPTION PLANS");
     const ShadowPriceRequest sp = shadowPriceRequest();
-    const bool plans = getYieldMdl() == 1;
+    const bool plans = runSettings.getYieldMdl() == 1;
     if (sp.stage == 2 || plans) {
         forEachActiveFarmHousehold([&](agentF& f) {
             if (sp.stage == 2) f.computeShadowPrices(2, sp.firstRow, sp.count);
             if (plans) f.consumPlanAndKeepObjective(1);
         });
     }
-    const bool sales = getLivstMdl() == 1 && getSpinUpActive() == 0;
+    const bool sales = runSettings.getLivstMdl() == 1 && runSettings.getSpinUpActive() == 0;
     if (sales) forEachActiveFarmHousehold([](agentF& f) { f.updateSalesOfLivestock(); });
 }
 
 // ------------------------------------------------------ income statements
 
 void b_liste::einkommen_periode() {
-    if (getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS MAKE INCOME STATEMENTS");
-    const bool irrigation = getWithIrrigation() != 0;
-    const bool waterSupply = getTestFlag(TestFlag::WaterSupplyOfAgents);
-    const bool cropWaterDemand = getTestFlag(TestFlag::WaterDemandOfAgents);
-    const bool yields = getTestFlag(TestFlag::ExpectedAndActualYields);
-    const bool prices = getTestFlag(TestFlag::ExpectedAndActualPrices);
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS MAKE INCOME STATEMENTS");
+    const bool irrigation = runSettings.getWithIrrigation() != 0;
+    const bool waterSupply = runSettings.getTestFlag(TestFlag::WaterSupplyOfAgents);
+    const bool cropWaterDemand = runSettings.getTestFlag(TestFlag::WaterDemandOfAgents);
+    const bool yields = runSettings.getTestFlag(TestFlag::ExpectedAndActualYields);
+    const bool prices = runSettings.getTestFlag(TestFlag::ExpectedAndActualPrices);
     if (yields && (waterSupply || cropWaterDemand)) fail("Error: flags T4/T5 cannot be used together with T9\n");
 
     OutputFile supplyFile, demandFile, yieldFile, priceFile;
-    if (irrigation && waterSupply) supplyFile = openRecordFile(recordFileName("ExpWaterSupply", catchmentIndex));
+    if (irrigation && waterSupply)
+        supplyFile = openRecordFile(recordFileName(runSettings, "ExpWaterSupply", catchmentIndex));
     if (irrigation && cropWaterDemand)
-        demandFile = openRecordFile(recordFileName("ExpCropWaterDemand", catchmentIndex));
-    if (yields) yieldFile = openRecordFile(recordFileName("ExpCropYields", catchmentIndex));
-    if (prices) priceFile = openRecordFile(recordFileName("ExpMarketPrices", catchmentIndex));
+        demandFile = openRecordFile(recordFileName(runSettings, "ExpCropWaterDemand", catchmentIndex));
+    if (yields) yieldFile = openRecordFile(recordFileName(runSettings, "ExpCropYields", catchmentIndex));
+    if (prices) priceFile = openRecordFile(recordFileName(runSettings, "ExpMarketPrices", catchmentIndex));
     OutputFile events = openHouseholdEventsFile(catchmentIndex, getCurrentPeriod());
 
-    const bool ages = !getTestFlag(TestFlag::ExogenousLandUse) && getSpinUpActive() == 0;
-    const double plotSize = getPlotSize();
+    const bool ages = !runSettings.getTestFlag(TestFlag::ExogenousLandUse) && runSettings.getSpinUpActive() == 0;
+    const double plotSize = runSettings.getPlotSize();
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (isActiveFarmHousehold(a)) {
             agentF* f = asFarmHousehold(a);
@@ -257,7 +258,7 @@ void b_liste::einkommen_periode() {
             asLandowner(a)->ageAssets();
         }
     }
-    if (getTestFlag(TestFlag::TraceRun)) printFinished(catchmentIndex, "einkommen_periode()");
+    if (runSettings.getTestFlag(TestFlag::TraceRun)) printFinished(catchmentIndex, "einkommen_periode()");
 }
 
 s_liste& b_liste::networkOf(const agentF& household) const {
@@ -287,12 +288,12 @@ void b_liste::closeDownExitingFarms(std::FILE* xp, std::FILE* xu, std::FILE* xk)
     forEachActiveFarmHousehold([&](agentF& f) {
         const int code = f.getExitDecision();
         if (code >= 0) return;
-        if (getNumberSpinUpRounds() != 0)
-            fail("Found exiting agent[%d] during spin-up[%d]\n", f.getFstID(), getNumberSpinUpRounds());
+        if (runSettings.getNumberSpinUpRounds() != 0)
+            fail("Found exiting agent[%d] during spin-up[%d]\n", f.getFstID(), runSettings.getNumberSpinUpRounds());
         if (code < -kCodes)
             fail("Error: Agent[%d][%d] leaves with exit code[%d]; exit codes run from -1 to -%d\n", f.getAgentID(),
                  catchmentIndex, code, kCodes);
-        if (getTestFlag(TestFlag::WriteInputsBack))
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
             std::printf("Agent[%d][%d]: Closing down of farm -- reason[%d]\n", f.getAgentID(), catchmentIndex, code);
         ++counts[-code - 1];
         const bool voluntary = code == -2 || code == -8 || code == -9 || code == -10;
@@ -301,7 +302,7 @@ void b_liste::closeDownExitingFarms(std::FILE* xp, std::FILE* xu, std::FILE* xk)
         f.writeRHSLHSShadowPrices(xk);
         deleteAgentFromList(f.getAgentID());
     });
-    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading)) {
+    if (runSettings.getTestFlag(TestFlag::TraceRun) || runSettings.getTestFlag(TestFlag::TraceInputReading)) {
         double total = 0.0;
         for (int c : counts) total += c;
         std::cout << " <---   Finished:  betriebe[" << catchmentIndex << "]->betriebsaufgabe_periode();" << std::endl

@@ -58,7 +58,7 @@ void b_liste::checkLivestockLifespans() const {
     for (int i = 0; i < types->getNumTypes(); ++i) {
         const int type = types->getLsIdOfType(i);
         const int lifespan = types->getLifespan(type);
-        for (int n = 0; n < getNwAnzahl() && n < static_cast<int>(networkLists.size()); ++n) {
+        for (int n = 0; n < runSettings.getNwAnzahl() && n < static_cast<int>(networkLists.size()); ++n) {
             const s_liste* net = networkLists[static_cast<std::size_t>(n)].get();
             if (net == nullptr) continue;
             for (const segment* seg = net->getFirstSegment(); seg != nullptr; seg = seg->getNextSegment()) {
@@ -100,13 +100,16 @@ GenerationFacts b_liste::generationFacts(const SectorFacts& sector) const {
 
 void b_liste::initializeHouseholdsFromClusters() {
     const std::string c = std::to_string(catchmentIndex);
-    const std::string out = std::string(OUTDIR()) + "/out/";
+    const std::string out = runSettings.getOUTDIR() + "/out/";
     OutputFile households;
     OutputFile initialization;
-    if (getTestFlag(TestFlag::AssetLotteryLogs) || getTestFlag(TestFlag::HouseholdUpdatesOnScreen)) households = openDiagnostic(out + "test/Households" + c + ".tst");
-    if (getTestFlag(TestFlag::WriteHouseholdEvents)) {
-        initialization = openDiagnostic(out + getSimulationName() + "HouseholdInitialization" + c + ".tst");
-        OutputFile randomNumbers = openDiagnostic(out + getSimulationName() + "HouseholdRandomNumbersInit" + c + ".tst");
+    if (runSettings.getTestFlag(TestFlag::AssetLotteryLogs) ||
+        runSettings.getTestFlag(TestFlag::HouseholdUpdatesOnScreen))
+        households = openDiagnostic(out + "test/Households" + c + ".tst");
+    if (runSettings.getTestFlag(TestFlag::WriteHouseholdEvents)) {
+        initialization = openDiagnostic(out + runSettings.getSimulationName() + "HouseholdInitialization" + c + ".tst");
+        OutputFile randomNumbers =
+            openDiagnostic(out + runSettings.getSimulationName() + "HouseholdRandomNumbersInit" + c + ".tst");
         std::fprintf(randomNumbers.get(), "hhID\tpID\tmemberBitCode\tEvent\tEventNumber\tRandomDraw\n");
     }
     checkLivestockLifespans();
@@ -161,7 +164,7 @@ void b_liste::initializeHouseholdsFromClusters() {
             fail("Error: Segment[%d] not part of network[%d]\n", household->getSegmentID(), network);
         }
         networkLists[static_cast<std::size_t>(network)]->addAgentToStatistics(
-            household->getSegmentID(), getPlotSize() * household->getNumberOfPlots());
+            household->getSegmentID(), runSettings.getPlotSize() * household->getNumberOfPlots());
         household->setPtrToInvestmentObjects(&networkList->getInvestmentObjects());
         SegmentParameterPointers values;
         values.rateLC = found->getAddressOfRateLC();
@@ -178,19 +181,19 @@ void b_liste::initializeHouseholdsFromClusters() {
     });
     households.reset();
     initialization.reset();
-    if (getTestFlag(TestFlag::WriteInputsBack)) printList();
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) printList();
 }
 
 void b_liste::lotteryInitialEndowments() {
-    const std::string name = std::string(getRunOutputDirectory()) + "/test/LotteryInitialEndowments" +
+    const std::string name = runSettings.getRunOutputDirectory() + "/test/LotteryInitialEndowments" +
                              std::to_string(catchmentIndex) + ".tst";
     OutputStream out(name, std::ios::trunc);
     if (!out) {
         fail("Error opening %s\n", name.c_str());
     }
-    const bool irrigation = getWithIrrigation() != 0;
+    const bool irrigation = runSettings.getWithIrrigation() != 0;
     const int months = getNumIrrigationMonths();
-    const int soilTypes = getTypen();
+    const int soilTypes = runSettings.getTypen();
     forEachFarmHousehold([&](const agentF& member) {
         const agentF* household = &member;
         out << household->getCatchmentID() << '\t' << household->getSectorID() << '\t' << household->getAgentID()
@@ -202,7 +205,7 @@ void b_liste::lotteryInitialEndowments() {
         }
         for (int s = 0; s < soilTypes; ++s) {
             if (s > 0) out << '\t';
-            out << getPlotSize() * household->getNumberOfPlotsOfType(s);
+            out << runSettings.getPlotSize() * household->getNumberOfPlotsOfType(s);
         }
         out << '\n';
     });

@@ -53,8 +53,6 @@ agent* forEachInRun(agent* a, int s, F&& f) {
     for (; a != nullptr && a->getSectorID() == s; a = a->getNext()) f(a);
     return a;
 }
-
-bool flag(TestFlag f) { return getTestFlag(f); }
 }  // namespace
 
 agent* b_liste::computeWaterDemandOfAgents(agent* a, int s, int m) {
@@ -70,7 +68,8 @@ agent* b_liste::computeWaterDemandOfAgents(agent* a, int s, int m) {
 }
 
 void b_liste::computeWaterSupplyOfAgents(agent* a, int s, int m) {
-    const bool trace = flag(TestFlag::WaterDetails) || flag(TestFlag::CanalRoutingOnScreen);
+    const bool trace =
+        runSettings.getTestFlag(TestFlag::WaterDetails) || runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen);
     forEachInRun(a, s, [m, trace](agent* x) {
         double supply = 0.0;
         switch (x->getAgentType()) {
@@ -111,7 +110,8 @@ double b_liste::computeSatisfiedDemandsOfAgents(agent* a, int s, int m, sector& 
 double b_liste::sumIrrigationWaterOfAgents(agent* a, int s, int m) {
     double W = 0.0;
     // The agents' water rows (test flag 2, unless outputs are suppressed).
-    std::FILE* rows = flag(TestFlag::WaterDetails) && !flag(TestFlag::SuppressOutputs) && theOutputWriter != nullptr
+    std::FILE* rows = runSettings.getTestFlag(TestFlag::WaterDetails) &&
+                              !runSettings.getTestFlag(TestFlag::SuppressOutputs) && theOutputWriter != nullptr
                           ? theOutputWriter->getFileWAg()
                           : nullptr;
     forEachInRun(a, s, [&](agent* x) {
@@ -157,7 +157,7 @@ void b_liste::nirtCoreRoutine(const TimeHandler& calendar) {
 void b_liste::nirtCoreRoutine(const TimeHandler& calendar, scuenca& catchment) {
     const int m = calendar.getCurrentModelMonth();
     if (Firstbetrieb == nullptr) {
-        if (flag(TestFlag::WriteInputsBack)) {
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
             setErrorMessage("Warning: Number of agent lists is inconsistent\nCheck basic input data and adjust "
                             "'NUM_CATCHMENTS'\n");
             logMessage();
@@ -165,9 +165,9 @@ void b_liste::nirtCoreRoutine(const TimeHandler& calendar, scuenca& catchment) {
         return;
     }
     catchment.resetReturnFlows();
-    const bool trace31 = flag(TestFlag::CanalRoutingOnScreen);
-    const bool trace12 = flag(TestFlag::TraceRun);
-    const bool traceSector = trace31 || flag(TestFlag::WaterDetails);
+    const bool trace31 = runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen);
+    const bool trace12 = runSettings.getTestFlag(TestFlag::TraceRun);
+    const bool traceSector = trace31 || runSettings.getTestFlag(TestFlag::WaterDetails);
     if (trace31) {
         cout << "\n" << endl;
         cout << " ==============================================================" << endl;
@@ -189,7 +189,7 @@ void b_liste::nirtCoreRoutine(const TimeHandler& calendar, scuenca& catchment) {
     int c = a->getCatchmentID();
     int s = a->getSectorID();
     if (a->getNext() == nullptr) {
-        if (flag(TestFlag::WriteInputsBack) && m == 0) {
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack) && m == 0) {
             setErrorMessage("Warning: 'Subcatchment'[%d] without farm agents\n", c);
             logMessage();
         }
@@ -204,7 +204,7 @@ void b_liste::nirtCoreRoutine(const TimeHandler& calendar, scuenca& catchment) {
             cout << "   =======================" << endl;
             cout << "   > SECTOR " << sec.getName() << ":  " << s << endl;
             cout << "   =======================" << endl;
-            waitAtCheckpoint();
+            runSettings.pauseAtCheckpoint(-1);
         }
         sec.initializeNirtMonth(calendar);
         sec.computeCropIrrigationDemandsOfMonth(calendar);
@@ -218,7 +218,7 @@ void b_liste::nirtCoreRoutine(const TimeHandler& calendar, scuenca& catchment) {
         sec.computeInternalReturnFlowCoefficients();
         sec.computeExt_j();
         computeWaterSupplyOfAgents(a, s, m);
-        if (getLandmMdl() == 2 || getLandmMdl() == 3) {
+        if (runSettings.getLandmMdl() == 2 || runSettings.getLandmMdl() == 3) {
             if (trace31) {
                 cout << endl << "       Water transfers at level of User Association now." << endl;
                 cout << "       ( ... no outputs yet....) " << endl;
@@ -267,8 +267,8 @@ void b_liste::nirtCoreRoutine(const TimeHandler& calendar, scuenca& catchment) {
                  << "]  (->sendReturnFlowsToDownstreamSectors() )" << endl;
             cout << "        (both surface and near-surface)" << endl;
         }
-        if (getHydroMdl() == 1) sec.sendReturnFlowsToDownstreamSectors();
-        if (!flag(TestFlag::SuppressOutputs)) sec.writeMonthlyWaterToStream(m, U);
+        if (runSettings.getHydroMdl() == 1) sec.sendReturnFlowsToDownstreamSectors();
+        if (!runSettings.getTestFlag(TestFlag::SuppressOutputs)) sec.writeMonthlyWaterToStream(m, U);
         if (trace31 && m > 3) {
             cout << "    -----------------------" << endl;
             cout << "   Finished NIRT routing of sector " << sec.getName() << ":  [ " << c << " ][ " << s
@@ -299,17 +299,17 @@ void b_liste::nirtCoreRoutine(const TimeHandler& calendar, scuenca& catchment) {
         catchment.writeSectorIrrigation();
         writeAgentSolutionsOfMonth();
         std::printf("\n\n--------------------------------------------------------\n");
-        if (m > 3) waitAtCheckpoint();
+        if (m > 3) runSettings.pauseAtCheckpoint(-1);
     }
 }
 
 void b_liste::saveIpgDeficitByAgent() {
-    if (getWithIrrigation() == 0) return;
+    if (runSettings.getWithIrrigation() == 0) return;
     // The catchment's number keeps every catchment's rows.
-    const std::string name = formatText("%s/%sIPG_ByAgent%d_%s_%s.out", getRunOutputDirectory(), getSimulationName(),
-                                        catchmentIndex, getYearString(calendar).c_str(),
-                                        getMonthString(calendar).c_str());
-    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading))
+    const std::string name = formatText("%s/%sIPG_ByAgent%d_%s_%s.out", runSettings.getRunOutputDirectory().c_str(),
+                                        runSettings.getSimulationName().c_str(), catchmentIndex,
+                                        getYearString(calendar).c_str(), getMonthString(calendar).c_str());
+    if (runSettings.getTestFlag(TestFlag::TraceRun) || runSettings.getTestFlag(TestFlag::TraceInputReading))
         cout << "  Saving IPG deficit to file: " << name << endl;
     const OutputFile file(name, "w");
     if (!file) fail("Error when writing %s\n", name.c_str());

@@ -23,7 +23,7 @@ void b_liste::aggregateLandUseBySector(int r, const std::vector<int>& columnIDs,
                                        const std::vector<std::string>& columnNames, const std::string& fileName,
                                        int numberOfSectors) {
     const int c = numberOfSectors;
-    const bool trace = getTestFlag(TestFlag::ExportSectorLandUse);
+    const bool trace = runSettings.getTestFlag(TestFlag::ExportSectorLandUse);
     if (trace)
         std::cout << "    ... Allocating matrix for aggregated land uses:\n        numberOfCroppingActivities r=" << r
                   << "\n        numUserAssociations c=" << c << std::endl;
@@ -34,16 +34,16 @@ void b_liste::aggregateLandUseBySector(int r, const std::vector<int>& columnIDs,
     if (trace) {
         std::cout << "    ... Calling output routine with InputDataTable" << std::endl;
         // The listing of every catchment carries its index.
-        OutputStream out(std::string(getOUTDIR()) + "/" +
-                          formatText("out%stest%sLanduse_%d", "/", "/", calendar.getCurrentModelPeriod() + 1) +
-                          formatText("_%d", catchmentIndex) + ".tst");
+        OutputStream out(runSettings.getOUTDIR() + "/" +
+                         formatText("out%stest%sLanduse_%d", "/", "/", calendar.getCurrentModelPeriod() + 1) +
+                         formatText("_%d", catchmentIndex) + ".tst");
         if (out) matrix.writeToFile(out);
     }
     writeLandUseBySectorTable(matrix, columnIDs, columnNames, fileName);
 }
 
 void b_liste::sumLandUseBySector(MatrixDouble& matrix) {
-    const bool trace = getTestFlag(TestFlag::ExportSectorLandUse);
+    const bool trace = runSettings.getTestFlag(TestFlag::ExportSectorLandUse);
     matrix.resizeAndFill(matrix.rows(), matrix.cols(), 0.0);
     std::vector<int> households(static_cast<std::size_t>(matrix.cols()), 0);
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
@@ -57,7 +57,7 @@ void b_liste::sumLandUseBySector(MatrixDouble& matrix) {
         if (s < 0 || s >= matrix.cols()) continue;
         household->addActivityAreasToObject(matrix, s);
         ++households[static_cast<std::size_t>(s)];
-        if (trace) pauseAtCheckpoint(32);
+        if (trace) runSettings.pauseAtCheckpoint(32);
     }
     if (trace) {
         std::cout << "Added agents from all sectors in catchment: " << catchmentIndex << " Number of agents per sector:";
@@ -77,8 +77,9 @@ void b_liste::writeLandUseBySectorTable(const MatrixDouble& matrix, const std::v
     types.setValue(0, 0, 3.0);
     types.setValue(0, 1, 2.0);
     for (int s = 0; s < c; ++s) names.push_back(std::to_string(s));
-    if (getTestFlag(TestFlag::TraceInputReading)) std::cout << "          Start sector values in column: " << 3 << std::endl;
-    if (getTestFlag(TestFlag::ExportSectorLandUse)) {
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading))
+        std::cout << "          Start sector values in column: " << 3 << std::endl;
+    if (runSettings.getTestFlag(TestFlag::ExportSectorLandUse)) {
         std::cout << "         ... allocating tableTemp.\n             rows: " << rows << "\n             cols: " << c + 3
                   << std::endl;
         types.printWithPrecision();
@@ -96,19 +97,21 @@ void b_liste::writeLandUseBySectorTable(const MatrixDouble& matrix, const std::v
         }
         table.setValue(j, 2, sum);
     }
-    if (getTestFlag(TestFlag::Livestock) || getTestFlag(TestFlag::TraceRun))
+    if (runSettings.getTestFlag(TestFlag::Livestock) || runSettings.getTestFlag(TestFlag::TraceRun))
         std::cout << "Saving land use, aggregated by sector. Filename: " << fileName << std::endl;
     table.writeFilteredToFile(fileName, "Sum", 0.0);
-    if (getTestFlag(TestFlag::ExportSectorLandUse) || getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading))
+    if (runSettings.getTestFlag(TestFlag::ExportSectorLandUse) || runSettings.getTestFlag(TestFlag::TraceRun) ||
+        runSettings.getTestFlag(TestFlag::TraceInputReading))
         std::cout << " -----------------------------\n Written to file: \n Land uses, aggregated at sector level, for "
                      "catchment: "
                   << catchmentIndex << "\n Filename: " << fileName << std::endl;
 }
 
 void b_liste::writeAgentSolutionsOfMonth() {
-    const std::string name = fullTevraFilename(14, 1107, catchmentIndex, calendar.getCurrentModelPeriod(),
-                                                calendar.getCurrentModelMonth(), 0, 0, 0);
-    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading)) std::cout << "Saving file: " << name << std::endl;
+    const std::string name = runSettings.getFullTevraFilename(
+        14, 1107, catchmentIndex, calendar.getCurrentModelPeriod(), calendar.getCurrentModelMonth(), 0, 0, 0);
+    if (runSettings.getTestFlag(TestFlag::TraceRun) || runSettings.getTestFlag(TestFlag::TraceInputReading))
+        std::cout << "Saving file: " << name << std::endl;
     const OutputFile file(name, "w");
     if (!file) {
         fail("Error when writing %s\n", name.c_str());

@@ -15,8 +15,8 @@
 #include "utilities/TimeHandler.h"
 
 namespace {
-bool trace() { return getTestFlag(TestFlag::RentalMarketOnScreen); }
-double eps() { return 1.0 / getWaehrung(); }
+bool trace(const SettingsHandler& runSettings) { return runSettings.getTestFlag(TestFlag::RentalMarketOnScreen); }
+double eps(const SettingsHandler& runSettings) { return 1.0 / runSettings.getWaehrung(); }
 
 agentF* activeFarmHousehold(agent* a) {
     if (a == nullptr || a->getAgentType() != 1 || a->getActive() == 0) return nullptr;
@@ -41,8 +41,8 @@ void auctionSector(int c, int s, int stage) {
 // assets going with the land), the remaining-duration rows, the objective
 // coefficients that depend on plot attributes; and a new baseline for the
 // next bid.
-void updateRowsAfterGroupRental(agentF& f) {
-    if (getSpeclMdl() == 5 && getNumUserDefinedLandscapeParameters() > 0)
+void updateRowsAfterGroupRental(const SettingsHandler& runSettings, agentF& f) {
+    if (runSettings.getSpeclMdl() == 5 && runSettings.getNumUserDefinedLandscapeParameters() > 0)
         f.updateAttributeDependentObjectiveCoefficients();
     if (getAssetsWithLand() > 0) f.updateRHSPlotCapacityConstraints();
     f.updateRHSRemDurationConstraints();
@@ -125,7 +125,7 @@ bool b_liste::transferParcelGroupRentedOut(int ownerId, int userId, parcelGroup&
         landowner->unregisterParcelGroup(&group);
     else
         ownerHousehold->unregisterParcelGroup(&group);
-    const double plotSize = getPlotSize();
+    const double plotSize = runSettings.getPlotSize();
     // A copy: the plots stay in the group while they change hands.
     const std::vector<tevraPlotCell*> plots(group.beginPlots(), group.endPlots());
     for (tevraPlotCell* plot : plots) {
@@ -141,19 +141,19 @@ bool b_liste::transferParcelGroupRentedOut(int ownerId, int userId, parcelGroup&
             const int liq = ownerHousehold->getRowLiquidityCapacity();
             ownerHousehold->setRHS(liq, round1(5, ownerHousehold->getRHS(liq) + p));
             ownerHousehold->setLiquidMeans(ownerHousehold->getLiquidMeans() + p);
-            updateRowsAfterGroupRental(*ownerHousehold);
+            updateRowsAfterGroupRental(runSettings, *ownerHousehold);
         }
         const int landRow = tenant->getFirstLandRow() + t;
         tenant->setRHS(landRow, round1(5, tenant->getRHS(landRow) + plotSize));
         const int liq = tenant->getRowLiquidityCapacity();
         const double cash = tenant->getRHS(liq) - p;
-        tenant->setRHS(liq, cash < eps() ? 0.0 : round1(5, cash));
+        tenant->setRHS(liq, cash < eps(runSettings) ? 0.0 : round1(5, cash));
         const double means = tenant->getLiquidMeans() - p;
-        tenant->setLiquidMeans(means < eps() ? 0.0 : means);
-        updateRowsAfterGroupRental(*tenant);
+        tenant->setLiquidMeans(means < eps(runSettings) ? 0.0 : means);
+        updateRowsAfterGroupRental(runSettings, *tenant);
     }
     group.setUser(userId);
-    if (trace())
+    if (trace(runSettings))
         std::printf("\nParcel group %d rented out to agent %d\n\tRent parcel group:\t%0.2f\n\tRent per "
                     "parcel:\t%0.2f\n\tContract duration:\t%d\n",
                     group.getId(), tenant->getFarmsteadID(), R, p, d);

@@ -39,11 +39,13 @@ void listWorkingDirectory() {
     for (const std::string& name : names) std::printf("%s\n", name.c_str());
 }
 
-std::string inputFile(const char* stem, int a) {
-    return formatText("%s/input/dat/%s%s%d.dat", getINDIR(), getSimulationName(), stem, a);
+std::string inputFile(const SettingsHandler& runSettings, const char* stem, int a) {
+    return formatText("%s/input/dat/%s%s%d.dat", runSettings.getINDIR().c_str(),
+                      runSettings.getSimulationName().c_str(), stem, a);
 }
-std::string inputFile(const char* stem, int a, int b) {
-    return formatText("%s/input/dat/%s%s%d_%d.dat", getINDIR(), getSimulationName(), stem, a, b);
+std::string inputFile(const SettingsHandler& runSettings, const char* stem, int a, int b) {
+    return formatText("%s/input/dat/%s%s%d_%d.dat", runSettings.getINDIR().c_str(),
+                      runSettings.getSimulationName().c_str(), stem, a, b);
 }
 }  // namespace
 
@@ -55,10 +57,10 @@ std::string inputFile(const char* stem, int a, int b) {
 // market file with fewer rounds would only stop the run in its last period.
 void region::checkRoundsOfMarket(const markt& market, const std::string& fileName) const {
     // A run that stops after its set-up reads no round.
-    if (calendar == nullptr ||
-        (getTestFlag(TestFlag::StopAfterInitialisation) && !getTestFlag(TestFlag::AskAfterInitialisation)))
+    if (calendar == nullptr || (runSettings.getTestFlag(TestFlag::StopAfterInitialisation) &&
+                                !runSettings.getTestFlag(TestFlag::AskAfterInitialisation)))
         return;
-    const int periods = std::min(calendar->getTotalPeriods(), getNumYears());
+    const int periods = std::min(calendar->getTotalPeriods(), runSettings.getNumYears());
     const int needed = periods + 1;
     if (market.getNumRounds() < needed) {
         fail("Error: market file %s has %d rounds (runs)\nThe run of %d periods needs %d rounds\nCheck market price "
@@ -68,13 +70,13 @@ void region::checkRoundsOfMarket(const markt& market, const std::string& fileNam
 }
 
 void region::readFirstPartOfInputFiles() {
-    const bool t34 = getTestFlag(TestFlag::TraceInputReading);
-    const bool exogenousLandUse = getTestFlag(TestFlag::ExogenousLandUse);
-    SettingsHandler& s = settings();
+    const bool t34 = runSettings.getTestFlag(TestFlag::TraceInputReading);
+    const bool exogenousLandUse = runSettings.getTestFlag(TestFlag::ExogenousLandUse);
+    SettingsHandler& s = runSettings;
     if (t34) std::printf("\n--------------------------------------------------------\n  test34 --> INPUT FILES ARE BEING READ \n\n");
-    if (getLandmMdl() > 0) readLandMarketParameters();
+    if (runSettings.getLandmMdl() > 0) readLandMarketParameters();
 
-    for (int i = 0; i < getNumMarkets(); ++i) {
+    for (int i = 0; i < runSettings.getNumMarkets(); ++i) {
         const std::string name = s.getMarketFileOverride() == "None"
                                      ? s.getFullTevraFilename(5, 1101, i, -1, -1, -1, -1, -1)
                                      : s.getFullTevraFilename(18, 1101, -1, -1, -1, -1, -1, -1);
@@ -87,7 +89,7 @@ void region::readFirstPartOfInputFiles() {
     if (t34) std::printf("Reading permanent crop file: %s\n", crops.c_str());
     table.permanentCrops->readInputFromFile(crops);
 
-    if (getCropgMdl() == 1) {
+    if (runSettings.getCropgMdl() == 1) {
         if (t34) std::printf("Reading crop growth file: \n");
         if (cropGrowth) cropGrowth->readInputFiles();
     }
@@ -100,10 +102,10 @@ void region::readFirstPartOfInputFiles() {
         if (row == 1) milp.sendCostDataToMarketHandler(*table.markets[static_cast<std::size_t>(market)]);
         if (t34) std::printf("  test34 <-- DONE reading LP from %s\n", name.c_str());
     };
-    for (int j = 0; j < getNumMarkets(); ++j)
+    for (int j = 0; j < runSettings.getNumMarkets(); ++j)
         readTemplate(1, j, s.getFullTevraFilename(8, 1104, -1, -1, -1, 1, j, -1));
-    if (getLandmMdl() == 1) {
-        for (int k = 0; k < getNumMarkets(); ++k) {
+    if (runSettings.getLandmMdl() == 1) {
+        for (int k = 0; k < runSettings.getNumMarkets(); ++k) {
             const std::string name = s.getFullTevraFilename(8, 1104, -1, -1, -1, 2, k, -1);
             if (k > 0) {
                 fail("Error: multiple markets not yet implemented for other farm agents\n");
@@ -111,8 +113,8 @@ void region::readFirstPartOfInputFiles() {
             readTemplate(2, 0, name);
         }
     }
-    if (getProducerOrganization() > 0) {
-        for (int l = 0; l < getNumMarkets(); ++l) {
+    if (runSettings.getProducerOrganization() > 0) {
+        for (int l = 0; l < runSettings.getNumMarkets(); ++l) {
             const std::string name = s.getFullTevraFilename(8, 1104, -1, -1, -1, 3, l, -1);
             if (l > 0) {
                 fail("Error: multiple markets not yet implemented for producer organizations\n");
@@ -121,38 +123,41 @@ void region::readFirstPartOfInputFiles() {
         }
     }
 
-    if (getCropgMdl() != 1) {
+    if (runSettings.getCropgMdl() != 1) {
         if (t34) std::printf("Reading crop growth file: \n");
         if (cropGrowth) cropGrowth->readInputFiles();
     }
     table.cropGrowthHandler = cropGrowth.get();
     cropGrowthHandler = cropGrowth.get();
 
-    if (getLivstMdl() == 0) {
+    if (runSettings.getLivstMdl() == 0) {
         if (t34) std::printf("\nInfo: no livestock module defined\n");
-    } else if (getLivstMdl() == 1) {
-        const std::string name = formatText("%s/input/dat/%sLivest.dat", getINDIR(), getSimulationName());
+    } else if (runSettings.getLivstMdl() == 1) {
+        const std::string name = formatText("%s/input/dat/%sLivest.dat", runSettings.getINDIR().c_str(),
+                                            runSettings.getSimulationName().c_str());
         if (t34) std::printf("\nInfo: Uganda-type livestock module defined\n    Filename: %s\n", name.c_str());
         table.livestockParameters->readInputFromFile(name);
         if (t34) std::printf("  test34 --> DONE reading Lifestock\n  \t      no reading: %s\n", name.c_str());
     }
 
-    for (int m = 0; m < getNwAnzahl(); ++m) {
+    for (int m = 0; m < runSettings.getNwAnzahl(); ++m) {
         s_liste& network = *table.networkLists[static_cast<std::size_t>(m)];
-        network.readInputFromFile(inputFile(exogenousLandUse ? "ExLuNet" : "Network", m));
-        for (int seg = 0; seg < getSegAnzahl(); ++seg) {
-            const std::string name = inputFile(exogenousLandUse ? "ExLuSeg" : "Segment", m, seg);
+        network.readInputFromFile(inputFile(runSettings, exogenousLandUse ? "ExLuNet" : "Network", m));
+        for (int seg = 0; seg < runSettings.getSegAnzahl(); ++seg) {
+            const std::string name = inputFile(runSettings, exogenousLandUse ? "ExLuSeg" : "Segment", m, seg);
             if (!fileExists(name)) {
                 fail("Error: Cannot find input file\n%s\n", name.c_str());
             }
             network.addSegment(name);
         }
-        if ((getPolicyMdl() & 1U) != 0) network.readPerennialBonus(inputFile("PerennialBonus", m));
+        if ((runSettings.getPolicyMdl() & 1U) != 0)
+            network.readPerennialBonus(inputFile(runSettings, "PerennialBonus", m));
     }
 
-    if ((getPolicyMdl() & 4U) != 0) {
+    if ((runSettings.getPolicyMdl() & 4U) != 0) {
         eucap2003 = std::make_unique<Eucap2003Info>(table.farmServices());
-        eucap2003->readFromFile(formatText("%s/input/dat/%sEUCAP2003.dat", getINDIR(), getSimulationName()));
+        eucap2003->readFromFile(formatText("%s/input/dat/%sEUCAP2003.dat", runSettings.getINDIR().c_str(),
+                                           runSettings.getSimulationName().c_str()));
         table.eucap2003 = eucap2003.get();
     }
 
@@ -162,63 +167,67 @@ void region::readFirstPartOfInputFiles() {
     }
     if (t34) std::printf("  test34 --> Networks initialized\nReading population files ... \n");
 
-    for (int p = 0; p < getPopAnzahl(); ++p) {
-        const std::string name = inputFile("Pop", p);
+    for (int p = 0; p < runSettings.getPopAnzahl(); ++p) {
+        const std::string name = inputFile(runSettings, "Pop", p);
         if (t34) std::printf(" test34 --> Opening file named <%s>\n", name.c_str());
         table.populationLists[static_cast<std::size_t>(p)]->readInputFromFile(name);
     }
-    for (int p = 0; p < getPopAnzahl(); ++p) {
-        for (int k = 0; k < getCluAnzahl(); ++k) {
-            const std::string name = inputFile(exogenousLandUse ? "ExLuConstr" : "Clu", p, k);
+    for (int p = 0; p < runSettings.getPopAnzahl(); ++p) {
+        for (int k = 0; k < runSettings.getCluAnzahl(); ++k) {
+            const std::string name = inputFile(runSettings, exogenousLandUse ? "ExLuConstr" : "Clu", p, k);
             (void)fileExists(name);
             table.populationLists[static_cast<std::size_t>(p)]->addCCluster(name);
         }
     }
     if (t34) {
-        std::printf("  test34 --> Population data read\n Number of populations: %d\n", getPopAnzahl());
+        std::printf("  test34 --> Population data read\n Number of populations: %d\n", runSettings.getPopAnzahl());
         for (auto& population : table.populationLists)
-            for (int k = 0; k < getCluAnzahl(); ++k) population->printClusterList();
+            for (int k = 0; k < runSettings.getCluAnzahl(); ++k) population->printClusterList();
     }
 }
 
 // ------------------------------------------------------------ region file
 
 void region::readRegionFile() {
-    SettingsHandler& s = settings();
-    if (getTypeNruAssign() == 2) readDatFileSoilToNRU(s.getFullTevraFilename(4, 1131, -1, -1, -1, -1, -1, -1));
-    const std::string name = getTestFlag(TestFlag::ReadCouplingData) ? s.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
-                                             : s.getFullTevraFilename(4, 1114, -1, -1, -1, -1, -1, -1);
-    if (getTestFlag(TestFlag::SectorConstruction)) std::printf("Reading region file: %s\n", name.c_str());
+    SettingsHandler& s = runSettings;
+    if (runSettings.getTypeNruAssign() == 2)
+        readDatFileSoilToNRU(s.getFullTevraFilename(4, 1131, -1, -1, -1, -1, -1, -1));
+    const std::string name = runSettings.getTestFlag(TestFlag::ReadCouplingData)
+                                 ? s.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
+                                 : s.getFullTevraFilename(4, 1114, -1, -1, -1, -1, -1, -1);
+    if (runSettings.getTestFlag(TestFlag::SectorConstruction)) std::printf("Reading region file: %s\n", name.c_str());
     readRegionDatFileAndInitSectors(name);
-    if (getWithIrrigation() != 0) {
-        if (getTestFlag(TestFlag::TraceInputReading))
+    if (runSettings.getWithIrrigation() != 0) {
+        if (runSettings.getTestFlag(TestFlag::TraceInputReading))
             std::printf(" ----------------------------\n ---> Initializing irrigation-related data at catchment "
                         "level\n");
         initializeCatchmentNirtAndInflows();
-        for (int c = 0; c < getNumSubcatch(); ++c) table.catchments[static_cast<std::size_t>(c)]->readIrrigationMethods();
+        for (int c = 0; c < runSettings.getNumSubcatch(); ++c)
+            table.catchments[static_cast<std::size_t>(c)]->readIrrigationMethods();
     }
-    if (getTestFlag(TestFlag::TraceInputReading)) pauseAtCheckpoint(34);
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading)) runSettings.pauseAtCheckpoint(34);
     readCatchmentGisFiles();
-    if (getTestFlag(TestFlag::SectorConstruction)) {
-        for (int c = 0; c < getNumSubcatch(); ++c)
+    if (runSettings.getTestFlag(TestFlag::SectorConstruction)) {
+        for (int c = 0; c < runSettings.getNumSubcatch(); ++c)
             for (int k = 0; k < table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors(); ++k)
                 if (sector* sec = table.getSector(c, k)) sec->printLandscapeAll();
         std::printf("These were all cells! \n HIT RETURN \n");
-        pauseAtCheckpoint(25);
+        runSettings.pauseAtCheckpoint(25);
     }
 }
 
 void region::writeRegionFileHeader(std::FILE* out, int numSectors, int irrigation, int numInflows,
                                    int valuesPerInflow) const {
     std::fprintf(out, "%d\n", numSectors);
-    if (getWithIrrigation() != 0) std::fprintf(out, "%d\n%d\n%d\n", irrigation, numInflows, valuesPerInflow);
+    if (runSettings.getWithIrrigation() != 0)
+        std::fprintf(out, "%d\n%d\n%d\n", irrigation, numInflows, valuesPerInflow);
 }
 
 namespace {
 // The GIS IDs of the -B file (test flag 29); empty when the file is missing.
-std::vector<int> readSectorsToDeactivate() {
+std::vector<int> readSectorsToDeactivate(const SettingsHandler& runSettings) {
     std::vector<int> ids;
-    const std::string name = getInactiveSectorsFile();
+    const std::string name = runSettings.getInactiveSectorsFile();
     if (!fileExists(name)) return ids;
     FileHandle file = openOrExit(name, "r");
     int count = 0;
@@ -237,8 +246,9 @@ std::vector<int> readSectorsToDeactivate() {
         fail("Error in <readRegionDatFileAndInitSectors>\nFailed when reading the %d GIS IDs of %s\n",
                         count, name.c_str());
     }
-    if (getTestFlag(TestFlag::WriteInputsBack))
-        list.writeToFile(formatText("%s/out/test/%s_SectorsToDeactivate.tst", getOUTDIR(), getSimulationName()));
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+        list.writeToFile(formatText("%s/out/test/%s_SectorsToDeactivate.tst", runSettings.getOUTDIR().c_str(),
+                                    runSettings.getSimulationName().c_str()));
     for (int i = 0; i < count; ++i) {
         const double id = list.getValue(i, 0);
         // A GIS ID is an int: a value beyond that range (or not a number) names no sector.
@@ -253,7 +263,7 @@ std::vector<int> readSectorsToDeactivate() {
 
 int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
     std::vector<int> deactivate;
-    if (getTestFlag(TestFlag::DeactivateSectors)) deactivate = readSectorsToDeactivate();
+    if (runSettings.getTestFlag(TestFlag::DeactivateSectors)) deactivate = readSectorsToDeactivate(runSettings);
 
     if (!fileExists(fileName)) {
         std::printf("Region input file not found: %s\n\nCurrent directory: \n", fileName.c_str());
@@ -262,9 +272,9 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
     }
     FileHandle file = openOrExit(fileName, "r");
     std::FILE* in = file.get();
-    const bool irrigation = getWithIrrigation() != 0;
-    const bool t25 = getTestFlag(TestFlag::SectorConstruction);
-    const bool t34 = getTestFlag(TestFlag::TraceInputReading);
+    const bool irrigation = runSettings.getWithIrrigation() != 0;
+    const bool t25 = runSettings.getTestFlag(TestFlag::SectorConstruction);
+    const bool t34 = runSettings.getTestFlag(TestFlag::TraceInputReading);
 
     setNumVarsRead(0);
     const int numSectors = scanCheckedInt(in, "Number of Sectors in File");
@@ -283,26 +293,26 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
     if (numInflows < 0 || (numSectors > 0 && !fileCanHold(in, static_cast<long long>(numInflows) * numSectors))) {
         fail("Error in %s\nNumber Inflows[%d] out of range\n", fileName.c_str(), numInflows);
     }
-    setNumInflows(numInflows);
+    runSettings.setNumInflows(numInflows);
     if (t34) {
         std::printf("REGION FILE: FRONT MATTER in %s\n   NumSectors \t \t:  %d\n", fileName.c_str(), numSectors);
         if (irrigation) std::printf("   numInflows \t \t:  %d\n   valuesPerInflow \t:  %d\n", numInflows, valuesPerInflow);
     }
 
     OutputFile echo;
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
-        const std::string echoName = settings().getFullTevraFilename(9, 1114, -1, -1, -1, -1, -1, -1);
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
+        const std::string echoName = runSettings.getFullTevraFilename(9, 1114, -1, -1, -1, -1, -1, -1);
         echo = OutputFile(echoName, "w");
         if (!echo) {
             fail("Error when writing %s\n", echoName.c_str());
         }
-        writeRegionFileHeader(echo.get(), numSectors, getWithIrrigation(), numInflows, valuesPerInflow);
+        writeRegionFileHeader(echo.get(), numSectors, runSettings.getWithIrrigation(), numInflows, valuesPerInflow);
     }
 
     std::vector<int> allCatchmentIDs(static_cast<std::size_t>(numSectors), 0);
     if (t25) std::printf("allocated allCatchmentIDs: %d\n", numSectors);
     int counterSector = -1;
-    classSectorReadInfoLine line;
+    classSectorReadInfoLine line(runSettings);
     for (int i = 0; i < numSectors; ++i) {
         if (!line.readLine(in, irrigation, numInflows, valuesPerInflow)) {
             if (t25) std::printf("End of sector information file reached!\nEnd of sector, next in loop\n");
@@ -310,9 +320,9 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
         }
         ++counterSector;
         if (t25) std::printf("counterSector: %d\n", counterSector);
-        if (line.CatchmentID < 0 || line.CatchmentID >= getNumSubcatch()) {
+        if (line.CatchmentID < 0 || line.CatchmentID >= runSettings.getNumSubcatch()) {
             fail("Error in %s\nCatchment ID[%d] of sector line %d (%s) outside 0 to %d\n", fileName.c_str(),
-                            line.CatchmentID, counterSector, line.sectorName.c_str(), getNumSubcatch() - 1);
+                 line.CatchmentID, counterSector, line.sectorName.c_str(), runSettings.getNumSubcatch() - 1);
         }
         allCatchmentIDs[static_cast<std::size_t>(counterSector)] = line.CatchmentID;
         if (irrigation) {
@@ -344,7 +354,7 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
     std::vector<int> distinct(allCatchmentIDs);
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    if (static_cast<int>(distinct.size()) != getNumSubcatch()) {
+    if (static_cast<int>(distinct.size()) != runSettings.getNumSubcatch()) {
         for (int id : allCatchmentIDs) std::printf("%d\n", id);
         std::printf("\n");
         for (int id : distinct) std::printf("%d\n", id);
@@ -352,11 +362,11 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
     }
     if (t34 || t25) {
         const std::string dashes(45, '-');
-        std::printf("   NUM_CATCHMENTS(): %d\n   Existing catchment IDS: ", getNumSubcatch());
+        std::printf("   NUM_CATCHMENTS(): %d\n   Existing catchment IDS: ", runSettings.getNumSubcatch());
         for (int id : distinct) std::printf("%d ", id);
         std::printf("\n  %s\n  Printing sectors as created:\n  %s\n", dashes.c_str(), dashes.c_str());
         int total = 0;
-        for (int c = 0; c < getNumSubcatch(); ++c) {
+        for (int c = 0; c < runSettings.getNumSubcatch(); ++c) {
             const scuenca& catchment = *table.catchments[static_cast<std::size_t>(c)];
             std::printf("      Catchment-Name: %s\n      Number Sectors: %d\n", catchment.getNumberAsString().c_str(),
                         catchment.getNumberOfSectors());
@@ -380,14 +390,14 @@ void region::initializeSectorFromAuxiliaryClass(const classSectorReadInfoLine& l
     CropPrecipitation* precipitation = nullptr;
     CropPotentialETr* evapotranspiration = nullptr;
     CropFloodFactor* flood = nullptr;
-    if (getCropgMdl() == 2 && cropGrowth) {
+    if (runSettings.getCropgMdl() == 2 && cropGrowth) {
         water = cropGrowth->getCropWater();
         precipitation = cropGrowth->getCropPrecipitation();
         evapotranspiration = cropGrowth->getCropPotentialETr();
-        if (getSubvrMdl() == 2) flood = cropGrowth->getCropFloodFactor();
+        if (runSettings.getSubvrMdl() == 2) flood = cropGrowth->getCropFloodFactor();
     }
-    const bool t25 = getTestFlag(TestFlag::SectorConstruction);
-    const bool t34 = getTestFlag(TestFlag::TraceInputReading);
+    const bool t25 = runSettings.getTestFlag(TestFlag::SectorConstruction);
+    const bool t34 = runSettings.getTestFlag(TestFlag::TraceInputReading);
     if (t25) {
         std::printf(" Initializing sector with auxiliary class.\n Information received: \n");
         line.print();
@@ -397,7 +407,7 @@ void region::initializeSectorFromAuxiliaryClass(const classSectorReadInfoLine& l
     scuenca& catchment = *table.catchments.at(static_cast<std::size_t>(c));
     if (t25)
         std::printf(" Catchment: %d of total: %d\n Adding to number of sector in catchment. Before: %d\n", c,
-                    getNumSubcatch(), catchment.getNumberOfSectors());
+                    runSettings.getNumSubcatch(), catchment.getNumberOfSectors());
     catchment.addSector();
     if (t25) std::printf("        now: %d\n", catchment.getNumberOfSectors());
     const int s = catchment.getNumberOfSectors() - 1;
@@ -421,7 +431,7 @@ void region::initializeSectorFromAuxiliaryClass(const classSectorReadInfoLine& l
     if (t34) std::printf("Now filling sector: [%d][%d].\n", c, s);
     sec.setSectorSeed(line.sectorSeed);
     sec.setGisId(line.GISID);
-    if (getWithIrrigation() == 0) return;
+    if (runSettings.getWithIrrigation() == 0) return;
     if (line.ReUseCoefficient < 0.0) {
         fail(
             "Error in <initializeSectorFromAuxiliaryClass>\nReceived negative re-use coeffcient for sector[%d][%d]\n"
@@ -447,15 +457,16 @@ void region::initializeSectorFromAuxiliaryClass(const classSectorReadInfoLine& l
 }
 
 void region::readCatchmentGisFiles() {
-    for (int c = 0; c < getNumSubcatch(); ++c) {
+    for (int c = 0; c < runSettings.getNumSubcatch(); ++c) {
         const std::string dashes(71, '-');
-        if (getTestFlag(TestFlag::TraceRun))
+        if (runSettings.getTestFlag(TestFlag::TraceRun))
             std::printf("\n%s\n     INITIALIZING SUBCATCHMENT FROM FILE: %d\n%s\n", dashes.c_str(), c, dashes.c_str());
-        const std::string name = settings().getFullTevraFilename(0, 9, c, -1, -1, -1, -1, -1);
+        const std::string name = runSettings.getFullTevraFilename(0, 9, c, -1, -1, -1, -1, -1);
         scuenca& catchment = *table.catchments[static_cast<std::size_t>(c)];
         catchment.readSectorKey(name);
         catchment.readAndExtractSectorMapsFromCatchMaps();
-        if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading)) std::printf("Completed reading gis files for catchment:%d\n", c);
+        if (runSettings.getTestFlag(TestFlag::TraceRun) || runSettings.getTestFlag(TestFlag::TraceInputReading))
+            std::printf("Completed reading gis files for catchment:%d\n", c);
     }
 }
 
@@ -466,11 +477,11 @@ void region::readDatFileSoilToNRU(const std::string& fileName) {
     std::FILE* in = file.get();
     nruGroups.clear();
     soilGroups.clear();
-    for (int n = 0; n < getNumberNru(); ++n) {
+    for (int n = 0; n < runSettings.getNumberNru(); ++n) {
         const int group = scanCheckedInt(in, formatText("NRU Compatibility Group, line %d", n).c_str());
         nruGroups.emplace(group, n);
     }
-    for (int t = 0; t < getTypen(); ++t) {
+    for (int t = 0; t < runSettings.getTypen(); ++t) {
         const int group = scanCheckedInt(in, formatText("Soil Compatibility Group, line %d", t).c_str());
         soilGroups[t] = group;
         if (nruGroups.count(group) == 0) {
@@ -483,13 +494,13 @@ void region::readDatFileSoilToNRU(const std::string& fileName) {
     typeUserDefinedNRUassignment = scanCheckedInt(in, "typeUserDefinedNRUassignment");
     if (typeUserDefinedNRUassignment != 0) return;
     numSoilNRUGroupLevels = scanCheckedInt(in, "numSoilNRUGroupLevels");
-    if (numSoilNRUGroupLevels < 1 || getTypen() < 1 ||
-        !fileCanHold(in, static_cast<long long>(numSoilNRUGroupLevels) * getTypen())) {
+    if (numSoilNRUGroupLevels < 1 || runSettings.getTypen() < 1 ||
+        !fileCanHold(in, static_cast<long long>(numSoilNRUGroupLevels) * runSettings.getTypen())) {
         fail("Error in %s\nnumSoilNRUGroupLevels[%d] out of range for %d soil types\n", fileName.c_str(),
-                        numSoilNRUGroupLevels, getTypen());
+             numSoilNRUGroupLevels, runSettings.getTypen());
     }
-    SoilNRUGrouping.allocate(getTypen(), numSoilNRUGroupLevels);
-    for (int t = 0; t < getTypen(); ++t)
+    SoilNRUGrouping.allocate(runSettings.getTypen(), numSoilNRUGroupLevels);
+    for (int t = 0; t < runSettings.getTypen(); ++t)
         for (int l = 0; l < numSoilNRUGroupLevels; ++l)
             SoilNRUGrouping.setValue(t, l, scanCheckedInt(in, formatText("SoilNRUGrouping, line %d, column %d", t, l).c_str()));
 }

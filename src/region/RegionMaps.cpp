@@ -8,6 +8,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/OutputFile.h"
+#include "base/RequiredLink.h"
 #include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
@@ -21,7 +22,10 @@
 #include "water/sector.h"
 
 void region::createMapOfContent(int content, Raster2D& raster) {
-    const int index = isHydrologyGridExport(content) ? globalTimeHandler.getCurrentModelMonth() : -1;
+    // A hydrology grid is the map of the current month of the run's calendar.
+    const int index = runSettings.isHydrologyGridExport(content)
+                          ? requiredLink(calendar, "the region", "the calendar")->getCurrentModelMonth()
+                          : -1;
     createMapOfContentWithIndex(content, raster, index);
 }
 
@@ -30,12 +34,12 @@ void region::createMapOfContentWithIndex(int content, Raster2D& raster, int inde
 }
 
 void region::createFullAreaMap(int content, Raster2D& raster, int index, int flag) {
-    const std::string header = std::string(INDIR()) + "/" + "input" + "/" + getGisFolder() + "/" +
-                               getCatchmentMapName() + "0" + getContentName(2) + ".txt";
-    if (getTestFlag(TestFlag::TraceInputReading))
+    const std::string header = runSettings.getINDIR() + "/" + "input" + "/" + runSettings.getGisFolder() + "/" +
+                               runSettings.getCatchmentMapName() + "0" + runSettings.getContentName(2) + ".txt";
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading))
         std::cout << "\n    Creating map for full study area. \n    Reading dimensions from header of file : <" << header
                   << ") SECTOR MAP!\n    TAKE CARE THAT FILE EXISTS." << std::endl;
-    if (getNumSubcatch() > 1) {
+    if (runSettings.getNumSubcatch() > 1) {
         fail("Error: Function only implemented for single catchment\n");
     }
     if (!fileExists(header, false)) {
@@ -47,7 +51,7 @@ void region::createFullAreaMap(int content, Raster2D& raster, int index, int fla
     raster.resizeAndFill(raster.getRows(), raster.getCols(), raster.getNoDataValue());
 
     Raster2D part;
-    for (int c = 0; c < getNumSubcatch(); ++c) {
+    for (int c = 0; c < runSettings.getNumSubcatch(); ++c) {
         if (c >= static_cast<int>(table.catchments.size()) || !table.catchments[static_cast<std::size_t>(c)])
             continue;
         const scuenca& catchment = *table.catchments[static_cast<std::size_t>(c)];
@@ -62,9 +66,10 @@ void region::createFullAreaMap(int content, Raster2D& raster, int index, int fla
         }
     }
     raster.setContentId(content);
-    raster.setContentString(index == -1 ? fullTevraFilename(2, content, 0, getCurrentPeriod(), -1, -1, -1, -1)
-                                        : fullTevraFilename(3, content, 0, getCurrentPeriod(), index, -1, -1, -1));
-    if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::TraceRun))
+    raster.setContentString(
+        index == -1 ? runSettings.getFullTevraFilename(2, content, 0, getCurrentPeriod(), -1, -1, -1, -1)
+                    : runSettings.getFullTevraFilename(3, content, 0, getCurrentPeriod(), index, -1, -1, -1));
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading) || runSettings.getTestFlag(TestFlag::TraceRun))
         std::cout << "      <- Created raster with filename: \n            " << raster.getContentString() << "\n"
                   << std::endl;
 }
@@ -75,20 +80,21 @@ void region::updateLandUseMaps() {
     // The land-use map is built whenever it goes out: exchanged with a coupled
     // model, or written by saveMapByContent (maps exchanged by files, or the
     // coupling maps saved) once the crops are allocated spatially.
-    const bool coupled = getSubvrMdl() == 3 || getSubvrMdl() == 4;
-    const bool written = getSpatiallyAllocateOn() && (getExchangeMapsByFile() || getSaveCouplingMaps() == 1);
+    const bool coupled = runSettings.getSubvrMdl() == 3 || runSettings.getSubvrMdl() == 4;
+    const bool written = runSettings.getSpatiallyAllocateOn() &&
+                         (runSettings.getExchangeMapsByFile() || runSettings.getSaveCouplingMaps() == 1);
     if (coupled || written) createMapOfContent(22, landUseMap);
 }
 
 void region::saveMapByContent(TimeHandler& calendar) {
-    if (!getSpatiallyAllocateOn()) return;
-    if (getExchangeMapsByFile()) {
+    if (!runSettings.getSpatiallyAllocateOn()) return;
+    if (runSettings.getExchangeMapsByFile()) {
         landUseMap.writeToFile(landUseMap.getContentString());
     } else {
-        if (getSaveCouplingMaps() == 1) landUseMap.writeToFile(landUseMap.getContentString());
-        if (getRoleInCoupling() == 0) fertiliserRaster.readFertiliserFile();
+        if (runSettings.getSaveCouplingMaps() == 1) landUseMap.writeToFile(landUseMap.getContentString());
+        if (runSettings.getRoleInCoupling() == 0) fertiliserRaster.readFertiliserFile();
     }
-    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading))
+    if (runSettings.getTestFlag(TestFlag::TraceRun) || runSettings.getTestFlag(TestFlag::TraceInputReading))
         std::cout << "        ... Saved file with cont <" << 22 << "--" << "cropAct" << ">  Date: " << calendar.getYear()
                   << " / " << calendar.getCurrentModelMonth() << "  : \n        ... " << landUseMap.getContentString()
                   << "\n"
@@ -100,40 +106,41 @@ void region::exportMonthlyHydrologyMaps(TimeHandler& calendar) { exportSpatialCo
 void region::exportPeriodMaps(TimeHandler& calendar) { exportSpatialContents(1, calendar); }
 
 void region::exportSpatialContents(int flag, TimeHandler& calendar) {
-    if (!getSpatiallyAllocateOn()) return;
+    if (!runSettings.getSpatiallyAllocateOn()) return;
     const int m = calendar.getCurrentModelMonth();
-    if (getTestFlag(TestFlag::TraceInputReading)) {
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading)) {
         std::cout << "  ---------------------------------\n  INPUT DATA FOR EXPORTING MAPS: " << std::endl;
-        printSpatialExportList();
+        runSettings.printSpatialExportList();
         std::cout << "  ---------------------------------\n  Active content types : " << std::endl;
-        printActiveSpatialExportFlags();
+        runSettings.printActiveSpatialExportFlags();
         std::cout << "  ---------------------------------" << std::endl;
     }
-    const bool trace = getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading);
-    for (int i = 0; i < getNumSpatialExportFlags(); ++i) {
-        if (!getSpatialExportFlag(i)) continue;
-        if (isSpatialExportPossible(i)) {
-            if (isHydrologyGridExport(i) != (flag == 0)) continue;
+    const bool trace =
+        runSettings.getTestFlag(TestFlag::TraceRun) || runSettings.getTestFlag(TestFlag::TraceInputReading);
+    for (int i = 0; i < runSettings.getNumSpatialExportFlags(); ++i) {
+        if (!runSettings.getSpatialExportFlag(i)) continue;
+        if (runSettings.isSpatialExportPossible(i)) {
+            if (runSettings.isHydrologyGridExport(i) != (flag == 0)) continue;
             if (trace)
-                std::cout << "        Spatially allocating ContentType  <" << i << "--" << getContentName(i) << ">  ... "
-                          << calendar.getYear() << " / " << m << "  : " << std::endl;
+                std::cout << "        Spatially allocating ContentType  <" << i << "--" << runSettings.getContentName(i)
+                          << ">  ... " << calendar.getYear() << " / " << m << "  : " << std::endl;
             Raster2D raster;
             // The agents enter the month's irrigation values (46, 47); the
             // land-use map (22) already holds the crop activities that the
             // agents entered when they allocated their crops this period.
-            if (isCropWaterExport(i) && i != 22) updateIrrigationMapsOfAgents(i, m);
+            if (runSettings.isCropWaterExport(i) && i != 22) updateIrrigationMapsOfAgents(i, m);
             createMapOfContent(i, raster);
             raster.writeToFile(raster.getContentString());
             if (trace)
-                std::cout << "        ... Saved file with cont <" << i << "--" << getContentName(i) << ">  ... "
-                          << calendar.getYear() << " / " << m << "  : \n        ... " << raster.getContentString()
-                          << "\n"
+                std::cout << "        ... Saved file with cont <" << i << "--" << runSettings.getContentName(i)
+                          << ">  ... " << calendar.getYear() << " / " << m << "  : \n        ... "
+                          << raster.getContentString() << "\n"
                           << std::endl;
-        } else if (isSpatialExportDefined(i)) {
+        } else if (runSettings.isSpatialExportDefined(i)) {
             setErrorMessage(
                 "Info: You requested spatial export of %s (-A%d),\nbut this is not possible given your current choice "
                 "of submodels\n",
-                getContentName(i).c_str(), i);
+                runSettings.getContentName(i).c_str(), i);
             logMessage();
         }
     }
@@ -159,7 +166,8 @@ void region::exportAggregatedLandUse(std::FILE* file, int count, void* ids, void
     int agents = 0;
     for (auto& list : table.betriebe)
         if (list) agents += list->aggregateLandUse(0, sown, firstColumn);
-    if (getTestFlag(TestFlag::DebugLandUseYieldExchange)) std::printf("Exporting aggregate land-use decisions of %d farm agents\n", agents);
+    if (runSettings.getTestFlag(TestFlag::DebugLandUseYieldExchange))
+        std::printf("Exporting aggregate land-use decisions of %d farm agents\n", agents);
 
     // Row k of the handler's table (LP column, crop activity id) sits at its
     // column's offset from the table's first column.
@@ -183,16 +191,16 @@ void region::exportAggregatedLandUse(std::FILE* file, int count, void* ids, void
             idOut[k] = static_cast<int>(activities.getValue(k, 1));
             areaOut[k] = areaOfRow(k);
         }
-        if (!getTestFlag(TestFlag::DebugLandUseYieldExchange)) return;
+        if (!runSettings.getTestFlag(TestFlag::DebugLandUseYieldExchange)) return;
     }
     OutputFile own;
     if (file == nullptr) {
-        const std::string name = fullTevraFilename(2, 22, 0, getCurrentPeriod(), -1, -1, -1, -1);
+        const std::string name = runSettings.getFullTevraFilename(2, 22, 0, getCurrentPeriod(), -1, -1, -1, -1);
         own = OutputFile(name, "w");
         if (!own) fail("Error when writing %s\n", name.c_str());
         file = own.get();
     }
-    const bool withColumns = getTestFlag(TestFlag::OutputHeaderLines);
+    const bool withColumns = runSettings.getTestFlag(TestFlag::OutputHeaderLines);
     if (withColumns) std::fprintf(file, "Note: Lp column only given when using -T82\nCropActID\tAreaSown\tLpColumn\n");
     for (int k = 0; k < rows; ++k) {
         const int id = static_cast<int>(activities.getValue(k, 1));
@@ -214,14 +222,15 @@ void region::processReceivedDataInCropMixes(int content, int /*value*/) {
 }
 
 void region::computeYieldsOnMap() {
-    if (!getSpatiallyAllocateOn()) return;
+    if (!runSettings.getSpatiallyAllocateOn()) return;
     Raster2D yields;
-    if (getExchangeMapsByFile())
-        yields.readFromFile(fullTevraFilename(1, 100, 0, getCurrentPeriod(), -1, -1, -1, -1));
+    if (runSettings.getExchangeMapsByFile())
+        yields.readFromFile(runSettings.getFullTevraFilename(1, 100, 0, getCurrentPeriod(), -1, -1, -1, -1));
     else
         yields.reset();
-    if (getSaveCouplingMaps() == 1) yields.writeToFile(fullTevraFilename(2, 100, 0, getCurrentPeriod(), -1, -1, -1, -1));
-    for (int c = 0; c < getNumSubcatch() && c < static_cast<int>(table.catchments.size()); ++c) {
+    if (runSettings.getSaveCouplingMaps() == 1)
+        yields.writeToFile(runSettings.getFullTevraFilename(2, 100, 0, getCurrentPeriod(), -1, -1, -1, -1));
+    for (int c = 0; c < runSettings.getNumSubcatch() && c < static_cast<int>(table.catchments.size()); ++c) {
         scuenca* catchment = table.catchments[static_cast<std::size_t>(c)].get();
         if (catchment != nullptr) catchment->writeSectorMaps(yields, 100, true);
         const bool hasList = c < static_cast<int>(table.betriebe.size()) && table.betriebe[static_cast<std::size_t>(c)];
@@ -243,11 +252,12 @@ void region::saveLandUseTable(int a) {
         ids[static_cast<std::size_t>(j)] = j;
         names[static_cast<std::size_t>(j)] = "LpCol_" + std::to_string(j);
     }
-    for (int j = 0; j < getNumSubcatch() && j < static_cast<int>(table.betriebe.size()); ++j) {
+    for (int j = 0; j < runSettings.getNumSubcatch() && j < static_cast<int>(table.betriebe.size()); ++j) {
         b_liste* list = table.betriebe[static_cast<std::size_t>(j)].get();
         if (list == nullptr) continue;
-        const std::string name = fullTevraFilename(14, 1127, j, a + getCurrentPeriod(), a, 0, 0, 0);
-        if (getTestFlag(TestFlag::TraceRun)) std::cout << "Saving land use table to file: " << name << std::endl;
+        const std::string name = runSettings.getFullTevraFilename(14, 1127, j, a + getCurrentPeriod(), a, 0, 0, 0);
+        if (runSettings.getTestFlag(TestFlag::TraceRun))
+            std::cout << "Saving land use table to file: " << name << std::endl;
         const scuenca* catchment =
             j < static_cast<int>(table.catchments.size()) ? table.catchments[static_cast<std::size_t>(j)].get() : nullptr;
         list->aggregateLandUseBySector(n, ids, names, name, catchment != nullptr ? catchment->getNumberOfSectors() : 0);

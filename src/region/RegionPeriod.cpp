@@ -20,9 +20,9 @@ int region::agentsMakeNewExpectations(TimeHandler& runCalendar) {
     for (std::size_t i = 0; i < table.betriebe.size(); ++i) {
         b_liste* list = table.betriebe[i].get();
         if (list == nullptr) continue;
-        if (getWithIrrigation() != 0) {
+        if (runSettings.getWithIrrigation() != 0) {
             scuenca& catchment = *table.catchments[i];
-            if (catchment.getDynamicFlowsFlag() && getSpinUpActive() == 0)
+            if (catchment.getDynamicFlowsFlag() && runSettings.getSpinUpActive() == 0)
                 catchment.setInflowsOfYearFromRiverFlows(runCalendar.getYear(), 0.0, "BOTH");
             else
                 catchment.useStaticInflows();
@@ -30,7 +30,7 @@ int region::agentsMakeNewExpectations(TimeHandler& runCalendar) {
         list->agentsMakeNewExpectations();
         n += list->getNumberOfAgents();
     }
-    if (getProducerOrganization() > 0) {
+    if (runSettings.getProducerOrganization() > 0) {
         for (auto& organisation : table.producerOrganizations) {
             if (!organisation) continue;
             organisation->beginPeriod();
@@ -63,7 +63,7 @@ void region::agentsExitingDecision(int) {
 }
 
 void region::exportUserAssociationOutputs(ausgabe& writer) {
-    if (getTestFlag(TestFlag::SuppressOutputs)) return;
+    if (runSettings.getTestFlag(TestFlag::SuppressOutputs)) return;
     writer.openLandMarketFile();
     for (std::size_t c = 0; c < table.betriebe.size(); ++c) {
         if (!table.betriebe[c]) continue;
@@ -80,19 +80,19 @@ void region::exportUserAssociationOutputs(ausgabe& writer) {
 }
 
 void region::openRentalMarketFiles() {
-    for (int c = 0; c < getNumSubcatch(); ++c)
+    for (int c = 0; c < runSettings.getNumSubcatch(); ++c)
         for (int s = 0; s < table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors(); ++s)
             if (AgentUserAssociation* association = table.getUserAssociation(c, s)) association->openRentalMarketFiles();
 }
 
 void region::closeRentalMarketFiles() {
-    for (int c = 0; c < getNumSubcatch(); ++c)
+    for (int c = 0; c < runSettings.getNumSubcatch(); ++c)
         for (int s = 0; s < table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors(); ++s)
             if (AgentUserAssociation* association = table.getUserAssociation(c, s)) association->closeRentalMarketFiles();
 }
 
 void region::importYields(void* yields, int count, void* first, void* second, void* third) {
-    if (getTestFlag(TestFlag::DebugLandUseYieldExchange)) {
+    if (runSettings.getTestFlag(TestFlag::DebugLandUseYieldExchange)) {
         if (count > 0)
             std::printf("Importing %d yields from external crop growth model\n", count);
         else

@@ -23,18 +23,20 @@ const char* const kShortDashes = "  --------------------------------";
 void region::initializeCatchmentNirtAndInflows() {
     // The canal model computes the crops' irrigation demands with the
     // crop-water model: without it the water step would have no demands.
-    if ((getHydroMdl() == 1 || getHydroMdl() == 2) && getCropgMdl() != 2) {
-        fail("Error: irrigation with the canal model (HYDRO_MDL %d) needs the crop-water model "
-                        "(CROPG_MDL 2), but CROPG_MDL is %d\nCheck the basic-data file\n",
-                        getHydroMdl(), getCropgMdl());
+    if ((runSettings.getHydroMdl() == 1 || runSettings.getHydroMdl() == 2) && runSettings.getCropgMdl() != 2) {
+        fail(
+            "Error: irrigation with the canal model (HYDRO_MDL %d) needs the crop-water model "
+            "(CROPG_MDL 2), but CROPG_MDL is %d\nCheck the basic-data file\n",
+            runSettings.getHydroMdl(), runSettings.getCropgMdl());
     }
-    const int numCatchments = getNumSubcatch();
+    const int numCatchments = runSettings.getNumSubcatch();
     for (int c = 0; c < numCatchments; ++c) table.catchments[static_cast<std::size_t>(c)]->initializeEmptyCatchment();
 
-    const bool t34 = getTestFlag(TestFlag::TraceInputReading);
-    if (t34 || getTestFlag(TestFlag::CanalRoutingOnScreen)) std::printf(" Setting filename: \n");
-    const std::string name = getTestFlag(TestFlag::ReadCouplingData) ? fullTevraFilename(13, 1112, 0, -1, -1, -1, -1, -1)
-                                             : fullTevraFilename(5, 1112, 0, -1, -1, -1, -1, -1);
+    const bool t34 = runSettings.getTestFlag(TestFlag::TraceInputReading);
+    if (t34 || runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) std::printf(" Setting filename: \n");
+    const std::string name = runSettings.getTestFlag(TestFlag::ReadCouplingData)
+                                 ? runSettings.getFullTevraFilename(13, 1112, 0, -1, -1, -1, -1, -1)
+                                 : runSettings.getFullTevraFilename(5, 1112, 0, -1, -1, -1, -1, -1);
     MatrixDouble inflows;
     inflows.readWithSize(name);
     if (t34) {
@@ -59,12 +61,12 @@ void region::initializeCatchmentNirtAndInflows() {
     for (int k = 0; k < numCatchments; ++k) {
         if (!hasAgents(k)) continue;
         const std::string series =
-            formatText("%s%sdat%s%sRiverFlows_FullTimeSeries%d.dat", (std::string(getINDIR()) + "/input").c_str(), "/",
-                       "/", getSimulationName(), k);
+            formatText("%s%sdat%s%sRiverFlows_FullTimeSeries%d.dat", (runSettings.getINDIR() + "/input").c_str(), "/",
+                       "/", runSettings.getSimulationName().c_str(), k);
         const bool exists = fileExists(series, false);
-        if (getTestFlag(TestFlag::TraceRun) || t34)
+        if (runSettings.getTestFlag(TestFlag::TraceRun) || t34)
             std::printf(" .... Attempting to read file: %s\n      ( exists: %d )\n", series.c_str(), exists ? 1 : 0);
-        if (!exists && getDynamicsOffInflows() == 0) {
+        if (!exists && runSettings.getDynamicsOffInflows() == 0) {
             setErrorMessage("\nWarning in region::initializeCatchmentNirtAndInflows():\nFound inconsistent input "
                             "data.\n ... According to BasicData (or additional speci"
                             "fication with -Z###),\n ... "
@@ -72,9 +74,10 @@ void region::initializeCatchmentNirtAndInflows() {
                             "therefore switch to static inflows (_NirtRiverFlows0.dat).\n",
                             series.c_str());
             logMessage();
-            setDynamicsOffInflows(1);
+            runSettings.setDynamicsOffInflows(1);
         }
-        if (getDynamicsOffInflows() == 0) table.catchments[static_cast<std::size_t>(k)]->loadDynamicRiverFlows(series);
+        if (runSettings.getDynamicsOffInflows() == 0)
+            table.catchments[static_cast<std::size_t>(k)]->loadDynamicRiverFlows(series);
     }
     for (int c = 0; c < numCatchments; ++c)
         if (hasAgents(c)) table.catchments[static_cast<std::size_t>(c)]->readRoutingMatrices();
@@ -113,7 +116,7 @@ void region::setMonthInflowsOfCatchment(int catchment, const TimeHandler& calend
 }
 
 void region::allocateIrrigationSpatially(TimeHandler& calendar) {
-    const bool spinUp = getSpinUpActive() != 0;
+    const bool spinUp = runSettings.getSpinUpActive() != 0;
     if (!spinUp) {
         for (std::size_t c = 0; c < table.catchments.size(); ++c) {
             const scuenca* catchment = table.catchments[c].get();
@@ -123,11 +126,11 @@ void region::allocateIrrigationSpatially(TimeHandler& calendar) {
                 if (sec == nullptr) continue;
                 sec->initializePotentialEvapotranspiration(calendar);
                 sec->initializeEffectivePrecipitation(calendar);
-                if (getSubvrMdl() == 2) sec->initializeFloodFactor(calendar);
+                if (runSettings.getSubvrMdl() == 2) sec->initializeFloodFactor(calendar);
             }
         }
     }
-    if (getWithIrrigation() == 0) return;
+    if (runSettings.getWithIrrigation() == 0) return;
     for (std::size_t c = 0; c < table.catchments.size(); ++c)
         if (table.catchments[c] && table.catchments[c]->getDynamicFlowsFlag() && !spinUp)
             setMonthInflowsOfCatchment(static_cast<int>(c), calendar);
@@ -136,16 +139,16 @@ void region::allocateIrrigationSpatially(TimeHandler& calendar) {
 
     // The month's irrigation map from the water the agents applied; reported
     // and saved here only under test flag 12 (the export writes it otherwise).
-    if (getSpatiallyAllocateOn() && getSpatialExportFlag(47)) {
+    if (runSettings.getSpatiallyAllocateOn() && runSettings.getSpatialExportFlag(47)) {
         const int m = calendar.getCurrentModelMonth();
-        const bool trace = getTestFlag(TestFlag::TraceRun);
+        const bool trace = runSettings.getTestFlag(TestFlag::TraceRun);
         if (trace) std::printf("Agent irrigation allocated spatially\n");
         updateIrrigationMap(m);
         if (trace) {
             std::printf("   Irrigation in month: %d\n   Filename: \n   %s\n", m,
                         irrigationMap.getContentString().c_str());
             std::fflush(stdout);
-            if (getTestFlag(TestFlag::TraceInputReading)) {
+            if (runSettings.getTestFlag(TestFlag::TraceInputReading)) {
                 if (irrigationMap.getCols() * irrigationMap.getRows() <= 499)
                     irrigationMap.printAll();
                 else

@@ -22,9 +22,9 @@
 #include "water/sector.h"
 
 namespace {
-bool trace() { return getTestFlag(TestFlag::RentalMarketOnScreen); }
-double eps() { return 1.0 / getWaehrung(); }
-bool withIrrigation() { return getWithIrrigation() != 0; }
+bool trace(const SettingsHandler& runSettings) { return runSettings.getTestFlag(TestFlag::RentalMarketOnScreen); }
+double eps(const SettingsHandler& runSettings) { return 1.0 / runSettings.getWaehrung(); }
+bool withIrrigation(const SettingsHandler& runSettings) { return runSettings.getWithIrrigation() != 0; }
 double waterOf(const std::vector<double>& w, int m) {
     return static_cast<std::size_t>(m) < w.size() ? w[static_cast<std::size_t>(m)] : 0.0;
 }
@@ -42,10 +42,11 @@ double resolve(agentF& f, int stage) {
 }
 
 // Transport cost of a plot at (row, col) from the farmstead.
-double transportCost(const agentF& f, int row, int col) {
+double transportCost(const SettingsHandler& runSettings, const agentF& f, int row, int col) {
     const int dy = std::abs(std::abs(f.getFarmsteadY()) - std::abs(row));
     const int dx = std::abs(std::abs(f.getFarmsteadX()) - std::abs(col));
-    return std::hypot(static_cast<double>(dy), static_cast<double>(dx)) * getDistCosts() * getPlotSize();
+    return std::hypot(static_cast<double>(dy), static_cast<double>(dx)) * runSettings.getDistCosts() *
+           runSettings.getPlotSize();
 }
 
 // The household's water of the plot valued month by month at the shadow
@@ -91,26 +92,27 @@ void b_liste::getSellerRentalOffer(p_gebot& offer, int ownerId, int t, int row, 
             computed = true;
             offer.clear();
             const double B = farm->getObjectiveOfLastSolve();
-            if (withIrrigation()) valueWaterAtShadowPrices(*farm, w, months, offer.waterPrice, offer.waterValue);
+            if (withIrrigation(runSettings))
+                valueWaterAtShadowPrices(*farm, w, months, offer.waterPrice, offer.waterValue);
             const int landRow = farm->getFirstLandRow() + t;
-            offer.landValue = getPlotSize() * farm->getShadowPrice(landRow);
-            const double TC = transportCost(*farm, row, col);
+            offer.landValue = runSettings.getPlotSize() * farm->getShadowPrice(landRow);
+            const double TC = transportCost(runSettings, *farm, row, col);
             offer.landValue -= TC;
             AgentUserAssociation* assoc = associationOf(farm->getCatchmentID(), farm->getSectorID());
             double E = 0.0;
             if (assoc != nullptr) {
-                E = getPlotSize() * assoc->getAverageShadowPriceLand(t);
-                if (withIrrigation())
+                E = runSettings.getPlotSize() * assoc->getAverageShadowPriceLand(t);
+                if (withIrrigation(runSettings))
                     for (int m = 0; m < months; ++m) E += assoc->getAverageShadowPriceWater(m) * waterOf(w, m);
             }
-            if (trace()) std::printf("Expected rental payment based on sector averages: %f\n", E);
-            if (E < eps()) E = 0.0;
+            if (trace(runSettings)) std::printf("Expected rental payment based on sector averages: %f\n", E);
+            if (E < eps(runSettings)) E = 0.0;
             double W = 0.0;
             {
                 SavedRows saved(*farm);
-                const double land = farm->getRHS(landRow) - getPlotSize();
+                const double land = farm->getRHS(landRow) - runSettings.getPlotSize();
                 saved.set(landRow, land < 0.1 ? 0.0 : round1(5, land));
-                if (withIrrigation())
+                if (withIrrigation(runSettings))
                     for (int m = 0; m < months; ++m) {
                         const int r = farm->getFirstWaterRow() + m;
                         saved.set(r, round1(5, farm->getRHS(r) - waterOf(w, m)));
@@ -120,14 +122,14 @@ void b_liste::getSellerRentalOffer(p_gebot& offer, int ownerId, int t, int row, 
                 W = resolve(*farm, stage);
             }
             const double D = (B - TC) - W;
-            if (offer.landValue < eps()) offer.landValue = 0.0;
-            if (offer.waterValue < eps()) offer.waterValue = 0.0;
-            if (D < eps()) {
+            if (offer.landValue < eps(runSettings)) offer.landValue = 0.0;
+            if (offer.waterValue < eps(runSettings)) offer.waterValue = 0.0;
+            if (D < eps(runSettings)) {
                 negative = true;
-                if (trace()) std::printf("Info: seller[%d] with negative bid\n", ownerId);
+                if (trace(runSettings)) std::printf("Info: seller[%d] with negative bid\n", ownerId);
             } else {
                 if (offer.landValue == 0.0 && offer.waterValue == 0.0) {
-                    if (trace()) std::printf("Info: seller[%d] with zero shadow prices\n", ownerId);
+                    if (trace(runSettings)) std::printf("Info: seller[%d] with zero shadow prices\n", ownerId);
                     offer.landValue = D / 2.0;
                     offer.waterValue = D / 2.0;
                     for (double& p : offer.waterPrice) p = months > 0 ? offer.waterValue / months : 0.0;
@@ -137,20 +139,20 @@ void b_liste::getSellerRentalOffer(p_gebot& offer, int ownerId, int t, int row, 
                 offer.waterValue *= scale;
                 for (double& p : offer.waterPrice) p *= scale;
             }
-            if (trace()) std::printf("\nMiLP-without[%f] MiLP-with [%f] TC[%f]\n", B, W, TC);
+            if (trace(runSettings)) std::printf("\nMiLP-without[%f] MiLP-with [%f] TC[%f]\n", B, W, TC);
         }
     }
     const bool landowner = owner->getAgentType() == 0;
     if (landowner || negative) {
-        if (trace()) std::printf("Minimum bid set to %f of average shadow prices\n", getMinBidRelative());
+        if (trace(runSettings)) std::printf("Minimum bid set to %f of average shadow prices\n", getMinBidRelative());
         AgentUserAssociation* assoc = associationOf(owner->getCatchmentID(), owner->getSectorID());
         offer.clear();
         if (assoc != nullptr) {
             const double land = assoc->getAverageShadowPriceLand(t);
-            offer.landValue = land < eps() ? 0.0 : land * getMinBidRelative() * getPlotSize();
+            offer.landValue = land < eps(runSettings) ? 0.0 : land * getMinBidRelative() * runSettings.getPlotSize();
             for (int m = 0; m < months; ++m) {
-                const double water = withIrrigation() ? assoc->getAverageShadowPriceWater(m) : 0.0;
-                const double v = water < eps() ? 0.0 : water * getMinBidRelative() * waterOf(w, m);
+                const double water = withIrrigation(runSettings) ? assoc->getAverageShadowPriceWater(m) : 0.0;
+                const double v = water < eps(runSettings) ? 0.0 : water * getMinBidRelative() * waterOf(w, m);
                 offer.waterPrice[static_cast<std::size_t>(m)] = v;
                 offer.waterValue += v;
             }
@@ -182,22 +184,22 @@ void b_liste::getBuyerRentalBid(p_gebot& bid, int bidderId, int t, int row, int 
     const int months = static_cast<int>(bid.waterPrice.size());
     const int liq = f->getRowLiquidityCapacity();
     const double liquidity = f->getRHS(liq);
-    if (liquidity * getMarge() - M < eps()) {
-        if (trace()) std::printf("Agent[%d]: rental request of %f too high\n", bidderId, M);
+    if (liquidity * runSettings.getMarge() - M < eps(runSettings)) {
+        if (trace(runSettings)) std::printf("Agent[%d]: rental request of %f too high\n", bidderId, M);
         bid.landValue = -1.0;
         bid.waterValue = -1.0;
         return;
     }
     const double B = f->getObjectiveOfLastSolve();
-    if (withIrrigation()) valueWaterAtShadowPrices(*f, w, months, bid.waterPrice, bid.waterValue);
+    if (withIrrigation(runSettings)) valueWaterAtShadowPrices(*f, w, months, bid.waterPrice, bid.waterValue);
     const int landRow = f->getFirstLandRow() + t;
-    const double TC = transportCost(*f, row, col);
-    bid.landValue = getPlotSize() * f->getShadowPrice(landRow) - TC;
+    const double TC = transportCost(runSettings, *f, row, col);
+    bid.landValue = runSettings.getPlotSize() * f->getShadowPrice(landRow) - TC;
     double V = 0.0;
     {
         SavedRows saved(*f);
-        saved.set(landRow, round1(5, f->getRHS(landRow) + getPlotSize()));
-        if (withIrrigation())
+        saved.set(landRow, round1(5, f->getRHS(landRow) + runSettings.getPlotSize()));
+        if (withIrrigation(runSettings))
             for (int m = 0; m < months; ++m) {
                 const int r = f->getFirstWaterRow() + m;
                 saved.set(r, round1(5, f->getRHS(r) + waterOf(w, m)));
@@ -206,24 +208,26 @@ void b_liste::getBuyerRentalBid(p_gebot& bid, int bidderId, int t, int row, int 
         V = resolve(*f, stage);
     }
     double G = (V - TC) - B;
-    if (bid.landValue < eps()) bid.landValue = 0.0;
-    if (bid.waterValue < eps()) bid.waterValue = 0.0;
-    if (G < eps() || bid.landValue + bid.waterValue == 0.0) {
-        if (trace()) std::printf("Info: Buyer[%d] without income increase\nRenting-in not profitable\n", bidderId);
+    if (bid.landValue < eps(runSettings)) bid.landValue = 0.0;
+    if (bid.waterValue < eps(runSettings)) bid.waterValue = 0.0;
+    if (G < eps(runSettings) || bid.landValue + bid.waterValue == 0.0) {
+        if (trace(runSettings))
+            std::printf("Info: Buyer[%d] without income increase\nRenting-in not profitable\n", bidderId);
         bid.landValue = -1.0;
         bid.waterValue = -1.0;
         return;
     }
-    if (liquidity * getMarge() - (G + M) / 2.0 < eps()) G = 2.0 * getMarge() * liquidity - M;
+    if (liquidity * runSettings.getMarge() - (G + M) / 2.0 < eps(runSettings))
+        G = 2.0 * runSettings.getMarge() * liquidity - M;
     const double scale = G / (bid.landValue + bid.waterValue);
     bid.landValue *= scale;
     bid.waterValue *= scale;
     for (double& p : bid.waterPrice) p *= scale;
-    if (trace()) std::printf("\nMiLP-without[%f] MiLP-with[%f] TC[%f]\n", B, V, TC);
-    if (bid.landValue + bid.waterValue < eps()) {
+    if (trace(runSettings)) std::printf("\nMiLP-without[%f] MiLP-with[%f] TC[%f]\n", B, V, TC);
+    if (bid.landValue + bid.waterValue < eps(runSettings)) {
         // A maximum below the money step counts as no bid; under test flag 42
         // the run stops, as a check of the valuation.
-        if (trace())
+        if (trace(runSettings))
             fail("Error: Agent[%d][%d] with inconsistent maximum bid[%f]\n", bidderId, f->getCatchmentID(),
                  bid.landValue + bid.waterValue);
         bid.landValue = -1.0;
@@ -285,9 +289,9 @@ int b_liste::makeAgentUpdateItsRHS(int id, int t, int row, int col, const std::v
     const int liq = f->getRowLiquidityCapacity();
     if (R < 0.0) {
         f->rentOutPlot(row, col, &rights, getBidDuration(), R, tenant, tenantCatchment, t);
-        const double land = f->getRHS(landRow) - getPlotSize();
+        const double land = f->getRHS(landRow) - runSettings.getPlotSize();
         setRow(*f, landRow, land < 0.1 ? 0.0 : round1(5, land));
-        if (withIrrigation())
+        if (withIrrigation(runSettings))
             for (int m = 0; m < months; ++m) {
                 const int r = f->getFirstWaterRow() + m;
                 setRow(*f, r, round1(5, f->getRHS(r) - waterOf(w, m)));
@@ -296,16 +300,16 @@ int b_liste::makeAgentUpdateItsRHS(int id, int t, int row, int col, const std::v
         f->setLiquidMeans(f->getLiquidMeans() - R);
         f->clearBidCopies();
     } else {
-        setRow(*f, landRow, round1(5, f->getRHS(landRow) + getPlotSize()));
-        if (withIrrigation())
+        setRow(*f, landRow, round1(5, f->getRHS(landRow) + runSettings.getPlotSize()));
+        if (withIrrigation(runSettings))
             for (int m = 0; m < months; ++m) {
                 const int r = f->getFirstWaterRow() + m;
                 setRow(*f, r, round1(5, f->getRHS(r) + waterOf(w, m)));
             }
         const double cash = f->getRHS(liq) - R;
-        setRow(*f, liq, cash < eps() ? 0.0 : round1(5, cash));
+        setRow(*f, liq, cash < eps(runSettings) ? 0.0 : round1(5, cash));
         const double means = f->getLiquidMeans() - R;
-        f->setLiquidMeans(means < eps() ? 0.0 : means);
+        f->setLiquidMeans(means < eps(runSettings) ? 0.0 : means);
     }
     f->computeLandShadowPrices(stage);
     f->computeWaterShadowPrices(stage);
@@ -319,25 +323,25 @@ double b_liste::transferWaterWithRentedPlot(int id, double G, int m) {
     if (a == nullptr) fail("Error: Agent[%d] in auction list cannot be found in agent list\n", id);
     // The plot's share of the sector's external inflow stays with the sector.
     sector* sec = globalPointers.getSector(a->getCatchmentID(), a->getSectorID());
-    double N = G - (sec != nullptr ? sec->getAgentExtShare(m, getPlotSize()) : 0.0);
+    double N = G - (sec != nullptr ? sec->getAgentExtShare(m, runSettings.getPlotSize()) : 0.0);
     if (N <= 0.0) N = 0.0;
     if (a->getAgentType() == 0) {
         auto* owner = dynamic_cast<agentL*>(a);
         if (owner == nullptr) fail("Error: 'b_liste' dynamic_cast to agentL failed\n");
         // Without irrigation the landowner holds no monthly water.
-        if (!withIrrigation() || m < 0 || m >= calendar.getNumIrrigationMonths()) return 0.0;
+        if (!withIrrigation(runSettings) || m < 0 || m >= calendar.getNumIrrigationMonths()) return 0.0;
         const double inflow = owner->getNetInflow(m);
         const double transferred = owner->getWaterPurchased(m);
         if (inflow < N - transferred) N = inflow + transferred;
         owner->setWaterPurchased(m, transferred - N);
-        if (trace())
+        if (trace(runSettings))
             std::printf("AgentL[%d]: transferred gross and net water volume\n Month = %d:\t[%f]\t[%f]\n", id, m, G, N);
     } else if (agentF* f = activeFarmHousehold(a)) {
         const double inflow = f->getNetInflow(m);
         const double bought = f->getWaterPurchased(m);
         if (inflow < N - bought) N = inflow + bought;
         f->setWaterPurchased(m, bought - N);
-        if (trace())
+        if (trace(runSettings))
             std::printf("AgentF[%d]: transferred gross and net water volume\n Month = %d:\t[%f]\t[%f]\n", id, m, G, N);
     } else {
         // An inactive household or the other-farms agent hands over no water.
@@ -350,7 +354,7 @@ void b_liste::receiveWaterWithRentedPlot(int id, int m, double N) {
     agent* a = getAgentByID(id);
     if (a == nullptr) fail("Error: Agent[%d] in auction list cannot be found in agent list\n", id);
     if (a->getAgentType() == 0) {
-        if (!withIrrigation() || m < 0 || m >= calendar.getNumIrrigationMonths()) return;
+        if (!withIrrigation(runSettings) || m < 0 || m >= calendar.getNumIrrigationMonths()) return;
         if (auto* owner = dynamic_cast<agentL*>(a)) owner->setWaterPurchased(m, owner->getWaterPurchased(m) + N);
     } else if (agentF* f = activeFarmHousehold(a)) {
         f->setWaterPurchased(m, f->getWaterPurchased(m) + N);
@@ -414,7 +418,7 @@ int b_liste::readExistingRentalContract(int user, int c, int s, int row0, int co
 
 void b_liste::agentsArrangePaymentsOnLandMarkets() {
     if (getFirstAgent() == nullptr) return;
-    if (getTestFlag(TestFlag::VerboseDebugging)) {
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("\n\n--------------------------------------------------------\n");
         std::printf("\t  [P%2d] AGENTS ARRANGE PAYMENTS ON LAND MARKETS", calendar.getCurrentModelPeriod());
         std::printf("\n\n--------------------------------------------------------\n");
@@ -437,7 +441,7 @@ void offerLandownerPlots(agent* a) {
 }  // namespace
 
 void b_liste::printLandMarketBanner() const {
-    if (getTestFlag(TestFlag::VerboseDebugging)) {
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("\n\n--------------------------------------------------------\n");
         std::printf("\t  [P%2d] AGENTS ENGAGE ON LAND MARKETS", calendar.getCurrentModelPeriod());
         std::printf("\n\n--------------------------------------------------------\n");
@@ -447,7 +451,7 @@ void b_liste::printLandMarketBanner() const {
 void b_liste::agentsEngageOnLandMarkets(int stage) {
     agent* first = getFirstAgent();
     if (first == nullptr) {
-        if (getTestFlag(TestFlag::WriteInputsBack)) {
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
             setErrorMessage("Warning: Number of agent lists is inconsistent\nCheck basic input data and adjust "
                             "'NUM_CATCHMENTS'\n");
             logMessage();
@@ -455,7 +459,8 @@ void b_liste::agentsEngageOnLandMarkets(int stage) {
         return;
     }
     printLandMarketBanner();
-    const int classes = (getCropgMdl() == 1 || getCropgMdl() == 3) ? getNumberNru() : getTypen();
+    const int classes = (runSettings.getCropgMdl() == 1 || runSettings.getCropgMdl() == 3) ? runSettings.getNumberNru()
+                                                                                           : runSettings.getTypen();
     const int months = calendar.getNumIrrigationMonths();
     const int c = first->getCatchmentID();
     int s = first->getSectorID();
@@ -487,11 +492,12 @@ void b_liste::agentsEngageOnLandMarkets(int stage) {
         assoc->addShadowPriceCountWater(f->getNumberOfPlots());
     }
     if (assoc != nullptr) assoc->computeAverageShadowPrices();
-    if (trace() && assoc != nullptr) {
+    if (trace(runSettings) && assoc != nullptr) {
         std::printf("\nSector[%d][%d]: average shadow prices\n", c, s);
-        for (int i = 0; i < getTypen(); ++i) std::printf("\nQ_B[%d]: %f", i, assoc->getAverageShadowPriceLand(i));
+        for (int i = 0; i < runSettings.getTypen(); ++i)
+            std::printf("\nQ_B[%d]: %f", i, assoc->getAverageShadowPriceLand(i));
         std::printf("\n");
-        if (withIrrigation()) {
+        if (withIrrigation(runSettings)) {
             for (int m = 0; m < months; ++m) std::printf("\nQ_W[%d]: %f", m, assoc->getAverageShadowPriceWater(m));
             std::printf("\n");
         }

@@ -20,13 +20,14 @@
 #include "population/s_liste.h"
 
 b_liste::b_liste(int catchment, const NetworkLists& networks, const PopulationLists& populations,
-                 const FarmServices& services, const TimeHandler& calendar)
+                 const FarmServices& services, const TimeHandler& calendar, const SettingsHandler& runSettings)
     : catchmentIndex(catchment),
-      banzahl_NW(static_cast<std::size_t>(getNwAnzahl() > 0 ? getNwAnzahl() : 0), 0),
+      banzahl_NW(static_cast<std::size_t>(runSettings.getNwAnzahl() > 0 ? runSettings.getNwAnzahl() : 0), 0),
       networkLists(networks),
       populationLists(populations),
       farmServices(services),
-      calendar(calendar) {
+      calendar(calendar),
+      runSettings(runSettings) {
     // The households of the list read the list's calendar.
     farmServices.calendar = &calendar;
 }
@@ -199,11 +200,11 @@ void b_liste::createAgentO(int catchment, int sector, int mapId) {
     }
     // The yield tables: one row per crop activity of the soil model or per
     // NRU entry of the external crop model.
-    if (getCropgMdl() == 1 && crops != nullptr && crops->getCropSoil() != nullptr)
+    if (runSettings.getCropgMdl() == 1 && crops != nullptr && crops->getCropSoil() != nullptr)
         world.yieldTableRows = crops->getCropSoil()->getNumberOfCropActivities();
-    if (getCropgMdl() == 3 && crops != nullptr && crops->getCropMorva() != nullptr)
+    if (runSettings.getCropgMdl() == 3 && crops != nullptr && crops->getCropMorva() != nullptr)
         world.yieldTableRows = std::max(crops->getCropMorva()->getMaxCropActivitiesPerSoilType(), 0);
-    if (getCropgMdl() == 2 && crops != nullptr && crops->getCropWater() != nullptr) {
+    if (runSettings.getCropgMdl() == 2 && crops != nullptr && crops->getCropWater() != nullptr) {
         const CropWater& water = *crops->getCropWater();
         world.cropWaterActivities = water.getNumberOfActivities();
         world.waterStressMonths = water.getNumberOfStressMonths();
@@ -217,7 +218,7 @@ void b_liste::createAgentO(int catchment, int sector, int mapId) {
     // With irrigation the agent's plan takes the expected water of each
     // irrigation month as the right-hand side of one water row of its
     // template: a template without those rows is refused here, at set-up.
-    if (getWithIrrigation() && world.milpTemplate != nullptr) {
+    if (runSettings.getWithIrrigation() && world.milpTemplate != nullptr) {
         const int months = calendar.getNumIrrigationMonths();
         const int rowWater = world.milpTemplate->getRowWater();
         const int rows = world.milpTemplate->getNumNonZeroRows();
@@ -417,7 +418,7 @@ agent* b_liste::searchAgent(int m, int c, int s) {
 }
 
 bool b_liste::assetCounts(const agent* a, int entry) const {
-    return getKumm() != 0 || a->getAssetAge(entry) >= 0;
+    return runSettings.getKumm() != 0 || a->getAssetAge(entry) >= 0;
 }
 
 b_liste::HouseholdChain::const_iterator b_liste::farmHouseholdsBehindCursor() const {
@@ -550,7 +551,7 @@ int b_liste::getNumberOfFarmHouseholdsInNetwork(int network) const {
 agent* b_liste::getSecondAgent() const { return Firstbetrieb->getNext(); }
 
 void b_liste::deleteAllAgents() {
-    const bool trace = getTestFlag(TestFlag::VerboseDebugging) && !stopUnwinding();
+    const bool trace = runSettings.getTestFlag(TestFlag::VerboseDebugging) && !stopUnwinding();
     while (Firstbetrieb != nullptr) {
         agent* first = Firstbetrieb;
         if (trace) std::printf(" De-allocating Firstbetrieb: %d\n", first->getAgentID());
@@ -590,13 +591,13 @@ int b_liste::deleteAgentsOfSector(int sector) {
 }
 
 void b_liste::applyBlackAndWhiteLists() {
-    const int numBlack = getNumBlacklistAgentF();
-    const int numWhite = getNumWhitelistAgentF();
+    const int numBlack = runSettings.getNumBlacklistAgentF();
+    const int numWhite = runSettings.getNumWhitelistAgentF();
     if (numBlack == 0 && numWhite == 0) return;
     forEachFarmHousehold([&](agentF& household) {
         const int f = household.getFstID();
-        const bool black = numBlack >= 1 && isBlacklistedAgentF(f);
-        const bool white = numWhite >= 1 && isWhitelistedAgentF(f);
+        const bool black = numBlack >= 1 && runSettings.isBlacklistedAgentF(f);
+        const bool white = numWhite >= 1 && runSettings.isWhitelistedAgentF(f);
         if (black && white) {
             fail("Error: agentF[%d] is both black- and whitelisted\n", f);
         }
@@ -626,10 +627,10 @@ void b_liste::printAgentScreenOutput(agent* a) const {
         agentF* household = asFarmHousehold(a);
         household->printWaterRights();
         household->printPlotList();
-        if (settings().getSpatiallyAllocateOn()) {
+        if (runSettings.getSpatiallyAllocateOn()) {
             std::printf("Spatial allocation of crops\n");
             household->printPlotsBySoilType();
-            if (getWithIrrigation()) household->printWaterRightsOfPlots();
+            if (runSettings.getWithIrrigation()) household->printWaterRightsOfPlots();
         }
     }
     std::printf(" XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\n\n\n");
@@ -648,7 +649,7 @@ void b_liste::printList() const {
 }
 
 void b_liste::updateLandUseMap() {
-    const int subvr = getSubvrMdl();
+    const int subvr = runSettings.getSubvrMdl();
     const bool toParcels = subvr != 3 && subvr != 4;
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (a->getAgentType() == 1 && a->getActive() == 1) {
@@ -672,7 +673,7 @@ void b_liste::updateLandUseMap() {
 }
 
 void b_liste::updateIrrigationMapByParcels(int content, int month) {
-    const bool trace = getTestFlag(TestFlag::CellAllocationOutputs);
+    const bool trace = runSettings.getTestFlag(TestFlag::CellAllocationOutputs);
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (trace)
             std::printf("    ... updating irrigation map spatially: AgentID: %d,  Sec: %d\n", a->getAgentID(),
@@ -683,7 +684,7 @@ void b_liste::updateIrrigationMapByParcels(int content, int month) {
             household->printIrrigationData();
             household->printPlotsBySoilType();
             std::printf("BEFORE assign water to appropriate parcels \n");
-            pauseAtCheckpoint(3);
+            runSettings.pauseAtCheckpoint(3);
         }
         household->assignToCropMixClassTemp_ByContentType(content, month);
         household->transferCropMixToParcels(content, month);
@@ -691,7 +692,7 @@ void b_liste::updateIrrigationMapByParcels(int content, int month) {
 }
 
 void b_liste::transferCropMixesToParcels(int a, int b) {
-    const int hydro = getHydroMdl();
+    const int hydro = runSettings.getHydroMdl();
     if (hydro != 2 && hydro != 3) return;
     forEachActiveFarmHousehold([&](agentF& household) {
         if (hydro == 2)

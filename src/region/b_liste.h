@@ -31,6 +31,7 @@ class c_liste;
 class scuenca;
 class sector;
 class TimeHandler;
+class SettingsHandler;
 
 // What the agent list asks of the sector of its catchment when it generates
 // its farm households: the sector's seed, and the water-system efficiency and
@@ -53,9 +54,10 @@ public:
     // The list of catchment `catchmentIndex`, with the run's innovation
     // networks and populations (the lists of the shared-object table).
     // The farm households it creates read the shared objects through `services`.
-    // The list and its steps read the given calendar, which must outlive it.
+    // The list and its steps read the given calendar and run settings, which
+    // must outlive it.
     b_liste(int catchmentIndex, const NetworkLists& networks, const PopulationLists& populations,
-            const FarmServices& services, const TimeHandler& calendar);
+            const FarmServices& services, const TimeHandler& calendar, const SettingsHandler& runSettings);
     virtual ~b_liste();
     b_liste(const b_liste&) = delete;
     b_liste& operator=(const b_liste&) = delete;
@@ -292,6 +294,7 @@ private:
     const PopulationLists& populationLists;
     FarmServices farmServices;
     const TimeHandler& calendar;
+    const SettingsHandler& runSettings;
 
     // The index beside the chain.
     std::map<ChainKey, agent*> chain;

@@ -6,17 +6,17 @@
 
 namespace {
 
-void updateLotteryType(int numLotteryValues) {
-    const int type = getWaterRightsLotteryType();
+void updateLotteryType(SettingsHandler& runSettings, int numLotteryValues) {
+    const int type = runSettings.getWaterRightsLotteryType();
     if (type == -1)
-        setWaterRightsLotteryType(numLotteryValues > 0 ? 1 : 0);
+        runSettings.setWaterRightsLotteryType(numLotteryValues > 0 ? 1 : 0);
     else if ((type == 0 && numLotteryValues > 0) || (type == 1 && numLotteryValues == 0))
-        setWaterRightsLotteryType(2);
+        runSettings.setWaterRightsLotteryType(2);
 }
 }  // namespace
 
 bool classSectorReadInfoLine::readLine(std::FILE* file, bool irrigation, int numInflows, int valuesPerInflow) {
-    const bool echo = getTestFlag(TestFlag::WriteInputsBack);
+    const bool echo = runSettings.getTestFlag(TestFlag::WriteInputsBack);
     withIrrigation = irrigation;
     std::string name;
     name = scanCheckedWord(file, "Sector Name");
@@ -67,7 +67,7 @@ bool classSectorReadInfoLine::readLine(std::FILE* file, bool irrigation, int num
     }
     numLotteryValues = scanCheckedInt(file, "Number Lottery Values");
     if (echo) std::printf("  ... numLotteryValues %d\n", numLotteryValues);
-    updateLotteryType(numLotteryValues);
+    updateLotteryType(runSettings, numLotteryValues);
     return true;
 }
 

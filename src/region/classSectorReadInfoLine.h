@@ -7,8 +7,14 @@
 
 #include "utilities/MatrixDouble.h"
 
+class SettingsHandler;
+
 class classSectorReadInfoLine {
 public:
+    // The line reads the run's switches and updates its water-rights lottery
+    // type in the given settings.
+    explicit classSectorReadInfoLine(SettingsHandler& runSettings) : runSettings(runSettings) {}
+
     // Reads one line; with irrigation the hydraulic values, valuesPerInflow 2
     // canal capacities (otherwise every capacity is 99999.0), numInflows
     // shares and the number of lottery values follow the six plain values.
@@ -38,4 +44,7 @@ public:
     MatrixDouble canalCapacities;  // 1 x numInflows
     MatrixDouble inflowShares;     // 1 x numInflows
     int numLotteryValues = -1;
+
+private:
+    SettingsHandler& runSettings;
 };

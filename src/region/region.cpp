@@ -43,14 +43,12 @@ const std::string kDashes46(46, '-');
 // Frames the landscape printouts of a sector under test flag 39.
 const char* const kLandscapeRule = " ---------------------------------------";
 
-std::string dataFileName(const char* format, int index) {
-    return formatText(format, getINDIR(), getSimulationName(), index);
+std::string dataFileName(const SettingsHandler& runSettings, const char* format, int index) {
+    return formatText(format, runSettings.getINDIR().c_str(), runSettings.getSimulationName().c_str(), index);
 }
 }  // namespace
 
-region::region() : region(globalPointers) {}
-
-region::region(GlobalPointers& shared) : table(shared) {}
+region::region(GlobalPointers& shared, SettingsHandler& runSettings) : table(shared), runSettings(runSettings) {}
 
 region::~region() { destroyAll(); }
 
@@ -59,43 +57,43 @@ region::~region() { destroyAll(); }
 void region::initialize(TimeHandler& runCalendar) {
     calendar = &runCalendar;
     initGlobalPointers(runCalendar);
-    if (getTestFlag(TestFlag::TraceRun)) {
+    if (runSettings.getTestFlag(TestFlag::TraceRun)) {
         std::printf(" Initialized all global pointers\n");
-        pauseAtCheckpoint(12);
+        runSettings.pauseAtCheckpoint(12);
     }
     readFirstPartOfInputFiles();
-    if (getTestFlag(TestFlag::TraceRun)) {
+    if (runSettings.getTestFlag(TestFlag::TraceRun)) {
         std::printf("\n %s\n <-- Finished: Reading first part of input files\n %s\n", kDashes46.c_str(),
                     kDashes46.c_str());
-        pauseAtCheckpoint(12);
+        runSettings.pauseAtCheckpoint(12);
     }
     readRegionFile();
-    if (getTestFlag(TestFlag::TraceRun)) {
+    if (runSettings.getTestFlag(TestFlag::TraceRun)) {
         const std::string dashes(61, '-');
         std::printf("%s\n < Done reading second part of input files\n\n%s\n > Start creating and allocating "
                     "agents now\n%s\n",
                     dashes.c_str(), dashes.c_str(), dashes.c_str());
-        pauseAtCheckpoint(12);
+        runSettings.pauseAtCheckpoint(12);
         std::printf("     Creating agents ...\n");
     }
-    for (int i = 0; i < getProducerOrganization(); ++i) createProducerOrganizations(i, 0);
+    for (int i = 0; i < runSettings.getProducerOrganization(); ++i) createProducerOrganizations(i, 0);
     createAgentsAndWaterRights();
-    if (getTestFlag(TestFlag::TraceRun)) {
+    if (runSettings.getTestFlag(TestFlag::TraceRun)) {
         std::printf("<-- Created all agents for all sectors\n");
-        pauseAtCheckpoint(12);
+        runSettings.pauseAtCheckpoint(12);
     }
     checkAgentsAndWriteLookupTable();
-    if (getWithIrrigation() != 0) computeStartValuesForAgentWaterExpectations(runCalendar);
-    if (getInputLt2() == 1) {
+    if (runSettings.getWithIrrigation() != 0) computeStartValuesForAgentWaterExpectations(runCalendar);
+    if (runSettings.getInputLt2() == 1) {
         for (std::size_t p = 0; p < table.populationLists.size(); ++p)
-            for (int k = 0; k < getCluAnzahl(); ++k)
+            for (int k = 0; k < runSettings.getCluAnzahl(); ++k)
                 if (cluster* c = table.populationLists[p]->getCluster(k)) c->readAssetsFromFile();
     }
     finishInitialization();
 }
 
 void region::initGlobalPointers(const TimeHandler& calendar) {
-    const int numMarkets = getNumMarkets();
+    const int numMarkets = runSettings.getNumMarkets();
     for (int i = 0; i < numMarkets; ++i) table.markets.push_back(std::make_unique<markt>(i, MarketSettings::fromRun(), calendar));
     table.permanentCrops = std::make_unique<cultivo>(calendar);
     table.milpTemplates.resize(NUM_AGENT_TYPE_ROWS);
@@ -117,12 +115,13 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
             const mpPrbl* t = farmTemplate();
             return t != nullptr ? t->getLabSpans() : 0;
         },
-        getTypen());
-    if (getCropgMdl() == 0) {
-        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nInfo: Crop growth without nutrient and water constraints\n");
+        runSettings.getTypen());
+    if (runSettings.getCropgMdl() == 0) {
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+            std::printf("\nInfo: Crop growth without nutrient and water constraints\n");
         cropGrowth.reset();
     } else {
-        cropGrowth = std::make_unique<CropGrowthHandler>(::settings(), calendar);
+        cropGrowth = std::make_unique<CropGrowthHandler>(runSettings, calendar);
         // The crop models read the farm-household template of the first market.
         cropGrowth->setFarmTemplateSource([this]() -> const mpPrbl* {
             const auto& farmTemplates = table.milpTemplates[1];
@@ -132,10 +131,11 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
     table.cropGrowthHandler = cropGrowth.get();
     cropGrowthHandler = cropGrowth.get();
     initCatchmentAndSectorPointers(calendar);
-    if (getTestFlag(TestFlag::TraceInputReading)) std::printf("  test34 --> Number of catchments: %d\n", getNumSubcatch());
-    for (int k = 0; k < getNumSubcatch(); ++k) {
-        table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists, table.farmServices(),
-                                                            calendar));
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading))
+        std::printf("  test34 --> Number of catchments: %d\n", runSettings.getNumSubcatch());
+    for (int k = 0; k < runSettings.getNumSubcatch(); ++k) {
+        table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists,
+                                                           table.farmServices(), calendar, runSettings));
         table.betriebe.back()->setSectorFacts([this](int c, int s) {
             SectorFacts facts;
             if (const sector* sec = table.getSector(c, s)) {
@@ -146,7 +146,8 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
             }
             return facts;
         });
-        if (getTestFlag(TestFlag::SpatialAllocationOnScreen)) std::printf("Initialized agent list[ %d]>\n", k);
+        if (runSettings.getTestFlag(TestFlag::SpatialAllocationOnScreen))
+            std::printf("Initialized agent list[ %d]>\n", k);
     }
     // Networks and populations size their tables from the first market and the
     // farm-household template of market 0 when they read their files.
@@ -162,7 +163,8 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
     networkSetup.permanentCrops = [&shared, perennials]() -> const PermanentCropSource* {
         return shared.permanentCrops ? perennials.get() : nullptr;
     };
-    for (int l = 0; l < getNwAnzahl(); ++l) table.networkLists.push_back(std::make_unique<s_liste>(l, networkSetup));
+    for (int l = 0; l < runSettings.getNwAnzahl(); ++l)
+        table.networkLists.push_back(std::make_unique<s_liste>(l, networkSetup));
     PopulationSetup populationSetup = PopulationSetup::fromSettings();
     populationSetup.numLabourSpans = [&shared] {
         if (shared.milpTemplates.size() < 2 || shared.milpTemplates[1].empty() || !shared.milpTemplates[1][0]) return 0;
@@ -171,16 +173,17 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
     populationSetup.numNutrients = [&shared] {
         return shared.markets.empty() || !shared.markets[0] ? 0 : shared.markets[0]->getNumNutrients();
     };
-    for (int m = 0; m < getPopAnzahl(); ++m)
+    for (int m = 0; m < runSettings.getPopAnzahl(); ++m)
         table.populationLists.push_back(std::make_unique<c_liste>(m, populationSetup));
-    table.producerOrganizations.resize(countOf(getProducerOrganization()));
+    table.producerOrganizations.resize(countOf(runSettings.getProducerOrganization()));
     table.userAssociations.resize(MAX_CATCHMENTS);
     for (auto& row : table.userAssociations) row.resize(MAX_SECTOR_SLOTS);
-    if (getTestFlag(TestFlag::TraceInputReading)) std::printf("  test34 --> End: Region constructor. %d\n", getNumSubcatch());
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading))
+        std::printf("  test34 --> End: Region constructor. %d\n", runSettings.getNumSubcatch());
 }
 
 void region::initCatchmentAndSectorPointers(const TimeHandler& calendar) {
-    if (getTestFlag(TestFlag::WriteInputsBack))
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         std::printf("Initializing pointers to %d catchments and %d sectors\n", MAX_CATCHMENTS, MAX_SECTOR_SLOTS);
     for (int i = 0; i < MAX_CATCHMENTS; ++i) table.catchments.push_back(std::make_unique<scuenca>(i, calendar));
     table.sectors.resize(MAX_CATCHMENTS);
@@ -209,14 +212,14 @@ void region::createProducerOrganizations(int index, int value) {
     table.producerOrganizations.at(static_cast<std::size_t>(index)) =
         std::make_unique<AgentProducerOrganization>(index, value, std::move(services));
     table.producerOrganizations[static_cast<std::size_t>(index)]->readInputFileProducerOrganization(
-        dataFileName("%s/input/dat/%sProducerOrganization%d.dat", index));
+        dataFileName(runSettings, "%s/input/dat/%sProducerOrganization%d.dat", index));
 }
 
 void region::createUserAssociations(int agentID, int catchment, int sectorIndex, int numLotteryValues) {
     // The association reads the calendar of its catchment.
     const TimeHandler& calendar = table.catchments.at(static_cast<std::size_t>(catchment))->getCalendar();
     auto association = std::make_unique<AgentUserAssociation>(agentID, catchment, sectorIndex, calendar);
-    if (getWithIrrigation() != 0) association->setNumLotteryValues(numLotteryValues);
+    if (runSettings.getWithIrrigation() != 0) association->setNumLotteryValues(numLotteryValues);
     table.userAssociations.at(static_cast<std::size_t>(catchment)).at(static_cast<std::size_t>(sectorIndex)) =
         std::move(association);
 }
@@ -226,34 +229,36 @@ void region::createUserAssociations(int agentID, int catchment, int sectorIndex,
 // the catchment's actual-rights file or by lottery.
 void region::createAgentsAndWaterRights() {
     setNumVarsRead(0);
-    const bool irrigation = getWithIrrigation() != 0;
-    for (int c = 0; c < getNumSubcatch(); ++c) {
-        if (getTestFlag(TestFlag::TraceRun)) std::printf("\n   -->  Creating agents for catchment: %d\n        Current sector:  ", c);
+    const bool irrigation = runSettings.getWithIrrigation() != 0;
+    for (int c = 0; c < runSettings.getNumSubcatch(); ++c) {
+        if (runSettings.getTestFlag(TestFlag::TraceRun))
+            std::printf("\n   -->  Creating agents for catchment: %d\n        Current sector:  ", c);
         WaterRightsFiles files;
         if (irrigation) files = openWaterRightsFiles(c);
         const int numSectors = table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors();
         for (int s = 0; s < numSectors; ++s) {
-            if (getTestFlag(TestFlag::TraceRun)) std::printf("%d ", s);
+            if (runSettings.getTestFlag(TestFlag::TraceRun)) std::printf("%d ", s);
             sector* sec = table.getSector(c, s);
             if (sec == nullptr) continue;
-            if (getTestFlag(TestFlag::TraceRun)) std::printf(" ( agents: %d) ... \n", sec->getNumberOfAgents());
+            if (runSettings.getTestFlag(TestFlag::TraceRun))
+                std::printf(" ( agents: %d) ... \n", sec->getNumberOfAgents());
             b_liste& agents = *table.betriebe[static_cast<std::size_t>(c)];
             sec->createAgentsInSector(agents);
-            if (getTestFlag(TestFlag::CutSectorMaps)) {
+            if (runSettings.getTestFlag(TestFlag::CutSectorMaps)) {
                 sec->printReport();
                 std::printf("%s\n%s\n%s\n", kLandscapeRule, "    Printing  landscapes ( only TestFun(99))",
                             kLandscapeRule);
-                if (getTestFlag(TestFlag::WaitForUser)) sec->printLandscapeGrid();
-                pauseAtCheckpoint(39);
+                if (runSettings.getTestFlag(TestFlag::WaitForUser)) sec->printLandscapeGrid();
+                runSettings.pauseAtCheckpoint(39);
                 std::printf("PRINTING ALL CELLS: \n");
                 sec->printLandscapeAll();
-                pauseAtCheckpoint(39);
+                runSettings.pauseAtCheckpoint(39);
             }
             sec->initializeAgentsAfterCreation(agents);
             if (irrigation) assignWaterRightsOfSector(files, c, s, *sec, agents);
         }
         if (irrigation) {
-            if (getTestFlag(TestFlag::TraceRun)) std::printf("\n");
+            if (runSettings.getTestFlag(TestFlag::TraceRun)) std::printf("\n");
             if (files.actual && files.pendingCatchment != -1 && files.pendingSector != -1) {
                 setErrorMessage("Warning: water rights of sector[%d][%d] in %s were not read\n", files.pendingCatchment,
                                 files.pendingSector, files.actualName.c_str());
@@ -265,10 +270,11 @@ void region::createAgentsAndWaterRights() {
 
 region::WaterRightsFiles region::openWaterRightsFiles(int c) {
     WaterRightsFiles files;
-    const int type = getWaterRightsLotteryType();
+    const int type = runSettings.getWaterRightsLotteryType();
     if (type == 0 || type == 2) {
-        files.actualName = getTestFlag(TestFlag::ReadCouplingData) ? fullTevraFilename(13, 1124, c, -1, -1, -1, -1, -1)
-                                           : fullTevraFilename(5, 1124, c, -1, -1, -1, -1, -1);
+        files.actualName = runSettings.getTestFlag(TestFlag::ReadCouplingData)
+                               ? runSettings.getFullTevraFilename(13, 1124, c, -1, -1, -1, -1, -1)
+                               : runSettings.getFullTevraFilename(5, 1124, c, -1, -1, -1, -1, -1);
         if (!fileExists(files.actualName, false)) {
             fail("Error: cannot find file: %s\n", files.actualName.c_str());
         }
@@ -276,7 +282,7 @@ region::WaterRightsFiles region::openWaterRightsFiles(int c) {
         if (!files.actual) {
             fail("Error when reading %s\n", files.actualName.c_str());
         }
-        if (getTestFlag(TestFlag::WriteInputsBack))
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
             std::printf(" Test1  --> :  Reading actual water rights from file: %s\n", files.actualName.c_str());
         files.pendingCatchment = scanCheckedInt(files.actual.get(), "catchmID_");
         files.pendingSector = scanCheckedInt(files.actual.get(), "sectorID_");
@@ -288,16 +294,17 @@ region::WaterRightsFiles region::openWaterRightsFiles(int c) {
         }
     }
     if (type == 1 || type == 2) {
-        files.randomName = fullTevraFilename(5, 1123, c, -1, -1, -1, -1, -1);
-        if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::TraceRun))
+        files.randomName = runSettings.getFullTevraFilename(5, 1123, c, -1, -1, -1, -1, -1);
+        if (runSettings.getTestFlag(TestFlag::TraceInputReading) || runSettings.getTestFlag(TestFlag::TraceRun))
             std::printf("Start reading Water Rights from file: %s\n", files.randomName.c_str());
         files.random = openInputFile(files.randomName);
         if (!files.random) {
             fail("Error when reading %s\n", files.randomName.c_str());
         }
     }
-    if (getTestFlag(TestFlag::WriteWaterAssignment)) {
-        const std::string name = formatText("%s/out/test/AssignmentWaterRights%d.tst", OUTDIR(), c);
+    if (runSettings.getTestFlag(TestFlag::WriteWaterAssignment)) {
+        const std::string name =
+            formatText("%s/out/test/AssignmentWaterRights%d.tst", runSettings.getOUTDIR().c_str(), c);
         files.test = OutputFile(name, "w");
         if (!files.test) {
             fail("Error when writing %s\n", name.c_str());
@@ -311,7 +318,7 @@ region::WaterRightsFiles region::openWaterRightsFiles(int c) {
 void region::assignWaterRightsOfSector(WaterRightsFiles& files, int c, int s, const sector& sec, b_liste& agents) {
     AgentUserAssociation* association = table.getUserAssociation(c, s);
     if (association == nullptr) return;
-    const int count = sec.getNumberOfAgents() + (getLandmMdl() == 1 ? 1 : 0);
+    const int count = sec.getNumberOfAgents() + (runSettings.getLandmMdl() == 1 ? 1 : 0);
     std::vector<WaterRightsHolder> holders = waterRightsHoldersOfSector(agents, s, count);
     if (association->getNumLotteryValues() == 0) {
         if (files.pendingCatchment == -1 || files.pendingSector == -1) {
@@ -329,7 +336,7 @@ void region::assignWaterRightsOfSector(WaterRightsFiles& files, int c, int s, co
         association->assignWaterRightsPerActualData(files.actual.get(), files.test.get(), files.pendingCatchment,
                                                     files.pendingSector, sec, holders);
     } else {
-        if (getTestFlag(TestFlag::WriteInputsBack))
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
             std::printf(" Test1  --> :  Reading random water rights from file: %s\n", files.randomName.c_str());
         association->assignWaterRightsPerRandomData(files.random.get(), files.test.get(), sec, holders);
     }
@@ -409,12 +416,13 @@ std::vector<ProjectParticipant> region::projectParticipantsOfSector(b_liste& age
 // Compares every cluster's expected number of farm households with the number
 // generated, then writes the look-up table of all agents.
 void region::checkAgentsAndWriteLookupTable() {
-    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nAll agents in region generated -- Final consistency check");
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+        std::printf("\nAll agents in region generated -- Final consistency check");
     int required = 0;
     int generated = 0;
-    for (int i = 0; i < getPopAnzahl() && i < static_cast<int>(table.populationLists.size()); ++i) {
-        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nPopulation[%d]\nNumAg\tActAg\n", i);
-        for (int k = 0; k < getCluAnzahl(); ++k) {
+    for (int i = 0; i < runSettings.getPopAnzahl() && i < static_cast<int>(table.populationLists.size()); ++i) {
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nPopulation[%d]\nNumAg\tActAg\n", i);
+        for (int k = 0; k < runSettings.getCluAnzahl(); ++k) {
             const cluster* cl = table.populationLists[static_cast<std::size_t>(i)]->getCluster(k);
             if (cl == nullptr) {
                 // Every population is expected to hold every cluster index.
@@ -427,7 +435,7 @@ void region::checkAgentsAndWriteLookupTable() {
             required += r;
             generated += g;
             if (r == g || r == 1000) {
-                if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("%d\t%d\n", r, g);
+                if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("%d\t%d\n", r, g);
             } else {
                 setErrorMessage(
                     "\nWarning: inconsistent number of agents in cluster[%d][%d]\nCheck cluster input files\n%d agents "
@@ -436,15 +444,17 @@ void region::checkAgentsAndWriteLookupTable() {
                 logMessage();
             }
         }
-        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nTotal number of agents\n%d\n", generated);
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+            std::printf("\nTotal number of agents\n%d\n", generated);
     }
     (void)required;
-    const std::string name = std::string(OUTDIR()) + "/out/" + getSimulationName() + "AgentLookupTable.out";
+    const std::string name =
+        runSettings.getOUTDIR() + "/out/" + runSettings.getSimulationName() + "AgentLookupTable.out";
     OutputFile out(name, "w");
     if (!out) {
         fail("Error when writing to %s\n", name.c_str());
     }
-    if (getTestFlag(TestFlag::OutputHeaderLines))
+    if (runSettings.getTestFlag(TestFlag::OutputHeaderLines))
         std::fprintf(out.get(), "%s\t%s\t%s\t%s\t%s\t%s\n", "CatchmentID", "SectorID", "AgentType", "AgentID",
                      "AgentMapID", "MapColor");
     for (auto& list : table.betriebe)
@@ -467,9 +477,9 @@ void region::applySectorBlocks(const std::string& fileName, int c, bool projects
         if (catchmentID != c || sectorID != k) continue;
         AgentUserAssociation* association = table.getUserAssociation(c, k);
         if (projects) {
-            if (getTestFlag(TestFlag::WriteInputsBack))
+            if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
                 std::printf(" Test1  --> :  Reading infrastructure projects from file: %s\n", fileName.c_str());
-            const int count = table.getSector(c, k)->getNumberOfAgents() + (getLandmMdl() == 1 ? 1 : 0);
+            const int count = table.getSector(c, k)->getNumberOfAgents() + (runSettings.getLandmMdl() == 1 ? 1 : 0);
             b_liste* agents = static_cast<std::size_t>(c) < table.betriebe.size()
                                   ? table.betriebe[static_cast<std::size_t>(c)].get()
                                   : nullptr;
@@ -477,7 +487,7 @@ void region::applySectorBlocks(const std::string& fileName, int c, bool projects
                 file.get(), catchmentID, sectorID, getNumInfrastructureProjects(),
                 agents != nullptr ? projectParticipantsOfSector(*agents, k, count) : std::vector<ProjectParticipant>{});
         } else {
-            if (getTestFlag(TestFlag::WriteInputsBack))
+            if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
                 std::printf(" Test1  --> :  Reading existing rental contracts from file: %s\n", fileName.c_str());
             association->applyExistingRentalContracts(file.get(), catchmentID, sectorID);
         }
@@ -494,28 +504,28 @@ void region::applySectorBlocks(const std::string& fileName, int c, bool projects
 
 void region::finishInitialization() {
     setNumVarsRead(0);
-    if (getTestFlag(TestFlag::AssetLotteryLogs))
+    if (runSettings.getTestFlag(TestFlag::AssetLotteryLogs))
         for (auto& list : table.betriebe)
             if (list) list->lotteryInitialEndowments();
     if (getExistingContracts() > 0) {
-        for (int c = 0; c < getNumSubcatch(); ++c)
-            applySectorBlocks(settings().getFullTevraFilename(5, 1126, c, -1, -1, -1, -1, -1), c, false);
+        for (int c = 0; c < runSettings.getNumSubcatch(); ++c)
+            applySectorBlocks(runSettings.getFullTevraFilename(5, 1126, c, -1, -1, -1, -1, -1), c, false);
     }
     for (auto& list : table.betriebe)
         if (list) list->initializeHouseholdsFromClusters();
-    if (getTestFlag(TestFlag::AssetLotteryLogs))
+    if (runSettings.getTestFlag(TestFlag::AssetLotteryLogs))
         for (auto& population : table.populationLists) population->writeClusterLotteries();
-    if ((getPolicyMdl() & 2U) != 0) {
-        for (int c = 0; c < getNumSubcatch(); ++c) {
+    if ((runSettings.getPolicyMdl() & 2U) != 0) {
+        for (int c = 0; c < runSettings.getNumSubcatch(); ++c) {
             // The implementation file of the catchment's projects starts empty in every run.
             AgentUserAssociation::startImplementationFile(c);
-            applySectorBlocks(settings().getFullTevraFilename(5, 1125, c, -1, -1, -1, -1, -1), c, true);
+            applySectorBlocks(runSettings.getFullTevraFilename(5, 1125, c, -1, -1, -1, -1, -1), c, true);
         }
     }
-    if (getTestFlag(TestFlag::LivestockListImage)) {
+    if (runSettings.getTestFlag(TestFlag::LivestockListImage)) {
         std::printf("\nTest: agents save and restore image of livestock list\n");
         for (int n = 0; n < 10000; ++n) {
-            if (!isMilpToSave(n)) continue;
+            if (!runSettings.isMilpToSave(n)) continue;
             bool found = false;
             for (auto& list : table.betriebe) {
                 if (!list || list->saveLivestockImageOfAgent(n) != 0) continue;
@@ -529,19 +539,21 @@ void region::finishInitialization() {
             }
         }
     }
-    if (getTestFlag(TestFlag::StopAfterInitialisation) || getTestFlag(TestFlag::AskAfterInitialisation)) {
-        if (settings().getSpatiallyAllocateOn() && calendar != nullptr) exportPeriodMaps(*calendar);
+    if (runSettings.getTestFlag(TestFlag::StopAfterInitialisation) ||
+        runSettings.getTestFlag(TestFlag::AskAfterInitialisation)) {
+        if (runSettings.getSpatiallyAllocateOn() && calendar != nullptr) exportPeriodMaps(*calendar);
         std::printf("Agent population and landscape initialized\n");
-        if (!getTestFlag(TestFlag::AskAfterInitialisation)) endRunSuccessfully();
+        if (!runSettings.getTestFlag(TestFlag::AskAfterInitialisation)) endRunSuccessfully();
         std::printf("press 'x' to exit or any other key to continue\n");
         if (waitForKey() == 'x') endRunSuccessfully();
     }
     for (auto& list : table.betriebe)
         if (list) list->applyBlackAndWhiteLists();
-    setRandomState(getSeed());
+    setRandomState(runSettings.getSeed());
     (void)uniformRandom(getRandomState());
     std::printf("\n       Initialization %3d -- MILP-Solver %d\n\n", getCurrentPeriod(), milpSolveCounters.numberOfLpsSolved);
-    if (getSpinUpActive() == 1) std::printf("\n       Spin-up rounds %3d \n\n", getNumberSpinUpRounds());
+    if (runSettings.getSpinUpActive() == 1)
+        std::printf("\n       Spin-up rounds %3d \n\n", runSettings.getNumberSpinUpRounds());
 }
 
 void region::destroyAll() {
@@ -572,7 +584,8 @@ void region::destroyAll() {
     }
     table.eucap2003 = nullptr;
     eucap2003.reset();
-    if (getTestFlag(TestFlag::VerboseDebugging) && !stopUnwinding()) std::printf("DESTRUCTION OF REGION SUCCESSFULLY.\n");
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging) && !stopUnwinding())
+        std::printf("DESTRUCTION OF REGION SUCCESSFULLY.\n");
 }
 
 int region::getCropGrowthHandlerCount() const { return 0; }

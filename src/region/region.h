@@ -19,6 +19,7 @@
 #include "utilities/Raster2D.h"
 
 class TimeHandler;
+class SettingsHandler;
 class markt;
 class ausgabe;
 class CropGrowthHandler;
@@ -33,9 +34,8 @@ struct GlobalPointers;
 class region {
 public:
     // The region fills and owns the objects of the given shared-object table
-    // (the run's one table by default).
-    region();
-    explicit region(GlobalPointers& table);
+    // and reads (and during set-up completes) the given run settings.
+    region(GlobalPointers& table, SettingsHandler& runSettings);
     ~region();
     region(const region&) = delete;
     region& operator=(const region&) = delete;
@@ -153,6 +153,7 @@ private:
     void applySectorBlocks(const std::string& fileName, int catchment, bool projects);
 
     GlobalPointers& table;
+    SettingsHandler& runSettings;
     TimeHandler* calendar = nullptr;
     Raster2D landUseMap;
     Raster2D fertiliserRaster;

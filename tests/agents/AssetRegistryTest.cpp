@@ -27,7 +27,7 @@ protected:
         FarmTest::SetUp();
         catalogue = {makeObject(3, 10, 7, -1)};  // lifespan 10
         farm = household();
-        agents = std::make_unique<b_liste>(0, networks, populations, services(), globalTimeHandler);
+        agents = std::make_unique<b_liste>(0, networks, populations, services(), globalTimeHandler, settings());
         agents->createAgentL(0, 2);
         owner = dynamic_cast<agentL*>(agents->getAgentLOfSector(2));
         ASSERT_NE(owner, nullptr);

@@ -151,7 +151,8 @@ protected:
             templates[1][0]->LP_readInputFromFile((datDir() / "s1Template.dat").string(), 1);
             services.milpTemplates = &templates;
         }
-        list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, services, globalTimeHandler);
+        list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, services, globalTimeHandler,
+                                         settings());
         list->createAgentL(0, 0);
     }
     RecordingHousehold* add(int id, int fst, int exitCode = 0, bool active = true, int segment = 0) {
@@ -290,7 +291,8 @@ TEST_F(AgentPeriodStepsTest, TheOtherFarmsAgentPlansWhenEveryHouseholdIsInactive
     templates[2][0]->LP_readInputFromFile(testsupport::dataPath("milp/otherPlan.milp"), 2);
     FarmServices services = table.farmServices();
     services.milpTemplates = &templates;
-    list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, services, globalTimeHandler);
+    list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, services, globalTimeHandler,
+                                     settings());
     list->createAgentL(0, 0);
     list->createAgentO(0, 0, 99);
     list->getAgentOOfSector(0)->setActive(0);  // takes part whatever its flag

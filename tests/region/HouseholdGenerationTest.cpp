@@ -66,7 +66,8 @@ protected:
     // A list with a landowner and `perSector[s]` farm households in each
     // sector s; sector s has the seed 17 + 6 s.
     std::unique_ptr<b_liste> makeList(const std::vector<int>& perSector, int clusterID = 0) {
-        auto list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(), globalTimeHandler);
+        auto list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
+                                              globalTimeHandler, settings());
         list->setSectorFacts([](int, int s) { return SectorFacts{17 + 6 * s, 0.5, 0.8}; });
         int fst = 1;
         for (std::size_t s = 0; s < perSector.size(); ++s) {
@@ -137,7 +138,8 @@ TEST_F(HouseholdGenerationTest, RecordHoldsEveryHouseholdWithItsSectorsSeed) {
 }
 
 TEST_F(HouseholdGenerationTest, FaultyListsStopTheGeneration) {
-    auto empty = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(), globalTimeHandler);
+    auto empty = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
+                                           globalTimeHandler, settings());
     EXPECT_EQ(fatalMessageOf([&] { empty->initializeHouseholdsFromClusters(); }),
               "Error when assigning assets to agents\nNo active sectors, no agents created\n");
     // A household whose cluster the population no longer holds.
@@ -150,7 +152,8 @@ TEST_F(HouseholdGenerationTest, FaultyListsStopTheGeneration) {
 // The region gives every agent list the facts of its sectors (seed, water
 // system); a list without them stops at the first sector it generates.
 TEST_F(HouseholdGenerationTest, AListWithoutItsSectorFactsStops) {
-    auto list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(), globalTimeHandler);
+    auto list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
+                                          globalTimeHandler, settings());
     list->createAgentL(0, 0);
     list->createAgentF(0, 0, 0, 0, 0, 1, nullptr);
     EXPECT_EQ(fatalMessageOf([&] { list->initializeHouseholdsFromClusters(); }),
@@ -187,7 +190,7 @@ TEST_F(HouseholdGenerationTest, ClusterCheckWarnsAndTheLookupTableListsAllLists)
     useBasicData(two);
     settings().setTestFlag(82);
     std::filesystem::create_directories(dir / "run" / "out");
-    region r(table);
+    region r(table, settings());
     r.checkAgentsAndWriteLookupTable();
     EXPECT_NE(errorLog().find("\nWarning: inconsistent number of agents in cluster[0][0]\nCheck cluster input "
                               "files\n10 agents according to input file\n2 agents actually generated\n"),

@@ -64,7 +64,7 @@ protected:
     }
 
     GlobalPointers table;
-    region r{table};
+    region r{table, settings()};
 };
 
 TEST_F(LandUseExportTest, ListsAddTheSlicesOfTheirActiveHouseholds) {

@@ -41,7 +41,8 @@ protected:
         table.populationLists.push_back(std::make_unique<c_liste>(0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
-        list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(), globalTimeHandler);
+        list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
+                                         globalTimeHandler, settings());
         // Sectors 0 to 2; farm households only in sector 1, one of them
         // inactive; an inactive other-farms agent in sector 2.
         for (int s = 0; s < 3; ++s) list->createAgentL(0, s);

@@ -42,7 +42,7 @@ protected:
             if (numInflows <= 1000) writeIrrigationInputs(data.catchments, numInflows);
             globalTimeHandler.setTestDefaults();
         }
-        theRegionUnderTest = std::make_unique<region>(table);
+        theRegionUnderTest = std::make_unique<region>(table, settings());
         theRegionUnderTest->initGlobalPointers(globalTimeHandler);
         theRegionUnderTest->readRegionFile();
     }
@@ -181,7 +181,7 @@ TEST_F(RegionFileTest, NegativeReuseIsAcceptedWithoutIrrigation) {
 
 TEST_F(RegionFileTest, MissingRegionFileListsTheWorkingDirectory) {
     useBasicData(catchments(1));
-    region r(table);
+    region r(table, settings());
     r.initGlobalPointers(globalTimeHandler);
     std::string message;
     const std::string out =
@@ -198,7 +198,7 @@ TEST_F(RegionFileTest, MissingRegionFileListsTheWorkingDirectory) {
 TEST_F(RegionFileTest, MissingSectorMapStopsTheRun) {
     useBasicData(catchments(1));
     writeData("Region.dat", "1\na 1 0 0 1 1\n");
-    region r(table);
+    region r(table, settings());
     r.initGlobalPointers(globalTimeHandler);
     EXPECT_EQ(fatalMessageOf([&] { r.readRegionFile(); }),
               "Error: file " + (gisDir() / "CatchMap00Sector.txt").string() + " not found\n");

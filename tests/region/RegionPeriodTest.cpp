@@ -22,7 +22,9 @@ namespace {
 class ExitingList : public b_liste {
 public:
     ExitingList(int catchment, GlobalPointers& shared, int exits)
-        : b_liste(catchment, shared.networkLists, shared.populationLists, shared.farmServices(), globalTimeHandler), exits(exits) {}
+        : b_liste(catchment, shared.networkLists, shared.populationLists, shared.farmServices(), globalTimeHandler,
+                  settings()),
+          exits(exits) {}
     void betriebsaufgabe_periode() override {
         for (int k = 0; k < exits && getFirstAgent() != nullptr; ++k) deleteAgentFromList(getFirstAgent()->getAgentID());
     }
@@ -42,7 +44,7 @@ protected:
     }
 
     GlobalPointers table;
-    region r{table};
+    region r{table, settings()};
     TimeHandler calendar;
 };
 

@@ -94,7 +94,7 @@ TEST_F(RegionSetUpTest, SharedObjectTableHasItsFixedShape) {
     d.producerOrganizations = 2;
     useBasicData(d);
     s().setTestFlag(1);
-    region r(table);
+    region r(table, settings());
     const std::string out = testsupport::capturedStdout([&] { r.initGlobalPointers(globalTimeHandler); });
     EXPECT_EQ(table.markets.size(), 2U);
     ASSERT_EQ(table.milpTemplates.size(), 5U);
@@ -123,7 +123,7 @@ TEST_F(RegionSetUpTest, CropGrowthHandlerIsSharedAndDestroyedWithTheRegion) {
     d.cropg = 2;
     useBasicData(d);
     {
-        region r(table);
+        region r(table, settings());
         r.initGlobalPointers(globalTimeHandler);
         EXPECT_NE(r.getCropGrowthHandler(), nullptr);
         EXPECT_EQ(table.cropGrowthHandler, r.getCropGrowthHandler());
@@ -146,7 +146,7 @@ TEST_F(RegionSetUpTest, SetUpStepsRunInTheirOrder) {
     s().setTestFlag(12);
     s().setTestFlag(35);  // no pauses
     s().setSeed(5);
-    region r(table);
+    region r(table, settings());
     const std::string out = testsupport::capturedStdout([&] { r.initialize(calendar); });
     const std::vector<std::string> steps = {
         " Initialized all global pointers\n",
@@ -182,7 +182,7 @@ TEST_F(RegionSetUpTest, FirstPartReadsItsFilesInOrderUnderTheirSwitches) {
     writeData("MILP11.dat", readFile(testsupport::dataPath("milp/farm_off.dat")));
     s().setTestFlag(34);
     s().setTestFlag(35);
-    region r(table);
+    region r(table, settings());
     r.initGlobalPointers(globalTimeHandler);
     const std::string out = testsupport::capturedStdout([&] { r.readFirstPartOfInputFiles(); });
     const std::string dat = datDir().string() + "/";
@@ -210,7 +210,7 @@ TEST_F(RegionSetUpTest, MarketOverrideServesEveryMarket) {
     writeData("MILP11.dat", readFile(testsupport::dataPath("milp/farm_off.dat")));
     fs::remove(datDir() / "s1Market1.dat");
     s().setMarketFileOverride((datDir() / "s1Market0.dat").string());
-    region r(table);
+    region r(table, settings());
     r.initGlobalPointers(globalTimeHandler);
     r.readFirstPartOfInputFiles();  // market 1 reads the override instead of its own missing file
     s().setMarketFileOverride("None");
@@ -241,7 +241,7 @@ TEST_P(FirstPartFailureTest, StopsTheRunWithItsMessage) {
     writeData("MILP20.dat", readFile(testsupport::dataPath("milp/other_off.dat")));
     writeData("MILP30.dat", readFile(testsupport::dataPath("milp/po.dat")));
     if (std::string(c.missing).size() > 0) fs::remove(datDir() / c.missing);
-    region r(table);
+    region r(table, settings());
     r.initGlobalPointers(globalTimeHandler);
     std::string expected = c.message;
     const std::string tag = "@DAT@";
@@ -272,7 +272,7 @@ TEST_F(RegionSetUpTest, ExogenousLandUseStemsUnderTestFlag69) {
     writeData("ExLuConstr0_0.dat", "0\n0 0\n0 0\n0\n");
     for (const char* name : {"s1Network0.dat", "s1Segment0_0.dat", "s1Clu0_0.dat"}) fs::remove(datDir() / name);
     s().setTestFlag(69);
-    region r(table);
+    region r(table, settings());
     r.initGlobalPointers(globalTimeHandler);
     r.readFirstPartOfInputFiles();
     EXPECT_EQ(table.networkLists[0]->getLastSegmentId(), 0);
@@ -292,7 +292,7 @@ protected:
         for (int c = 0; c < catchments; ++c)
             for (int k = 0; k < 2; ++k) regionText += "s 1 0 " + std::to_string(c) + " 1 1\n";
         writeData("Region.dat", regionText);
-        r = std::make_unique<region>(table);
+        r = std::make_unique<region>(table, settings());
         r->initGlobalPointers(globalTimeHandler);
         r->readRegionFile();
         if (withAgents) r->createAgentsAndWaterRights();

@@ -54,7 +54,7 @@ protected:
         writeSectorMaps(3);
         writeIrrigationInputs(3, 2);
         globalTimeHandler.setTestDefaults();
-        theRegionUnderTest = std::make_unique<region>(table);
+        theRegionUnderTest = std::make_unique<region>(table, settings());
         theRegionUnderTest->initGlobalPointers(globalTimeHandler);
         theRegionUnderTest->readRegionFile();
     }

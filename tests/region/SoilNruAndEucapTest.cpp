@@ -37,7 +37,7 @@ protected:
     }
 
     GlobalPointers table;
-    region r{table};
+    region r{table, settings()};
 };
 
 TEST_F(SoilNruTest, GroupsOfSoilTypesAndNrus) {

@@ -240,7 +240,7 @@ protected:
         ParcelGroupBidTest::SetUp();
         s().setPlotSize(1.0);
         networks.push_back(std::make_unique<s_liste>(0));
-        list = std::make_unique<b_liste>(0, networks, populations, services(), globalTimeHandler);
+        list = std::make_unique<b_liste>(0, networks, populations, services(), globalTimeHandler, settings());
         list->createAgentL(0, 0);
         links.list = list.get();
         // The sector's user association hands plots to tenants and back.
@@ -348,12 +348,12 @@ TEST_F(ParcelGroupTransferTest, TheRoundOffersTheLandownersGroupsAndPreparesTheH
 
     // A list without agents only warns; one that does not start with a
     // landowner stops the run.
-    b_liste empty(0, networks, populations, services(), globalTimeHandler);
+    b_liste empty(0, networks, populations, services(), globalTimeHandler, settings());
     empty.agentsEngageOnParcelGroupMarkets(0);
     EXPECT_NE(errorLog().find("Warning: Number of agent lists is inconsistent\nCheck basic input data and adjust "
                               "'NUM_CATCHMENTS'\n"),
               std::string::npos);
-    b_liste headless(0, networks, populations, services(), globalTimeHandler);
+    b_liste headless(0, networks, populations, services(), globalTimeHandler, settings());
     headless.addAgent(farm(21).release());
     EXPECT_EQ(fatalMessageOf([&] { headless.agentsEngageOnParcelGroupMarkets(0); }),
               "Error: 'b_liste' dynamic_cast to agentL failed\n");
