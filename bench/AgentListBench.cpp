@@ -81,7 +81,7 @@ void BM_CreateAgents(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         b_liste list(0, shared.table.networkLists, shared.table.populationLists, shared.table.farmServices(),
-                     globalTimeHandler, settings());
+                     globalTimeHandler, settings(), globalPointers);
         fill(list, n);
         benchmark::DoNotOptimize(list.getNumberOfAgents());
         state.PauseTiming();
@@ -97,7 +97,7 @@ void BM_FindAgents(benchmark::State& state) {
     SharedObjects shared;
     const int n = static_cast<int>(state.range(0));
     b_liste list(0, shared.table.networkLists, shared.table.populationLists, shared.table.farmServices(),
-                 globalTimeHandler, settings());
+                 globalTimeHandler, settings(), globalPointers);
     fill(list, n);
     std::vector<agent*> agents;
     for (agent* a = list.getFirstAgent(); a != nullptr; a = a->getNext()) agents.push_back(a);
@@ -124,7 +124,7 @@ void BM_DeleteExits(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         b_liste list(0, shared.table.networkLists, shared.table.populationLists, shared.table.farmServices(),
-                     globalTimeHandler, settings());
+                     globalTimeHandler, settings(), globalPointers);
         fill(list, n);
         state.ResumeTiming();
         for (int id : order) list.deleteAgentFromList(id);

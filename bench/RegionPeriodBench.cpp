@@ -274,7 +274,7 @@ RunFigures runRegion(SyntheticRegion& region, int n, int periods) {
     figures.residentBeforeKiB = residentKiB();
     {
         b_liste list(0, region.table.networkLists, region.table.populationLists, region.services(), globalTimeHandler,
-                     settings());
+                     settings(), globalPointers);
         std::vector<std::unique_ptr<tevraPlotCell>> plots;
         const SegmentValues segment;
         fill(list, n, plots, segment);

@@ -42,15 +42,16 @@ OutputFile openRecordFile(const std::string& name) {
 }
 
 // The period's record file of a kind: "<out>/out/test/<stub><period>_<kind><catchment>.tst".
-std::string recordFileName(const SettingsHandler& runSettings, const char* kind, int catchment) {
+std::string recordFileName(const SettingsHandler& runSettings, const TimeHandler& calendar, const char* kind,
+                           int catchment) {
     return formatText("%s/out/test/%s%d_%s%d.tst", runSettings.getOUTDIR().c_str(),
-                      runSettings.getSimulationName().c_str(), getCurrentPeriod(), kind, catchment);
+                      runSettings.getSimulationName().c_str(), calendar.getCurrentModelPeriod(), kind, catchment);
 }
 
-void printBanner(const char* heading) {
+void printBanner(const char* heading, const TimeHandler& calendar) {
     const char* line = "\n\n--------------------------------------------------------\n";
     std::printf("%s\n", line);
-    std::printf(heading, getCurrentPeriod());
+    std::printf(heading, calendar.getCurrentModelPeriod());
     std::printf("\n%s\n", line);
 }
 
@@ -120,7 +121,7 @@ void b_liste::agentsMakeNewPlanningDecisions() {
     OutputFile objectives;
     const bool records = runSettings.getTestFlag(TestFlag::WriteObjectiveValues);
     if (records) {
-        objectives = openRecordFile(recordFileName(runSettings, "ObjValuesInvPrd", catchmentIndex));
+        objectives = openRecordFile(recordFileName(runSettings, calendar, "ObjValuesInvPrd", catchmentIndex));
         if (runSettings.getTestFlag(TestFlag::OutputHeaderLines))
             std::fprintf(objectives.get(),
                          "FarmsteadID\tObjValueInvestment\tObjValueInvestmentLinearPart\tObjValueProduction\t"
@@ -177,7 +178,8 @@ void b_liste::agentsMakeNewPlanningDecisions() {
 void b_liste::agentsHarvestCropsAndLivestock() {
     const bool trace = runSettings.getTestFlag(TestFlag::TraceRun);
     if (trace) std::printf(" --->  START:  betriebe[%d]->agentsHarvestCropsAndLivestock();\n", catchmentIndex);
-    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS HARVEST THEIR CROPS");
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
+        printBanner("\t  [P%2d] AGENTS HARVEST THEIR CROPS", calendar);
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (isActiveFarmHousehold(a)) {
             agentF* f = asFarmHousehold(a);
@@ -196,7 +198,8 @@ void b_liste::agentsHarvestCropsAndLivestock() {
 // ------------------------------------------------- marketing and consumption
 
 void b_liste::agentsMakeMarketingPlans() {
-    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS MAKE MARKETING PLANS");
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
+        printBanner("\t  [P%2d] AGENTS MAKE MARKETING PLANS", calendar);
     const ShadowPriceRequest sp = shadowPriceRequest();
     forEachActiveFarmHousehold([&](agentF& f) {
         if (sp.stage == 3) f.computeShadowPrices(3, sp.firstRow, sp.count);
@@ -205,7 +208,8 @@ void b_liste::agentsMakeMarketingPlans() {
 }
 
 void b_liste::agentsMakeConsumptionPlans() {
-    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS MAKE CONSUMPTION PLANS");
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
+        printBanner("\t  [P%2d] AGENTS MAKE CONSUMPTION PLANS", calendar);
     const ShadowPriceRequest sp = shadowPriceRequest();
     const bool plans = runSettings.getYieldMdl() == 1;
     if (sp.stage == 2 || plans) {
@@ -221,7 +225,8 @@ void b_liste::agentsMakeConsumptionPlans() {
 // ------------------------------------------------------ income statements
 
 void b_liste::einkommen_periode() {
-    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) printBanner("\t  [P%2d] AGENTS MAKE INCOME STATEMENTS");
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
+        printBanner("\t  [P%2d] AGENTS MAKE INCOME STATEMENTS", calendar);
     const bool irrigation = runSettings.getWithIrrigation() != 0;
     const bool waterSupply = runSettings.getTestFlag(TestFlag::WaterSupplyOfAgents);
     const bool cropWaterDemand = runSettings.getTestFlag(TestFlag::WaterDemandOfAgents);
@@ -231,12 +236,12 @@ void b_liste::einkommen_periode() {
 
     OutputFile supplyFile, demandFile, yieldFile, priceFile;
     if (irrigation && waterSupply)
-        supplyFile = openRecordFile(recordFileName(runSettings, "ExpWaterSupply", catchmentIndex));
+        supplyFile = openRecordFile(recordFileName(runSettings, calendar, "ExpWaterSupply", catchmentIndex));
     if (irrigation && cropWaterDemand)
-        demandFile = openRecordFile(recordFileName(runSettings, "ExpCropWaterDemand", catchmentIndex));
-    if (yields) yieldFile = openRecordFile(recordFileName(runSettings, "ExpCropYields", catchmentIndex));
-    if (prices) priceFile = openRecordFile(recordFileName(runSettings, "ExpMarketPrices", catchmentIndex));
-    OutputFile events = openHouseholdEventsFile(catchmentIndex, getCurrentPeriod());
+        demandFile = openRecordFile(recordFileName(runSettings, calendar, "ExpCropWaterDemand", catchmentIndex));
+    if (yields) yieldFile = openRecordFile(recordFileName(runSettings, calendar, "ExpCropYields", catchmentIndex));
+    if (prices) priceFile = openRecordFile(recordFileName(runSettings, calendar, "ExpMarketPrices", catchmentIndex));
+    OutputFile events = openHouseholdEventsFile(catchmentIndex, calendar.getCurrentModelPeriod());
 
     const bool ages = !runSettings.getTestFlag(TestFlag::ExogenousLandUse) && runSettings.getSpinUpActive() == 0;
     const double plotSize = runSettings.getPlotSize();

@@ -149,7 +149,7 @@ agent* b_liste::computeEtaOfSector(agent* a, int s, double W, double& eta) {
 
 void b_liste::nirtCoreRoutine(const TimeHandler& calendar) {
     const auto c = static_cast<std::size_t>(catchmentIndex);
-    scuenca* catchment = c < globalPointers.catchments.size() ? globalPointers.catchments[c].get() : nullptr;
+    scuenca* catchment = c < world.catchments.size() ? world.catchments[c].get() : nullptr;
     if (catchment == nullptr) fail("Error: agent list[%d] has no catchment\n", catchmentIndex);
     nirtCoreRoutine(calendar, *catchment);
 }

@@ -30,8 +30,8 @@ agentL& landownerOf(agent* a) {
 }
 
 // The auctions of a sector and its average rents afterwards.
-void auctionSector(int c, int s, int stage) {
-    AgentUserAssociation* association = globalPointers.getUserAssociation(c, s);
+void auctionSector(const GlobalPointers& world, int c, int s, int stage) {
+    AgentUserAssociation* association = world.getUserAssociation(c, s);
     if (association == nullptr) return;
     association->facilitateParcelGroupMarket(stage);
     association->computeAverageRentsFromParcelGroups();
@@ -64,14 +64,14 @@ void b_liste::agentsEngageOnParcelGroupMarkets(int stage) {
     landownerOf(first).updateParcelGroupValues();
     for (agent* a = first->getNext(); a != nullptr; a = a->getNext()) {
         if (a->getSectorID() != s) {
-            auctionSector(c, s, stage);
+            auctionSector(world, c, s, stage);
             landownerOf(a).updateParcelGroupValues();
             s = a->getSectorID();
             continue;
         }
         if (agentF* f = activeFarmHousehold(a)) f->setBaselineTargetValueKnown(0);
     }
-    auctionSector(c, s, stage);
+    auctionSector(world, c, s, stage);
 }
 
 ParcelGroupBid b_liste::bidForParcelGroup(int mapId, int c, int s, int ownerId, parcelGroup& group, int stage) {

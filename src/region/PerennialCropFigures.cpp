@@ -47,7 +47,7 @@ void PerennialCropFigures::getYieldPotentialAndPrice(int lpActivity, double& yie
     const InfoHydro* info =
         water->getPointerToInfoOnActivityCropHydrology(water->getActivityIndexOfLpColumn(lpActivity));
     yieldPotential = info->getCropYieldPotential();
-    const int period = getCurrentPeriod();
+    const int period = calendar.getCurrentModelPeriod();
     double sum = 0.0;
     int markets = 0;
     for (const auto& market : table.markets) {

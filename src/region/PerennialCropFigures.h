@@ -9,12 +9,15 @@
 
 struct GlobalPointers;
 class cultivo;
+class TimeHandler;
 
 class PerennialCropFigures final : public PermanentCropSource {
 public:
     // Reads the run's perennial crops, crop growth handler and markets from
-    // the table of shared objects when asked.
-    explicit PerennialCropFigures(const GlobalPointers& shared) : table(shared) {}
+    // the table of shared objects when asked, and the market prices of the
+    // given calendar's current period.
+    PerennialCropFigures(const GlobalPointers& shared, const TimeHandler& calendar)
+        : table(shared), calendar(calendar) {}
 
     bool hasObjectId(int objectID) const override;
     int getIndexOfObjectId(int objectID) const override;
@@ -33,4 +36,5 @@ private:
     const cultivo& crops() const;
 
     const GlobalPointers& table;
+    const TimeHandler& calendar;
 };

@@ -29,7 +29,9 @@ double waterOf(const std::vector<double>& w, int m) {
     return static_cast<std::size_t>(m) < w.size() ? w[static_cast<std::size_t>(m)] : 0.0;
 }
 
-AgentUserAssociation* associationOf(int c, int s) { return globalPointers.getUserAssociation(c, s); }
+AgentUserAssociation* associationOf(const GlobalPointers& world, int c, int s) {
+    return world.getUserAssociation(c, s);
+}
 
 agentF* activeFarmHousehold(agent* a) {
     if (a == nullptr || a->getAgentType() != 1 || a->getActive() == 0) return nullptr;
@@ -98,7 +100,7 @@ void b_liste::getSellerRentalOffer(p_gebot& offer, int ownerId, int t, int row, 
             offer.landValue = runSettings.getPlotSize() * farm->getShadowPrice(landRow);
             const double TC = transportCost(runSettings, *farm, row, col);
             offer.landValue -= TC;
-            AgentUserAssociation* assoc = associationOf(farm->getCatchmentID(), farm->getSectorID());
+            AgentUserAssociation* assoc = associationOf(world, farm->getCatchmentID(), farm->getSectorID());
             double E = 0.0;
             if (assoc != nullptr) {
                 E = runSettings.getPlotSize() * assoc->getAverageShadowPriceLand(t);
@@ -145,7 +147,7 @@ void b_liste::getSellerRentalOffer(p_gebot& offer, int ownerId, int t, int row, 
     const bool landowner = owner->getAgentType() == 0;
     if (landowner || negative) {
         if (trace(runSettings)) std::printf("Minimum bid set to %f of average shadow prices\n", getMinBidRelative());
-        AgentUserAssociation* assoc = associationOf(owner->getCatchmentID(), owner->getSectorID());
+        AgentUserAssociation* assoc = associationOf(world, owner->getCatchmentID(), owner->getSectorID());
         offer.clear();
         if (assoc != nullptr) {
             const double land = assoc->getAverageShadowPriceLand(t);
@@ -322,7 +324,7 @@ double b_liste::transferWaterWithRentedPlot(int id, double G, int m) {
     agent* a = getAgentByID(id);
     if (a == nullptr) fail("Error: Agent[%d] in auction list cannot be found in agent list\n", id);
     // The plot's share of the sector's external inflow stays with the sector.
-    sector* sec = globalPointers.getSector(a->getCatchmentID(), a->getSectorID());
+    sector* sec = world.getSector(a->getCatchmentID(), a->getSectorID());
     double N = G - (sec != nullptr ? sec->getAgentExtShare(m, runSettings.getPlotSize()) : 0.0);
     if (N <= 0.0) N = 0.0;
     if (a->getAgentType() == 0) {
@@ -365,7 +367,7 @@ void b_liste::receiveWaterWithRentedPlot(int id, int m, double N) {
 
 int b_liste::readExistingRentalContract(int user, int c, int s, int row0, int col0, double P, int years,
                                         const PlotWaterRights* rights) {
-    sector* sec = globalPointers.getSector(c, s);
+    sector* sec = world.getSector(c, s);
     if (sec == nullptr) fail("Error: sector[%d][%d] of an existing rental contract does not exist\n", c, s);
     const int row = sec->toLocalRow(row0);
     const int col = sec->toLocalColumn(col0);
@@ -464,7 +466,7 @@ void b_liste::agentsEngageOnLandMarkets(int stage) {
     const int months = calendar.getNumIrrigationMonths();
     const int c = first->getCatchmentID();
     int s = first->getSectorID();
-    AgentUserAssociation* assoc = associationOf(c, s);
+    AgentUserAssociation* assoc = associationOf(world, c, s);
     if (assoc != nullptr) assoc->resetMarketStatistics();
     if (first->getNext() == nullptr) {
         setErrorMessage("Warning: 'Subcatchment'[%d] without farm agents\n", c);
@@ -475,7 +477,7 @@ void b_liste::agentsEngageOnLandMarkets(int stage) {
         if (a->getSectorID() != s) {
             if (assoc != nullptr) assoc->computeAverageShadowPrices();
             s = a->getSectorID();
-            assoc = associationOf(c, s);
+            assoc = associationOf(world, c, s);
             if (assoc != nullptr) assoc->resetMarketStatistics();
             continue;
         }
@@ -510,12 +512,12 @@ void b_liste::agentsEngageOnLandMarkets(int stage) {
     offerLandownerPlots(first);
     for (agent* a = first->getNext(); a != nullptr; a = a->getNext()) {
         if (a->getSectorID() != s) {
-            if (AgentUserAssociation* done = associationOf(c, s)) done->auctionLandAndWater(stage);
+            if (AgentUserAssociation* done = associationOf(world, c, s)) done->auctionLandAndWater(stage);
             offerLandownerPlots(a);
             s = a->getSectorID();
             continue;
         }
         if (agentF* f = activeFarmHousehold(a)) f->makeRentalBids();
     }
-    if (AgentUserAssociation* done = associationOf(c, s)) done->auctionLandAndWater(stage);
+    if (AgentUserAssociation* done = associationOf(world, c, s)) done->auctionLandAndWater(stage);
 }

@@ -22,7 +22,8 @@ namespace {
 // The remaining operations keep their neutral answers.
 class SectorAgentLinks : public SectorLinks {
 public:
-    SectorAgentLinks(sector& owner, b_liste& agents) : owner(owner), agents(agents) {}
+    SectorAgentLinks(sector& owner, b_liste& agents, const GlobalPointers& world)
+        : owner(owner), agents(agents), world(world) {}
     int toGlobalColumn(int column) const override { return owner.toGlobalColumn(column); }
     int toGlobalRow(int row) const override { return owner.toGlobalRow(row); }
     void incrementCountAt(int soilType) override { owner.incrementCountAt(soilType); }
@@ -145,10 +146,11 @@ private:
              owner.getSectorNumber());
     }
     AgentUserAssociation* association() const {
-        return globalPointers.getUserAssociation(owner.getCatchmentID(), owner.getSectorNumber());
+        return world.getUserAssociation(owner.getCatchmentID(), owner.getSectorNumber());
     }
     sector& owner;
     b_liste& agents;
+    const GlobalPointers& world;
 };
 
 [[noreturn]] void castFailed(const char* type) {
@@ -157,7 +159,7 @@ private:
 }  // namespace
 
 std::unique_ptr<SectorLinks> b_liste::makeSectorLinks(sector& owner) {
-    return std::make_unique<SectorAgentLinks>(owner, *this);
+    return std::make_unique<SectorAgentLinks>(owner, *this, world);
 }
 
 void b_liste::linkAgentsOfSector(int sector, SectorLinks* links, bool nruModel, bool soilIndex) {

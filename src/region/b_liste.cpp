@@ -20,14 +20,16 @@
 #include "population/s_liste.h"
 
 b_liste::b_liste(int catchment, const NetworkLists& networks, const PopulationLists& populations,
-                 const FarmServices& services, const TimeHandler& calendar, const SettingsHandler& runSettings)
+                 const FarmServices& services, const TimeHandler& calendar, const SettingsHandler& runSettings,
+                 const GlobalPointers& world)
     : catchmentIndex(catchment),
       banzahl_NW(static_cast<std::size_t>(runSettings.getNwAnzahl() > 0 ? runSettings.getNwAnzahl() : 0), 0),
       networkLists(networks),
       populationLists(populations),
       farmServices(services),
       calendar(calendar),
-      runSettings(runSettings) {
+      runSettings(runSettings),
+      world(world) {
     // The households of the list read the list's calendar.
     farmServices.calendar = &calendar;
 }

@@ -32,6 +32,7 @@ class scuenca;
 class sector;
 class TimeHandler;
 class SettingsHandler;
+struct GlobalPointers;
 
 // What the agent list asks of the sector of its catchment when it generates
 // its farm households: the sector's seed, and the water-system efficiency and
@@ -54,10 +55,12 @@ public:
     // The list of catchment `catchmentIndex`, with the run's innovation
     // networks and populations (the lists of the shared-object table).
     // The farm households it creates read the shared objects through `services`.
-    // The list and its steps read the given calendar and run settings, which
-    // must outlive it.
+    // The list and its steps read the given calendar and run settings, and
+    // reach the catchments, sectors and user associations through the given
+    // table of shared objects; all three must outlive it.
     b_liste(int catchmentIndex, const NetworkLists& networks, const PopulationLists& populations,
-            const FarmServices& services, const TimeHandler& calendar, const SettingsHandler& runSettings);
+            const FarmServices& services, const TimeHandler& calendar, const SettingsHandler& runSettings,
+            const GlobalPointers& world);
     virtual ~b_liste();
     b_liste(const b_liste&) = delete;
     b_liste& operator=(const b_liste&) = delete;
@@ -295,6 +298,7 @@ private:
     FarmServices farmServices;
     const TimeHandler& calendar;
     const SettingsHandler& runSettings;
+    const GlobalPointers& world;
 
     // The index beside the chain.
     std::map<ChainKey, agent*> chain;

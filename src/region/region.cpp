@@ -135,7 +135,7 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
         std::printf("  test34 --> Number of catchments: %d\n", runSettings.getNumSubcatch());
     for (int k = 0; k < runSettings.getNumSubcatch(); ++k) {
         table.betriebe.push_back(std::make_unique<b_liste>(k, table.networkLists, table.populationLists,
-                                                           table.farmServices(), calendar, runSettings));
+                                                           table.farmServices(), calendar, runSettings, table));
         table.betriebe.back()->setSectorFacts([this](int c, int s) {
             SectorFacts facts;
             if (const sector* sec = table.getSector(c, s)) {
@@ -159,7 +159,7 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
     networkSetup.setNumPlotCapacityLayers = [](int n) { setNumberOfPlotCapacityLayers(n); };
     // The segments price the perennials their households may plant from the
     // run's perennial crops (none while the region holds no table).
-    auto perennials = std::make_shared<const PerennialCropFigures>(shared);
+    auto perennials = std::make_shared<const PerennialCropFigures>(shared, calendar);
     networkSetup.permanentCrops = [&shared, perennials]() -> const PermanentCropSource* {
         return shared.permanentCrops ? perennials.get() : nullptr;
     };

@@ -14,6 +14,7 @@
 #include "agents/other/agentL.h"
 #include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
+#include "region/GlobalPointers.h"
 #include "region/b_liste.h"
 #include "utilities/TimeHandler.h"
 
@@ -27,7 +28,8 @@ protected:
         FarmTest::SetUp();
         catalogue = {makeObject(3, 10, 7, -1)};  // lifespan 10
         farm = household();
-        agents = std::make_unique<b_liste>(0, networks, populations, services(), globalTimeHandler, settings());
+        agents = std::make_unique<b_liste>(0, networks, populations, services(), globalTimeHandler, settings(),
+                                           globalPointers);
         agents->createAgentL(0, 2);
         owner = dynamic_cast<agentL*>(agents->getAgentLOfSector(2));
         ASSERT_NE(owner, nullptr);

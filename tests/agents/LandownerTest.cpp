@@ -157,7 +157,8 @@ TEST_F(LandownerTest, AgesItsAssetsByTheLifespansOfTheFirstNetwork) {
     networks.push_back(std::make_unique<s_liste>(0));
     networks[0]->readInputFromFile(testsupport::dataPath("population/network0.dat"));
     const std::vector<std::unique_ptr<c_liste>> populations;
-    b_liste agents(0, networks, populations, globalPointers.farmServices(), globalTimeHandler, settings());
+    b_liste agents(0, networks, populations, globalPointers.farmServices(), globalTimeHandler, settings(),
+                   globalPointers);
     agents.createAgentL(0, 2);
     auto* made = dynamic_cast<agentL*>(agents.getAgentLOfSector(2));
     ASSERT_NE(made, nullptr);
@@ -182,7 +183,8 @@ TEST_F(LandownerTest, AgesItsAssetsByTheLifespansOfTheFirstNetwork) {
 
     // Without networks no object has a lifespan.
     const std::vector<std::unique_ptr<s_liste>> none;
-    b_liste withoutNetworks(0, none, populations, globalPointers.farmServices(), globalTimeHandler, settings());
+    b_liste withoutNetworks(0, none, populations, globalPointers.farmServices(), globalTimeHandler, settings(),
+                            globalPointers);
     withoutNetworks.createAgentL(0, 2);
     auto* alone = dynamic_cast<agentL*>(withoutNetworks.getAgentLOfSector(2));
     alone->inventarizeAsset(" ", 100, 0, -1, -1, 5.0, 1.0, 0.5, 0.0);

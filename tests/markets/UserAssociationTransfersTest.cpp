@@ -92,7 +92,7 @@ protected:
         table.networkLists.push_back(std::make_unique<s_liste>(0));
         table.populationLists.push_back(std::make_unique<c_liste>(0));
         list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
-                                         globalTimeHandler, settings());
+                                         globalTimeHandler, settings(), globalPointers);
         list->createAgentL(0, 0);
         landowner = dynamic_cast<agentL*>(list->getFirstAgent());
         household = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1}, table.farmServices());
@@ -205,7 +205,7 @@ TEST_F(UserAssociationTransfersTest, TransfersThatCannotBeMadeStopTheRun) {
 
     // No landowner in the sector to stand in for an owner that has left.
     auto empty = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
-                                           globalTimeHandler, settings());
+                                           globalTimeHandler, settings(), globalPointers);
     association->setAgentLists([&](int) -> RentalMarketAgents* { return empty.get(); });
     EXPECT_EQ(fatalMessageOf([&] { association->transferPaymentToAgent(1, 0, 0, 5.0); }),
               "Error: AgentL in sector[0][X] could not be found\n");

@@ -54,7 +54,7 @@ protected:
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
-                                         globalTimeHandler, settings());
+                                         globalTimeHandler, settings(), globalPointers);
     }
     std::vector<int> chain() const {
         std::vector<int> ids;

@@ -152,7 +152,7 @@ protected:
             services.milpTemplates = &templates;
         }
         list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, services, globalTimeHandler,
-                                         settings());
+                                         settings(), globalPointers);
         list->createAgentL(0, 0);
     }
     RecordingHousehold* add(int id, int fst, int exitCode = 0, bool active = true, int segment = 0) {
@@ -292,7 +292,7 @@ TEST_F(AgentPeriodStepsTest, TheOtherFarmsAgentPlansWhenEveryHouseholdIsInactive
     FarmServices services = table.farmServices();
     services.milpTemplates = &templates;
     list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, services, globalTimeHandler,
-                                     settings());
+                                     settings(), globalPointers);
     list->createAgentL(0, 0);
     list->createAgentO(0, 0, 99);
     list->getAgentOOfSector(0)->setActive(0);  // takes part whatever its flag

@@ -55,7 +55,7 @@ protected:
         networks.push_back(std::make_unique<s_liste>(0));
         populations.push_back(std::make_unique<c_liste>(0));
         auto agents = std::make_unique<b_liste>(0, networks, populations, globalPointers.farmServices(),
-                                                globalTimeHandler, settings());
+                                                globalTimeHandler, settings(), globalPointers);
         list = agents.get();
         list->createAgentL(0, 0);
         owner = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1}, globalPointers.farmServices());

@@ -67,7 +67,7 @@ protected:
     // sector s; sector s has the seed 17 + 6 s.
     std::unique_ptr<b_liste> makeList(const std::vector<int>& perSector, int clusterID = 0) {
         auto list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
-                                              globalTimeHandler, settings());
+                                              globalTimeHandler, settings(), globalPointers);
         list->setSectorFacts([](int, int s) { return SectorFacts{17 + 6 * s, 0.5, 0.8}; });
         int fst = 1;
         for (std::size_t s = 0; s < perSector.size(); ++s) {
@@ -139,7 +139,7 @@ TEST_F(HouseholdGenerationTest, RecordHoldsEveryHouseholdWithItsSectorsSeed) {
 
 TEST_F(HouseholdGenerationTest, FaultyListsStopTheGeneration) {
     auto empty = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
-                                           globalTimeHandler, settings());
+                                           globalTimeHandler, settings(), globalPointers);
     EXPECT_EQ(fatalMessageOf([&] { empty->initializeHouseholdsFromClusters(); }),
               "Error when assigning assets to agents\nNo active sectors, no agents created\n");
     // A household whose cluster the population no longer holds.
@@ -153,7 +153,7 @@ TEST_F(HouseholdGenerationTest, FaultyListsStopTheGeneration) {
 // system); a list without them stops at the first sector it generates.
 TEST_F(HouseholdGenerationTest, AListWithoutItsSectorFactsStops) {
     auto list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
-                                          globalTimeHandler, settings());
+                                          globalTimeHandler, settings(), globalPointers);
     list->createAgentL(0, 0);
     list->createAgentF(0, 0, 0, 0, 0, 1, nullptr);
     EXPECT_EQ(fatalMessageOf([&] { list->initializeHouseholdsFromClusters(); }),

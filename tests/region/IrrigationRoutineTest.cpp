@@ -56,7 +56,8 @@ protected:
         services.cropGrowthHandler = &handlerPointer;
         services.calendar = &globalTimeHandler.get();
         water_test::buildThreeSectors(dir / "in" / "input" / "dat", "s1", catchment, sectors, handler->getCropWater());
-        list = std::make_unique<b_liste>(1, networks, populations, services, globalTimeHandler, settings());
+        list = std::make_unique<b_liste>(1, networks, populations, services, globalTimeHandler, settings(),
+                                         globalPointers);
     }
 
     // A farm household of sector s with a right of `share` to `source` and

@@ -42,7 +42,7 @@ protected:
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
-                                         globalTimeHandler, settings());
+                                         globalTimeHandler, settings(), globalPointers);
         // Sectors 0 to 2; farm households only in sector 1, one of them
         // inactive; an inactive other-farms agent in sector 2.
         for (int s = 0; s < 3; ++s) list->createAgentL(0, s);

@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(PerennialCropFiguresTest, FiguresAreTheTablesUnderTheSegmentsArgumentOrder) {
-    const PerennialCropFigures figures(table);
+    const PerennialCropFigures figures(table, globalTimeHandler);
     const cultivo& crops = *table.permanentCrops;
     EXPECT_TRUE(figures.hasObjectId(302));
     EXPECT_FALSE(figures.hasObjectId(303));
@@ -65,7 +65,7 @@ TEST_F(PerennialCropFiguresTest, FiguresAreTheTablesUnderTheSegmentsArgumentOrde
 }
 
 TEST_F(PerennialCropFiguresTest, ASegmentPricesThePerennialsOfItsNetworkFromTheRunsTable) {
-    auto figures = std::make_shared<const PerennialCropFigures>(table);
+    auto figures = std::make_shared<const PerennialCropFigures>(table, globalTimeHandler);
     NetworkSetup setup;
     setup.typen = 2;
     setup.permcMdl = 1;
@@ -94,7 +94,7 @@ TEST_F(PerennialCropFiguresTest, ASegmentPricesThePerennialsOfItsNetworkFromTheR
 }
 
 TEST_F(PerennialCropFiguresTest, WithoutCropWaterModelThereIsNoYieldPotential) {
-    const PerennialCropFigures figures(table);
+    const PerennialCropFigures figures(table, globalTimeHandler);
     double potential = 0.0;
     double price = 0.0;
     EXPECT_EQ(testsupport::fatalMessageOf([&] { figures.getYieldPotentialAndPrice(7, potential, price); }),

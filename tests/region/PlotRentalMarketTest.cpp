@@ -293,7 +293,7 @@ protected:
         table.networkLists.push_back(std::make_unique<s_liste>(0));
         table.populationLists.push_back(std::make_unique<c_liste>(0));
         list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
-                                         globalTimeHandler, settings());
+                                         globalTimeHandler, settings(), globalPointers);
         list->createAgentL(0, 0);
         household = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1}, table.farmServices());
         list->addAgent(household);

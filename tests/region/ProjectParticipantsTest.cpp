@@ -31,7 +31,7 @@ protected:
         networks.push_back(std::make_unique<s_liste>(0));
         populations.push_back(std::make_unique<c_liste>(0));
         list = std::make_unique<b_liste>(0, networks, populations, globalPointers.farmServices(), globalTimeHandler,
-                                         settings());
+                                         settings(), globalPointers);
         // Sector 0: its landowner and farmstead 11; sector 1: farmstead 12.
         list->createAgentL(0, 0);
         household = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1}, globalPointers.farmServices());

@@ -23,7 +23,7 @@ class ExitingList : public b_liste {
 public:
     ExitingList(int catchment, GlobalPointers& shared, int exits)
         : b_liste(catchment, shared.networkLists, shared.populationLists, shared.farmServices(), globalTimeHandler,
-                  settings()),
+                  settings(), globalPointers),
           exits(exits) {}
     void betriebsaufgabe_periode() override {
         for (int k = 0; k < exits && getFirstAgent() != nullptr; ++k) deleteAgentFromList(getFirstAgent()->getAgentID());

@@ -85,7 +85,7 @@ protected:
         globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0, globalTimeHandler));
         association = globalPointers.userAssociations[0][0].get();
         list = std::make_unique<b_liste>(0, globalPointers.networkLists, globalPointers.populationLists,
-                                         globalPointers.farmServices(), globalTimeHandler, settings());
+                                         globalPointers.farmServices(), globalTimeHandler, settings(), globalPointers);
         association->setAgentLists([this](int c) -> RentalMarketAgents* { return c == 0 ? list.get() : nullptr; });
         list->createAgentL(0, 0);
         list->createAgentF(0, 0, 0, 0, 0, 11, nullptr);
@@ -274,7 +274,7 @@ TEST_F(RentalValuationTest, TheOwnersBookingFloorsItsLandRowAndClearsItsStoredOf
     sec.loadContentFromMap(2, makeRaster({{0, 0, 0}, {0, N, N}}), -1);
     sec.loadContentFromMap(1, makeRaster({{12, 12, 12}, {15, N, N}}), -1);
     list = std::make_unique<b_liste>(0, globalPointers.networkLists, globalPointers.populationLists,
-                                     globalPointers.farmServices(), globalTimeHandler, ::settings());
+                                     globalPointers.farmServices(), globalTimeHandler, ::settings(), globalPointers);
     sec.createAgentsInSector(*list);
     sec.initializeAgentsAfterCreation(*list);
     agentF* f = list->getFarmHouseholdByFstID(12);

@@ -57,7 +57,7 @@ protected:
 
     void freshList() {
         list = std::make_unique<CountingList>(0, table.networkLists, table.populationLists, table.farmServices(),
-                                              globalTimeHandler, settings());
+                                              globalTimeHandler, settings(), globalPointers);
     }
 
     // A 2 x 3 sector with farmsteads 12, 14 and 15 and a cell without data.

@@ -212,7 +212,8 @@ TEST_F(SectorClimateTest, TheOtherFarmsAgentTakesTheSectorsDemandAndPrecipitatio
     startCropWaterHandler(handler);
     GlobalPointers table;
     table.cropGrowthHandler = &handler;
-    b_liste list(0, table.networkLists, table.populationLists, table.farmServices(), globalTimeHandler, settings());
+    b_liste list(0, table.networkLists, table.populationLists, table.farmServices(), globalTimeHandler, settings(),
+                 globalPointers);
     auto run = makeRunSector(handler, 1);
     sector& sec = *run;
     using water_test::makeRaster;
@@ -261,7 +262,8 @@ TEST_F(SectorClimateTest, TheFarmHouseholdsCropWaterDataShowTheSectorsDemand) {
     table.networkLists.push_back(std::make_unique<s_liste>(0));
     table.populationLists.push_back(std::make_unique<c_liste>(0));
     table.populationLists[0]->addCCluster(writeDat("s1Clu0_0.dat", "0\n0 0\n0 0\n0\n"));
-    b_liste list(0, table.networkLists, table.populationLists, table.farmServices(), globalTimeHandler, settings());
+    b_liste list(0, table.networkLists, table.populationLists, table.farmServices(), globalTimeHandler, settings(),
+                 globalPointers);
     auto run = makeRunSector(handler, 0);
     sector& sec = *run;
     using water_test::makeRaster;

@@ -107,7 +107,7 @@ protected:
         for (int content : {3, 4, 5}) sec->loadContentFromMap(content, makeRaster({{0, 0, 0, 0}, {0, 0, 0, 0}}), -1);
         sec->loadContentFromMap(2, makeRaster({{0, 1, 0, 1}, {1, 0, 1, 0}}), -1);
         list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
-                                         globalTimeHandler, ::settings());
+                                         globalTimeHandler, ::settings(), globalPointers);
         sec->createAgentsInSector(*list);
         sec->loadContentFromMap(1, makeRaster({{12, 12, N, N}, {14, 14, N, N}}), -1);
         sec->initializeAgentsAfterCreation(*list);

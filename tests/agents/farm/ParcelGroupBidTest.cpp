@@ -240,7 +240,8 @@ protected:
         ParcelGroupBidTest::SetUp();
         s().setPlotSize(1.0);
         networks.push_back(std::make_unique<s_liste>(0));
-        list = std::make_unique<b_liste>(0, networks, populations, services(), globalTimeHandler, settings());
+        list = std::make_unique<b_liste>(0, networks, populations, services(), globalTimeHandler, settings(),
+                                         globalPointers);
         list->createAgentL(0, 0);
         links.list = list.get();
         // The sector's user association hands plots to tenants and back.
@@ -348,12 +349,12 @@ TEST_F(ParcelGroupTransferTest, TheRoundOffersTheLandownersGroupsAndPreparesTheH
 
     // A list without agents only warns; one that does not start with a
     // landowner stops the run.
-    b_liste empty(0, networks, populations, services(), globalTimeHandler, settings());
+    b_liste empty(0, networks, populations, services(), globalTimeHandler, settings(), globalPointers);
     empty.agentsEngageOnParcelGroupMarkets(0);
     EXPECT_NE(errorLog().find("Warning: Number of agent lists is inconsistent\nCheck basic input data and adjust "
                               "'NUM_CATCHMENTS'\n"),
               std::string::npos);
-    b_liste headless(0, networks, populations, services(), globalTimeHandler, settings());
+    b_liste headless(0, networks, populations, services(), globalTimeHandler, settings(), globalPointers);
     headless.addAgent(farm(21).release());
     EXPECT_EQ(fatalMessageOf([&] { headless.agentsEngageOnParcelGroupMarkets(0); }),
               "Error: 'b_liste' dynamic_cast to agentL failed\n");
