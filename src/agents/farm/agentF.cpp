@@ -31,8 +31,8 @@ const lsfarm& livestockTypesOf(const FarmServices& shared) {
 }  // namespace
 agentF::agentF(int AgentID, int catchment, int sector, int population, int cluster, int network, int fstID,
                int segmentID, int typeOfExpectations, std::pair<int, int> farmsteadPosition,
-               const FarmServices& shared)
-    : agent(AgentID, catchment, sector),
+               const FarmServices& shared, const SettingsHandler& runSettings)
+    : agent(AgentID, catchment, sector, runSettings),
       services(shared),
       SegmentID(segmentID),
       NetworkID(network),
@@ -45,7 +45,7 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
       parcelList(this),
       household(fstID, householdSetupOf(shared)),
       herd(AgentID, catchment, livestockTypesOf(shared)),
-      assets(farmHouseholdAssetStyle, *this, parcelList, getMaxinvest(),
+      assets(farmHouseholdAssetStyle, *this, runSettings, parcelList, runSettings.getMaxinvest(),
              [this](const assetInventoryEntry& e, int disinvest) { return retiresOnRemoval(e, disinvest); }) {
     type = 1;
     ColorInMaps = static_cast<int>(uniformRandom(getRandomState()) * 55) + 2;
