@@ -110,8 +110,8 @@ void AgentProducerOrganization::readInputFileProducerOrganization(const std::str
     file.reset();
     for (int j = 0; j < s; ++j) checkServiceIndices(j, lpRelatedIndicesOfServices[static_cast<std::size_t>(j)]);
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
-        writeInputEcho(formatText("%s/out/test/%sProducerOrganization%d.tst", runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(),
-                                  getAgentID()));
+        writeInputEcho(formatText("%s/out/test/%sProducerOrganization%d.tst", runSettings.getOUTDIR().c_str(),
+                                  runSettings.getSimulationName().c_str(), getAgentID()));
     if (s > 0) memberPrices.resizeAndFill(s, 1, 0.0);  // a matrix has at least one row
     else memberPrices.clear();
     checkMembershipDuration();
@@ -230,8 +230,8 @@ void AgentProducerOrganization::collectContributionsFromMembers() {
     const bool onScreen = runSettings.getTestFlag(TestFlag::ProducerOrganisationsOnScreen);
     const int period = getCurrentPeriod();
     if (onScreen)
-        writeMembers(formatText("%s/out/test/%dMembersOfProducerOrganization%d.tst", runSettings.getOUTDIR().c_str(), period,
-                                getAgentID()));
+        writeMembers(formatText("%s/out/test/%dMembersOfProducerOrganization%d.tst", runSettings.getOUTDIR().c_str(),
+                                period, getAgentID()));
     if (memberDirectory.empty()) return;
     const int s = static_cast<int>(lpRelatedIndicesOfServices.size());
     MatrixDouble work;
@@ -258,8 +258,8 @@ void AgentProducerOrganization::collectContributionsFromMembers() {
         }
     }
     if (onScreen)
-        writeMemberInventory(formatText("%s/out/test/%dInventoryOfProducerOrganization%d.tst", runSettings.getOUTDIR().c_str(), period,
-                                        getAgentID()));
+        writeMemberInventory(formatText("%s/out/test/%dInventoryOfProducerOrganization%d.tst",
+                                        runSettings.getOUTDIR().c_str(), period, getAgentID()));
 }
 
 void AgentProducerOrganization::sumContributionsIntoRhs() {
@@ -415,9 +415,9 @@ void AgentProducerOrganization::writeBusinessResultsFile(const std::string& path
 }
 
 void AgentProducerOrganization::writeBusinessResults() {
-    writeBusinessResultsFile(formatText("%s/out/%s%dBusinessResultsOfProducerOrganization%d.out", runSettings.getOUTDIR().c_str(),
-                                        runSettings.getSimulationName().c_str(), getCurrentPeriod() - runSettings.getNumberSpinUpRounds(),
-                                        getAgentID()));
+    writeBusinessResultsFile(formatText("%s/out/%s%dBusinessResultsOfProducerOrganization%d.out",
+                                        runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(),
+                                        getCurrentPeriod() - runSettings.getNumberSpinUpRounds(), getAgentID()));
     deleteMemberInventory();
     for (int j = 0; j < memberPrices.rows(); ++j) memberPrices.setValue(j, 0, 0.0);
     if (runSettings.getSpinUpActive() != 1 && runSettings.getDynamicsOffAssets() != 1) terminateAllMemberships();

@@ -22,16 +22,20 @@ AgentWaterRight::AgentWaterRight(int numInflows) {
     }
 }
 
-AgentUserAssociation::AgentUserAssociation(int AgentID, int catchment, int sector,
-                                           const SettingsHandler& runSettings, const TimeHandler& calendar)
-    : agent(AgentID, catchment, sector, runSettings), catchmentIndex(catchment), sectorIndex(sector), calendar(calendar) {
+AgentUserAssociation::AgentUserAssociation(int AgentID, int catchment, int sector, const SettingsHandler& runSettings,
+                                           const TimeHandler& calendar)
+    : agent(AgentID, catchment, sector, runSettings),
+      catchmentIndex(catchment),
+      sectorIndex(sector),
+      calendar(calendar) {
     const int mode = runSettings.getLandmMdl();
     if (mode >= 2 && mode <= 4) {
         const auto types = static_cast<std::size_t>(std::max(runSettings.getTypen(), 0));
         const auto months = static_cast<std::size_t>(std::max(calendar.getNumIrrigationMonths(), 0));
         // With crop models 1 and 3 the land classes of a round are NRUs: the
         // land sums hold the larger of the soil-type and NRU counts.
-        averageLandValue.assign(std::max(types, static_cast<std::size_t>(std::max(runSettings.getNumberNru(), 0))), 0.0);
+        averageLandValue.assign(std::max(types, static_cast<std::size_t>(std::max(runSettings.getNumberNru(), 0))),
+                                0.0);
         averageWaterValue.assign(months, 0.0);
         averageWaterSupply.assign(months, 0.0);
         if (mode == 4) {
@@ -208,7 +212,8 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
         if (result == EOF) {
             catchment = -1;
             sectorOut = -1;
-            if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::cout << "Reached end-of-file\nNo additional water rights found" << std::endl;
+            if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+                std::cout << "Reached end-of-file\nNo additional water rights found" << std::endl;
             break;
         }
         if (result == 0) {
@@ -218,11 +223,13 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
         catchment = next;
         checkScan(scanInt(file, sectorOut), "sectorID_", false);
         if (catchment == catchmentIndex && sectorOut == sectorIndex) continue;
-        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::cout << "Stopped scanning\nFound record for new sector" << std::endl;
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+            std::cout << "Stopped scanning\nFound record for new sector" << std::endl;
         break;
     }
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
-        writeWaterRightsRegistry(formatText("%s/out/test/UserAssociation%d_%d.tst", runSettings.getOutputDirectory().c_str(), catchmentIndex, sectorIndex));
+        writeWaterRightsRegistry(formatText("%s/out/test/UserAssociation%d_%d.tst",
+                                            runSettings.getOutputDirectory().c_str(), catchmentIndex, sectorIndex));
 }
 
 void AgentUserAssociation::checkHolders(const std::vector<WaterRightsHolder>& holders, int count) const {
@@ -295,7 +302,8 @@ void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
         }
     }
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
-        writeLotteryData(formatText("%s/out/test/LotteryAssociation%d_%d.tst", runSettings.getOutputDirectory().c_str(), catchmentIndex, sectorIndex));
+        writeLotteryData(formatText("%s/out/test/LotteryAssociation%d_%d.tst", runSettings.getOutputDirectory().c_str(),
+                                    catchmentIndex, sectorIndex));
 }
 
 void AgentUserAssociation::writeLotteryData(const std::string& fileName) const {
@@ -410,8 +418,8 @@ void AgentUserAssociation::assignWaterRightsPerRandomData(std::FILE* lotteryFile
 
 void AgentUserAssociation::writeImplementationOfProjects(int FstID, int year, int objectID, int outcome,
                                                          double area, double cost) const {
-    const std::string name = std::string(runSettings.getOutputDirectory().c_str()) + "/out/" + runSettings.getSimulationName().c_str() + "ImplementationOfProjects" +
-                             std::to_string(getCatchmentID()) + ".out";
+    const std::string name = runSettings.getOutputDirectory() + "/out/" + runSettings.getSimulationName() +
+                             "ImplementationOfProjects" + std::to_string(getCatchmentID()) + ".out";
     OutputFile file(name, "a");
     if (!file) {
         fail("Error when appending to %s\n", name.c_str());

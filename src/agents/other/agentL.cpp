@@ -151,7 +151,8 @@ void agentL::takeOverAttachedAssets(tevraPlotCell* plot) {
                     "received with plot %d, %d\n",
                     me, getCatchmentID(), copy.objectID, k, ownerID, plot->getCol(), plot->getRow());
             }
-            if (runSettings.getTestFlag(TestFlag::RentalMarketOnScreen) || runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen))
+            if (runSettings.getTestFlag(TestFlag::RentalMarketOnScreen) ||
+                runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen))
                 std::printf("Asset of type %d received with plot %d, %d by agent %d from agent %d\n", copy.objectID,
                             plot->getCol(), plot->getRow(), getFarmsteadID(), previous->getFarmsteadID());
             if (previous->getAgentType() == 1) {

@@ -39,9 +39,9 @@ void agentO::makePlantYields() {
     OutputFile after;
     if (runSettings.getTestFlag(TestFlag::YieldsAroundEstimation)) {
         for (auto [handle, stem] : {std::pair{&before, "before"}, std::pair{&after, "after"}}) {
-            const std::string path = formatText("%s/out/test/%s%d_%sEstimatingCropYields%dAgentO.tst", runSettings.getOUTDIR().c_str(),
-                                                runSettings.getSimulationName().c_str(), calendar.getCurrentModelPeriod(), stem,
-                                                getAgentID());
+            const std::string path = formatText(
+                "%s/out/test/%s%d_%sEstimatingCropYields%dAgentO.tst", runSettings.getOUTDIR().c_str(),
+                runSettings.getSimulationName().c_str(), calendar.getCurrentModelPeriod(), stem, getAgentID());
             *handle = OutputFile(path, "w");
             if (!*handle) fail("Error when writing %s\n", path.c_str());
         }
@@ -96,7 +96,8 @@ void agentO::makePlantYieldsTspc(std::FILE* /*before*/, std::FILE* /*after*/) {
         if (entries.empty()) continue;
         const double stover = level(t.getStoverColumn(n), "stover");
         const double manure = manureColumn >= 0 ? level(manureColumn, "manure") : 0.0;
-        const crpMixNRU record = runSoilNutrientSeasonOfNru(soil, parcelList, n, entries, stover, manure, self, runSettings);
+        const crpMixNRU record =
+            runSoilNutrientSeasonOfNru(soil, parcelList, n, entries, stover, manure, self, runSettings);
         for (std::size_t k = 0; k < entries.size(); ++k) {
             setActualYield(entries[k].activity, n, 0, record.yield[k]);
             setActualYield(entries[k].activity, n, 1, record.stoverYield[k]);
@@ -118,7 +119,8 @@ void agentO::makePlantYieldsCropWat(std::FILE* /*before*/, std::FILE* /*after*/)
     water.computeYieldFactors(cropWaterData, monthlyWaterRatios);
     applyCropWaterYields();
     if (runSettings.isMilpToSave(getAgentID())) writeAllCropWaterDataToFile();
-    if (runSettings.getTestFlag(TestFlag::WriteAgentWaterData) || runSettings.getTestFlag(TestFlag::ExogenousLandUse)) writeCropWaterYields();
+    if (runSettings.getTestFlag(TestFlag::WriteAgentWaterData) || runSettings.getTestFlag(TestFlag::ExogenousLandUse))
+        writeCropWaterYields();
 }
 
 void agentO::applyCropWaterYields() {
@@ -142,7 +144,8 @@ void agentO::makePlantYieldsExternal(std::FILE* /*before*/, std::FILE* /*after*/
             const int out = outputColumnOf(mix->getCropActivity(i));
             if (out != -1) setActivityLevel(out, 0.0);
         }
-    const bool fromModel = runSettings.getTestFlag(TestFlag::YieldsFromLookUpTable) || runSettings.getSubvrMdl() == 3 || runSettings.getSubvrMdl() == 4;
+    const bool fromModel = runSettings.getTestFlag(TestFlag::YieldsFromLookUpTable) || runSettings.getSubvrMdl() == 3 ||
+                           runSettings.getSubvrMdl() == 4;
     for (const auto& mix : cropMixAgent)
         for (int i = 0; i < mix->getNumberOfActivities(); ++i) {
             const double area = mix->getArea(i);
@@ -210,15 +213,17 @@ OutputFile openForAppending(const std::string& path) {
 
 void agentO::writeCropWaterYields() const {
     const OutputFile file =
-        openForAppending(formatText("%s%sout%s%sCropWaterYields.out", runSettings.getOUTDIR().c_str(), "/", "/", runSettings.getSimulationName().c_str()));
+        openForAppending(formatText("%s%sout%s%sCropWaterYields.out", runSettings.getOUTDIR().c_str(), "/", "/",
+                                    runSettings.getSimulationName().c_str()));
     if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
     writeCropWaterYieldRows(file.get(), calendar.getCurrentModelPeriod(), getAgentID(), getAgentID(), getCatchmentID(),
                             getSectorID(), links().getSectorGisId(), cropWaterData);
 }
 
 void agentO::writeWaterUseAndReturns() const {
-    const OutputFile file = openForAppending(formatText("%s%sout%s%sWaterUseAndReturns%d.out", runSettings.getOUTDIR().c_str(), "/", "/",
-                                                        runSettings.getSimulationName().c_str(), getCatchmentID()));
+    const OutputFile file =
+        openForAppending(formatText("%s%sout%s%sWaterUseAndReturns%d.out", runSettings.getOUTDIR().c_str(), "/", "/",
+                                    runSettings.getSimulationName().c_str(), getCatchmentID()));
     std::FILE* f = file.get();
     const int months = static_cast<int>(D_i.size());
     if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) {
@@ -240,14 +245,15 @@ void agentO::writeWaterUseAndReturns() const {
 void agentO::writeAllCropWaterDataToFile() const {
     CropWaterListing listing{cropWaterModel(), cropWaterData, monthlyWaterRatios, irrigationAppliedByActivity,
                              irrigationDemandByIPG, supplyShareByIPG};
-    listing.path = formatText("%s%sout%stest%sp%d_ca%d_ag%d_CropWaterData.tst", runSettings.getOUTDIR().c_str(), "/", "/", "/",
-                              calendar.getCurrentModelPeriod(), getCatchmentID(), getAgentID());
+    listing.path = formatText("%s%sout%stest%sp%d_ca%d_ag%d_CropWaterData.tst", runSettings.getOUTDIR().c_str(), "/",
+                              "/", "/", calendar.getCurrentModelPeriod(), getCatchmentID(), getAgentID());
     listing.farmsteadId = getAgentID();
     listing.agentId = getAgentID();
     listing.sector = getSectorID();
     listing.sectorGisId = links().getSectorGisId();
     listing.period = calendar.getCurrentModelPeriod();
-    for (int t = 0; t < runSettings.getTypen(); ++t) listing.hectaresBySoil.push_back(countPlotsOfSoilType(t) * runSettings.getPlotSize());
+    for (int t = 0; t < runSettings.getTypen(); ++t)
+        listing.hectaresBySoil.push_back(countPlotsOfSoilType(t) * runSettings.getPlotSize());
     listing.irrigation = runSettings.getWithIrrigation() != 0;
     if (listing.irrigation) {
         listing.months = calendar.getNumIrrigationMonths();

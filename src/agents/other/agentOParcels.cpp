@@ -19,7 +19,8 @@ void agentO::clearCropMixesAndParcels() {
 void agentO::assignCropsToParcels() {
     plantCropMixesOnPlots(cropMixAgent, parcelList, getAgentID(),
                           [this](int key) { return getActivityIdOfZeroLaborActivity(key); });
-    if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) writeCropMixesToFile(testFileName("AgentCropMix_assigned.tst"));
+    if (runSettings.getTestFlag(TestFlag::CropMixCorrection))
+        writeCropMixesToFile(testFileName("AgentCropMix_assigned.tst"));
     checkCropFlagsOfCropMixes(true);
     checkAllParcelsHaveCrop();
 }

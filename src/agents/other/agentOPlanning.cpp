@@ -65,8 +65,9 @@ void agentO::updateStartPeriodRHS() {
         }
     }
     if (runSettings.isMilpToSave(getAgentID()) || runSettings.getSaveAllMilps()) {
-        const std::string path = formatText("%s/out/test/%s%d_%dStartRHS.tst", runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(),
-                                            calendar.getCurrentModelPeriod(), getAgentID());
+        const std::string path =
+            formatText("%s/out/test/%s%d_%dStartRHS.tst", runSettings.getOUTDIR().c_str(),
+                       runSettings.getSimulationName().c_str(), calendar.getCurrentModelPeriod(), getAgentID());
         std::FILE* f = std::fopen(path.c_str(), "w");
         if (f == nullptr) fail("Error when writing %s\n", path.c_str());
         std::fprintf(f, "\n\nAgent[%d]: RHS variables\n", getAgentID());
@@ -91,7 +92,8 @@ void agentO::resetNegativeRHS() {
 }
 
 double agentO::producPlan() {
-    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) std::cout << "test50  --> START FUNCTION <void agentO::producPlan()>" << std::endl << std::endl;
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
+        std::cout << "test50  --> START FUNCTION <void agentO::producPlan()>" << std::endl << std::endl;
     mpPrbl& t = milpTemplate();
     copyLpDataInProductionMode(t.hasIntegerOrSosSets() ? 1 : 0);
     std::printf("\n %08d                Agent makes production plan for next period\n", getAgentID());
@@ -123,8 +125,11 @@ double agentO::producPlan() {
                   << std::flush;
         if (waitForKey() == 'x') endRunSuccessfully();
     }
-    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) std::cout << "test50  --> DONE <void agentO::producPlan()>" << std::endl << std::endl;
-    if (runSettings.getTestFlag(TestFlag::ProgressDots) && static_cast<double>(getAgentID() / 20) == getAgentID() / 10.0) std::cerr << ".";
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
+        std::cout << "test50  --> DONE <void agentO::producPlan()>" << std::endl << std::endl;
+    if (runSettings.getTestFlag(TestFlag::ProgressDots) &&
+        static_cast<double>(getAgentID() / 20) == getAgentID() / 10.0)
+        std::cerr << ".";
     objValueProduction = result;
     return result;
 }
@@ -140,7 +145,8 @@ int agentO::copyLpDataInProductionMode(int hasIntegers) {
     if (runSettings.getSaveAllMilps()) t.writeUpdateLog(getAgentID(), getCatchmentID());
     for (int i = 0; i < static_cast<int>(varsRHS.size()); ++i) t.setRhsValue(i, varsRHS[static_cast<std::size_t>(i)]);
     copyLPdataPrdMode();
-    if (runSettings.getWithIrrigation() && !runSettings.getTestFlag(TestFlag::ExogenousLandUse)) copyExpectedWaterDemandsIntoMILP();
+    if (runSettings.getWithIrrigation() && !runSettings.getTestFlag(TestFlag::ExogenousLandUse))
+        copyExpectedWaterDemandsIntoMILP();
     return hasIntegers;
 }
 
