@@ -168,7 +168,7 @@ struct Farm {
         FarmServices view;
         view.milpTemplates = &templates;
         view.populationLists = &populations;
-        household = std::make_unique<agentF>(0, 0, 0, 0, 0, 0, 1, 0, -1, std::make_pair(0, 0), view);
+        household = std::make_unique<agentF>(0, 0, 0, 0, 0, 0, 1, 0, -1, std::make_pair(0, 0), view, settings());
         household->setPtrToInvestmentObjects(&catalogue);
         SegmentParameterPointers p;
         p.rateLC = &rateLC;

@@ -48,7 +48,7 @@ struct Catchment {
         catchment->initializeEmptyCatchment();
         list = std::make_unique<b_liste>(0, networks, populations, globalPointers.farmServices(), globalTimeHandler,
                                          settings(), globalPointers);
-        for (int i = 0; i < n; ++i) list->addAgent(new agentL(i, 0, i, globalTimeHandler));
+        for (int i = 0; i < n; ++i) list->addAgent(new agentL(i, 0, i, settings(), globalTimeHandler));
     }
 };
 

@@ -29,7 +29,7 @@ public:
 // A farm household with its farmstead in the middle of the landscape.
 class Tenant : public agent, public PlotHolder {
 public:
-    Tenant(int fx, int fy) : agent(1, 0, 0), farmX(fx), farmY(fy), parcels(this) { type = 1; }
+    Tenant(int fx, int fy) : agent(1, 0, 0, settings()), farmX(fx), farmY(fy), parcels(this) { type = 1; }
     int getFarmsteadID() const override { return 1; }
     int getColorInMaps() const override { return 1; }
     double getDistanceToFarmstead(int x, int y) const override { return std::hypot(farmX - x, farmY - y); }
@@ -58,7 +58,7 @@ void configure() {
 // One sector of the given number of plots, 100 columns wide, all owned by
 // the landowner, soil types in patches.
 struct Sector {
-    explicit Sector(int plots) : rows(plots / 100), owner(0, 0, 0, calendar, &links), tenant(50, rows / 2) {
+    explicit Sector(int plots) : rows(plots / 100), owner(0, 0, 0, settings(), calendar, &links), tenant(50, rows / 2) {
         links.owner = &owner;
         landscape.setSectorLinks(&links);
         landscape.allocateGrid(rows, cols);

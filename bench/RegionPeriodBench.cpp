@@ -132,7 +132,7 @@ struct SyntheticRegion {
         templates[1][0]->LP_readInputFromFile((dat / "benchMILP.dat").string(), 1);
         associations.resize(1);
         for (int sector = 0; sector < kMaxSectors; ++sector)
-            associations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, sector, globalTimeHandler));
+            associations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, sector, settings(), globalTimeHandler));
         // A network without investment objects, its statistics sized for
         // the market's ten rounds.
         writeText(dat / "benchNetwork.dat", "0\n");

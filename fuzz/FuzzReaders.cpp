@@ -154,7 +154,7 @@ void infrastructureProjects(const std::string& f) {
     if (!file) return;
     int catchment = 0;
     int sector = 1;
-    AgentUserAssociation(-1, 0, 1, globalTimeHandler).assignInfrastructureProjectsPerActualData(file.get(), catchment, sector, 4, {});
+    AgentUserAssociation(-1, 0, 1, settings(), globalTimeHandler).assignInfrastructureProjectsPerActualData(file.get(), catchment, sector, 4, {});
 }
 // A sector's block of existing rental contracts, handed to an agent list
 // that applies none.
@@ -162,7 +162,7 @@ void existingRentalContracts(const std::string& f) {
     FileHandle file(std::fopen(f.c_str(), "r"));
     if (!file) return;
     setExistingContracts(4);
-    AgentUserAssociation association(-1, 0, 1, globalTimeHandler);
+    AgentUserAssociation association(-1, 0, 1, settings(), globalTimeHandler);
     AgentUserAssociation::ExistingContractLinks links;
     links.apply = [](const LandRentalContract&, int, int) { return -1; };
     links.updateParcelGroups = [] {};
@@ -185,7 +185,7 @@ void producerOrganisation(const std::string& f) {
     milp.LP_readInputFromFile(milpPath, 3);
     ProducerOrganizationServices services;
     services.milpTemplate = &milp;
-    AgentProducerOrganization(0, 0, services).readInputFileProducerOrganization(f);
+    AgentProducerOrganization(0, 0, settings(), services).readInputFileProducerOrganization(f);
 }
 
 // Populations: the basic model, and the full model with every optional block.
@@ -449,7 +449,7 @@ void inactiveSectors(const std::string& f) {
 // per inflow.
 void waterRightsRegistry(const std::string& f) {
     settings().setNumInflows(3);
-    AgentUserAssociation association(-1, 2, 5, globalTimeHandler);
+    AgentUserAssociation association(-1, 2, 5, settings(), globalTimeHandler);
     association.setNumRegistryEntries(3);
     association.createWaterRightsRegistry();
     const FileHandle in(std::fopen(f.c_str(), "r"));
@@ -459,7 +459,7 @@ void waterRightsRegistry(const std::string& f) {
 }
 void waterRightsLottery(const std::string& f) {
     settings().setNumInflows(3);
-    AgentUserAssociation association(-1, 2, 5, globalTimeHandler);
+    AgentUserAssociation association(-1, 2, 5, settings(), globalTimeHandler);
     association.setNumRegistryEntries(2);
     association.createWaterRightsRegistry();
     association.setNumLotteryValues(4);

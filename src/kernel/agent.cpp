@@ -4,7 +4,8 @@
 
 #include "base/ErrorChannel.h"
 
-agent::agent(int id, int catchment, int sector) : AgentID(id), SubcatchmentID(catchment), SectorID(sector) {}
+agent::agent(int id, int catchment, int sector, const SettingsHandler& runSettings)
+    : runSettings(runSettings), AgentID(id), SubcatchmentID(catchment), SectorID(sector) {}
 
 void agent::print() const {
     std::printf("Agent type  (basic = -1): %d\n", type);

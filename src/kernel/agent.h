@@ -3,13 +3,16 @@
 // organisations. It carries the agent's identity, its active flag and age,
 // the link to the next agent of its catchment's agent list and the virtual
 // interface of the asset registry that some derived classes implement.
+// Every agent reads the run's settings it was given at construction.
 #pragma once
 #include <cstdio>
 #include <string>
 
+class SettingsHandler;
+
 class agent {
 public:
-    agent(int AgentID, int SubcatchmentID, int SectorID);
+    agent(int AgentID, int SubcatchmentID, int SectorID, const SettingsHandler& runSettings);
     virtual ~agent() = default;
     agent(const agent&) = delete;
     agent& operator=(const agent&) = delete;
@@ -59,6 +62,8 @@ public:
     int getSectorID() const { return SectorID; }
 
 protected:
+    // The run's settings; they outlive every agent of the run.
+    const SettingsHandler& runSettings;
     int type = -1;  // -1 basic; 0 landowner, 1 farm household, 2 other farms
 
 private:

@@ -30,8 +30,9 @@ OutputFile openForWriting(const std::string& path) {
 }  // namespace
 
 AgentProducerOrganization::AgentProducerOrganization(int AgentID, int catchment,
+                                                     const SettingsHandler& runSettings,
                                                      ProducerOrganizationServices services_)
-    : agent(AgentID, catchment, -9999), services(std::move(services_)) {
+    : agent(AgentID, catchment, -9999, runSettings), services(std::move(services_)) {
     // The arrays are sized once from the template and reused every period.
     if (services.milpTemplate != nullptr) {
         const mpPrbl& t = *services.milpTemplate;
@@ -108,9 +109,9 @@ void AgentProducerOrganization::readInputFileProducerOrganization(const std::str
     }
     file.reset();
     for (int j = 0; j < s; ++j) checkServiceIndices(j, lpRelatedIndicesOfServices[static_cast<std::size_t>(j)]);
-    if (getTestFlag(TestFlag::WriteInputsBack))
-        writeInputEcho(formatText("%s/out/test/%sProducerOrganization%d.tst", getOUTDIR(), getSimulationName(),
-                                  getAgentID()));
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+        writeInputEcho(formatText("%s/out/test/%sProducerOrganization%d.tst", runSettings.getOUTDIR().c_str(),
+                                  runSettings.getSimulationName().c_str(), getAgentID()));
     if (s > 0) memberPrices.resizeAndFill(s, 1, 0.0);  // a matrix has at least one row
     else memberPrices.clear();
     checkMembershipDuration();
@@ -131,7 +132,7 @@ void AgentProducerOrganization::writeInputEcho(const std::string& path) const {
 
 void AgentProducerOrganization::checkMembershipDuration() const {
     if (services.networks == nullptr) return;
-    const int numNetworks = getNwAnzahl();
+    const int numNetworks = runSettings.getNwAnzahl();
     for (int objectID : objectIdMembershipTypes) {
         for (int n = 0; n < numNetworks; ++n) {
             const s_liste* network = n < static_cast<int>(services.networks->size())
@@ -170,7 +171,7 @@ int AgentProducerOrganization::isMembershipType(int objectID, int& index) const 
 
 int AgentProducerOrganization::applyForMembership(int FstID, int /*objectID*/) {
     if (memberIndex.count(FstID) != 0) {
-        if (getTestFlag(TestFlag::ProducerOrganisationsOnScreen))
+        if (runSettings.getTestFlag(TestFlag::ProducerOrganisationsOnScreen))
             std::printf("Info: AgentF[%d] re-applies for membership in producer organization[%d]\n", FstID,
                         getAgentID());
         return 1;
@@ -192,13 +193,13 @@ void AgentProducerOrganization::terminateAllMemberships() {
 
 void AgentProducerOrganization::writeMembers(const std::string& path) const {
     OutputFile f = openForWriting(path);
-    if (getTestFlag(TestFlag::OutputHeaderLines)) std::fprintf(f.get(), "fstID\n");
+    if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) std::fprintf(f.get(), "fstID\n");
     for (int id : memberDirectory) std::fprintf(f.get(), "%d\n", id);
 }
 
 void AgentProducerOrganization::writeMemberInventory(const std::string& path) const {
     OutputFile f = openForWriting(path);
-    if (getTestFlag(TestFlag::OutputHeaderLines)) {
+    if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(f.get(), "fstID");
         for (std::size_t j = 0; j < lpRelatedIndicesOfServices.size(); ++j)
             std::fprintf(f.get(), "\t%s%d", "service", static_cast<int>(j));
@@ -226,11 +227,11 @@ void AgentProducerOrganization::createMemberInventory() {
 }
 
 void AgentProducerOrganization::collectContributionsFromMembers() {
-    const bool onScreen = getTestFlag(TestFlag::ProducerOrganisationsOnScreen);
+    const bool onScreen = runSettings.getTestFlag(TestFlag::ProducerOrganisationsOnScreen);
     const int period = getCurrentPeriod();
     if (onScreen)
-        writeMembers(formatText("%s/out/test/%dMembersOfProducerOrganization%d.tst", getOUTDIR(), period,
-                                getAgentID()));
+        writeMembers(formatText("%s/out/test/%dMembersOfProducerOrganization%d.tst", runSettings.getOUTDIR().c_str(),
+                                period, getAgentID()));
     if (memberDirectory.empty()) return;
     const int s = static_cast<int>(lpRelatedIndicesOfServices.size());
     MatrixDouble work;
@@ -257,8 +258,8 @@ void AgentProducerOrganization::collectContributionsFromMembers() {
         }
     }
     if (onScreen)
-        writeMemberInventory(formatText("%s/out/test/%dInventoryOfProducerOrganization%d.tst", getOUTDIR(), period,
-                                        getAgentID()));
+        writeMemberInventory(formatText("%s/out/test/%dInventoryOfProducerOrganization%d.tst",
+                                        runSettings.getOUTDIR().c_str(), period, getAgentID()));
 }
 
 void AgentProducerOrganization::sumContributionsIntoRhs() {
@@ -294,7 +295,7 @@ void AgentProducerOrganization::clearServiceQuantities() {
 void AgentProducerOrganization::setRhsInTemplate() {
     mpPrbl& t = milpTemplate();
     t.resetToOrigMatrix();
-    if (getSaveAllMilps()) t.writeUpdateLog(getAgentID(), getCatchmentID());
+    if (runSettings.getSaveAllMilps()) t.writeUpdateLog(getAgentID(), getCatchmentID());
     for (int i = 0; i < static_cast<int>(varsRHS.size()); ++i) t.setRhsValue(i, varsRHS[static_cast<std::size_t>(i)]);
 }
 
@@ -325,17 +326,17 @@ double AgentProducerOrganization::makeProductionPlan() {
     // solver matrix), so every service then gets the member price -1 and no
     // price reaches the market.
     const int period = getCurrentPeriod();
-    if (getTestFlag(TestFlag::SaveAllMips))
+    if (runSettings.getTestFlag(TestFlag::SaveAllMips))
         t.saveMilpMPS(formatText("./out/mps/ProdOrgMilp_%d_%d.mps", getAgentID(), period).c_str());
     releaseSolver();
-    if (getTestFlag(TestFlag::WriteInputsBack))
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         std::printf("ProdOrg[%d] return from production: %f\nPeriod[%d] Process Rank [%d] MILP [%d]\n", getAgentID(),
                     result, period, kProcessNumber, milpCounter);
-    if (getTestFlag(TestFlag::StopAfterFirstProductionMip)) {
+    if (runSettings.getTestFlag(TestFlag::StopAfterFirstProductionMip)) {
         std::cout << "\n\nProdOrg solved production MILP" << std::flush;
         endRunSuccessfully();
     }
-    if (getTestFlag(TestFlag::AskAfterFirstProductionMip)) {
+    if (runSettings.getTestFlag(TestFlag::AskAfterFirstProductionMip)) {
         std::cout << "\n\nProdOrg solved production MILP\n\nPress 'x' to exit or any other key to continue"
                   << std::flush;
         if (waitForKey() == 'x') endRunSuccessfully();
@@ -379,10 +380,10 @@ int AgentProducerOrganization::copyPricesForMembersIntoPricePaths() {
                  "commodities of the market\nCheck input file\n",
                  getAgentID(), j, j, commodity, commodities);
         services.firstMarket->setPriceOfCurrentRound(commodity, price);
-        if (getNumMarkets() > 1)
+        if (runSettings.getNumMarkets() > 1)
             fail("Error in <copyPricesForMembersIntoPricePaths>\nFunction not yet implemented for %d regional "
                  "markets\n",
-                 getNumMarkets());
+                 runSettings.getNumMarkets());
     }
     return s;
 }
@@ -393,7 +394,7 @@ int AgentProducerOrganization::copyPricesForMembersIntoPricePaths() {
 void AgentProducerOrganization::writeBusinessResultsFile(const std::string& path) const {
     OutputFile f = openForWriting(path);
     const int s = static_cast<int>(lpRelatedIndicesOfServices.size());
-    if (getTestFlag(TestFlag::OutputHeaderLines)) {
+    if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(f.get(), "agentID");
         std::fprintf(f.get(), "\t%s", "catchmID");
         for (int j = 0; j < s; ++j) std::fprintf(f.get(), "\t%s%d", "MemberPrice", j);
@@ -414,10 +415,10 @@ void AgentProducerOrganization::writeBusinessResultsFile(const std::string& path
 }
 
 void AgentProducerOrganization::writeBusinessResults() {
-    writeBusinessResultsFile(formatText("%s/out/%s%dBusinessResultsOfProducerOrganization%d.out", getOUTDIR(),
-                                        getSimulationName(), getCurrentPeriod() - getNumberSpinUpRounds(),
-                                        getAgentID()));
+    writeBusinessResultsFile(formatText("%s/out/%s%dBusinessResultsOfProducerOrganization%d.out",
+                                        runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(),
+                                        getCurrentPeriod() - runSettings.getNumberSpinUpRounds(), getAgentID()));
     deleteMemberInventory();
     for (int j = 0; j < memberPrices.rows(); ++j) memberPrices.setValue(j, 0, 0.0);
-    if (getSpinUpActive() != 1 && getDynamicsOffAssets() != 1) terminateAllMemberships();
+    if (runSettings.getSpinUpActive() != 1 && runSettings.getDynamicsOffAssets() != 1) terminateAllMemberships();
 }

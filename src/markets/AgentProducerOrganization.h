@@ -52,7 +52,8 @@ struct ProducerOrganizationServices {
 
 class AgentProducerOrganization : public agent {
 public:
-    AgentProducerOrganization(int AgentID, int catchment, ProducerOrganizationServices services = {});
+    AgentProducerOrganization(int AgentID, int catchment, const SettingsHandler& runSettings,
+                              ProducerOrganizationServices services = {});
     ~AgentProducerOrganization() override;
     AgentProducerOrganization(const AgentProducerOrganization&) = delete;
     AgentProducerOrganization& operator=(const AgentProducerOrganization&) = delete;

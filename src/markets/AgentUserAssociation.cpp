@@ -22,15 +22,20 @@ AgentWaterRight::AgentWaterRight(int numInflows) {
     }
 }
 
-AgentUserAssociation::AgentUserAssociation(int AgentID, int catchment, int sector, const TimeHandler& calendar)
-    : agent(AgentID, catchment, sector), catchmentIndex(catchment), sectorIndex(sector), calendar(calendar) {
-    const int mode = getLandmMdl();
+AgentUserAssociation::AgentUserAssociation(int AgentID, int catchment, int sector, const SettingsHandler& runSettings,
+                                           const TimeHandler& calendar)
+    : agent(AgentID, catchment, sector, runSettings),
+      catchmentIndex(catchment),
+      sectorIndex(sector),
+      calendar(calendar) {
+    const int mode = runSettings.getLandmMdl();
     if (mode >= 2 && mode <= 4) {
-        const auto types = static_cast<std::size_t>(std::max(getTypen(), 0));
+        const auto types = static_cast<std::size_t>(std::max(runSettings.getTypen(), 0));
         const auto months = static_cast<std::size_t>(std::max(calendar.getNumIrrigationMonths(), 0));
         // With crop models 1 and 3 the land classes of a round are NRUs: the
         // land sums hold the larger of the soil-type and NRU counts.
-        averageLandValue.assign(std::max(types, static_cast<std::size_t>(std::max(getNumberNru(), 0))), 0.0);
+        averageLandValue.assign(std::max(types, static_cast<std::size_t>(std::max(runSettings.getNumberNru(), 0))),
+                                0.0);
         averageWaterValue.assign(months, 0.0);
         averageWaterSupply.assign(months, 0.0);
         if (mode == 4) {
@@ -66,14 +71,14 @@ void AgentUserAssociation::resetMarketStatistics() {
         std::fill(v->begin(), v->end(), 0.0);
     householdCount = 0;
     plotCount = 0;
-    if (getLandmMdl() == 4) {
+    if (runSettings.getLandmMdl() == 4) {
         std::fill(rentedPlots.begin(), rentedPlots.end(), 0.0);
         std::fill(rentPaid.begin(), rentPaid.end(), 0.0);
     }
 }
 
 double AgentUserAssociation::getExpectedRent(int soilType) const {
-    const int mode = getLandmMdl();
+    const int mode = runSettings.getLandmMdl();
     if (getRentalActivity() != 0 || mode == 4) return valueAt(averageLandValue, soilType);
     if (mode >= 1 && mode <= 3) return getStandardLandRent(soilType);
     return 0.0;
@@ -85,7 +90,7 @@ void AgentUserAssociation::createWaterRightsRegistry() {
     waterRightsRegistry.clear();
     recordsByFarmstead.clear();
     usedRecords = 0;
-    const int n = getNumInflows();
+    const int n = runSettings.getNumInflows();
     waterRightsRegistry.reserve(static_cast<std::size_t>(numRegistryEntries > 0 ? numRegistryEntries : 0));
     for (int i = 0; i < numRegistryEntries; ++i) waterRightsRegistry.emplace_back(n);
 }
@@ -149,10 +154,10 @@ void AgentUserAssociation::writeWaterRightsRegistry(const std::string& fileName)
 }
 
 void AgentUserAssociation::checkScan(int result, const char* label, bool lottery) const {
-    if (result <= 0 && getTestFlag(TestFlag::WriteInputsBack)) {
+    if (result <= 0 && runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string echo =
             formatText(lottery ? "%s/out/test/LotteryAssociation%d_%d.tst" : "%s/out/test/UserAssociation%d_%d.tst",
-                       OUTDIR(), catchmentIndex, sectorIndex);
+                       runSettings.getOutputDirectory().c_str(), catchmentIndex, sectorIndex);
         std::cout << (lottery ? " Test1  --> :  Writing random water rights to file: "
                               : " Test1  --> :  Writing actual water rights to file: ")
                   << echo << std::endl;
@@ -166,7 +171,7 @@ void AgentUserAssociation::checkScan(int result, const char* label, bool lottery
 
 void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchment, int& sectorOut) {
     setNumVarsRead(0);
-    const int n = getNumInflows();
+    const int n = runSettings.getNumInflows();
     for (;;) {
         int fst = 0;
         int inflow = 0;
@@ -207,7 +212,8 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
         if (result == EOF) {
             catchment = -1;
             sectorOut = -1;
-            if (getTestFlag(TestFlag::WriteInputsBack)) std::cout << "Reached end-of-file\nNo additional water rights found" << std::endl;
+            if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+                std::cout << "Reached end-of-file\nNo additional water rights found" << std::endl;
             break;
         }
         if (result == 0) {
@@ -217,11 +223,13 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
         catchment = next;
         checkScan(scanInt(file, sectorOut), "sectorID_", false);
         if (catchment == catchmentIndex && sectorOut == sectorIndex) continue;
-        if (getTestFlag(TestFlag::WriteInputsBack)) std::cout << "Stopped scanning\nFound record for new sector" << std::endl;
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+            std::cout << "Stopped scanning\nFound record for new sector" << std::endl;
         break;
     }
-    if (getTestFlag(TestFlag::WriteInputsBack))
-        writeWaterRightsRegistry(formatText("%s/out/test/UserAssociation%d_%d.tst", OUTDIR(), catchmentIndex, sectorIndex));
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+        writeWaterRightsRegistry(formatText("%s/out/test/UserAssociation%d_%d.tst",
+                                            runSettings.getOutputDirectory().c_str(), catchmentIndex, sectorIndex));
 }
 
 void AgentUserAssociation::checkHolders(const std::vector<WaterRightsHolder>& holders, int count) const {
@@ -234,12 +242,12 @@ void AgentUserAssociation::checkHolders(const std::vector<WaterRightsHolder>& ho
 void AgentUserAssociation::assignWaterRightsPerActualData(std::FILE* file, std::FILE* testFile, int& catchment,
                                                           int& sectorOut, const sector& sec,
                                                           std::vector<WaterRightsHolder>& holders) {
-    const int count = sec.getNumberOfAgents() + (getLandmMdl() == 1 ? 1 : 0);
+    const int count = sec.getNumberOfAgents() + (runSettings.getLandmMdl() == 1 ? 1 : 0);
     checkHolders(holders, count);
     setNumRegistryEntries(count);
     createWaterRightsRegistry();
     readWaterRightsRegistry(file, catchment, sectorOut);
-    const double plotSize = getPlotSize();
+    const double plotSize = runSettings.getPlotSize();
     const int months = calendar.getNumIrrigationMonths();
     for (int i = 0; i < count; ++i) {
         WaterRightsHolder& h = holders[static_cast<std::size_t>(i)];
@@ -265,7 +273,7 @@ void AgentUserAssociation::assignWaterRightsPerActualData(std::FILE* file, std::
 
 void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
     setNumVarsRead(0);
-    const int rows = getNumInflows();
+    const int rows = runSettings.getNumInflows();
     const int n = numLotteryValues;
     if (rows < 1 || n < 1 || !fileCanHold(file, static_cast<long long>(n) + 3)) {
         fail("Error: AgentUserAssociation::readLotteryDataFromStream()\nLottery block of sector[%d][%d] "
@@ -293,8 +301,9 @@ void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
             WaterRightsLottery.setValue(i, k, v);
         }
     }
-    if (getTestFlag(TestFlag::WriteInputsBack))
-        writeLotteryData(formatText("%s/out/test/LotteryAssociation%d_%d.tst", OUTDIR(), catchmentIndex, sectorIndex));
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+        writeLotteryData(formatText("%s/out/test/LotteryAssociation%d_%d.tst", runSettings.getOutputDirectory().c_str(),
+                                    catchmentIndex, sectorIndex));
 }
 
 void AgentUserAssociation::writeLotteryData(const std::string& fileName) const {
@@ -324,7 +333,7 @@ double AgentUserAssociation::drawWaterRightFactor(int inflowPosition) const {
 
 void AgentUserAssociation::assignWaterRightsPerRandomData(std::FILE* lotteryFile, std::FILE* testFile,
                                                           const sector& sec, std::vector<WaterRightsHolder>& holders) {
-    const int count = sec.getNumberOfAgents() + (getLandmMdl() == 1 ? 1 : 0);
+    const int count = sec.getNumberOfAgents() + (runSettings.getLandmMdl() == 1 ? 1 : 0);
     checkHolders(holders, count);
     setNumRegistryEntries(count);
     createWaterRightsRegistry();
@@ -345,8 +354,8 @@ void AgentUserAssociation::assignWaterRightsPerRandomData(std::FILE* lotteryFile
         ha[static_cast<std::size_t>(j)] = D != 0.0 ? sant[static_cast<std::size_t>(j)] / D : 0.0;
     }
     double R = D;
-    const double plotSize = getPlotSize();
-    const int maxLoop = getMaxloop();
+    const double plotSize = runSettings.getPlotSize();
+    const int maxLoop = runSettings.getMaxloop();
     const int months = calendar.getNumIrrigationMonths();
     for (int i = 0; i < count; ++i) {
         WaterRightsHolder& h = holders[static_cast<std::size_t>(i)];
@@ -409,8 +418,8 @@ void AgentUserAssociation::assignWaterRightsPerRandomData(std::FILE* lotteryFile
 
 void AgentUserAssociation::writeImplementationOfProjects(int FstID, int year, int objectID, int outcome,
                                                          double area, double cost) const {
-    const std::string name = std::string(OUTDIR()) + "/out/" + getSimulationName() + "ImplementationOfProjects" +
-                             std::to_string(getCatchmentID()) + ".out";
+    const std::string name = runSettings.getOutputDirectory() + "/out/" + runSettings.getSimulationName() +
+                             "ImplementationOfProjects" + std::to_string(getCatchmentID()) + ".out";
     OutputFile file(name, "a");
     if (!file) {
         fail("Error when appending to %s\n", name.c_str());

@@ -93,7 +93,8 @@ class AgentUserAssociation : public agent, public PlotRentalDesk {
 public:
     // The association reads the period and irrigation months of the given
     // calendar, which must outlive it.
-    AgentUserAssociation(int AgentID, int catchment, int sector, const TimeHandler& calendar);
+    AgentUserAssociation(int AgentID, int catchment, int sector, const SettingsHandler& runSettings,
+                         const TimeHandler& calendar);
 
     // ---- Water rights ----------------------------------------------------------
     int getNumLotteryValues() const { return numLotteryValues; }

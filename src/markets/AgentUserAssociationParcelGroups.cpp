@@ -32,7 +32,7 @@ void AgentUserAssociation::addParcelGroupOffer(parcelGroup* group, int ownerId, 
 
 void AgentUserAssociation::facilitateParcelGroupMarket(int afterPlanning) {
     if (!groupMarket) return;
-    const bool t42 = getTestFlag(TestFlag::RentalMarketOnScreen);
+    const bool t42 = runSettings.getTestFlag(TestFlag::RentalMarketOnScreen);
     std::FILE* bids = t42 ? parcelGroupBidsFile() : nullptr;
     if (t42)
         std::printf("Starting land market auctions for sector [%d][%d]:\n\t%lu parcels groups offered\n",

@@ -11,7 +11,7 @@ void AgentUserAssociation::addRentedArea(int soilType, double plots) { addAt(ren
 void AgentUserAssociation::addRentPaid(int soilType, double amount) { addAt(rentPaid, soilType, amount); }
 
 void AgentUserAssociation::computeAverageRentsFromParcelGroups() {
-    const double plotSize = getPlotSize();
+    const double plotSize = runSettings.getPlotSize();
     const std::size_t n = std::min(rentedPlots.size(), std::min(rentPaid.size(), averageLandValue.size()));
     for (std::size_t s = 0; s < n; ++s)
         if (rentedPlots[s] != 0.0) averageLandValue[s] = rentPaid[s] / (plotSize * rentedPlots[s]);

@@ -175,7 +175,7 @@ agent* b_liste::firstWithID(int AgentID) const { return firstOf(byAgentID, Agent
 // -------------------------------------------------------------- creation
 
 void b_liste::createAgentL(int catchment, int sector) {
-    auto landowner = std::make_unique<agentL>(lastAgentNumber + 1, catchment, sector, calendar);
+    auto landowner = std::make_unique<agentL>(lastAgentNumber + 1, catchment, sector, runSettings, calendar);
     // The landowner ages its assets by the lifespans of the first network's
     // catalogue, asked when it ages them (the networks are read by then).
     landowner->setLifespanLookup([&networks = networkLists](int objectID) {
@@ -229,7 +229,7 @@ void b_liste::createAgentO(int catchment, int sector, int mapId) {
                  "(first water row %d, %d agent rows); irrigation needs them\n",
                  lastAgentNumber + 1, months, rowWater, rows);
     }
-    auto other = std::make_unique<agentO>(lastAgentNumber + 1, catchment, sector, mapId, 0, world, calendar);
+    auto other = std::make_unique<agentO>(lastAgentNumber + 1, catchment, sector, mapId, 0, world, runSettings, calendar);
     ++lastAgentNumber;
     addAgent(other.release());
 }
@@ -245,7 +245,7 @@ void b_liste::createAgentF(int catchment, int sector, int population, int cluste
     const std::pair<int, int> position =
         farmsteadCell != nullptr ? std::make_pair(farmsteadCell->getCol(), farmsteadCell->getRow()) : std::make_pair(-1, -1);
     auto household = std::make_unique<agentF>(AgentID, catchment, sector, population, clusterID, network, FstID,
-                                              segment, -1, position, farmServices);
+                                              segment, -1, position, farmServices, runSettings);
     ++lastAgentNumber;
     addAgent(household.release());
 

@@ -210,7 +210,7 @@ void region::createProducerOrganizations(int index, int value) {
         return false;
     };
     table.producerOrganizations.at(static_cast<std::size_t>(index)) =
-        std::make_unique<AgentProducerOrganization>(index, value, std::move(services));
+        std::make_unique<AgentProducerOrganization>(index, value, runSettings, std::move(services));
     table.producerOrganizations[static_cast<std::size_t>(index)]->readInputFileProducerOrganization(
         dataFileName(runSettings, "%s/input/dat/%sProducerOrganization%d.dat", index));
 }
@@ -218,7 +218,7 @@ void region::createProducerOrganizations(int index, int value) {
 void region::createUserAssociations(int agentID, int catchment, int sectorIndex, int numLotteryValues) {
     // The association reads the calendar of its catchment.
     const TimeHandler& calendar = table.catchments.at(static_cast<std::size_t>(catchment))->getCalendar();
-    auto association = std::make_unique<AgentUserAssociation>(agentID, catchment, sectorIndex, calendar);
+    auto association = std::make_unique<AgentUserAssociation>(agentID, catchment, sectorIndex, runSettings, calendar);
     if (runSettings.getWithIrrigation() != 0) association->setNumLotteryValues(numLotteryValues);
     table.userAssociations.at(static_cast<std::size_t>(catchment)).at(static_cast<std::size_t>(sectorIndex)) =
         std::move(association);

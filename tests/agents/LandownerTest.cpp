@@ -21,7 +21,7 @@ protected:
     LandownerTest() {
         s().setWithIrrigation(1);
         calendar.setTestDefaults();
-        owner = std::make_unique<agentL>(0, 1, 2, calendar, &sector);
+        owner = std::make_unique<agentL>(0, 1, 2, settings(), calendar, &sector);
         sector.agents = {owner.get(), &tenant, &others};
     }
 
@@ -81,7 +81,7 @@ TEST_F(LandownerTest, WaterRightsAddReuseAndSplitPerPlot) {
     EXPECT_EQ(owner->getWaterRights().getRows(), 3);
     EXPECT_EQ(owner->getWaterRights().getValue(0, 0), 9.0);
 
-    agentL split(1, 0, 0, calendar, &sector);
+    agentL split(1, 0, 0, settings(), calendar, &sector);
     split.addWaterRight(5, 2.0);
     for (int c = 0; c < 4; ++c) split.addPlot(plot(0, c, 0));
     PlotWaterRights perPlot(2, {0, 0.0});
@@ -120,7 +120,7 @@ TEST_F(LandownerTest, NetInflowsAndTheFirstAndLaterWaterExpectations) {
 // reads the sector stops naming the link, where it used to receive a made-up
 // delivery and efficiency.
 TEST_F(LandownerTest, UnsetSectorLinksStopTheFirstStepThatReadsTheSector) {
-    agentL unlinked(0, 1, 2, calendar);
+    agentL unlinked(0, 1, 2, settings(), calendar);
     unlinked.addWaterRight(5, 2.0);
     const std::string missing = "Error: the landowner needs the links to its sector, which was never set up\n";
     EXPECT_EQ(fatalMessageOf([&] { unlinked.receiveNetInflows(1, 1); }), missing);
@@ -282,7 +282,7 @@ TEST_F(LandownerTest, AssetsThatCannotBeTakenOverStopTheRunNamingPlotAndOwner) {
               "Error: landowner agent[0][1] receives plot 4, 4 with asset of type 60 whose owner agent[12] is not in "
               "the catchment's agent list\n");
 
-    agent notAFarm(13, 1, 2);
+    agent notAFarm(13, 1, 2, settings());
     sector.agents.push_back(&notAFarm);
     tevraPlotCell* r = plot(5, 5, 1);
     r->attachAsset(13, 0, 60, 0, 0.1);
@@ -291,7 +291,7 @@ TEST_F(LandownerTest, AssetsThatCannotBeTakenOverStopTheRunNamingPlotAndOwner) {
               "asset inventory\n");
 
     struct FarmWithoutPlots : agent {
-        FarmWithoutPlots() : agent(14, 1, 2) { type = 1; }
+        FarmWithoutPlots() : agent(14, 1, 2, settings()) { type = 1; }
     } farmWithoutPlots;
     sector.agents.push_back(&farmWithoutPlots);
     tevraPlotCell* f = plot(6, 6, 1);

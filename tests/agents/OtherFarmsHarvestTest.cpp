@@ -118,7 +118,7 @@ protected:
         world.waterStressMonths = 2;
         world.irrigationPriorityGroups = 2;
         world.cropWaterStartYields = {900.0, 1800.0, 2700.0};
-        auto o = std::make_unique<agentO>(3, 1, 2, -1, 0, world, calendar, &waterSector);
+        auto o = std::make_unique<agentO>(3, 1, 2, -1, 0, world, settings(), calendar, &waterSector);
         givePlots(*o, 8, 3);
         for (int c = 0; c < static_cast<int>(plan.size()); ++c) o->setActivityLevel(c, plan[static_cast<std::size_t>(c)]);
         o->setCropWaterStartYields();

@@ -159,7 +159,7 @@ TEST_F(OtherFarmsTest, WaterRightsComeWithPlotsAndAreKeptOncePerInflow) {
     EXPECT_EQ(o->getWaterRights().getValue(0, 0), 9.0);
 
     // Per plot and back: removing a plot's share leaves the inflow in place.
-    agentO split(4, 0, 0, -1, 0, {}, calendar, &sector);
+    agentO split(4, 0, 0, -1, 0, {}, settings(), calendar, &sector);
     split.addWaterRight(5, 2.0);
     for (int c = 0; c < 4; ++c) split.addPlot(plot(3, c, 0));
     PlotWaterRights perPlot(2, {0, 0.0});
@@ -202,7 +202,7 @@ TEST_F(OtherFarmsTest, ProductionPlanSolvedOnItsLandAndReadBack) {
     }
 
     // A second agent with less land: nothing of the first stays in the template.
-    auto small = std::make_unique<agentO>(9, 1, 3, -1, 0, world, calendar, &sector);
+    auto small = std::make_unique<agentO>(9, 1, 3, -1, 0, world, settings(), calendar, &sector);
     givePlots(*small, 2, 0);
     small->updateStartPeriodRHS();
     capturedStdout([&] { small->producPlan(); });
@@ -210,7 +210,7 @@ TEST_F(OtherFarmsTest, ProductionPlanSolvedOnItsLandAndReadBack) {
     EXPECT_EQ(t->getProblemName(), "OtherFarms1");
 
     // An agent without plots still solves, on zero land.
-    auto none = std::make_unique<agentO>(10, 1, 4, -1, 0, world, calendar, &sector);
+    auto none = std::make_unique<agentO>(10, 1, 4, -1, 0, world, settings(), calendar, &sector);
     none->updateStartPeriodRHS();
     capturedStdout([&] { none->producPlan(); });
     EXPECT_NEAR(none->getObjValueProduction(), 0.0, 1e-6);
@@ -432,7 +432,7 @@ TEST_F(OtherFarmsTest, UnsetSectorLinksStopTheFirstStepThatReadsTheSector) {
     OtherFarmsWorld world;
     world.cropWaterActivities = 2;
     world.waterStressMonths = calendar.getNumIrrigationMonths();
-    agentO unlinked(3, 1, 2, -1, 0, world, calendar);
+    agentO unlinked(3, 1, 2, -1, 0, world, settings(), calendar);
     unlinked.addWaterRight(5, 2.0);
     EXPECT_EQ(testsupport::fatalMessageOf([&] { unlinked.receiveNetInflows(1, 1); }),
               "Error: the other-farms agent needs the links to its sector, which was never set up\n");

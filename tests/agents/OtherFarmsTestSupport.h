@@ -33,7 +33,7 @@ protected:
         return t;
     }
     std::unique_ptr<agentO> other(const OtherFarmsWorld& world = {}) {
-        return std::make_unique<agentO>(3, 1, 2, -1, 0, world, calendar, &sector);
+        return std::make_unique<agentO>(3, 1, 2, -1, 0, world, settings(), calendar, &sector);
     }
     tevraPlotCell* plot(int row, int col, int soil, int assets = 0) {
         tevraPlotCell::Options o;

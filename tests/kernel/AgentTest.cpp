@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(AgentTest, FreshAgentAndItsPrintout) {
-    agent a(4, 2, 7);
+    agent a(4, 2, 7, settings());
     EXPECT_EQ(a.getAgentType(), -1);
     EXPECT_EQ(a.getAge(), -1);
     EXPECT_EQ(a.getTag(), -1);
@@ -46,11 +46,11 @@ TEST_F(AgentTest, FreshAgentAndItsPrintout) {
 }
 
 TEST_F(AgentTest, DerivedTypeCodesAndFarmsteadNumbers) {
-    agentL landowner(0, 1, 2, globalTimeHandler);
-    agentF household(1, 1, 2, 0, 0, 0, 57, 0, -1, {-1, -1}, globalPointers.farmServices());
-    agentO others(2, 1, 2, 9, 0, OtherFarmsWorld{}, globalTimeHandler);
-    AgentUserAssociation association(-1, 1, 2, globalTimeHandler);
-    AgentProducerOrganization organisation(3, 0);
+    agentL landowner(0, 1, 2, settings(), globalTimeHandler);
+    agentF household(1, 1, 2, 0, 0, 0, 57, 0, -1, {-1, -1}, globalPointers.farmServices(), settings());
+    agentO others(2, 1, 2, 9, 0, OtherFarmsWorld{}, settings(), globalTimeHandler);
+    AgentUserAssociation association(-1, 1, 2, settings(), globalTimeHandler);
+    AgentProducerOrganization organisation(3, 0, settings());
     EXPECT_EQ(landowner.getAgentType(), 0);
     EXPECT_EQ(household.getAgentType(), 1);
     EXPECT_EQ(others.getAgentType(), 2);
@@ -65,7 +65,7 @@ TEST_F(AgentTest, DerivedTypeCodesAndFarmsteadNumbers) {
 }
 
 TEST_F(AgentTest, OperationsWithoutImplementationStopTheRun) {
-    agentO others(2, 1, 2, 9, 0, OtherFarmsWorld{}, globalTimeHandler);
+    agentO others(2, 1, 2, 9, 0, OtherFarmsWorld{}, settings(), globalTimeHandler);
     const std::string assets =
         "Error: You are requesting asset information for agent type 2, for which an asset registry has not been "
         "defined (yet)!";
@@ -74,7 +74,7 @@ TEST_F(AgentTest, OperationsWithoutImplementationStopTheRun) {
         [&] { others.setAssetAge(0, 1); },           [&] { others.inventarizeAsset("x", 1, 1, 1, 0, 0, 0, nullptr); },
         [&] { others.printAssetsWithFarmstead(nullptr); }};
     for (const auto& call : calls) EXPECT_EQ(fatalMessageOf(call), assets);
-    agentF household(1, 1, 2, 0, 0, 0, 57, 0, -1, {-1, -1}, globalPointers.farmServices());
+    agentF household(1, 1, 2, 0, 0, 0, 57, 0, -1, {-1, -1}, globalPointers.farmServices(), settings());
     EXPECT_EQ(fatalMessageOf([&] { household.inventarizeAsset("x", 1, 1, 1, 0, 0, 0, nullptr); }),
               "Error: You are requesting asset information for agent type 1, for which an asset registry has not "
               "been defined (yet)!");

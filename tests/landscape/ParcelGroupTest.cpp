@@ -43,7 +43,7 @@ protected:
 
     FakeSector sector;
     ldscape landscape{0, 0};
-    agentL owner{0, 0, 0, globalTimeHandler, &sector};
+    agentL owner{0, 0, 0, settings(), globalTimeHandler, &sector};
     FakeFarm farm1{1, 1, 0, 0};
     FakeFarm farm2{2, 2, 3, 2};
 };
@@ -304,7 +304,7 @@ TEST_F(ParcelGroupTest, OnlyEmptyGroupsAreDeletedAndUnknownAgentTypesAreRefused)
     parcelGroup g(7, -1, 0, 0, 0, 0.0);
     EXPECT_EQ(fatalMessageOf([&] { g.addPlotAndInitWithOwner(landscape.getCell(0, 1), odd); }),
               "Error: <parcelGroup::addPlotAndInitWithOwner>: invalid agent type for plot assignment failed\n");
-    agent plain(8, 0, 0);
+    agent plain(8, 0, 0, settings());
     EXPECT_EQ(fatalMessageOf([&] { g.addPlotAndInitWithOwner(landscape.getCell(0, 1), plain); }),
               "Error: <parcelGroup::addPlotAndInitWithOwner>: invalid agent type for plot assignment failed\n");
 }
@@ -314,7 +314,7 @@ TEST_F(ParcelGroupTest, TwoBuildsOfOneLandscapeGiveTheSameGroupsAndParcelLists) 
         FakeSector links;
         ldscape land(0, 0);
         land.setSectorLinks(&links);
-        agentL landowner(0, 0, 0, globalTimeHandler, &links);
+        agentL landowner(0, 0, 0, settings(), globalTimeHandler, &links);
         FakeFarm f1(1, 1, 0, 0), f2(2, 2, 3, 2);
         links.agents = {&landowner, &f1, &f2};
         setParcelGroupDiagonal(1);

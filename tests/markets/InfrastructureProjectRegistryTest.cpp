@@ -50,7 +50,7 @@ protected:
         return s;
     }
 
-    AgentUserAssociation association{-1, 0, 1, globalTimeHandler};
+    AgentUserAssociation association{-1, 0, 1, settings(), globalTimeHandler};
     std::vector<ProjectParticipant> participants;
 };
 

@@ -52,7 +52,7 @@ protected:
             }
             return true;
         };
-        auto po = std::make_unique<AgentProducerOrganization>(0, 0, services);
+        auto po = std::make_unique<AgentProducerOrganization>(0, 0, settings(), services);
         const std::string path = temp.file("ProducerOrganization0.dat");
         writeFile(path, text);
         po->readInputFileProducerOrganization(path);

@@ -32,7 +32,7 @@ namespace {
 // An agent that claims a type its class does not have.
 class Impostor : public agent {
 public:
-    Impostor(int id, int type) : agent(id, 0, 0), claimed(type) {}
+    Impostor(int id, int type) : agent(id, 0, 0, settings()), claimed(type) {}
     int getAgentType() const override { return claimed; }
 
 private:
@@ -95,15 +95,15 @@ protected:
                                          globalTimeHandler, settings(), globalPointers);
         list->createAgentL(0, 0);
         landowner = dynamic_cast<agentL*>(list->getFirstAgent());
-        household = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1}, table.farmServices());
+        household = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1}, table.farmServices(), settings());
         list->addAgent(household);
-        idle = new agentF(2, 0, 0, 0, 0, 0, 12, 0, -1, {-1, -1}, table.farmServices());
+        idle = new agentF(2, 0, 0, 0, 0, 0, 12, 0, -1, {-1, -1}, table.farmServices(), settings());
         list->addAgent(idle);
         idle->setActive(0);
-        owner = new agentF(3, 0, 0, 0, 0, 0, 13, 0, -1, {-1, -1}, table.farmServices());
+        owner = new agentF(3, 0, 0, 0, 0, 0, 13, 0, -1, {-1, -1}, table.farmServices(), settings());
         list->addAgent(owner);
         globalPointers.userAssociations.resize(1);
-        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0, globalTimeHandler));
+        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0, settings(), globalTimeHandler));
         association = globalPointers.userAssociations[0][0].get();
         association->setAgentLists([this](int c) -> RentalMarketAgents* { return c == 0 ? list.get() : nullptr; });
     }

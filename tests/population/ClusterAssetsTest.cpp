@@ -127,7 +127,8 @@ protected:
     // `soils` and 50 of liquid means.
     agentF& household(int seg, const std::vector<int>& soils, int fst = 7) {
         households.push_back(std::make_unique<agentF>(static_cast<int>(households.size()) + 1, 0, 1, 0, 0, 0, fst, seg,
-                                                      -1, std::pair<int, int>{0, 0}, table.farmServices()));
+                                                      -1, std::pair<int, int>{0, 0}, table.farmServices(),
+                                                      settings()));
         agentF& h = *households.back();
         for (int s : soils) {
             plots.emplace_back(static_cast<int>(plots.size()), 3, 0, 1);
@@ -327,7 +328,7 @@ TEST_F(ClusterAssetsTest, AttachedObjectsFileNeedsTheLinkToThePlots) {
 // booked as owned and uses its land.
 TEST_F(ClusterAssetsTest, MembershipsJoinTheProducerOrganisation) {
     useNetwork({{130, 0, 10, 10, 0, 0.0}});
-    table.producerOrganizations.push_back(std::make_unique<AgentProducerOrganization>(0, 0));
+    table.producerOrganizations.push_back(std::make_unique<AgentProducerOrganization>(0, 0, settings()));
     table.producerOrganizations[0]->addMembershipType(130);
     ccluster& c = useCluster(3, "130 2 1   100 1\n" + std::string(kReserved));
     settings().setProducerOrganization(1);

@@ -55,7 +55,7 @@ protected:
         pop.addCCluster(write("clu.dat", text));
         return static_cast<ccluster&>(*pop.getCluster(pop.getLastClusterId()));
     }
-    agentF household(int agentID, int fst) { return agentF(agentID, 0, 1, 0, 0, 0, fst, 0, -1, {0, 0}, globalPointers.farmServices()); }
+    agentF household(int agentID, int fst) { return agentF(agentID, 0, 1, 0, 0, 0, fst, 0, -1, {0, 0}, globalPointers.farmServices(), settings()); }
 
     c_liste pop{0, poptest::basicSetup()};
 };

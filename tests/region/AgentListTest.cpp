@@ -29,7 +29,7 @@ namespace {
 class HouseholdWithAssets : public agentF {
 public:
     HouseholdWithAssets(int id, int sector, int network, int fst, std::vector<std::pair<int, int>> assets)
-        : agentF(id, 0, sector, 0, 0, network, fst, 0, -1, {-1, -1}, globalPointers.farmServices()), assets(std::move(assets)) {}
+        : agentF(id, 0, sector, 0, 0, network, fst, 0, -1, {-1, -1}, globalPointers.farmServices(), settings()), assets(std::move(assets)) {}
     int getNumberOfAssets() const override { return static_cast<int>(assets.size()); }
     int getAssetObjectID(int i) const override { return assets.at(static_cast<std::size_t>(i)).first; }
     int getAssetAge(int i) const override { return assets.at(static_cast<std::size_t>(i)).second; }
@@ -348,7 +348,7 @@ TEST_F(AgentListTest, UnknownClusterOrNetworkOfANewHouseholdStopsTheRun) {
 TEST_F(AgentListTest, TypeCodeOfAnotherClassStopsTheRun) {
     class Impostor : public agent {
     public:
-        Impostor() : agent(0, 0, 0) { type = 1; }
+        Impostor() : agent(0, 0, 0, settings()) { type = 1; }
     };
     EXPECT_EQ(fatalMessageOf([&] { list->addAgent(new Impostor); }),
               "Error: 'b_liste' dynamic_cast to agentF failed\n");

@@ -37,7 +37,7 @@ using Log = std::vector<std::string>;
 class RecordingHousehold : public agentF {
 public:
     RecordingHousehold(int id, int fst, Log& log, int exitCode = 0, int segment = 0)
-        : agentF(id, 0, 0, 0, 0, 0, fst, segment, -1, {-1, -1}, globalPointers.farmServices()), log(&log), exitCode(exitCode) {}
+        : agentF(id, 0, 0, 0, 0, 0, fst, segment, -1, {-1, -1}, globalPointers.farmServices(), settings()), log(&log), exitCode(exitCode) {}
 
     void makeYieldExpectationsTSPC() override { note("yieldsTSPC"); }
     void makeYieldExpectationsCropWat() override { note("yieldsCropWat"); }
@@ -90,7 +90,7 @@ private:
 class Holder : public agentF {
 public:
     Holder(int id, int network, int fst, std::vector<std::pair<int, int>> assets)
-        : agentF(id, 0, 0, 0, 0, network, fst, 0, -1, {-1, -1}, globalPointers.farmServices()), assets(std::move(assets)) {}
+        : agentF(id, 0, 0, 0, 0, network, fst, 0, -1, {-1, -1}, globalPointers.farmServices(), settings()), assets(std::move(assets)) {}
     int getNumberOfAssets() const override { return static_cast<int>(assets.size()); }
     int getAssetObjectID(int i) const override { return assets.at(static_cast<std::size_t>(i)).first; }
     int getAssetAge(int i) const override { return assets.at(static_cast<std::size_t>(i)).second; }

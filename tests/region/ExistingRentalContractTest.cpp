@@ -58,11 +58,11 @@ protected:
                                                 globalTimeHandler, settings(), globalPointers);
         list = agents.get();
         list->createAgentL(0, 0);
-        owner = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1}, globalPointers.farmServices());
+        owner = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1}, globalPointers.farmServices(), settings());
         list->addAgent(owner);
-        tenant = new agentF(2, 0, 0, 0, 0, 0, 13, 0, -1, {-1, -1}, globalPointers.farmServices());
+        tenant = new agentF(2, 0, 0, 0, 0, 0, 13, 0, -1, {-1, -1}, globalPointers.farmServices(), settings());
         list->addAgent(tenant);
-        idle = new agentF(3, 0, 0, 0, 0, 0, 15, 0, -1, {-1, -1}, globalPointers.farmServices());
+        idle = new agentF(3, 0, 0, 0, 0, 0, 15, 0, -1, {-1, -1}, globalPointers.farmServices(), settings());
         list->addAgent(idle);
         idle->setActive(0);
         for (int r = 0; r < 2; ++r)
@@ -92,7 +92,7 @@ protected:
         associationsSized = globalPointers.userAssociations.empty();
         if (associationsSized) globalPointers.userAssociations.resize(1);
         if (globalPointers.userAssociations[0].empty()) globalPointers.userAssociations[0].resize(1);
-        globalPointers.userAssociations[0][0] = std::make_unique<AgentUserAssociation>(-1, 0, 0, globalTimeHandler);
+        globalPointers.userAssociations[0][0] = std::make_unique<AgentUserAssociation>(-1, 0, 0, settings(), globalTimeHandler);
         globalPointers.userAssociations[0][0]->setAgentLists(
             [this](int c) -> RentalMarketAgents* { return c == 0 ? list : nullptr; });
     }

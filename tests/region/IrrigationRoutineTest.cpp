@@ -63,7 +63,7 @@ protected:
     // A farm household of sector s with a right of `share` to `source` and
     // a plan of 4 ha of activity 0 and 2 ha of activity 1 on 6 plots.
     agentF& addHousehold(int id, int s, int source, double share) {
-        auto f = std::make_unique<agentF>(id, 1, s, 0, 0, 0, 10 + id, 0, -1, std::make_pair(0, 0), services);
+        auto f = std::make_unique<agentF>(id, 1, s, 0, 0, 0, 10 + id, 0, -1, std::make_pair(0, 0), services, settings());
         agentF& ref = *f;
         list->addAgent(f.release());
         ref.setNumberOfPlots(6);
@@ -77,7 +77,7 @@ protected:
     // The landowner and the households, then the sectors hand out their links.
     void populate() {
         for (int s = 0; s < 3; ++s) {
-            list->addAgent(new agentL(10 * s, 1, s, globalTimeHandler));
+            list->addAgent(new agentL(10 * s, 1, s, settings(), globalTimeHandler));
             if (s == 0) households.push_back(&addHousehold(1, 0, 5, 1.0));
             if (s == 2) households.push_back(&addHousehold(21, 2, 7, 0.5));
         }
@@ -217,7 +217,7 @@ TEST_F(IrrigationRoutineTest, ListsWithoutSectorsToWalk) {
     // An empty list: nothing happens (a warning under test flag 1).
     s().setTestFlag(1);
     list->nirtCoreRoutine(globalTimeHandler, *catchment);
-    list->addAgent(new agentL(0, 1, 0, globalTimeHandler));
+    list->addAgent(new agentL(0, 1, 0, settings(), globalTimeHandler));
     list->nirtCoreRoutine(globalTimeHandler, *catchment);
     EXPECT_NE(errorLog().find("Warning: Number of agent lists is inconsistent"), std::string::npos);
     EXPECT_NE(errorLog().find("Warning: 'Subcatchment'[1] without farm agents"), std::string::npos);
@@ -254,7 +254,7 @@ TEST_F(IrrigationRoutineTest, OtherFarmsAgentTakesPartInItsSectorsMonth) {
     world.cropWaterActivities = 3;
     world.waterStressMonths = handler->getCropWater()->getNumberOfStressMonths();
     world.irrigationPriorityGroups = 2;
-    auto* o = new agentO(15, 1, 1, -1, 0, world, globalTimeHandler);
+    auto* o = new agentO(15, 1, 1, -1, 0, world, settings(), globalTimeHandler);
     list->addAgent(o);
     o->setNumberOfPlots(6);
     o->addWaterRight(5, 1.0);

@@ -56,7 +56,7 @@ protected:
         const std::vector<std::vector<double>> plans{{2.0, 0.0, 1.5, 0.0}, {1.0, 3.0, 0.0, 0.0}, {9, 9, 9, 9}};
         for (std::size_t k = 0; k < plans.size(); ++k) {
             auto* f = new agentF(static_cast<int>(k), 0, 0, 0, 0, 0, static_cast<int>(k) + 5, 0, -1, {-1, -1},
-                                 table.farmServices());
+                                 table.farmServices(), settings());
             for (int c = 0; c < 4; ++c) f->setSolutionValue(c, plans[k][static_cast<std::size_t>(c)]);
             if (k == 2) f->setActive(0);
             list.addAgent(f);

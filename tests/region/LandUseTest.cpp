@@ -23,7 +23,7 @@ namespace {
 class PlanningHousehold : public agentF {
 public:
     PlanningHousehold(int id, int sector, int fst, std::vector<double> plan)
-        : agentF(id, 0, sector, 0, 0, 0, fst, 0, -1, {-1, -1}, globalPointers.farmServices()), plan(std::move(plan)) {}
+        : agentF(id, 0, sector, 0, 0, 0, fst, 0, -1, {-1, -1}, globalPointers.farmServices(), settings()), plan(std::move(plan)) {}
     void addActivityAreasToObject(MatrixDouble& matrix, int column) const override {
         for (std::size_t k = 0; k < plan.size(); ++k) matrix.addValue(static_cast<int>(k), column, plan[k]);
     }

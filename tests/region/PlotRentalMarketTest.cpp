@@ -295,15 +295,15 @@ protected:
         list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
                                          globalTimeHandler, settings(), globalPointers);
         list->createAgentL(0, 0);
-        household = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1}, table.farmServices());
+        household = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1}, table.farmServices(), settings());
         list->addAgent(household);
-        idle = new agentF(2, 0, 0, 0, 0, 0, 12, 0, -1, {-1, -1}, table.farmServices());
+        idle = new agentF(2, 0, 0, 0, 0, 0, 12, 0, -1, {-1, -1}, table.farmServices(), settings());
         list->addAgent(idle);
         idle->setActive(0);
         // The sector's user association moves plots and payments between
         // the agents of this list.
         globalPointers.userAssociations.resize(1);
-        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0, globalTimeHandler));
+        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0, settings(), globalTimeHandler));
         association = globalPointers.userAssociations[0][0].get();
         association->setAgentLists([this](int c) -> RentalMarketAgents* { return c == 0 ? list.get() : nullptr; });
     }
@@ -381,7 +381,7 @@ TEST_F(RentalAgentListTest, RentsArePaidUntilLiquidityRunsOutAndEveryAmountIsAcc
     // one from the landowner (0), one from household 2. Its liquid means of
     // 100 pay the first rent in chain order; the second contract ends for
     // lack of liquidity and the 20 left are lost.
-    auto* owner = new agentF(3, 0, 0, 0, 0, 0, 13, 0, -1, {-1, -1}, table.farmServices());
+    auto* owner = new agentF(3, 0, 0, 0, 0, 0, 13, 0, -1, {-1, -1}, table.farmServices(), settings());
     list->addAgent(owner);
     agent* landowner = list->getFirstAgent();
     for (int col : {1, 2}) {

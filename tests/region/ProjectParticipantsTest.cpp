@@ -34,10 +34,10 @@ protected:
                                          settings(), globalPointers);
         // Sector 0: its landowner and farmstead 11; sector 1: farmstead 12.
         list->createAgentL(0, 0);
-        household = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1}, globalPointers.farmServices());
+        household = new agentF(1, 0, 0, 0, 0, 0, 11, 0, -1, {-1, -1}, globalPointers.farmServices(), settings());
         list->addAgent(household);
         list->createAgentL(0, 1);
-        list->addAgent(new agentF(2, 0, 1, 0, 0, 0, 12, 0, -1, {-1, -1}, globalPointers.farmServices()));
+        list->addAgent(new agentF(2, 0, 1, 0, 0, 0, 12, 0, -1, {-1, -1}, globalPointers.farmServices(), settings()));
         catalogue.resize(1);
         catalogue[0].objectID = 11;
         catalogue[0].lifeSpan = 20;

@@ -31,8 +31,8 @@ const lsfarm& livestockTypesOf(const FarmServices& shared) {
 }  // namespace
 agentF::agentF(int AgentID, int catchment, int sector, int population, int cluster, int network, int fstID,
                int segmentID, int typeOfExpectations, std::pair<int, int> farmsteadPosition,
-               const FarmServices& shared)
-    : agent(AgentID, catchment, sector),
+               const FarmServices& shared, const SettingsHandler& runSettings)
+    : agent(AgentID, catchment, sector, runSettings),
       services(shared),
       SegmentID(segmentID),
       NetworkID(network),
@@ -45,24 +45,24 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
       parcelList(this),
       household(fstID, householdSetupOf(shared)),
       herd(AgentID, catchment, livestockTypesOf(shared)),
-      assets(farmHouseholdAssetStyle, *this, parcelList, getMaxinvest(),
+      assets(farmHouseholdAssetStyle, *this, runSettings, parcelList, runSettings.getMaxinvest(),
              [this](const assetInventoryEntry& e, int disinvest) { return retiresOnRemoval(e, disinvest); }) {
     type = 1;
     ColorInMaps = static_cast<int>(uniformRandom(getRandomState()) * 55) + 2;
 
-    if (network < 0 || network >= getNwAnzahl()) {
+    if (network < 0 || network >= runSettings.getNwAnzahl()) {
         fail(
             "Error: Agent wit FstID %d in sector[%d][%d] with inconsistent network ID[%d]\nCheck number of networks "
             "in 'bdata' and GIS input\n",
             fstID, catchment, sector, network);
     }
-    if (population < 0 || population >= getPopAnzahl()) {
+    if (population < 0 || population >= runSettings.getPopAnzahl()) {
         fail(
             "Error: Agent with FstID %d in sector[%d][%d] with inconsistent population ID[%d]\nCheck number of "
             "populations in 'bdata' and GIS input\n",
             fstID, catchment, sector, population);
     }
-    if (cluster < 0 || cluster >= getCluAnzahl()) {
+    if (cluster < 0 || cluster >= runSettings.getCluAnzahl()) {
         fail(
             "Error: Agent with FstID %d in sector[%d][%d] with inconsistent cluster ID[%d]\nCheck number of cluster "
             "in 'bdata' and GIS input\n",
@@ -71,18 +71,18 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
 
     // The fix costs of an irrigated farm under the special model 1 read the
     // net inflow of irrigation month 6.
-    if (getWithIrrigation() != 0 && getSpeclMdl() == 1 && getNumIrrigationMonths() <= 6) {
+    if (runSettings.getWithIrrigation() != 0 && runSettings.getSpeclMdl() == 1 && getNumIrrigationMonths() <= 6) {
         fail(
             "Error: Agent with FstID %d: with irrigation and SPECL_MDL 1 the fix costs read irrigation month 6, "
             "but the calendar has %d irrigation months\n",
             fstID, getNumIrrigationMonths());
     }
 
-    plotsPerType.assign(static_cast<std::size_t>(std::max(getTypen(), 0)), 0);
+    plotsPerType.assign(static_cast<std::size_t>(std::max(runSettings.getTypen(), 0)), 0);
     umf.assign(static_cast<std::size_t>(getNumberOfColumns()), 0.0);
     zrow.assign(umf.size(), 0.0);
 
-    if (getMaxinvest() <= 0) {
+    if (runSettings.getMaxinvest() <= 0) {
         fail("Error in basic data: check value of 'maxinvest'\n");
     }
     growAssetInventory();
@@ -94,15 +94,15 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
     shadowPrice.assign(rows, 0.0);
     oldShadowPrice.assign(rows, 0.0);
 
-    symObj.assign(static_cast<std::size_t>(std::max(getSymAnzahl(), 0)), {0, -1});
-    if (getTestFlag(TestFlag::VerboseDebugging)) printSymbolicObjects();
+    symObj.assign(static_cast<std::size_t>(std::max(runSettings.getSymAnzahl(), 0)), {0, -1});
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) printSymbolicObjects();
 
     const markt* firstMarket = services.market(0);
     const int commodities = firstMarket != nullptr ? firstMarket->getNumCommodities() : 0;
     erw_preise.assign(static_cast<std::size_t>(commodities), 0.0);
     if (!erw_preise.empty()) erw_preise[0] = -1.0;
 
-    const int cropg = getCropgMdl();
+    const int cropg = runSettings.getCropgMdl();
     if (cropg == 1 || cropg == 3) {
         // One row per crop activity of the soil model, or per crop entry
         // (position within an NRU) of the external model.
@@ -112,12 +112,12 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
         const int n = soil != nullptr       ? soil->getNumberOfCropActivities()
                       : external != nullptr ? std::max(external->getMaxCropActivitiesPerSoilType(), 0)
                                             : 0;
-        const std::vector<std::pair<double, double>> unknown(static_cast<std::size_t>(std::max(getNumberNru(), 0)),
-                                                             {-1.0, -1.0});
+        const std::vector<std::pair<double, double>> unknown(
+            static_cast<std::size_t>(std::max(runSettings.getNumberNru(), 0)), {-1.0, -1.0});
         expYlds.assign(static_cast<std::size_t>(n), unknown);
         actYlds.assign(static_cast<std::size_t>(n), unknown);
     }
-    if (cropg == 2 && getWithIrrigation() != 0) {
+    if (cropg == 2 && runSettings.getWithIrrigation() != 0) {
         const auto months = static_cast<std::size_t>(std::max(getNumIrrigationMonths(), 0));
         for (std::vector<double>* v : {&D_i, &D_sat, &N_i, &erw_Ext_i, &Ext_i, &WPa_i, &S_i, &L_i}) v->assign(months, 0.0);
         erw_N_i.assign(months, -1.0);

@@ -93,7 +93,7 @@ public:
     // position is (X-coordinate, Y-coordinate), column and row of its cell.
     agentF(int AgentID, int catchment, int sector, int PopulationID, int ClusterID, int NetworkID, int FarmsteadID,
            int SegmentID, int TypeOfExpectations, std::pair<int, int> farmsteadPosition,
-           const FarmServices& services);
+           const FarmServices& services, const SettingsHandler& runSettings);
     ~agentF() override;
 
     int getFarmsteadID() const override { return FarmsteadID; }

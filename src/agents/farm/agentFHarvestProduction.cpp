@@ -108,7 +108,7 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
         const double stover = umf[column(stoverColumn, "getStoverColumn")];
         const int manureColumn = getManureColumn();
         const double M = manureColumn >= 0 ? umf[column(manureColumn, "getManureColumn")] : 0.0;
-        crpMixNRU cmNRU = runSoilNutrientSeasonOfNru(soil, parcelList, m, activitiesOfNru, stover, M, seasonAgent);
+        crpMixNRU cmNRU = runSoilNutrientSeasonOfNru(soil, parcelList, m, activitiesOfNru, stover, M, seasonAgent, runSettings);
 
         for (int k = 0; k < n; ++k) {
             SelectedActivity& e = entries[static_cast<std::size_t>(k)];

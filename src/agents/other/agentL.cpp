@@ -41,14 +41,15 @@ const AssetRegistryStyle landownerAssetStyle = {
     .missingEntry = missingEntry,
 };
 
-agentL::agentL(int AgentID, int catchment, int sector, const TimeHandler& calendar, SectorLinks* links)
-    : agent(AgentID, catchment, sector),
-      parzellen(static_cast<std::size_t>(getTypen() > 0 ? getTypen() : 0), 0),
+agentL::agentL(int AgentID, int catchment, int sector, const SettingsHandler& runSettings, const TimeHandler& calendar,
+               SectorLinks* links)
+    : agent(AgentID, catchment, sector, runSettings),
+      parzellen(static_cast<std::size_t>(runSettings.getTypen() > 0 ? runSettings.getTypen() : 0), 0),
       parcelList(this),
-      assets(landownerAssetStyle, *this, parcelList, 1),
+      assets(landownerAssetStyle, *this, runSettings, parcelList, 1),
       sectorLinks(links) {
     type = 0;
-    if (getWithIrrigation()) {
+    if (runSettings.getWithIrrigation()) {
         irrigationMonths = calendar.getNumIrrigationMonths();
         const auto months = static_cast<std::size_t>(irrigationMonths > 0 ? irrigationMonths : 0);
         for (auto* v : {&erw_N_i, &N_i, &erw_Ext_i, &Ext_i, &WPa_i}) v->assign(months, 0.0);
@@ -74,7 +75,7 @@ void agentL::addPlot(tevraPlotCell* plot) {
 }
 
 int agentL::checkNumberOfPlots() const {
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf("\nAgent[%d][%d] with %d plots\n", getAgentID(), getCatchmentID(), numberOfPlots);
         std::fflush(stdout);
         parcelList.printAllPlots();
@@ -118,7 +119,7 @@ void agentL::takeOverAttachedAssets(tevraPlotCell* plot) {
         int newIndex = k;
         if (ownerID == me) {
             if (assets.at(k).status != "o") assets.setStatus(k, " ");
-            if (getTestFlag(TestFlag::RentalMarketOnScreen))
+            if (runSettings.getTestFlag(TestFlag::RentalMarketOnScreen))
                 std::printf("Asset returned with plot %d, %d to owner %d\n", plot->getCol(), plot->getRow(),
                             getFarmsteadID());
         } else {
@@ -150,7 +151,8 @@ void agentL::takeOverAttachedAssets(tevraPlotCell* plot) {
                     "received with plot %d, %d\n",
                     me, getCatchmentID(), copy.objectID, k, ownerID, plot->getCol(), plot->getRow());
             }
-            if (getTestFlag(TestFlag::RentalMarketOnScreen) || getTestFlag(TestFlag::PlotAssetsOnScreen))
+            if (runSettings.getTestFlag(TestFlag::RentalMarketOnScreen) ||
+                runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen))
                 std::printf("Asset of type %d received with plot %d, %d by agent %d from agent %d\n", copy.objectID,
                             plot->getCol(), plot->getRow(), getFarmsteadID(), previous->getFarmsteadID());
             if (previous->getAgentType() == 1) {
@@ -250,8 +252,8 @@ void agentL::makeWaterSupplyExpectation() {
 void agentL::offerParcelsForRent() {
     if (numberOfPlots == 0) return;
     std::vector<double> waterPerPlot(static_cast<std::size_t>(irrigationMonths > 0 ? irrigationMonths : 0), 0.0);
-    PlotWaterRights rightsPerPlot(static_cast<std::size_t>(std::max(getNumInflows(), 0)), {-1, -1.0});
-    if (getWithIrrigation()) {
+    PlotWaterRights rightsPerPlot(static_cast<std::size_t>(std::max(runSettings.getNumInflows(), 0)), {-1, -1.0});
+    if (runSettings.getWithIrrigation()) {
         makeWaterSupplyExpectation();
         for (std::size_t m = 0; m < waterPerPlot.size(); ++m)
             waterPerPlot[m] = (erw_N_i[m] + erw_Ext_i[m]) / numberOfPlots;
@@ -276,11 +278,11 @@ int agentL::getLifespanOfInvestmentObject(int objectID) const {
 }
 
 void agentL::ageAssets() {
-    if (getSpinUpActive()) return;
+    if (runSettings.getSpinUpActive()) return;
     for (int k = 0; k < assets.size(); ++k) {
         assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
         if (e.Age < 0) continue;
-        if (!getDynamicsOffAssets()) ++e.Age;
+        if (!runSettings.getDynamicsOffAssets()) ++e.Age;
         if (getLifespanOfInvestmentObject(e.objectID) == e.Age) deinventarizeAsset(k, 1);
     }
 }

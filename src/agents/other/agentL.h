@@ -26,7 +26,8 @@ class agentL : public agent, public PlotHolder {
 public:
     // The calendar gives the number of irrigation months; the links reach the
     // sector, the catchment's agents and the user association.
-    agentL(int AgentID, int catchment, int sector, const TimeHandler& calendar, SectorLinks* links = nullptr);
+    agentL(int AgentID, int catchment, int sector, const SettingsHandler& runSettings, const TimeHandler& calendar,
+           SectorLinks* links = nullptr);
     // The sector's links once the sector exists (the agent list creates the
     // landowner before it hands it to the sector).
     void setSectorLinks(SectorLinks* links) { sectorLinks = links; }

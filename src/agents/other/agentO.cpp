@@ -11,11 +11,12 @@
 #include "milp/mpPrbl.h"
 
 agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int typeOfExpectationsIn,
-               const OtherFarmsWorld& world, const TimeHandler& calendarIn, SectorLinks* links)
-    : agent(AgentID, catchment, sector),
+               const OtherFarmsWorld& world, const SettingsHandler& runSettings, const TimeHandler& calendarIn,
+               SectorLinks* links)
+    : agent(AgentID, catchment, sector, runSettings),
       typeOfExpectations(typeOfExpectationsIn),
       fstID(farmsteadID),
-      parzellen(static_cast<std::size_t>(getTypen() > 0 ? getTypen() : 0), 0),
+      parzellen(static_cast<std::size_t>(runSettings.getTypen() > 0 ? runSettings.getTypen() : 0), 0),
       parcelList(this),
       cropWaterColumns(world.cropWaterColumns),
       cropWaterStartYields(world.cropWaterStartYields),
@@ -33,15 +34,15 @@ agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int type
         zrow.assign(columns, 0.0);
         for (auto* v : {&varsRHS, &varsLHS, &shadowPrices}) v->assign(rows, 0.0);
     }
-    if (getNumMarkets() > 1) {
+    if (runSettings.getNumMarkets() > 1) {
         fail("Error in <agentO::agentO>\nClass not yet implemented for %d regional markets\n",
-                        getNumMarkets());
+                        runSettings.getNumMarkets());
     }
     erw_preise.assign(static_cast<std::size_t>(world.market != nullptr ? world.market->getNumCommodities() : 0), 0.0);
     if (!erw_preise.empty()) erw_preise[0] = -1.0;
 
-    const int nru = getNumberNru() > 0 ? getNumberNru() : 0;
-    switch (getCropgMdl()) {
+    const int nru = runSettings.getNumberNru() > 0 ? runSettings.getNumberNru() : 0;
+    switch (runSettings.getCropgMdl()) {
         case 1:
         case 3: {
             const std::vector<double> row(static_cast<std::size_t>(2 * nru), -1.0);
@@ -56,7 +57,7 @@ agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int type
                 actCropWaterYields.resizeAndFill(a, 1, -1.0);
                 if (world.waterStressMonths > 0) expCropWaterIrrDmds.resizeAndFill(a, world.waterStressMonths, -1.0);
             }
-            if (getWithIrrigation()) {
+            if (runSettings.getWithIrrigation()) {
                 irrigationMonths = calendar.getNumIrrigationMonths();
                 const auto months = static_cast<std::size_t>(irrigationMonths > 0 ? irrigationMonths : 0);
                 for (auto* v : {&D_i, &D_sat, &erw_N_i, &N_i, &erw_Ext_i, &Ext_i, &WPa_i, &S_i, &L_i})
@@ -71,16 +72,16 @@ agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int type
         default: break;
     }
 
-    if (getSpatiallyAllocateOn() || getSubvrMdl() == 3 || getSubvrMdl() == 4) {
-        const int mdl = getCropgMdl();
-        const int keys = mdl == 1 || mdl == 3 ? nru : (getTypen() > 0 ? getTypen() : 0);
+    if (runSettings.getSpatiallyAllocateOn() || runSettings.getSubvrMdl() == 3 || runSettings.getSubvrMdl() == 4) {
+        const int mdl = runSettings.getCropgMdl();
+        const int keys = mdl == 1 || mdl == 3 ? nru : (runSettings.getTypen() > 0 ? runSettings.getTypen() : 0);
         cropMixAgent.reserve(static_cast<std::size_t>(keys));
         for (int i = 0; i < keys; ++i) cropMixAgent.push_back(std::make_unique<crpMixClass>(i));
     }
 }
 
 agentO::~agentO() {
-    if (!cropMixAgent.empty() && getTestFlag(TestFlag::VerboseDebugging) && !stopUnwinding())
+    if (!cropMixAgent.empty() && runSettings.getTestFlag(TestFlag::VerboseDebugging) && !stopUnwinding())
         std::printf("De-allocating cropMixAgent of agentO: %d   ", getAgentID());
 }
 
@@ -106,12 +107,12 @@ double agentO::yieldOf(const std::vector<std::vector<double>>& table, int crop, 
 // ---- Plots --------------------------------------------------------------------
 
 int agentO::getNumberOfPlotsAdjusted() const {
-    return getSpeclMdl() == 3 ? numberOfPlots - countPlotsOfSoilType(0) : numberOfPlots;
+    return runSettings.getSpeclMdl() == 3 ? numberOfPlots - countPlotsOfSoilType(0) : numberOfPlots;
 }
 
 bool agentO::checkNumberOfPlots() const {
     const int counted = parcelList.getNumberOfPlots();
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf("\nAgent[%d][%d] with %d parcels\n", getAgentID(), getCatchmentID(), numberOfPlots);
         std::fflush(stdout);
         parcelList.printAllPlots();

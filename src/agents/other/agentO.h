@@ -68,7 +68,8 @@ struct OtherFarmsWorld {
 class agentO : public agent, public PlotHolder {
 public:
     agentO(int AgentID, int catchment, int sector, int farmsteadID, int typeOfExpectations,
-           const OtherFarmsWorld& world, const TimeHandler& calendar, SectorLinks* links = nullptr);
+           const OtherFarmsWorld& world, const SettingsHandler& runSettings, const TimeHandler& calendar,
+           SectorLinks* links = nullptr);
     ~agentO() override;
     agentO(const agentO&) = delete;
     agentO& operator=(const agentO&) = delete;

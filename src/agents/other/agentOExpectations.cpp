@@ -11,12 +11,12 @@
 #include "crops/CropMorva.h"
 #include "crops/CropSoil.h"
 
-int agentO::formOfExpectation() const { return getSpinUpActive() ? 1 : typeOfExpectations; }
+int agentO::formOfExpectation() const { return runSettings.getSpinUpActive() ? 1 : typeOfExpectations; }
 
 void agentO::learnYieldTables(int lambdaIndex, const char* model) {
     const int form = formOfExpectation();
-    const double lambda = form == 2 || form == 3 ? getLearningParameter(lambdaIndex) : 0.0;
-    for (int i = 0; i < getNumberNru(); ++i) {
+    const double lambda = form == 2 || form == 3 ? runSettings.getLearningParameter(lambdaIndex) : 0.0;
+    for (int i = 0; i < runSettings.getNumberNru(); ++i) {
         for (std::size_t j = 0; j < expYlds.size(); ++j) {
             for (int stover = 0; stover < 2; ++stover) {
                 double& e = yieldOf(expYlds, static_cast<int>(j), i, stover);
@@ -40,7 +40,7 @@ void agentO::makeYieldExpectationsTspc() {
 void agentO::copyExpectedYieldsTspc() {
     const CropSoil& soil = cropSoilModel();
     for (auto* table : {&expYlds, &actYlds}) {
-        for (int i = 0; i < getNumberNru(); ++i) {
+        for (int i = 0; i < runSettings.getNumberNru(); ++i) {
             const int t = parcelList.getMainTypeInNRU(i);
             if (t == -1) continue;
             for (std::size_t j = 0; j < table->size(); ++j) {
@@ -64,7 +64,7 @@ void agentO::makeYieldExpectationsExternal() {
 
 void agentO::copyExpectedYieldsExternal() {
     const CropMorva& external = externalCropModel();
-    for (int i = 0; i < getNumberNru(); ++i) {
+    for (int i = 0; i < runSettings.getNumberNru(); ++i) {
         const int t = parcelList.getMainTypeInNRU(i);
         if (t == -1) continue;
         for (std::size_t m = 0; m < expYlds.size(); ++m) {
@@ -87,7 +87,7 @@ void agentO::makeYieldExpectationsCropWat() {
         return;
     }
     const int form = formOfExpectation();
-    const double lambda = form == 2 || form == 3 ? getLearningParameter(3) : 0.0;
+    const double lambda = form == 2 || form == 3 ? runSettings.getLearningParameter(3) : 0.0;
     for (int i = 0; i < n; ++i) {
         double e = expCropWaterYields.getValue(i, 0);
         if (!applyExpectationForm(form, lambda, e, actCropWaterYields.getValue(i, 0)))

@@ -30,23 +30,23 @@ const char* const kSeparator = "\n\n--------------------------------------------
 }  // namespace
 
 void agentO::makePlantYields() {
-    if (getTestFlag(TestFlag::VerboseDebugging)) {
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("%s", kSeparator);
         std::printf("\t  Agent[%d][%d]: makePlantYields", getAgentID(), getCatchmentID());
         std::fflush(stdout);
     }
     OutputFile before;
     OutputFile after;
-    if (getTestFlag(TestFlag::YieldsAroundEstimation)) {
+    if (runSettings.getTestFlag(TestFlag::YieldsAroundEstimation)) {
         for (auto [handle, stem] : {std::pair{&before, "before"}, std::pair{&after, "after"}}) {
-            const std::string path = formatText("%s/out/test/%s%d_%sEstimatingCropYields%dAgentO.tst", getOUTDIR(),
-                                                getSimulationName(), calendar.getCurrentModelPeriod(), stem,
-                                                getAgentID());
+            const std::string path = formatText(
+                "%s/out/test/%s%d_%sEstimatingCropYields%dAgentO.tst", runSettings.getOUTDIR().c_str(),
+                runSettings.getSimulationName().c_str(), calendar.getCurrentModelPeriod(), stem, getAgentID());
             *handle = OutputFile(path, "w");
             if (!*handle) fail("Error when writing %s\n", path.c_str());
         }
     }
-    switch (getCropgMdl()) {
+    switch (runSettings.getCropgMdl()) {
         case 1: makePlantYieldsTspc(before.get(), after.get()); break;
         case 2: makePlantYieldsCropWat(before.get(), after.get()); break;
         case 3: makePlantYieldsExternal(before.get(), after.get()); break;
@@ -58,8 +58,8 @@ void agentO::makePlantYieldsTspc(std::FILE* /*before*/, std::FILE* /*after*/) {
     const CropSoil& soil = cropSoilModel();
     const mpPrbl& t = milpTemplate();
     const int activities = soil.getNumberOfCropActivities();
-    const double minimum = getMinumfang();
-    const int nrus = getNumberNru();
+    const double minimum = runSettings.getMinumfang();
+    const int nrus = runSettings.getNumberNru();
     // A column of the template's tables is checked before it indexes the plan.
     const auto level = [&](int c, const char* table) -> double& {
         if (c < 0 || c >= getNumberOfColumns())
@@ -96,7 +96,8 @@ void agentO::makePlantYieldsTspc(std::FILE* /*before*/, std::FILE* /*after*/) {
         if (entries.empty()) continue;
         const double stover = level(t.getStoverColumn(n), "stover");
         const double manure = manureColumn >= 0 ? level(manureColumn, "manure") : 0.0;
-        const crpMixNRU record = runSoilNutrientSeasonOfNru(soil, parcelList, n, entries, stover, manure, self);
+        const crpMixNRU record =
+            runSoilNutrientSeasonOfNru(soil, parcelList, n, entries, stover, manure, self, runSettings);
         for (std::size_t k = 0; k < entries.size(); ++k) {
             setActualYield(entries[k].activity, n, 0, record.yield[k]);
             setActualYield(entries[k].activity, n, 1, record.stoverYield[k]);
@@ -117,8 +118,9 @@ void agentO::makePlantYieldsCropWat(std::FILE* /*before*/, std::FILE* /*after*/)
                              monthlyWaterRatios);
     water.computeYieldFactors(cropWaterData, monthlyWaterRatios);
     applyCropWaterYields();
-    if (isMilpToSave(getAgentID())) writeAllCropWaterDataToFile();
-    if (getTestFlag(TestFlag::WriteAgentWaterData) || getTestFlag(TestFlag::ExogenousLandUse)) writeCropWaterYields();
+    if (runSettings.isMilpToSave(getAgentID())) writeAllCropWaterDataToFile();
+    if (runSettings.getTestFlag(TestFlag::WriteAgentWaterData) || runSettings.getTestFlag(TestFlag::ExogenousLandUse))
+        writeCropWaterYields();
 }
 
 void agentO::applyCropWaterYields() {
@@ -142,7 +144,8 @@ void agentO::makePlantYieldsExternal(std::FILE* /*before*/, std::FILE* /*after*/
             const int out = outputColumnOf(mix->getCropActivity(i));
             if (out != -1) setActivityLevel(out, 0.0);
         }
-    const bool fromModel = getTestFlag(TestFlag::YieldsFromLookUpTable) || getSubvrMdl() == 3 || getSubvrMdl() == 4;
+    const bool fromModel = runSettings.getTestFlag(TestFlag::YieldsFromLookUpTable) || runSettings.getSubvrMdl() == 3 ||
+                           runSettings.getSubvrMdl() == 4;
     for (const auto& mix : cropMixAgent)
         for (int i = 0; i < mix->getNumberOfActivities(); ++i) {
             const double area = mix->getArea(i);
@@ -210,18 +213,20 @@ OutputFile openForAppending(const std::string& path) {
 
 void agentO::writeCropWaterYields() const {
     const OutputFile file =
-        openForAppending(formatText("%s%sout%s%sCropWaterYields.out", getOUTDIR(), "/", "/", getSimulationName()));
-    if (getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
+        openForAppending(formatText("%s%sout%s%sCropWaterYields.out", runSettings.getOUTDIR().c_str(), "/", "/",
+                                    runSettings.getSimulationName().c_str()));
+    if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
     writeCropWaterYieldRows(file.get(), calendar.getCurrentModelPeriod(), getAgentID(), getAgentID(), getCatchmentID(),
                             getSectorID(), links().getSectorGisId(), cropWaterData);
 }
 
 void agentO::writeWaterUseAndReturns() const {
-    const OutputFile file = openForAppending(formatText("%s%sout%s%sWaterUseAndReturns%d.out", getOUTDIR(), "/", "/",
-                                                        getSimulationName(), getCatchmentID()));
+    const OutputFile file =
+        openForAppending(formatText("%s%sout%s%sWaterUseAndReturns%d.out", runSettings.getOUTDIR().c_str(), "/", "/",
+                                    runSettings.getSimulationName().c_str(), getCatchmentID()));
     std::FILE* f = file.get();
     const int months = static_cast<int>(D_i.size());
-    if (getTestFlag(TestFlag::OutputHeaderLines)) {
+    if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(f, "  %s\t%s\t%s\t%s\t%s\t%s\t%s", "Period", "FarmsteadID", "AgentID", "CatchmentID", "SectorID",
                      "SectorGisID", "TotalGrossMargin");
         for (const char* name : {"IrrWaterDemand", "IrrWaterSupply", "IrrWaterDeficit"})
@@ -240,15 +245,16 @@ void agentO::writeWaterUseAndReturns() const {
 void agentO::writeAllCropWaterDataToFile() const {
     CropWaterListing listing{cropWaterModel(), cropWaterData, monthlyWaterRatios, irrigationAppliedByActivity,
                              irrigationDemandByIPG, supplyShareByIPG};
-    listing.path = formatText("%s%sout%stest%sp%d_ca%d_ag%d_CropWaterData.tst", getOUTDIR(), "/", "/", "/",
-                              calendar.getCurrentModelPeriod(), getCatchmentID(), getAgentID());
+    listing.path = formatText("%s%sout%stest%sp%d_ca%d_ag%d_CropWaterData.tst", runSettings.getOUTDIR().c_str(), "/",
+                              "/", "/", calendar.getCurrentModelPeriod(), getCatchmentID(), getAgentID());
     listing.farmsteadId = getAgentID();
     listing.agentId = getAgentID();
     listing.sector = getSectorID();
     listing.sectorGisId = links().getSectorGisId();
     listing.period = calendar.getCurrentModelPeriod();
-    for (int t = 0; t < getTypen(); ++t) listing.hectaresBySoil.push_back(countPlotsOfSoilType(t) * getPlotSize());
-    listing.irrigation = getWithIrrigation() != 0;
+    for (int t = 0; t < runSettings.getTypen(); ++t)
+        listing.hectaresBySoil.push_back(countPlotsOfSoilType(t) * runSettings.getPlotSize());
+    listing.irrigation = runSettings.getWithIrrigation() != 0;
     if (listing.irrigation) {
         listing.months = calendar.getNumIrrigationMonths();
         listing.agentMonths = {&D_i, &D_sat, &N_i, &Ext_i, &WPa_i, &S_i};
@@ -265,7 +271,7 @@ void agentO::writeAllCropWaterDataToFile() const {
 // ---- Listings --------------------------------------------------------------------------
 
 void agentO::printIrrigationData() const {
-    if (getWithIrrigation() == 0) return;
+    if (runSettings.getWithIrrigation() == 0) return;
     std::cout << " AgentID: " << getAgentID() << "\n timeHandle.PERIODE(): " << calendar.getCurrentModelPeriod()
               << "\nTotal actual water demand satisfied (D_sat) | Remaining water \n     (in relevant montghs only)\n";
     for (std::size_t m = 0; m < D_sat.size(); ++m) std::cout << " Month <" << m << ">:   " << D_sat[m] << "\n";

@@ -19,26 +19,27 @@ void agentO::clearCropMixesAndParcels() {
 void agentO::assignCropsToParcels() {
     plantCropMixesOnPlots(cropMixAgent, parcelList, getAgentID(),
                           [this](int key) { return getActivityIdOfZeroLaborActivity(key); });
-    if (getTestFlag(TestFlag::CropMixCorrection)) writeCropMixesToFile(testFileName("AgentCropMix_assigned.tst"));
+    if (runSettings.getTestFlag(TestFlag::CropMixCorrection))
+        writeCropMixesToFile(testFileName("AgentCropMix_assigned.tst"));
     checkCropFlagsOfCropMixes(true);
     checkAllParcelsHaveCrop();
 }
 
 void agentO::checkRoundingLossOfSoil(int key, int mixIndex, double total) {
     checkRoundingLossOfCropMix(*cropMixAgent.at(static_cast<std::size_t>(mixIndex)), key, mixIndex, total,
-                               getPlotSize(), getAgentID(),
+                               runSettings.getPlotSize(), getAgentID(),
                                [this](int s, int k, double loss) { putRoundingLossToFallow(s, k, loss); });
 }
 
 void agentO::putRoundingLossToFallow(int key, int mixIndex, double loss) {
-    if (getTestFlag(TestFlag::CropMixCorrection)) {
+    if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
         setErrorMessage("Info: Agent[%d] lost %f ha by rounding to be put to fallow[%d]\n", getAgentID(), loss, key);
         logMessage();
     }
     const int c = getLpColumnOfZeroLaborActivity(key);
     if (c < 0) return;
     const double area = addLossToFallowEntry(*cropMixAgent.at(static_cast<std::size_t>(mixIndex)), c, loss,
-                                             getPlotSize(),
+                                             runSettings.getPlotSize(),
                                              {[this, key] { return getActivityIdOfZeroLaborActivity(key); },
                                               [this, key] { return getPriorityOfZeroLaborActivity(key); }});
     setActivityLevel(c, area);

@@ -25,7 +25,7 @@ const char* const kSeparator = "\n\n--------------------------------------------
 }  // namespace
 
 void agentO::updateStartPeriodRHS() {
-    const bool trace = getTestFlag(TestFlag::VerboseDebugging);
+    const bool trace = runSettings.getTestFlag(TestFlag::VerboseDebugging);
     if (trace) {
         std::printf("test 50 --> in Function <void agentO::updateStartPeriodRHS(void)>");
         std::printf("%s", kSeparator);
@@ -37,8 +37,8 @@ void agentO::updateStartPeriodRHS() {
 
     const mpPrbl& t = milpTemplate();
     const int rRow = t.getRowFirstSoilConstraint();
-    const double plotSize = getPlotSize();
-    const int model = getCropgMdl();
+    const double plotSize = runSettings.getPlotSize();
+    const int model = runSettings.getCropgMdl();
     if (model == 0 || model == 2) {
         for (int i = 0; i < static_cast<int>(parzellen.size()); ++i) {
             const int n = parzellen[static_cast<std::size_t>(i)];
@@ -47,13 +47,13 @@ void agentO::updateStartPeriodRHS() {
         }
     }
     if (model == 1 || model == 3) {
-        for (int k = 0; k < getNumberNru(); ++k) {
+        for (int k = 0; k < runSettings.getNumberNru(); ++k) {
             const int n = parcelList.getNumPlotsInNRU(k);
             setRHS(rRow + k, n >= 1 ? n * plotSize : 0.0);
         }
         if (trace) std::printf("Updated endowments for TSPC and Morva\n");
     }
-    if (getWithIrrigation()) {
+    if (runSettings.getWithIrrigation()) {
         // The expected water exists only with the crop-water model; without
         // it the water rows get no supply.
         const int rowWater = t.getRowWater();
@@ -64,9 +64,10 @@ void agentO::updateStartPeriodRHS() {
             setRHS(rowWater + m, erw_Ext_i[static_cast<std::size_t>(m)] + erw_N_i[static_cast<std::size_t>(m)]);
         }
     }
-    if (isMilpToSave(getAgentID()) || getSaveAllMilps()) {
-        const std::string path = formatText("%s/out/test/%s%d_%dStartRHS.tst", getOUTDIR(), getSimulationName(),
-                                            calendar.getCurrentModelPeriod(), getAgentID());
+    if (runSettings.isMilpToSave(getAgentID()) || runSettings.getSaveAllMilps()) {
+        const std::string path =
+            formatText("%s/out/test/%s%d_%dStartRHS.tst", runSettings.getOUTDIR().c_str(),
+                       runSettings.getSimulationName().c_str(), calendar.getCurrentModelPeriod(), getAgentID());
         std::FILE* f = std::fopen(path.c_str(), "w");
         if (f == nullptr) fail("Error when writing %s\n", path.c_str());
         std::fprintf(f, "\n\nAgent[%d]: RHS variables\n", getAgentID());
@@ -91,7 +92,8 @@ void agentO::resetNegativeRHS() {
 }
 
 double agentO::producPlan() {
-    if (getTestFlag(TestFlag::VerboseDebugging)) std::cout << "test50  --> START FUNCTION <void agentO::producPlan()>" << std::endl << std::endl;
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
+        std::cout << "test50  --> START FUNCTION <void agentO::producPlan()>" << std::endl << std::endl;
     mpPrbl& t = milpTemplate();
     copyLpDataInProductionMode(t.hasIntegerOrSosSets() ? 1 : 0);
     std::printf("\n %08d                Agent makes production plan for next period\n", getAgentID());
@@ -104,51 +106,55 @@ double agentO::producPlan() {
          .forcedSolution = &forcedSolution, .allowForced = true});
     const double result = solved.objective;
     if (solved.status == MilpSolveStatus::ForcedSolution) failedMilpStage = 2;
-    if (getTestFlag(TestFlag::SaveAllMips)) {
+    if (runSettings.getTestFlag(TestFlag::SaveAllMips)) {
         const std::string name = formatText("./out/mps/milp_%d_%d_%d.mps", getAgentID(), getCatchmentID(),
                                             calendar.getCurrentModelPeriod());
         t.saveMilpMPS(name.c_str());
     }
     releaseSolverModel();
-    if (getTestFlag(TestFlag::WriteInputsBack))
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         std::printf("Agent[%d][%d] expected return from production: %f\nPeriod[%d] Process Rank [%d] MILP [%d]\n",
                     getAgentID(), getCatchmentID(), result, calendar.getCurrentModelPeriod(), kProcessNumber,
                     milpLoadCounter);
-    if (getTestFlag(TestFlag::StopAfterFirstProductionMip)) {
+    if (runSettings.getTestFlag(TestFlag::StopAfterFirstProductionMip)) {
         std::cout << "\n\nAgent solved farm production MILP" << std::endl;
         endRunSuccessfully();
     }
-    if (getTestFlag(TestFlag::AskAfterFirstProductionMip)) {
+    if (runSettings.getTestFlag(TestFlag::AskAfterFirstProductionMip)) {
         std::cout << "\n\nAgent solved farm production MILP\n\nPress 'x' to exit or any other key to continue"
                   << std::flush;
         if (waitForKey() == 'x') endRunSuccessfully();
     }
-    if (getTestFlag(TestFlag::VerboseDebugging)) std::cout << "test50  --> DONE <void agentO::producPlan()>" << std::endl << std::endl;
-    if (getTestFlag(TestFlag::ProgressDots) && static_cast<double>(getAgentID() / 20) == getAgentID() / 10.0) std::cerr << ".";
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
+        std::cout << "test50  --> DONE <void agentO::producPlan()>" << std::endl << std::endl;
+    if (runSettings.getTestFlag(TestFlag::ProgressDots) &&
+        static_cast<double>(getAgentID() / 20) == getAgentID() / 10.0)
+        std::cerr << ".";
     objValueProduction = result;
     return result;
 }
 
 int agentO::copyLpDataInProductionMode(int hasIntegers) {
-    if (getTestFlag(TestFlag::VerboseDebugging)) {
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("%s", kSeparator);
         std::printf("\t  Agent[%d]: copyLpDataInProductionMode", getAgentID());
         std::printf("\n\n\n");
     }
     mpPrbl& t = milpTemplate();
     t.resetToOrigMatrix();
-    if (getSaveAllMilps()) t.writeUpdateLog(getAgentID(), getCatchmentID());
+    if (runSettings.getSaveAllMilps()) t.writeUpdateLog(getAgentID(), getCatchmentID());
     for (int i = 0; i < static_cast<int>(varsRHS.size()); ++i) t.setRhsValue(i, varsRHS[static_cast<std::size_t>(i)]);
     copyLPdataPrdMode();
-    if (getWithIrrigation() && !getTestFlag(TestFlag::ExogenousLandUse)) copyExpectedWaterDemandsIntoMILP();
+    if (runSettings.getWithIrrigation() && !runSettings.getTestFlag(TestFlag::ExogenousLandUse))
+        copyExpectedWaterDemandsIntoMILP();
     return hasIntegers;
 }
 
 void agentO::copyLPdataPrdMode() {
     mpPrbl& t = milpTemplate();
-    switch (getCropgMdl()) {
+    switch (runSettings.getCropgMdl()) {
         case 1:
-            for (int i = 0; i < getNumberNru(); ++i) {
+            for (int i = 0; i < runSettings.getNumberNru(); ++i) {
                 for (int j = 0; j < static_cast<int>(expYlds.size()); ++j) {
                     const int cropType = t.getTspcTypCr(j, i);
                     if (cropType == 2 || cropType == -1) continue;
@@ -171,7 +177,7 @@ void agentO::copyLPdataPrdMode() {
             // Per NRU the crop activities of its main soil type, entry by
             // entry, with the model's NRU record of that entry.
             const CropMorva& external = externalCropModel();
-            for (int l = 0; l < getNumberNru(); ++l) {
+            for (int l = 0; l < runSettings.getNumberNru(); ++l) {
                 const int soilType = parcelList.getMainTypeInNRU(l);
                 for (int m = 0; m < static_cast<int>(expYlds.size()); ++m) {
                     const int index = external.getArrayIndexOfNthActivityOfSoilType(m, soilType);

@@ -9,9 +9,10 @@
 #include "landscape/p_liste.h"
 #include "kernel/agent.h"
 
-AssetRegistry::AssetRegistry(const AssetRegistryStyle& style, const agent& owner, p_liste& plots, int growthStep,
-                             RemovalRule retires)
-    : style(style), owner(owner), plots(plots), growthStep(growthStep), retires(std::move(retires)) {}
+AssetRegistry::AssetRegistry(const AssetRegistryStyle& style, const agent& owner, const SettingsHandler& runSettings,
+                             p_liste& plots, int growthStep, RemovalRule retires)
+    : style(style), owner(owner), runSettings(runSettings), plots(plots), growthStep(growthStep),
+      retires(std::move(retires)) {}
 
 assetInventoryEntry& AssetRegistry::at(int k) {
     return const_cast<assetInventoryEntry&>(static_cast<const AssetRegistry*>(this)->at(k));
@@ -92,7 +93,7 @@ void AssetRegistry::remove(int k, int detachFromPlot, int disinvest) {
 }
 
 void AssetRegistry::trace(const char* what, int k) const {
-    if (!getTestFlag(TestFlag::PlotAssetsOnScreen)) return;
+    if (!runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen)) return;
     std::printf(what, k);
     if (style.traceWithHeading)
         print(k);

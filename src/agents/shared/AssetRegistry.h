@@ -18,6 +18,7 @@
 
 class agent;
 class p_liste;
+class SettingsHandler;
 
 // The owner's texts and rules. The texts come as functions so that every
 // message keeps its own arguments; each receives the owner.
@@ -60,8 +61,9 @@ public:
 
     // growthStep entries are added whenever no entry is free; the inventory
     // starts empty. Without a removal rule every removed entry is freed.
-    AssetRegistry(const AssetRegistryStyle& style, const agent& owner, p_liste& plots, int growthStep,
-                  RemovalRule retires = {});
+    // The run's settings switch the traces on.
+    AssetRegistry(const AssetRegistryStyle& style, const agent& owner, const SettingsHandler& runSettings,
+                  p_liste& plots, int growthStep, RemovalRule retires = {});
     AssetRegistry(const AssetRegistry&) = delete;
     AssetRegistry& operator=(const AssetRegistry&) = delete;
 
@@ -100,6 +102,7 @@ private:
 
     const AssetRegistryStyle style;
     const agent& owner;
+    const SettingsHandler& runSettings;
     p_liste& plots;
     int growthStep;
     RemovalRule retires;

@@ -7,9 +7,10 @@
 
 crpMixNRU runSoilNutrientSeasonOfNru(const CropSoil& soil, p_liste& parcels, int nru,
                                      const std::vector<SoilNutrientActivity>& entries, double stoverAmount,
-                                     double manure, const SoilNutrientAgent& agent) {
+                                     double manure, const SoilNutrientAgent& agent,
+                                     const SettingsHandler& runSettings) {
     const int fertilisers = soil.getNumberOfMineralFertilizers();
-    const double plotSize = getPlotSize();
+    const double plotSize = runSettings.getPlotSize();
     const int count = static_cast<int>(entries.size());
     crpMixNRU record(count, fertilisers);
     const int type = parcels.getMainTypeInNRU(nru);
@@ -41,7 +42,7 @@ crpMixNRU runSoilNutrientSeasonOfNru(const CropSoil& soil, p_liste& parcels, int
              agent.numberOfPlots, plotSize);
     record.manurePerHectare = 0.0;
     if (manure > 0.0) {
-        const int assign = getTypeNruAssign();
+        const int assign = runSettings.getTypeNruAssign();
         if (assign == 0 || assign == 2) {
             record.manurePerHectare = manure / (agent.numberOfPlots * plotSize);
         } else if (assign == 1 && agent.plotsPerType != nullptr) {

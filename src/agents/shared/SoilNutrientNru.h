@@ -10,6 +10,7 @@
 
 class CropSoil;
 class p_liste;
+class SettingsHandler;
 
 // One selected crop activity of the NRU: its index in the soil model, its
 // plan column, output column and area (ha).
@@ -34,7 +35,9 @@ struct SoilNutrientAgent {
 
 // Builds the request record of NRU `nru` (stops the run when the NRU has no
 // soil type or no hectares, or the agent no plots), runs the season on the
-// parcel list and returns the record with the yields of every entry.
+// parcel list and returns the record with the yields of every entry. The
+// run's settings give the plot size and how manure is assigned.
 crpMixNRU runSoilNutrientSeasonOfNru(const CropSoil& soil, p_liste& parcels, int nru,
                                      const std::vector<SoilNutrientActivity>& entries, double stoverAmount,
-                                     double manure, const SoilNutrientAgent& agent);
+                                     double manure, const SoilNutrientAgent& agent,
+                                     const SettingsHandler& runSettings);

@@ -135,7 +135,7 @@ TEST_F(AssetAccountingTest, FixCostsComeFromTheHouseholdsCluster) {
     const std::vector<std::unique_ptr<c_liste>> noPopulations;
     FarmServices elsewhere = services();
     elsewhere.populationLists = &noPopulations;
-    auto stranger = std::make_unique<agentF>(4, 0, 0, 0, 0, 0, 9, 0, -1, std::make_pair(0, 0), elsewhere);
+    auto stranger = std::make_unique<agentF>(4, 0, 0, 0, 0, 0, 9, 0, -1, std::make_pair(0, 0), elsewhere, settings());
     EXPECT_EQ(fatalMessageOf([&] { stranger->computeFixCosts(); }), "Error: agent[9]: population[0] not found\n");
 }
 

@@ -460,7 +460,7 @@ TEST_F(CopyModesTest, TheBookingsProgressMarkUnderTestFlag35) {
     s().setTestFlag(35);
     for (const int id : {0, 3, 10, 20}) {
         SCOPED_TRACE(id);
-        auto f = std::make_unique<agentF>(id, 0, 0, 0, 0, 0, 7, 0, -1, std::make_pair(4, 5), services());
+        auto f = std::make_unique<agentF>(id, 0, 0, 0, 0, 0, 7, 0, -1, std::make_pair(4, 5), services(), settings());
         f->setPtrToInvestmentObjects(&catalogue);
         f->setSegmentParameters(segmentValues());
         testing::internal::CaptureStderr();

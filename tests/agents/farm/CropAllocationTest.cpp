@@ -81,7 +81,7 @@ protected:
     }
 
     std::unique_ptr<CropFarm> farm() {
-        auto f = std::make_unique<CropFarm>(3, 0, 0, 0, 0, 0, 7, 0, -1, std::make_pair(4, 5), services());
+        auto f = std::make_unique<CropFarm>(3, 0, 0, 0, 0, 0, 7, 0, -1, std::make_pair(4, 5), services(), settings());
         f->setPtrToInvestmentObjects(&catalogue);
         f->setSegmentParameters(segmentValues());
         return f;

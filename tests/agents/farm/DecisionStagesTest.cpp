@@ -391,14 +391,14 @@ TEST_F(DecisionStagesTest, TheHouseholdJoinsTheFirstOrganisationThatHandlesTheOb
     EXPECT_EQ(f->getProducerOrganizationMembership(500), 0);
 
     std::vector<std::unique_ptr<AgentProducerOrganization>> organisations;
-    organisations.push_back(std::make_unique<AgentProducerOrganization>(0, 0));
-    organisations.push_back(std::make_unique<AgentProducerOrganization>(1, 0));
+    organisations.push_back(std::make_unique<AgentProducerOrganization>(0, 0, settings()));
+    organisations.push_back(std::make_unique<AgentProducerOrganization>(1, 0, settings()));
     organisations[0]->addMembershipType(400);
     organisations[1]->addMembershipType(500);
     organisations[0]->addMembershipType(500);
     FarmServices view = services();
     view.producerOrganizations = &organisations;
-    auto g = std::make_unique<agentF>(3, 0, 0, 0, 0, 0, 7, 0, -1, std::make_pair(4, 5), view);
+    auto g = std::make_unique<agentF>(3, 0, 0, 0, 0, 0, 7, 0, -1, std::make_pair(4, 5), view, settings());
     EXPECT_EQ(g->findProducerOrganizationForProduct(500), 1);
     EXPECT_EQ(g->findProducerOrganizationForProduct(600), 0);
     EXPECT_EQ(g->getProducerOrganizationMembership(500), 1);

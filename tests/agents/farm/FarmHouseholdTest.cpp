@@ -76,7 +76,7 @@ TEST_F(FarmHouseholdTest, InconsistentIdsStopConstructionInTheOrderNetworkPopula
          "populations in 'bdata' and GIS input\n"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(fatalMessageOf([&] { agentF(1, 0, 2, c.population, c.cluster, c.network, 7, 0, -1, {0, 0}, services()); }),
+        EXPECT_EQ(fatalMessageOf([&] { agentF(1, 0, 2, c.population, c.cluster, c.network, 7, 0, -1, {0, 0}, services(), settings()); }),
                   c.message);
 }
 
@@ -254,7 +254,7 @@ TEST_F(FarmHouseholdTest, CatalogueAndOpportunityWageComeFromTheNetworkAndSegmen
     EXPECT_EQ(f->getOpportunityWage(), 14.0);
     EXPECT_EQ(fatalMessageOf([&] { f->setPtrToInvestmentObjects(nullptr); }),
               "Error in <agentF::setPtrToInvestmentObjects>\nCould not retrieve pointer to network\n");
-    auto g = std::make_unique<agentF>(3, 0, 0, 0, 0, 0, 9, 1, -1, std::make_pair(0, 0), services());
+    auto g = std::make_unique<agentF>(3, 0, 0, 0, 0, 0, 9, 1, -1, std::make_pair(0, 0), services(), settings());
     EXPECT_EQ(fatalMessageOf([&] { g->getOpportunityWage(); }), "Error: agent[9]: no pointer to 'opp_lohn'[1][0]\n");
 }
 

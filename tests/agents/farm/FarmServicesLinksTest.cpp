@@ -66,7 +66,7 @@ TEST_F(FarmServicesLinksTest, EveryLookUpThroughAnUnsetLinkNamesIt) {
 // organisation it sells a product to comes from the producer organisations,
 // and its CAP entitlements from the EU CAP record.
 TEST_F(FarmServicesLinksTest, TheHouseholdsStepsStopAtTheirFirstUnsetLink) {
-    EXPECT_EQ(fatalMessageOf([] { agentF(3, 0, 0, 0, 0, 0, 7, 0, -1, {4, 5}, FarmServices{}); }),
+    EXPECT_EQ(fatalMessageOf([] { agentF(3, 0, 0, 0, 0, 0, 7, 0, -1, {4, 5}, FarmServices{}, settings()); }),
               missing("the livestock types"));
 
     struct Case {
@@ -85,7 +85,7 @@ TEST_F(FarmServicesLinksTest, TheHouseholdsStepsStopAtTheirFirstUnsetLink) {
     for (const Case& c : cases) {
         FarmServices view = services();
         c.unset(view);
-        agentF household(3, 0, 0, 0, 0, 0, 7, 0, -1, {4, 5}, view);
+        agentF household(3, 0, 0, 0, 0, 0, 7, 0, -1, {4, 5}, view, settings());
         EXPECT_EQ(fatalMessageOf([&] { c.step(household); }), missing(c.link)) << c.link;
     }
 }
@@ -104,7 +104,7 @@ TEST_F(FarmServicesLinksTest, AWaterStepWithoutTheSectorsLinksNamesThem) {
 // where it used to plan as if its network offered nothing.
 TEST_F(FarmServicesLinksTest, PlanningWithoutTheNetworksCatalogueNamesIt) {
     addFarmTemplate(0);
-    agentF household(3, 0, 0, 0, 0, 0, 7, 0, -1, {4, 5}, services());
+    agentF household(3, 0, 0, 0, 0, 0, 7, 0, -1, {4, 5}, services(), settings());
     EXPECT_EQ(fatalMessageOf([&] { household.clearInvestmentColumns(); }),
               "Error: the farm household needs the investment objects of its network, which was never set up\n");
 }

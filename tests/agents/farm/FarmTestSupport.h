@@ -132,7 +132,7 @@ public:
         double cost;  // per participant, public share deducted
         std::vector<int> participants;
     };
-    TestAssociation() : AgentUserAssociation(-1, 0, 0, globalTimeHandler) {}
+    TestAssociation() : AgentUserAssociation(-1, 0, 0, settings(), globalTimeHandler) {}
     std::vector<Project> projects;
     // Expected rents by soil type given by the test; without them the
     // association's own.
@@ -255,7 +255,7 @@ protected:
     // A household of catchment 0, sector 0, population 0, cluster 0,
     // network 0 with the catalogue and the segment values.
     std::unique_ptr<agentF> household(int fst = 7) {
-        auto f = std::make_unique<agentF>(3, 0, 0, 0, 0, 0, fst, 0, -1, std::make_pair(4, 5), services());
+        auto f = std::make_unique<agentF>(3, 0, 0, 0, 0, 0, fst, 0, -1, std::make_pair(4, 5), services(), settings());
         f->setPtrToInvestmentObjects(&catalogue);
         f->setSegmentParameters(segmentValues());
         return f;

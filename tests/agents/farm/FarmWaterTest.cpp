@@ -90,7 +90,7 @@ protected:
         view.milpTemplates = &templates;
         view.cropGrowthHandler = &handlerPointer;
         view.calendar = &globalTimeHandler.get();
-        household = std::make_unique<agentF>(3, 0, 0, 0, 0, 0, 7, 0, -1, std::make_pair(4, 5), view);
+        household = std::make_unique<agentF>(3, 0, 0, 0, 0, 0, 7, 0, -1, std::make_pair(4, 5), view, settings());
         household->setSectorLinks(&sector);
     }
 

@@ -41,7 +41,7 @@ protected:
     std::unique_ptr<agentF> capHousehold(double arable, double grassland) {
         FarmServices view = services();
         view.eucap2003 = &capPointer;
-        auto f = std::make_unique<agentF>(3, 0, 0, 0, 0, 0, 7, 0, -1, std::make_pair(4, 5), view);
+        auto f = std::make_unique<agentF>(3, 0, 0, 0, 0, 0, 7, 0, -1, std::make_pair(4, 5), view, settings());
         f->setPtrToInvestmentObjects(&catalogue);
         f->setSegmentParameters(segmentValues());
         f->setSolutionValue(0, arable);

@@ -246,13 +246,13 @@ protected:
         links.list = list.get();
         // The sector's user association hands plots to tenants and back.
         globalPointers.userAssociations.resize(1);
-        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0, globalTimeHandler));
+        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0, settings(), globalTimeHandler));
         links.association = globalPointers.userAssociations[0][0].get();
         links.association->setAgentLists([this](int c) -> RentalMarketAgents* { return c == 0 ? list.get() : nullptr; });
         landowner = dynamic_cast<agentL*>(list->getAgentLOfSector(0));
         tenant = farm().release();
         list->addAgent(tenant);
-        owner = new agentF(4, 0, 0, 0, 0, 0, 12, 0, -1, std::make_pair(1, 8), services());
+        owner = new agentF(4, 0, 0, 0, 0, 0, 12, 0, -1, std::make_pair(1, 8), services(), settings());
         list->addAgent(owner);
     }
     void TearDown() override {
@@ -365,7 +365,7 @@ TEST_F(ParcelGroupTransferTest, AssetsOnTheGroupAddTheirCapacityForTheBidOnly) {
     // stands twice on the group; the bidder's catalogue knows the object.
     catalogue.push_back(makeObject(5, 10, 2, 2));
     catalogue.back().RhsValue = 200.0;
-    auto* bidder = new agentF(5, 0, 0, 0, 0, 0, 15, 0, -1, std::make_pair(1, 1), services());
+    auto* bidder = new agentF(5, 0, 0, 0, 0, 0, 15, 0, -1, std::make_pair(1, 1), services(), settings());
     bidder->setPtrToInvestmentObjects(&catalogue);
     bidder->setSegmentParameters(segmentValues());
     bidder->updateAgentZRow();
@@ -398,7 +398,7 @@ TEST_F(ParcelGroupTransferTest, AssetsOnTheGroupAddTheirCapacityForTheBidOnly) {
 // An agent that calls itself a landowner without being one.
 class Impostor : public agent {
 public:
-    Impostor(int id, int kind, int farmstead) : agent(id, 0, 0), farmstead(farmstead) { type = kind; }
+    Impostor(int id, int kind, int farmstead) : agent(id, 0, 0, settings()), farmstead(farmstead) { type = kind; }
     int getFarmsteadID() const override { return farmstead; }
     int farmstead;
 };
