@@ -407,14 +407,16 @@ void region::initializeSectorFromAuxiliaryClass(const classSectorReadInfoLine& l
     std::unique_ptr<sector> created;
     if (line.hasSubsector) {
         created = std::make_unique<ssector>(line.sectorName, c, &catchment, s, water, precipitation, evapotranspiration,
-                                            flood, 0.0, 0.0, 0.0, 0.0, catchment.getCalendar());
+                                            flood, 0.0, 0.0, 0.0, 0.0, settings(), catchment.getCalendar(),  // run settings: creator not yet given them
+                                            WaterSettings::fromRun(settings(), catchment.getCalendar()));  // run settings: creator not yet given them
         setErrorMessage("Warning: SUBSECTOR TYPE NOT SUPPORTED ANY MORE. MIGHT CAUSE ERRORS.\n");
         logMessage();
         std::printf(" CHECK Region.dat-FILE!!!\n\nHIT RETURN\n");
         waitForKey();
     } else {
         created = std::make_unique<sector>(line.sectorName, c, &catchment, s, water, precipitation, evapotranspiration,
-                                           flood, catchment.getCalendar());
+                                           flood, settings(), catchment.getCalendar(),  // run settings: creator not yet given them
+                                           WaterSettings::fromRun(settings(), catchment.getCalendar()));  // run settings: creator not yet given them
     }
     sector& sec = *created;
     table.sectors[static_cast<std::size_t>(c)][static_cast<std::size_t>(s)] = std::move(created);

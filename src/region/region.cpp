@@ -182,7 +182,7 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
 void region::initCatchmentAndSectorPointers(const TimeHandler& calendar) {
     if (getTestFlag(TestFlag::WriteInputsBack))
         std::printf("Initializing pointers to %d catchments and %d sectors\n", MAX_CATCHMENTS, MAX_SECTOR_SLOTS);
-    for (int i = 0; i < MAX_CATCHMENTS; ++i) table.catchments.push_back(std::make_unique<scuenca>(i, calendar));
+    for (int i = 0; i < MAX_CATCHMENTS; ++i) table.catchments.push_back(std::make_unique<scuenca>(i, settings(), calendar));  // run settings: creator not yet given them
     table.sectors.resize(MAX_CATCHMENTS);
     for (auto& row : table.sectors) row.resize(MAX_SECTOR_SLOTS);
 }

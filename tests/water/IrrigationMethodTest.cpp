@@ -249,13 +249,14 @@ TEST_F(IrrigationMethodTest, Listings) {
 TEST_F(IrrigationMethodTest, CatchmentGivesEverySectorItsCopyWithItsCanalFactor) {
     s().setWithIrrigation(1);
     writeMethods(2, kTwoMethods);
-    scuenca catchment(2, globalTimeHandler);
+    scuenca catchment(2, settings(), globalTimeHandler);
     std::vector<std::unique_ptr<sector>> sectors;
     const double efficiencies[] = {0.8, 0.6};
     for (double e : efficiencies) {
         catchment.addSector();
         sectors.push_back(std::make_unique<sector>("S", 2, &catchment, catchment.getNumberOfSectors() - 1, nullptr,
-                                                   nullptr, nullptr, nullptr, globalTimeHandler));
+                                                   nullptr, nullptr, nullptr, settings(), globalTimeHandler,
+            WaterSettings::fromRun(settings(), globalTimeHandler)));
         sectors.back()->setCanalEfficiency(e);
         sectors.back()->setGisId(40 + catchment.getNumberOfSectors());
     }
