@@ -27,7 +27,7 @@ void AgentUserAssociation::createRentalMarket() {
             const sector* sec = worldLookup().getSector(c, s);
             return sec != nullptr ? sec->getCountAt(soilType) : 0;
         },
-        calendar);
+        settings(), calendar);  // run settings: creator not yet given them
 }
 
 void AgentUserAssociation::setRentalMarketLinks(bwmarkt::AgentsLookup agents, bwmarkt::PlotCount plotsOfType) {
@@ -35,7 +35,7 @@ void AgentUserAssociation::setRentalMarketLinks(bwmarkt::AgentsLookup agents, bw
     if (getLandmMdl() != 2 && getLandmMdl() != 3) return;
     plotMarket = std::make_unique<bwmarkt>(sectorIndex, catchmentIndex, getTypen(),
                                            calendar.getNumIrrigationMonths(), std::move(agents),
-                                           std::move(plotsOfType), calendar);
+                                           std::move(plotsOfType), settings(), calendar);  // run settings: creator not yet given them
 }
 
 void AgentUserAssociation::addRentOutOffer(std::unique_ptr<gebot> offer) {

@@ -72,7 +72,7 @@ void region::readFirstPartOfInputFiles() {
     const bool exogenousLandUse = getTestFlag(TestFlag::ExogenousLandUse);
     SettingsHandler& s = settings();
     if (t34) std::printf("\n--------------------------------------------------------\n  test34 --> INPUT FILES ARE BEING READ \n\n");
-    if (getLandmMdl() > 0) readLandMarketParameters();
+    if (getLandmMdl() > 0) readLandMarketParameters(settings());  // run settings: creator not yet given them
 
     for (int i = 0; i < getNumMarkets(); ++i) {
         const std::string name = s.getMarketFileOverride() == "None"

@@ -96,7 +96,7 @@ void region::initialize(TimeHandler& runCalendar) {
 
 void region::initGlobalPointers(const TimeHandler& calendar) {
     const int numMarkets = getNumMarkets();
-    for (int i = 0; i < numMarkets; ++i) table.markets.push_back(std::make_unique<markt>(i, MarketSettings::fromRun(), calendar));
+    for (int i = 0; i < numMarkets; ++i) table.markets.push_back(std::make_unique<markt>(i, MarketSettings::fromRun(settings()), settings(), calendar));  // run settings: creator not yet given them
     table.permanentCrops = std::make_unique<cultivo>(calendar);
     table.milpTemplates.resize(NUM_AGENT_TYPE_ROWS);
     for (int j = 0; j < NUM_AGENT_TYPE_ROWS; ++j)
