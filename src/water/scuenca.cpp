@@ -12,7 +12,9 @@ using std::cout;
 using std::endl;
 
 scuenca::scuenca(int catchmentNumber, SettingsHandler& runSettings, const TimeHandler& calendar)
-    : runSettings(runSettings), calendar(calendar), sc_nummer(catchmentNumber) {}
+    : runSettings(runSettings), calendar(calendar), sc_nummer(catchmentNumber),
+      catchmentIrrigationMethods(runSettings),
+      riverFlows(runSettings) {}
 
 // ---- Sectors ----------------------------------------------------------------------------
 

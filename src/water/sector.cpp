@@ -39,7 +39,8 @@ sector::sector(const std::string& name, int catchmentID, scuenca* parentCatchmen
       cropWater(cropWater),
       cropPrecipitation(cropPrecipitation),
       cropPotentialETr(cropPotentialETr),
-      cropFloodFactor(cropFloodFactor) {
+      cropFloodFactor(cropFloodFactor),
+      irrigationMethods(runSettings) {
     const int months = s.irrigationMonths;
     const int activities = cropWaterActivities(cropWater);
     if (s.withIrrigation != 0 && s.numInflows > 0) {

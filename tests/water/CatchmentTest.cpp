@@ -291,7 +291,7 @@ TEST_F(CatchmentTest, RiverFlowFileErrors) {
         SCOPED_TRACE(c.name);
         const auto file = dir / "flows.dat";
         testsupport::writeFile(file, c.text);
-        DynamicRiverFlows series;
+        DynamicRiverFlows series(settings());
         EXPECT_EQ(fatalMessageOf([&] { series.loadRiverFlows(file.string()); }), c.message);
     }
 }

@@ -121,7 +121,7 @@ protected:
     std::unique_ptr<CropPrecipitation> precipitation;
     std::unique_ptr<CropPotentialETr> etr;
     std::unique_ptr<CropFloodFactor> flood;
-    IrrigationMethod methods;
+    IrrigationMethod methods{settings()};
 };
 
 TEST_F(SectorClimateTest, MatricesHaveOneRowPerCropWaterActivity) {
