@@ -115,8 +115,8 @@ void fertiliserTable(const std::string&) { Raster2D().readFertiliserFile(); }
 
 void typedTable(const std::string& f) { classInputTable().readInputFromFile(f); }
 void timeFile(const std::string& f) { TimeHandler().readTimeHandler(f); }
-void riverFlows(const std::string& f) { DynamicRiverFlows().loadRiverFlows(f); }
-void irrigationMethods(const std::string&) { IrrigationMethod().readAllIrrigationMethods(0); }
+void riverFlows(const std::string& f) { DynamicRiverFlows(settings()).loadRiverFlows(f); }
+void irrigationMethods(const std::string&) { IrrigationMethod(settings()).readAllIrrigationMethods(0); }
 void basicData(const std::string&) { settings().readBasicData(); }
 void learningFile(const std::string& f) {
     settings().setLearningFile(f);
