@@ -39,10 +39,11 @@ struct Catchment {
         settings().setNumInflows(1);
         settings().setTestFlag(36);  // no water rows
         globalTimeHandler.setTestDefaults();
-        catchment = std::make_unique<scuenca>(0, globalTimeHandler);
+        catchment = std::make_unique<scuenca>(0, settings(), globalTimeHandler);
         for (int i = 0; i < n; ++i) {
             catchment->addSector();
-            sectors.push_back(std::make_unique<sector>("S", 0, catchment.get(), i, nullptr, nullptr, nullptr, nullptr, globalTimeHandler));
+            sectors.push_back(std::make_unique<sector>("S", 0, catchment.get(), i, nullptr, nullptr, nullptr, nullptr, settings(),
+                                                         globalTimeHandler, WaterSettings::fromRun(settings(), globalTimeHandler)));
             sectors.back()->setHectares(10.0);
         }
         catchment->initializeEmptyCatchment();

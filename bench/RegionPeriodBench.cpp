@@ -125,7 +125,7 @@ struct SyntheticRegion {
         s.setSimulationName("bench");
         s.readBasicData();
         s.initLambdas(0.5);
-        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, globalTimeHandler));
+        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
         markets[0]->readInputFromFile((dat / "benchMarket.dat").string());
         templates.resize(2);
         templates[1].push_back(std::make_unique<mpPrbl>(1, 0));

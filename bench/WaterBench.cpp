@@ -86,10 +86,11 @@ struct Built {
 
 Built buildCatchment(const Scenario& s) {
     Built b;
-    b.catchment = std::make_unique<scuenca>(0, globalTimeHandler);
+    b.catchment = std::make_unique<scuenca>(0, settings(), globalTimeHandler);
     for (int i = 0; i < s.sectors; ++i) {
         b.catchment->addSector();
-        b.sectors.push_back(std::make_unique<sector>("S", 0, b.catchment.get(), i, nullptr, nullptr, nullptr, nullptr, globalTimeHandler));
+        b.sectors.push_back(std::make_unique<sector>("S", 0, b.catchment.get(), i, nullptr, nullptr, nullptr, nullptr, settings(),
+                                                         globalTimeHandler, WaterSettings::fromRun(settings(), globalTimeHandler)));
         b.sectors.back()->setGisId(i + 1);
     }
     return b;

@@ -115,8 +115,8 @@ void fertiliserTable(const std::string&) { Raster2D().readFertiliserFile(); }
 
 void typedTable(const std::string& f) { classInputTable().readInputFromFile(f); }
 void timeFile(const std::string& f) { TimeHandler().readTimeHandler(f); }
-void riverFlows(const std::string& f) { DynamicRiverFlows().loadRiverFlows(f); }
-void irrigationMethods(const std::string&) { IrrigationMethod().readAllIrrigationMethods(0); }
+void riverFlows(const std::string& f) { DynamicRiverFlows(settings()).loadRiverFlows(f); }
+void irrigationMethods(const std::string&) { IrrigationMethod(settings()).readAllIrrigationMethods(0); }
 void basicData(const std::string&) { settings().readBasicData(); }
 void learningFile(const std::string& f) {
     settings().setLearningFile(f);
@@ -268,10 +268,10 @@ void attachedToLand(const std::string&) { fixedNetwork(1); }
 // The market file: its layout depends on the consumption model; the advanced
 // form also echoes what it read (test flag 1), after the last value or before
 // a failed one stops the read.
-void marketBasic(const std::string& f) { markt(0, MarketSettings{0, 0, 0, 1.0}, globalTimeHandler).readInputFromFile(f); }
+void marketBasic(const std::string& f) { markt(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler).readInputFromFile(f); }
 void marketAdvanced(const std::string& f) {
     settings().setTestFlag(1);
-    markt(0, MarketSettings{1, 0, 0, 1.0}, globalTimeHandler).readInputFromFile(f);
+    markt(0, MarketSettings{1, 0, 0, 1.0}, settings(), globalTimeHandler).readInputFromFile(f);
 }
 // The region's soil-to-NRU groups (two soil types, three NRUs) and its EU CAP
 // 2003 record (no market, so no MILP template to check columns against).
@@ -299,7 +299,7 @@ void landMarkets(const std::string& f) {
     settings().setLandmMdl(first == EOF ? 0 : (first >= '0' && first <= '4') ? first - '0' : (first & 0xff) % 5);
     settings().setTypen(2);
     settings().setTestFlag(1);
-    readLandMarketParametersFrom(f);
+    readLandMarketParametersFrom(settings(), f);
 }
 
 void livestockTypes(const std::string& f) {

@@ -42,12 +42,12 @@ void AgentUserAssociation::createInfrastructureProjectRegistry(int numberOfRecor
 
 void AgentUserAssociation::readInfrastructureProjectsFromStream(std::FILE* file, int& catchment, int& sector) {
     setNumVarsRead(0);
-    const std::string echo = formatText("%s/out/test/InfrastructureProjects%d_%d.tst", OUTDIR(), catchmentIndex,
+    const std::string echo = formatText("%s/out/test/InfrastructureProjects%d_%d.tst", runSettings.getOutputDirectory().c_str(), catchmentIndex,
                                         sectorIndex);
     // The scan check: with test flag 1 the projects read so far are written
     // before a failed read stops the run.
     auto check = [&](int result, const char* label) {
-        if (result <= 0 && getTestFlag(TestFlag::WriteInputsBack)) {
+        if (result <= 0 && runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
             std::cout << " Test1  --> :  Writing infrastructure projects to file: " << echo << std::endl;
             writeInfrastructureProjects(echo);
         }
@@ -87,7 +87,7 @@ void AgentUserAssociation::readInfrastructureProjectsFromStream(std::FILE* file,
                                   "No additional infrastructure project found", check))
             break;
     }
-    if (getTestFlag(TestFlag::WriteInputsBack)) writeInfrastructureProjects(echo);
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) writeInfrastructureProjects(echo);
 }
 
 void AgentUserAssociation::writeInfrastructureProjects(const std::string& path) const {

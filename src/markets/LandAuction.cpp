@@ -14,15 +14,15 @@
 #include "utilities/TimeHandler.h"
 
 namespace {
-bool trace() { return getTestFlag(TestFlag::RentalMarketOnScreen); }
-double eps() { return 1.0 / getWaehrung(); }
+bool trace(const SettingsHandler& runSettings) { return runSettings.getTestFlag(TestFlag::RentalMarketOnScreen); }
+double eps(const SettingsHandler& runSettings) { return 1.0 / runSettings.getWaehrung(); }
 void setState(gebot& r, int state) { r.setPartner(r.getPartnerId(), state); }
 }  // namespace
 
 bwmarkt::bwmarkt(int sectorIndex, int catchmentIndex, int numSoilTypes, int numMonths, AgentsLookup agents,
-                 PlotCount plotsOfType, const TimeHandler& calendar)
+                 PlotCount plotsOfType, const SettingsHandler& runSettings, const TimeHandler& calendar)
     : sectorIndex(sectorIndex), catchmentIndex(catchmentIndex), numSoilTypes(numSoilTypes), numMonths(numMonths),
-      agents(std::move(agents)), plotsOfType(std::move(plotsOfType)), calendar(calendar),
+      agents(std::move(agents)), plotsOfType(std::move(plotsOfType)), runSettings(runSettings), calendar(calendar),
       trans(static_cast<std::size_t>(numSoilTypes), 0), maxEntf(static_cast<std::size_t>(numSoilTypes), 0.0),
       numOffers(static_cast<std::size_t>(numSoilTypes), 0), minPreis(numSoilTypes, numMonths),
       maxPreis(numSoilTypes, numMonths), menge(numSoilTypes, numMonths), rentOut(sectorIndex, catchmentIndex),
@@ -51,7 +51,7 @@ void bwmarkt::addRentInBid(std::unique_ptr<gebot> bid) { rentIn.insertByPosition
 double bwmarkt::computeMaximumDistance(int soil) {
     double& m = maxEntf.at(static_cast<std::size_t>(soil));
     m = std::fmin(static_cast<double>(getBidMaxDistance()), rentIn.largestOpenDistance(soil));
-    if (trace()) std::printf("Soil[%d] maximum distance: %f\n", soil, m);
+    if (trace(runSettings)) std::printf("Soil[%d] maximum distance: %f\n", soil, m);
     return m;
 }
 
@@ -71,7 +71,7 @@ void bwmarkt::auctionSoilType(int soil, int afterPlanning) {
     // A deal takes its offer out of the list; the list's cursor then stands
     // on the record before it, so the walk goes on from there.
     for (gebot* o = rentOut.firstOfSoilType(soil); o != nullptr; o = rentOut.nextOfSoilType(soil)) {
-        if (trace())
+        if (trace(runSettings))
             std::printf("\nNext bid: Type[%d] x[%d] y[%d] rent-out by agent[%d][%d]\n", soil, o->getCol(), o->getRow(),
                         o->getAgentId(), o->getAgentCatchment());
         matchOffer(o, afterPlanning);
@@ -81,7 +81,7 @@ void bwmarkt::auctionSoilType(int soil, int afterPlanning) {
 void bwmarkt::matchOffer(gebot* o, int afterPlanning) {
     const int state = o->getPartnerCatchment();
     if (state == kRecordWithdrawn || state == kRecordToRemove) {
-        if (trace()) std::printf("outdated bid: p_sc[%d]\n", state);
+        if (trace(runSettings)) std::printf("outdated bid: p_sc[%d]\n", state);
         return;
     }
     const int s = o->getSoilType();
@@ -95,10 +95,10 @@ void bwmarkt::matchOffer(gebot* o, int afterPlanning) {
         return;
     }
     const double minBid = seller.landValue + seller.waterValue;
-    if (trace()) std::printf("Agent[%d][%d]: minBid[%f] Type[%d]\n", o->getAgentId(), o->getAgentCatchment(), minBid, s);
+    if (trace(runSettings)) std::printf("Agent[%d][%d]: minBid[%f] Type[%d]\n", o->getAgentId(), o->getAgentCatchment(), minBid, s);
     const int rowMin = getLowestRow(s, row);
     const int rowMax = getHighestRow(s, row);
-    const double step = eps();
+    const double step = eps(runSettings);
 
     for (int k = 0; k < getLoopsRentOut(); ++k) {
         gebot* b = rentIn.findBestBid(s, row, col, rowMin, rowMax, maxEntf.at(static_cast<std::size_t>(s)));
@@ -110,7 +110,7 @@ void bwmarkt::matchOffer(gebot* o, int afterPlanning) {
         double maxBid = 0.0;
         if (hasMaximum) {
             maxBid = buyer.landValue + buyer.waterValue;
-            if (trace())
+            if (trace(runSettings))
                 std::printf("Agent[%d][%d]: maxBid[%f] Type[%d]\n", b->getAgentId(), b->getAgentCatchment(), maxBid, s);
         }
         if (hasMaximum && maxBid - minBid > step) {
@@ -120,8 +120,8 @@ void bwmarkt::matchOffer(gebot* o, int afterPlanning) {
             o->setFlag(0);
             trans.at(static_cast<std::size_t>(s)) += 1;
             menge.perSoil.at(static_cast<std::size_t>(s)) += 1.0;
-            if (trace()) std::printf("\nTransaction agreed");
-            const double p = std::fmax((buyer.landValue + seller.landValue) / 2.0 / getPlotSize(), step);
+            if (trace(runSettings)) std::printf("\nTransaction agreed");
+            const double p = std::fmax((buyer.landValue + seller.landValue) / 2.0 / runSettings.getPlotSize(), step);
             double& maxLand = maxPreis.perSoil.at(static_cast<std::size_t>(s));
             double& minLand = minPreis.perSoil.at(static_cast<std::size_t>(s));
             if (p > maxLand) maxLand = p;
@@ -154,7 +154,7 @@ void bwmarkt::matchOffer(gebot* o, int afterPlanning) {
 
 int bwmarkt::executeTransactions(int soil, int afterPlanning) {
     int result = 0;
-    if (trace()) {
+    if (trace(runSettings)) {
         std::printf("\nType[%d]: Transactions so far - ", soil);
         transactions.print();
         std::printf("\n");
@@ -163,7 +163,7 @@ int bwmarkt::executeTransactions(int soil, int afterPlanning) {
         if (t->getFlag() != 0) continue;
         // Tenants cannot take rented plots in with irrigation on: stop before
         // either side of the deal is booked.
-        if (getWithIrrigation() != 0)
+        if (runSettings.getWithIrrigation() != 0)
             fail("Error: Function <receivePlotRentedIn> not yet implemented for irrigation\n");
         const int owner = t->getAgentId();
         const int ownerCatchment = t->getAgentCatchment();
@@ -231,7 +231,7 @@ void bwmarkt::finishAuction(int afterPlanning) {
         if (flag == 4) continue;
         if (ownersDone.count(owner) != 0 && (flag == 1 || flag == 3)) flag += 1;
         if (tenantsDone.count(tenant) != 0 && (flag == 1 || flag == 2)) flag += 2;
-        if (trace())
+        if (trace(runSettings))
             std::printf("Agent[%d][%d] renting-out to agent [%d][%d]\n", owner.first, owner.second, tenant.first,
                         tenant.second);
         if (flag == 1 || flag == 3) agentsOf(owner.second).replanProductionOfAgent(owner.first, afterPlanning);
@@ -241,7 +241,7 @@ void bwmarkt::finishAuction(int afterPlanning) {
             tenantsDone.insert(tenant);
         }
         t->setFlag(4);
-        if (trace())
+        if (trace(runSettings))
             std::printf("Agent[%d][%d] renting-out to agent [%d][%d]\n", owner.first, owner.second, tenant.first,
                         tenant.second);
     }
@@ -292,7 +292,7 @@ void bwmarkt::printStatistics() const {
     for (int s = 0; s < numSoilTypes; ++s)
         std::printf("\t%10.4f\t%10.4f\n", minPreis.perSoil[static_cast<std::size_t>(s)],
                     maxPreis.perSoil[static_cast<std::size_t>(s)]);
-    if (getWithIrrigation() != 0) {
+    if (runSettings.getWithIrrigation() != 0) {
         std::printf("\n[%d][%d]\tmin. and max. price per monthly gross water\n", sectorIndex, catchmentIndex);
         for (int m = 0; m < numMonths; ++m)
             std::printf("\t%10.4f\t%10.4f\n", minPreis.perMonth[static_cast<std::size_t>(m)],
@@ -303,7 +303,7 @@ void bwmarkt::printStatistics() const {
 
 void bwmarkt::writeDump(int soil, int counter) const {
     const std::string path =
-        formatText("%s/out/test/%sP%02d_S%02d%02d_T%d_R%02d.txt", OUTDIR(), getSimulationName(),
+        formatText("%s/out/test/%sP%02d_S%02d%02d_T%d_R%02d.txt", runSettings.getOutputDirectory().c_str(), getSimulationName(),
                    calendar.getCurrentModelPeriod() + 1, catchmentIndex, sectorIndex, soil, counter);
     const OutputFile out(path, "w");
     if (!out) fail("Error when opening %s\n", path.c_str());
@@ -312,7 +312,7 @@ void bwmarkt::writeDump(int soil, int counter) const {
 }
 
 void bwmarkt::auction(int afterPlanning, const std::function<void(const char* tag)>& maps) {
-    if (trace()) {
+    if (trace(runSettings)) {
         std::printf("Now auctioning land and water in sector: %d\n", sectorIndex);
         printLists();
     }
@@ -332,17 +332,17 @@ void bwmarkt::auction(int afterPlanning, const std::function<void(const char* ta
         for (int s = 0; s < numSoilTypes; ++s) {
             int& isActive = active[static_cast<std::size_t>(s)];
             if (isActive == 0) continue;
-            if (trace()) writeDump(s, ++dumpCounter);
+            if (trace(runSettings)) writeDump(s, ++dumpCounter);
             if (computeMaximumDistance(s) < 1.0) {
                 isActive = 0;
                 continue;
             }
-            if (trace()) {
+            if (trace(runSettings)) {
                 std::printf("\nNew round for type[%d]\n", s);
                 printLists();
             }
             auctionSoilType(s, afterPlanning);
-            if (trace()) {
+            if (trace(runSettings)) {
                 std::printf("End of round for type[%d]\n", s);
                 printLists();
             }
@@ -351,7 +351,7 @@ void bwmarkt::auction(int afterPlanning, const std::function<void(const char* ta
         removeClosedRecords();
     }
     finishAuction(afterPlanning);
-    if (trace()) {
+    if (trace(runSettings)) {
         std::printf("\n\nLand market auctions completed");
         printLists();
         printStatistics();

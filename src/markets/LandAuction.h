@@ -14,6 +14,7 @@
 #include "markets/LandAuctionRecords.h"
 #include "kernel/RentalMarketAgents.h"
 
+class SettingsHandler;
 class TimeHandler;
 
 class bwmarkt {
@@ -23,9 +24,10 @@ public:
     using AgentsLookup = std::function<RentalMarketAgents*(int catchment)>;
     using PlotCount = std::function<int(int soilType)>;
 
-    // The calendar gives the period that names the trace dumps.
+    // The calendar gives the period that names the trace dumps; the run
+    // settings the trace switch, the money unit and the output folder.
     bwmarkt(int sectorIndex, int catchmentIndex, int numSoilTypes, int numMonths, AgentsLookup agents,
-            PlotCount plotsOfType, const TimeHandler& calendar);
+            PlotCount plotsOfType, const SettingsHandler& runSettings, const TimeHandler& calendar);
     virtual ~bwmarkt() = default;
     bwmarkt(const bwmarkt&) = delete;
     bwmarkt& operator=(const bwmarkt&) = delete;
@@ -75,6 +77,7 @@ private:
     int numMonths;
     AgentsLookup agents;
     PlotCount plotsOfType;
+    const SettingsHandler& runSettings;
     const TimeHandler& calendar;
     std::vector<int> trans;
     std::vector<double> maxEntf;

@@ -11,21 +11,21 @@
 #include "landscape/parcelGroup.h"
 #include "utilities/FileHelpers.h"
 
-void readLandMarketParameters() {
-    readLandMarketParametersFrom(settings().getFullTevraFilename(4, 1132, -1, -1, -1, -1, -1, -1));
+void readLandMarketParameters(const SettingsHandler& runSettings) {
+    readLandMarketParametersFrom(runSettings, runSettings.getFullTevraFilename(4, 1132, -1, -1, -1, -1, -1, -1));
 }
 
-void readLandMarketParametersFrom(const std::string& path) {
+void readLandMarketParametersFrom(const SettingsHandler& runSettings, const std::string& path) {
     LandMarketParameters& p = landMarketParameters;
     setNumVarsRead(0);
-    if (getTestFlag(TestFlag::WriteInputsBack))
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         std::printf(" Test1  --> :  Reading land market parameters from file: %s\n", path.c_str());
     if (!fileExists(path, false)) fail("Error when opening %s\n", path.c_str());
     const FileHandle in = openInputFile(path);
     if (!in) fail("Error when opening %s\n", path.c_str());
     std::FILE* f = in.get();
 
-    const int mode = getLandmMdl();
+    const int mode = runSettings.getLandmMdl();
     p.LMSELLFORCASH = scanCheckedInt(f, "LMSELLFORCASH");
     if (mode > 0) {
         p.EXISTING_CONTRACTS = scanCheckedInt(f, "EXISTING_CONTRACTS");
@@ -51,7 +51,7 @@ void readLandMarketParametersFrom(const std::string& path) {
         p.LMBID_PROB_OTHERS = scanCheckedDouble(f, "LMBID_PROB_OTHERS");
         p.LMASSETS_WITH_LAND = scanCheckedInt(f, "LMASSETS_WITH_LAND");
     }
-    const int types = getTypen();
+    const int types = runSettings.getTypen();
     p.standardLandRent.assign(static_cast<std::size_t>(types > 0 ? types : 0), 0.0);
     for (int t = 0; t < types; ++t) {
         const std::string label = "Standard land rent, soil type " + std::to_string(t);
@@ -67,22 +67,22 @@ void readLandMarketParametersFrom(const std::string& path) {
              path.c_str(), p.BID_DURATION);
     // Farm households cannot rent plots in while irrigation is on: existing
     // contracts are refused here rather than at the first contract.
-    if (p.EXISTING_CONTRACTS > 0 && getWithIrrigation() != 0)
+    if (p.EXISTING_CONTRACTS > 0 && runSettings.getWithIrrigation() != 0)
         fail("Error: Function <receivePlotRentedIn> not yet implemented for irrigation\n");
 
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
-        const std::string echo = settings().getOUTDIR() + "/out/test/LandMarkets.tst";
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
+        const std::string echo = runSettings.getOUTDIR() + "/out/test/LandMarkets.tst";
         std::printf("Writing basic data to file: %s\n", echo.c_str());
-        writeLandMarketParameters(echo);
+        writeLandMarketParameters(runSettings, echo);
     }
 }
 
-void writeLandMarketParameters(const std::string& path) {
+void writeLandMarketParameters(const SettingsHandler& runSettings, const std::string& path) {
     const OutputFile out(path, "w");
     if (!out) fail("Error when writing %s\n", path.c_str());
     std::FILE* f = out.get();
     std::fprintf(f, "File:\t%s\n", path.c_str());
-    const int mode = getLandmMdl();
+    const int mode = runSettings.getLandmMdl();
     if (mode == 2 || mode == 3) {
         const LandMarketParameters& p = landMarketParameters;
         std::fprintf(f, "\nMINBID_RELATIVE\t%f", p.MINBID_RELATIVE);

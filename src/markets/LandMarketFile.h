@@ -4,11 +4,14 @@
 #pragma once
 #include <string>
 
+class SettingsHandler;
+
 // Reads <input>/input/dat/<stub>LandMarkets.dat; under test flag 1 writes
 // the echo file out/test/LandMarkets.tst. The region calls it only when
-// LANDM_MDL is above 0.
-void readLandMarketParameters();
+// LANDM_MDL is above 0. The run settings give the path, the land-market
+// mode, the soil types and the trace switch.
+void readLandMarketParameters(const SettingsHandler& runSettings);
 // The same from the given path (tools and tests).
-void readLandMarketParametersFrom(const std::string& path);
+void readLandMarketParametersFrom(const SettingsHandler& runSettings, const std::string& path);
 // The echo file of the reader.
-void writeLandMarketParameters(const std::string& path);
+void writeLandMarketParameters(const SettingsHandler& runSettings, const std::string& path);

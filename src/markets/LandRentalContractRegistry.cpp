@@ -48,16 +48,16 @@ void AgentUserAssociation::createLandRentalContractRegistry() {
 }
 
 void AgentUserAssociation::readExistingRentalContractsFromStream(std::FILE* file, int& catchment, int& sector) {
-    if (getWithIrrigation() != 0)
+    if (runSettings.getWithIrrigation() != 0)
         fail("Error in <readExistingRentalContractsFromStream>\nFunction not yet implemented for rental contracts "
              "with irrigation water\n");
     setNumVarsRead(0);
-    const std::string echo = formatText("%s/out/test/ExistingRentalContracts%d_%d.tst", OUTDIR(), catchmentIndex,
+    const std::string echo = formatText("%s/out/test/ExistingRentalContracts%d_%d.tst", runSettings.getOutputDirectory().c_str(), catchmentIndex,
                                         sectorIndex);
     // The scan check: with test flag 1 the contracts read so far are written
     // before a failed read stops the run.
     auto check = [&](int result, const char* label) {
-        if (result <= 0 && getTestFlag(TestFlag::WriteInputsBack)) writeExistingRentalContracts(echo);
+        if (result <= 0 && runSettings.getTestFlag(TestFlag::WriteInputsBack)) writeExistingRentalContracts(echo);
         checkScanResult(result, label);
     };
     const int registrySize = static_cast<int>(landRentalContractRegistry.size());
@@ -81,7 +81,7 @@ void AgentUserAssociation::readExistingRentalContractsFromStream(std::FILE* file
                                   "existing rental contracts", "No additional rental contracts found", check))
             break;
     }
-    if (getTestFlag(TestFlag::WriteInputsBack)) writeExistingRentalContracts(echo);
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) writeExistingRentalContracts(echo);
 }
 
 void AgentUserAssociation::writeExistingRentalContracts(const std::string& path) const {
@@ -98,7 +98,7 @@ void AgentUserAssociation::applyExistingRentalContracts(std::FILE* file, int& ca
     createLandRentalContractRegistry();
     readExistingRentalContractsFromStream(file, catchment, sector);
     if (!contractLinks.apply) contractLinks = linksOfSharedTable(catchmentIndex, sectorIndex);
-    const bool parcelGroupMarket = getLandmMdl() == 4;
+    const bool parcelGroupMarket = runSettings.getLandmMdl() == 4;
     for (int k = 0; k < usedContracts; ++k) {
         const LandRentalContract& r = landRentalContractRegistry[static_cast<std::size_t>(k)];
         const int soilType = contractLinks.apply(r, catchmentIndex, sectorIndex);

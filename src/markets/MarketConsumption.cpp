@@ -82,7 +82,7 @@ void markt::fillIBlockCoefficients(int round, double h, MatrixDouble& a, MatrixD
 }
 
 void markt::insertPMatP(mpPrbl& milp, int round) const {
-    if (getTestFlag(marketflags::kPriceFormation))
+    if (runSettings.getTestFlag(marketflags::kPriceFormation))
         pMatP.writeTableToFile(testFileName(formatText("%d_ins_pMatP", currentRound())));
     for (int g = 0; g < pNumG; ++g) {
         const auto k = static_cast<std::size_t>(g);

@@ -30,7 +30,7 @@ double markt::getPrice(int round, int commodity) const { return pricePaths.getVa
 double markt::getReservationPrice(int commodity) const { return reservationPrices.getValue(commodity, 0); }
 
 void markt::insertPricePaths(std::span<double> prices, int round) const {
-    if (getTestFlag(marketflags::kPriceFormation))
+    if (runSettings.getTestFlag(marketflags::kPriceFormation))
         pricePaths.writeTableToFile(testFileName(formatText("%d_ins_PricePaths", currentRound())));
     if (static_cast<int>(prices.size()) < numCommod) {
         fail("Error in <markt::insertPricePaths>: array of %d prices for %d commodities\n",
@@ -136,7 +136,7 @@ void markt::retrieveAbsoluteCosts(MatrixDouble& table, int round) const {
         table.setValue(i, 3, type);
         table.setValue(i, 4, second);
     }
-    if (getTestFlag(marketflags::kEcho))
+    if (runSettings.getTestFlag(marketflags::kEcho))
         table.writeTableToFile(testFileName(formatText("lpIndicesAndAbsoluteCosts%d", currentRound() + 1)));
 }
 
@@ -147,7 +147,7 @@ void markt::retrieveRelativeCosts(MatrixDouble& table, int round) const {
         table.setValue(i, 0, activityIndexInLp[static_cast<std::size_t>(i)]);
         table.setValue(i, 1, relativeCosts.getValue(i, round));
     }
-    if (getTestFlag(marketflags::kEcho))
+    if (runSettings.getTestFlag(marketflags::kEcho))
         table.writeTableToFile(testFileName(formatText("lpIndicesAndRelativeCosts%d", currentRound() + 1)));
 }
 
@@ -204,7 +204,7 @@ void markt::stopFormation(const char* what, int index, double value) const {
 void markt::formEndogenousPrices(int, const std::vector<double>& quantities) {
     const int p = currentRound();
     const int L = LpColumnFirstTradablePrice;
-    const bool files = getTestFlag(marketflags::kPriceFormation);
+    const bool files = runSettings.getTestFlag(marketflags::kPriceFormation);
     auto dump = [&](const MatrixDouble& m, const char* name) {
         if (files) m.writeTableToFile(testFileName(formatText("%d_P_%s", p, name)));
     };

@@ -15,27 +15,27 @@
 
 void AgentUserAssociation::createRentalMarket() {
     agentLists = [](int catchment) { return worldLookup().rentalMarketAgents(catchment); };
-    const int mode = getLandmMdl();
+    const int mode = runSettings.getLandmMdl();
     if (mode == 4) groupMarket = std::make_unique<parcelGroupMarket>(catchmentIndex, sectorIndex);
     if (mode != 2 && mode != 3) return;
     const int months = calendar.getNumIrrigationMonths();
     const int c = catchmentIndex;
     const int s = sectorIndex;
     plotMarket = std::make_unique<bwmarkt>(
-        s, c, getTypen(), months, [this](int catchment) { return agentLists ? agentLists(catchment) : nullptr; },
+        s, c, runSettings.getTypen(), months, [this](int catchment) { return agentLists ? agentLists(catchment) : nullptr; },
         [c, s](int soilType) {
             const sector* sec = worldLookup().getSector(c, s);
             return sec != nullptr ? sec->getCountAt(soilType) : 0;
         },
-        calendar);
+        runSettings, calendar);
 }
 
 void AgentUserAssociation::setRentalMarketLinks(bwmarkt::AgentsLookup agents, bwmarkt::PlotCount plotsOfType) {
     agentLists = agents;
-    if (getLandmMdl() != 2 && getLandmMdl() != 3) return;
-    plotMarket = std::make_unique<bwmarkt>(sectorIndex, catchmentIndex, getTypen(),
+    if (runSettings.getLandmMdl() != 2 && runSettings.getLandmMdl() != 3) return;
+    plotMarket = std::make_unique<bwmarkt>(sectorIndex, catchmentIndex, runSettings.getTypen(),
                                            calendar.getNumIrrigationMonths(), std::move(agents),
-                                           std::move(plotsOfType), calendar);
+                                           std::move(plotsOfType), runSettings, calendar);
 }
 
 void AgentUserAssociation::addRentOutOffer(std::unique_ptr<gebot> offer) {
@@ -65,8 +65,8 @@ void AgentUserAssociation::auctionLandAndWater(int afterPlanning) {
     // When the landscape is kept, the sector's cells show their agents'
     // colours at the start of the auction; test flag 50 writes the maps at
     // its start and end.
-    const bool kept = getSpatiallyAllocateOn() || getLandmMdl() == 4 || getExistingContracts() > 0 ||
-                      getNumUserDefinedLandscapeParameters() > 0;
+    const bool kept = runSettings.getSpatiallyAllocateOn() || runSettings.getLandmMdl() == 4 || getExistingContracts() > 0 ||
+                      runSettings.getNumUserDefinedLandscapeParameters() > 0;
     sector* sec = worldLookup().getSector(catchmentIndex, sectorIndex);
     if (!kept || sec == nullptr) {
         plotMarket->auction(afterPlanning);

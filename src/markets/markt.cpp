@@ -9,13 +9,13 @@
 #include "base/SettingsHandler.h"
 #include "markets/MarketFlags.h"
 
-MarketSettings MarketSettings::fromRun() {
-    const SettingsHandler& s = settings();
-    return {s.getConsMdl(), s.getPermcMdl(), s.getLivstMdl(), s.getWaehrung()};
+MarketSettings MarketSettings::fromRun(const SettingsHandler& runSettings) {
+    return {runSettings.getConsMdl(), runSettings.getPermcMdl(), runSettings.getLivstMdl(), runSettings.getWaehrung()};
 }
 
-markt::markt(int marketIndex, const MarketSettings& switches, const TimeHandler& calendar)
-    : marketIndex(marketIndex), switches(switches), calendar(calendar) {}
+markt::markt(int marketIndex, const MarketSettings& switches, const SettingsHandler& runSettings,
+             const TimeHandler& calendar)
+    : marketIndex(marketIndex), switches(switches), runSettings(runSettings), calendar(calendar) {}
 
 markt::~markt() = default;
 
@@ -42,7 +42,7 @@ void markt::checkScanResult(int result, const char* label) const {
         return;
     }
     const int count = getNumVarsRead();
-    if (getTestFlag(marketflags::kEcho)) echoAfterFailedScan();
+    if (runSettings.getTestFlag(marketflags::kEcho)) echoAfterFailedScan();
     fail("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s",
                     result, count, label, result == -1 ? "Because it reaches EOF.\n" : getScanFailureNote().c_str());
 }
@@ -88,8 +88,8 @@ void markt::readMatrix(MatrixDouble& m, int rows, int cols, double fill, const c
 void markt::readInputFromFile(const std::string& path) {
     using namespace marketflags;
     setNumVarsRead(0);
-    if (getTestFlag(kEcho)) std::printf(" Test1  --> :  Reading market from file: %s\n", path.c_str());
-    if (getTestFlag(kMarketFile)) std::printf("test34 -->      Reading market file: <%s>\n", path.c_str());
+    if (runSettings.getTestFlag(kEcho)) std::printf(" Test1  --> :  Reading market from file: %s\n", path.c_str());
+    if (runSettings.getTestFlag(kMarketFile)) std::printf("test34 -->      Reading market file: <%s>\n", path.c_str());
     fileExists(path, true);
     filePath = path;
     file = openInputFile(path);
@@ -101,14 +101,14 @@ void markt::readInputFromFile(const std::string& path) {
     checkScanResult(scanInt(file.get(), numRounds), "NumRounds NumCommodities");
     checkScanResult(scanInt(file.get(), numCommod), "NumRounds NumCommodities");
     endogenousPrices = readInt("endogenousPrices");
-    if (getTestFlag(kMarketFile))
+    if (runSettings.getTestFlag(kMarketFile))
         std::printf("test34 -->      NumRounds: %d  NumCommodities: %d  endogenousPrices: %d\n"
                     "test34 -->      Price matrix: %d x %d\n",
                     numRounds, numCommod, endogenousPrices, numCommod, numRounds);
 
     if (endogenousPrices == 0 && numCommod > 0) {
         readMatrix(pricePaths, numCommod, numRounds, -1.0, "sales prices (Market)");
-        if (getTestFlag(kMarketFile)) {
+        if (runSettings.getTestFlag(kMarketFile)) {
             std::printf("            DONE. Price matrix read:\n");
             pricePaths.write(stdout);
         }
@@ -116,7 +116,7 @@ void markt::readInputFromFile(const std::string& path) {
     if (endogenousPrices == 1) readEndogenousBlock();
 
     numberProductionCosts = readInt("Number of changing production costs");
-    if (getTestFlag(kMarketFile))
+    if (runSettings.getTestFlag(kMarketFile))
         std::printf("test34 -->      Number of changing production costs: %d\n", numberProductionCosts);
     if (numberProductionCosts > 0) {
         checkFileHolds(file.get(), filePath, product(numberProductionCosts, numRounds + 2),
@@ -131,10 +131,10 @@ void markt::readInputFromFile(const std::string& path) {
     }
 
     numberPayments = readInt("numberPayments");
-    if (getTestFlag(kMarketFile)) std::printf("test34 -->      numberPayments: %d\n", numberPayments);
+    if (runSettings.getTestFlag(kMarketFile)) std::printf("test34 -->      numberPayments: %d\n", numberPayments);
     if (numberPayments == 0) {
         if (switches.consMdl == 0 && switches.permcMdl == 0 && switches.livstMdl == 0) {
-            if (getTestFlag(kEcho)) {
+            if (runSettings.getTestFlag(kEcho)) {
                 setErrorMessage(
                     "Info: scenario with basic consumption and without permament crops or livestock\n");
                 logMessage();
@@ -149,13 +149,13 @@ void markt::readInputFromFile(const std::string& path) {
         for (int k = 0; k < numberPayments; ++k) {
             const int type = readInt(formatText("typePayment %d", k).c_str());
             typePayment.push_back(type);
-            if (getTestFlag(kMarketFile)) std::printf("%d\t", type);
+            if (runSettings.getTestFlag(kMarketFile)) std::printf("%d\t", type);
             if (type == 3) {
                 if (numType3Payments == 0) firstType3Payment = k;
                 ++numType3Payments;
             }
         }
-        if (getTestFlag(kMarketFile)) std::printf("\n");
+        if (runSettings.getTestFlag(kMarketFile)) std::printf("\n");
     }
 
     timePenalties = readInt("timePenalties");
@@ -174,7 +174,7 @@ void markt::readInputFromFile(const std::string& path) {
     }
 
     numberFuturePrices = readInt("Future prices");
-    if (getTestFlag(kMarketFile)) std::printf("         number of future prices: %d\n", numberFuturePrices);
+    if (runSettings.getTestFlag(kMarketFile)) std::printf("         number of future prices: %d\n", numberFuturePrices);
     if (numberFuturePrices == 0 && (switches.permcMdl != 0 || switches.livstMdl != 0)) {
         fail(
             "Error: number of future prices set to zero in market input file\nWorks only without "
@@ -199,7 +199,7 @@ void markt::readInputFromFile(const std::string& path) {
     }
 
     file.reset();
-    if (getTestFlag(kEcho)) {
+    if (runSettings.getTestFlag(kEcho)) {
         const std::string name = testFileName("PriceData");
         std::printf(" Test1  --> :  Writing market to file: %s\n", name.c_str());
         writeToFile(name);

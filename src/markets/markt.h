@@ -18,6 +18,7 @@
 #include "utilities/TimeHandler.h"
 
 class mpPrbl;
+class SettingsHandler;
 
 // The run's switches that shape a market file and its computations.
 struct MarketSettings {
@@ -26,15 +27,16 @@ struct MarketSettings {
     int livstMdl = 0;       // LIVST_MDL: livestock on
     double waehrung = 1.0;  // WAEHRUNG: 1 / waehrung is the smallest amount of money
 
-    // The values of the run's settings.
-    static MarketSettings fromRun();
+    // The values of the given run settings.
+    static MarketSettings fromRun(const SettingsHandler& runSettings);
 };
 
 class markt final : public MilpMarketLink {
 public:
     // Market number marketIndex, empty until its file is read. The calendar
-    // gives the current round.
-    markt(int marketIndex, const MarketSettings& switches, const TimeHandler& calendar);
+    // gives the current round; the run settings the trace switches.
+    markt(int marketIndex, const MarketSettings& switches, const SettingsHandler& runSettings,
+          const TimeHandler& calendar);
     markt(const markt&) = delete;
     markt& operator=(const markt&) = delete;
     ~markt();
@@ -159,6 +161,7 @@ private:
 
     int marketIndex;
     MarketSettings switches;
+    const SettingsHandler& runSettings;
     const TimeHandler& calendar;
     FileHandle file;  // open only while the market file is read
     std::string filePath;

@@ -74,7 +74,7 @@ void region::readFirstPartOfInputFiles() {
     const bool exogenousLandUse = runSettings.getTestFlag(TestFlag::ExogenousLandUse);
     SettingsHandler& s = runSettings;
     if (t34) std::printf("\n--------------------------------------------------------\n  test34 --> INPUT FILES ARE BEING READ \n\n");
-    if (runSettings.getLandmMdl() > 0) readLandMarketParameters();
+    if (runSettings.getLandmMdl() > 0) readLandMarketParameters(runSettings);
 
     for (int i = 0; i < runSettings.getNumMarkets(); ++i) {
         const std::string name = s.getMarketFileOverride() == "None"
@@ -417,14 +417,16 @@ void region::initializeSectorFromAuxiliaryClass(const classSectorReadInfoLine& l
     std::unique_ptr<sector> created;
     if (line.hasSubsector) {
         created = std::make_unique<ssector>(line.sectorName, c, &catchment, s, water, precipitation, evapotranspiration,
-                                            flood, 0.0, 0.0, 0.0, 0.0, catchment.getCalendar());
+                                            flood, 0.0, 0.0, 0.0, 0.0, runSettings, catchment.getCalendar(),
+                                            WaterSettings::fromRun(runSettings, catchment.getCalendar()));
         setErrorMessage("Warning: SUBSECTOR TYPE NOT SUPPORTED ANY MORE. MIGHT CAUSE ERRORS.\n");
         logMessage();
         std::printf(" CHECK Region.dat-FILE!!!\n\nHIT RETURN\n");
         waitForKey();
     } else {
         created = std::make_unique<sector>(line.sectorName, c, &catchment, s, water, precipitation, evapotranspiration,
-                                           flood, catchment.getCalendar());
+                                           flood, runSettings, catchment.getCalendar(),
+                                           WaterSettings::fromRun(runSettings, catchment.getCalendar()));
     }
     sector& sec = *created;
     table.sectors[static_cast<std::size_t>(c)][static_cast<std::size_t>(s)] = std::move(created);

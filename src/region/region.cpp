@@ -94,7 +94,8 @@ void region::initialize(TimeHandler& runCalendar) {
 
 void region::initGlobalPointers(const TimeHandler& calendar) {
     const int numMarkets = runSettings.getNumMarkets();
-    for (int i = 0; i < numMarkets; ++i) table.markets.push_back(std::make_unique<markt>(i, MarketSettings::fromRun(), calendar));
+    for (int i = 0; i < numMarkets; ++i)
+        table.markets.push_back(std::make_unique<markt>(i, MarketSettings::fromRun(runSettings), runSettings, calendar));
     table.permanentCrops = std::make_unique<cultivo>(calendar);
     table.milpTemplates.resize(NUM_AGENT_TYPE_ROWS);
     for (int j = 0; j < NUM_AGENT_TYPE_ROWS; ++j)
@@ -185,7 +186,7 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
 void region::initCatchmentAndSectorPointers(const TimeHandler& calendar) {
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         std::printf("Initializing pointers to %d catchments and %d sectors\n", MAX_CATCHMENTS, MAX_SECTOR_SLOTS);
-    for (int i = 0; i < MAX_CATCHMENTS; ++i) table.catchments.push_back(std::make_unique<scuenca>(i, calendar));
+    for (int i = 0; i < MAX_CATCHMENTS; ++i) table.catchments.push_back(std::make_unique<scuenca>(i, runSettings, calendar));
     table.sectors.resize(MAX_CATCHMENTS);
     for (auto& row : table.sectors) row.resize(MAX_SECTOR_SLOTS);
 }

@@ -67,7 +67,7 @@ void scuenca::writeBySectorFiles(const TimeHandler& calendar, const std::string&
         {"WaterDemandSatisfied_BySector_", [](const sector& s, int) { return s.getSatisfiedDemand(); }}};
     for (const File& f : files) {
         const std::string name =
-            std::string(OUTDIR()) + "/out/" + getSimulationName() + f.stem + label + ".txt";
+            runSettings.getOutputDirectory() + "/out/" + getSimulationName() + f.stem + label + ".txt";
         // In the first month the first catchment starts the files anew; the
         // others append their own header lines, so no catchment's rows are lost.
         OutputStream out(name, start && firstCatchment ? std::ios::trunc : std::ios::app);
@@ -90,9 +90,9 @@ void scuenca::writeBySectorFiles(const TimeHandler& calendar, const std::string&
 }
 
 void scuenca::writeSectorIrrigation() const {
-    const std::string name = fullTevraFilename(14, 1110, sc_nummer, calendar.getCurrentModelPeriod(),
+    const std::string name = runSettings.getFullTevraFilename(14, 1110, sc_nummer, calendar.getCurrentModelPeriod(),
                                                calendar.getCurrentModelMonth(), -1, -1, -1);
-    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading))
+    if (runSettings.getTestFlag(TestFlag::TraceRun) || runSettings.getTestFlag(TestFlag::TraceInputReading))
         cout << "Saving file: " << name << endl;
     OutputStream out(name, std::ios::trunc);
     if (!out) fail("Error when writing %s\n", name.c_str());
@@ -157,7 +157,7 @@ void scuenca::printAll() const {
 }
 
 void scuenca::printIrrigationSummary() const {
-    if (getWithIrrigation() == 0) {
+    if (runSettings.getWithIrrigation() == 0) {
         std::printf("Subcatchment[%d]  -- no irrigation\n", sc_nummer);
         std::fflush(stdout);
         return;
@@ -172,7 +172,7 @@ void scuenca::writeCatchmentStructure(const std::string& fileName) const {
     OutputStream out(fileName, std::ios::trunc);
     if (!out) fail("Error when opening %s\n", fileName.c_str());
     out << "Sectors:\t" << numberOfActualSectors << "\n";
-    if (getWithIrrigation() == 0) return;
+    if (runSettings.getWithIrrigation() == 0) return;
     out << "Inflows:\t" << N.rows() << "\n";
     out << "Surface routing (d_jk)\n";
     writeMatrix(out, d_jk);

@@ -16,8 +16,8 @@ using std::endl;
 
 void scuenca::readRoutingMatrix(MatrixDouble& matrix, int content, const char* readingLine,
                                 const char* readLine) {
-    const std::string name = fullTevraFilename(5, content, sc_nummer, -1, -1, -1, -1, -1);
-    const bool trace = getTestFlag(TestFlag::TraceInputReading);
+    const std::string name = runSettings.getFullTevraFilename(5, content, sc_nummer, -1, -1, -1, -1, -1);
+    const bool trace = runSettings.getTestFlag(TestFlag::TraceInputReading);
     if (trace) cout << readingLine << name << endl;
     if (!fileExists(name)) {
         // No water is routed through this matrix: it keeps its zeros.
@@ -77,7 +77,7 @@ double scuenca::get_Ext(int j) const {
     for (int k = 0; k < Derr.cols(); ++k) ext += Derr.getValue(j, k) * d_jk.getValue(j, k);
     for (int k = 0; k < Esc.cols(); ++k) ext += Esc.getValue(j, k) * e_jk.getValue(j, k);
 
-    if (getTestFlag(TestFlag::CanalRoutingOnScreen)) {
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) {
         const int m = calendar.getCurrentModelMonth();
         if (m == 7 && j > 17) {
             cout << "Sec " << j << "  month: " << m << " ... Derrames" << endl;
@@ -125,8 +125,8 @@ void scuenca::readIrrigationMethods() {
         sector* s = getSector(i);
         if (s == nullptr) continue;
         s->assignIrrigationMethods(catchmentIrrigationMethods);
-        if (!getTestFlag(TestFlag::TraceRun)) continue;
-        const std::string name = formatText("%s/out/test/IrrigationMethods%d_%d.tst", OUTDIR(), sc_nummer, i);
+        if (!runSettings.getTestFlag(TestFlag::TraceRun)) continue;
+        const std::string name = formatText("%s/out/test/IrrigationMethods%d_%d.tst", runSettings.getOutputDirectory().c_str(), sc_nummer, i);
         s->writeIrrigationMethods(name, first);
         if (first) {
             first = false;

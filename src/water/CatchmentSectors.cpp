@@ -79,7 +79,7 @@ void scuenca::detachSector(const sector& s) {
 
 void scuenca::setInflows(const MatrixDouble& table) {
     copyTable(N, table);
-    const double f = getIrrigFactor(1);
+    const double f = runSettings.IRRIGFACTOR(1);
     for (int r = 0; r < N.rows(); ++r)
         for (int c = 1; c < N.cols(); ++c) N.setValue(r, c, N.getValue(r, c) * f);
     for (int i = 0; i < numberOfActualSectors; ++i)
@@ -96,7 +96,7 @@ double scuenca::getTotalOverSectors() const {
 // ---- Sector key -----------------------------------------------------------------------
 
 void scuenca::readSectorKey(const std::string& fileName) {
-    if (getTestFlag(TestFlag::TraceInputReading)) {
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading)) {
         cout << endl;
         cout << " ------------------------------------------" << endl;
         cout << "      -> Initializing sector key from file: " << fileName << endl;
@@ -107,13 +107,13 @@ void scuenca::readSectorKey(const std::string& fileName) {
     }
     gisKey.initializeFromFile(fileName);
     gisKeyFile = fileName;
-    const double edge = getPlotEdgeLength();
+    const double edge = runSettings.getPlotEdgeLength();
     if (std::fabs(gisKey.getCellsize() - edge) > 0.0001) {
         fail("Error: cell size %f of the sector key %s does not match the plot size %f ha of the basic "
                         "data (cell edge %f)\n",
-                        gisKey.getCellsize(), fileName.c_str(), getPlotSize(), edge);
+                        gisKey.getCellsize(), fileName.c_str(), runSettings.getPlotSize(), edge);
     }
-    if (getTestFlag(TestFlag::TraceInputReading)) {
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading)) {
         cout << "     <-  DONE. Header: " << endl;
         gisKey.printHeader();
     }
@@ -164,7 +164,7 @@ std::vector<MatrixDouble> scuenca::locateSectors() const {
 
 void scuenca::reportMissingSector(int index) const {
     cout << "     Sector does not exist: [" << sc_nummer << "][" << index << "]" << endl;
-    if (getTestFlag(TestFlag::SectorConstruction)) {
+    if (runSettings.getTestFlag(TestFlag::SectorConstruction)) {
         cout << "     HIT RETURN" << endl;
         waitForKey();
     }
@@ -175,9 +175,9 @@ void scuenca::reportMissingSector(int index) const {
 void scuenca::readAndExtractSectorMapsFromCatchMaps() {
     const int c = sc_nummer;
     const int n = numberOfActualSectors;
-    const bool trace = getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::VerboseDebugging);
+    const bool trace = runSettings.getTestFlag(TestFlag::TraceInputReading) || runSettings.getTestFlag(TestFlag::VerboseDebugging);
     if (trace) cout << " START FUNCTION: <void scuenca::readAndExtractSectorMapsFromCatchMaps()>" << endl;
-    if (getTestFlag(TestFlag::SectorConstruction)) cout << "Catchment Name: " << getNumberAsString() << " ... ID: " << c << endl;
+    if (runSettings.getTestFlag(TestFlag::SectorConstruction)) cout << "Catchment Name: " << getNumberAsString() << " ... ID: " << c << endl;
 
     // The grids in the order they are read; handed over in another order below.
     std::vector<std::unique_ptr<CatchmentGrid>> grids;
@@ -194,27 +194,27 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
     const CatchmentGrid& soil = read(2, -1);
     if (trace) cout << " DONE soilMap" << endl;
     std::vector<const CatchmentGrid*> nutrients;
-    if (getCropgMdl() == 1) {
+    if (runSettings.getCropgMdl() == 1) {
         if (trace) cout << "Starting reading files for crop model TSPC ...." << endl << endl;
         for (int content = 11; content <= 17; ++content) nutrients.push_back(&read(content, -1));
     }
     std::vector<const CatchmentGrid*> userDefined;
-    for (int p = 0; p < getNumUserDefinedLandscapeParameters(); ++p) userDefined.push_back(&read(102, p));
+    for (int p = 0; p < runSettings.getNumUserDefinedLandscapeParameters(); ++p) userDefined.push_back(&read(102, p));
 
     if (trace) {
         cout << " <---  Finished reading all files for sub catchments." << endl;
         cout << endl;
         cout << "  ---> Now extracting sectors! " << endl;
     }
-    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::SectorConstruction)) {
+    if (runSettings.getTestFlag(TestFlag::TraceRun) || runSettings.getTestFlag(TestFlag::SectorConstruction)) {
         cout << endl;
         cout << "     Locating sectors in Catchment GIS map ..." << endl;
         cout << "     CatchmentName: " << getNumberAsString() << endl;
         cout << "     Number of sectors in Catchment: " << n << endl;
     }
-    if (getTestFlag(TestFlag::SectorConstruction)) {
+    if (runSettings.getTestFlag(TestFlag::SectorConstruction)) {
         cout << "     HIT RETURN ! " << endl;
-        pauseAtCheckpoint(25);
+        runSettings.pauseAtCheckpoint(25);
     }
 
     const std::vector<MatrixDouble> positions = locateSectors();
@@ -224,15 +224,15 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
             reportMissingSector(i);
             continue;
         }
-        if (getTestFlag(TestFlag::SectorConstruction)) cout << "Sector DOES exist: [" << c << "][" << i << "]" << endl;
-        if (getTestFlag(TestFlag::TraceRun)) cout << i << "...  " << std::flush;
+        if (runSettings.getTestFlag(TestFlag::SectorConstruction)) cout << "Sector DOES exist: [" << c << "][" << i << "]" << endl;
+        if (runSettings.getTestFlag(TestFlag::TraceRun)) cout << i << "...  " << std::flush;
         const MatrixDouble& posMat = positions[static_cast<std::size_t>(i)];
         if (posMat.rows() == 0) {
             cout << "Error when looking for value: " << s->getGisId() << endl;
             cout << " Value does not exist in matrix." << endl;
         }
         Raster2D sectorKey;
-        if (getTestFlag(TestFlag::DebugMapShrinking)) {
+        if (runSettings.getTestFlag(TestFlag::DebugMapShrinking)) {
             cout << "test41 --> Testing: Shrink GIS for sc_nummer: " << c << endl;
             cout << "gisSectorKey (target): " << endl;
             sectorKey.printHeader();
@@ -244,11 +244,11 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
             cout << "Parcels in gisKey: " << gisKey.countNonEmpty() << endl;
         }
         gisKey.shrink(sectorKey, posMat);
-        if (getTestFlag(TestFlag::DebugMapShrinking)) {
+        if (runSettings.getTestFlag(TestFlag::DebugMapShrinking)) {
             cout << "Size of sector key: ";
             posMat.printSize();
             // One file per sector, beside the run's other test files.
-            const std::string dir = std::string(getRunOutputDirectory()) + "/test";
+            const std::string dir = runSettings.getRunOutputDirectory() + "/test";
             std::filesystem::create_directories(dir);
             posMat.writeToFile(dir + "/SECTORKEY_posmat_" + std::to_string(c) + "_" + std::to_string(i) + ".tsv");
             const double firstValue = posMat.getValue(0, 2);
@@ -277,17 +277,17 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
         };
         // Under test flag 39 the sector's map of a content goes to its test
         // file for inspection, with the map output switched on for the write.
-        const bool inspect = getTestFlag(TestFlag::CutSectorMaps);
+        const bool inspect = runSettings.getTestFlag(TestFlag::CutSectorMaps);
         auto writeInspectionMap = [&](int content) {
-            const bool spatialOutput = getSpatiallyAllocateOn();
-            setSpatiallyAllocateOn(true);
+            const bool spatialOutput = runSettings.getSpatiallyAllocateOn();
+            runSettings.setSpatiallyAllocateOn(true);
             s->writeSectorMap(content);
-            setSpatiallyAllocateOn(spatialOutput);
+            runSettings.setSpatiallyAllocateOn(spatialOutput);
         };
         handOver(farm, 0);
         if (inspect) {
             writeInspectionMap(0);
-            pauseAtCheckpoint(39);
+            runSettings.pauseAtCheckpoint(39);
         }
         handOver(soil, 2);
         handOver(property, 1);
@@ -298,7 +298,7 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
             cout << line << endl;
             cut.printWithPrecision();
             writeInspectionMap(1);
-            pauseAtCheckpoint(39);
+            runSettings.pauseAtCheckpoint(39);
         }
         s->loadContentFromMap(8, cut, -1);
         handOver(cluster, 3);
@@ -308,7 +308,7 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
         for (const CatchmentGrid* g : userDefined) handOver(*g, 102);
         if (inspect) writeInspectionMap(2);
     }
-    if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading)) {
+    if (runSettings.getTestFlag(TestFlag::TraceRun) || runSettings.getTestFlag(TestFlag::TraceInputReading)) {
         const char* line = " -------------------------------------------------";
         cout << endl;
         cout << line << endl;
@@ -346,8 +346,8 @@ void scuenca::writeSectorMapOfContent(const Raster2D& catchmentGrid, int content
 // ---- Catchment-wide grids from the sectors ------------------------------------------------------
 
 void scuenca::readGridDimensions(int content, Raster2D& fullGrid, int month, bool flag) {
-    const std::string name = fullTevraFilename(0, 2, sc_nummer, -1, -1, -1, -1, -1);
-    if (getTestFlag(TestFlag::TraceInputReading)) {
+    const std::string name = runSettings.getFullTevraFilename(0, 2, sc_nummer, -1, -1, -1, -1, -1);
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading)) {
         cout << endl;
         cout << "    READING INFORMATION ON FULL TEVRA GRID DIMENSIONS FROM: <" << name << ") SECTOR MAP!" << endl;
         cout << "   TAKE CARE THAT FILE EXISTS." << endl;

@@ -12,7 +12,7 @@ void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
     fileExists(fileName);
     FileHandle file = openOrExit(fileName, "r");
     setNumVarsRead(0);
-    const bool trace = getTestFlag(TestFlag::TraceInputReading);
+    const bool trace = runSettings.getTestFlag(TestFlag::TraceInputReading);
     if (trace) std::cout << "  ---> Loading River Flows (DYNAMIC) from : " << fileName << std::endl;
     const int earliest = scanCheckedInt(file.get(), "Earliest year");
     const int years = scanCheckedInt(file.get(), "Number of years");

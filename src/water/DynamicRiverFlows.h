@@ -7,9 +7,12 @@
 
 #include "utilities/MatrixDouble.h"
 
+class SettingsHandler;
+
 class DynamicRiverFlows {
 public:
-    DynamicRiverFlows() = default;
+    // The run settings give the reader's trace switch.
+    explicit DynamicRiverFlows(const SettingsHandler& runSettings) : runSettings(runSettings) {}
 
     // Reads the catchment's series file: earliest year, number of years,
     // number of rivers, hemisphere flag, then per river and year a record of
@@ -52,6 +55,7 @@ private:
     // The lines printed when a record names a year outside the series.
     void reportMissingYear(const char* function, int year) const;
 
+    const SettingsHandler& runSettings;
     int earliestYear = 0;
     int numberOfYears = 0;
     int numberOfRivers = 0;

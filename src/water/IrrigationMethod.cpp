@@ -39,7 +39,7 @@ void printName(std::ostream& out, const std::string& name) {
 // ---- Reading ----------------------------------------------------------------------
 
 int IrrigationMethod::readAllIrrigationMethods(int catchmentNumber) {
-    return readAllIrrigationMethods(fullTevraFilename(5, 1113, catchmentNumber, -1, -1, -1, -1, -1),
+    return readAllIrrigationMethods(runSettings->getFullTevraFilename(5, 1113, catchmentNumber, -1, -1, -1, -1, -1),
                                     catchmentNumber);
 }
 
@@ -59,7 +59,7 @@ int IrrigationMethod::readAllIrrigationMethods(const std::string& fileName, int 
     }
     FileHandle file = openInputFile(fileName);
     if (!file) exitOnUnopenedFile(fileName);
-    const bool trace = getTestFlag(TestFlag::TraceInputReading);
+    const bool trace = runSettings->getTestFlag(TestFlag::TraceInputReading);
     if (trace) std::cout << "Reading\tfile: " << fileName << std::endl;
     setNumVarsRead(0);
     int n = 0;
@@ -125,7 +125,7 @@ void IrrigationMethod::setFlowShareByType(int i, int type, double value) {
     std::cout << "(Warning: Requesting unknown irrigation method flow; function <setFlowShareByType> )" << std::endl;
     setErrorMessage("Warning: unknown irrigation method flow type[%d] for method[%d]; nothing set\n", type, i);
     logMessage();
-    if (!getTestFlag(TestFlag::ProgressDots)) {
+    if (!runSettings->getTestFlag(TestFlag::ProgressDots)) {
         std::cout << "HIT RETURN TO CONTINUE" << std::endl;
         waitForKey();
     }

@@ -36,9 +36,13 @@ enum IrrigationFlowType {
     CANAL_SURFACE_SHARE = 8
 };
 
+class SettingsHandler;
+
 class IrrigationMethod {
 public:
-    IrrigationMethod() = default;
+    // The run settings give the file name and the trace switches; a copy
+    // keeps them.
+    explicit IrrigationMethod(const SettingsHandler& runSettings) : runSettings(&runSettings) {}
     IrrigationMethod(const IrrigationMethod&) = default;
     IrrigationMethod& operator=(const IrrigationMethod&) = default;
     virtual ~IrrigationMethod() = default;
@@ -80,6 +84,7 @@ protected:
     const IrrigationMethodRecord& record(int i) const;
     IrrigationMethodRecord& record(int i);
 
+    const SettingsHandler* runSettings;
     std::vector<IrrigationMethodRecord> methods;
     int catchment = -1;
     int numberOfMethods = 0;
@@ -87,7 +92,7 @@ protected:
 
 class IrrigationMethodSector : public IrrigationMethod {
 public:
-    IrrigationMethodSector() = default;
+    explicit IrrigationMethodSector(const SettingsHandler& runSettings) : IrrigationMethod(runSettings) {}
 
     void setSectorFlowShareByType(int i, int type, double value) override;
     double getSectorFlowShareByType(int i, int type) const override;

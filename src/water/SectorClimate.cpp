@@ -24,31 +24,31 @@ int sector::getNumberOfCropWaterActivities() const {
 namespace {
 // The trace of a series value (test flag 31): actual values name the
 // calendar year, averages only the month.
-void traceActual(const char* label, const TimeHandler& c, double v) {
-    if (!getTestFlag(TestFlag::CanalRoutingOnScreen)) return;
+void traceActual(const SettingsHandler& runSettings, const char* label, const TimeHandler& c, double v) {
+    if (!runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) return;
     cout << label << " (year: real/internal) month: " << c.getYear() << " - " << c.getMonth() << "/"
          << c.getCurrentModelMonth() << ": val = " << v << endl;
 }
 
-void traceAverage(const char* label, const TimeHandler& c, double v) {
-    if (!getTestFlag(TestFlag::CanalRoutingOnScreen)) return;
+void traceAverage(const SettingsHandler& runSettings, const char* label, const TimeHandler& c, double v) {
+    if (!runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) return;
     cout << label << " (internal) month: " << c.getMonth() << "/" << c.getCurrentModelMonth() << ": val = " << v
          << endl;
 }
 
-void tracePrecipitationMonth() {
-    if (!getTestFlag(TestFlag::TraceInputReading)) return;
+void tracePrecipitationMonth(const SettingsHandler& runSettings) {
+    if (!runSettings.getTestFlag(TestFlag::TraceInputReading)) return;
     cout << "     In Actual Precipitation file, assuming RELATIVE MODEL MONTH" << endl;
     cout << "       (First entry in file corresponds to first entry in input file!" << endl;
 }
 }  // namespace
 
 double sector::getActualPrecipitation(const TimeHandler& c, const char*) const {
-    tracePrecipitationMonth();
+    tracePrecipitationMonth(runSettings);
     const double v = cropPrecipitation != nullptr ? cropPrecipitation->getValueOfCroppingYear(
                                                         c.getYear(), c.getCurrentModelMonth(), catchmentID, sectorNumber)
                                                   : 0.0;
-    traceActual("      Got actual precipitation for ", c, v);
+    traceActual(runSettings, "      Got actual precipitation for ", c, v);
     return v;
 }
 
@@ -56,7 +56,7 @@ double sector::getActualPotentialETr(const TimeHandler& c) const {
     const double v = cropPotentialETr != nullptr ? cropPotentialETr->getValueOfCroppingYear(
                                                        c.getYear(), c.getCurrentModelMonth(), catchmentID, sectorNumber)
                                                  : 0.0;
-    traceActual("      Got potential ETr for ", c, v);
+    traceActual(runSettings, "      Got potential ETr for ", c, v);
     return v;
 }
 
@@ -64,16 +64,16 @@ double sector::getActualFloodFactor(const TimeHandler& c) const {
     const double v = cropFloodFactor != nullptr ? cropFloodFactor->getValueOfCroppingYear(
                                                       c.getYear(), c.getCurrentModelMonth(), catchmentID, sectorNumber)
                                                 : 0.0;
-    traceActual("      Got flood fcator for ", c, v);
+    traceActual(runSettings, "      Got flood fcator for ", c, v);
     return v;
 }
 
 double sector::getAveragePrecipitation(const TimeHandler& c) const {
-    tracePrecipitationMonth();
+    tracePrecipitationMonth(runSettings);
     const double v = cropPrecipitation != nullptr
                          ? cropPrecipitation->getAverageValue(c.getCurrentModelMonth(), catchmentID, sectorNumber)
                          : 0.0;
-    traceAverage("      Got average precipitation for ", c, v);
+    traceAverage(runSettings, "      Got average precipitation for ", c, v);
     return v;
 }
 
@@ -81,7 +81,7 @@ double sector::getAveragePotentialETr(const TimeHandler& c) const {
     const double v = cropPotentialETr != nullptr
                          ? cropPotentialETr->getAverageValue(c.getCurrentModelMonth(), catchmentID, sectorNumber)
                          : 0.0;
-    traceAverage("      Got average potential ETr for ", c, v);
+    traceAverage(runSettings, "      Got average potential ETr for ", c, v);
     return v;
 }
 
@@ -89,7 +89,7 @@ double sector::getAverageFloodFactor(const TimeHandler& c) const {
     const double v = cropFloodFactor != nullptr
                          ? cropFloodFactor->getAverageValue(c.getCurrentModelMonth(), catchmentID, sectorNumber)
                          : 0.0;
-    traceAverage("      Got average flood factor for ", c, v);
+    traceAverage(runSettings, "      Got average flood factor for ", c, v);
     return v;
 }
 
@@ -98,8 +98,8 @@ double sector::getAveragePrecipitationNow() const { return getAveragePrecipitati
 // ---- Month columns -------------------------------------------------------------------
 
 namespace {
-void setColumn(MatrixDouble& matrix, int month, const MatrixDouble& values, const char* label) {
-    const bool trace = getTestFlag(TestFlag::CanalRoutingDetails);
+void setColumn(const SettingsHandler& runSettings, MatrixDouble& matrix, int month, const MatrixDouble& values, const char* label) {
+    const bool trace = runSettings.getTestFlag(TestFlag::CanalRoutingDetails);
     for (int i = 0; i < matrix.rows(); ++i) {
         const double v = values.getValue(i);
         matrix.setValue(i, month, v);
@@ -107,34 +107,34 @@ void setColumn(MatrixDouble& matrix, int month, const MatrixDouble& values, cons
     }
 }
 
-std::string climateTestFile(const char* stem, int first, const TimeHandler& c, int month) {
-    return formatText("%s/out/test/%s%d_%d_%d.tst", OUTDIR(), stem, first, c.getCurrentModelPeriod(), month);
+std::string climateTestFile(const SettingsHandler& runSettings, const char* stem, int first, const TimeHandler& c, int month) {
+    return formatText("%s/out/test/%s%d_%d_%d.tst", runSettings.getOutputDirectory().c_str(), stem, first, c.getCurrentModelPeriod(), month);
 }
 }  // namespace
 
 void sector::initializePotentialETrColumn(int month, const MatrixDouble& values) {
-    setColumn(potentialEvapotranspiration, month, values, " xxxx Set potential ETr in [");
+    setColumn(runSettings, potentialEvapotranspiration, month, values, " xxxx Set potential ETr in [");
 }
 
 void sector::initializeEffectivePrecipitationColumn(int month, const MatrixDouble& values) {
-    setColumn(effectivePrecipitation, month, values, " xxxx Set effective precipitation in [");
+    setColumn(runSettings, effectivePrecipitation, month, values, " xxxx Set effective precipitation in [");
 }
 
 void sector::setIrrigationWaterDemandColumn(int month, const MatrixDouble& values) {
-    setColumn(irrigationWaterDemands, month, values, " xxxx Set irrigation water demand in [");
+    setColumn(runSettings, irrigationWaterDemands, month, values, " xxxx Set irrigation water demand in [");
 }
 
 void sector::initializePotentialEvapotranspiration(const TimeHandler& c) {
     if (getNumberOfCropWaterActivities() == 0) return;
     const double e = getActualPotentialETr(c);
     const int month = c.getCurrentModelMonth();
-    const bool files = getTestFlag(TestFlag::CheckCropWater);
+    const bool files = runSettings.getTestFlag(TestFlag::CheckCropWater);
     if (files)
         cout << "Local ... SEC[" << sectorNumber << "], Month [" << month << "] Initializing potential ETr: " << e
              << endl;
     MatrixDouble values;
     cropWater->computeCropWaterDemand(month, e, values);
-    if (files) values.writeTableToFile(climateTestFile("CropPotentialETr", catchmentID, c, month));
+    if (files) values.writeTableToFile(climateTestFile(runSettings, "CropPotentialETr", catchmentID, c, month));
     initializePotentialETrColumn(month, values);
 }
 
@@ -142,12 +142,12 @@ void sector::initializeEffectivePrecipitation(const TimeHandler& c) {
     if (getNumberOfCropWaterActivities() == 0) return;
     const double p = getActualPrecipitation(c);
     const int month = c.getCurrentModelMonth();
-    const bool files = getTestFlag(TestFlag::CheckCropWater);
+    const bool files = runSettings.getTestFlag(TestFlag::CheckCropWater);
     if (files)
         cout << "Local ... SEC[" << sectorNumber << "], Month [" << month << "] Initializing precip: " << p << endl;
     MatrixDouble values;
     cropWater->computeEffectiveRainfallOfActivities(month, p, potentialEvapotranspiration, values);
-    if (files) values.writeTableToFile(climateTestFile("CropEffectivePrecipitation", catchmentID, c, month));
+    if (files) values.writeTableToFile(climateTestFile(runSettings, "CropEffectivePrecipitation", catchmentID, c, month));
     initializeEffectivePrecipitationColumn(month, values);
 }
 
@@ -176,12 +176,12 @@ void sector::initializeEffectivePrecipitationFromAverage(const TimeHandler& c) {
 void sector::computeCropIrrigationDemandsOfMonth(const TimeHandler& c) {
     if (getNumberOfCropWaterActivities() == 0) return;
     const int month = c.getCurrentModelMonth();
-    if (getTestFlag(TestFlag::CanalRoutingOnScreen)) cout << "    ... and computing irrigation water demands for crops this month. " << endl;
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) cout << "    ... and computing irrigation water demands for crops this month. " << endl;
     const std::vector<double> plantShares = irrigationMethods.getPlantAvailabilities();
     MatrixDouble values;
     cropWater->computeCropIrrigationDemand(month, sectorNumber, plantShares, effectivePrecipitation,
                                            potentialEvapotranspiration, values);
     setIrrigationWaterDemandColumn(month, values);
-    if (getTestFlag(TestFlag::CheckCropWater))
-        irrigationWaterDemands.writeTableToFile(climateTestFile("Sek_irrigationWaterDemands", sectorNumber, c, month));
+    if (runSettings.getTestFlag(TestFlag::CheckCropWater))
+        irrigationWaterDemands.writeTableToFile(climateTestFile(runSettings, "Sek_irrigationWaterDemands", sectorNumber, c, month));
 }

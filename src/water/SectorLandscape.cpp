@@ -32,13 +32,13 @@ bool isWholeNumberContent(int content) {
 // A map value meant for an int content must fit an int (and, for the soil
 // type, a class number, be whole); otherwise the run stops naming the map,
 // the cell (column and row of the catchment map) and the value.
-void checkIntContentValue(const sector& s, const Raster2D& raster, int content, int r, int c, double v) {
+void checkIntContentValue(const SettingsHandler& runSettings, const sector& s, const Raster2D& raster, int content, int r, int c, double v) {
     if (!isWholeNumberContent(content)) return;
     const bool fits = std::isfinite(v) && v > -2147483649.0 && v < 2147483648.0;
     const bool whole = fits && v == std::trunc(v);
     if (fits && (whole || content != 2)) return;
     fail("Error in map %s (%s): the value %.15g in cell (column %d, row %d) is %s\n",
-         raster.getContentString().c_str(), getContentName(content).c_str(), v, s.toGlobalColumn(c),
+         raster.getContentString().c_str(), runSettings.getContentName(content).c_str(), v, s.toGlobalColumn(c),
          s.toGlobalRow(r), fits ? "not a whole number (soil types are class numbers)" : "not a number that fits an integer");
 }
 }  // namespace
@@ -58,10 +58,10 @@ void sector::setYllCorner(double y) {
 void sector::createGridFromSectorMap(int, const Raster2D& sectorMap) {
     if (landscape.isAllocated()) landscape.deleteGrid();
     landscape.allocateGrid(sectorMap.getRows(), sectorMap.getCols());
-    if (getTestFlag(TestFlag::SectorConstruction)) {
+    if (runSettings.getTestFlag(TestFlag::SectorConstruction)) {
         sectorMap.printHeader();
         cout << "This was the <Sector Map>" << endl;
-        pauseAtCheckpoint(25);
+        runSettings.pauseAtCheckpoint(25);
     }
     for (int r = 0; r < sectorMap.getRows(); ++r)
         for (int c = 0; c < sectorMap.getCols(); ++c)
@@ -86,9 +86,9 @@ void sector::loadContentFromMap(int content, const Raster2D& raster, int index) 
             }
             if (v < 0 && content != 102) {
                 fail("Grid (%d - %d): unexpected small value\nContent: %s\nValue: %f\n", r, c,
-                                getContentName(content).c_str(), v);
+                                runSettings.getContentName(content).c_str(), v);
             }
-            checkIntContentValue(*this, raster, content, r, c, v);
+            checkIntContentValue(runSettings, *this, raster, content, r, c, v);
             if (content == 0) {
                 landscape.addFarmsteadCell(c, r);
                 cell->setStatusFarmstead();
@@ -217,19 +217,19 @@ void sector::setCouplingValue(int content, double value) {
 }
 
 double sector::getLandscapeOrCouplingValue(int row, int column, int content) const {
-    if (isWasimExport(content)) return getCouplingValue(content);
+    if (runSettings.isWasimExport(content)) return getCouplingValue(content);
     return getLandscapeValue(row, column, content);
 }
 
 double sector::getMonthlyLandscapeOrCouplingValue(int row, int column, int month, int content) const {
-    if (isWasimExport(content)) return getCouplingValue(content);
+    if (runSettings.isWasimExport(content)) return getCouplingValue(content);
     return getMonthlyValueInCell(row, column, month, content);
 }
 
 // ---- Rasters ------------------------------------------------------------------------------
 
 void sector::setValueFromRaster(int content, const Raster2D& raster) {
-    if (isWasimExport(content))
+    if (runSettings.isWasimExport(content))
         setCouplingValueFromRaster(content, raster);
     else
         setContentFromRaster(content, raster);
@@ -247,7 +247,7 @@ void sector::setContentFromRaster(int content, const Raster2D& raster) {
             if (v < 0) {
                 fail("Error: unexpected small value\n");
             }
-            checkIntContentValue(*this, raster, content, r, c, v);
+            checkIntContentValue(runSettings, *this, raster, content, r, c, v);
             landscape.setValueInCell(r, c, content, -1, v);
         }
 }
@@ -264,7 +264,7 @@ void prepareSectorRaster(Raster2D& raster, int rows, int cols, double xll, doubl
 void sector::fillRasterWithContent(int content, Raster2D& raster, bool landscapeValuesOnly) const {
     prepareSectorRaster(raster, landscape.getRows(), landscape.getCols(), getXllCorner(), getYllCorner(),
                         settings.plotEdgeLength, settings.noDataValue);
-    const bool traceSectorKey = getTestFlag(TestFlag::SectorMapsFromWaterRights);
+    const bool traceSectorKey = runSettings.getTestFlag(TestFlag::SectorMapsFromWaterRights);
     for (int r = 0; r < landscape.getRows(); ++r)
         for (int c = 0; c < landscape.getCols(); ++c) {
             if (landscape.getValueInCell(r, c, 1) == -1.0) continue;
@@ -303,7 +303,7 @@ void sector::writeMaps(const std::string& suffix) const {
     char periodText[16];
     std::snprintf(periodText, sizeof periodText, "%02d", period);
     const std::string name =
-        std::string(OUTDIR()) + "/out/" + getSimulationName() + periodText + suffix + ".map";
+        runSettings.getOutputDirectory() + "/out/" + getSimulationName() + periodText + suffix + ".map";
     FILE* file = std::fopen(name.c_str(), "w");
     if (file == nullptr) {
         fail("Error when writing %s\n", name.c_str());

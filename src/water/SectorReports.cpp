@@ -23,7 +23,7 @@ void sector::writeMonthlyWaterToStream(int month, double unusedWater) {
 
 void sector::writeMonthlyWaterToStream(std::FILE* file, int month, double unusedWater) const {
     if (file == nullptr) fail("Error in <sector::writeMonthlyWaterToStream>\nStream not ready for writing\n");
-    const bool trace = getTestFlag(TestFlag::CanalRoutingOnScreen) && getTestFlag(TestFlag::TraceRun);
+    const bool trace = runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen) && runSettings.getTestFlag(TestFlag::TraceRun);
     if (trace) cout << "    In function: <writeMonthlyWaterToStream(month = " << month << " ) >" << endl;
     std::fprintf(file, "%10d\t%10d\t%10d\t%10f\t%10d\t%10d\t%10d\t", 17, catchmentID, sectorNumber, hectares,
                  numberOfAgents, calendar.getCurrentModelPeriod(), month);
@@ -156,24 +156,24 @@ void sector::writeReport(std::ostream& out) const {
 }
 
 namespace {
-std::string sectorMapName(int content, int catchment, int sectorNumber, int period) {
-    return formatText("%s%stest%sSectorMap%s_%d_%d_P%d.txt", getRunOutputDirectory(), "/", "/",
-                      getContentName(content).c_str(), catchment, sectorNumber, period);
+std::string sectorMapName(const SettingsHandler& runSettings, int content, int catchment, int sectorNumber, int period) {
+    return formatText("%s%stest%sSectorMap%s_%d_%d_P%d.txt", runSettings.getRunOutputDirectory().c_str(), "/", "/",
+                      runSettings.getContentName(content).c_str(), catchment, sectorNumber, period);
 }
 }  // namespace
 
 void sector::writeSectorMap(int content) const {
-    if (!getSpatiallyAllocateOn()) fail("Wrong call to writing map\npass parameter <-A##> to switch on maps\n");
+    if (!runSettings.getSpatiallyAllocateOn()) fail("Wrong call to writing map\npass parameter <-A##> to switch on maps\n");
     Raster2D raster;
     fillRasterWithContent(content, raster);
-    raster.writeToFile(sectorMapName(content, catchmentID, sectorNumber, calendar.getCurrentModelPeriod()));
+    raster.writeToFile(sectorMapName(runSettings, content, catchmentID, sectorNumber, calendar.getCurrentModelPeriod()));
 }
 
 void sector::writeSectorMapOfMonth(int content, int month) const {
-    if (!getSpatiallyAllocateOn()) fail("Wrong call to writing mappass parameter <-M> to switch on maps\n");
+    if (!runSettings.getSpatiallyAllocateOn()) fail("Wrong call to writing mappass parameter <-M> to switch on maps\n");
     Raster2D raster;
     fillRasterWithMonthlyContent(content, raster, month);
-    std::string name = sectorMapName(content, catchmentID, sectorNumber, calendar.getCurrentModelPeriod());
+    std::string name = sectorMapName(runSettings, content, catchmentID, sectorNumber, calendar.getCurrentModelPeriod());
     if (month != -1) name += month < 10 ? formatText("M0%1d_", month) : formatText("M%2d_", month);
     raster.writeToFile(name);
 }
@@ -181,7 +181,7 @@ void sector::writeSectorMapOfMonth(int content, int month) const {
 void ssector::printReport() const {
     std::printf("Subsysteme: %f %f %f %f\n", s1, s2, s3, s4);
     std::printf("Sektorzufluesse[%d]:\n", getSectorNumber());
-    const int inflows = getNumInflows();
+    const int inflows = settings.numInflows;
     for (int i = 0; i < inflows && i < getNumberOfInflows(); ++i)
         std::printf("zuflussID[%d]\tant[%f]\n", getInflowIdAt(i), getInflowShareAt(i));
     std::printf("Re-Use-Koeffizient: ");

@@ -20,8 +20,8 @@ namespace {
 constexpr int kMethods = 10;
 
 // The factor of the canal model on water delivered through rights.
-double canalFactorOnRights(double canalEfficiency) {
-    switch (getCanalModelType()) {
+double canalFactorOnRights(int canalModelType, double canalEfficiency) {
+    switch (canalModelType) {
         case 1:
         case 2: return canalEfficiency;
         case 3:
@@ -37,7 +37,7 @@ void sector::initializeNirtMonth() { initializeNirtMonth(calendar); }
 
 void sector::initializeNirtMonth(const TimeHandler& calendar) {
     const int month = calendar.getCurrentModelMonth();
-    if (getTestFlag(TestFlag::CanalRoutingOnScreen))
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen))
         cout << "Function <void sector::initializeNirtMonth()> in month: " << month << " Sector: " << sectorNumber
              << endl;
     methoden_j.fill(0.0);
@@ -66,7 +66,7 @@ void sector::computeAreaShareOfIrrigationMethods() {
     double sum = 0.0;
     for (int i = 0; i < kMethods; ++i) sum += methoden_j.getValue(0, i);
     for (int i = 0; i < kMethods; ++i) areaShareOfMethods.setValue(0, i, methoden_j.getValue(0, i) / sum);
-    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingDetails)) {
         cout << "  DEBUG <computeAreaShareOfIrrigationMethods>" << endl;
         cout << "Size of Irrigation method Area MatrixDouble: " << areaShareOfMethods.rows() << " x "
              << areaShareOfMethods.cols() << endl;
@@ -112,7 +112,7 @@ double sector::computeAgentsIrrigationWaterSupplyPerMonth(int m, std::span<const
                               std::pair{redistributed.size(), "redistributed water"}})
         checkMonth(m, size, what, catchmentID, sectorNumber);
     const auto k = static_cast<std::size_t>(m);
-    const bool trace = getTestFlag(TestFlag::CanalRoutingOnScreen);
+    const bool trace = runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen);
     if (trace) {
         cout << "   --> Computing irrigation supply in sector [" << sectorNumber << " ] per month." << endl;
         cout << "       (function <sector::computeAgentsIrrigationWaterSupplyPerMonth> )" << endl;
@@ -127,7 +127,7 @@ double sector::computeAgentsIrrigationWaterSupplyPerMonth(int m, std::span<const
     S_i[k] = S;
     const double demand = D_i[k];
     const double satisfied = std::min(S, demand);
-    if (S > demand) addUnusedWater(getSurplusWaterFactor() * (S - demand));
+    if (S > demand) addUnusedWater(runSettings.getSurplusWaterFactor() * (S - demand));
     addSatisfiedDemand(satisfied);
     addSupplyTotal(S);
     addDemandTotal(demand);
@@ -154,12 +154,12 @@ double sector::computeAgentExtShare(int m, double area, double extra, double& sh
     // Part of the canal losses of the water delivered through rights comes
     // back to the agents in proportion to their area.
     const double delivered = monthlyDeliveredRights.getValue(0, m);
-    const double lossFactor = getCanalLossFactor();
-    const double lambda = getCanalDistributionLambda();
+    const double lossFactor = runSettings.getCanalLossFactor();
+    const double lambda = runSettings.getCanalDistributionLambda();
     const double ce = canalEfficiency;
     const double k = std::fabs(area) < 1e-6 ? 1.0 : (lambda / area) * std::pow(area, 1.0 / lambda);
     double C = 0.0;
-    switch (getCanalModelType()) {
+    switch (runSettings.getCanalModelType()) {
         case 1: C = p * delivered * (1.0 - ce) * lossFactor; break;
         case 2: C = lambda > 1e-6 ? p * delivered * (1.0 - ce) * lossFactor * k : 0.0; break;
         case 3: C = p * delivered * (1.0 - (0.5 * ce + 0.5)) * lossFactor; break;
@@ -185,7 +185,7 @@ double sector::getDeliveredQuantityFromSource(int sourceId, int month, double x)
     for (std::size_t i = 0; i < zuflussID.size(); ++i) {
         if (zuflussID[i] != sourceId) continue;
         const double Q = parentCatchment != nullptr ? parentCatchment->get_monatl_N(sourceId, month) : 0.0;
-        return x * totalSectorShares[i] * Q * canalFactorOnRights(canalEfficiency);
+        return x * totalSectorShares[i] * Q * canalFactorOnRights(runSettings.getCanalModelType(), canalEfficiency);
     }
     setErrorMessage("Error: Sector[%d][%d] without freshwater from source[%d]\n", catchmentID, sectorNumber, sourceId);
     return -1.0;
@@ -204,7 +204,7 @@ void sector::computeMonthlyDeliveredRights(int month) {
 // ---- Return flows and losses ---------------------------------------------------------------
 
 void sector::compute_B_G() {
-    const bool trace = getTestFlag(TestFlag::CanalRoutingOnScreen);
+    const bool trace = runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen);
     if (trace) cout << "In function: <compute_B_G> " << endl;
     double A = 0.0;
     for (int i = 0; i < kMethods; ++i) A += methoden_j.getValue(0, i);
@@ -213,7 +213,7 @@ void sector::compute_B_G() {
         cout << "  Methoden-Matrix: " << endl;
         methoden_j.printAll();
         cout << "  Gesamt (summe): " << A << endl;
-        waitAtCheckpoint();
+        runSettings.pauseAtCheckpoint(-1);
     }
     B_j = 0.0;
     G_j = 0.0;
@@ -224,7 +224,7 @@ void sector::compute_B_G() {
     }
     computeAreaShareOfIrrigationMethods();
     if (trace) cout << "Recalculating B and G for sector: " << sectorNumber << endl;
-    const bool parts = getTestFlag(TestFlag::VerboseDebugging);
+    const bool parts = runSettings.getTestFlag(TestFlag::VerboseDebugging);
     for (int i = 0; i < kMethods; ++i) {
         const double share = areaShareOfMethods.getValue(0, i);
         const double b = share * irrigationMethods.getSurfaceReturnShare(i);
@@ -239,12 +239,12 @@ void sector::compute_B_G() {
         cout << "    Final value: " << endl;
         cout << "     B_j: " << B_j << endl;
         cout << "     G_j: " << G_j << endl;
-        waitAtCheckpoint();
+        runSettings.pauseAtCheckpoint(-1);
     }
 }
 
 double sector::computeInternalReturnFlowCoefficients() {
-    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingDetails)) {
         cout << "Function: <computeInternalReturnFlowCoefficients>" << endl;
         cout << "-> Before <calculate_B_G_L> " << endl;
     }
@@ -252,11 +252,11 @@ double sector::computeInternalReturnFlowCoefficients() {
     if (b_j < 0) fail("Error: Sector [%d][%d] with inconsistent b_j %f \n", catchmentID, sectorNumber, b_j);
     if (settings.hydroMdl != 1 && settings.hydroMdl != 2) fail("Hydro module not defined\n");
     U_j = 1.0 / (B_j * b_j + 1.0);
-    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingDetails)) {
         cout << " B_j:  " << B_j << endl;
         cout << " b_j:  " << b_j << endl;
     }
-    if (getTestFlag(TestFlag::CanalRoutingOnScreen)) {
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) {
         cout << " > SectorIndex: " << sectorNumber << endl;
         cout << " >  HydroModel:  " << settings.hydroMdl << endl;
         cout << " >         U_j: " << U_j << endl;
@@ -274,9 +274,9 @@ double ssector::computeInternalReturnFlowCoefficients() {
 }
 
 double sector::computeExt_j() {
-    if (getTestFlag(TestFlag::CanalRoutingDetails)) cout << " > catchment: " << catchmentID << "  sector:  " << sectorNumber << endl;
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingDetails)) cout << " > catchment: " << catchmentID << "  sector:  " << sectorNumber << endl;
     Ext_j = parentCatchment != nullptr ? parentCatchment->get_Ext(sectorNumber) : 0.0;
-    if (getTestFlag(TestFlag::CanalRoutingDetails)) std::printf(" > Ext_j in sector [%d][%d]: %f\n", catchmentID, sectorNumber, Ext_j);
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingDetails)) std::printf(" > Ext_j in sector [%d][%d]: %f\n", catchmentID, sectorNumber, Ext_j);
     return Ext_j;
 }
 
@@ -308,9 +308,9 @@ double sector::computeOutflowCoefficient() const {
 }
 
 namespace {
-void traceReturnFlow(const TimeHandler& calendar, const char* kind, int catchment, double flow, double share,
+void traceReturnFlow(const SettingsHandler& runSettings, const TimeHandler& calendar, const char* kind, int catchment, double flow, double share,
                      double coefficient, double satisfied) {
-    if (!getTestFlag(TestFlag::CanalRoutingOnScreen)) return;
+    if (!runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) return;
     cout << " month " << calendar.getCurrentModelMonth() << " catchment " << catchment << ": "
          << (satisfied > 0 ? kind : "No irrigation - no return flows") << " " << flow << " = " << share << " x "
          << coefficient << " x " << satisfied << endl;
@@ -319,12 +319,12 @@ void traceReturnFlow(const TimeHandler& calendar, const char* kind, int catchmen
 
 void sector::computeDerr_j() {
     Derr_j = B_j * b_j * D_sat_j;
-    traceReturnFlow(calendar, "Surface flows", catchmentID, Derr_j, b_j, B_j, D_sat_j);
+    traceReturnFlow(runSettings, calendar, "Surface flows", catchmentID, Derr_j, b_j, B_j, D_sat_j);
 }
 
 void sector::computeEsc_j() {
     Esc_j = G_j * g_j * D_sat_j;
-    traceReturnFlow(calendar, "Lateral flows", catchmentID, Esc_j, g_j, G_j, D_sat_j);
+    traceReturnFlow(runSettings, calendar, "Lateral flows", catchmentID, Esc_j, g_j, G_j, D_sat_j);
 }
 
 void sector::sendReturnFlowsToDownstreamSectors() {

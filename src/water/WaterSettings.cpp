@@ -3,20 +3,20 @@
 #include "base/SettingsHandler.h"
 #include "utilities/TimeHandler.h"
 
-WaterSettings WaterSettings::fromRun() {
+WaterSettings WaterSettings::fromRun(const SettingsHandler& runSettings, const TimeHandler& calendar) {
     WaterSettings s;
-    s.withIrrigation = getWithIrrigation();
-    s.numInflows = getNumInflows();
-    s.cropgMdl = getCropgMdl();
-    s.subvrMdl = getSubvrMdl();
-    s.landmMdl = getLandmMdl();
-    s.speclMdl = getSpeclMdl();
-    s.hydroMdl = getHydroMdl();
-    s.typen = getTypen();
-    s.numUserDefined = getNumUserDefinedLandscapeParameters();
-    s.irrigationMonths = getNumIrrigationMonths();
-    s.plotSize = getPlotSize();
-    s.plotEdgeLength = getPlotEdgeLength();
-    s.noDataValue = getNoDataValue();
+    s.withIrrigation = runSettings.getWithIrrigation();
+    s.numInflows = runSettings.getNumInflows();
+    s.cropgMdl = runSettings.getCropgMdl();
+    s.subvrMdl = runSettings.getSubvrMdl();
+    s.landmMdl = runSettings.getLandmMdl();
+    s.speclMdl = runSettings.getSpeclMdl();
+    s.hydroMdl = runSettings.getHydroMdl();
+    s.typen = runSettings.getTypen();
+    s.numUserDefined = runSettings.getNumUserDefinedLandscapeParameters();
+    s.irrigationMonths = calendar.getNumIrrigationMonths();
+    s.plotSize = runSettings.getPlotSize();
+    s.plotEdgeLength = runSettings.getPlotEdgeLength();
+    s.noDataValue = runSettings.getNoDataValue();
     return s;
 }

@@ -2,6 +2,9 @@
 // (after the region file's front matter, so the inflow count is known).
 #pragma once
 
+class SettingsHandler;
+class TimeHandler;
+
 struct WaterSettings {
     int withIrrigation = 0;     // WITH_IRRIGATION
     int numInflows = 0;         // "Number Inflows" of the region file
@@ -17,6 +20,6 @@ struct WaterSettings {
     double plotEdgeLength = 0;  // cell size of sector rasters
     int noDataValue = -1;       // no-data value of sector rasters
 
-    // The values of the run's settings and calendar.
-    static WaterSettings fromRun();
+    // The values of the given run settings and calendar.
+    static WaterSettings fromRun(const SettingsHandler& runSettings, const TimeHandler& calendar);
 };

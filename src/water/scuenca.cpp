@@ -11,7 +11,10 @@
 using std::cout;
 using std::endl;
 
-scuenca::scuenca(int catchmentNumber, const TimeHandler& calendar) : calendar(calendar), sc_nummer(catchmentNumber) {}
+scuenca::scuenca(int catchmentNumber, SettingsHandler& runSettings, const TimeHandler& calendar)
+    : runSettings(runSettings), calendar(calendar), sc_nummer(catchmentNumber),
+      catchmentIrrigationMethods(runSettings),
+      riverFlows(runSettings) {}
 
 // ---- Sectors ----------------------------------------------------------------------------
 
@@ -19,7 +22,7 @@ void scuenca::addSector() {
     if (numberOfActualSectors > MAX_SECTORS - 1) {
         fail("Error: Maximum number of sectors exceeded\n");
     }
-    if (getTestFlag(TestFlag::TraceInputReading)) cout << "Adding sector to catchment. Before: " << numberOfActualSectors << endl;
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading)) cout << "Adding sector to catchment. Before: " << numberOfActualSectors << endl;
     ++numberOfActualSectors;
 }
 
@@ -31,9 +34,9 @@ sector* scuenca::getSector(int index) const {
 void scuenca::initializeEmptyCatchment() {
     const int n = numberOfActualSectors;
     if (n == 0) return;
-    const bool trace = getTestFlag(TestFlag::CanalRoutingOnScreen);
+    const bool trace = runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen);
     const int months = calendar.getNumIrrigationMonths();
-    const int inflows = getNumInflows();
+    const int inflows = runSettings.getNumInflows();
     if (trace) {
         cout << "  Initializing empty catchment: " << sc_nummer << endl;
         cout << "         numberOfActualSectors: " << n << endl;
@@ -93,7 +96,7 @@ void scuenca::setInflowsOfYearFromRiverFlows(int year, double a, const std::stri
 }
 
 bool scuenca::setInflowOfMonth(int month, int inflowId, double value) {
-    const double f = getIrrigFactor(1);
+    const double f = runSettings.IRRIGFACTOR(1);
     for (int r = 0; r < N.rows(); ++r)
         if (static_cast<int>(N.getValue(r, 0)) == inflowId) {
             N.setValue(r, month + 1, value * f);
@@ -132,7 +135,7 @@ void scuenca::copyInflowIds(MatrixDouble& target) const {
 }
 
 double scuenca::get_monatl_N(int inflowId, int month) const {
-    if (getTestFlag(TestFlag::VerboseDebugging)) {
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("Inflows of catchment[%d]\n", sc_nummer);
         std::fflush(stdout);
         N.printAll();
@@ -183,7 +186,7 @@ double scuenca::getSectorIrrigationOfMonth(int month, int sectorIndex) const {
 double scuenca::getCatchmentIrrigationOfMonth(int month) const { return irrigationByMonth.getValue(0, month); }
 
 void scuenca::resetYearlyIrrigation() {
-    if (getTestFlag(TestFlag::CanalRoutingOnScreen)) {
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) {
         cout << " -------" << endl;
         cout << "  Last year irrigation: " << endl;
         irrigationBySectorAndMonth.printAll();

@@ -13,6 +13,7 @@
 #include "water/IrrigationMethod.h"
 
 class sector;
+class SettingsHandler;
 class TimeHandler;
 
 class scuenca {
@@ -20,9 +21,9 @@ public:
     // A catchment holds at most this many sectors (indices 0..748).
     static constexpr int MAX_SECTORS = 749;
 
-    // The catchment reads the month and period of the given calendar, which
-    // must outlive it.
-    scuenca(int catchmentNumber, const TimeHandler& calendar);
+    // The catchment reads the month and period of the given calendar and
+    // the given run settings, which must outlive it.
+    scuenca(int catchmentNumber, SettingsHandler& runSettings, const TimeHandler& calendar);
     ~scuenca();
     scuenca(const scuenca&) = delete;
     scuenca& operator=(const scuenca&) = delete;
@@ -152,6 +153,9 @@ private:
 
     Raster2D gisKey;
     std::string gisKeyFile;
+    // The run's settings; the catchment switches the map output on while it
+    // writes its cut sector maps.
+    SettingsHandler& runSettings;
     const TimeHandler& calendar;
     int sc_nummer;
     int numberOfActualSectors = 0;

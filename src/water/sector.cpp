@@ -25,8 +25,10 @@ void sizeAndZero(MatrixDouble& m, int rows, int cols) {
 
 sector::sector(const std::string& name, int catchmentID, scuenca* parentCatchment, int sectorNumber,
                CropWater* cropWater, CropPrecipitation* cropPrecipitation, CropPotentialETr* cropPotentialETr,
-               CropFloodFactor* cropFloodFactor, const TimeHandler& calendar, const WaterSettings& s)
+               CropFloodFactor* cropFloodFactor, const SettingsHandler& runSettings, const TimeHandler& calendar,
+               const WaterSettings& s)
     : settings(s),
+      runSettings(runSettings),
       calendar(calendar),
       secName(name),
       catchmentID(catchmentID),
@@ -37,7 +39,8 @@ sector::sector(const std::string& name, int catchmentID, scuenca* parentCatchmen
       cropWater(cropWater),
       cropPrecipitation(cropPrecipitation),
       cropPotentialETr(cropPotentialETr),
-      cropFloodFactor(cropFloodFactor) {
+      cropFloodFactor(cropFloodFactor),
+      irrigationMethods(runSettings) {
     const int months = s.irrigationMonths;
     const int activities = cropWaterActivities(cropWater);
     if (s.withIrrigation != 0 && s.numInflows > 0) {
@@ -51,7 +54,7 @@ sector::sector(const std::string& name, int catchmentID, scuenca* parentCatchmen
         methoden_j.resizeAndFill(1, 10, 0.0);
         areaShareOfMethods.resizeAndFill(1, 10, 0.0);
         sizeAndZero(monthlyDeliveredRights, 1, months);
-        if (getTestFlag(TestFlag::CanalRoutingOnScreen)) cout << "Setting U_j to zero:" << endl;
+        if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) cout << "Setting U_j to zero:" << endl;
     }
     if (s.cropgMdl == 2) {
         sizeAndZero(effectivePrecipitation, activities, months);
@@ -90,7 +93,7 @@ void sector::setInflows(const MatrixDouble& shares, const MatrixDouble& capaciti
         maxQuantInflow[k] = capacities.getValue(i);
         zuflussID[k] = i;
     }
-    if (getTestFlag(TestFlag::CanalRoutingOnScreen)) {
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) {
         cout << "INFLOWS INTO SECTOR [ " << sectorNumber << "]" << endl;
         cout << "Sector\tInflowIndex\tInflowID\tSectorShare" << endl;
         for (int j = 0; j < numInflows; ++j)
@@ -122,7 +125,7 @@ void sector::countInflows() {
 
 void sector::assignIrrigationMethods(const IrrigationMethod& methods) {
     double canalFactor = canalEfficiency;
-    switch (getCanalModelType()) {
+    switch (runSettings.getCanalModelType()) {
         case 0: canalFactor = canalEfficiency; break;
         case 1:
         case 2: canalFactor = 1.0; break;
@@ -130,8 +133,8 @@ void sector::assignIrrigationMethods(const IrrigationMethod& methods) {
         case 4: canalFactor = 0.5 * canalEfficiency + 0.5; break;
         default: break;
     }
-    irrigationMethods.assignMethods(methods, canalFactor, getCanalBetaShare());
-    if (getTestFlag(TestFlag::SectorConstruction)) {
+    irrigationMethods.assignMethods(methods, canalFactor, runSettings.getCanalBetaShare());
+    if (runSettings.getTestFlag(TestFlag::SectorConstruction)) {
         cout << "   Now allocating Irrigation Method Coefficents to sector: " << sectorNumber << endl;
         irrigationMethods.printSectorMethodsOnScreen();
     }
@@ -197,9 +200,9 @@ void sector::printIrrigatedAreaByMethod() const {
 ssector::ssector(const std::string& name, int catchmentID, scuenca* parentCatchment, int sectorNumber,
                  CropWater* cropWater, CropPrecipitation* cropPrecipitation, CropPotentialETr* cropPotentialETr,
                  CropFloodFactor* cropFloodFactor, double s1, double s2, double s3, double s4,
-                 const TimeHandler& calendar, const WaterSettings& settings)
+                 const SettingsHandler& runSettings, const TimeHandler& calendar, const WaterSettings& settings)
     : sector(name, catchmentID, parentCatchment, sectorNumber, cropWater, cropPrecipitation, cropPotentialETr,
-             cropFloodFactor, calendar, settings),
+             cropFloodFactor, runSettings, calendar, settings),
       s1(s1),
       s2(s2),
       s3(s3),

@@ -21,6 +21,7 @@
 #include "water/WaterSettings.h"
 
 class Raster2D;
+class SettingsHandler;
 class TimeHandler;
 class SectorAgentList;
 class scuenca;
@@ -36,8 +37,8 @@ public:
     // destroyed), so the catchment reaches its sectors without a global table.
     sector(const std::string& name, int catchmentID, scuenca* parentCatchment, int sectorNumber,
            CropWater* cropWater, CropPrecipitation* cropPrecipitation, CropPotentialETr* cropPotentialETr,
-           CropFloodFactor* cropFloodFactor, const TimeHandler& calendar,
-           const WaterSettings& settings = WaterSettings::fromRun());
+           CropFloodFactor* cropFloodFactor, const SettingsHandler& runSettings, const TimeHandler& calendar,
+           const WaterSettings& settings);
     virtual ~sector();
     sector(const sector&) = delete;
     sector& operator=(const sector&) = delete;
@@ -339,10 +340,15 @@ private:
     int placeholderEntries() const { return settings.landmMdl == 1 ? 2 : 1; }
     int couplingIndex(int content) const;
 
+protected:
     WaterSettings settings;
+    // The run's settings the record does not hold: trace switches, output
+    // folders, the canal model and the spatial switches.
+    const SettingsHandler& runSettings;
     // The run's calendar: its model month and period are the sector's.
     const TimeHandler& calendar;
 
+private:
     // Identity and place
     std::string secName;
     int catchmentID;
@@ -419,7 +425,7 @@ public:
     ssector(const std::string& name, int catchmentID, scuenca* parentCatchment, int sectorNumber,
             CropWater* cropWater, CropPrecipitation* cropPrecipitation, CropPotentialETr* cropPotentialETr,
             CropFloodFactor* cropFloodFactor, double s1, double s2, double s3, double s4,
-            const TimeHandler& calendar, const WaterSettings& settings = WaterSettings::fromRun());
+            const SettingsHandler& runSettings, const TimeHandler& calendar, const WaterSettings& settings);
 
     double getS1() const { return s1; }
     double getS2() const { return s2; }

@@ -69,7 +69,7 @@ public:
 // Irrigation methods with the given plant availabilities.
 class Methods : public IrrigationMethod {
 public:
-    explicit Methods(std::vector<double> shares) {
+    explicit Methods(std::vector<double> shares) : IrrigationMethod(settings()) {
         for (double x : shares) {
             IrrigationMethodRecord r;
             r.plantAvailability = x;

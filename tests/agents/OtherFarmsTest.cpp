@@ -92,7 +92,7 @@ TEST_F(OtherFarmsTest, CropMixesPerSoilTypeOrNruAndMarketsAndPrices) {
     EXPECT_FALSE(other()->hasCropMixes());
 
     // Prices: entry 0 marks that no expectation has been formed.
-    markt market(0, MarketSettings::fromRun(), globalTimeHandler);
+    markt market(0, MarketSettings::fromRun(settings()), settings(), globalTimeHandler);
     OtherFarmsWorld world;
     world.market = &market;
     if (market.getNumCommodities() > 0) {

@@ -30,7 +30,7 @@ protected:
     void read(int mode, const std::string& text) {
         s().setLandmMdl(mode);
         writeFile(path(), text);
-        readLandMarketParameters();
+        readLandMarketParameters(settings());
     }
 };
 }  // namespace
@@ -100,7 +100,7 @@ TEST_F(LandMarketFileTest, ModeFourReadsTheParcelGroupValues) {
 TEST_F(LandMarketFileTest, Refusals) {
     EXPECT_EQ(fatalMessageOf([&] {
                   s().setLandmMdl(2);
-                  readLandMarketParameters();
+                  readLandMarketParameters(settings());
               }),
               "Error when opening " + path() + "\n");
     // One standard rent too few: the scan check of the last soil type.

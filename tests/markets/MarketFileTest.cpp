@@ -25,7 +25,7 @@ const std::string kLogitBlock =
 }  // namespace
 
 TEST_F(MarketTest, FreshMarketIsEmptyAndUnread) {
-    const markt m(3, basicSwitches(), calendar);
+    const markt m(3, basicSwitches(), settings(), calendar);
     EXPECT_EQ(m.getMarketIndex(), 3);
     EXPECT_EQ(m.getNumRounds(), 0);
     EXPECT_EQ(m.getNumCommodities(), 0);
@@ -221,7 +221,7 @@ TEST_F(MarketTest, FailuresStopTheReadWithTheirMessages) {
         EXPECT_EQ(message, c.message) << c.name;
     }
     const std::string missing = temp.file("none.dat");
-    markt m(0, basicSwitches(), calendar);
+    markt m(0, basicSwitches(), settings(), calendar);
     EXPECT_EQ(fatalMessageOf([&] { m.readInputFromFile(missing); }), "Error when opening " + missing + "\n");
 }
 

@@ -17,7 +17,7 @@ namespace {
 class MarketTemplateUpdateTest : public MarketTest {
 protected:
     std::unique_ptr<markt> readRunMarket(const std::string& fixture, const MarketSettings& switches) {
-        auto m = std::make_unique<markt>(0, switches, globalTimeHandler);
+        auto m = std::make_unique<markt>(0, switches, settings(), globalTimeHandler);
         m->readInputFromFile(marketFile(fixture));
         return m;
     }

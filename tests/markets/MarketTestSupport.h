@@ -40,7 +40,7 @@ protected:
 
     // A market read from a fixture file.
     std::unique_ptr<markt> readMarket(const std::string& fixture, const MarketSettings& switches, int index = 0) {
-        auto m = std::make_unique<markt>(index, switches, calendar);
+        auto m = std::make_unique<markt>(index, switches, settings(), calendar);
         m->readInputFromFile(marketFile(fixture));
         return m;
     }
@@ -48,7 +48,7 @@ protected:
     std::unique_ptr<markt> readText(const std::string& text, const MarketSettings& switches, int index = 0) {
         const std::string path = temp.file("market.dat");
         writeFile(path, text);
-        auto m = std::make_unique<markt>(index, switches, calendar);
+        auto m = std::make_unique<markt>(index, switches, settings(), calendar);
         m->readInputFromFile(path);
         return m;
     }

@@ -65,7 +65,7 @@ protected:
         ws.irrigationMonths = 2;
         ws.typen = 1;
         ws.plotSize = 1.0;
-        auto sec = std::make_unique<sector>("S", 2, nullptr, 5, nullptr, nullptr, nullptr, nullptr, globalTimeHandler, ws);
+        auto sec = std::make_unique<sector>("S", 2, nullptr, 5, nullptr, nullptr, nullptr, nullptr, settings(), globalTimeHandler, ws);
         MatrixDouble sh(3, 1);
         MatrixDouble caps(3, 1);
         for (int i = 0; i < 3; ++i) sh.setValue(i, 0, shares[static_cast<std::size_t>(i)]);

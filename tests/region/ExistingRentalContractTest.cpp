@@ -48,7 +48,7 @@ protected:
         WaterSettings ws;
         ws.typen = 2;
         ws.plotSize = 1.0;
-        auto sec = std::make_unique<sector>("S", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, globalTimeHandler, ws);
+        auto sec = std::make_unique<sector>("S", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, settings(), globalTimeHandler, ws);
         sec->setRowOffset(5);
         sec->setColumnOffset(10);
         sec->getLandscape().allocateGrid(2, 3);

@@ -349,7 +349,7 @@ TEST_F(HouseholdGenerationTest, TheDrawnFamilySetsTheReserveAndTheWithdrawals) {
     settings().setMaxloop(10);
     // The market of the basic consumption model: minimum consumption 20 per
     // person, extended consumption 0.5, forced share 0.8.
-    table.markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, globalTimeHandler));
+    table.markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
     table.markets[0]->readInputFromFile(testsupport::dataPath("farm/incomeMarket.dat"));
     // The farm template of the first market (liquidity in row 2).
     CropGrowthHandler handler{settings(), globalTimeHandler};

@@ -103,7 +103,7 @@ protected:
     std::unique_ptr<bwmarkt> market(int plotsPerType = 4) {
         return std::make_unique<bwmarkt>(
             0, 0, 2, 6, [this](int) -> RentalMarketAgents* { return &agents; },
-            [plotsPerType](int) { return plotsPerType; }, globalTimeHandler);
+            [plotsPerType](int) { return plotsPerType; }, settings(), globalTimeHandler);
     }
     static std::unique_ptr<gebot> offer(int owner, int row, int col, double distance = -1.0, int soil = 0) {
         return std::make_unique<gebot>(col, row, soil, owner, 0, distance, std::vector<double>(6, 10.0),

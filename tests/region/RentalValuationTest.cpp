@@ -267,7 +267,7 @@ TEST_F(RentalValuationTest, TheOwnersBookingFloorsItsLandRowAndClearsItsStoredOf
     settings.plotEdgeLength = 100.0;
     using water_test::makeRaster;
     using water_test::N;
-    sector sec("S", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, globalTimeHandler, settings);
+    sector sec("S", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, ::settings(), globalTimeHandler, settings);
     sec.createGridFromSectorMap(9, makeRaster({{1, 1, 1}, {1, N, N}}));
     sec.loadContentFromMap(0, makeRaster({{0, 12, 0}, {15, N, N}}), -1);
     for (int content : {3, 4, 5}) sec.loadContentFromMap(content, makeRaster({{0, 0, 0}, {0, N, N}}), -1);

@@ -40,12 +40,13 @@ protected:
     // Catchment 0 with sectors of GIS ids 7, 12 and 3 in this order (indices
     // 0, 1, 2); gisIds lists the sectors to build, -1 leaving an index empty.
     void build(const std::vector<int>& gisIds = {7, 12, 3}) {
-        catchment = std::make_unique<scuenca>(0, globalTimeHandler);
+        catchment = std::make_unique<scuenca>(0, settings(), globalTimeHandler);
         for (int id : gisIds) {
             catchment->addSector();
             if (id < 0) continue;
             auto sec = std::make_unique<sector>("S", 0, catchment.get(), catchment->getNumberOfSectors() - 1,
-                                                nullptr, nullptr, nullptr, nullptr, globalTimeHandler);
+                                                nullptr, nullptr, nullptr, nullptr, settings(), globalTimeHandler,
+            WaterSettings::fromRun(settings(), globalTimeHandler));
             sec->setGisId(id);
             sectors.push_back(std::move(sec));
         }

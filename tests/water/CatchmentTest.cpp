@@ -49,7 +49,8 @@ protected:
             catchment.addSector();
             sectors.push_back(std::make_unique<sector>("S" + std::to_string(i), catchment.getCatchmentNumber(),
                                                        &catchment, catchment.getNumberOfSectors() - 1, nullptr,
-                                                       nullptr, nullptr, nullptr, globalTimeHandler));
+                                                       nullptr, nullptr, nullptr, settings(), globalTimeHandler,
+            WaterSettings::fromRun(settings(), globalTimeHandler)));
         }
     }
 
@@ -60,13 +61,13 @@ protected:
 }  // namespace
 
 TEST_F(CatchmentTest, AtMost749SectorsAreRegistered) {
-    scuenca catchment(1, globalTimeHandler);
+    scuenca catchment(1, settings(), globalTimeHandler);
     for (int i = 0; i < 749; ++i) catchment.addSector();
     EXPECT_EQ(catchment.getNumberOfSectors(), 749);
     EXPECT_EQ(fatalMessageOf([&] { catchment.addSector(); }), "Error: Maximum number of sectors exceeded\n");
     EXPECT_EQ(catchment.getNumberOfSectors(), 749);
 
-    scuenca traced(2, globalTimeHandler);
+    scuenca traced(2, settings(), globalTimeHandler);
     s().setTestFlag(34);
     EXPECT_EQ(capturedStdout([&] { traced.addSector(); }), "Adding sector to catchment. Before: 0\n");
     EXPECT_EQ(traced.getNumberAsString(), "2");
@@ -75,13 +76,13 @@ TEST_F(CatchmentTest, AtMost749SectorsAreRegistered) {
 }
 
 TEST_F(CatchmentTest, EmptyCatchmentMatricesAreSizedFromTheSectors) {
-    scuenca none(0, globalTimeHandler);
+    scuenca none(0, settings(), globalTimeHandler);
     none.initializeEmptyCatchment();
     EXPECT_EQ(none.getInflowTable().rows(), 0);
     EXPECT_EQ(none.getSurfaceRouting().rows(), 0);
     EXPECT_EQ(none.getTotalOverSectors(), 0.0);
 
-    scuenca catchment(0, globalTimeHandler);
+    scuenca catchment(0, settings(), globalTimeHandler);
     addSectors(catchment, 3);
     s().setTestFlag(31);
     const std::string trace = capturedStdout([&] { catchment.initializeEmptyCatchment(); });
@@ -103,7 +104,7 @@ TEST_F(CatchmentTest, EmptyCatchmentMatricesAreSizedFromTheSectors) {
 }
 
 TEST_F(CatchmentTest, InflowTableIsScaledAndItsIdsReachTheSectors) {
-    scuenca catchment(0, globalTimeHandler);
+    scuenca catchment(0, settings(), globalTimeHandler);
     addSectors(catchment, 2);
     const MatrixDouble table = inflowTable({{7, 10}, {9.8, 20}});
     catchment.setStaticInflowTable(table);
@@ -126,7 +127,7 @@ TEST_F(CatchmentTest, InflowTableIsScaledAndItsIdsReachTheSectors) {
 }
 
 TEST_F(CatchmentTest, MonthlyInflowsAreReadAndSetById) {
-    scuenca catchment(4, globalTimeHandler);
+    scuenca catchment(4, settings(), globalTimeHandler);
     catchment.setInflows(inflowTable({{7, 10}, {9, 20}}));
     EXPECT_DOUBLE_EQ(catchment.get_monatl_N(9, 11), 31 * factor);
     EXPECT_DOUBLE_EQ(catchment.get_monatl_N(7, 0), 10 * factor);
@@ -142,7 +143,7 @@ TEST_F(CatchmentTest, MonthlyInflowsAreReadAndSetById) {
     const std::string listed = capturedStdout([&] { catchment.get_monatl_N(7, 0); });
     EXPECT_EQ(listed.rfind("Inflows of catchment[4]\n", 0), 0u) << listed;
 
-    scuenca empty(5, globalTimeHandler);
+    scuenca empty(5, settings(), globalTimeHandler);
     double value = -1.0;
     const std::string note = capturedStdout([&] { value = empty.get_monatl_N(7, 0); });
     EXPECT_EQ(value, 0.0);
@@ -150,7 +151,7 @@ TEST_F(CatchmentTest, MonthlyInflowsAreReadAndSetById) {
 }
 
 TEST_F(CatchmentTest, YearFromRiverFlowsBlendsWithTheStaticTable) {
-    scuenca catchment(0, globalTimeHandler);
+    scuenca catchment(0, settings(), globalTimeHandler);
     addSectors(catchment, 1);
     catchment.setStaticInflowTable(inflowTable({{5, 100}, {3, 100}}));
     catchment.useStaticInflows();
@@ -170,7 +171,7 @@ TEST_F(CatchmentTest, YearFromRiverFlowsBlendsWithTheStaticTable) {
     EXPECT_DOUBLE_EQ(catchment.get_monatl_N(5, 2), (3 + 0.5 * (102 - 3)) * factor);
 
     // Series ids (5, 3) against table ids (3, 5).
-    scuenca swapped(1, globalTimeHandler);
+    scuenca swapped(1, settings(), globalTimeHandler);
     swapped.setStaticInflowTable(inflowTable({{3, 1}, {5, 1}}));
     swapped.useStaticInflows();
     swapped.loadDynamicRiverFlows(testsupport::dataPath("water/RiverFlows.dat"));
@@ -183,7 +184,7 @@ TEST_F(CatchmentTest, YearFromRiverFlowsBlendsWithTheStaticTable) {
 }
 
 TEST_F(CatchmentTest, MonthFromRiverFlowsPassesNegativeFlowsOnWithAWarning) {
-    scuenca catchment(2, globalTimeHandler);
+    scuenca catchment(2, settings(), globalTimeHandler);
     catchment.setInflows(inflowTable({{5, 100}, {3, 100}}));
     catchment.loadDynamicRiverFlows(testsupport::dataPath("water/RiverFlows.dat"));
     TimeHandler calendar;
@@ -207,7 +208,7 @@ TEST_F(CatchmentTest, MonthFromRiverFlowsPassesNegativeFlowsOnWithAWarning) {
 }
 
 TEST_F(CatchmentTest, SeriesIsChangedAndListedOnlyWhileLoaded) {
-    scuenca catchment(0, globalTimeHandler);
+    scuenca catchment(0, settings(), globalTimeHandler);
     MatrixDouble flows(1, 12);
     flows.setValue(0, 3, 44.0);
     catchment.setRiverFlowsOfYear(5, 2000, flows);
@@ -231,7 +232,7 @@ TEST_F(CatchmentTest, SeriesIsChangedAndListedOnlyWhileLoaded) {
 }
 
 TEST_F(CatchmentTest, WithoutSeriesTheFlagStaysOffAndFlowsAreMinusOne) {
-    scuenca catchment(0, globalTimeHandler);
+    scuenca catchment(0, settings(), globalTimeHandler);
     const std::string printed = capturedStdout([&] { catchment.loadDynamicRiverFlows("no/such/file.dat"); });
     EXPECT_EQ(printed, "Warning: no/such/file.dat not found\n\n");
     EXPECT_FALSE(catchment.getDynamicFlowsFlag());
@@ -239,7 +240,7 @@ TEST_F(CatchmentTest, WithoutSeriesTheFlagStaysOffAndFlowsAreMinusOne) {
 }
 
 TEST_F(CatchmentTest, MonthFromATableAndInflowIdsCopied) {
-    scuenca catchment(0, globalTimeHandler);
+    scuenca catchment(0, settings(), globalTimeHandler);
     catchment.setInflows(inflowTable({{7, 10}, {9, 20}}));
     MatrixDouble quantities(2, 2);
     quantities.setValue(0, 0, 9);
@@ -257,7 +258,7 @@ TEST_F(CatchmentTest, MonthFromATableAndInflowIdsCopied) {
 }
 
 TEST_F(CatchmentTest, YearlyIrrigationIsBookedAndReset) {
-    scuenca catchment(0, globalTimeHandler);
+    scuenca catchment(0, settings(), globalTimeHandler);
     addSectors(catchment, 5);
     catchment.initializeEmptyCatchment();
     catchment.addIrrigation(2, 4, 1.5);
@@ -290,7 +291,7 @@ TEST_F(CatchmentTest, RiverFlowFileErrors) {
         SCOPED_TRACE(c.name);
         const auto file = dir / "flows.dat";
         testsupport::writeFile(file, c.text);
-        DynamicRiverFlows series;
+        DynamicRiverFlows series(settings());
         EXPECT_EQ(fatalMessageOf([&] { series.loadRiverFlows(file.string()); }), c.message);
     }
 }

@@ -59,7 +59,7 @@ void expectBalanced(const IrrigationMethodSector& t) {
 
 TEST_F(IrrigationMethodTest, FileIsReadAndRescaledToTheCanalEfficiency) {
     writeMethods(3, kTwoMethods);
-    IrrigationMethod table;
+    IrrigationMethod table(settings());
     EXPECT_EQ(table.readAllIrrigationMethods(3), 2);
     EXPECT_EQ(table.getCatchment(), 3);
     EXPECT_EQ(table.getMethodName(1), "Drip");
@@ -68,7 +68,7 @@ TEST_F(IrrigationMethodTest, FileIsReadAndRescaledToTheCanalEfficiency) {
     EXPECT_DOUBLE_EQ(table.getMethod(1).total, 2.0);
 
     // Efficiency 1: both methods get the same shares, whatever their sum.
-    IrrigationMethodSector full;
+    IrrigationMethodSector full(settings());
     full.assignMethods(table, 1.0, 0.5);
     EXPECT_EQ(full.getCanalSurfaceShare(), 0.0);
     EXPECT_EQ(full.getCanalLateralLoss(), 0.0);
@@ -79,7 +79,7 @@ TEST_F(IrrigationMethodTest, FileIsReadAndRescaledToTheCanalEfficiency) {
     expectBalanced(full);
 
     // Efficiency 0.8 and surface share 0.5.
-    IrrigationMethodSector canal;
+    IrrigationMethodSector canal(settings());
     canal.assignMethods(table, 0.8, 0.5);
     EXPECT_DOUBLE_EQ(canal.getCanalSurfaceShare(), 0.1);
     EXPECT_NEAR(canal.getCanalLateralLoss(), 0.06, 1e-12);
@@ -96,9 +96,9 @@ TEST_F(IrrigationMethodTest, FileIsReadAndRescaledToTheCanalEfficiency) {
 
 TEST_F(IrrigationMethodTest, FlowTypeCodes) {
     writeMethods(0, kTwoMethods);
-    IrrigationMethod table;
+    IrrigationMethod table(settings());
     table.readAllIrrigationMethods(0);
-    IrrigationMethodSector sector;
+    IrrigationMethodSector sector(settings());
     sector.assignMethods(table, 0.8, 0.5);
     // Code 5 and codes above 8 give -1; a catchment table has no canal codes.
     for (int code : {5, 9, 12}) EXPECT_EQ(sector.getFlowShareByType(0, code), -1.0) << code;
@@ -133,9 +133,9 @@ TEST_F(IrrigationMethodTest, FlowTypeCodes) {
 
 TEST_F(IrrigationMethodTest, SharesOfZeroAreLeftAsTheyAreAndNoMethodsCannotBeAssigned) {
     writeMethods(0, "1\nNone 0 0 0 0 0\n");
-    IrrigationMethod table;
+    IrrigationMethod table(settings());
     table.readAllIrrigationMethods(0);
-    IrrigationMethodSector sector;
+    IrrigationMethodSector sector(settings());
     sector.assignMethods(table, 0.8, 0.5);
     EXPECT_EQ(sector.getPlantAvailability(0), 0.0);
     EXPECT_EQ(sector.getMethod(0).total, 0.0);
@@ -144,9 +144,9 @@ TEST_F(IrrigationMethodTest, SharesOfZeroAreLeftAsTheyAreAndNoMethodsCannotBeAss
               std::string::npos);
 
     writeMethods(1, "0\n");
-    IrrigationMethod empty;
+    IrrigationMethod empty(settings());
     EXPECT_EQ(empty.readAllIrrigationMethods(1), 0);
-    IrrigationMethodSector none;
+    IrrigationMethodSector none(settings());
     testing::internal::CaptureStdout();
     EXPECT_THROW(none.assignMethods(empty, 1.0, 0.5), FatalError);
     testing::internal::GetCapturedStdout();
@@ -173,7 +173,7 @@ TEST_F(IrrigationMethodTest, FileErrors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeMethods(0, c.text);
-        IrrigationMethod table;
+        IrrigationMethod table(settings());
         const std::string message = fatalMessageOf([&] { table.readAllIrrigationMethods(0); });
         if (c.message != nullptr)
             EXPECT_EQ(message, c.message);
@@ -185,7 +185,7 @@ TEST_F(IrrigationMethodTest, FileErrors) {
 TEST_F(IrrigationMethodTest, MissingFileListsTheDirectoryWaitsAndStops) {
     testsupport::writeFile(dir / "marker.txt", "");
     const auto outcome = testsupport::runCaptured([&] {
-        IrrigationMethod table;
+        IrrigationMethod table(settings());
         table.readAllIrrigationMethods(4);
     });
     EXPECT_EQ(outcome.status, 1);
@@ -201,9 +201,9 @@ TEST_F(IrrigationMethodTest, MissingFileListsTheDirectoryWaitsAndStops) {
 
 TEST_F(IrrigationMethodTest, Listings) {
     writeMethods(0, "2\nFurrow12 0.1 0.6 0.1 0.1 0.1\nSprinkler 0.1 0.6 0.1 0.1 0.1\n");
-    IrrigationMethod table;
+    IrrigationMethod table(settings());
     table.readAllIrrigationMethods(0);
-    IrrigationMethodSector sector;
+    IrrigationMethodSector sector(settings());
     sector.assignMethods(table, 0.5, 0.2);
 
     std::ostringstream row;
@@ -249,13 +249,14 @@ TEST_F(IrrigationMethodTest, Listings) {
 TEST_F(IrrigationMethodTest, CatchmentGivesEverySectorItsCopyWithItsCanalFactor) {
     s().setWithIrrigation(1);
     writeMethods(2, kTwoMethods);
-    scuenca catchment(2, globalTimeHandler);
+    scuenca catchment(2, settings(), globalTimeHandler);
     std::vector<std::unique_ptr<sector>> sectors;
     const double efficiencies[] = {0.8, 0.6};
     for (double e : efficiencies) {
         catchment.addSector();
         sectors.push_back(std::make_unique<sector>("S", 2, &catchment, catchment.getNumberOfSectors() - 1, nullptr,
-                                                   nullptr, nullptr, nullptr, globalTimeHandler));
+                                                   nullptr, nullptr, nullptr, settings(), globalTimeHandler,
+            WaterSettings::fromRun(settings(), globalTimeHandler)));
         sectors.back()->setCanalEfficiency(e);
         sectors.back()->setGisId(40 + catchment.getNumberOfSectors());
     }

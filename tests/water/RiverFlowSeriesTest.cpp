@@ -35,7 +35,7 @@ protected:
         return line + "\n";
     }
 
-    DynamicRiverFlows series;
+    DynamicRiverFlows series{settings()};
 };
 
 }  // namespace
@@ -114,7 +114,7 @@ TEST_F(RiverFlowSeriesTest, RecordsOfYearsOutsideTheSeriesAreReportedAndLeftOut)
 
 TEST_F(RiverFlowSeriesTest, CopyTakesTheListsButNotTheGridsAndClearingKeepsTheEarliestYear) {
     load("2000 2 2 1\n" + record(5, 2000, 1) + record(5, 2001, 2) + record(3, 2000, 3) + record(3, 2001, 4));
-    DynamicRiverFlows copy;
+    DynamicRiverFlows copy(settings());
     copy.copyFrom(series);
     EXPECT_EQ(copy.getNumberOfYears(), 2);
     EXPECT_EQ(copy.getNumberOfRivers(), 2);

@@ -38,11 +38,12 @@ protected:
     }
 
     scuenca& build(int n) {
-        catchment = std::make_unique<scuenca>(1, globalTimeHandler);
+        catchment = std::make_unique<scuenca>(1, settings(), globalTimeHandler);
         for (int i = 0; i < n; ++i) {
             catchment->addSector();
             sectors.push_back(std::make_unique<sector>("Sec" + std::to_string(i), 1, catchment.get(), i, nullptr,
-                                                       nullptr, nullptr, nullptr, globalTimeHandler));
+                                                       nullptr, nullptr, nullptr, settings(), globalTimeHandler,
+            WaterSettings::fromRun(settings(), globalTimeHandler)));
         }
         catchment->initializeEmptyCatchment();
         return *catchment;

@@ -64,7 +64,7 @@ protected:
     std::unique_ptr<sector> makeSector(int landMarket) {
         WaterSettings settings = irrigatedSettings();
         settings.landmMdl = landMarket;
-        auto sec = std::make_unique<sector>("S", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, globalTimeHandler, settings);
+        auto sec = std::make_unique<sector>("S", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, ::settings(), globalTimeHandler, settings);
         sec->createGridFromSectorMap(9, makeRaster({{1, 1, 1}, {1, 1, N}}));
         sec->loadContentFromMap(0, makeRaster({{N, 12, N}, {14, 15, N}}), -1);
         for (int content : {3, 4, 5}) sec->loadContentFromMap(content, makeRaster({{0, 0, 0}, {0, 0, N}}), -1);

@@ -70,7 +70,7 @@ protected:
         w.typen = 2;
         w.irrigationMonths = 6;
         auto sec = std::make_unique<sector>("S", 0, nullptr, 1, model.get(), precipitation.get(), etr.get(),
-                                            subvr == 2 ? flood.get() : nullptr, globalTimeHandler, w);
+                                            subvr == 2 ? flood.get() : nullptr, settings(), globalTimeHandler, w);
         sec->assignIrrigationMethods(methods);
         return sec;
     }
@@ -97,7 +97,7 @@ protected:
         w.plotEdgeLength = 100.0;
         w.noDataValue = -1;
         auto sec = std::make_unique<sector>("S", 0, nullptr, 0, handler.getCropWater(), handler.getCropPrecipitation(),
-                                            handler.getCropPotentialETr(), nullptr, globalTimeHandler, w);
+                                            handler.getCropPotentialETr(), nullptr, settings(), globalTimeHandler, w);
         sec->assignIrrigationMethods(methods);
         return sec;
     }
@@ -121,7 +121,7 @@ protected:
     std::unique_ptr<CropPrecipitation> precipitation;
     std::unique_ptr<CropPotentialETr> etr;
     std::unique_ptr<CropFloodFactor> flood;
-    IrrigationMethod methods;
+    IrrigationMethod methods{settings()};
 };
 
 TEST_F(SectorClimateTest, MatricesHaveOneRowPerCropWaterActivity) {

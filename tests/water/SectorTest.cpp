@@ -31,7 +31,7 @@ protected:
     }
 
     static sector makeSector(const WaterSettings& settings, scuenca* catchment = nullptr, int number = 0) {
-        return sector("North", 0, catchment, number, nullptr, nullptr, nullptr, nullptr, globalTimeHandler, settings);
+        return sector("North", 0, catchment, number, nullptr, nullptr, nullptr, nullptr, ::settings(), globalTimeHandler, settings);
     }
 };
 
@@ -70,7 +70,7 @@ TEST_F(SectorTest, ConstructionSizesWhatTheSettingsAskFor) {
         WaterSettings settings = irrigatedSettings();
         settings.withIrrigation = c.withIrrigation;
         settings.numInflows = c.numInflows;
-        const sector sec("North", 2, nullptr, 5, nullptr, nullptr, nullptr, nullptr, globalTimeHandler, settings);
+        const sector sec("North", 2, nullptr, 5, nullptr, nullptr, nullptr, nullptr, ::settings(), globalTimeHandler, settings);
         EXPECT_EQ(sec.getName(), "North");
         EXPECT_EQ(sec.getCatchmentID(), 2);
         EXPECT_EQ(sec.getSectorNumber(), 5);
@@ -368,7 +368,8 @@ TEST_F(SectorTest, ReleasedLandscapeAndCouplingValues) {
 
 TEST_F(SectorTest, MapFileCarriesPeriodAndColours) {
     std::filesystem::create_directories(dir / "out");
-    sector sec("North", 1, nullptr, 2, nullptr, nullptr, nullptr, nullptr, globalTimeHandler, irrigatedSettings());
+    sector sec("North", 1, nullptr, 2, nullptr, nullptr, nullptr, nullptr, ::settings(), globalTimeHandler,
+                          irrigatedSettings());
     sec.createGridFromSectorMap(9, makeRaster({{1, N}}));
     sec.setMapColorOfCell(0, 0, 3);
     sec.writeMaps("Start");
@@ -380,7 +381,7 @@ TEST_F(SectorTest, MapFileCarriesPeriodAndColours) {
 }
 
 TEST_F(SectorTest, SubsectorKeepsItsFourValues) {
-    const ssector sub("Sub", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 1.5, 2.5, 3.5, 4.5, globalTimeHandler,
+    const ssector sub("Sub", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 1.5, 2.5, 3.5, 4.5, ::settings(), globalTimeHandler,
                       irrigatedSettings());
     EXPECT_EQ(sub.getS1(), 1.5);
     EXPECT_EQ(sub.getS2(), 2.5);
@@ -390,11 +391,12 @@ TEST_F(SectorTest, SubsectorKeepsItsFourValues) {
 }
 
 TEST_F(SectorTest, SectorsAttachToTheirCatchmentWhileTheyLive) {
-    scuenca catchment(3, globalTimeHandler);
+    scuenca catchment(3, settings(), globalTimeHandler);
     catchment.addSector();
     catchment.addSector();
     {
-        const sector second("B", 3, &catchment, 1, nullptr, nullptr, nullptr, nullptr, globalTimeHandler, irrigatedSettings());
+        const sector second("B", 3, &catchment, 1, nullptr, nullptr, nullptr, nullptr, ::settings(), globalTimeHandler,
+                          irrigatedSettings());
         EXPECT_EQ(catchment.getSector(1), &second);
         EXPECT_EQ(catchment.getSector(0), nullptr);
     }

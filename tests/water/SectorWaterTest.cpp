@@ -205,7 +205,7 @@ TEST_F(SectorWaterTest, MonthErrorsStopTheRunWithTheirMessages) {
               "Error: Sector [1][0] with inconsistent b_j -1.000000 \n");
     s0.setB_j(1.0);
     s().setHydroMdl(0);
-    sector other("X", 1, nullptr, 5, nullptr, nullptr, nullptr, nullptr, globalTimeHandler);
+    sector other("X", 1, nullptr, 5, nullptr, nullptr, nullptr, nullptr, settings(), globalTimeHandler, WaterSettings::fromRun(settings(), globalTimeHandler));
     EXPECT_EQ(fatalMessageOf([&] { other.computeInternalReturnFlowCoefficients(); }), "Hydro module not defined\n");
     EXPECT_NE(fatalMessageOf([&] { a.supply(s0, 6, 1.0, 0.0); }), "");  // a month beyond the arrays
 }
@@ -222,7 +222,8 @@ TEST_F(SectorWaterTest, HydroModelTwoComputesCoefficientsButSendsNothing) {
 TEST_F(SectorWaterTest, SubsectorWithZeroValuesHasNoReuseAndStopsTheSupply) {
     build();
     catchment->addSector();
-    ssector sub("Sub", 1, catchment.get(), 3, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, globalTimeHandler);
+    ssector sub("Sub", 1, catchment.get(), 3, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0,
+                settings(), globalTimeHandler, WaterSettings::fromRun(settings(), globalTimeHandler));
     sub.setHectares(10.0);
     EXPECT_EQ(sub.computeInternalReturnFlowCoefficients(), 0.0);
     AgentWater a(6);
@@ -231,7 +232,8 @@ TEST_F(SectorWaterTest, SubsectorWithZeroValuesHasNoReuseAndStopsTheSupply) {
     // With irrigated hectares: X = b_j B_j = 0.2, Y = g_j G_j = 0.1.
     sub.assignIrrigationMethods(catchment->getIrrigationMethods());
     catchment->detachSector(sub);
-    ssector values("Sub2", 1, nullptr, 4, nullptr, nullptr, nullptr, nullptr, 1.0, 0.5, 0.25, 2.0, globalTimeHandler);
+    ssector values("Sub2", 1, nullptr, 4, nullptr, nullptr, nullptr, nullptr, 1.0, 0.5, 0.25, 2.0,
+                   settings(), globalTimeHandler, WaterSettings::fromRun(settings(), globalTimeHandler));
     values.assignIrrigationMethods(catchment->getIrrigationMethods());
     values.addIrrigatedAreaOfMethod(0, 1.0);
     EXPECT_NEAR(values.computeInternalReturnFlowCoefficients(),

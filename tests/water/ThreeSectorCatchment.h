@@ -38,12 +38,13 @@ inline scuenca& buildThreeSectors(const std::filesystem::path& datDir, const std
     // Row = receiving sector, column = sending sector.
     write("NirtSurfaceRunoff1.dat", "3 3\n0 0 0\n0 0 0.4\n0.5 0 0\n");
     write("NirtLateralFlows1.dat", "3 3\n0 0 0\n0 0 0\n0.2 0 0\n");
-    catchment = std::make_unique<scuenca>(1, globalTimeHandler);
+    catchment = std::make_unique<scuenca>(1, settings(), globalTimeHandler);
     const double shares[3][2] = {{0.5, 0.0}, {0.3, 0.5}, {0.2, 0.5}};
     for (int i = 0; i < 3; ++i) {
         catchment->addSector();
         auto sec = std::make_unique<sector>("Sec" + std::to_string(i), 1, catchment.get(), i, cropWater, nullptr,
-                                            nullptr, nullptr, globalTimeHandler);
+                                            nullptr, nullptr, settings(), globalTimeHandler,
+            WaterSettings::fromRun(settings(), globalTimeHandler));
         sec->setGisId(100 + i);
         sec->setHectares(10.0);
         sec->setWaterSystemEfficiency(1.0);

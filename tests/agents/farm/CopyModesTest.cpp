@@ -268,7 +268,7 @@ TEST_F(CopyModesTest, SavedMilpsShowTheStartOfThePeriodWithThePerennialRegistry)
 TEST_F(CopyModesTest, TheStartOfThePeriodKeepsAReserveForTheFamilysMinimumConsumption) {
     data.reserve = 2.0;
     useBasicData(data);
-    markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, globalTimeHandler));
+    markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
     markets.back()->readInputFromFile(testsupport::dataPath("farm/incomeMarket.dat"));
     struct Case {
         int persons;

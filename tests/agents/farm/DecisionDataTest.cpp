@@ -23,7 +23,7 @@ protected:
     // penalty 0 at (row 2, column 3) for activity 4 with delay 1.5, penalty
     // 1 at (row 1, column 0) for activity 2 with delay 0.
     void useExogenousMarket() {
-        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, globalTimeHandler));
+        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
         markets.back()->readInputFromFile(testsupport::dataPath("markets/exogenous.dat"));
     }
 };

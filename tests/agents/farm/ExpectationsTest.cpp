@@ -40,7 +40,7 @@ protected:
         // Prices 100, 110, 120, 130 of the one commodity in periods 0 to 3.
         const std::string path = (dir / "market.dat").string();
         testsupport::writeFile(path, "4 1\n0\n100.0 110.0 120.0 130.0\n0\n0\n0\n0\n0.0 100.0 0.0\n");
-        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, globalTimeHandler));
+        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
         markets.back()->readInputFromFile(path);
     }
     void TearDown() override {
@@ -105,7 +105,7 @@ TEST_F(ExpectationsTest, ExpectedPricesEnterTheObjectiveRowRoundedForAdaptiveExp
     const std::string path = (dir / "market2.dat").string();
     testsupport::writeFile(path, "2 1\n0\n1.0 1.4691356\n0\n0\n0\n0\n0.0 100.0 0.0\n");
     markets.clear();
-    markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, globalTimeHandler));
+    markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
     markets.back()->readInputFromFile(path);
     addFarmTemplate(0);  // objective 400 1500 -1000 -12
     struct Case {

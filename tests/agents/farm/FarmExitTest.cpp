@@ -46,7 +46,7 @@ class FarmExitTest : public FarmTest {
 protected:
     void SetUp() override {
         FarmTest::SetUp();
-        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, globalTimeHandler));
+        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
         markets.back()->readInputFromFile(testsupport::dataPath("farm/incomeMarket.dat"));
         addFarmTemplate(0, "farm/incomeTemplate.dat", 1);
     }

@@ -27,7 +27,7 @@ protected:
     }
     void useMarket(const std::string& file) {
         markets.clear();
-        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, globalTimeHandler));
+        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
         markets.back()->readInputFromFile(file.front() == '/' ? file : testsupport::dataPath(file));
     }
     // The planned household of the hand computation: solution, objective

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         FarmTest::SetUp();
         catalogue = {makeObject(3, 10, 2, 4)};
-        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, globalTimeHandler));
+        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
         markets.back()->readInputFromFile(testsupport::dataPath("farm/incomeMarket.dat"));
         addFarmTemplate(0, "farm/incomeTemplate.dat", 1);
     }
