@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "agents/farm/FarmServices.h"
 #include "base/ErrorChannel.h"
@@ -117,6 +118,19 @@ void FarmMilpLink::warnOfSharedLabourRows(int groups, int labourRows) {
         logMessage();
         sharedLabourRowWarned = true;
     }
+}
+
+void FarmMilpLink::setActualYieldCoefficients(std::vector<int> rows, std::vector<int> cols,
+                                              std::vector<double> values) {
+    if (rows.size() != cols.size() || rows.size() != values.size()) {
+        fail("Error: agentF[%d]: the actual-yield coefficient list has %d rows, %d columns and %d values\n",
+             farmsteadID, static_cast<int>(rows.size()), static_cast<int>(cols.size()),
+             static_cast<int>(values.size()));
+    }
+    actualYields_.idxR = std::move(rows);
+    actualYields_.idxC = std::move(cols);
+    actualYields_.matEls = std::move(values);
+    actualYields_.Elems = static_cast<int>(actualYields_.idxR.size());
 }
 
 // ---- steps on the template -------------------------------------------------

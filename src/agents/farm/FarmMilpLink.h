@@ -77,6 +77,9 @@ public:
     const MatrixDouble& forcedSolution() const { return forcedSolution_; }
     ActualYieldCoefficients& actualYields() { return actualYields_; }
     const ActualYieldCoefficients& actualYields() const { return actualYields_; }
+    // The actual-yield coefficient list (row, column, value) built at
+    // harvest; lists of different lengths stop the run.
+    void setActualYieldCoefficients(std::vector<int> rows, std::vector<int> cols, std::vector<double> values);
     // (column, debt annuity) pairs of one investment copy; kept between
     // calls so that its storage is reused.
     std::vector<flowEntry>& investmentAnnuities() { return investmentAnnuities_; }

@@ -1,7 +1,8 @@
 // The farm household agent: identity and place in population, innovation
 // network and market, its parcel list, its asset inventory with the registry
-// of permanent crops, its accounts and the vectors it exchanges with the MILP
-// template of its type and market. The class is one, its operations are
+// of permanent crops, its accounts and its link to the MILP template of its
+// type and market (FarmMilpLink.*, with the vectors it exchanges with the
+// template). The class is one, its operations are
 // spread over files by theme: identity and plots (agentF.cpp), the asset
 // inventory (AssetInventory.cpp), investment objects and permanent crops
 // (InvestmentObjects.cpp), asset accounting and costs (AssetAccounting.cpp)
@@ -592,8 +593,6 @@ public:
     virtual void clearRHSCashFlowRows();
     virtual void copyCoefficientsTimePreferenceOfMarketSales(int count);
     virtual void clearInvestmentColumns();
-    // The actual-yield coefficient list (row, column, value) built at harvest.
-    void setActualYieldCoefficients(std::vector<int> rows, std::vector<int> cols, std::vector<double> values);
 
     // Activity queries and producer-organisation links.
     virtual void checkActivityIndex(int col, const std::string& caller) const;

@@ -46,7 +46,7 @@ int agentF::copyLPdataMarkMode(int integerSets, int makesPlan) {
     const int result = copyLPdataPrdMode(integerSets);
     if (makesPlan == 1) fixColumnsInMarketingMode();
     setActualYieldCoefficientsInMatrix();
-    if (makesPlan == 1 && getYieldMdl() != 1) setActualYieldCoefficients({}, {}, {});
+    if (makesPlan == 1 && getYieldMdl() != 1) milp.setActualYieldCoefficients({}, {}, {});
     applyFineTuneParameters();
     return result;
 }
@@ -64,7 +64,7 @@ int agentF::copyLPdataConsMode(int integerSets, int makesPlan) {
     const int result = copyLPdataPrdMode(integerSets);
     if (makesPlan == 1) fixColumnsInConsumptionMode();
     setActualYieldCoefficientsInMatrix();
-    if (makesPlan == 1) setActualYieldCoefficients({}, {}, {});
+    if (makesPlan == 1) milp.setActualYieldCoefficients({}, {}, {});
     if (getConsMdl() == 1 && market != nullptr) {
         MatrixDouble payments;
         market->setPaymentValues(payments, getCurrentPeriod());
@@ -74,18 +74,6 @@ int agentF::copyLPdataConsMode(int integerSets, int makesPlan) {
     }
     applyFineTuneParameters();
     return result;
-}
-
-void agentF::setActualYieldCoefficients(std::vector<int> rows, std::vector<int> cols, std::vector<double> values) {
-    if (rows.size() != cols.size() || rows.size() != values.size()) {
-        fail("Error: agentF[%d]: the actual-yield coefficient list has %d rows, %d columns and %d values\n",
-                        FarmsteadID, static_cast<int>(rows.size()), static_cast<int>(cols.size()),
-                        static_cast<int>(values.size()));
-    }
-    milp.actualYields().idxR = std::move(rows);
-    milp.actualYields().idxC = std::move(cols);
-    milp.actualYields().matEls = std::move(values);
-    milp.actualYields().Elems = static_cast<int>(milp.actualYields().idxR.size());
 }
 
 void agentF::copyConsCoeff(double hhEgy) {

@@ -102,7 +102,8 @@ double agentF::runStage(int stage, int makesPlan) {
     const MilpSolveResult solved = t.solveWithDefaultSolver(
         {.agentId = getAgentID(), .catchmentId = getCatchmentID(), .farmstead = FarmsteadID,
          .readSolution = makesPlan == 1, .solution = &solution, .rowActivities = milp.varsLHS().data(),
-         .shadowPrices = milp.shadowPrice().data(), .rhs = milp.varsRHS().data(), .forcedSolution = &milp.forcedSolution(),
+         .shadowPrices = milp.shadowPrice().data(), .rhs = milp.varsRHS().data(),
+         .forcedSolution = &milp.forcedSolution(),
          .allowForced = true});
     result = solved.objective;
     if (stage == kMarketing || stage == kConsumption) TotalGrossMargin = result;

@@ -116,8 +116,8 @@ void agentF::updateStartPeriodRHS() {
         const int months = getNumIrrigationMonths();
         for (int m = 0; m < months && m < static_cast<int>(erw_N_i.size()) && m < static_cast<int>(erw_Ext_i.size());
              ++m)
-            milp.setRhsEntry(rowWater + m, erw_N_i[static_cast<std::size_t>(m)] + erw_Ext_i[static_cast<std::size_t>(m)],
-                        "water");
+            milp.setRhsEntry(rowWater + m,
+                             erw_N_i[static_cast<std::size_t>(m)] + erw_Ext_i[static_cast<std::size_t>(m)], "water");
     }
     inv_leistungen();
     if (trace) std::printf("Updated   <inv_leistungen();>\n");

@@ -59,7 +59,9 @@ int agentF::getTspcRoYSM(int a, int m) const { return milp.milpTemplate().getTsp
 int agentF::getStoverColumn(int activity) const { return milp.milpTemplate().getStoverColumn(activity); }
 int agentF::getManureColumn() const { return milp.milpTemplate().getManureColumn(); }
 
-double agentF::getValueInOrigMatrix(int row, int col) const { return milp.milpTemplate().getValueInOrigMatrix(row, col); }
+double agentF::getValueInOrigMatrix(int row, int col) const {
+    return milp.milpTemplate().getValueInOrigMatrix(row, col);
+}
 void agentF::setObjCoefficient(int col, double value) { milp.milpTemplate().setObjCoefficient(col, value); }
 double agentF::getObjCoefficient(int col) const { return milp.milpTemplate().getObjCoefficient(col); }
 void agentF::setRhsValue(int row, double value) { milp.milpTemplate().setRhsValue(row, value); }

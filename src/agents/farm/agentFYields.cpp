@@ -329,7 +329,7 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
                 v.push_back(0.0);
             }
         }
-        setActualYieldCoefficients(std::move(r), std::move(c), std::move(v));
+        milp.setActualYieldCoefficients(std::move(r), std::move(c), std::move(v));
     }
     if (getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(before);
     estimateYieldsOfMissingCrops();

@@ -98,7 +98,7 @@ TEST_F(DecisionDataTest, TheActualYieldListSurvivesOnlyWhereTheStageLeavesIt) {
         s().setYieldMdl(c.yieldMdl);
         addFarmTemplate(0);
         auto f = household();
-        f->setActualYieldCoefficients({0, -1}, {1, 2}, {2.5, 9.0});
+        f->milpLink().setActualYieldCoefficients({0, -1}, {1, 2}, {2.5, 9.0});
         if (c.consumption)
             f->copyLPdataConsMode(1, c.makesPlan);
         else
