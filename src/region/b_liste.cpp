@@ -521,7 +521,7 @@ int b_liste::aggregateLandUse(int mode, std::vector<double>& quantities, int fir
             bool positive = false;
             if (mode == 0) {
                 if (firstColumn < 0 ||
-                    static_cast<std::size_t>(firstColumn) + slice.size() > household->getColumnVectorLength())
+                    static_cast<std::size_t>(firstColumn) + slice.size() > household->milpLink().umf().size())
                     continue;
                 positive = household->writeSolutionIntoMatrix(slice, firstColumn);
             } else if (mode == 1 && !slice.empty()) {

@@ -165,10 +165,10 @@ TEST_F(HouseholdYearProductionPathTest, AnIrrigatedHouseholdSellsWhatItHarvested
     EXPECT_EQ(data.getValue(0, 3), 0.0);  // its sales column
     EXPECT_DOUBLE_EQ(data.getValue(0, 1), 3.0);
     EXPECT_DOUBLE_EQ(f.getActualCropWaterYields().at(1), 160.0);
-    EXPECT_DOUBLE_EQ(f.getColumnValue(0), 480.0);
-    EXPECT_DOUBLE_EQ(f.getColumnValue(3), 3.0);
-    EXPECT_DOUBLE_EQ(f.getColumnValue(7), 3.25);
-    EXPECT_DOUBLE_EQ(f.getColumnValue(8), 5275.0);
+    EXPECT_DOUBLE_EQ(f.milpLink().umf().at(0), 480.0);
+    EXPECT_DOUBLE_EQ(f.milpLink().umf().at(3), 3.0);
+    EXPECT_DOUBLE_EQ(f.milpLink().umf().at(7), 3.25);
+    EXPECT_DOUBLE_EQ(f.milpLink().umf().at(8), 5275.0);
     EXPECT_DOUBLE_EQ(f.getTotalGrossMargin(), 61458.25);
 }
 
@@ -263,12 +263,12 @@ TEST_F(HouseholdYearProductionPathTest, TheMilpCounterCanBeSetBetweenPeriods) {
     start();
     run(0);
     agentF& f = household(4);
-    EXPECT_EQ(f.getMilpFileNumber(), 5);
+    EXPECT_EQ(f.milpLink().milpFileNumber(), 5);
     EXPECT_TRUE(fs::exists(dir / "run" / "out" / "test" / "valley0_4Production5MIP0.mip"));
-    f.setMilpFileNumber(40);
+    f.milpLink().setMilpFileNumber(40);
     run(1);
     EXPECT_EQ(errors.find(','), std::string::npos) << errors;
     EXPECT_TRUE(fs::exists(dir / "run" / "out" / "test" / "valley1_4PreInv41MIP0.mip"));
     EXPECT_TRUE(fs::exists(dir / "run" / "out" / "test" / "valley1_4Production45MIP0.mip"));
-    EXPECT_EQ(f.getMilpFileNumber(), 45);
+    EXPECT_EQ(f.milpLink().milpFileNumber(), 45);
 }

@@ -68,9 +68,9 @@ protected:
         list->addAgent(f.release());
         ref.setNumberOfPlots(6);
         ref.addWaterRight(source, share);
-        for (std::size_t c = 0; c < ref.getColumnVectorLength(); ++c) ref.setSolutionValue(static_cast<int>(c), 0.0);
-        ref.setSolutionValue(1, 4.0);
-        ref.setSolutionValue(2, 2.0);
+        for (std::size_t c = 0; c < ref.milpLink().umf().size(); ++c) ref.milpLink().umf().at(static_cast<int>(c)) = 0.0;
+        ref.milpLink().umf().at(1) = 4.0;
+        ref.milpLink().umf().at(2) = 2.0;
         return ref;
     }
 

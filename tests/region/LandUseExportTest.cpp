@@ -57,7 +57,7 @@ protected:
         for (std::size_t k = 0; k < plans.size(); ++k) {
             auto* f = new agentF(static_cast<int>(k), 0, 0, 0, 0, 0, static_cast<int>(k) + 5, 0, -1, {-1, -1},
                                  table.farmServices(), settings());
-            for (int c = 0; c < 4; ++c) f->setSolutionValue(c, plans[k][static_cast<std::size_t>(c)]);
+            for (int c = 0; c < 4; ++c) f->milpLink().umf().at(c) = plans[k][static_cast<std::size_t>(c)];
             if (k == 2) f->setActive(0);
             list.addAgent(f);
         }

@@ -175,10 +175,10 @@ TEST_F(RentalValuationTest, TheOwnersMinimumIsTheLossOfItsPlanWithoutThePlot) {
     EXPECT_NEAR(owner->getObjectiveOfLastSolve(), kPlan, 1e-6);
 
     // A second offer for the soil type comes from the store, without a solve.
-    const int solves = owner->getMilpFileNumber();
+    const int solves = owner->milpLink().milpFileNumber();
     p_gebot again = record();
     list->getSellerRentalOffer(again, owner->getAgentID(), 0, 4, 5, {}, 1);
-    EXPECT_EQ(owner->getMilpFileNumber(), solves);
+    EXPECT_EQ(owner->milpLink().milpFileNumber(), solves);
     EXPECT_NEAR(again.landValue, 1580.0 / 11.0, 1e-6);
 
     // With a sector average of 100 the owner expects that rent: liquidity
@@ -229,11 +229,11 @@ TEST_F(RentalValuationTest, TheBiddersMaximumIsTheGainOfItsPlanWithThePlotAndThe
     EXPECT_DOUBLE_EQ(bidder->getRHS(2), 8000.0);
 
     // A minimum the liquidity cannot pay: no bid and no solve.
-    const int solves = bidder->getMilpFileNumber();
+    const int solves = bidder->milpLink().milpFileNumber();
     list->getBuyerRentalBid(bid, bidder->getAgentID(), 0, 1, 1, 8000.0 * getMarge() + 1.0, {}, 1);
     EXPECT_EQ(bid.landValue, -1.0);
     EXPECT_EQ(bid.waterValue, -1.0);
-    EXPECT_EQ(bidder->getMilpFileNumber(), solves);
+    EXPECT_EQ(bidder->milpLink().milpFileNumber(), solves);
     EXPECT_EQ(fatalMessageOf([&] { list->getBuyerRentalBid(bid, bidder->getAgentID(), 0, 1, 1, -1.0, {}, 1); }),
               "Error: negative minimum bid\n");
 }

@@ -90,7 +90,7 @@ int agentF::getNumberOfLandClasses() const {
 }
 
 int agentF::getFirstLandRow() const {
-    const mpPrbl* t = farmTemplate();
+    const mpPrbl* t = milp.farmTemplate();
     return t != nullptr ? t->getRowFirstSoilConstraint() : -1;
 }
 
@@ -123,7 +123,7 @@ double agentF::computeTransportCosts() const {
     for (int k = 0; k < classes; ++k) {
         const double rhs = getRHS(first + k);
         if (rhs == 0.0) continue;
-        idle += rhs - getLHS(first + k);
+        idle += rhs - milp.varsLHS().at(static_cast<std::size_t>(first + k));
         total += rhs;
     }
     if (total > 0.0) t -= (accounts.AdditionalTransportCosts + accounts.DistanceCosts) * idle / total;

@@ -46,7 +46,8 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
       household(fstID, householdSetupOf(shared)),
       herd(AgentID, catchment, livestockTypesOf(shared)),
       assets(farmHouseholdAssetStyle, *this, runSettings, parcelList, runSettings.getMaxinvest(),
-             [this](const assetInventoryEntry& e, int disinvest) { return retiresOnRemoval(e, disinvest); }) {
+             [this](const assetInventoryEntry& e, int disinvest) { return retiresOnRemoval(e, disinvest); }),
+      milp(services, fstID) {
     type = 1;
     ColorInMaps = static_cast<int>(uniformRandom(getRandomState()) * 55) + 2;
 
@@ -79,8 +80,7 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
     }
 
     plotsPerType.assign(static_cast<std::size_t>(std::max(runSettings.getTypen(), 0)), 0);
-    umf.assign(static_cast<std::size_t>(getNumberOfColumns()), 0.0);
-    zrow.assign(umf.size(), 0.0);
+    milp.sizeColumns(static_cast<std::size_t>(getNumberOfColumns()));
 
     if (runSettings.getMaxinvest() <= 0) {
         fail("Error in basic data: check value of 'maxinvest'\n");
@@ -88,11 +88,7 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
     growAssetInventory();
     initCropMixes();
 
-    const auto rows = static_cast<std::size_t>(getNumberOfRows());
-    varsRHS.assign(rows, 0.0);
-    varsLHS.assign(rows, 0.0);
-    shadowPrice.assign(rows, 0.0);
-    oldShadowPrice.assign(rows, 0.0);
+    milp.sizeRows(static_cast<std::size_t>(getNumberOfRows()));
 
     symObj.assign(static_cast<std::size_t>(std::max(runSettings.getSymAnzahl(), 0)), {0, -1});
     if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) printSymbolicObjects();
@@ -156,49 +152,15 @@ void agentF::initializeHousehold() {
     if (!household.hasMembers()) return;
     household.matchPartners();
     household.setHead(household.findCandidateForHead(PopulationID, SUCCESSION_INITIAL_HEAD));
-    household.initLabourMatrices(PopulationID, marketAccess);
-    household.updateAgeGroups(PopulationID, marketAccess);
+    household.initLabourMatrices(PopulationID, milp.market());
+    household.updateAgeGroups(PopulationID, milp.market());
 }
 
 // ---------------------------------------------------------- MILP template
 
-mpPrbl* agentF::farmTemplate() const { return services.farmTemplate(marketAccess); }
-
-int agentF::getNumberOfRows() const {
-    const mpPrbl* t = services.farmTemplate(0);
-    return t != nullptr ? t->getNumNonZeroRows() : 0;
-}
-
-int agentF::getNumberOfColumns() const {
-    const mpPrbl* t = services.farmTemplate(0);
-    return t != nullptr ? t->getNumCols() : 0;
-}
-
-void agentF::checkTemplateDimensions(int market) const {
-    const mpPrbl* t = services.farmTemplate(market);
-    if (t == nullptr) return;
-    if (static_cast<std::size_t>(t->getNumNonZeroRows()) != varsRHS.size() ||
-        static_cast<std::size_t>(t->getNumCols()) != umf.size()) {
-        fail(
-            "Error: agentF[%d]: the farm MILP of market[%d] has %d nonzero rows and %d columns, the household's "
-            "vectors (sized by the farm MILP of market 0) %d rows and %d columns\n",
-            FarmsteadID, market, t->getNumNonZeroRows(), t->getNumCols(), static_cast<int>(varsRHS.size()),
-            static_cast<int>(umf.size()));
-    }
-}
-
-void agentF::setMarketAccess(int m) {
-    checkTemplateDimensions(m);
-    marketAccess = m;
-}
-
-void agentF::setValueInMatrix(int row, int col, double value) {
-    mpPrbl* t = farmTemplate();
-    if (t == nullptr) {
-        fail("Error: agentF[%d] has no MILP template of market[%d]\n", FarmsteadID, marketAccess);
-    }
-    t->putValueInMatrix(row, col, value);
-}
+int agentF::getNumberOfRows() const { return milp.numberOfRows(); }
+int agentF::getNumberOfColumns() const { return milp.numberOfColumns(); }
+void agentF::setValueInMatrix(int row, int col, double value) { milp.setValueInMatrix(row, col, value); }
 
 // ------------------------------------------------------------------ plots
 

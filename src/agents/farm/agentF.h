@@ -1,7 +1,8 @@
 // The farm household agent: identity and place in population, innovation
 // network and market, its parcel list, its asset inventory with the registry
-// of permanent crops, its accounts and the vectors it exchanges with the MILP
-// template of its type and market. The class is one, its operations are
+// of permanent crops, its accounts and its link to the MILP template of its
+// type and market (FarmMilpLink.*, with the vectors it exchanges with the
+// template). The class is one, its operations are
 // spread over files by theme: identity and plots (agentF.cpp), the asset
 // inventory (AssetInventory.cpp), investment objects and permanent crops
 // (InvestmentObjects.cpp), asset accounting and costs (AssetAccounting.cpp)
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "agents/farm/FarmAccounts.h"
+#include "agents/farm/FarmMilpLink.h"
 #include "agents/farm/FarmServices.h"
 #include "agents/shared/AssetRegistry.h"
 #include "kernel/assetInventoryEntry.h"
@@ -57,14 +59,6 @@ struct ObjectShadowValue {
     double rowActivity = 0.0;
     double shadowValue = 0.0;
     double valueAdded = 0.0;
-};
-
-// An LP index with a value; the investment copy and the disinvestment
-// coefficients collect them in lists.
-struct flowEntry {
-    flowEntry(int index, double v) : lpIndex(index), value(v) {}
-    int lpIndex;
-    double value;
 };
 
 // The values of its segment a household reads through the pointers it keeps:
@@ -182,8 +176,8 @@ public:
     virtual void setTimePreference(double x) { timePreference = x; }
     // The household's market and template; the template of that market must
     // have the dimensions of the household's vectors.
-    virtual void setMarketAccess(int m);
-    int getMarketAccess() const { return marketAccess; }
+    virtual void setMarketAccess(int m) { milp.setMarket(m); }
+    int getMarketAccess() const { return milp.market(); }
     virtual int getFarmsteadX() const { return farmsteadX; }
     virtual void setFarmsteadX(int x) { farmsteadX = x; }
     virtual int getFarmsteadY() const { return farmsteadY; }
@@ -239,7 +233,7 @@ public:
     virtual void addHouseholdMemberWithMark(int age, int sex, int head, int career, int mark) {
         household.addMemberWithMark(age, sex, head, career, mark);
     }
-    virtual void initializeHouseholdHead(int sex) { household.initHead(PopulationID, sex, marketAccess); }
+    virtual void initializeHouseholdHead(int sex) { household.initHead(PopulationID, sex, milp.market()); }
     virtual void printHousehold() const { household.printList(); }
     // With the full demography model: partners matched, the head chosen, the
     // labour matrices sized and the age groups counted.
@@ -306,7 +300,7 @@ public:
     virtual double getIrrigatedArea() const { return accounts.irrigatedArea; }
     virtual int getExitDecision() const { return ExitDecision; }
     virtual void setExitDecision(int x) { ExitDecision = x; }
-    virtual int getLastLpSolved() const { return LastLpSolved; }
+    virtual int getLastLpSolved() const { return milp.lastLpSolved(); }
     virtual double getObjValueProduction() const { return ObjValueProduction; }
     virtual void setObjValueProduction(double x) { ObjValueProduction = x; }
     virtual double getObjValueMarketing() const { return ObjValueMarketing; }
@@ -343,12 +337,11 @@ public:
     virtual int getNumberOfRows() const;
     virtual int getNumberOfColumns() const;
     virtual void setValueInMatrix(int row, int col, double value);
-    virtual double getRHS(int row) const { return varsRHS.at(static_cast<std::size_t>(row)); }
-    virtual void setRHS(int row, double x) { varsRHS.at(static_cast<std::size_t>(row)) = x; }
-    double getLHS(int row) const { return varsLHS.at(static_cast<std::size_t>(row)); }
-    void setLHS(int row, double x) { varsLHS.at(static_cast<std::size_t>(row)) = x; }
-    std::size_t getRowVectorLength() const { return varsRHS.size(); }
-    std::size_t getColumnVectorLength() const { return umf.size(); }
+    virtual double getRHS(int row) const { return milp.varsRHS().at(static_cast<std::size_t>(row)); }
+    virtual void setRHS(int row, double x) { milp.varsRHS().at(static_cast<std::size_t>(row)) = x; }
+    // The household's link to its MILP template, with its vectors.
+    FarmMilpLink& milpLink() { return milp; }
+    const FarmMilpLink& milpLink() const { return milp; }
     const std::vector<double>& getExpectedPrices() const { return erw_preise; }
 
     // ---- Yield tables ------------------------------------------------------
@@ -404,8 +397,6 @@ public:
     void writeCropMixParcelsToFile(const std::string& path) const;
     double getObjectiveOfLastSolve() const { return baselineTargetValue; }
     void setObjectiveOfLastSolve(double value) { baselineTargetValue = value; }
-    double getSolutionValue(int column) const { return umf.at(static_cast<std::size_t>(column)); }
-    void setSolutionValue(int column, double value) { umf.at(static_cast<std::size_t>(column)) = value; }
 
     void assignCropActivitiesToParcels();
     void putEmptyParcelsToFallow();
@@ -496,11 +487,6 @@ public:
     void setCropWaterTotal(double x) { cropWaterTotal = x; }
     const std::vector<double>& getActualCropWaterYields() const { return actCropWaterYields; }
     void setActualCropWaterYields(std::vector<double> yields) { actCropWaterYields = std::move(yields); }
-    double getActualYieldCoefficient(int k, int& row, int& col) const {
-        row = idxR.at(static_cast<std::size_t>(k));
-        col = idxC.at(static_cast<std::size_t>(k));
-        return matEls.at(static_cast<std::size_t>(k));
-    }
     // Yield-table files of test flag 7 and the crop-water outputs (written
     // with the result tables and the water outputs).
 
@@ -532,14 +518,7 @@ public:
     virtual bool checkVoluntaryExitDecision();
     virtual int setSolutionValues(int n, const int* columns, const double* values);
     double getTotalGrossMargin() const { return TotalGrossMargin; }
-    int getMilpFileNumber() const { return milpFileNumber; }
-    void setMilpFileNumber(int n) { milpFileNumber = n; }
-    // The objective row and the forced solution (rows of rowLP, colLP,
-    // value) that the expectations step fills.
-    double getZrowValue(int col) const { return zrow.at(static_cast<std::size_t>(col)); }
-    void setZrowValue(int col, double x) { zrow.at(static_cast<std::size_t>(col)) = x; }
-    MatrixDouble& getForcedSolution() { return forcedSolution; }
-    double getShadowPrice(int row) const { return shadowPrice.at(static_cast<std::size_t>(row)); }
+    double getShadowPrice(int row) const { return milp.shadowPrice().at(static_cast<std::size_t>(row)); }
 
     // Copy modes of the investment and production problems, loading and
     // release of the template.
@@ -614,9 +593,6 @@ public:
     virtual void clearRHSCashFlowRows();
     virtual void copyCoefficientsTimePreferenceOfMarketSales(int count);
     virtual void clearInvestmentColumns();
-    // The actual-yield coefficient list (row, column, value) built at harvest.
-    void setActualYieldCoefficients(std::vector<int> rows, std::vector<int> cols, std::vector<double> values);
-    int getNumberOfActualYieldCoefficients() const { return Elems; }
 
     // Activity queries and producer-organisation links.
     virtual void checkActivityIndex(int col, const std::string& caller) const;
@@ -687,8 +663,6 @@ public:
     // "...StartAssets.tst"), written at the start of the period and again
     // after permanent crops were bought.
     void writeStartPerennialsAndAssets() const;
-    void setColumnValue(int col, double x) { umf.at(static_cast<std::size_t>(col)) = x; }
-    double getColumnValue(int col) const { return umf.at(static_cast<std::size_t>(col)); }
     // Owned land rows and the voluntary-exit activity.
     virtual void updateRHSOwnedPlots();
     virtual void clearRHSOwnedPlots();
@@ -838,8 +812,6 @@ public:
     double getPeriodLandPayments() const { return accounts.periodLandPayments; }
     void setOnFarmLabor(double x) { accounts.OnFarmLabor = x; }
     const std::vector<waterLinkedToPlots>& getWaterRightsOfPlots() const { return waterRightsOfPlots; }
-    void setShadowPrice(int row, double x) { shadowPrice.at(static_cast<std::size_t>(row)) = x; }
-    void setLastLpSolved(int x) { LastLpSolved = x; }
 
 private:
     // The exit rules that close the income statement.
@@ -905,11 +877,6 @@ private:
 public:
 
 
-protected:
-    // The farm-household template of the household's market, or null when
-    // the region has none.
-    mpPrbl* farmTemplate() const;
-
 private:
     // At removal of entry e: queues the replacement of an own asset and
     // tells whether the entry is retired rather than freed.
@@ -925,7 +892,6 @@ private:
     int bookingColumnOfObject(const investmentObject& o, int limit, int reportedColumns) const;
     double mixedRate() const;
     double depositRate() const;
-    void checkTemplateDimensions(int market) const;
 
     FarmServices services;
     const Catalogue* investmentObjects = nullptr;
@@ -940,7 +906,6 @@ private:
     int ClusterID;
     int FarmsteadID;
     int ColorInMaps = 0;
-    int milpFileNumber = 0;
     int NumberOfPlots = 0;
     std::vector<int> plotsPerType;
     int farmsteadX;
@@ -961,6 +926,8 @@ private:
 
     // Accounts.
     FarmAccounts accounts;
+    // The link to the MILP template of the household's market.
+    FarmMilpLink milp;
 
     // Monthly irrigation arrays (irrigation months; with irrigation and the
     // crop-water model): demand, demand met, expected and actual net inflow,
@@ -971,51 +938,26 @@ private:
     // and NRU: (crop yield, stover yield), -1 until known.
     std::vector<std::vector<std::pair<double, double>>> expYlds, actYlds;
     std::vector<double> erw_preise;
-    std::vector<double> varsRHS;
-    std::vector<double> varsLHS;
-    std::vector<double> shadowPrice;
-    std::vector<double> oldShadowPrice;
     double baselineTargetValue = 0.0;
     bool baselineTargetValueKnown = false;
     int postponePermanentCropInvestment = 0;
     int ExitDecision = 0;
-    int LastLpSolved = 0;
     double ObjValueProduction = 0.0;
     double ObjValueMarketing = 0.0;
     double ObjValueConsumption = 0.0;
     double ObjValueInvestment = 0.0;
     double ObjValueInvestmentLinearPart = 0.0;
-    std::vector<double> umf;
-    std::vector<double> zrow;
     double TotalGrossMargin = 0.0;
-    int marketAccess = 0;
-    int Elems = -1;
-    std::vector<int> idxR;
-    std::vector<int> idxC;
-    std::vector<double> matEls;
     double logitRandom = 0.0;
     double timePreference = 0.0;
 
     // ---- decision model ----
-    MatrixDouble forcedSolution;
-    // The template of the household's market; stops the run when the region
-    // has none.
-    mpPrbl& milpTemplate() const;
-    // Stops the run when the index from `source` lies outside the
-    // household's vector of `size` entries (`what`: "row" or "column").
-    void checkVectorIndex(int index, std::size_t size, const char* what, const char* source) const;
     double runStage(int stage, int makesPlan);
 
     // ---- MILP vectors and copy modes ----
-    // (column, debt annuity) pairs of one investment copy; kept between
-    // calls so that its storage is reused.
-    std::vector<flowEntry> investmentAnnuities;
-    bool sharedLabourRowWarned = false;
     double equityGain = 0.0;
     std::vector<double> expCropWaterYields;
     std::vector<std::vector<double>> expCropWaterIrrDmds;
-    // varsRHS[row] = value; a row outside the household's rows stops the run.
-    void setRhsEntry(int row, double value, const char* what);
     // Labour (from the actual capacities) and land rows of both updates.
     void fillLabourLandAndAssets(bool periodStart);
     // Writes the steps common to both copy modes: reset, change log,

@@ -12,31 +12,11 @@
 #include "milp/mpPrbl.h"
 
 void agentF::checkActivityIndex(int col, const std::string& caller) const {
-    const int activities = getNumberOfNonZeroColumns();
-    if (col < 0 || col >= activities) {
-        fail("Error in <%s>\nActivityID requested too high\nActivities existing: %d -- Requesting: %d\n",
-                        caller.c_str(), activities, col);
-    }
+    milp.checkActivityIndex(col, caller.c_str());
 }
-
-double agentF::getActivityArea(int col) const {
-    checkActivityIndex(col, "agentF::getActivityArea(lpCol)");
-    return umf[static_cast<std::size_t>(col)];
-}
-
-double agentF::getSolutionForActivity(int col) const {
-    if (col < 0 || col >= getNumberOfNonZeroColumns()) {
-        fail("Invalid LP column [%d] in <agentF::getSolutionForActivity> \n", col);
-    }
-    return umf[static_cast<std::size_t>(col)];
-}
-
-void agentF::setSolutionForActivity(int col, double value) {
-    // The crop models name the column; a column outside the household's
-    // solution would write past it.
-    checkVectorIndex(col, umf.size(), "column", "the crop model's production solution");
-    umf[static_cast<std::size_t>(col)] = value;
-}
+double agentF::getActivityArea(int col) const { return milp.getActivityArea(col); }
+double agentF::getSolutionForActivity(int col) const { return milp.getSolutionForActivity(col); }
+void agentF::setSolutionForActivity(int col, double value) { milp.setSolutionForActivity(col, value); }
 
 void agentF::addActivityAreasToObject(MatrixDouble& matrix, int column) const {
     const bool trace = getTestFlag(TestFlag::ExportSectorLandUse);
@@ -70,11 +50,5 @@ int agentF::getProducerOrganizationMembership(int objectID) {
 }
 
 void agentF::copySolutionToProducerOrganization(MatrixDouble& matrix) const {
-    for (int i = 0; i < matrix.rows(); ++i) {
-        const int c = static_cast<int>(matrix.getValue(i, 0));
-        checkVectorIndex(c, umf.size(), "column", "the contribution table of a producer organization");
-        const double level = umf[static_cast<std::size_t>(c)];
-        if (level > 0.0) matrix.setValue(i, 1, level);
-    }
+    milp.copySolutionToProducerOrganization(matrix);
 }
-

@@ -37,7 +37,7 @@ void agentF::updateSalesOfLivestock() {
     if (trace) std::printf("%s\t  Agent[%d][%d]: updateSalesOfLivestock\n\n\n", kBanner, getAgentID(), getCatchmentID());
     if (getLivstMdl() == 1) {
         std::vector<livestockSale> sales;
-        const std::span<const double> solution(umf);
+        const std::span<const double> solution(milp.umf());
         for (const bool atStart : {true, false}) {
             sales.clear();
             const int sold = atStart ? herd.updateSalesAtStartOfPeriod(sales, solution)
@@ -119,5 +119,5 @@ void agentF::updateAgeOfHerdAndHH(std::FILE* events) {
         abandonAllAssets(rights);
         return;
     }
-    household.updateAgeGroups(PopulationID, marketAccess);
+    household.updateAgeGroups(PopulationID, milp.market());
 }

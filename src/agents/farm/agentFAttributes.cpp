@@ -77,50 +77,50 @@ void writeIntoTemplate(mpPrbl& t, AttributeTarget e, double v, SetRhs&& setAgent
 }  // namespace
 
 void agentF::copyAgentAttributesIntoMilp() {
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     for (int i = 0; i < t.getNumberAgentAttributesToLP(); ++i) {
         const double v = updateAgentAttributesInMatrix(t.getAgentAttributeToLP(i), i, t.getAgentAttributeToLPPart2(i));
         writeIntoTemplate(t, {t.getAgentAttributeColIdx(i), t.getAgentAttributeRowIdx(i)}, v, [&](int r, double x) {
-            checkVectorIndex(r, varsRHS.size(), "row", "the agent attributes of the MILP input file");
-            varsRHS[static_cast<std::size_t>(r)] = x;
+            milp.checkVectorIndex(r, milp.varsRHS().size(), "row", "the agent attributes of the MILP input file");
+            milp.varsRHS()[static_cast<std::size_t>(r)] = x;
         });
     }
 }
 
 void agentF::copyLandscapeAttributesIntoMilp() {
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     for (int i = 0; i < t.getNumberLandscapeAttributesToLP(); ++i) {
         const double v = getLandscapeAttributeValue(t.getLandscapeAttributeParameter(i),
                                                     t.getLandscapeAttributeAggregation(i), t.getLandscapeAttributeNru(i));
         writeIntoTemplate(t, {t.getLandscapeAttributeColIdx(i), t.getLandscapeAttributeRowIdx(i)}, v,
                           [&](int r, double x) {
-                              checkVectorIndex(r, varsRHS.size(), "row",
+                              milp.checkVectorIndex(r, milp.varsRHS().size(), "row",
                                                "the landscape attributes of the MILP input file");
-                              varsRHS[static_cast<std::size_t>(r)] = x;
+                              milp.varsRHS()[static_cast<std::size_t>(r)] = x;
                           });
     }
 }
 
 void agentF::copyAgentAttributesIntoZrow() {
-    const mpPrbl& t = milpTemplate();
+    const mpPrbl& t = milp.milpTemplate();
     const int nonZeroColumns = t.getNumNonZeroCols();
     for (int i = 0; i < t.getNumberAgentAttributesToLP(); ++i) {
         const int c = t.getAgentAttributeColIdx(i);
         if (t.getAgentAttributeRowIdx(i) != -1 || c < 0 || c >= nonZeroColumns) continue;
-        checkVectorIndex(c, zrow.size(), "column", "the agent attributes of the MILP input file");
-        zrow[static_cast<std::size_t>(c)] =
+        milp.checkVectorIndex(c, milp.zrow().size(), "column", "the agent attributes of the MILP input file");
+        milp.zrow()[static_cast<std::size_t>(c)] =
             updateAgentAttributesInMatrix(t.getAgentAttributeToLP(i), i, t.getAgentAttributeToLPPart2(i));
     }
 }
 
 void agentF::updateAttributeDependentObjectiveCoefficients() {
-    const mpPrbl& t = milpTemplate();
+    const mpPrbl& t = milp.milpTemplate();
     const int nonZeroColumns = t.getNumNonZeroCols();
     for (int i = 0; i < t.getNumberLandscapeAttributesToLP(); ++i) {
         const int c = t.getLandscapeAttributeColIdx(i);
         if (t.getLandscapeAttributeRowIdx(i) != -1 || c < 0 || c >= nonZeroColumns) continue;
-        checkVectorIndex(c, zrow.size(), "column", "the landscape attributes of the MILP input file");
-        zrow[static_cast<std::size_t>(c)] =
+        milp.checkVectorIndex(c, milp.zrow().size(), "column", "the landscape attributes of the MILP input file");
+        milp.zrow()[static_cast<std::size_t>(c)] =
             getLandscapeAttributeValue(t.getLandscapeAttributeParameter(i), t.getLandscapeAttributeAggregation(i),
                                        t.getLandscapeAttributeNru(i));
     }

@@ -19,27 +19,26 @@
 #include "utilities/TimeHandler.h"
 
 void agentF::copyCommonLPdata() {
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     t.resetToOrigMatrix();
     if (getSaveAllMilps()) t.writeUpdateLog(getAgentID(), getCatchmentID());
 
-    const int agentColumns = std::min(t.getNumNonZeroCols(), static_cast<int>(zrow.size()));
-    for (int c = 0; c < agentColumns; ++c) t.setObjCoefficient(c, zrow[static_cast<std::size_t>(c)]);
+    milp.writeObjectiveRow();
 
     if (getConsMdl() == 1) {
-        const markt* market = services.market(marketAccess);
+        const markt* market = services.market(milp.market());
         if (market != nullptr) {
             int n = 0;
             int first = -1;
             market->getPaymentIndices(n, first);
             const int capCsh = getCapCshInternal();
-            const int columns = static_cast<int>(zrow.size());
+            const int columns = static_cast<int>(milp.zrow().size());
             auto z = [&](int c) {
                 if (c < 0 || c >= columns) {
                     fail("Error for agent[%d]: payment or food column [%d] outside the %d columns\n",
                                     FarmsteadID, c, columns);
                 }
-                return zrow[static_cast<std::size_t>(c)];
+                return milp.zrow()[static_cast<std::size_t>(c)];
             };
             for (int k = 0; k < n; ++k) {
                 t.putValueInMatrix(capCsh, first + k, -z(first + k));
@@ -53,8 +52,7 @@ void agentF::copyCommonLPdata() {
         }
     }
 
-    const int agentRows = std::min(t.getNumNonZeroRows(), static_cast<int>(varsRHS.size()));
-    for (int r = 0; r < agentRows; ++r) t.setRhsValue(r, varsRHS[static_cast<std::size_t>(r)]);
+    milp.writeRightHandSides();
 }
 
 void agentF::copyAttributesYieldsAndWater() {
@@ -76,8 +74,8 @@ int agentF::copyLPdataInvMode(int integerSets) {
         std::printf("\n\n\n");
     }
     copyCommonLPdata();
-    mpPrbl& t = milpTemplate();
-    investmentAnnuities.clear();
+    mpPrbl& t = milp.milpTemplate();
+    milp.investmentAnnuities().clear();
 
     if (getPermcMdl() == 1) copyInvPCropsRHS();
     copyPlantations(true);
@@ -92,11 +90,11 @@ int agentF::copyLPdataInvMode(int integerSets) {
     const c_liste* population = services.population(PopulationID);
     // Liquid means of the household, read only for indivisible objects.
     auto liquidity = [&]() {
-        if (capLiq < 0 || capLiq >= static_cast<int>(varsRHS.size())) {
+        if (capLiq < 0 || capLiq >= static_cast<int>(milp.varsRHS().size())) {
             fail("Error for agent[%d]: liquidity row [%d] outside the %d rows of the household\n",
-                            FarmsteadID, capLiq, static_cast<int>(varsRHS.size()));
+                            FarmsteadID, capLiq, static_cast<int>(milp.varsRHS().size()));
         }
-        return varsRHS[static_cast<std::size_t>(capLiq)];
+        return milp.varsRHS()[static_cast<std::size_t>(capLiq)];
     };
 
     for (const investmentObject& o : objectCatalogue()) {
@@ -126,7 +124,7 @@ int agentF::copyLPdataInvMode(int integerSets) {
             debtAnnuity = annuityFactor(n, o.rateDC) * o.purPrice * (1.0 - o.shareEC);
             annual = o.shareEC / n * o.purPrice + debtAnnuity;
             equityInterest = averageCapitalFactor(n, depositRate()) * o.purPrice * o.shareEC;
-            if (cashFlowRow >= 0) investmentAnnuities.emplace_back(o.LpActivity, debtAnnuity);
+            if (cashFlowRow >= 0) milp.investmentAnnuities().emplace_back(o.LpActivity, debtAnnuity);
         }
 
         if (o.LpActivity > nncols) {
@@ -153,18 +151,12 @@ int agentF::copyLPdataInvMode(int integerSets) {
 
     if (specl == 4) setSymbolicObjectsInLP();
 
-    if (networkHasDisinvestActivities()) copyDisinvestmentCoefficients(investmentAnnuities);
+    if (networkHasDisinvestActivities()) copyDisinvestmentCoefficients(milp.investmentAnnuities());
 
     const int groups = household.getNumLabGrps();
     const int labourRows = household.getNumLabRows();
     if (getDynamicsOffHouseholds() == 0) {
-        if (groups > 1 && labourRows > 1 && !sharedLabourRowWarned) {
-            // Row capLab + g + l: pairs with the same sum share one row.
-            setErrorMessage("Warning: agent[%d]: %d labour groups and %d labour rows share labour rows of the MILP\n",
-                            FarmsteadID, groups, labourRows);
-            logMessage();
-            sharedLabourRowWarned = true;
-        }
+        milp.warnOfSharedLabourRows(groups, labourRows);
         const int capLab = t.getRowLaborCapacity();
         for (int g = 0; g < groups; ++g) {
             for (int l = 0; l < labourRows; ++l) {
@@ -192,8 +184,8 @@ int agentF::copyLPdataInvMode(int integerSets) {
 
     if (getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
         copyIncomeBalanceCoefficients();
-    if (cashFlowRow >= 0) copyCashFlowCoefficients(investmentAnnuities);
-    investmentAnnuities.clear();
+    if (cashFlowRow >= 0) copyCashFlowCoefficients(milp.investmentAnnuities());
+    milp.investmentAnnuities().clear();
     if (specl == 5) {
         copyAgentAttributesIntoMilp();
         if (getNumUserDefinedLandscapeParameters() > 0) copyLandscapeAttributesIntoMilp();

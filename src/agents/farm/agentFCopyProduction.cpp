@@ -17,7 +17,7 @@ int agentF::copyLPdataPrdMode(int integerSets) {
         std::printf("\n\n\n");
     }
     copyCommonLPdata();
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
 
     copyPlantations(false);
 

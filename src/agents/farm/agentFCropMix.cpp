@@ -190,10 +190,10 @@ void agentF::makeCropMixFromProductionSolution() {
     std::vector<SelectedCropColumn> selected;
     std::vector<int> count(static_cast<std::size_t>(numberCropMix), 0);
 
-    const mpPrbl* t = farmTemplate();
-    const int columns = std::min(t != nullptr ? t->getNumNonZeroCols() : 0, static_cast<int>(umf.size()));
+    const mpPrbl* t = milp.farmTemplate();
+    const int columns = std::min(t != nullptr ? t->getNumNonZeroCols() : 0, static_cast<int>(milp.umf().size()));
     for (int c = 0; c < columns; ++c) {
-        const double area = umf[static_cast<std::size_t>(c)];
+        const double area = milp.umf()[static_cast<std::size_t>(c)];
         if (!(area > 0.0)) continue;
         int activity = -1;
         int key = -1;
@@ -222,13 +222,13 @@ void agentF::makeCropMixFromProductionSolution() {
     roundCropMixesToWholePlots(
         cropMixAgent, getPlotSize(),
         [this](int column, double area) {
-            if (!getTestFlag(TestFlag::IgnoreSubPixelCrops)) setSolutionValue(column, area);
+            if (!getTestFlag(TestFlag::IgnoreSubPixelCrops)) milp.umf().at(static_cast<std::size_t>(column)) = area;
         },
         [this](int key, int k, double loss) { putRoundingLossToFallow(key, k, loss); },
         [this](int key, int k, double areaBefore) { reportRoundingLoss(key, k, areaBefore); });
     if ((getDbgInfos() > 0 && isMilpToSave(FarmsteadID)) || getSaveAllMilps())
         writeTargetValueAndSolution(formatText("%s/out/test/%s_%d_%d_Production%dMIP_Clean.pri", getOUTDIR(),
-                                       getSimulationName(), getCurrentPeriod(), FarmsteadID, milpFileNumber));
+                                       getSimulationName(), getCurrentPeriod(), FarmsteadID, milp.milpFileNumber()));
     if (getTestFlag(TestFlag::CropMixCorrection)) {
         writeCropMixesToFile(cropMixTestFile("AgentCropMix_corrected.tst"));
         writeTargetValueAndSolution(cropMixTestFile("AgentSolution_corrected.tst"));
@@ -246,7 +246,7 @@ void agentF::putRoundingLossToFallow(int key, int k, double loss) {
         *cropMixAgent.at(static_cast<std::size_t>(k)), c, loss, getPlotSize(),
         {[this, key] { return getActivityIdOfZeroLaborActivity(key); },
          [this, key] { return getPriorityOfZeroLaborActivity(key); }});
-    if (!getTestFlag(TestFlag::IgnoreSubPixelCrops)) setSolutionValue(c, area);
+    if (!getTestFlag(TestFlag::IgnoreSubPixelCrops)) milp.umf().at(static_cast<std::size_t>(c)) = area;
 }
 
 void agentF::reportRoundingLoss(int key, int k, double areaBefore) {

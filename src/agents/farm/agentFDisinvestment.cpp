@@ -49,7 +49,7 @@ void agentF::copyCoeffDisinvestmentMILP() {
 }
 
 void agentF::copyDisinvestmentCoefficients(std::vector<flowEntry>& cashFlowPairs) {
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     const int columns = t.getNumCols();
     const int rowCash = t.getRowCash();
     const bool withCashFlow = t.getRowCashFlowCoefficients() >= 0;
@@ -100,8 +100,8 @@ double agentF::implementDisinvestments() {
     const double rateSD = depositRate();
     double proceeds = 0.0;
     for (const auto& [c, k] : disinvestmentActivities) {
-        checkVectorIndex(c, umf.size(), "column", "the disinvestment activities");
-        double x = umf[static_cast<std::size_t>(c)];
+        milp.checkVectorIndex(c, milp.umf().size(), "column", "the disinvestment activities");
+        double x = milp.umf()[static_cast<std::size_t>(c)];
         if (x <= 1e-6) continue;
         assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
         if (e.objectID == -1 || e.Age < 0) continue;  // free or retired: nothing left to sell
@@ -123,8 +123,9 @@ double agentF::implementDisinvestments() {
 
         // An object that supplies no capacity may have no capacity row.
         if (o.RhsValue != 0.0) {
-            checkVectorIndex(o.LpCapacity, varsRHS.size(), "row", "the capacity row of a disinvested object");
-            double& capacity = varsRHS[static_cast<std::size_t>(o.LpCapacity)];
+            milp.checkVectorIndex(o.LpCapacity, milp.varsRHS().size(), "row",
+                                  "the capacity row of a disinvested object");
+            double& capacity = milp.varsRHS()[static_cast<std::size_t>(o.LpCapacity)];
             capacity = round1(5, capacity - o.RhsValue * x);
         }
 

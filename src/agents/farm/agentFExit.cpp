@@ -229,7 +229,7 @@ int agentF::computeRelativeFactorPayment(double valueOfOwnLandAndWater) {
         persons = NumberOfFamilyMembers;
     else if (getConsMdl() == 1)
         persons = household.getNumAdults();
-    const markt* market = services.market(marketAccess);
+    const markt* market = services.market(milp.market());
     const double others = persons > 1 && market != nullptr ? market->getMinCons() * (persons - 1) : 0.0;
     const double opportunityCosts = (accounts.EquityCapital + valueOfOwnLandAndWater) * depositRate() + getOpportunityWage() + others;
     if (opportunityCosts > 1.0 / getWaehrung()) {

@@ -41,7 +41,7 @@ int agentF::formOfExpectation() const { return getSpinUpActive() != 0 ? 1 : Type
 void agentF::makePriceExpectation() {
     const bool trace = getTestFlag(TestFlag::VerboseDebugging);
     const int form = formOfExpectation();
-    const markt* market = services.market(marketAccess);
+    const markt* market = services.market(milp.market());
     const int k = market != nullptr ? std::min(market->getNumCommodities(), static_cast<int>(erw_preise.size())) : 0;
     const int t = getCurrentPeriod();
     if (trace) {

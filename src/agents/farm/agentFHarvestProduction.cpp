@@ -38,7 +38,7 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
 
     // A column of the template's table is checked before it indexes the solution.
     const auto column = [&](int c, const char* source) {
-        checkVectorIndex(c, umf.size(), "column", source);
+        milp.checkVectorIndex(c, milp.umf().size(), "column", source);
         return static_cast<std::size_t>(c);
     };
     const auto permanentCropObject = [&](int c) {
@@ -53,9 +53,9 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
         for (int a = 0; a < activities && a < static_cast<int>(actYlds.size()); ++a) {
             const int c = getTspcColLP(a, m);
             if (c == -1) continue;  // the activity has no column in this NRU
-            if (!(umf[column(c, "getTspcColLP")] > minimum)) continue;
+            if (!(milp.umf()[column(c, "getTspcColLP")] > minimum)) continue;
             const int objectID = permanentCropObject(c);
-            selected[static_cast<std::size_t>(m)].push_back({a, c, -1, objectID, umf[static_cast<std::size_t>(c)]});
+            selected[static_cast<std::size_t>(m)].push_back({a, c, -1, objectID, milp.umf()[static_cast<std::size_t>(c)]});
             count += objectID != -1 ? 3 : 2;
         }
     // Production goes into the output columns: each is cleared once, after
@@ -65,27 +65,27 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
     if (!coefficients)
         for (int m = 0; m < nrus; ++m)
             for (const SelectedActivity& e : selected[static_cast<std::size_t>(m)])
-                umf[column(getTspcColOp(e.activity, m), "getTspcColOp")] = 0.0;
+                milp.umf()[column(getTspcColOp(e.activity, m), "getTspcColOp")] = 0.0;
 
-    Elems = -1;
-    idxR.clear();
-    idxC.clear();
-    matEls.clear();
+    milp.actualYields().Elems = -1;
+    milp.actualYields().idxR.clear();
+    milp.actualYields().idxC.clear();
+    milp.actualYields().matEls.clear();
     std::vector<int> colSol;
     std::vector<double> updSol;
     if (coefficients) {
-        Elems = 0;
-        idxR.reserve(static_cast<std::size_t>(count));
-        idxC.reserve(static_cast<std::size_t>(count));
-        matEls.reserve(static_cast<std::size_t>(count));
+        milp.actualYields().Elems = 0;
+        milp.actualYields().idxR.reserve(static_cast<std::size_t>(count));
+        milp.actualYields().idxC.reserve(static_cast<std::size_t>(count));
+        milp.actualYields().matEls.reserve(static_cast<std::size_t>(count));
         colSol.reserve(static_cast<std::size_t>(nrus));
         updSol.reserve(static_cast<std::size_t>(nrus));
     }
     const auto append = [&](int row, int col, double value) {
-        idxR.push_back(row);
-        idxC.push_back(col);
-        matEls.push_back(value);
-        ++Elems;
+        milp.actualYields().idxR.push_back(row);
+        milp.actualYields().idxC.push_back(col);
+        milp.actualYields().matEls.push_back(value);
+        ++milp.actualYields().Elems;
     };
 
     SoilNutrientAgent seasonAgent;
@@ -105,9 +105,9 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
         for (const SelectedActivity& e : entries)
             activitiesOfNru.push_back({e.activity, e.column, getTspcColOp(e.activity, m), e.area});
         const int stoverColumn = getStoverColumn(m);
-        const double stover = umf[column(stoverColumn, "getStoverColumn")];
+        const double stover = milp.umf()[column(stoverColumn, "getStoverColumn")];
         const int manureColumn = getManureColumn();
-        const double M = manureColumn >= 0 ? umf[column(manureColumn, "getManureColumn")] : 0.0;
+        const double M = manureColumn >= 0 ? milp.umf()[column(manureColumn, "getManureColumn")] : 0.0;
         crpMixNRU cmNRU = runSoilNutrientSeasonOfNru(soil, parcelList, m, activitiesOfNru, stover, M, seasonAgent, runSettings);
 
         for (int k = 0; k < n; ++k) {
@@ -128,7 +128,7 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
                 e.registryRow != -1 ? &dkult_reg[static_cast<std::size_t>(e.registryRow)] : nullptr;
             if (!coefficients) {
                 const std::size_t out = column(cmNRU.outputColumn[K], "getTspcColOp");
-                umf[out] += registry != nullptr ? y * (*registry)[5] * cmNRU.area[K] : cmNRU.area[K] * y;
+                milp.umf()[out] += registry != nullptr ? y * (*registry)[5] * cmNRU.area[K] : cmNRU.area[K] * y;
             } else {
                 const int yieldRow = getTspcRoYLD(e.activity, m);
                 const int stoverRow = getTspcRoYSM(e.activity, m);
@@ -143,14 +143,14 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
             }
         }
         if (!coefficients) {
-            umf[static_cast<std::size_t>(stoverColumn)] = cmNRU.stoverAmount;
+            milp.umf()[static_cast<std::size_t>(stoverColumn)] = cmNRU.stoverAmount;
         } else {
             colSol.push_back(stoverColumn);
             updSol.push_back(cmNRU.stoverAmount);
         }
     }
 
-    if (Elems > 0) setSolutionValues(static_cast<int>(colSol.size()), colSol.data(), updSol.data());
+    if (milp.actualYields().Elems > 0) setSolutionValues(static_cast<int>(colSol.size()), colSol.data(), updSol.data());
 
     if (getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(before);
     estimateYieldsOfMissingCrops();
@@ -180,10 +180,10 @@ void agentF::computeCropWaterProduction() {
             fail("Error: Agent[%d] holds no expected yield of crop-water activity[%d]\n", FarmsteadID, activity);
         const CropWaterHarvest h =
             computeCropWaterHarvest(cropWaterData, i, expCropWaterYields[static_cast<std::size_t>(activity)]);
-        if (kr < 0.5) setZrowValue(c, -costs);
+        if (kr < 0.5) milp.zrow().at(static_cast<std::size_t>(c)) = -costs;
         if (p >= 0) {
-            checkVectorIndex(p, umf.size(), "column", "price column of the crop-water data");
-            umf[static_cast<std::size_t>(p)] += h.actualTotal;
+            milp.checkVectorIndex(p, milp.umf().size(), "column", "price column of the crop-water data");
+            milp.umf()[static_cast<std::size_t>(p)] += h.actualTotal;
         }
         if (static_cast<std::size_t>(activity) >= actCropWaterYields.size())
             actCropWaterYields.resize(static_cast<std::size_t>(activity) + 1, -1.0);

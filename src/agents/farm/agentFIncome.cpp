@@ -77,9 +77,9 @@ void agentF::makeIncomeStatement() {
     const auto walk = [this](std::pair<int, int> block, Block kind) {
         for (int k = 0; k < block.first; ++k) {
             const int c = block.second + k;
-            checkVectorIndex(c, umf.size(), "column", "the factor-market activities");
-            const double x = umf[static_cast<std::size_t>(c)];
-            const double z = zrow[static_cast<std::size_t>(c)];
+            milp.checkVectorIndex(c, milp.umf().size(), "column", "the factor-market activities");
+            const double x = milp.umf()[static_cast<std::size_t>(c)];
+            const double z = milp.zrow()[static_cast<std::size_t>(c)];
             accounts.ValueAdded -= z * x;
             switch (kind) {
                 case Block::CreditTaken:
@@ -120,8 +120,8 @@ void agentF::makeIncomeStatement() {
     const std::pair<int, int> labourSold = getTLabOff();
     double wage = 0.0;
     if (labourSold.first >= 1 && labourSold.second >= 0) {
-        checkVectorIndex(labourSold.second, zrow.size(), "column", "the temporary labour sold");
-        wage = zrow[static_cast<std::size_t>(labourSold.second)];
+        milp.checkVectorIndex(labourSold.second, milp.zrow().size(), "column", "the temporary labour sold");
+        wage = milp.zrow()[static_cast<std::size_t>(labourSold.second)];
     }
     accounts.PaymentToLand -= familyLabour * wage;
     accounts.ValueAdded += accounts.Income;
@@ -154,8 +154,8 @@ void agentF::makeIncomeStatement() {
         liqMeansDelta = accounts.LiquidMeans - accounts.LiqMeansStart;
         if (getConsMdl() == 1) {
             const int col = getColRemainingCash();
-            checkVectorIndex(col, umf.size(), "column", "the remaining-cash activity");
-            const double milp = umf[static_cast<std::size_t>(col)] - accounts.LiqMeansStart;
+            milp.checkVectorIndex(col, milp.umf().size(), "column", "the remaining-cash activity");
+            const double milp = this->milp.umf()[static_cast<std::size_t>(col)] - accounts.LiqMeansStart;
             const double comp = liqMeansDelta;
             if (std::fabs(milp - comp) > 1.0 && isMasterProcess()) {
                 setErrorMessage(
@@ -235,21 +235,21 @@ void agentF::makeIncomeStatement() {
 void agentF::computeTotalGrossMargin(int writeFlag, std::FILE* file) {
     const int n = getNumberOfColumns();
     const int nn = getNumberOfNonZeroColumns();
-    const markt* market = services.market(marketAccess);
-    if (market == nullptr) fail("Error: agent[%d][%d] has no market[%d]\n", getAgentID(), getCatchmentID(), marketAccess);
+    const markt* market = services.market(milp.market());
+    if (market == nullptr) fail("Error: agent[%d][%d] has no market[%d]\n", getAgentID(), getCatchmentID(), milp.market());
     const int commodities = market->getNumCommodities();
-    if (commodities > static_cast<int>(zrow.size()))
-        fail("Error: market[%d] has %d commodities, the MILP of agent[%d][%d] %d columns\n", marketAccess, commodities,
-             getAgentID(), getCatchmentID(), static_cast<int>(zrow.size()));
-    for (int k = 0; k < commodities; ++k) zrow[static_cast<std::size_t>(k)] = market->getPrice(getCurrentPeriod(), k);
+    if (commodities > static_cast<int>(milp.zrow().size()))
+        fail("Error: market[%d] has %d commodities, the MILP of agent[%d][%d] %d columns\n", milp.market(), commodities,
+             getAgentID(), getCatchmentID(), static_cast<int>(milp.zrow().size()));
+    for (int k = 0; k < commodities; ++k) milp.zrow()[static_cast<std::size_t>(k)] = market->getPrice(getCurrentPeriod(), k);
     TotalGrossMargin = 0.0;
     const bool write = file != nullptr && (writeFlag != 0 || getTestFlag(TestFlag::AgentIncome));
-    const int last = std::min(n, static_cast<int>(umf.size()));
+    const int last = std::min(n, static_cast<int>(milp.umf().size()));
 
     if (market->getNumberPayments() == 0) {
         for (int c = 0; c < std::min(nn, last); ++c) {
-            const double x = umf[static_cast<std::size_t>(c)];
-            if (x > 0.0) TotalGrossMargin += zrow[static_cast<std::size_t>(c)] * x;
+            const double x = milp.umf()[static_cast<std::size_t>(c)];
+            if (x > 0.0) TotalGrossMargin += milp.zrow()[static_cast<std::size_t>(c)] * x;
         }
         accounts.Cashflow = TotalGrossMargin;
         if (write) {
@@ -264,7 +264,7 @@ void agentF::computeTotalGrossMargin(int writeFlag, std::FILE* file) {
     double prodExpenditures = 0.0;
     double disutilities = 0.0;
     for (int c = 0; c < last; ++c) {
-        const double v = zrow[static_cast<std::size_t>(c)] * umf[static_cast<std::size_t>(c)];
+        const double v = milp.zrow()[static_cast<std::size_t>(c)] * milp.umf()[static_cast<std::size_t>(c)];
         const int type = market->getTypeOfPayment(c);
         switch (type) {
             case 0: break;
@@ -294,8 +294,8 @@ void agentF::computeTotalGrossMargin(int writeFlag, std::FILE* file) {
 }
 
 double agentF::computeWithdrawalsForConsumption() {
-    const markt* market = services.market(marketAccess);
-    if (market == nullptr) fail("Error: agent[%d][%d] has no market[%d]\n", getAgentID(), getCatchmentID(), marketAccess);
+    const markt* market = services.market(milp.market());
+    if (market == nullptr) fail("Error: agent[%d][%d] has no market[%d]\n", getAgentID(), getCatchmentID(), milp.market());
     double withdrawals = 0.0;
     switch (getConsMdl()) {
         case 0: {
@@ -313,8 +313,8 @@ double agentF::computeWithdrawalsForConsumption() {
         }
         case 1: {
             const int col = getColRemainingCash();
-            checkVectorIndex(col, umf.size(), "column", "the remaining-cash activity");
-            accounts.SavingOfHH = umf[static_cast<std::size_t>(col)];
+            milp.checkVectorIndex(col, milp.umf().size(), "column", "the remaining-cash activity");
+            accounts.SavingOfHH = milp.umf()[static_cast<std::size_t>(col)];
             if (accounts.SavingOfHH < 0.0 && isMasterProcess()) {
                 setErrorMessage("Info: Agent[%d] with negative liquidity\n", FarmsteadID);
                 logMessage();

@@ -31,9 +31,9 @@ void agentF::implementInvestmentPlan() {
         // The sales' net proceeds are liquid means for the investments.
         const double proceeds = implementDisinvestments();
         accounts.AssetSales += proceeds;
-        const int capLiq = milpTemplate().getRowLiquidityCapacity();
-        checkVectorIndex(capLiq, varsRHS.size(), "row", "the liquidity row");
-        varsRHS[static_cast<std::size_t>(capLiq)] += proceeds;
+        const int capLiq = milp.milpTemplate().getRowLiquidityCapacity();
+        milp.checkVectorIndex(capLiq, milp.varsRHS().size(), "row", "the liquidity row");
+        milp.varsRHS()[static_cast<std::size_t>(capLiq)] += proceeds;
     }
     implementDeferredInvestments();
 
@@ -44,15 +44,15 @@ void agentF::implementInvestmentPlan() {
         std::printf("\t  Agent[%d][%d]: check if investments", getAgentID(), getCatchmentID());
         std::printf("\n\n\n\n");
     }
-    const mpPrbl& t = milpTemplate();
+    const mpPrbl& t = milp.milpTemplate();
     const int nncols = t.getNumNonZeroCols();
     const double minUmfang = getMinumfang();
     for (int i = 0; i < static_cast<int>(objectCatalogue().size()); ++i) {
         const investmentObject& o = record(i);
         if (o.innovationID >= 0 && (mySegment == nullptr || mySegment->isInnovationAccessible(o.innovationID) == 0))
             continue;
-        const int c = bookingColumnOfObject(o, std::min(nncols, static_cast<int>(umf.size())), nncols);
-        double& x = umf[static_cast<std::size_t>(c)];
+        const int c = bookingColumnOfObject(o, std::min(nncols, static_cast<int>(milp.umf().size())), nncols);
+        double& x = milp.umf()[static_cast<std::size_t>(c)];
         if (minUmfang > x || o.minimumSize > x || x <= 0.0)
             x = 0.0;
         else
@@ -77,8 +77,8 @@ void agentF::implementInvestmentPlan() {
                                 "userMark %d",
                                 FarmsteadID, columns, unmark, j);
             }
-            if (mark >= 0 && umf[static_cast<std::size_t>(mark)] > 1e-6) s += umf[static_cast<std::size_t>(mark)];
-            if (unmark >= 0 && umf[static_cast<std::size_t>(unmark)] > 1e-6) s -= umf[static_cast<std::size_t>(unmark)];
+            if (mark >= 0 && milp.umf()[static_cast<std::size_t>(mark)] > 1e-6) s += milp.umf()[static_cast<std::size_t>(mark)];
+            if (unmark >= 0 && milp.umf()[static_cast<std::size_t>(unmark)] > 1e-6) s -= milp.umf()[static_cast<std::size_t>(unmark)];
             const int whom = population->getWhomToMark(j);
             if (whom == 0)
                 household.setUserMarkOfHead(household.getUserMarkOfHead() + s);
@@ -119,17 +119,17 @@ void agentF::implementDeferredInvestments() {
 
 double agentF::implementInvestmentInObject(int index, double x, std::vector<double>& areas, int& flag) {
     const investmentObject& o = record(index);
-    const mpPrbl& t = milpTemplate();
+    const mpPrbl& t = milp.milpTemplate();
     const double p = o.purPrice;
     const double e = o.shareEC;
     const double r = e < 1.0 ? o.rateDC : 0.0;
     const int capLiq = t.getRowLiquidityCapacity();
-    const int rows = static_cast<int>(varsRHS.size());
+    const int rows = static_cast<int>(milp.varsRHS().size());
     if (capLiq < 0 || capLiq >= rows) {
         fail("Error: agent[%d]: liquidity row [%d] outside the %d rows of the household's MILP\n", FarmsteadID,
                         capLiq, rows);
     }
-    double& L = varsRHS[static_cast<std::size_t>(capLiq)];
+    double& L = milp.varsRHS()[static_cast<std::size_t>(capLiq)];
     const double minMoney = 1.0 / getWaehrung();
     const double minUmfang = getMinumfang();
 
@@ -181,7 +181,7 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
                             "input files\n",
                             o.LpCapacity, o.objectID, rows);
         }
-        double& cap = varsRHS[static_cast<std::size_t>(o.LpCapacity)];
+        double& cap = milp.varsRHS()[static_cast<std::size_t>(o.LpCapacity)];
         cap = round1(5, cap + o.RhsValue * x);
     }
     if (getTestFlag(TestFlag::AgentIncome))
@@ -239,7 +239,7 @@ void agentF::investInPermanentCrops(const std::vector<double>& areas) {
     for (const std::vector<double>& row : dkult_reg) {
         if (row.size() < 7 || row[0] == -1.0) continue;
         const int column = static_cast<int>(row[2]);
-        if (column >= 0 && column < static_cast<int>(zrow.size())) zrow[static_cast<std::size_t>(column)] = -row[6];
+        if (column >= 0 && column < static_cast<int>(milp.zrow().size())) milp.zrow()[static_cast<std::size_t>(column)] = -row[6];
     }
     if (isMilpToSave(FarmsteadID)) writeStartPerennialsAndAssets();
 }

@@ -65,8 +65,8 @@ double agentF::sellParcelsForLiquidity(double amount) {
 void agentF::addCAPReferenceAmount() {
     Eucap2003Info* cap = services.eucapRecord();
     if (cap == nullptr) fail("Error: agent[%d]: no EU CAP 2003 data for its reference amount\n", FarmsteadID);
-    checkVectorIndex(cap->lpColTopup, umf.size(), "column", "the EU CAP top-up of a farm household");
-    cap->addReferenceAmount(FarmsteadID, umf[static_cast<std::size_t>(cap->lpColTopup)]);
+    milp.checkVectorIndex(cap->lpColTopup, milp.umf().size(), "column", "the EU CAP top-up of a farm household");
+    cap->addReferenceAmount(FarmsteadID, milp.umf()[static_cast<std::size_t>(cap->lpColTopup)]);
 }
 
 void agentF::allocateCAPEntitlements() {
@@ -74,12 +74,12 @@ void agentF::allocateCAPEntitlements() {
     if (cap == nullptr) fail("Error: agent[%d]: no EU CAP 2003 data for its entitlements\n", FarmsteadID);
     const bool onScreen = getTestFlag(TestFlag::PlotAssetsOnScreen);
     if (onScreen) std::printf("Allocating EU CAP entitlements to agent %d\n", FarmsteadID);
-    checkVectorIndex(cap->lpColArable, umf.size(), "column", "the EU CAP arable land of a farm household");
-    checkVectorIndex(cap->lpColGrassland, umf.size(), "column", "the EU CAP grassland of a farm household");
+    milp.checkVectorIndex(cap->lpColArable, milp.umf().size(), "column", "the EU CAP arable land of a farm household");
+    milp.checkVectorIndex(cap->lpColGrassland, milp.umf().size(), "column", "the EU CAP grassland of a farm household");
     if (cap->arableEntitlements.empty() || cap->grasslandEntitlements.empty())
         fail("Error in EUCAP2003: no arable or no grassland entitlements to allocate to agent [%d]\n", FarmsteadID);
-    double arable = umf[static_cast<std::size_t>(cap->lpColArable)];
-    const double grassland = umf[static_cast<std::size_t>(cap->lpColGrassland)];
+    double arable = milp.umf()[static_cast<std::size_t>(cap->lpColArable)];
+    const double grassland = milp.umf()[static_cast<std::size_t>(cap->lpColGrassland)];
     const double reference = cap->getAverageReferenceAmount(FarmsteadID);
 
     double setAside = 0.0;

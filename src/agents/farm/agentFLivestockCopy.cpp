@@ -83,7 +83,7 @@ void agentF::copyPurchasedLivestock(const investmentObject& o, double equity, do
     const lsfarm& types = *services.livestockTypes();
     const int lsID = o.objectID;
     if (types.getPurchaseAge(lsID) >= types.getLifespan(lsID)) return;
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     const int cshSpans = t.getCshSpans();
     if (cshSpans < 1) {
         fail("Error: Agent[%d] can buy livestock[%d] but the MILP has no cash span\n", FarmsteadID, lsID);
@@ -118,7 +118,7 @@ void agentF::copyHerdInvMode() {
     const lsfarm* table = services.livestockTypes();
     if (table == nullptr) return;
     const lsfarm& types = *table;
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     const int cshSpans = t.getCshSpans();
     const int labSpans = t.getLabSpans();
     const double rate = mixedRate();
@@ -163,7 +163,7 @@ void agentF::copyHerdPrdMode() {
     const lsfarm* table = services.livestockTypes();
     if (table == nullptr) return;
     const lsfarm& types = *table;
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     const int cshSpans = t.getCshSpans();
     const int labSpans = t.getLabSpans();
     const bool cashEntries = getSpeclMdl() != 4;
@@ -223,11 +223,11 @@ void agentF::copyHerdPrdMode() {
     herd.initHerd(unitsPerType, lsRHS);
     if (isMilpToSave(FarmsteadID))
         lsRHS.writeToFile(formatText("%s/out/test/%s%d_%dLivestockRHS%d.tst", getOUTDIR(), getSimulationName(),
-                                     getCurrentPeriod(), FarmsteadID, milpFileNumber));
+                                     getCurrentPeriod(), FarmsteadID, milp.milpFileNumber()));
     for (int r = 0; r < lsRHS.rows(); ++r) {
         const int row = static_cast<int>(lsRHS.getValue(r, 0));
         const double x = lsRHS.getValue(r, 1);
         t.setRhsValue(row, x);
-        setRhsEntry(row, x, "herd");
+        milp.setRhsEntry(row, x, "herd");
     }
 }

@@ -46,25 +46,25 @@ int agentF::copyLPdataMarkMode(int integerSets, int makesPlan) {
     const int result = copyLPdataPrdMode(integerSets);
     if (makesPlan == 1) fixColumnsInMarketingMode();
     setActualYieldCoefficientsInMatrix();
-    if (makesPlan == 1 && getYieldMdl() != 1) setActualYieldCoefficients({}, {}, {});
+    if (makesPlan == 1 && getYieldMdl() != 1) milp.setActualYieldCoefficients({}, {}, {});
     applyFineTuneParameters();
     return result;
 }
 
 int agentF::copyLPdataConsMode(int integerSets, int makesPlan) {
     if (getTestFlag(TestFlag::VerboseDebugging)) printModeHeading(getAgentID(), getCatchmentID(), "copyLPdataConsMode");
-    const markt* market = services.market(marketAccess);
+    const markt* market = services.market(milp.market());
     if (market != nullptr) {
         const int commodities = market->getNumCommodities();
         for (int i = 0; i < commodities; ++i) {
-            checkVectorIndex(i, zrow.size(), "column", "the commodities of the market file");
-            zrow[static_cast<std::size_t>(i)] = market->getPrice(getCurrentPeriod(), i);
+            milp.checkVectorIndex(i, milp.zrow().size(), "column", "the commodities of the market file");
+            milp.zrow()[static_cast<std::size_t>(i)] = market->getPrice(getCurrentPeriod(), i);
         }
     }
     const int result = copyLPdataPrdMode(integerSets);
     if (makesPlan == 1) fixColumnsInConsumptionMode();
     setActualYieldCoefficientsInMatrix();
-    if (makesPlan == 1) setActualYieldCoefficients({}, {}, {});
+    if (makesPlan == 1) milp.setActualYieldCoefficients({}, {}, {});
     if (getConsMdl() == 1 && market != nullptr) {
         MatrixDouble payments;
         market->setPaymentValues(payments, getCurrentPeriod());
@@ -76,23 +76,11 @@ int agentF::copyLPdataConsMode(int integerSets, int makesPlan) {
     return result;
 }
 
-void agentF::setActualYieldCoefficients(std::vector<int> rows, std::vector<int> cols, std::vector<double> values) {
-    if (rows.size() != cols.size() || rows.size() != values.size()) {
-        fail("Error: agentF[%d]: the actual-yield coefficient list has %d rows, %d columns and %d values\n",
-                        FarmsteadID, static_cast<int>(rows.size()), static_cast<int>(cols.size()),
-                        static_cast<int>(values.size()));
-    }
-    idxR = std::move(rows);
-    idxC = std::move(cols);
-    matEls = std::move(values);
-    Elems = static_cast<int>(idxR.size());
-}
-
 void agentF::copyConsCoeff(double hhEgy) {
-    mpPrbl& t = milpTemplate();
-    const markt* market = services.market(marketAccess);
+    mpPrbl& t = milp.milpTemplate();
+    const markt* market = services.market(milp.market());
     if (market == nullptr) {
-        fail("Error: agentF[%d] has no market[%d]\n", FarmsteadID, marketAccess);
+        fail("Error: agentF[%d] has no market[%d]\n", FarmsteadID, milp.market());
     }
     const int incomeRow = market->getIncR();
     const int cashRow = t.getRowCash();
@@ -125,14 +113,14 @@ void agentF::copyConsCoeff(double hhEgy) {
     const ActivityRange credit = t.getCashOnf();
     for (int j = 0; credit.col0 >= 0 && j < credit.numA; ++j) {
         const int c = credit.col0 + j;
-        checkVectorIndex(c, zrow.size(), "column", "the short-term credit columns of the MILP input file");
-        t.putValueInMatrix(cashInternal, c, 1.0 - zrow[static_cast<std::size_t>(c)]);
+        milp.checkVectorIndex(c, milp.zrow().size(), "column", "the short-term credit columns of the MILP input file");
+        t.putValueInMatrix(cashInternal, c, 1.0 - milp.zrow()[static_cast<std::size_t>(c)]);
     }
     const ActivityRange deposits = t.getCashOff();
     for (int j = 0; deposits.col0 >= 0 && j < deposits.numA; ++j) {
         const int c = deposits.col0 + j;
-        checkVectorIndex(c, zrow.size(), "column", "the short-term deposit columns of the MILP input file");
-        t.putValueInMatrix(cashInternal, c, -(1.0 + zrow[static_cast<std::size_t>(c)]));
+        milp.checkVectorIndex(c, milp.zrow().size(), "column", "the short-term deposit columns of the MILP input file");
+        t.putValueInMatrix(cashInternal, c, -(1.0 + milp.zrow()[static_cast<std::size_t>(c)]));
     }
 
     // Savings part.
@@ -169,9 +157,9 @@ void agentF::copyConsCoeff(double hhEgy) {
         const int first = t.getNtrDmdR();
         for (int n = 0; n < market->getNumNutrients(); ++n) {
             const double value = household.getActNtrReq(n);
-            checkVectorIndex(first + n, varsRHS.size(), "row", "the nutrient demand rows of the MILP input file");
+            milp.checkVectorIndex(first + n, milp.varsRHS().size(), "row", "the nutrient demand rows of the MILP input file");
             t.setRhsOfEqualityConstraint(first + n, value);
-            varsRHS[static_cast<std::size_t>(first + n)] = value;
+            milp.varsRHS()[static_cast<std::size_t>(first + n)] = value;
         }
     }
 }
@@ -180,8 +168,8 @@ void agentF::copyIncomeBalanceCoefficients() {
     const c_liste* population = services.population(PopulationID);
     const int row = population != nullptr ? population->getLpIndexIncomeBalanceRow() : -1;
     if (row < 0) return;
-    mpPrbl& t = milpTemplate();
-    const markt* market = services.market(marketAccess);
+    mpPrbl& t = milp.milpTemplate();
+    const markt* market = services.market(milp.market());
     for (int k = 0; k < t.getNumNonZeroCols(); ++k) {
         double value = 0.0;
         const int type = market != nullptr ? market->getTypeOfPayment(k) : 0;
@@ -190,10 +178,10 @@ void agentF::copyIncomeBalanceCoefficients() {
 }
 
 void agentF::copyCashFlowCoefficients(const std::vector<flowEntry>& list) {
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     const int row = t.getRowCashFlowCoefficients();
     if (row < 0) return;
-    const markt* market = services.market(marketAccess);
+    const markt* market = services.market(milp.market());
     for (int k = 0; k < t.getNumNonZeroCols(); ++k) {
         double value = 0.0;
         const int type = market != nullptr ? market->getTypeOfPayment(k) : 0;
@@ -212,7 +200,7 @@ double minimumConsumption(const hh_list& household, const markt* market) {
 void agentF::updateRHSMinConsAndFixCost() {
     const c_liste* population = services.population(PopulationID);
     const int fixRow = population != nullptr ? population->getLpIndexRhsFixCost() : -1;
-    const int rows = static_cast<int>(varsRHS.size());
+    const int rows = static_cast<int>(milp.varsRHS().size());
     if (fixRow >= 0) {
         if (fixRow >= rows) {
             fail("Error in <agentF::updateRHSMinConsAndFixCost>\nRow index [%d] for fix costs outside "
@@ -223,7 +211,7 @@ void agentF::updateRHSMinConsAndFixCost() {
         const double transport = computeTransportCosts();
         double interest = 0.0;
         updateAssetInventory(interest, 0);
-        varsRHS[static_cast<std::size_t>(fixRow)] = accounts.Depreciation + accounts.periodRentPayments + interest + transport + fix;
+        milp.varsRHS()[static_cast<std::size_t>(fixRow)] = accounts.Depreciation + accounts.periodRentPayments + interest + transport + fix;
     }
     const int minRow = population != nullptr ? population->getLpIndexRhsMinCons() : -1;
     if (minRow >= 0 && getConsMdl() == 0) {
@@ -232,53 +220,53 @@ void agentF::updateRHSMinConsAndFixCost() {
                             "outside nonzero constraints \n",
                             minRow);
         }
-        const double value = minimumConsumption(household, services.market(marketAccess));
+        const double value = minimumConsumption(household, services.market(milp.market()));
         if (minRow == fixRow)
-            varsRHS[static_cast<std::size_t>(minRow)] += value;
+            milp.varsRHS()[static_cast<std::size_t>(minRow)] += value;
         else
-            varsRHS[static_cast<std::size_t>(minRow)] = value;
+            milp.varsRHS()[static_cast<std::size_t>(minRow)] = value;
     }
 }
 
 void agentF::updateRHSCashFlowRows() {
-    const mpPrbl& t = milpTemplate();
+    const mpPrbl& t = milp.milpTemplate();
     const int fixRow = t.getRowCashFlowFixCost();
     if (fixRow >= 0) {
-        checkVectorIndex(fixRow, varsRHS.size(), "row", "the cash-flow fix-cost row of the MILP input file");
+        milp.checkVectorIndex(fixRow, milp.varsRHS().size(), "row", "the cash-flow fix-cost row of the MILP input file");
         const double fix = computeFixCosts();
         const double transport = computeTransportCosts();
         double interest = 0.0;
         updateAssetInventory(interest, 0);
-        varsRHS[static_cast<std::size_t>(fixRow)] = accounts.Depreciation + accounts.periodRentPayments + interest + transport + fix;
+        milp.varsRHS()[static_cast<std::size_t>(fixRow)] = accounts.Depreciation + accounts.periodRentPayments + interest + transport + fix;
     }
     const int minRow = t.getRowCashFlowMinCons();
     if (minRow >= 0 && getConsMdl() == 0) {
-        checkVectorIndex(minRow, varsRHS.size(), "row", "the cash-flow minimum-consumption row of the MILP input file");
-        const double value = minimumConsumption(household, services.market(marketAccess));
+        milp.checkVectorIndex(minRow, milp.varsRHS().size(), "row", "the cash-flow minimum-consumption row of the MILP input file");
+        const double value = minimumConsumption(household, services.market(milp.market()));
         if (minRow == fixRow)
-            varsRHS[static_cast<std::size_t>(minRow)] += value;
+            milp.varsRHS()[static_cast<std::size_t>(minRow)] += value;
         else
-            varsRHS[static_cast<std::size_t>(minRow)] = value;
+            milp.varsRHS()[static_cast<std::size_t>(minRow)] = value;
     }
 }
 
 void agentF::clearRHSCashFlowRows() {
-    const mpPrbl& t = milpTemplate();
+    const mpPrbl& t = milp.milpTemplate();
     const int fixRow = t.getRowCashFlowFixCost();
     if (fixRow >= 0) {
-        checkVectorIndex(fixRow, varsRHS.size(), "row", "the cash-flow fix-cost row of the MILP input file");
-        varsRHS[static_cast<std::size_t>(fixRow)] = 0.0;
+        milp.checkVectorIndex(fixRow, milp.varsRHS().size(), "row", "the cash-flow fix-cost row of the MILP input file");
+        milp.varsRHS()[static_cast<std::size_t>(fixRow)] = 0.0;
     }
     const int minRow = t.getRowCashFlowMinCons();
     if (minRow >= 0 && getConsMdl() == 0) {
-        checkVectorIndex(minRow, varsRHS.size(), "row", "the cash-flow minimum-consumption row of the MILP input file");
-        varsRHS[static_cast<std::size_t>(minRow)] = 0.0;
+        milp.checkVectorIndex(minRow, milp.varsRHS().size(), "row", "the cash-flow minimum-consumption row of the MILP input file");
+        milp.varsRHS()[static_cast<std::size_t>(minRow)] = 0.0;
     }
 }
 
 void agentF::copyCoefficientsTimePreferenceOfMarketSales(int count) {
-    mpPrbl& t = milpTemplate();
-    const markt* market = services.market(marketAccess);
+    mpPrbl& t = milp.milpTemplate();
+    const markt* market = services.market(milp.market());
     if (market == nullptr) return;
     const int rows = t.getNumRows();
     const int columns = t.getNumCols();
@@ -301,7 +289,7 @@ void agentF::copyCoefficientsTimePreferenceOfMarketSales(int count) {
 }
 
 void agentF::clearInvestmentColumns() {
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     const int activities = t.getNumNonZeroCols();
     for (const investmentObject& o : objectCatalogue()) {
         // The same column as the booking of the plan takes; its stored

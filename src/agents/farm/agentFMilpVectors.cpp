@@ -23,11 +23,9 @@
 
 // ---- shadow prices ----------------------------------------------------------
 
-void agentF::restoreShadowPrices() {
-    // The saved prices are never written after construction: every price
-    // goes back to 0.
-    for (std::size_t i = 0; i < shadowPrice.size() && i < oldShadowPrice.size(); ++i) shadowPrice[i] = oldShadowPrice[i];
-}
+// The saved prices are never written after construction: every price goes
+// back to 0.
+void agentF::restoreShadowPrices() { milp.restoreShadowPrices(); }
 
 namespace {
 // One complete preliminary run of a stage (0 investment, 1 production, 2
@@ -44,6 +42,8 @@ double runStageForShadowPrice(agentF& f, int stage) {
 }  // namespace
 
 void agentF::computeShadowPrices(int stage, int firstRow, int count) {
+    std::vector<double>& varsRHS = milp.varsRHS();
+    std::vector<double>& shadowPrice = milp.shadowPrice();
     if (count > 0) {
         const int rows = static_cast<int>(varsRHS.size());
         if (firstRow < 0 || firstRow + count > rows) {
@@ -78,11 +78,7 @@ void agentF::computeWaterShadowPrices(int stage) {
 
 // ---- objective row and forced solution -----------------------------------
 
-void agentF::copyOrigObjCoefficientsToZrow() {
-    const mpPrbl& t = milpTemplate();
-    const int columns = std::min(t.getNumCols(), static_cast<int>(zrow.size()));
-    for (int c = t.getNumNonZeroCols(); c < columns; ++c) zrow[static_cast<std::size_t>(c)] = t.getOrigObjCoefficient(c);
-}
+void agentF::copyOrigObjCoefficientsToZrow() { milp.copyOrigObjCoefficientsToZrow(); }
 
 void agentF::updateAgentZRow() {
     const bool trace = getTestFlag(TestFlag::VerboseDebugging) != 0;
@@ -93,8 +89,11 @@ void agentF::updateAgentZRow() {
         std::printf("\n\n\n");
         std::printf("Updating bprod\n");
     }
-    const mpPrbl& t = milpTemplate();
-    const markt* market = services.market(marketAccess);
+    const mpPrbl& t = milp.milpTemplate();
+    std::vector<double>& zrow = milp.zrow();
+    MatrixDouble& forcedSolution = milp.forcedSolution();
+    const std::vector<double>& varsRHS = milp.varsRHS();
+    const markt* market = services.market(milp.market());
     const int commodities = market != nullptr ? market->getNumCommodities() : 0;
     const int prices = std::min({commodities, static_cast<int>(erw_preise.size()), static_cast<int>(zrow.size())});
     for (int i = 0; i < prices; ++i) {
@@ -182,7 +181,7 @@ void agentF::copyExpectedYieldsIntoMILP() {
     if (cropg == 2) {
         const CropWater* water = crops->getCropWater();
         if (water == nullptr) return;
-        mpPrbl& t = milpTemplate();
+        mpPrbl& t = milp.milpTemplate();
         for (int i = 0; i < water->getNumberOfActivities(); ++i) {
             const InfoHydro* info = water->getPointerToInfoOnActivityCropHydrology(i);
             const int type = info->getCropIrrigationType();
@@ -199,7 +198,7 @@ void agentF::copyExpectedYieldsIntoMILP() {
     if (cropg != 1) return;
     const CropSoil* soil = crops->getCropSoil();
     if (soil == nullptr) return;
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     const int nrus = std::max(getNumberNru(), 0);
     const int activities = soil->getNumberOfCropActivities();
     for (int n = 0; n < nrus; ++n) {
@@ -226,7 +225,7 @@ void agentF::copyExpectedExternalYieldsIntoMILP() {
     const CropGrowthHandler* crops = services.cropGrowth();
     const CropMorva* external = crops != nullptr ? crops->getCropMorva() : nullptr;
     if (external == nullptr) return;
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     const int nrus = std::max(getNumberNru(), 0);
     const int positions = external->getMaxCropActivitiesPerSoilType();
     for (int n = 0; n < nrus; ++n) {
@@ -257,7 +256,7 @@ void agentF::copyExpectedWaterDemandsIntoMILP() {
     const CropGrowthHandler* crops = services.cropGrowth();
     const CropWater* water = crops != nullptr && getCropgMdl() == 2 ? crops->getCropWater() : nullptr;
     if (water == nullptr) return;
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     const int firstWaterRow = getFirstWaterRow();
     const int months = water->getNumberOfStressMonths();
     const std::size_t activities = std::min(static_cast<std::size_t>(water->getNumberOfActivities()),

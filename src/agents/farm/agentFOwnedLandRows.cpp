@@ -24,7 +24,7 @@ namespace {
 void agentF::updateRHSOwnedPlots() {
     const c_liste* population = services.population(PopulationID);
     const int first = population != nullptr ? population->getLpIndexFirstRowOwnedPlots() : -1;
-    const int rows = static_cast<int>(varsRHS.size());
+    const int rows = static_cast<int>(milp.varsRHS().size());
     if (first >= rows) ownedRowOutOfBounds("updateRHSOwnedPlots", "First row", first);
     if (first < 0) return;
     const int cropg = getCropgMdl();
@@ -35,13 +35,13 @@ void agentF::updateRHSOwnedPlots() {
             if (row >= rows) ownedRowOutOfBounds("updateRHSOwnedPlots", "Row", row);
             const int held = t < static_cast<int>(plotsPerType.size()) ? plotsPerType[static_cast<std::size_t>(t)] : 0;
             const int owned = held - parcelList.countRentedPlotsOfSoilType(t);
-            varsRHS[static_cast<std::size_t>(row)] = owned > 0 ? plotSize * owned : 0.0;
+            milp.varsRHS()[static_cast<std::size_t>(row)] = owned > 0 ? plotSize * owned : 0.0;
         }
     } else if (cropg == 1 || cropg == 3) {
         for (int n = 0; n < getNumberNru(); ++n) {
             const int row = first + n;
             if (row >= rows) ownedRowOutOfBounds("updateRHSOwnedPlots", "Row", row);
-            varsRHS[static_cast<std::size_t>(row)] = 0.0;
+            milp.varsRHS()[static_cast<std::size_t>(row)] = 0.0;
         }
         for (int t = 0; t < getTypen(); ++t) {
             const int held = t < static_cast<int>(plotsPerType.size()) ? plotsPerType[static_cast<std::size_t>(t)] : 0;
@@ -49,7 +49,7 @@ void agentF::updateRHSOwnedPlots() {
             if (owned <= 0) continue;
             const int row = first + parcelList.getLastNRUOfSoilType(t);
             if (row < first || row >= rows) ownedRowOutOfBounds("updateRHSOwnedPlots", "Row", row);
-            varsRHS[static_cast<std::size_t>(row)] += plotSize * owned;
+            milp.varsRHS()[static_cast<std::size_t>(row)] += plotSize * owned;
         }
     }
 }
@@ -57,20 +57,20 @@ void agentF::updateRHSOwnedPlots() {
 void agentF::clearRHSOwnedPlots() {
     const c_liste* population = services.population(PopulationID);
     const int first = population != nullptr ? population->getLpIndexFirstRowOwnedPlots() : -1;
-    const int rows = static_cast<int>(varsRHS.size());
+    const int rows = static_cast<int>(milp.varsRHS().size());
     if (first >= rows) ownedRowOutOfBounds("clearRHSOwnedPlots", "First row", first);
     if (first < 0) return;
     for (int k = 0; k < getNumberOfLandClasses(); ++k) {
         const int row = first + k;
         if (row >= rows) ownedRowOutOfBounds("clearRHSOwnedPlots", "Row", row);
-        varsRHS[static_cast<std::size_t>(row)] = 0.0;
+        milp.varsRHS()[static_cast<std::size_t>(row)] = 0.0;
     }
 }
 
 void agentF::copyCoeffVoluntaryExit() {
     const c_liste* population = services.population(PopulationID);
     const int e = population != nullptr ? population->getActVoluntaryExit() : -1;
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     if (e >= t.getNumCols()) {
         fail("Error in <copyCoeffVoluntaryExit>: Activity [%d] for opportunity wage out of bounds\n", e);
     }
@@ -82,7 +82,7 @@ void agentF::copyCoeffVoluntaryExit() {
 void agentF::copyCoeffActRentOutOwnedPlots() {
     const c_liste* population = services.population(PopulationID);
     const int first = population != nullptr ? population->getLpIndexFirstActOwnedPlots() : -1;
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     const int columns = t.getNumCols();
     if (first >= columns) {
         fail("Error in <copyCoeffActRentOutOwnedPlots>: First act [%d] for own plots out of bounds\n", first);
@@ -121,17 +121,17 @@ void agentF::copyCoeffActRentOutOwnedPlots() {
 }
 
 void agentF::updateRHSPlotCapacityConstraints() {
-    const mpPrbl& t = milpTemplate();
+    const mpPrbl& t = milp.milpTemplate();
     for (int j = 0; j < t.getNumberPlotCapacitiesToLP(); ++j)
-        setRhsEntry(t.getPlotCapacityRow(j),
+        milp.setRhsEntry(t.getPlotCapacityRow(j),
                     parcelList.getFreeCapacityOfLayer(t.getPlotCapacityLayer(j), t.getPlotCapacityWithRented(j)),
                     "plot capacity");
 }
 
 void agentF::updateRHSRemDurationConstraints() {
-    const mpPrbl& t = milpTemplate();
+    const mpPrbl& t = milp.milpTemplate();
     for (int j = 0; j < t.getNumberRemDurationConstraints(); ++j)
-        setRhsEntry(t.getRemDurationRow(j),
+        milp.setRhsEntry(t.getRemDurationRow(j),
                     parcelList.getAreaOfSoilType(t.getRemDurationSoilTypeOrNru(j), t.getRemDurationMinDuration(j)),
                     "remaining duration");
 }

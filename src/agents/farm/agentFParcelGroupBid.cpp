@@ -23,7 +23,7 @@ constexpr double kTiny = 1e-6;
 // solve failed and the objective is a forced solution's.
 bool solveStage(agentF& f, int stage, double& objective) {
     const int before = f.getLastLpSolved();
-    f.setLastLpSolved(0);
+    f.milpLink().setLastLpSolved(0);
     switch (stage) {
         case 0: objective = f.investPlanAndKeepObjective(0); break;
         case 1: objective = f.producPlanAndKeepObjective(0); break;
@@ -32,7 +32,7 @@ bool solveStage(agentF& f, int stage, double& objective) {
         default: objective = 0.0; break;
     }
     const bool solved = f.getLastLpSolved() == 0;
-    if (solved) f.setLastLpSolved(before);
+    if (solved) f.milpLink().setLastLpSolved(before);
     return solved;
 }
 }  // namespace
@@ -92,7 +92,7 @@ double agentF::decideOnBidForParcelGroup(parcelGroup* group, int stage) {
     }
 
     // Free plot capacity of the group, and its land in the remaining-duration rows.
-    const mpPrbl& t = milpTemplate();
+    const mpPrbl& t = milp.milpTemplate();
     for (int j = 0; j < t.getNumberPlotCapacitiesToLP(); ++j)
         if (t.getPlotCapacityWithRented(j) != 0)
             raise(t.getPlotCapacityRow(j),

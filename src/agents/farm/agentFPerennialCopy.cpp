@@ -65,7 +65,7 @@ double agentF::expectedYieldOfColumn(int column, bool offeredCrop) const {
 }
 
 void agentF::copyInvPCropsRHS() {
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     const int cropg = getCropgMdl();
     const int nruAssignment = getTypeNruAssign();
     const double plotSize = getPlotSize();
@@ -163,7 +163,7 @@ void agentF::copyInvPCropsRHS() {
 
 void agentF::copyPlantations(bool investmentMode) {
     if (dkult_reg.empty()) return;
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     const cultivo* table = perennialTable();
     const int nLab = table != nullptr ? table->getNumberOfLaborConstraints() : 0;
     const int nMach = table != nullptr ? table->getNumberOfMachineryConstraints() : 0;

@@ -73,7 +73,7 @@ double agentF::runStage(int stage, int makesPlan) {
 
     if (stage == kInvestment) {
         if (getTestFlag(TestFlag::ExogenousLandUse) || getSpinUpActive() == 1 || getDynamicsOffInvestment() == 1) return result;
-        LastLpSolved = 0;
+        milp.setLastLpSolved(0);
     }
     if ((stage == kMarketing || stage == kConsumption) && getTestFlag(TestFlag::AgentIncome)) {
         std::printf(stage == kMarketing ? "agentF::marketPlan[%d][%d]:\nLiq[%f] DC[%f] EC[%f] Ass[%f] (before)\n"
@@ -81,7 +81,7 @@ double agentF::runStage(int stage, int makesPlan) {
                     getAgentID(), getCatchmentID(), accounts.LiquidMeans, accounts.DebtCapital, accounts.EquityCapital, accounts.TotalAssets);
     }
 
-    mpPrbl& t = milpTemplate();
+    mpPrbl& t = milp.milpTemplate();
     const int integerSets = hasIntegerOrSosSets();
     switch (stage) {
         case kInvestment: copyLPdataInvMode(integerSets); break;
@@ -89,7 +89,7 @@ double agentF::runStage(int stage, int makesPlan) {
         case kMarketing: copyLPdataMarkMode(integerSets, makesPlan); break;
         default: copyLPdataConsMode(integerSets, makesPlan); break;
     }
-    const markt* market = services.market(marketAccess);
+    const markt* market = services.market(milp.market());
     const int penalties = market != nullptr ? market->getNumTimePenalties() : 0;
     if (penalties > 0) copyCoefficientsTimePreferenceOfMarketSales(penalties);
 
@@ -98,27 +98,28 @@ double agentF::runStage(int stage, int makesPlan) {
     const bool preliminary = stage == kInvestment && makesPlan == 0;
     loadProblemIntoTemplate(preliminary ? "PreInv" : text.word);
 
-    MilpSolutionRecord solution{umf.data(), zrow.data()};
+    MilpSolutionRecord solution{milp.umf().data(), milp.zrow().data()};
     const MilpSolveResult solved = t.solveWithDefaultSolver(
         {.agentId = getAgentID(), .catchmentId = getCatchmentID(), .farmstead = FarmsteadID,
-         .readSolution = makesPlan == 1, .solution = &solution, .rowActivities = varsLHS.data(),
-         .shadowPrices = shadowPrice.data(), .rhs = varsRHS.data(), .forcedSolution = &forcedSolution,
+         .readSolution = makesPlan == 1, .solution = &solution, .rowActivities = milp.varsLHS().data(),
+         .shadowPrices = milp.shadowPrice().data(), .rhs = milp.varsRHS().data(),
+         .forcedSolution = &milp.forcedSolution(),
          .allowForced = true});
     result = solved.objective;
     if (stage == kMarketing || stage == kConsumption) TotalGrossMargin = result;
-    if (solved.status == MilpSolveStatus::ForcedSolution) LastLpSolved = text.forcedCode;
+    if (solved.status == MilpSolveStatus::ForcedSolution) milp.setLastLpSolved(text.forcedCode);
 
     if (getTestFlag(TestFlag::SaveAllMips)) {
         const char* pattern = preliminary ? "%s/out/test/%s_%d_%dPreInv%dMIP.mps" : text.mpsName;
         const std::string name =
-            formatText(pattern, getOUTDIR(), getSimulationName(), getCurrentPeriod(), FarmsteadID, milpFileNumber);
+            formatText(pattern, getOUTDIR(), getSimulationName(), getCurrentPeriod(), FarmsteadID, milp.milpFileNumber());
         t.saveMilpMPS(name.c_str());
     }
     releaseTemplateModel();
 
     if (getTestFlag(TestFlag::WriteInputsBack))
         std::printf(text.resultLine, getAgentID(), getCatchmentID(), result, getCurrentPeriod(), kProcessNumber,
-                    milpFileNumber);
+                    milp.milpFileNumber());
 
     if (stage == kInvestment)
         stopAfterSolveIfAsked(74, 75, "\n\nAgent solved farm investment MILP",
@@ -169,8 +170,8 @@ double agentF::computeLinearObjectiveValue() const {
     double sum = 0.0;
     const int columns = getNumberOfColumns();
     for (int i = 0; i < columns; ++i) {
-        const double v = umf[static_cast<std::size_t>(i)];
-        if (v > 0.0) sum += v * zrow[static_cast<std::size_t>(i)];
+        const double v = milp.umf()[static_cast<std::size_t>(i)];
+        if (v > 0.0) sum += v * milp.zrow()[static_cast<std::size_t>(i)];
     }
     return sum;
 }
@@ -183,7 +184,7 @@ bool agentF::checkVoluntaryExitDecision() {
         fail("Error: LP Activity ID [%d] for Voluntary Exit decision in population %d is out of bounds\n",
                         activity, PopulationID);
     }
-    if (umf[static_cast<std::size_t>(activity)] > 1e-6) {
+    if (milp.umf()[static_cast<std::size_t>(activity)] > 1e-6) {
         ExitDecision = -2;
         return true;
     }

@@ -143,10 +143,10 @@ void agentF::writeProductionSolutionRows(std::FILE* file, const char* firstHeade
     for (int r = 0; r < cropWaterData.getRows(); ++r) {
         const int activity = static_cast<int>(cropWaterData.getValue(r, 0));
         const int column = static_cast<int>(cropWaterData.getValue(r, 2));
-        if (column < 0 || static_cast<std::size_t>(column) >= umf.size()) continue;
-        const double area = umf[static_cast<std::size_t>(column)];
+        if (column < 0 || static_cast<std::size_t>(column) >= milp.umf().size()) continue;
+        const double area = milp.umf()[static_cast<std::size_t>(column)];
         if (!(area > 0.0)) continue;
-        std::fprintf(file, "%d\t%d\t%3.2f\t%3.2f\t%3d\n", activity, column, area, valueAt(zrow, column),
+        std::fprintf(file, "%d\t%d\t%3.2f\t%3.2f\t%3d\n", activity, column, area, valueAt(milp.zrow(), column),
                      irrigationMethodOf(water, activity));
     }
 }
@@ -156,12 +156,12 @@ void agentF::printProductionSolution() const {
     std::printf("Price vector of agent: <%d>:\n", getAgentID());
     const CropGrowthHandler* crops = services.cropGrowth();
     const CropWater* water = crops != nullptr ? crops->getCropWater() : nullptr;
-    const int products = std::min(static_cast<int>(erw_preise.size()), static_cast<int>(umf.size()));
+    const int products = std::min(static_cast<int>(erw_preise.size()), static_cast<int>(milp.umf().size()));
     for (int c = 0; c < products; ++c) {
-        const double level = umf[static_cast<std::size_t>(c)];
+        const double level = milp.umf()[static_cast<std::size_t>(c)];
         if (!(level > 0.0)) continue;
         const int activity = water != nullptr ? water->getActivityIndexOfLpColumn(c) : -1;
-        std::printf("\tlps: %d\tarea: %f\tcosts: %f\tmethod: %d\n", c, level, valueAt(zrow, c),
+        std::printf("\tlps: %d\tarea: %f\tcosts: %f\tmethod: %d\n", c, level, valueAt(milp.zrow(), c),
                     irrigationMethodOf(water, activity));
     }
     std::fflush(stdout);

@@ -109,7 +109,7 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
         real("WithdrawalsForConsumption", accounts.WithdrawalsForConsumption);
         real("LiquidMeans", accounts.LiquidMeans);
         whole("MigrationDecision", "\t%10d", ExitDecision);
-        whole("LastLpSolved(inv=1,prd=2,con=3)", "\t%10d", LastLpSolved);
+        whole("LastLpSolved(inv=1,prd=2,con=3)", "\t%10d", milp.lastLpSolved());
         real("FixCosts", computeFixCosts());
         real("TranspCosts", computeTransportCosts());
         real("Deposits", accounts.Deposits);
@@ -147,7 +147,7 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
         real("WithdrawalsForConsumption", accounts.WithdrawalsForConsumption);
         real("LiquidMeans", accounts.LiquidMeans);
         whole("MigrationDecision", "\t%d", ExitDecision);
-        whole("LastLpSolved(inv=1,prd=2,con=3)", "\t%d", LastLpSolved);
+        whole("LastLpSolved(inv=1,prd=2,con=3)", "\t%d", milp.lastLpSolved());
         real("DebtCapital", accounts.DebtCapital);
     }
 
@@ -173,7 +173,7 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
     }
     writeStart(u, labelled, "DecisionVariables", "02");
     writeIdentityBlockA(u);
-    writeValues(u, umf, columns);
+    writeValues(u, milp.umf(), columns);
     std::fprintf(u, "\n");
     if (labelled) {
         writeHeader(u, kH1, std::size(kH1), "ObjectiveFunction");
@@ -181,7 +181,7 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
     }
     writeStart(u, labelled, "ObjectiveFunction", "03");
     writeIdentityBlockA(u);
-    writeValues(u, zrow, columns);
+    writeValues(u, milp.zrow(), columns);
     std::fprintf(u, "\n");
 }
 
@@ -197,7 +197,7 @@ void agentF::writeRHSLHSShadowPrices(std::FILE* k) const {
         const char* label;
         const char* code;
         const std::vector<double>* values;
-    } rows[] = {{"RHS", "04", &varsRHS}, {"LHS", "05", &varsLHS}, {"ShwPr", "06", &shadowPrice}};
+    } rows[] = {{"RHS", "04", &milp.varsRHS()}, {"LHS", "05", &milp.varsLHS()}, {"ShwPr", "06", &milp.shadowPrice()}};
     for (const auto& row : rows) {
         writeStart(k, labelled, row.label, row.code);
         writeIdentityBlockA(k);
@@ -223,7 +223,7 @@ void agentF::writeHouseholdMembers(std::FILE* out) const {
 
 void agentF::writeExpectedPrices(std::FILE* file) const {
     const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
-    const markt* market = services.market(marketAccess);
+    const markt* market = services.market(milp.market());
     const int c = market != nullptr ? market->getNumCommodities() : 0;
     if (labelled) {
         writeHeader(file, kH3, std::size(kH3));
@@ -377,18 +377,18 @@ void agentF::writeTargetValueAndSolution(const std::string& name) const {
     OutputFile file(name, "w");
     if (!file) fail("Error when writing %s\n", name.c_str());
     std::fprintf(file.get(), "Target value: \t%f\n", TotalGrossMargin);
-    for (int c = 0; c < getNumberOfColumns(); ++c) std::fprintf(file.get(), "%30.17E\n", at(umf, c));
+    for (int c = 0; c < getNumberOfColumns(); ++c) std::fprintf(file.get(), "%30.17E\n", at(milp.umf(), c));
 }
 
 ObjectShadowValue agentF::getShadowValueOfObject(int objectCode) const {
     ObjectShadowValue result;
     result.fstID = FarmsteadID;
     const int row = getLpRowOfObject(objectCode);
-    checkVectorIndex(row, varsRHS.size(), "row", "the capacity row of an investment object");
-    if (varsRHS[static_cast<std::size_t>(row)] != 0.0) {
-        const double x = at(varsLHS, row);
+    milp.checkVectorIndex(row, milp.varsRHS().size(), "row", "the capacity row of an investment object");
+    if (milp.varsRHS()[static_cast<std::size_t>(row)] != 0.0) {
+        const double x = at(milp.varsLHS(), row);
         result.rowActivity = x;
-        result.shadowValue = x * at(shadowPrice, row);
+        result.shadowValue = x * at(milp.shadowPrice(), row);
         result.valueAdded = accounts.ValueAdded;
     }
     return result;

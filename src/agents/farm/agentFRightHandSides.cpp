@@ -28,32 +28,17 @@ std::FILE* openTestFile(const std::string& name) {
 }
 }  // namespace
 
-void agentF::setRhsEntry(int row, double value, const char* what) {
-    if (row < 0 || row >= static_cast<int>(varsRHS.size())) {
-        fail("Error: agent[%d]: %s row [%d] outside the %d rows of the household's MILP\n", FarmsteadID, what,
-                        row, static_cast<int>(varsRHS.size()));
-    }
-    varsRHS[static_cast<std::size_t>(row)] = value;
-}
-
 void agentF::fillLabourLandAndAssets(bool periodStart) {
-    const mpPrbl& t = milpTemplate();
+    const mpPrbl& t = milp.milpTemplate();
     const int capLab = t.getRowLaborCapacity();
     const int groups = household.getNumLabGrps();
     const int labourRows = household.getNumLabRows();
-    if (groups > 1 && labourRows > 1 && !sharedLabourRowWarned) {
-        // Row capLab + g + l: pairs with the same sum share one row, the
-        // later one wins.
-        setErrorMessage("Warning: agent[%d]: %d labour groups and %d labour rows share labour rows of the MILP\n",
-                        FarmsteadID, groups, labourRows);
-        logMessage();
-        sharedLabourRowWarned = true;
-    }
+    milp.warnOfSharedLabourRows(groups, labourRows);
     accounts.OnFarmLabor = 0.0;
     for (int g = 0; g < groups; ++g)
         for (int l = 0; l < labourRows; ++l) {
             const double c = household.getActLabCap(l, g);
-            setRhsEntry(capLab + g + l, c, "labour");
+            milp.setRhsEntry(capLab + g + l, c, "labour");
             accounts.OnFarmLabor += c;
         }
     if (periodStart && getTestFlag(TestFlag::VerboseDebugging)) std::printf("Updated endowments varRHS [capLab + i + j] \n");
@@ -64,12 +49,12 @@ void agentF::fillLabourLandAndAssets(bool periodStart) {
     if (cropg == 0 || cropg == 2) {
         for (int s = 0; s < getTypen(); ++s) {
             const int k = s < static_cast<int>(plotsPerType.size()) ? plotsPerType[static_cast<std::size_t>(s)] : 0;
-            setRhsEntry(rowSoil + s, k > 0 ? k * plotSize : 0.0, "land");
+            milp.setRhsEntry(rowSoil + s, k > 0 ? k * plotSize : 0.0, "land");
         }
     } else if (cropg == 1 || cropg == 3) {
         for (int n = 0; n < getNumberNru(); ++n) {
             const int k = parcelList.getNumPlotsInNRU(n);
-            setRhsEntry(rowSoil + n, k > 0 ? k * plotSize : 0.0, "land");
+            milp.setRhsEntry(rowSoil + n, k > 0 ? k * plotSize : 0.0, "land");
         }
     }
 }
@@ -87,14 +72,14 @@ void agentF::updateStartPeriodRHS() {
     accounts.openPeriod();
     if (getSpinUpActive() == 0 && getDynamicsOffInvestment() == 0) implementInfrastructureProjects();
 
-    std::fill(varsRHS.begin(), varsRHS.end(), 0.0);
+    std::fill(milp.varsRHS().begin(), milp.varsRHS().end(), 0.0);
     if (trace) std::printf("Cleared varRHS\n");
-    const mpPrbl& t = milpTemplate();
+    const mpPrbl& t = milp.milpTemplate();
     if (getPermcMdl() == 1 && t.getNumInvestmentSoilRows() > 0)
-        setRhsEntry(t.getRowInvestmentSoilConstraint(0) - 1, savingsForPerennials, "perennial savings");
+        milp.setRhsEntry(t.getRowInvestmentSoilConstraint(0) - 1, savingsForPerennials, "perennial savings");
 
     double mc = 0.0;
-    const markt* market = services.market(marketAccess);
+    const markt* market = services.market(milp.market());
     if (getConsMdl() == 0) {
         mc = NumberOfFamilyMembers * (market != nullptr ? market->getMinCons() : 0.0);
         if (trace) std::printf("Calculated minimum consumption value for CONS_MDL()==0\n");
@@ -115,7 +100,7 @@ void agentF::updateStartPeriodRHS() {
             L = 0.0;
         }
     }
-    setRhsEntry(t.getRowLiquidityCapacity(), L, "liquidity");
+    milp.setRhsEntry(t.getRowLiquidityCapacity(), L, "liquidity");
 
     if (trace) {
         std::printf("This is household agent: \n");
@@ -131,8 +116,8 @@ void agentF::updateStartPeriodRHS() {
         const int months = getNumIrrigationMonths();
         for (int m = 0; m < months && m < static_cast<int>(erw_N_i.size()) && m < static_cast<int>(erw_Ext_i.size());
              ++m)
-            setRhsEntry(rowWater + m, erw_N_i[static_cast<std::size_t>(m)] + erw_Ext_i[static_cast<std::size_t>(m)],
-                        "water");
+            milp.setRhsEntry(rowWater + m,
+                             erw_N_i[static_cast<std::size_t>(m)] + erw_Ext_i[static_cast<std::size_t>(m)], "water");
     }
     inv_leistungen();
     if (trace) std::printf("Updated   <inv_leistungen();>\n");
@@ -153,7 +138,7 @@ void agentF::updateStartPeriodRHS() {
                                             getCurrentPeriod(), FarmsteadID);
         std::FILE* f = openTestFile(name);
         std::fprintf(f, "\n\nAgent[%d]: RHS variables\n", FarmsteadID);
-        for (double v : varsRHS) std::fprintf(f, "%f\n", v);
+        milp.writeRhsValues(f);
         closeWrittenFile(f, name);
     }
     if (savesThis) writeStartPerennialsAndAssets();
@@ -161,7 +146,7 @@ void agentF::updateStartPeriodRHS() {
         population->getNumHhLifetimeConstraints() > 0) {
         const int k = population->findHhLifetimeConstraint(household.getExpectedLifetime());
         if (k >= 0)
-            setRhsEntry(population->getLpRowOfHhLifetimeConstraint(k), population->getRhsOfHhLifetimeConstraint(k),
+            milp.setRhsEntry(population->getLpRowOfHhLifetimeConstraint(k), population->getRhsOfHhLifetimeConstraint(k),
                         "household lifetime");
     }
     if (networkHasDisinvestActivities()) copyCoeffDisinvestmentMILP();
@@ -175,8 +160,8 @@ void agentF::updateEndOfPeriodRHS() {
         std::printf("\t  Agent[%d][%d]: updateEndOfPeriodRHS", getAgentID(), getCatchmentID());
         std::printf("\n\n\n");
     }
-    std::fill(varsRHS.begin(), varsRHS.end(), 0.0);
-    const mpPrbl& t = milpTemplate();
+    std::fill(milp.varsRHS().begin(), milp.varsRHS().end(), 0.0);
+    const mpPrbl& t = milp.milpTemplate();
     if (accounts.LiquidMeans < 1.0 / getWaehrung()) {
         const int landm = getLandmMdl();
         if (landm == 2 || landm == 3) {
@@ -191,13 +176,13 @@ void agentF::updateEndOfPeriodRHS() {
             accounts.LiquidMeans = 0.0;
         }
     }
-    setRhsEntry(t.getRowLiquidityCapacity(), accounts.LiquidMeans, "liquidity");
+    milp.setRhsEntry(t.getRowLiquidityCapacity(), accounts.LiquidMeans, "liquidity");
     fillLabourLandAndAssets(false);
     if (getWithIrrigation() != 0) {
         const int rowWater = t.getRowWater();
         const int months = getNumIrrigationMonths();
         for (int m = 0; m < months && m < static_cast<int>(S_i.size()); ++m)
-            setRhsEntry(rowWater + m, S_i[static_cast<std::size_t>(m)], "water");
+            milp.setRhsEntry(rowWater + m, S_i[static_cast<std::size_t>(m)], "water");
     }
     inv_leistungen();
     const c_liste* population = services.population(PopulationID);
@@ -208,7 +193,7 @@ void agentF::updateEndOfPeriodRHS() {
                                             getAgentID(), getCatchmentID());
         std::FILE* f = openTestFile(name);
         std::fprintf(f, "\n\nAgent[%d]: RHS variables\n", getAgentID());
-        for (double v : varsRHS) std::fprintf(f, "%f\n", v);
+        milp.writeRhsValues(f);
         closeWrittenFile(f, name);
     }
     resetNegativeRHS();
@@ -231,24 +216,13 @@ void agentF::inv_leistungen() {
         }
         const investmentObject& o = record(j);
         if (o.RhsValue == 0.0) continue;
-        if (o.LpCapacity < 0 || o.LpCapacity >= static_cast<int>(varsRHS.size())) {
+        if (o.LpCapacity < 0 || o.LpCapacity >= static_cast<int>(milp.varsRHS().size())) {
             fail("Error: agent[%d]: capacity row [%d] of object[%d] outside the %d rows of the household's "
                             "MILP\n",
-                            FarmsteadID, o.LpCapacity, o.objectID, static_cast<int>(varsRHS.size()));
+                            FarmsteadID, o.LpCapacity, o.objectID, static_cast<int>(milp.varsRHS().size()));
         }
-        varsRHS[static_cast<std::size_t>(o.LpCapacity)] += e.n * o.RhsValue;
+        milp.varsRHS()[static_cast<std::size_t>(o.LpCapacity)] += e.n * o.RhsValue;
     }
 }
 
-void agentF::resetNegativeRHS() {
-    for (std::size_t i = 0; i < varsRHS.size(); ++i) {
-        const double v = varsRHS[i];
-        if (v > -1e-6 && v < 1e-6) varsRHS[i] = 0.0;
-        if (v < 0.0) {
-            setErrorMessage("Warning agent[%d]: found negative value of %f in RHS\nSet varsRHS[%zu] to zero\n",
-                            FarmsteadID, v, i);
-            logMessage();
-            varsRHS[i] = 0.0;
-        }
-    }
-}
+void agentF::resetNegativeRHS() { milp.resetNegativeRHS(); }

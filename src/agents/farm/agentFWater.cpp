@@ -115,8 +115,8 @@ void agentF::createDataForCropWaterModule() {
     std::vector<int> columns;
     std::vector<int> activities;
     const int n = getNumberOfNonZeroColumns();
-    for (int j = 0; j < n && j < static_cast<int>(umf.size()); ++j) {
-        if (umf[static_cast<std::size_t>(j)] <= 0.0) continue;
+    for (int j = 0; j < n && j < static_cast<int>(milp.umf().size()); ++j) {
+        if (milp.umf()[static_cast<std::size_t>(j)] <= 0.0) continue;
         const int a = model.getActivityIndexOfLpColumn(j);
         if (a == -1 || model.getIrrigationTypeOfActivity(a) == 4) continue;
         columns.push_back(j);
@@ -153,7 +153,7 @@ void agentF::createDataForCropWaterModule() {
         const double plantShare =
             method == -1 ? -1.0 : sectorLinks().getIrrigationMethodValue(method);
         const double values[] = {static_cast<double>(activities[static_cast<std::size_t>(r)]),
-                                 umf[static_cast<std::size_t>(j)],
+                                 milp.umf()[static_cast<std::size_t>(j)],
                                  static_cast<double>(j),
                                  static_cast<double>(info.getPriceColumn()),
                                  static_cast<double>(info.getYieldRow()),

@@ -84,7 +84,7 @@ void agentF::estimateYieldsOfMissingCrops() {
 bool agentF::writeSolutionIntoMatrix(std::vector<double>& v, int offset) const {
     bool positive = false;
     for (std::size_t i = 0; i < v.size(); ++i) {
-        v[i] = umf.at(static_cast<std::size_t>(offset) + i);
+        v[i] = milp.umf().at(static_cast<std::size_t>(offset) + i);
         positive = positive || v[i] > 0.0;
     }
     return positive;
@@ -161,8 +161,8 @@ void agentF::computeCropMorvaYields(std::FILE* before, std::FILE* after) {
         return morva.getInfoOnCropActivity(morva.getMorvaArrayIndexForCropActivityID(activityId)).getOutputId();
     };
     const auto solutionAt = [&](int c, const char* source) -> double& {
-        checkVectorIndex(c, umf.size(), "column", source);
-        return umf[static_cast<std::size_t>(c)];
+        milp.checkVectorIndex(c, milp.umf().size(), "column", source);
+        return milp.umf()[static_cast<std::size_t>(c)];
     };
     const auto yieldPair = [&](int e, int n) -> std::pair<double, double>& {
         if (e < 0 || n < 0 || static_cast<std::size_t>(e) >= actYlds.size() ||
@@ -184,10 +184,10 @@ void agentF::computeCropMorvaYields(std::FILE* before, std::FILE* after) {
                 fail("Error: actual yields will not be saved for marketing MILP\nCheck BasicData input file\n");
             if (yieldMdl == 1) count += perennialObject(mix->getLpColumn(j)) != -1 ? 3 : 2;
         }
-    Elems = count;
-    idxR.assign(static_cast<std::size_t>(count), -1);
-    idxC.assign(static_cast<std::size_t>(count), -1);
-    matEls.assign(static_cast<std::size_t>(count), -1.0);
+    milp.actualYields().Elems = count;
+    milp.actualYields().idxR.assign(static_cast<std::size_t>(count), -1);
+    milp.actualYields().idxC.assign(static_cast<std::size_t>(count), -1);
+    milp.actualYields().matEls.assign(static_cast<std::size_t>(count), -1.0);
 
     // 2. Actual yields of the period from the external model.
     if (getTestFlag(TestFlag::YieldsFromLookUpTable) || withStover) {
@@ -257,9 +257,9 @@ void agentF::computeCropMorvaYields(std::FILE* before, std::FILE* after) {
                 const InfoMorvaNRUs rows = morva.getInfoOnNruActivity(e, n);
                 const auto put = [&](int row, double value) {
                     if (k >= count) return;
-                    idxR[static_cast<std::size_t>(k)] = row;
-                    idxC[static_cast<std::size_t>(k)] = c;
-                    matEls[static_cast<std::size_t>(k)] = value;
+                    milp.actualYields().idxR[static_cast<std::size_t>(k)] = row;
+                    milp.actualYields().idxC[static_cast<std::size_t>(k)] = c;
+                    milp.actualYields().matEls[static_cast<std::size_t>(k)] = value;
                     ++k;
                 };
                 if (registry == nullptr) {
@@ -276,9 +276,9 @@ void agentF::computeCropMorvaYields(std::FILE* before, std::FILE* after) {
     // 4. Every coefficient must have been written.
     for (int i = 0; i < count; ++i) {
         const auto I = static_cast<std::size_t>(i);
-        if (idxR[I] == -1 || idxC[I] == -1)
-            fail("Error in computeCropMorvaYields\nElems[%d] with idxR[%d] idxC[%d] value[%f]\n", i, idxR[I], idxC[I],
-                 matEls[I]);
+        if (milp.actualYields().idxR[I] == -1 || milp.actualYields().idxC[I] == -1)
+            fail("Error in computeCropMorvaYields\nElems[%d] with idxR[%d] idxC[%d] value[%f]\n", i, milp.actualYields().idxR[I], milp.actualYields().idxC[I],
+                 milp.actualYields().matEls[I]);
     }
 }
 
@@ -329,7 +329,7 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
                 v.push_back(0.0);
             }
         }
-        setActualYieldCoefficients(std::move(r), std::move(c), std::move(v));
+        milp.setActualYieldCoefficients(std::move(r), std::move(c), std::move(v));
     }
     if (getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(before);
     estimateYieldsOfMissingCrops();
@@ -341,8 +341,8 @@ void agentF::setOutputOfAllCropsToZero() {
     for (int i = 0; i < cropWaterData.getRows(); ++i) {
         const int c = static_cast<int>(cropWaterData.getValue(i, 3));
         if (c == -1) continue;
-        if (c < 0 || c >= columns || static_cast<std::size_t>(c) >= umf.size())
+        if (c < 0 || c >= columns || static_cast<std::size_t>(c) >= milp.umf().size())
             fail("Error in <agentF::setOutputOfAllCropsToZero>\nFound price column %d\n", c);
-        umf[static_cast<std::size_t>(c)] = 0.0;
+        milp.umf()[static_cast<std::size_t>(c)] = 0.0;
     }
 }

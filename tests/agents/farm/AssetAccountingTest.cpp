@@ -119,8 +119,8 @@ TEST_F(AssetAccountingTest, TransportCostsShrinkWithIdleLand) {
     for (const Case& c : cases) {
         f->setRHS(0, c.rhs0);
         f->setRHS(1, c.rhs1);
-        f->setLHS(0, c.lhs0);
-        f->setLHS(1, c.lhs1);
+        f->milpLink().varsLHS().at(0) = c.lhs0;
+        f->milpLink().varsLHS().at(1) = c.lhs1;
         EXPECT_DOUBLE_EQ(f->computeTransportCosts(), c.expected);
     }
     data.distCosts = 0.0;

@@ -170,7 +170,7 @@ TEST_F(CopyModesTest, TheForcedSolutionHoldsLabourAndCashAndIsRebuiltEachPeriod)
     auto f = household();
     f->setLiquidMeans(250.0);
     f->updateAgentZRow();
-    MatrixDouble& table = f->getForcedSolution();
+    MatrixDouble& table = f->milpLink().forcedSolution();
     ASSERT_EQ(table.getRows(), 2);  // no NRU rows without the soil-nutrient models
     EXPECT_DOUBLE_EQ(table.getValue(0, 0), 1.0);   // labour row
     EXPECT_DOUBLE_EQ(table.getValue(0, 1), -1.0);  // no labour-selling activity
@@ -183,8 +183,8 @@ TEST_F(CopyModesTest, TheForcedSolutionHoldsLabourAndCashAndIsRebuiltEachPeriod)
     ASSERT_EQ(getCurrentPeriod(), 1);
     f->setLiquidMeans(75.0);
     f->updateAgentZRow();
-    EXPECT_EQ(f->getForcedSolution().getRows(), 2);
-    EXPECT_DOUBLE_EQ(f->getForcedSolution().getValue(1, 2), 75.0);
+    EXPECT_EQ(f->milpLink().forcedSolution().getRows(), 2);
+    EXPECT_DOUBLE_EQ(f->milpLink().forcedSolution().getValue(1, 2), 75.0);
     globalTimeHandler.reset();
 }
 
@@ -380,10 +380,10 @@ TEST_F(CopyModesTest, TheInvestmentTheSolverChoosesIsBookedWithItsCosts) {
     f->setRHS(3, 1e6);  // interest on equity does not bind
     f->setLiquidMeans(8000.0);
     f->investPlan(1);
-    const double x = f->getColumnValue(kInvestmentColumn);
+    const double x = f->milpLink().umf().at(kInvestmentColumn);
     ASSERT_GT(x, 0.0);
     f->implementInvestmentPlan();
-    EXPECT_DOUBLE_EQ(f->getColumnValue(kInvestmentColumn), x);
+    EXPECT_DOUBLE_EQ(f->milpLink().umf().at(kInvestmentColumn), x);
     EXPECT_NEAR(f->getLiquidMeans(), 8000.0 - 600.0 * x, 1e-6);
     EXPECT_NEAR(f->getDebtCapital(), 900.0 * x, 1e-6);
     EXPECT_NEAR(f->getGrossInvestments(), 1500.0 * x, 1e-6);
@@ -420,9 +420,9 @@ TEST_F(CopyModesTest, AWholeInvestmentTheEngineReturnsWithRoundOffIsBookedWhole)
         auto f = farm();
         f->setLiquidMeans(8000.0);
         testsupport::capturedStdout([&] { f->investPlan(1); });
-        EXPECT_EQ(f->getColumnValue(kInvestmentColumn), 1.0);
+        EXPECT_EQ(f->milpLink().umf().at(kInvestmentColumn), 1.0);
         f->implementInvestmentPlan();
-        EXPECT_EQ(f->getColumnValue(kInvestmentColumn), 1.0);
+        EXPECT_EQ(f->milpLink().umf().at(kInvestmentColumn), 1.0);
         ASSERT_EQ(f->getNumberOfInventarizedAssets(), 1);
         EXPECT_EQ(f->getAssetUnits(0), 1.0);
         EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 8000.0 - 600.0);
@@ -481,11 +481,11 @@ TEST_F(CopyModesTest, APlannedInvestmentBeyondTheLiquidityIsReducedStepByStep) {
     auto f = farm();
     f->setRHS(2, 100.0);
     f->setLiquidMeans(500.0);
-    f->setColumnValue(kInvestmentColumn, 12.0);
+    f->milpLink().umf().at(kInvestmentColumn) = 12.0;
     testing::internal::CaptureStderr();
     f->implementInvestmentPlan();
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_DOUBLE_EQ(f->getColumnValue(kInvestmentColumn), 9.0);
+    EXPECT_DOUBLE_EQ(f->milpLink().umf().at(kInvestmentColumn), 9.0);
     EXPECT_DOUBLE_EQ(f->getRHS(2), 10.0);
     EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 410.0);
     EXPECT_DOUBLE_EQ(f->getDebtCapital(), 0.0);
@@ -497,9 +497,9 @@ TEST_F(CopyModesTest, APlannedInvestmentBeyondTheLiquidityIsReducedStepByStep) {
 
     // Below the minimum size nothing is booked.
     auto g = farm();
-    g->setColumnValue(kInvestmentColumn, 0.5);
+    g->milpLink().umf().at(kInvestmentColumn) = 0.5;
     g->implementInvestmentPlan();
-    EXPECT_DOUBLE_EQ(g->getColumnValue(kInvestmentColumn), 0.0);
+    EXPECT_DOUBLE_EQ(g->milpLink().umf().at(kInvestmentColumn), 0.0);
     EXPECT_EQ(g->getNumberOfInventarizedAssets(), 0);
     EXPECT_DOUBLE_EQ(g->getRHS(2), 8000.0);
 }

@@ -122,7 +122,7 @@ TEST_F(CropAllocationTest, ThePlanBecomesOneEntryPerPositiveCropColumnInColumnOr
     // same activity on soil 1: two entries.
     f->crops = {{0, {11, 1, 3}}, {1, {12, 0, 0}}, {3, {11, 1, 2}}};
     const std::vector<double> plan{2.5, 0.0, 4.0, 0.75};
-    for (int c = 0; c < 4; ++c) f->setSolutionValue(c, plan[static_cast<std::size_t>(c)]);
+    for (int c = 0; c < 4; ++c) f->milpLink().umf().at(c) = plan[static_cast<std::size_t>(c)];
     f->makeCropMixFromProductionSolution();
 
     EXPECT_EQ(f->getCropMix(0).getNumberOfActivities(), 0);
@@ -134,7 +134,7 @@ TEST_F(CropAllocationTest, ThePlanBecomesOneEntryPerPositiveCropColumnInColumnOr
     EXPECT_EQ((std::vector<double>{mix.getArea(0), mix.getRemainingArea(0), mix.getArea(1)}),
               (std::vector<double>{2.5, 2.5, 0.75}));
     // Not coupled: the plan keeps its areas.
-    EXPECT_EQ(f->getSolutionValue(3), 0.75);
+    EXPECT_EQ(f->milpLink().umf().at(3), 0.75);
 
     // A key without crop mix stops the run.
     f->clearCropMixesAndParcels();
@@ -173,14 +173,14 @@ TEST_F(CropAllocationTest, CoupledRunsRoundToWholePlotsAndMoveTheLossToFallow) {
         auto f = farm();
         f->crops = {{0, {21, 0, 0}}, {1, {20, 0, -1}}, {3, {22, 0, 1}}};
         f->fallow[0] = {1, 20, -1};
-        for (int col = 0; col < 4; ++col) f->setSolutionValue(col, c.plan[static_cast<std::size_t>(col)]);
+        for (int col = 0; col < 4; ++col) f->milpLink().umf().at(col) = c.plan[static_cast<std::size_t>(col)];
         f->makeCropMixFromProductionSolution();
         const crpMixClass& mix = f->getCropMix(0);
         std::vector<double> areas;
         for (int i = 0; i < mix.getNumberOfActivities(); ++i) areas.push_back(mix.getArea(i));
         EXPECT_EQ(areas, c.areas);
         std::vector<double> solution;
-        for (int col = 0; col < 4; ++col) solution.push_back(f->getSolutionValue(col));
+        for (int col = 0; col < 4; ++col) solution.push_back(f->milpLink().umf().at(col));
         EXPECT_EQ(solution, c.solution);
     }
 }
@@ -250,7 +250,7 @@ TEST_F(CropAllocationTest, TestFilesOfTheAllocationCarryTheScenarioPeriodAndFarm
     f->crops = {{0, {21, 0, 0}}};
     f->fallow[0] = {1, 20, -1};
     addPlots(*f, 0, {1, 0});
-    f->setSolutionValue(0, 1.0);
+    f->milpLink().umf().at(0) = 1.0;
     f->makeCropMixFromProductionSolution();
     f->assignCropActivitiesToParcels();
     const std::string stub = (dir / "out" / "test" / "sim_").string() + std::to_string(CURRENTMODELPERIOD()) + "_7";
@@ -262,7 +262,7 @@ TEST_F(CropAllocationTest, TestFilesOfTheAllocationCarryTheScenarioPeriodAndFarm
         EXPECT_TRUE(std::filesystem::exists(stub + name)) << name;
     // The solution dump: the target value, then every column in "%30.17E" form.
     std::string expected = formatText("Target value: \t%f\n", f->getTotalGrossMargin());
-    for (int c = 0; c < f->getNumberOfColumns(); ++c) expected += formatText("%30.17E\n", f->getSolutionValue(c));
+    for (int c = 0; c < f->getNumberOfColumns(); ++c) expected += formatText("%30.17E\n", f->milpLink().umf().at(c));
     EXPECT_EQ(farmtest::readFile(stub + "AgentSolution.tst"), expected);
     EXPECT_NE(expected.find("       1.00000000000000000E+00\n"), std::string::npos);
     unsetTestFlag(17);
@@ -387,7 +387,7 @@ TEST_F(CropAllocationTest, HarvestLeavesYieldsWithoutSimilarityLevelsAndHandsOnT
     EXPECT_EQ(f->getActualYield(0, 0), std::make_pair(-1.0, -1.0));
 
     const std::vector<double> plan{0.0, 2.0, 0.0, 5.0};
-    for (int c = 0; c < 4; ++c) f->setSolutionValue(c, plan[static_cast<std::size_t>(c)]);
+    for (int c = 0; c < 4; ++c) f->milpLink().umf().at(c) = plan[static_cast<std::size_t>(c)];
     std::vector<double> v(2, -9.0);
     EXPECT_TRUE(f->writeSolutionIntoMatrix(v, 1));
     EXPECT_EQ(v, (std::vector<double>{2.0, 0.0}));

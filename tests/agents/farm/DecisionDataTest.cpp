@@ -36,7 +36,7 @@ TEST_F(DecisionDataTest, IncomeAttributesGoToRightHandSideObjectiveRowAndMatrix)
     ASSERT_EQ(plan().getNumberAgentAttributesToLP(), 4);
     auto f = household();
     f->setIncomeOfHousehold(321.5);
-    f->setZrowValue(0, 1.0);
+    f->milpLink().zrow().at(0) = 1.0;
     const double objective1 = plan().getObjCoefficient(1);
 
     f->copyAgentAttributesIntoMilp();
@@ -45,11 +45,11 @@ TEST_F(DecisionDataTest, IncomeAttributesGoToRightHandSideObjectiveRowAndMatrix)
     EXPECT_EQ(plan().getValueInMatrix(1, 0), 321.5);
     // The objective entry below the non-zero columns is the objective row's.
     EXPECT_EQ(plan().getObjCoefficient(1), objective1);
-    EXPECT_EQ(f->getZrowValue(1), 0.0);
+    EXPECT_EQ(f->milpLink().zrow().at(1), 0.0);
 
     f->copyAgentAttributesIntoZrow();
-    EXPECT_EQ(f->getZrowValue(1), 321.5);
-    EXPECT_EQ(f->getZrowValue(0), 1.0);
+    EXPECT_EQ(f->milpLink().zrow().at(1), 321.5);
+    EXPECT_EQ(f->milpLink().zrow().at(0), 1.0);
 }
 
 TEST_F(DecisionDataTest, AttributeValuesAndTheirRefusals) {
@@ -98,14 +98,14 @@ TEST_F(DecisionDataTest, TheActualYieldListSurvivesOnlyWhereTheStageLeavesIt) {
         s().setYieldMdl(c.yieldMdl);
         addFarmTemplate(0);
         auto f = household();
-        f->setActualYieldCoefficients({0, -1}, {1, 2}, {2.5, 9.0});
+        f->milpLink().setActualYieldCoefficients({0, -1}, {1, 2}, {2.5, 9.0});
         if (c.consumption)
             f->copyLPdataConsMode(1, c.makesPlan);
         else
             f->copyLPdataMarkMode(1, c.makesPlan);
         EXPECT_EQ(plan().getValueInMatrix(0, 1), 2.5);
         EXPECT_EQ(plan().getValueInMatrix(0, 2), 0.0);  // negative row: skipped
-        EXPECT_EQ(f->getNumberOfActualYieldCoefficients(), c.elemsAfter == 1 ? 2 : 0);
+        EXPECT_EQ(f->milpLink().actualYields().Elems, c.elemsAfter == 1 ? 2 : 0);
     }
 }
 

@@ -33,7 +33,7 @@ protected:
     std::unique_ptr<agentF> farm() {
         auto f = household();
         f->updateAgentZRow();
-        for (std::size_t r = 0; r < f->getRowVectorLength(); ++r)
+        for (std::size_t r = 0; r < f->milpLink().varsRHS().size(); ++r)
             f->setRHS(static_cast<int>(r), planOf(0).getOrigRhsValue(static_cast<int>(r)));
         return f;
     }
@@ -71,14 +71,14 @@ TEST_F(DecisionStagesTest, EachStageLoadsSolvesAndReadsBackUnderItsWord) {
         EXPECT_NEAR(((*f).*c.kept)(), kOptimum, 1e-6);
         EXPECT_NE(out.find(formatText("\n %08d\t%s\n", 7, c.progress)), std::string::npos) << out;
         EXPECT_EQ(planOf(0).getProblemName(), formatText("%s%d", c.word, loads));
-        EXPECT_EQ(f->getMilpFileNumber(), loads);
+        EXPECT_EQ(f->milpLink().milpFileNumber(), loads);
         EXPECT_NEAR(f->getTotalGrossMargin(), c.keepsGrossMargin ? kOptimum : 0.0, 1e-6);
         // The solution and the row activities are the household's now.
         EXPECT_NEAR(f->getSolutionForActivity(0), 45.0 / 11.0, 1e-6);
         EXPECT_NEAR(f->getSolutionForActivity(1), 65.0 / 11.0, 1e-6);
         EXPECT_NEAR(f->getSolutionForActivity(2), 1.0, 1e-6);
         EXPECT_NEAR(f->getSolutionForActivity(3), 1050.0 / 11.0, 1e-6);
-        EXPECT_NEAR(f->getLHS(0), 10.0, 1e-6);
+        EXPECT_NEAR(f->milpLink().varsLHS().at(0), 10.0, 1e-6);
         EXPECT_EQ(f->getLastLpSolved(), 0);
         // Released: the next household finds the template free.
         EXPECT_EQ(planOf(0).getEngine(mpPrbl::getDefaultSolver())->isModelLoaded(), false);
@@ -89,10 +89,10 @@ TEST_F(DecisionStagesTest, EachStageLoadsSolvesAndReadsBackUnderItsWord) {
 // from there.
 TEST_F(DecisionStagesTest, TheLoadCounterCountsOnFromTheValueSet) {
     auto f = farm();
-    f->setMilpFileNumber(41);
-    EXPECT_EQ(f->getMilpFileNumber(), 41);
+    f->milpLink().setMilpFileNumber(41);
+    EXPECT_EQ(f->milpLink().milpFileNumber(), 41);
     testsupport::capturedStdout([&] { f->producPlan(1); });
-    EXPECT_EQ(f->getMilpFileNumber(), 42);
+    EXPECT_EQ(f->milpLink().milpFileNumber(), 42);
     EXPECT_EQ(planOf(0).getProblemName(), "Production42");
 }
 
@@ -138,11 +138,11 @@ TEST_F(DecisionStagesTest, AFailedSolveTakesTheForcedSolutionAndMarksTheStage) {
                           Case{&agentF::consumPlan, 3}}) {
         SCOPED_TRACE(c.code);
         auto f = farm();
-        f->setZrowValue(0, 400.0);
-        f->setZrowValue(3, -12.0);
+        f->milpLink().zrow().at(0) = 400.0;
+        f->milpLink().zrow().at(3) = -12.0;
         f->setRHS(0, 10.0);
         f->setRHS(1, 100.0);
-        MatrixDouble& forced = f->getForcedSolution();
+        MatrixDouble& forced = f->milpLink().forcedSolution();
         forced.resizeAndFill(3, 3, 0.0);
         const double entries[3][3] = {{0, 0, 5.0}, {1, 3, 2.0}, {2, -1, 9.0}};
         for (int r = 0; r < 3; ++r)
@@ -157,9 +157,9 @@ TEST_F(DecisionStagesTest, AFailedSolveTakesTheForcedSolutionAndMarksTheStage) {
         EXPECT_EQ(f->getSolutionForActivity(0), 5.0);
         EXPECT_EQ(f->getSolutionForActivity(1), 0.0);
         EXPECT_EQ(f->getSolutionForActivity(3), 2.0);
-        EXPECT_EQ(f->getLHS(0), 10.0);
-        EXPECT_EQ(f->getLHS(1), 100.0);
-        EXPECT_EQ(f->getLHS(2), 0.0);
+        EXPECT_EQ(f->milpLink().varsLHS().at(0), 10.0);
+        EXPECT_EQ(f->milpLink().varsLHS().at(1), 100.0);
+        EXPECT_EQ(f->milpLink().varsLHS().at(2), 0.0);
     }
     // A re-solve for an auxiliary value: objective 0, solution kept, the
     // stage still marked.
@@ -177,7 +177,7 @@ TEST_F(DecisionStagesTest, AFailedSolveTakesTheForcedSolutionAndMarksTheStage) {
     EXPECT_EQ(f->investPlanAndKeepObjective(1), 0.0);
     EXPECT_EQ(f->getObjValueInvestment(), 0.0);
     EXPECT_EQ(f->getLastLpSolved(), 2);
-    EXPECT_EQ(f->getMilpFileNumber(), 1);
+    EXPECT_EQ(f->milpLink().milpFileNumber(), 1);
 }
 
 TEST_F(DecisionStagesTest, TheInvestmentStageIsSkippedInSpinUpUnderFlag69AndTheDynamicsSwitch) {
@@ -194,7 +194,7 @@ TEST_F(DecisionStagesTest, TheInvestmentStageIsSkippedInSpinUpUnderFlag69AndTheD
         EXPECT_EQ(f->investPlan(1), 0.0);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out, "test50  --> START FUNCTION <void agentF::investPlan()>\n\n");
-        EXPECT_EQ(f->getMilpFileNumber(), 0);
+        EXPECT_EQ(f->milpLink().milpFileNumber(), 0);
         s().unsetTestFlag(50);
         turn(s(), false);
         testing::internal::CaptureStdout();
@@ -263,7 +263,7 @@ TEST_F(DecisionStagesTest, TheStopsAfterTheInvestmentAndProductionSolvesEndWithS
 
 TEST_F(DecisionStagesTest, LinearObjectiveCountsOnlyPositiveColumns) {
     auto f = farm();
-    for (int c = 0; c < 4; ++c) f->setZrowValue(c, 10.0 * (c + 1));
+    for (int c = 0; c < 4; ++c) f->milpLink().zrow().at(c) = 10.0 * (c + 1);
     f->setSolutionForActivity(0, 2.0);
     f->setSolutionForActivity(1, -3.0);
     f->setSolutionForActivity(2, 0.0);

@@ -263,7 +263,7 @@ TEST_F(DisinvestmentTest, TheSalesThePlanChoseAreBooked) {
         f->setDebtCapital(2000.0);
         f->addAssetToInventory(" ", 5, 4, -1, -1, 1000.0, c.units, 0.4, 0.06, 0.0, 0, -1);
         f->copyCoeffDisinvestmentMILP();
-        f->setColumnValue(kDisinvestColumn, c.solution);
+        f->milpLink().umf().at(kDisinvestColumn) = c.solution;
         f->implementInvestmentPlan();
 
         const double x = c.sold;
@@ -294,7 +294,7 @@ TEST_F(DisinvestmentTest, TheNetProceedsOfASaleWorkedOutByHand) {
     auto f = farm();
     f->addAssetToInventory(" ", 5, 4, -1, -1, 1000.0, 3.0, 0.4, 0.06, 0.0, 0, -1);
     f->copyCoeffDisinvestmentMILP();
-    f->setColumnValue(kDisinvestColumn, 1.6);
+    f->milpLink().umf().at(kDisinvestColumn) = 1.6;
     EXPECT_NEAR(f->implementDisinvestments(), -191.72818, 1e-5);
     EXPECT_NEAR(f->getDebtCapital(), -801.72818, 1e-5);
 
@@ -302,7 +302,7 @@ TEST_F(DisinvestmentTest, TheNetProceedsOfASaleWorkedOutByHand) {
     // and a row outside the household's rows stops the run.
     catalogue[0].RhsValue = 0.0;
     catalogue[0].LpCapacity = -1;
-    f->setColumnValue(kDisinvestColumn, 1.0);
+    f->milpLink().umf().at(kDisinvestColumn) = 1.0;
     EXPECT_NEAR(f->implementDisinvestments(), 0.6 * 1000.0 * 0.5 + 10.0 - remaining(10, 4, 600.0, 0.06), 1e-9);
     EXPECT_EQ(f->getNumberOfInventarizedAssets(), 0);
     EXPECT_DOUBLE_EQ(f->implementDisinvestments(), 0.0);  // the sold entry is not sold again
@@ -316,8 +316,8 @@ TEST_F(DisinvestmentTest, TheNetProceedsOfASaleWorkedOutByHand) {
 
 TEST_F(DisinvestmentTest, ASoldAssetsReplacementIsBoughtInTheSameBooking) {
     auto f = farmSellingTractorsWithReplacement();
-    f->setColumnValue(kDisinvestColumn, 2.0);
-    f->setColumnValue(0, 0.0);
+    f->milpLink().umf().at(kDisinvestColumn) = 2.0;
+    f->milpLink().umf().at(0) = 0.0;
     f->implementInvestmentPlan();
     EXPECT_TRUE(f->getDeferredInvestments().empty());
     ASSERT_EQ(f->getNumberOfInventarizedAssets(), 1);
@@ -449,7 +449,7 @@ TEST_F(DisinvestmentTest, ABoughtAssetIsSpreadOverThePlotsWithFreeCapacity) {
         f->insertPlot(cells.back().get());
     }
     f->addAssetToInventory(" ", 8, 3, 4, 6, 0.0, 0.5, 1.0, 0.0, 1.0, 1, 0);  // half the nearest plot is taken
-    f->setColumnValue(2, 2.5);
+    f->milpLink().umf().at(2) = 2.5;
     f->implementInvestmentPlan();
     // Each plot takes what its free capacity holds, in the parcel list's
     // search order: the half-used plot (row 6) half a unit, the others one.
@@ -536,7 +536,7 @@ TEST_F(DisinvestmentTest, MessagesOfTheCopyModesTheBookingAndTheLandRows) {
         o.LpCapacity = 7;
         catalogue.assign(1, o);
         auto f = farm();
-        f->setColumnValue(2, 2.0);
+        f->milpLink().umf().at(2) = 2.0;
         EXPECT_EQ(fatalMessageOf([&] { f->implementInvestmentPlan(); }),
                   "Error: RHS value[7] of object[5] outsidenon-zero rows[5]\nCheck basic data and network input "
                   "files\n");
@@ -588,7 +588,7 @@ TEST_F(DisinvestmentTest, AnInvestmentReducedBelowItsMinimumSizeIsGivenUp) {
     auto f = farm();
     f->setRHS(2, 30.0);
     f->setLiquidMeans(30.0);
-    f->setColumnValue(2, 12.0);
+    f->milpLink().umf().at(2) = 12.0;
     testing::internal::CaptureStderr();
     f->implementInvestmentPlan();
     const std::string log = testing::internal::GetCapturedStderr();
@@ -596,7 +596,7 @@ TEST_F(DisinvestmentTest, AnInvestmentReducedBelowItsMinimumSizeIsGivenUp) {
                        "investment size from 12.000000 to 0.000000"),
               std::string::npos)
         << log;
-    EXPECT_DOUBLE_EQ(f->getColumnValue(2), 0.0);
+    EXPECT_DOUBLE_EQ(f->milpLink().umf().at(2), 0.0);
     EXPECT_DOUBLE_EQ(f->getRHS(2), 30.0);
     EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 30.0);
     EXPECT_EQ(f->getNumberOfInventarizedAssets(), 0);
@@ -630,8 +630,8 @@ TEST_F(DisinvestmentTest, TraceLinesOfTheCopyModesAndTheBooking) {
         f->copyLPdataInvMode(0);
         f->copyLPdataPrdMode(0);
     });
-    f->setColumnValue(kDisinvestColumn, 2.0);
-    f->setColumnValue(0, 0.0);
+    f->milpLink().umf().at(kDisinvestColumn) = 2.0;
+    f->milpLink().umf().at(0) = 0.0;
     const std::string booking = testsupport::capturedStdout([&] { f->implementInvestmentPlan(); });
     for (int flag : {1, 44, 50, 70}) settings().unsetTestFlag(flag);
 
@@ -665,7 +665,7 @@ TEST_F(DisinvestmentTest, BoughtAnimalsJoinTheHerd) {
     const double rhs[] = {10.0, 1000.0, 8000.0, 1e6, 0.0};
     for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
     f->setLiquidMeans(500.0);
-    f->setColumnValue(2, 2.7);
+    f->milpLink().umf().at(2) = 2.7;
     f->implementInvestmentPlan();
     EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 500.0 - 50.0 * 2.7 * 0.4);
     EXPECT_DOUBLE_EQ(f->getDebtCapital(), 50.0 * 2.7 * 0.6);

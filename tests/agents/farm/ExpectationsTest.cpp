@@ -121,8 +121,8 @@ TEST_F(ExpectationsTest, ExpectedPricesEnterTheObjectiveRowRoundedForAdaptiveExp
         globalTimeHandler.nextPeriod();
         f->makePriceExpectation();
         f->updateAgentZRow();
-        EXPECT_EQ(f->getZrowValue(0), c.price);
-        EXPECT_EQ((std::vector<double>{f->getZrowValue(1), f->getZrowValue(2), f->getZrowValue(3)}),
+        EXPECT_EQ(f->milpLink().zrow().at(0), c.price);
+        EXPECT_EQ((std::vector<double>{f->milpLink().zrow().at(1), f->milpLink().zrow().at(2), f->milpLink().zrow().at(3)}),
                   (std::vector<double>{1500.0, -1000.0, -12.0}));
     }
 }

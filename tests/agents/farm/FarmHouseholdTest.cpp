@@ -27,8 +27,8 @@ TEST_F(FarmHouseholdTest, ConstructionKeepsIdentityAndSizesVectorsFromTheFirstMa
     EXPECT_EQ(f->getFstID(), 7);
     EXPECT_EQ(f->getTypeOfExpectations(), -1);
     EXPECT_EQ((std::vector<int>{f->getFarmsteadX(), f->getFarmsteadY()}), (std::vector<int>{4, 5}));
-    EXPECT_EQ(f->getRowVectorLength(), 3u);
-    EXPECT_EQ(f->getColumnVectorLength(), 4u);
+    EXPECT_EQ(f->milpLink().varsRHS().size(), 3u);
+    EXPECT_EQ(f->milpLink().umf().size(), 4u);
     EXPECT_EQ(f->getNumberOfAssets(), data.maxinvest);
     EXPECT_EQ(f->getNumberOfInventarizedAssets(), 0);
     EXPECT_EQ(f->getNumberOfPlots(), 0);

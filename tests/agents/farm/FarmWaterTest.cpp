@@ -73,7 +73,7 @@ public:
 };
 
 void clearPlan(agentF& f) {
-    for (std::size_t c = 0; c < f.getColumnVectorLength(); ++c) f.setSolutionValue(static_cast<int>(c), 0.0);
+    for (std::size_t c = 0; c < f.milpLink().umf().size(); ++c) f.milpLink().umf().at(static_cast<int>(c)) = 0.0;
 }
 
 std::vector<double>& W(agentF& f, agentF::WaterArray which) { return f.monthlyWater(which); }
@@ -168,13 +168,13 @@ TEST_F(FarmWaterTest, CropWaterDataDemandAndPriorityGroupsOfAMonth) {
     // The plan's quantities in the sales columns 5 and 6 leave them for the
     // harvest's; column 7 of the activity not grown keeps its value.
     clearPlan(f);
-    f.setSolutionValue(1, 4.0);
-    f.setSolutionValue(2, 2.0);
-    for (int c : {5, 6, 7}) f.setSolutionValue(c, 30.0);
+    f.milpLink().umf().at(1) = 4.0;
+    f.milpLink().umf().at(2) = 2.0;
+    for (int c : {5, 6, 7}) f.milpLink().umf().at(c) = 30.0;
     f.createDataForCropWaterModule();
-    EXPECT_EQ(f.getSolutionValue(5), 0.0);
-    EXPECT_EQ(f.getSolutionValue(6), 0.0);
-    EXPECT_EQ(f.getSolutionValue(7), 30.0);
+    EXPECT_EQ(f.milpLink().umf().at(5), 0.0);
+    EXPECT_EQ(f.milpLink().umf().at(6), 0.0);
+    EXPECT_EQ(f.milpLink().umf().at(7), 30.0);
     const MatrixDouble& data = f.getCropWaterData();
     ASSERT_EQ(data.rows(), 2);
     ASSERT_EQ(data.cols(), 19);
@@ -209,7 +209,7 @@ TEST_F(FarmWaterTest, CropWaterDataDemandAndPriorityGroupsOfAMonth) {
 TEST_F(FarmWaterTest, WaterOutputsOfTheHousehold) {
     agentF& f = *household;
     clearPlan(f);
-    f.setSolutionValue(1, 4.0);
+    f.milpLink().umf().at(1) = 4.0;
     f.createDataForCropWaterModule();
     W(f, agentF::WaterArray::Demand)[0] = 5.0;
     W(f, agentF::WaterArray::Satisfied)[0] = 5.0;
@@ -252,10 +252,10 @@ TEST_F(FarmWaterTest, WaterOutputsOfTheHousehold) {
 TEST_F(FarmWaterTest, ProductionSolutionListsThePlannedCropWaterActivities) {
     agentF& f = *household;
     clearPlan(f);
-    f.setSolutionValue(1, 4.0);
-    f.setSolutionValue(2, 2.5);
-    f.setZrowValue(1, 120.5);
-    f.setZrowValue(2, -3.25);
+    f.milpLink().umf().at(1) = 4.0;
+    f.milpLink().umf().at(2) = 2.5;
+    f.milpLink().zrow().at(1) = 120.5;
+    f.milpLink().zrow().at(2) = -3.25;
     f.createDataForCropWaterModule();
     // The monthly agent solution file: header, then one row per planned
     // crop-water activity with its irrigation method (flood 0, drip 2).

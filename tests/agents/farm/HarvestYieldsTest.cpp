@@ -24,6 +24,16 @@
 
 namespace {
 
+// Entry k of the household's actual-yield coefficients: its value, with its
+// row and column.
+double actualYieldCoefficient(const agentF& f, int k, int& row, int& col) {
+    const ActualYieldCoefficients& c = f.milpLink().actualYields();
+    const auto i = static_cast<std::size_t>(k);
+    row = c.idxR.at(i);
+    col = c.idxC.at(i);
+    return c.matEls.at(i);
+}
+
 using farmtest::FarmTest;
 using farmtest::fatalMessageOf;
 using farmtest::readFile;
@@ -127,7 +137,7 @@ protected:
         // a0 in NRU 0 on 2 ha; a1 in NRU 0 at MINUMFANG (1.0): not selected;
         // a0 in NRU 1 on 1.5 ha; no stover used; planned outputs 99 and 77.
         const std::vector<double> plan{2.0, 1.0, 1.5, 0.0, 0.0, 99.0, 77.0, 0.0};
-        for (int c = 0; c < 8; ++c) f->setSolutionValue(c, plan[static_cast<std::size_t>(c)]);
+        for (int c = 0; c < 8; ++c) f->milpLink().umf().at(c) = plan[static_cast<std::size_t>(c)];
         return f;
     }
     const CropSoil* soil = nullptr;
@@ -142,10 +152,10 @@ TEST_F(SoilYieldTest, YieldsPerNruGoIntoTheSharedOutputColumnAndTheSoilStateOnto
     const double y01 = f->getActualYield(0, 1).first;
     EXPECT_GT(y01, 0.0);
     // Both NRUs' activity 0 produce into output column 5: 2 x 2500 + 1.5 x y.
-    EXPECT_DOUBLE_EQ(f->getSolutionValue(5), 2.0 * 2500.0 + 1.5 * y01);
-    EXPECT_EQ(f->getSolutionValue(6), 77.0);  // no selected activity of its own
-    EXPECT_EQ(f->getSolutionValue(4), 0.0);  // stover left as it was
-    EXPECT_EQ(f->getNumberOfActualYieldCoefficients(), -1);
+    EXPECT_DOUBLE_EQ(f->milpLink().umf().at(5), 2.0 * 2500.0 + 1.5 * y01);
+    EXPECT_EQ(f->milpLink().umf().at(6), 77.0);  // no selected activity of its own
+    EXPECT_EQ(f->milpLink().umf().at(4), 0.0);  // stover left as it was
+    EXPECT_EQ(f->milpLink().actualYields().Elems, -1);
 
     // Every plot of NRU 0: the season's state, history and nutrients. With
     // w = 1 x 2 / 4 / 2 = 0.25: totals 26 w and 100 w, N = 1.349675 w.
@@ -187,24 +197,24 @@ TEST_F(SoilYieldTest, CoefficientsForTheLaterProblemsWithAPermanentCrop) {
     // and the next with the registry's factors, the stover row with 0.
     const std::vector<std::tuple<int, int, double>> expected{
         {2, 0, -2500.0}, {3, 0, -2600.0}, {4, 2, -y01 * reg[9]}, {3, 2, -y01 * reg[5]}, {3, 2, 0.0}};
-    ASSERT_EQ(f->getNumberOfActualYieldCoefficients(), 5);
+    ASSERT_EQ(f->milpLink().actualYields().Elems, 5);
     for (int k = 0; k < 5; ++k) {
         int row = -1;
         int col = -1;
-        const double v = f->getActualYieldCoefficient(k, row, col);
+        const double v = actualYieldCoefficient(*f, k, row, col);
         EXPECT_EQ(row, std::get<0>(expected[static_cast<std::size_t>(k)])) << k;
         EXPECT_EQ(col, std::get<1>(expected[static_cast<std::size_t>(k)])) << k;
         EXPECT_DOUBLE_EQ(v, std::get<2>(expected[static_cast<std::size_t>(k)])) << k;
     }
     EXPECT_DOUBLE_EQ(reg[5], 0.3);
     // Outputs stay as planned; the stover column gets what the model left.
-    EXPECT_EQ(f->getSolutionValue(5), 99.0);
-    EXPECT_EQ(f->getSolutionValue(4), 0.0);
+    EXPECT_EQ(f->milpLink().umf().at(5), 99.0);
+    EXPECT_EQ(f->milpLink().umf().at(4), 0.0);
 }
 
 TEST_F(SoilYieldTest, ManurePerHectareFollowsTheSoilTypesThatReceiveManure) {
     auto f = plannedFarm();
-    f->setSolutionValue(7, 12.0);  // manure
+    f->milpLink().umf().at(7) = 12.0;  // manure
     f->makePlantYields();
     // Manure only on soil 0 (4 plots): 12 / 4 x factor 0.6 of NRU 0 = 1.8,
     // handed on weighted by the entry's share 0.25.
@@ -212,12 +222,12 @@ TEST_F(SoilYieldTest, ManurePerHectareFollowsTheSoilTypesThatReceiveManure) {
 
     // No activity above MINUMFANG: no NRU runs, nothing changes.
     auto idle = plannedFarm();
-    for (int c = 0; c < 4; ++c) idle->setSolutionValue(c, 1.0);
+    for (int c = 0; c < 4; ++c) idle->milpLink().umf().at(c) = 1.0;
     s().setYieldMdl(1);
     idle->makePlantYields();
-    EXPECT_EQ(idle->getNumberOfActualYieldCoefficients(), 0);
+    EXPECT_EQ(idle->milpLink().actualYields().Elems, 0);
     EXPECT_EQ(idle->getActualYield(0, 0), std::make_pair(-1.0, -1.0));
-    EXPECT_EQ(idle->getSolutionValue(5), 99.0);
+    EXPECT_EQ(idle->milpLink().umf().at(5), 99.0);
 }
 
 TEST_F(SoilYieldTest, TheSoilStateReachesEveryPlotOfTheNruAcrossAGapInTheChain) {
@@ -255,15 +265,15 @@ TEST_F(SoilYieldTest, AnActivityProducingIntoItsOwnColumnKeepsItsArea) {
     f->makePlantYields();
     const double y01 = f->getActualYield(0, 1).first;
     EXPECT_GT(y01, 0.0);
-    EXPECT_DOUBLE_EQ(f->getSolutionValue(2), 1.5 * y01);  // a0 of NRU 1 on 1.5 ha
-    EXPECT_DOUBLE_EQ(f->getSolutionValue(5), 2.0 * 2500.0);  // a0 of NRU 0 alone
+    EXPECT_DOUBLE_EQ(f->milpLink().umf().at(2), 1.5 * y01);  // a0 of NRU 1 on 1.5 ha
+    EXPECT_DOUBLE_EQ(f->milpLink().umf().at(5), 2.0 * 2500.0);  // a0 of NRU 0 alone
 }
 
 TEST_F(SoilYieldTest, AnNruWithoutHectaresStopsTheRun) {
     // The plan selects a1 in NRU 1 while the NRU's plot count is 0.
     auto empty = farmWithPlots({0, 0, 0, 0}, soil);
     empty->assignPlotsPerType();
-    empty->setSolutionValue(3, 2.0);
+    empty->milpLink().umf().at(3) = 2.0;
     EXPECT_EQ(fatalMessageOf([&] { empty->makePlantYields(); }), "Error: agent[7] without hectares in NRU[1]\n");
 }
 
@@ -316,9 +326,9 @@ protected:
         f->rebuildPermanentCropRegistry();
         f->setExpectedCropWaterYields({7000.0, 5500.0});
         f->setActualCropWaterYields({-1.0, -1.0});
-        f->setSolutionValue(1, 2.0);
-        f->setSolutionValue(2, 1.5);
-        f->setSolutionValue(3, 40.0);
+        f->milpLink().umf().at(1) = 2.0;
+        f->milpLink().umf().at(2) = 1.5;
+        f->milpLink().umf().at(3) = 40.0;
         f->createDataForCropWaterModule();
         const MatrixDouble& d = f->getCropWaterData();
         const std::vector<std::vector<double>> rows = {{0, 2.0, 1, 3, 20, 0, 1, 0.8}, {1, 1.5, 2, 3, 21, 1, 2, 0.8}};
@@ -336,7 +346,7 @@ TEST_F(CropWaterYieldTest, ProductionFromPotentialKrAndTheReductionFactor) {
     auto f = farm();
     // Forming the crop-water data cleared the planned sales of both crops:
     // the harvest puts the quantities produced in their place.
-    EXPECT_EQ(f->getSolutionValue(3), 0.0);
+    EXPECT_EQ(f->milpLink().umf().at(3), 0.0);
 
     MatrixDouble& d = f->getCropWaterData();
     // Row 0 without stress (Kr 1), row 1 with Kr 0.4 and factor 0.5.
@@ -359,9 +369,9 @@ TEST_F(CropWaterYieldTest, ProductionFromPotentialKrAndTheReductionFactor) {
         EXPECT_DOUBLE_EQ(d.getValue(0, c), row0[k]) << "column " << c;
         EXPECT_DOUBLE_EQ(d.getValue(1, c), row1[k]) << "column " << c;
     }
-    EXPECT_DOUBLE_EQ(f->getSolutionValue(3), 16000.0 + 2250.0);
+    EXPECT_DOUBLE_EQ(f->milpLink().umf().at(3), 16000.0 + 2250.0);
     EXPECT_EQ(f->getActualCropWaterYields(), (std::vector<double>{8000.0, 3000.0}));
-    EXPECT_EQ(f->getZrowValue(2), -103.0);
+    EXPECT_EQ(f->milpLink().zrow().at(2), -103.0);
 
     // A price column outside the template, an unknown irrigation type and a
     // permanent crop missing from the registry stop the run.
@@ -391,15 +401,15 @@ TEST_F(CropWaterYieldTest, TheSeasonsWaterStressGivesTheHarvestAndTheCoefficient
     // factor), not added to the 40 the plan had put there.
     EXPECT_DOUBLE_EQ(d.getValue(0, 11), 4000.0);
     EXPECT_DOUBLE_EQ(d.getValue(1, 11), 6000.0 * 0.375);
-    EXPECT_DOUBLE_EQ(f->getSolutionValue(3), 4000.0 * 2 + 2250.0 * 0.5 * 1.5);
+    EXPECT_DOUBLE_EQ(f->milpLink().umf().at(3), 4000.0 * 2 + 2250.0 * 0.5 * 1.5);
     // Per row the yield coefficient, then one 0 per irrigation month in the
     // water rows after the land rows.
-    ASSERT_EQ(f->getNumberOfActualYieldCoefficients(), 2 * 7);
+    ASSERT_EQ(f->milpLink().actualYields().Elems, 2 * 7);
     int row = -1;
     int col = -1;
-    EXPECT_DOUBLE_EQ(f->getActualYieldCoefficient(7, row, col), -2250.0 * 0.5);
+    EXPECT_DOUBLE_EQ(actualYieldCoefficient(*f, 7, row, col), -2250.0 * 0.5);
     EXPECT_EQ(std::make_pair(row, col), std::make_pair(21, 2));
-    EXPECT_DOUBLE_EQ(f->getActualYieldCoefficient(13, row, col), 0.0);
+    EXPECT_DOUBLE_EQ(actualYieldCoefficient(*f, 13, row, col), 0.0);
     EXPECT_EQ(std::make_pair(row, col), std::make_pair(f->getFirstLandRow() + 2 + 5, 2));
 
     // Without the sector's climate the season cannot be judged.
@@ -434,28 +444,28 @@ TEST_F(CropWaterYieldTest, EveryHarvestForgetsTheLastActualYieldsAndEstimatesThe
     };
     harvest();
     EXPECT_EQ(f->getActualCropWaterYields(), (std::vector<double>{4000.0, 2250.0}));
-    EXPECT_EQ(f->getNumberOfActualYieldCoefficients(), 2 * 7);
+    EXPECT_EQ(f->milpLink().actualYields().Elems, 2 * 7);
 
     // Activity 0 alone: 4000 of 7000 expected, so the orchard gets
     // 5500 x 4000 / 7000.
-    for (std::size_t c = 0; c < f->getColumnVectorLength(); ++c) f->setSolutionValue(static_cast<int>(c), 0.0);
-    f->setSolutionValue(1, 2.0);
+    for (std::size_t c = 0; c < f->milpLink().umf().size(); ++c) f->milpLink().umf().at(static_cast<int>(c)) = 0.0;
+    f->milpLink().umf().at(1) = 2.0;
     f->createDataForCropWaterModule();
     harvest();
     const std::vector<double> second = f->getActualCropWaterYields();
     EXPECT_DOUBLE_EQ(second[0], 4000.0);
     EXPECT_DOUBLE_EQ(second[1], 5500.0 * 4000.0 / 7000.0);
-    EXPECT_DOUBLE_EQ(f->getSolutionValue(3), 4000.0 * 2.0);
-    EXPECT_EQ(f->getNumberOfActualYieldCoefficients(), 7);
+    EXPECT_DOUBLE_EQ(f->milpLink().umf().at(3), 4000.0 * 2.0);
+    EXPECT_EQ(f->milpLink().actualYields().Elems, 7);
 
     // No crop-water activity at all.
-    for (std::size_t c = 0; c < f->getColumnVectorLength(); ++c) f->setSolutionValue(static_cast<int>(c), 0.0);
+    for (std::size_t c = 0; c < f->milpLink().umf().size(); ++c) f->milpLink().umf().at(static_cast<int>(c)) = 0.0;
     f->createDataForCropWaterModule();
     ASSERT_EQ(f->getCropWaterData().rows(), 0);
     harvest();
     EXPECT_EQ(f->getActualCropWaterYields(), (std::vector<double>{7000.0, 5500.0}));
-    EXPECT_EQ(f->getNumberOfActualYieldCoefficients(), 0);
-    EXPECT_EQ(f->getSolutionValue(3), 0.0);
+    EXPECT_EQ(f->milpLink().actualYields().Elems, 0);
+    EXPECT_EQ(f->milpLink().umf().at(3), 0.0);
 }
 
 TEST_F(CropWaterYieldTest, MonthlyIrrigationValuesByPriorityGroupOnThePlots) {
@@ -543,12 +553,12 @@ protected:
 
 TEST_F(ExternalYieldTest, HarvestedYieldsReplaceThePlannedOutputs) {
     auto f = farm();
-    f->setSolutionValue(3, 55.0);
+    f->milpLink().umf().at(3) = 55.0;
     f->makePlantYields();
     EXPECT_EQ(f->getActualYield(0, 0), std::make_pair(3000.0, 4000.0));
     EXPECT_EQ(f->getActualYield(0, 1), std::make_pair(2000.0, 2500.0));
     EXPECT_EQ(f->getActualYield(1, 1), std::make_pair(-1.0, -1.0));
-    EXPECT_DOUBLE_EQ(f->getSolutionValue(3), 3000.0 * 2.0 + 2000.0 * 1.5);
+    EXPECT_DOUBLE_EQ(f->milpLink().umf().at(3), 3000.0 * 2.0 + 2000.0 * 1.5);
 
     // A producer organisation needs the yields as coefficients.
     s().setProducerOrganization(1);
@@ -573,11 +583,11 @@ TEST_F(ExternalYieldTest, TwoAnnualCropsAndOnePerennialGiveSevenCoefficients) {
     const std::vector<std::tuple<int, int, double>> expected{
         {5, 0, -0.8 * 3000.0}, {6, 0, 0.0}, {6, 0, -reg[9] * 3000.0}, {7, 1, 0.0}, {8, 1, 0.0},
         {9, 2, -2000.0},       {10, 2, 0.0}};
-    ASSERT_EQ(f->getNumberOfActualYieldCoefficients(), 7);
+    ASSERT_EQ(f->milpLink().actualYields().Elems, 7);
     for (int k = 0; k < 7; ++k) {
         int row = -1;
         int col = -1;
-        const double v = f->getActualYieldCoefficient(k, row, col);
+        const double v = actualYieldCoefficient(*f, k, row, col);
         EXPECT_EQ(std::make_tuple(row, col, v), expected[static_cast<std::size_t>(k)]) << k;
     }
 
@@ -598,7 +608,7 @@ TEST_F(ExternalYieldTest, TestFilesAndYieldsKeptWithoutRefresh) {
     f->setActualYield(0, 0, {100.0, 1.0});
     f->setActualYield(0, 1, {10.0, 1.0});
     f->makePlantYields();
-    EXPECT_DOUBLE_EQ(f->getSolutionValue(3), 100.0 * 2.0 + 10.0 * 1.5);
+    EXPECT_DOUBLE_EQ(f->milpLink().umf().at(3), 100.0 * 2.0 + 10.0 * 1.5);
 
     s().setSimulationName("sim");
     s().setOUTDIR(dir.string());

@@ -37,8 +37,8 @@ protected:
         const double solution[8] = {2, 1, 3, 10, 100, 50, 20, 5};
         const double objective[8] = {0, 0, 30, -12, -0.1, 0.04, 8, 9};
         for (int c = 0; c < 8; ++c) {
-            f->setSolutionValue(c, solution[c]);
-            f->setZrowValue(c, objective[c]);
+            f->milpLink().umf().at(c) = solution[c];
+            f->milpLink().zrow().at(c) = objective[c];
         }
         f->setNumberOfFamilyMembers(3);
         f->setLiquidMeans(1000.0);
@@ -75,8 +75,8 @@ TEST_F(IncomeStatementTest, EveryLineOfTheStatementAgainstAHandComputation) {
     // Margin at the period's prices (100 and 50) by payment type:
     // cash 200, in kind 50, appreciation 90, expenditures 120 (-12 x 10),
     // nothing for type 0, food purchased 2, own food 160, disutilities 45.
-    EXPECT_EQ(f->getZrowValue(0), 100.0);
-    EXPECT_EQ(f->getZrowValue(1), 50.0);
+    EXPECT_EQ(f->milpLink().zrow().at(0), 100.0);
+    EXPECT_EQ(f->milpLink().zrow().at(1), 50.0);
     EXPECT_DOUBLE_EQ(f->getInCashEarnings(), 200.0);
     EXPECT_DOUBLE_EQ(f->getInKindEarnings(), 50.0);
     EXPECT_DOUBLE_EQ(f->getApprAssets(), 90.0);
@@ -148,7 +148,7 @@ TEST_F(IncomeStatementTest, WithoutPaymentTypesOnlyPositiveValuesOfTheAgentColum
     writeData("NoPayments.dat", "3 2\n0\n100 110 120\n50 55 60\n0\n0\n0\n0\n0.5 20 0.8\n");
     useMarket((datDir() / "s1NoPayments.dat").string());
     auto f = plannedHousehold();
-    f->setSolutionValue(1, -1.0);  // a negative value of a counted column is left out
+    f->milpLink().umf().at(1) = -1.0;  // a negative value of a counted column is left out
     f->computeTotalGrossMargin(0, nullptr);
     // 100 x 2 + 30 x 3 + 0.04 x 50 + 8 x 20 + 9 x 5; -12 x 10 and -0.1 x 100 also count.
     const double margin = 200.0 + 90.0 - 120.0 - 10.0 + 2.0 + 160.0 + 45.0;
@@ -263,7 +263,7 @@ TEST_F(IncomeStatementTest, WithTheConsumptionModelWithdrawalsComeFromTheRemaini
     s().setConsMdl(1);
     addFarmTemplate(0, "farm/incomeTemplateCons.dat", 1);
     auto f = plannedHousehold();  // column 2, the remaining cash, holds 3
-    f->setSolutionValue(2, -40.0);
+    f->milpLink().umf().at(2) = -40.0;
     f->setLiqMeansUsedForInvestment(5.0);
     s().setTestFlag(TestFlag::AgentIncome);
     testsupport::capturedStdout([&] { f->makeIncomeStatement(); });

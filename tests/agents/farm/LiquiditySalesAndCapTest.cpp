@@ -44,8 +44,8 @@ protected:
         auto f = std::make_unique<agentF>(3, 0, 0, 0, 0, 0, 7, 0, -1, std::make_pair(4, 5), view, settings());
         f->setPtrToInvestmentObjects(&catalogue);
         f->setSegmentParameters(segmentValues());
-        f->setSolutionValue(0, arable);
-        f->setSolutionValue(1, grassland);
+        f->milpLink().umf().at(0) = arable;
+        f->milpLink().umf().at(1) = grassland;
         return f;
     }
     static Booked booked(const agentF& f) {
@@ -104,7 +104,7 @@ TEST_F(LiquiditySalesAndCapTest, SetAsideAndGrasslandWithTheirOwnValues) {
     settings().setTestFlag(TestFlag::PlotAssetsOnScreen);
     auto f = capHousehold(20, 10);
     for (double topUp : {2000.0, 3600.0}) {
-        f->setSolutionValue(3, topUp);
+        f->milpLink().umf().at(3) = topUp;
         f->addCAPReferenceAmount();
     }
     EXPECT_DOUBLE_EQ(cap.getAverageReferenceAmount(7), 2800.0);

@@ -77,7 +77,7 @@ protected:
         f->updateAgentZRow();
         // 10 ha of land (row 0), 100 h of labour, 8000 of liquidity.
         const double rhs[] = {10.0, 100.0, 8000.0, 8000.0, 0.0};
-        for (std::size_t r = 0; r < f->getRowVectorLength() && r < 5; ++r) f->setRHS(static_cast<int>(r), rhs[r]);
+        for (std::size_t r = 0; r < f->milpLink().varsRHS().size() && r < 5; ++r) f->setRHS(static_cast<int>(r), rhs[r]);
         return f;
     }
     mpPrbl& planOf() { return *templates[1][0]; }
@@ -114,7 +114,7 @@ TEST_F(ParcelGroupBidTest, TheBidSharesTheGainOverTheBaselineOfTheRound) {
     ASSERT_GT(gain, 1.0);
     parcelGroup& one = group(0, {{4, 5, 0}});
     std::vector<double> rows;
-    for (std::size_t r = 0; r < f->getRowVectorLength(); ++r) rows.push_back(f->getRHS(static_cast<int>(r)));
+    for (std::size_t r = 0; r < f->milpLink().varsRHS().size(); ++r) rows.push_back(f->getRHS(static_cast<int>(r)));
 
     testing::internal::CaptureStdout();
     const double first = f->decideOnBidForParcelGroup(&one, 0);

@@ -56,7 +56,7 @@ TEST_F(ResultTablesTest, PerformanceRowOfTheBasicConsumptionModel) {
     f->setDebtCapital(800.0);
     f->setDistanceCosts(3.0);
     f->setExitDecision(-2);
-    f->setLastLpSolved(2);
+    f->milpLink().setLastLpSolved(2);
     f->setAdditionalTransportCosts(7.0);  // no land row in use: the transport costs are these
     const std::string row = "01" + blockA(*f) + reals({0, 0, 0, 0, 5000.5, 0, 0, 0, 0, 0, 3.0, 7.0, 0, 1000.25}) +
                             formatText("\t%10d\t%10d", -2, 2) + reals({0.0, 7.0, 0, 0, 0, 0, 800.0}) +
@@ -73,7 +73,7 @@ TEST_F(ResultTablesTest, PerformanceRowOfTheBasicConsumptionModel) {
 TEST_F(ResultTablesTest, HeaderLinesNameEveryColumnOfTheConsumptionModelPanel) {
     s().setTestFlag(TestFlag::OutputHeaderLines);
     auto f = household();  // no members: all four member counts 0
-    for (int c = 0; c < 8; ++c) f->setSolutionValue(c, c + 0.5);
+    for (int c = 0; c < 8; ++c) f->milpLink().umf().at(c) = c + 0.5;
     const std::string h1 =
         "DataType\tAgentID\tCatchmentID\tSectorID\tFarmsteadID\tPopulationID\tClusterID\tNetworkID\tSegmentID\t"
         "TypeOfExpectations\tColorInMaps\tX-coordinate\tY-coordinate\tNumberOfPlots";
@@ -108,8 +108,8 @@ TEST_F(ResultTablesTest, RightHandSidesRowActivitiesAndShadowPrices) {
     auto f = household();
     for (int r = 0; r < 5; ++r) {
         f->setRHS(r, 10.0 * r);
-        f->setLHS(r, r + 0.25);
-        f->setShadowPrice(r, -r);
+        f->milpLink().varsLHS().at(r) = r + 0.25;
+        f->milpLink().shadowPrice().at(r) = -r;
     }
     const std::string rows = "04" + blockA(*f) + reals({0, 10, 20, 30, 40}) + "\n05" + blockA(*f) +
                              reals({0.25, 1.25, 2.25, 3.25, 4.25}) + "\n06" + blockA(*f) +
@@ -195,7 +195,7 @@ TEST_F(ResultTablesTest, AgentsWaterRowPlotRowsMembersAndTheSolutionDump) {
     const std::string members = written([&](std::FILE* file) { f->writeHouseholdMembers(file); });
     EXPECT_EQ(members.substr(0, members.find('\n') + 1), "fstID\tpID\tage\tsex\thead\tcarr\tpartner\n");
 
-    for (int c = 0; c < 8; ++c) f->setSolutionValue(c, c == 3 ? 0.125 : 0.0);
+    for (int c = 0; c < 8; ++c) f->milpLink().umf().at(c) = c == 3 ? 0.125 : 0.0;
     const std::string dump = (dir / "solution.txt").string();
     f->writeTargetValueAndSolution(dump);
     std::string expected = "Target value: \t0.000000\n";
@@ -207,8 +207,8 @@ TEST_F(ResultTablesTest, AgentsWaterRowPlotRowsMembersAndTheSolutionDump) {
 
 TEST_F(ResultTablesTest, ValueOfAnOwnedObjectFromItsCapacityRow) {
     auto f = household();  // object 3 has its capacity in row 4
-    f->setLHS(4, 2.5);
-    f->setShadowPrice(4, 8.0);
+    f->milpLink().varsLHS().at(4) = 2.5;
+    f->milpLink().shadowPrice().at(4) = 8.0;
     const ObjectShadowValue none = f->getShadowValueOfObject(3);
     EXPECT_EQ((std::vector<double>{none.rowActivity, none.shadowValue, none.valueAdded}),
               (std::vector<double>{0, 0, 0}));
