@@ -45,9 +45,9 @@ public:
     bool isModelLoaded() const override { return engine.isLoaded(); }
     void releaseModel() override { engine.release(); }
 
-    MilpStatus solveModel(const MilpPreparedView& /*problem*/, int /*agentId*/, int /*catchmentId*/,
+    MilpStatus solveModel(const MilpPreparedView& problem, int /*agentId*/, int /*catchmentId*/,
                           int /*farmstead*/) override {
-        return engine.solve(getCurrentPeriod(), mpPrbl::getMilpLoadCount());
+        return engine.solve(getCurrentPeriod(), mpPrbl::getMilpLoadCount(), problem.traceSolveFailures);
     }
 
     double optSolution(const MilpPreparedView& problem, double tolerance, int /*agentId*/, int /*catchmentId*/, int /*farmstead*/,

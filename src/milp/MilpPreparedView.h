@@ -26,4 +26,7 @@ struct MilpPreparedView {
     std::span<int> priorities;
     const std::string* problemName = nullptr;
     int usedSolver = 0;  // engine code of the template's last solve (4: none yet)
+    // The engine reports its failed attempts (and SYMPHONY names and writes
+    // their problems): test flag 84 of the run's settings.
+    bool traceSolveFailures = false;
 };

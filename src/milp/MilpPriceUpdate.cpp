@@ -37,7 +37,7 @@ void mpPrbl::sendCostDataToMarketHandler(MilpMarketLink& market) {
 void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& followers) {
     const int period = globalTimeHandler.getCurrentModelPeriod();
     const int round = period + 1;
-    const bool echo = getTestFlag(kEcho);
+    const bool echo = runSettings.getTestFlag(kEcho);
     if (echo) std::printf("Updating original MILP matrix[%d][%d]\n", agentTypeRow, marketIndex);
 
     // Changing coefficients of the coming period; the table is sorted by period.
@@ -55,11 +55,12 @@ void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& f
     const std::string updatedDump =
         testFile(formatText("%d_updatedMILP%d%d_%d.tst", period, agentTypeRow, marketIndex, getMilpLoadCount()));
     if (agentTypeRow == kProducerOrganisationRow) {
-        if (getSaveAllMilps() || getTestFlag(kDumpProducerOrganisationUpdate)) writeOrigMatrixToFile(updatedDump);
+        if (runSettings.getSaveAllMilps() || runSettings.getTestFlag(kDumpProducerOrganisationUpdate))
+            writeOrigMatrixToFile(updatedDump);
         return;
     }
 
-    const bool advancedConsumption = getConsMdl() == 1;
+    const bool advancedConsumption = runSettings.getConsMdl() == 1;
     const int n = market.getNumberProductionCosts();
     if (n > 0) {
         MatrixDouble costs;
@@ -124,14 +125,15 @@ void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& f
 
     market.setFuturePricesInMilp(*this, round);
 
-    if (!advancedConsumption && getTestFlag(kFunctionTrace)) std::printf(" DONE updating MILP ... \n");
-    if (getSaveAllMilps() || getTestFlag(kDumpUpdate)) writeOrigMatrixToFile(updatedDump);
+    if (!advancedConsumption && runSettings.getTestFlag(kFunctionTrace))
+        std::printf(" DONE updating MILP ... \n");
+    if (runSettings.getSaveAllMilps() || runSettings.getTestFlag(kDumpUpdate)) writeOrigMatrixToFile(updatedDump);
 }
 
 void mpPrbl::updateWithActualPrices(MilpMarketLink& market) {
     const int period = globalTimeHandler.getCurrentModelPeriod();
-    if (getConsMdl() == 1) market.insertPMatP(*this, period);
-    if (getSaveAllMilps())
+    if (runSettings.getConsMdl() == 1) market.insertPMatP(*this, period);
+    if (runSettings.getSaveAllMilps())
         writeOrigMatrixToFile(testFile(
             formatText("%d_updatedMILPwithActualPrices%d_M%d.tst", period, getMilpLoadCount(), marketIndex)));
 }

@@ -16,8 +16,8 @@ constexpr int kProcessNumber = 0;
 
 }  // namespace
 
-bool isMilpSavedForInspection(int farmstead) {
-    return (getDbgInfos() > 0 && isMilpToSave(farmstead)) || getSaveAllMilps();
+bool isMilpSavedForInspection(const SettingsHandler& runSettings, int farmstead) {
+    return (runSettings.getDbgInfos() > 0 && runSettings.isMilpToSave(farmstead)) || runSettings.getSaveAllMilps();
 }
 
 std::string milpTestFileName(int farmstead, const std::string& problemName, const char* suffix) {

@@ -6,9 +6,12 @@
 
 #include "milp/MilpSolutionRecord.h"
 
+class SettingsHandler;
+
 // True when the MILPs of this farmstead are saved for inspection (DBG_INFOS
-// above 0 and the farmstead on the list, or all MILPs saved).
-bool isMilpSavedForInspection(int farmstead);
+// above 0 and the farmstead on the list, or all MILPs saved) in the run's
+// settings.
+bool isMilpSavedForInspection(const SettingsHandler& runSettings, int farmstead);
 
 // "<OUTDIR>/out/test/<stub><period>_<farmstead><problemName>MIP<process><suffix>",
 // the name of every dump of a template's problem.

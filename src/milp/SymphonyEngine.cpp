@@ -239,7 +239,7 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
         // Refused parameters are passed over like unknown ones; the stage's
         // list may still override what is set here.
         interface_->setSymParam(OsiSymVerbosity, -2);
-        if (getTestFlag(TestFlag::StopOnSolveFailure)) {
+        if (info.traceFailures) {
             setStringParameter("problem_name",
                                formatText("%s_%d_%d%sMIP_Symphony%d", getSimulationName(),
                                           currentPeriod(), info.farmstead, info.problemName.c_str(),
@@ -299,7 +299,7 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
         }
 
         // Retry in the next stage from a freshly loaded model.
-        if (getTestFlag(TestFlag::StopOnSolveFailure)) {
+        if (info.traceFailures) {
             printSymphonyUserSettings(sequence, nextStage);
             std::printf("          \tSymphony failed in stage %d\n", nextStage);
             std::printf("          \tdue to %s\n", reason.c_str());

@@ -37,8 +37,8 @@ public:
     void releaseModel() override { engine.releaseModel(); }
 
     MilpStatus solveModel(const MilpPreparedView& problem, int agentId, int catchmentId, int farmstead) override {
-        const SymphonySolveInfo info{farmstead, *problem.problemName,
-                                     mpPrbl::getMilpLoadCount(), PROCESS_NUMBER};
+        const SymphonySolveInfo info{farmstead, *problem.problemName, mpPrbl::getMilpLoadCount(), PROCESS_NUMBER,
+                                     problem.traceSolveFailures};
         return engine.solve(info, sequence, [&](bool maximise) {
             loadModel(problem, agentId, catchmentId, farmstead, maximise);
         });

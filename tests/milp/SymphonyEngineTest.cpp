@@ -312,7 +312,7 @@ TEST_F(SymphonyEngineTest, NoColumnSolutionAfterAFailedSolveStopsTheReadBack) {
 }
 
 TEST_F(SymphonyEngineTest, RetryLinesAndProblemFilesUnderTestFlag84) {
-    settings().setTestFlag(84);
+    info.traceFailures = true;  // test flag 84 of a run
     info.problemName = std::string(600, 'p');  // far beyond what SYMPHONY takes as a name
     SymphonySolvingSequence seq = openSequence();
     seq.stages[1] = {intSetting("verbosity", -2)};
@@ -364,7 +364,7 @@ TEST_F(SymphonyEngineTest, LimitsRetryInTheReachedLimitStage) {
     {
         // Time limit in the start stage, then infeasible in the limit stage:
         // the second-failed stage follows.
-        settings().setTestFlag(84);
+        info.traceFailures = true;  // test flag 84 of a run
         SymphonySolvingSequence seq = openSequence();
         seq.stages[0] = {noTime};
         std::string out;
