@@ -6,6 +6,7 @@
 #include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
+#include "utilities/TimeHandler.h"
 
 void mpPrbl::resetToOrigMatrix() { working_.reset(runSettings.getRoundingDigits()); }
 
@@ -58,6 +59,9 @@ MilpPreparedView mpPrbl::preparedView() {
     view.priorities = prepared_.priorities;
     view.problemName = &problemName;
     view.usedSolver = usedSolver;
+    view.period = getCurrentPeriod();
+    view.loadCount = getMilpLoadCount();
+    view.simulationName = &runSettings.getSimulationName();
     view.traceSolveFailures = runSettings.getTestFlag(TestFlag::StopOnSolveFailure);
     return view;
 }

@@ -94,6 +94,8 @@ struct SymphonySolveInfo {
     // Failed attempts are reported, with their settings, and the problem is
     // named and written under the output folder (test flag 84).
     bool traceFailures = false;
+    int period = 0;              // the run's current period, in the start line and the problem name
+    std::string simulationName;  // the start of the problem name
 };
 
 class SymphonyEngine {

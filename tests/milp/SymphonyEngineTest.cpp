@@ -168,7 +168,7 @@ protected:
     std::string errorLog() const { return readFile(dir / "sym.err"); }
 
     SymphonyEngine engine;
-    SymphonySolveInfo info{3, "Production7", 12, 0};
+    SymphonySolveInfo info{3, "Production7", 12, 0, false, 0, "sym"};
     int reloads = 0;
 };
 }  // namespace
