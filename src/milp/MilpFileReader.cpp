@@ -293,7 +293,7 @@ void MilpFileReader::readMatrix() {
             m.tableau.print();
             std::printf("This was tabMILP\n");
         }
-        writeMatrixDump(tmpLP, std::string(getOUTDIR()) + "/out/test/tmp_lp.tst");
+        writeMatrixDump(tmpLP, runSettings.getOUTDIR() + "/out/test/tmp_lp.tst");
     }
     for (int c = 0; c < m.ncols; ++c) m.obj[at(c)] = m.objRow.getValue(0, c);
     std::vector<CoinBigIndex> starts(at(m.ncols) + 1, 0);
@@ -344,9 +344,9 @@ void MilpFileReader::readFixedRhs() {
         }
     }
     if (runSettings.getSaveAllMilps()) {
-        writeMatrixCopy(std::string(getOUTDIR()) + "/out/test/matrixNR.tst", m.matrix, m.nrows, m.ncols, m.obj,
+        writeMatrixCopy(runSettings.getOUTDIR() + "/out/test/matrixNR.tst", m.matrix, m.nrows, m.ncols, m.obj,
                         m.rhs, runSettings.getTestFlag(TestFlag::OutputHeaderLines));
-        if (numBlocks > 0) writeMatrixDump(tmpLP, std::string(getOUTDIR()) + "/out/test/tmp_LP.tst");
+        if (numBlocks > 0) writeMatrixDump(tmpLP, runSettings.getOUTDIR() + "/out/test/tmp_LP.tst");
     }
     tmpLP.clear();
 }
@@ -431,7 +431,7 @@ void MilpFileReader::readTspcTable() {
     }
     l.colManu = readInt("colManu");
     if (runSettings.getTestFlag(TestFlag::TraceInputReading))
-        writeTspcTable(l, std::string(getOUTDIR()) + "/out/test/InfoTSPC.tst");
+        writeTspcTable(l, runSettings.getOUTDIR() + "/out/test/InfoTSPC.tst");
 }
 
 // H. rows and columns

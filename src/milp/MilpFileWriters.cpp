@@ -372,7 +372,7 @@ void writeTspcTable(const MilpLayout& l, const std::string& path) {
 void mpPrbl::writeUpdateLog(int agentId, int catchmentId) {
     if (!runSettings.getSaveAllMilps()) return;
     closeUpdateLog();
-    const std::string path = std::string(getOUTDIR()) + "/out/test/" +
+    const std::string path = runSettings.getOUTDIR() + "/out/test/" +
                              std::to_string(globalTimeHandler.getCurrentModelPeriod()) + "_" +
                              std::to_string(catchmentId) + "_" + std::to_string(agentId) + "UpLP" +
                              std::to_string(milpLoadCount + 1) + ".tst";

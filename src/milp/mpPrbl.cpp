@@ -111,7 +111,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     numberOfCriticalFailures = 0;
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf(" Test1  --> :  Writing MILP to file: \n");
-        LP_writeInputIntoFile(std::string(getOUTDIR()) + "/out/test/MILP" + std::to_string(kind) + ".tst",
+        LP_writeInputIntoFile(runSettings.getOUTDIR() + "/out/test/MILP" + std::to_string(kind) + ".tst",
                               kind);
     }
 }
@@ -430,7 +430,7 @@ MilpEngine& mpPrbl::engineFor(int solver) {
 std::string mpPrbl::preLoadedDumpName(int farmstead, const char* suffix) const {
     std::string stem = suffix;
     stem += (runSettings.getExportNonZeroOnly() || model_.noBlocks != 0) ? ".mpx" : ".mip";
-    return milpTestFileName(farmstead, problemName, stem.c_str());
+    return milpTestFileName(runSettings, farmstead, problemName, stem.c_str());
 }
 
 void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, bool maximise, bool quadratic,

@@ -25,9 +25,9 @@ constexpr double kReadBackTolerance = 1e-6;
 void writeSavedMilpResults(mpPrbl& problem, const SettingsHandler& runSettings, int farmstead) {
     if (!isMilpSavedForInspection(runSettings, farmstead)) return;
     const std::string& name = problem.getProblemName();
-    problem.writePrimsIntoFile(milpTestFileName(farmstead, name, ".pri"));
-    problem.writeDualsIntoFile(milpTestFileName(farmstead, name, ".dua"));
-    problem.writeObjIntoFile(milpTestFileName(farmstead, name, ".obj"));
+    problem.writePrimsIntoFile(milpTestFileName(runSettings, farmstead, name, ".pri"));
+    problem.writeDualsIntoFile(milpTestFileName(runSettings, farmstead, name, ".dua"));
+    problem.writeObjIntoFile(milpTestFileName(runSettings, farmstead, name, ".obj"));
 }
 
 MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
@@ -54,9 +54,10 @@ MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
         const char* line = kind->statusLines[static_cast<std::size_t>(static_cast<int>(code) + 1)];
         if (line != nullptr) std::printf("%s\n", line);
         if (!runSettings.getTestFlag(TestFlag::NoSaveOfLoadedMips)) {
-            engine->writeFailedProblem(formatText("%s/out/test/%s_%d_%d%sMIP%d_FailedSymphony", getOUTDIR(),
-                                                  getSimulationName(), getCurrentPeriod(), farmstead,
-                                                  problemName.c_str(), kProcessNumber));
+            engine->writeFailedProblem(formatText("%s/out/test/%s_%d_%d%sMIP%d_FailedSymphony",
+                                                  runSettings.getOUTDIR().c_str(),
+                                                  runSettings.getSimulationName().c_str(), getCurrentPeriod(),
+                                                  farmstead, problemName.c_str(), kProcessNumber));
         }
     }
 
