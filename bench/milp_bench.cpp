@@ -111,7 +111,7 @@ struct Template {
         s.setLandmMdl(0);
         const std::string path = (dir / "farm.dat").string();
         std::ofstream(path) << makeFarmFile();
-        problem = std::make_unique<mpPrbl>(1, 0);
+        problem = std::make_unique<mpPrbl>(settings(), 1, 0);
         problem->LP_readInputFromFile(path, 1);
         problem->resetToOrigMatrix();
         std::mt19937 gen(7);

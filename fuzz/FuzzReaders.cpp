@@ -181,7 +181,7 @@ void producerOrganisation(const std::string& f) {
         return path;
     }();
     setMilpSwitches(false);
-    mpPrbl milp(3, 0);
+    mpPrbl milp(settings(), 3, 0);
     milp.LP_readInputFromFile(milpPath, 3);
     ProducerOrganizationServices services;
     services.milpTemplate = &milp;

@@ -174,7 +174,7 @@ void CbcEngine::restartInterpreter() {
     CbcMain0(*cbcModel, *solverData);
 }
 
-MilpStatus CbcEngine::solve(int period, int loadCount) {
+MilpStatus CbcEngine::solve(int period, int loadCount, bool traceFailures) {
     if (cbcModel == nullptr) {
         fail("Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized\n");
     }
@@ -215,7 +215,7 @@ MilpStatus CbcEngine::solve(int period, int loadCount) {
         }
 
         const bool another = i + 1 < attempts.size();
-        if (getTestFlag(TestFlag::StopOnSolveFailure)) {
+        if (traceFailures) {
             std::printf("          \tCbc failed \n");
             if (another) std::printf("          \tCbc will try again\n");
         }

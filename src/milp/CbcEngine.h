@@ -87,8 +87,8 @@ public:
 
     // Runs every attempt in list order until one proves optimality and
     // returns the outcome (never Numerical). period and loadCount appear in
-    // the start line.
-    MilpStatus solve(int period, int loadCount);
+    // the start line; with traceFailures each failed attempt is reported.
+    MilpStatus solve(int period, int loadCount, bool traceFailures);
 
     // Copies the solution of the last solve into the caller's arrays and
     // returns the objective value (in the problem's own sense). Column values

@@ -10,8 +10,6 @@
 #include "milp/MilpEngine.h"
 #include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
-#include "milp/mpPrbl.h"  // the load count of the start line
-#include "utilities/TimeHandler.h"
 
 namespace {
 
@@ -45,9 +43,9 @@ public:
     bool isModelLoaded() const override { return engine.isLoaded(); }
     void releaseModel() override { engine.release(); }
 
-    MilpStatus solveModel(const MilpPreparedView& /*problem*/, int /*agentId*/, int /*catchmentId*/,
+    MilpStatus solveModel(const MilpPreparedView& problem, int /*agentId*/, int /*catchmentId*/,
                           int /*farmstead*/) override {
-        return engine.solve(getCurrentPeriod(), mpPrbl::getMilpLoadCount());
+        return engine.solve(problem.period, problem.loadCount, problem.traceSolveFailures);
     }
 
     double optSolution(const MilpPreparedView& problem, double tolerance, int /*agentId*/, int /*catchmentId*/, int /*farmstead*/,

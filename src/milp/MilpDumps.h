@@ -13,7 +13,9 @@
 OutputFile openMilpDumpForWriting(const std::string& path);
 // The matrix as dense nrows x ncols.
 void denseCopy(const CoinPackedMatrix& m, int nrows, int ncols, MatrixDouble& target);
-// Objective, then per row the right-hand side and the coefficients.
+// Objective, then per row the right-hand side and the coefficients; with
+// headerLine a note on the layout first.
 void writeMatrixCopy(const std::string& path, const CoinPackedMatrix& m, int nrows, int ncols,
-                     const std::vector<double>& objective, const std::vector<double>& rhsValues);
+                     const std::vector<double>& objective, const std::vector<double>& rhsValues,
+                     bool headerLine);
 void writeTspcTable(const MilpLayout& layout, const std::string& path);

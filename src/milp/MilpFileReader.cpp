@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "base/LandMarketParameters.h"
@@ -84,8 +85,9 @@ std::size_t at(int i) { return static_cast<std::size_t>(i); }
 // One read of one file, section by section, into the model and the layout.
 class MilpFileReader {
 public:
-    MilpFileReader(FILE* file, const std::string& fileName, int kind, MilpFileContents& out)
-        : file(file), fileName(fileName), kind(kind), m(out.model), l(out.layout) {}
+    MilpFileReader(const SettingsHandler& runSettings, FILE* file, const std::string& fileName, int kind,
+                   MilpFileContents& out)
+        : runSettings(runSettings), file(file), fileName(fileName), kind(kind), m(out.model), l(out.layout) {}
 
     void read();
 
@@ -118,6 +120,7 @@ private:
     void readChangingCoefficients();
     void readAttributeTables();
 
+    const SettingsHandler& runSettings;
     FILE* file;
     const std::string& fileName;
     int kind;
@@ -134,7 +137,7 @@ void MilpFileReader::readSizes() {
     m.nnrows = readInt("Number of nonzero rows");
     m.nncols = readInt("Number of nonzero columns");
     m.pfill = readDouble("Percentage of matrix");
-    if (getTestFlag(TestFlag::TraceInputReading)) std::printf(" READING DIMENSIONS OF MATRIX.\n");
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading)) std::printf(" READING DIMENSIONS OF MATRIX.\n");
 }
 
 // B to D, items 1 to 26: row and column references of farm households
@@ -143,15 +146,15 @@ void MilpFileReader::readSectionsOfKind() {
     if (kind == 1) {
         l.capLab = readInt("Row index labor capacity");
         l.capLiq = readInt("Row index liquidity capacity");
-        if (getSpeclMdl() == 5) {
+        if (runSettings.getSpeclMdl() == 5) {
             l.rowCashFlowCoefficients = readInt("Row index cash flow coefficients");
             l.rowCashFlowFixCost = readInt("Row index cash flow RHS (fix cost)");
             l.rowCashFlowMinCons = readInt("Row index cash flow RHS (min Cons)");
         }
-        if (getPermcMdl() == 1) {
-            const int cropg = getCropgMdl();
-            const int n = (cropg == 0 || cropg == 2) ? getTypen()
-                          : (cropg == 1 || cropg == 3) ? getNumberNru()
+        if (runSettings.getPermcMdl() == 1) {
+            const int cropg = runSettings.getCropgMdl();
+            const int n = (cropg == 0 || cropg == 2) ? runSettings.getTypen()
+                          : (cropg == 1 || cropg == 3) ? runSettings.getNumberNru()
                                                        : 0;
             for (int i = 0; i < n; ++i)
                 l.investmentSoilRows.push_back(
@@ -160,29 +163,29 @@ void MilpFileReader::readSectionsOfKind() {
     }
     if (kind == 1 || kind == 2) {
         l.rowSoil = readInt("index of first soil constraint");
-        if (getWithIrrigation() != 0) {
+        if (runSettings.getWithIrrigation() != 0) {
             // A first soil row so large that the water rows would pass the
             // int range cannot be a row of the problem.
-            if (static_cast<long long>(l.rowSoil) + getTypen() > std::numeric_limits<int>::max()) {
+            if (static_cast<long long>(l.rowSoil) + runSettings.getTypen() > std::numeric_limits<int>::max()) {
                 fail(
                     "Error: index of first soil constraint[%d] outside the MILP of %d rows\nCheck "
                     "MILP input file\n",
                     l.rowSoil, m.nrows);
             }
-            l.rowWater = l.rowSoil + getTypen();
+            l.rowWater = l.rowSoil + runSettings.getTypen();
         }
     }
-    if (getTestFlag(TestFlag::TraceInputReading))
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading))
         std::printf("  test34 --> \t capLab: %d  capLiq: %d  rowSoil: %d  rowWater: %d\n", l.capLab,
                     l.capLiq, l.rowSoil, l.rowWater);
     if (kind != 1) return;
 
     l.rowCash = readInt("index of liquidity constraint");
-    if (getPermcMdl() == 1) {
+    if (runSettings.getPermcMdl() == 1) {
         l.PCropLab = readInt("averaqe labor, machinery constraints for perennial model");
         l.PCrHMch = readInt("averaqe labor, machinery constraints for perennial model");
     }
-    if (getConsMdl() == 1) {
+    if (runSettings.getConsMdl() == 1) {
         l.actCsh = readInt("remaining cash activity for consumption model");
         if (l.actCsh < 0 || l.actCsh >= m.nncols) {
             fail("Error: remaining cash activity[%d]\nCheck MILP input file\n", l.actCsh);
@@ -242,7 +245,7 @@ void MilpFileReader::readActivityRanges() {
     } else {
         l.actFemaY = l.actFemaN = l.actMaleY = l.actMaleN = -1;
     }
-    if (getTestFlag(TestFlag::TraceInputReading)) {
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading)) {
         std::printf("  test34 --> \t rowCash: %d  PCropLab: %d  PCrHMch: %d  actCsh: %d\n", l.rowCash,
                     l.PCropLab, l.PCrHMch, l.actCsh);
         for (const RangeItem& item : ranges)
@@ -284,13 +287,13 @@ void MilpFileReader::readMatrix() {
     checkHolds(2LL * numBlocks, formatText("number of matrix blocks[%d]", numBlocks));
     tmpLP.resizeAndFill(m.nrows, m.ncols, -1.0);
     m.tableau.init(numBlocks, transposed);
-    m.tableau.readTableau(file, m.objRow, tmpLP, m.nrows, m.ncols, fileName);
-    if (getTestFlag(TestFlag::TraceInputReading)) {
-        if (getTestFlag(TestFlag::WaitForUser)) {
+    m.tableau.readTableau(file, m.objRow, tmpLP, m.nrows, m.ncols, fileName, runSettings);
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading)) {
+        if (runSettings.getTestFlag(TestFlag::WaitForUser)) {
             m.tableau.print();
             std::printf("This was tabMILP\n");
         }
-        writeMatrixDump(tmpLP, std::string(getOUTDIR()) + "/out/test/tmp_lp.tst");
+        writeMatrixDump(tmpLP, runSettings.getOUTDIR() + "/out/test/tmp_lp.tst");
     }
     for (int c = 0; c < m.ncols; ++c) m.obj[at(c)] = m.objRow.getValue(0, c);
     std::vector<CoinBigIndex> starts(at(m.ncols) + 1, 0);
@@ -317,7 +320,7 @@ void MilpFileReader::readMatrix() {
 // (it equals the original then).
 void MilpFileReader::readFixedRhs() {
     m.anzahlK = readInt("Number of agent-independent RHS values");
-    if (getTestFlag(TestFlag::TraceInputReading)) std::printf("  test34 --> \t anzahlK: %d\n", m.anzahlK);
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading)) std::printf("  test34 --> \t anzahlK: %d\n", m.anzahlK);
     if (m.anzahlK < 0) {
         fail("Error: Number of agent-independent RHS values[%d] below 0\nCheck MILP input file\n", m.anzahlK);
     }
@@ -340,29 +343,29 @@ void MilpFileReader::readFixedRhs() {
             m.rhs[at(r)] = fixedRhs.getValue(k, 1);
         }
     }
-    if (getSaveAllMilps()) {
-        writeMatrixCopy(std::string(getOUTDIR()) + "/out/test/matrixNR.tst", m.matrix, m.nrows, m.ncols, m.obj,
-                        m.rhs);
-        if (numBlocks > 0) writeMatrixDump(tmpLP, std::string(getOUTDIR()) + "/out/test/tmp_LP.tst");
+    if (runSettings.getSaveAllMilps()) {
+        writeMatrixCopy(runSettings.getOUTDIR() + "/out/test/matrixNR.tst", m.matrix, m.nrows, m.ncols, m.obj,
+                        m.rhs, runSettings.getTestFlag(TestFlag::OutputHeaderLines));
+        if (numBlocks > 0) writeMatrixDump(tmpLP, runSettings.getOUTDIR() + "/out/test/tmp_LP.tst");
     }
     tmpLP.clear();
 }
 
 // G. optional column lists and tables
 void MilpFileReader::readColumnLists() {
-    if (kind == 1 && getConsMdl() == 1) l.ntrDmdR = readInt("index of first nutrient demand constraint");
-    if ((kind == 1 || kind == 2) && getYieldMdl() == 1) {
+    if (kind == 1 && runSettings.getConsMdl() == 1) l.ntrDmdR = readInt("index of first nutrient demand constraint");
+    if ((kind == 1 || kind == 2) && runSettings.getYieldMdl() == 1) {
         for (int c = 0; c < m.ncols; ++c)
             if (readInt(formatText("fixed columns in consumption mode, column %d", c).c_str()) == 1)
                 l.fixedVarCons.push_back(c);
     }
-    if ((kind == 1 || kind == 2) && getProducerOrganization() > 0) {
+    if ((kind == 1 || kind == 2) && runSettings.getProducerOrganization() > 0) {
         for (int c = 0; c < m.ncols; ++c)
             if (readInt(formatText("fixed columns in marketing mode, column %d", c).c_str()) == 1)
                 l.fixedVarMark.push_back(c);
     }
     if (kind == 1) readFineTune();
-    if ((kind == 1 || kind == 2) && getCropgMdl() == 1) readTspcTable();
+    if ((kind == 1 || kind == 2) && runSettings.getCropgMdl() == 1) readTspcTable();
 }
 
 void MilpFileReader::readFineTune() {
@@ -404,7 +407,7 @@ void MilpFileReader::readTspcTable() {
             fileName.c_str());
     }
     l.numTspcActivities = cropActivities;
-    l.numTspcNrus = getNumberNru();
+    l.numTspcNrus = runSettings.getNumberNru();
     l.actTSPC.assign(at(l.numTspcActivities * l.numTspcNrus), TspcActivity{});
     for (int n = 0; n < l.numTspcNrus; ++n) {
         for (int a = 0; a < l.numTspcActivities; ++a) {
@@ -427,8 +430,8 @@ void MilpFileReader::readTspcTable() {
         l.colStv.push_back(v);
     }
     l.colManu = readInt("colManu");
-    if (getTestFlag(TestFlag::TraceInputReading))
-        writeTspcTable(l, std::string(getOUTDIR()) + "/out/test/InfoTSPC.tst");
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading))
+        writeTspcTable(l, runSettings.getOUTDIR() + "/out/test/InfoTSPC.tst");
 }
 
 // H. rows and columns
@@ -437,7 +440,7 @@ void MilpFileReader::readRowsAndColumns() {
         const std::string label = formatText("equation type and range for row %d", r);
         m.etyp_p[at(r)] = readInt(label.c_str());
         m.rng_p[at(r)] = readDouble(label.c_str());
-        if (getTestFlag(TestFlag::TraceInputReading))
+        if (runSettings.getTestFlag(TestFlag::TraceInputReading))
             std::printf("Pos %d:    etyp_p[%d]: %d  rng_p[%d]: %f\n", r, r, m.etyp_p[at(r)], r, m.rng_p[at(r)]);
     }
     setNumVarsRead(0);
@@ -445,7 +448,7 @@ void MilpFileReader::readRowsAndColumns() {
         const int t = readInt(formatText("variable type of column %d", c).c_str());
         m.vtyp_p[at(c)] = t;
         if (t == 2 || t == 3) ++m.numQuadraticVariables;
-        if (getTestFlag(TestFlag::TraceInputReading)) std::printf("vtyp_p[ %d ]: %d\n", c, t);
+        if (runSettings.getTestFlag(TestFlag::TraceInputReading)) std::printf("vtyp_p[ %d ]: %d\n", c, t);
     }
     for (int c = 0; c < m.ncols; ++c) {
         const double v = readDouble(formatText("lower bound for column %d", c).c_str());
@@ -536,7 +539,7 @@ void MilpFileReader::readTail() {
         }
     }
     readChangingCoefficients();
-    if (kind == 1 && getSpeclMdl() == 5) readAttributeTables();
+    if (kind == 1 && runSettings.getSpeclMdl() == 5) readAttributeTables();
 
     if (kind == 1 && getAssetsWithLand() > 0) {
         const int numberPlotCapacitiesToLP = readInt("numberPlotCapacitiesToLP");
@@ -550,7 +553,7 @@ void MilpFileReader::readTail() {
         }
     }
 
-    const int landm = getLandmMdl();
+    const int landm = runSettings.getLandmMdl();
     if (kind == 1 && (landm == 2 || landm == 3 || landm == 4)) {
         const int numberRemDurationConstraints = readInt("numberRemDurationConstraints");
         for (int k = 0; k < numberRemDurationConstraints; ++k) {
@@ -617,7 +620,7 @@ void MilpFileReader::readAttributeTables() {
                 k, e.attribute, e.attribute2));
         l.agentAttributesToLP.push_back(e);
     }
-    if (getNumUserDefinedLandscapeParameters() > 0) {
+    if (runSettings.getNumUserDefinedLandscapeParameters() > 0) {
         const int numberLandscapeAttributesToLP = readInt("numberLandscapeAttributesToLP");
         for (int k = 0; k < numberLandscapeAttributesToLP; ++k) {
             LandscapeAttributeToLP e;
@@ -654,19 +657,17 @@ void MilpFileReader::read() {
 
 }  // namespace
 
-MilpFileContents readMilpFile(const std::string& fileName, int kind) {
+MilpFileContents readMilpFile(const SettingsHandler& runSettings, const std::string& fileName, int kind) {
     setNumVarsRead(0);
-    if (getTestFlag(TestFlag::WriteInputsBack))
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         std::printf(" Test1  --> :  Reading MILP from file: %s\n", fileName.c_str());
     if (!fileExists(fileName, false)) {
         fail("Error: file does not exist %s\n", fileName.c_str());
     }
-    FILE* file = std::fopen(fileName.c_str(), "r");
+    // Held open only for the read: a stop on a damaged file closes it too.
+    const FileHandle file = openInputFile(fileName);
     if (file == nullptr) exitOnUnopenedFile(fileName);
-    registerInputFile(file, fileName);
     MilpFileContents contents;
-    MilpFileReader(file, fileName, kind, contents).read();
-    unregisterInputFile(file);
-    std::fclose(file);
+    MilpFileReader(runSettings, file.get(), fileName, kind, contents).read();
     return contents;
 }

@@ -40,33 +40,34 @@ namespace {
 // The echo in parts: sizes and the references of the head; the column
 // vectors; the lists and tables of the middle; row and column types, the
 // engine's column bounds and the sets; the tables of the tail.
-void writeEchoHead(FILE* f, const MilpModel& m, const MilpLayout& l, int kind, int ge, int ee) {
+void writeEchoHead(FILE* f, const MilpModel& m, const MilpLayout& l, int kind, int ge, int ee,
+                   const SettingsHandler& runSettings) {
     std::fprintf(f, "MILP input\n\n");
     std::fprintf(f, "Basic LP info\n");
     std::fprintf(f, "%d\t%d\t%d\t%d\t", m.nrows, m.ncols, m.nnrows, m.nncols);
     std::fprintf(f, "%f\n\n", m.pfill);
-    if ((ge == -1 || ee == -1) && getTestFlag(TestFlag::WriteInputsBack))
+    if ((ge == -1 || ee == -1) && runSettings.getTestFlag(TestFlag::WriteInputsBack))
         std::fprintf(f, "OSL information on equations and ranges expected\n");
     std::fprintf(f, "GE\t%d\tEE\t%d\n", ge, ee);
 
     if (kind == 1) {
         std::fprintf(f, "\nBasic information for labor and cash\n");
         std::fprintf(f, "%d\t%d\t", l.capLab, l.capLiq);
-        if (getPermcMdl() == 1)
+        if (runSettings.getPermcMdl() == 1)
             for (int r : l.investmentSoilRows) std::fprintf(f, "%d\t", r);
         std::fprintf(f, "\n\n");
     }
-    if (getWithIrrigation() != 0) {
+    if (runSettings.getWithIrrigation() != 0) {
         std::fprintf(f, "\nInformation on water-related activities\n");
         std::fprintf(f, "%d\n", l.rowWater);
     }
     if (kind == 1) {
         std::fprintf(f, "\nInformation on row indices in MILP-Matrix\n");
         std::fprintf(f, "%d\t%d\n", l.rowSoil, l.rowCash);
-        if (getPermcMdl() == 1) std::fprintf(f, "%d\t%d\n", l.PCropLab, l.PCrHMch);
+        if (runSettings.getPermcMdl() == 1) std::fprintf(f, "%d\t%d\n", l.PCropLab, l.PCrHMch);
 
         std::fprintf(f, "\nInformation on column indices in MILP-Matrix\n");
-        if (getConsMdl() == 1) std::fprintf(f, "%d\t", l.actCsh);
+        if (runSettings.getConsMdl() == 1) std::fprintf(f, "%d\t", l.actCsh);
         const ActivityRange* ranges[6] = {&l.cashOnf, &l.cashOff, &l.tLabOnf, &l.tLabOff, &l.pLabOnf, &l.pLabOff};
         for (int k = 0; k < 6; ++k) {
             std::fprintf(f, "%d\t", ranges[k]->numA);
@@ -88,19 +89,20 @@ void writeEchoVectors(FILE* f, const MilpModel& m) {
     for (int c = 0; c < m.objRow.cols(); ++c) std::fprintf(f, "%15.4f\t\n", m.objRow.getValue(0, c));
 }
 
-void writeEchoLists(FILE* f, const MilpModel& m, const MilpLayout& l, int kind) {
+void writeEchoLists(FILE* f, const MilpModel& m, const MilpLayout& l, int kind,
+                    const SettingsHandler& runSettings) {
     std::fprintf(f, "\nNumber of extra capacities\t%d\n", m.anzahlK);
-    if (kind == 1 && getConsMdl() == 1) {
+    if (kind == 1 && runSettings.getConsMdl() == 1) {
         std::fprintf(f, "\n\nLP index for hhEnergy");
         std::fprintf(f, "\n%d", l.ntrDmdR);
     }
     if (kind == 1) {
-        if (getYieldMdl() == 1) {
+        if (runSettings.getYieldMdl() == 1) {
             std::fprintf(f, "\n\n%d fixed variables in consumption mode\n",
                          static_cast<int>(l.fixedVarCons.size()));
             for (int c : l.fixedVarCons) std::fprintf(f, "%d\n", c);
         }
-        if (getProducerOrganization() > 0) {
+        if (runSettings.getProducerOrganization() > 0) {
             std::fprintf(f, "\n\n%d fixed variables in marketing mode\n",
                          static_cast<int>(l.fixedVarMark.size()));
             for (int c : l.fixedVarMark) std::fprintf(f, "%d\n", c);
@@ -111,7 +113,7 @@ void writeEchoLists(FILE* f, const MilpModel& m, const MilpLayout& l, int kind) 
             std::fprintf(f, "%f\n", p.value);
         }
     }
-    if ((kind == 1 || kind == 2) && getCropgMdl() == 1) {
+    if ((kind == 1 || kind == 2) && runSettings.getCropgMdl() == 1) {
         std::fprintf(f, "\n\nTSPC model\n");
         for (int n = 0; n < l.numTspcNrus; ++n) {
             for (int a = 0; a < l.numTspcActivities; ++a) {
@@ -152,7 +154,7 @@ void writeEchoRowsAndSets(FILE* f, const MilpModel& m, const MilpPreparedProblem
     }
 }
 
-void writeEchoTail(FILE* f, const MilpModel& m, const MilpLayout& l) {
+void writeEchoTail(FILE* f, const MilpModel& m, const MilpLayout& l, const SettingsHandler& runSettings) {
     std::fprintf(f, "\n\nnumberConversionEE:\t%d\n", static_cast<int>(l.conversionsEE.size()));
     for (const ConversionEE& e : l.conversionsEE) {
         std::fprintf(f, "%d\t", e.row);
@@ -171,12 +173,12 @@ void writeEchoTail(FILE* f, const MilpModel& m, const MilpLayout& l) {
         std::fprintf(f, "%d\t%d\t%d\t", e.period, e.column, e.row);
         std::fprintf(f, "%f\n", e.value);
     }
-    if (getSpeclMdl() == 5) {
+    if (runSettings.getSpeclMdl() == 5) {
         std::fprintf(f, "\n\n");
         std::fprintf(f, "umberAgentAttributesToLP:\t%d\n", static_cast<int>(l.agentAttributesToLP.size()));
         for (const AgentAttributeToLP& e : l.agentAttributesToLP)
             std::fprintf(f, "%d\t%d\t%d\t", e.attribute, e.column, e.row);
-        if (getNumUserDefinedLandscapeParameters() > 0) {
+        if (runSettings.getNumUserDefinedLandscapeParameters() > 0) {
             std::fprintf(f, "\n\n");
             std::fprintf(f, "umberLandscapeAttributesToLP:\t%d\n", static_cast<int>(l.landscapeAttributesToLP.size()));
             for (const LandscapeAttributeToLP& e : l.landscapeAttributesToLP)
@@ -195,16 +197,16 @@ void mpPrbl::LP_writeInputIntoFile(const std::string& path, int kind) {
     }
     FILE* f = std::fopen(path.c_str(), "w");
     if (f == nullptr) cannotWrite(path);
-    writeEchoHead(f, model_, layout_, kind, rowBlockSizes[1], rowBlockSizes[2]);
+    writeEchoHead(f, model_, layout_, kind, rowBlockSizes[1], rowBlockSizes[2], runSettings);
     writeEchoVectors(f, model_);
     {
         MatrixDouble dense;
         denseCopy(model_.matrix, model_.nrows, model_.ncols, dense);
-        model_.tableau.writeBlocks(f, model_.objRow, dense);
+        model_.tableau.writeBlocks(f, model_.objRow, dense, runSettings.getExportNonZeroOnly());
     }
-    writeEchoLists(f, model_, layout_, kind);
+    writeEchoLists(f, model_, layout_, kind, runSettings);
     writeEchoRowsAndSets(f, model_, prepared_);
-    writeEchoTail(f, model_, layout_);
+    writeEchoTail(f, model_, layout_, runSettings);
     closeWrittenFile(f, path);
 }
 
@@ -222,7 +224,7 @@ void mpPrbl::writeSolverProblemToFile(const std::string& path, bool withCaptions
 
     if (withCaptions) std::fprintf(f, "NumRows\tNumCols\n%d\t%d\n\n", m.nrows, m.ncols);
     model_.tableau.writeInfo(f);
-    model_.tableau.writeBlocks(f, objective, dense);
+    model_.tableau.writeBlocks(f, objective, dense, runSettings.getExportNonZeroOnly());
 
     if (withCaptions) std::fprintf(f, "\n\n\nEquaRHS\tLowBound\tUppBound\n");
     for (int r = 0; r < m.nrows; ++r) {
@@ -318,10 +320,11 @@ void mpPrbl::printWorkingMatrix() const {
 }
 
 void writeMatrixCopy(const std::string& path, const CoinPackedMatrix& m, int nrows, int ncols,
-                     const std::vector<double>& objective, const std::vector<double>& rhsValues) {
+                     const std::vector<double>& objective, const std::vector<double>& rhsValues,
+                     bool headerLine) {
     const OutputFile out = openMilpDumpForWriting(path);
     FILE* f = out.get();
-    if (getTestFlag(TestFlag::OutputHeaderLines))
+    if (headerLine)
         std::fprintf(f, "Note: objective function in row0, RHS in column0\n\n");
     MatrixDouble dense;
     denseCopy(m, nrows, ncols, dense);
@@ -336,11 +339,13 @@ void writeMatrixCopy(const std::string& path, const CoinPackedMatrix& m, int nro
 }
 
 void mpPrbl::writeOrigMatrixToFile(const std::string& path) const {
-    writeMatrixCopy(path, model_.matrix, model_.nrows, model_.ncols, model_.obj, model_.rhs);
+    writeMatrixCopy(path, model_.matrix, model_.nrows, model_.ncols, model_.obj, model_.rhs,
+                    runSettings.getTestFlag(TestFlag::OutputHeaderLines));
 }
 
 void mpPrbl::writeWorkingMatrixToFile(const std::string& path) const {
-    writeMatrixCopy(path, getWorkingMatrix(), model_.nrows, model_.ncols, working_.obj, working_.rhs);
+    writeMatrixCopy(path, getWorkingMatrix(), model_.nrows, model_.ncols, working_.obj, working_.rhs,
+                    runSettings.getTestFlag(TestFlag::OutputHeaderLines));
 }
 
 void mpPrbl::writeTspcTable(const std::string& path) const { ::writeTspcTable(layout_, path); }
@@ -365,9 +370,9 @@ void writeTspcTable(const MilpLayout& l, const std::string& path) {
 // change log
 
 void mpPrbl::writeUpdateLog(int agentId, int catchmentId) {
-    if (!getSaveAllMilps()) return;
+    if (!runSettings.getSaveAllMilps()) return;
     closeUpdateLog();
-    const std::string path = std::string(getOUTDIR()) + "/out/test/" +
+    const std::string path = runSettings.getOUTDIR() + "/out/test/" +
                              std::to_string(globalTimeHandler.getCurrentModelPeriod()) + "_" +
                              std::to_string(catchmentId) + "_" + std::to_string(agentId) + "UpLP" +
                              std::to_string(milpLoadCount + 1) + ".tst";

@@ -63,11 +63,11 @@ const ConversionEE& MilpLayout::conversionEE(int i) const {
     return tableEntry(conversionsEE, i, "conversionsEE");
 }
 
-bool MilpLayout::findTspcActivityOfColumn(int column, int& activity, int& nru) const {
+bool MilpLayout::findTspcActivityOfColumn(int column, int& activity, int& nru, int settingsNrus) const {
     // The index holds, per MILP column, the last match of a search over the
     // activities and, inside, the NRUs (the highest activity, then the
     // highest NRU); it is built for the number of NRUs the settings give.
-    const int nrus = numTspcNrus < getNumberNru() ? numTspcNrus : getNumberNru();
+    const int nrus = numTspcNrus < settingsNrus ? numTspcNrus : settingsNrus;
     if (tspcIndexNrus != nrus) {
         tspcIndex.clear();
         for (int a = 0; a < numTspcActivities; ++a) {

@@ -125,9 +125,9 @@ struct MilpLayout {
     const ConversionEE& conversionEE(int i) const;
 
     // The crop activity and NRU whose LP column is `column` (the last match
-    // over activities, then NRUs, for the NRUs of the settings); false when
-    // none.
-    bool findTspcActivityOfColumn(int column, int& activity, int& nru) const;
+    // over activities, then NRUs, for the settings' count of NRUs,
+    // settingsNrus); false when none.
+    bool findTspcActivityOfColumn(int column, int& activity, int& nru, int settingsNrus) const;
 
     // Drops the tables (the release of a template's storage).
     void release();

@@ -6,8 +6,9 @@
 #include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
+#include "utilities/TimeHandler.h"
 
-void mpPrbl::resetToOrigMatrix() { working_.reset(getRoundingDigits()); }
+void mpPrbl::resetToOrigMatrix() { working_.reset(runSettings.getRoundingDigits()); }
 
 double mpPrbl::getValueInMatrix(int r, int c) const {
     if (r < 0 || r >= model_.nrows || c < 0 || c >= model_.ncols) return 0.0;
@@ -25,7 +26,7 @@ void mpPrbl::clearColumnInMatrix(int c) {
     working_.clearColumn(c);
 }
 
-void mpPrbl::roundMatrixToPrecision() { working_.roundToDigits(getRoundingDigits()); }
+void mpPrbl::roundMatrixToPrecision() { working_.roundToDigits(runSettings.getRoundingDigits()); }
 
 void mpPrbl::roundMatrixToStep() { working_.roundToStep(); }
 
@@ -33,7 +34,7 @@ void mpPrbl::copyModel(int solver, int agentId, int catchmentId, int farmstead, 
     problemName = name;
     const MilpEngineKind* kind = SolverDriver::engineKind(solver);
     if (kind == nullptr) refuseMilpSolver("copyModel", solver);
-    const int digits = getRoundingDigits();
+    const int digits = runSettings.getRoundingDigits();
     // Matrix: elements below 1e-6 are dropped, the others rounded.
     working_.prepareMatrix(digits);
     prepared_.prepareRowBounds(model_, working_, solver, kind->infinity, digits, farmstead);
@@ -58,5 +59,9 @@ MilpPreparedView mpPrbl::preparedView() {
     view.priorities = prepared_.priorities;
     view.problemName = &problemName;
     view.usedSolver = usedSolver;
+    view.period = getCurrentPeriod();
+    view.loadCount = getMilpLoadCount();
+    view.simulationName = &runSettings.getSimulationName();
+    view.traceSolveFailures = runSettings.getTestFlag(TestFlag::StopOnSolveFailure);
     return view;
 }

@@ -26,4 +26,13 @@ struct MilpPreparedView {
     std::span<int> priorities;
     const std::string* problemName = nullptr;
     int usedSolver = 0;  // engine code of the template's last solve (4: none yet)
+    // What the engines show of the run: the current period and the running
+    // number of loads in the start line of a solve, the simulation name in
+    // the names of SYMPHONY's problem files.
+    int period = 0;
+    int loadCount = 0;
+    const std::string* simulationName = nullptr;
+    // The engine reports its failed attempts (and SYMPHONY names and writes
+    // their problems): test flag 84 of the run's settings.
+    bool traceSolveFailures = false;
 };

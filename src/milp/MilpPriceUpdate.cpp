@@ -20,7 +20,10 @@ constexpr int kDumpProducerOrganisationUpdate = 91;
 constexpr int kDumpUpdate = 92;
 constexpr int kProducerOrganisationRow = 3;
 
-std::string testFile(const std::string& name) { return std::string(getOUTDIR()) + "/out/test/" + name; }
+// The file of that name in the test folder under the run's output directory.
+std::string testFile(const SettingsHandler& runSettings, const std::string& name) {
+    return runSettings.getOUTDIR() + "/out/test/" + name;
+}
 }  // namespace
 
 void mpPrbl::sendCostDataToMarketHandler(MilpMarketLink& market) {
@@ -37,7 +40,7 @@ void mpPrbl::sendCostDataToMarketHandler(MilpMarketLink& market) {
 void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& followers) {
     const int period = globalTimeHandler.getCurrentModelPeriod();
     const int round = period + 1;
-    const bool echo = getTestFlag(kEcho);
+    const bool echo = runSettings.getTestFlag(kEcho);
     if (echo) std::printf("Updating original MILP matrix[%d][%d]\n", agentTypeRow, marketIndex);
 
     // Changing coefficients of the coming period; the table is sorted by period.
@@ -52,14 +55,15 @@ void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& f
             putValueInOrigMatrix(entry.row, entry.column, entry.value);
     }
 
-    const std::string updatedDump =
-        testFile(formatText("%d_updatedMILP%d%d_%d.tst", period, agentTypeRow, marketIndex, getMilpLoadCount()));
+    const std::string updatedDump = testFile(
+        runSettings, formatText("%d_updatedMILP%d%d_%d.tst", period, agentTypeRow, marketIndex, getMilpLoadCount()));
     if (agentTypeRow == kProducerOrganisationRow) {
-        if (getSaveAllMilps() || getTestFlag(kDumpProducerOrganisationUpdate)) writeOrigMatrixToFile(updatedDump);
+        if (runSettings.getSaveAllMilps() || runSettings.getTestFlag(kDumpProducerOrganisationUpdate))
+            writeOrigMatrixToFile(updatedDump);
         return;
     }
 
-    const bool advancedConsumption = getConsMdl() == 1;
+    const bool advancedConsumption = runSettings.getConsMdl() == 1;
     const int n = market.getNumberProductionCosts();
     if (n > 0) {
         MatrixDouble costs;
@@ -97,7 +101,8 @@ void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& f
         }
         if (echo) {
             std::printf("Updated production costs in original LP matrix\n");
-            const std::string name = testFile(formatText("ogMilpMatrixforPeriod%d_M%d.tst", round, marketIndex));
+            const std::string name =
+                testFile(runSettings, formatText("ogMilpMatrixforPeriod%d_M%d.tst", round, marketIndex));
             writeOrigMatrixToFile(name);
             std::printf("Saved updated original matrix to file '%s'\n", name.c_str());
         }
@@ -113,7 +118,7 @@ void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& f
                 std::printf("NW[%d]: found %d object IDs with changing production costs\n", network, found);
                 const std::string name =
                     formatText("NW%d_lpIndicesAndRelativeCosts%d_M%d.tst", network, round, marketIndex);
-                relative.writeTableToFile(testFile(name));
+                relative.writeTableToFile(testFile(runSettings, name));
                 std::printf("Saved indices to file '%s'\n", name.c_str());
             }
         }
@@ -124,14 +129,15 @@ void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& f
 
     market.setFuturePricesInMilp(*this, round);
 
-    if (!advancedConsumption && getTestFlag(kFunctionTrace)) std::printf(" DONE updating MILP ... \n");
-    if (getSaveAllMilps() || getTestFlag(kDumpUpdate)) writeOrigMatrixToFile(updatedDump);
+    if (!advancedConsumption && runSettings.getTestFlag(kFunctionTrace))
+        std::printf(" DONE updating MILP ... \n");
+    if (runSettings.getSaveAllMilps() || runSettings.getTestFlag(kDumpUpdate)) writeOrigMatrixToFile(updatedDump);
 }
 
 void mpPrbl::updateWithActualPrices(MilpMarketLink& market) {
     const int period = globalTimeHandler.getCurrentModelPeriod();
-    if (getConsMdl() == 1) market.insertPMatP(*this, period);
-    if (getSaveAllMilps())
+    if (runSettings.getConsMdl() == 1) market.insertPMatP(*this, period);
+    if (runSettings.getSaveAllMilps())
         writeOrigMatrixToFile(testFile(
-            formatText("%d_updatedMILPwithActualPrices%d_M%d.tst", period, getMilpLoadCount(), marketIndex)));
+            runSettings, formatText("%d_updatedMILPwithActualPrices%d_M%d.tst", period, getMilpLoadCount(), marketIndex)));
 }

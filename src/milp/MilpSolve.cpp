@@ -16,13 +16,15 @@ constexpr int kProcessNumber = 0;
 
 }  // namespace
 
-bool isMilpSavedForInspection(int farmstead) {
-    return (getDbgInfos() > 0 && isMilpToSave(farmstead)) || getSaveAllMilps();
+bool isMilpSavedForInspection(const SettingsHandler& runSettings, int farmstead) {
+    return (runSettings.getDbgInfos() > 0 && runSettings.isMilpToSave(farmstead)) || runSettings.getSaveAllMilps();
 }
 
-std::string milpTestFileName(int farmstead, const std::string& problemName, const char* suffix) {
-    return formatText("%s/out/test/%s%d_%d%sMIP%d%s", getOUTDIR(), getSimulationName(), getCurrentPeriod(),
-                      farmstead, problemName.c_str(), kProcessNumber, suffix);
+std::string milpTestFileName(const SettingsHandler& runSettings, int farmstead, const std::string& problemName,
+                             const char* suffix) {
+    return formatText("%s/out/test/%s%d_%d%sMIP%d%s", runSettings.getOUTDIR().c_str(),
+                      runSettings.getSimulationName().c_str(), getCurrentPeriod(), farmstead, problemName.c_str(),
+                      kProcessNumber, suffix);
 }
 
 void refuseMilpSolver(const char* operation, int solver) {

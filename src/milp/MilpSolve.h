@@ -6,13 +6,18 @@
 
 #include "milp/MilpSolutionRecord.h"
 
+class SettingsHandler;
+
 // True when the MILPs of this farmstead are saved for inspection (DBG_INFOS
-// above 0 and the farmstead on the list, or all MILPs saved).
-bool isMilpSavedForInspection(int farmstead);
+// above 0 and the farmstead on the list, or all MILPs saved) in the run's
+// settings.
+bool isMilpSavedForInspection(const SettingsHandler& runSettings, int farmstead);
 
 // "<OUTDIR>/out/test/<stub><period>_<farmstead><problemName>MIP<process><suffix>",
-// the name of every dump of a template's problem.
-std::string milpTestFileName(int farmstead, const std::string& problemName, const char* suffix);
+// the name of every dump of a template's problem, with the output directory
+// and the simulation name of the run's settings.
+std::string milpTestFileName(const SettingsHandler& runSettings, int farmstead, const std::string& problemName,
+                             const char* suffix);
 
 // Stops the run for a solver code without an engine in this build: 0 (OSL)
 // and 3 (CPLEX) with their own messages, any other with the general one.

@@ -17,15 +17,12 @@
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
 #include "utilities/FileHelpers.h"
-#include "utilities/TimeHandler.h"
 
 namespace {
 // Objective values of this size only come from "infinite" bounds.
 constexpr double INFINITE_OBJECTIVE_SCALE = 1e20;
 // With this test flag every solve writes its problem and prints its retries.
 constexpr int MAX_ATTEMPTS = 4;
-
-int currentPeriod() { return globalTimeHandler.getCurrentModelPeriod(); }
 
 // How an attempt that ended without an optimum is classified: the first
 // outcome whose test holds decides the retry reason, whether a limit was
@@ -239,10 +236,10 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
         // Refused parameters are passed over like unknown ones; the stage's
         // list may still override what is set here.
         interface_->setSymParam(OsiSymVerbosity, -2);
-        if (getTestFlag(TestFlag::StopOnSolveFailure)) {
+        if (info.traceFailures) {
             setStringParameter("problem_name",
-                               formatText("%s_%d_%d%sMIP_Symphony%d", getSimulationName(),
-                                          currentPeriod(), info.farmstead, info.problemName.c_str(),
+                               formatText("%s_%d_%d%sMIP_Symphony%d", info.simulationName.c_str(),
+                                          info.period, info.farmstead, info.problemName.c_str(),
                                           info.processNumber));
             setIntParameter("write_mps", 1);
             setIntParameter("write_lp", 1);
@@ -250,7 +247,7 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
         applySettings(sequence.stages.at(static_cast<std::size_t>(stage)));
 
         const std::time_t now = std::time(nullptr);
-        std::printf(" %02d-%05d\tSolving  started   %s", currentPeriod(), info.loadCount,
+        std::printf(" %02d-%05d\tSolving  started   %s", info.period, info.loadCount,
                     std::ctime(&now));
         std::fflush(stdout);
 
@@ -299,7 +296,7 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
         }
 
         // Retry in the next stage from a freshly loaded model.
-        if (getTestFlag(TestFlag::StopOnSolveFailure)) {
+        if (info.traceFailures) {
             printSymphonyUserSettings(sequence, nextStage);
             std::printf("          \tSymphony failed in stage %d\n", nextStage);
             std::printf("          \tdue to %s\n", reason.c_str());

@@ -91,6 +91,11 @@ struct SymphonySolveInfo {
     std::string problemName;
     int loadCount = 0;      // running number of loads, shown in the start line
     int processNumber = 0;  // always 0 in this build
+    // Failed attempts are reported, with their settings, and the problem is
+    // named and written under the output folder (test flag 84).
+    bool traceFailures = false;
+    int period = 0;              // the run's current period, in the start line and the problem name
+    std::string simulationName;  // the start of the problem name
 };
 
 class SymphonyEngine {

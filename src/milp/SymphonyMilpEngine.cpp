@@ -11,7 +11,6 @@
 #include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
-#include "milp/mpPrbl.h"  // the load count of the start line
 
 namespace {
 
@@ -37,8 +36,13 @@ public:
     void releaseModel() override { engine.releaseModel(); }
 
     MilpStatus solveModel(const MilpPreparedView& problem, int agentId, int catchmentId, int farmstead) override {
-        const SymphonySolveInfo info{farmstead, *problem.problemName,
-                                     mpPrbl::getMilpLoadCount(), PROCESS_NUMBER};
+        const SymphonySolveInfo info{farmstead,
+                                     *problem.problemName,
+                                     problem.loadCount,
+                                     PROCESS_NUMBER,
+                                     problem.traceSolveFailures,
+                                     problem.period,
+                                     *problem.simulationName};
         return engine.solve(info, sequence, [&](bool maximise) {
             loadModel(problem, agentId, catchmentId, farmstead, maximise);
         });

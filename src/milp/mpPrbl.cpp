@@ -39,13 +39,16 @@ constexpr int kFlagLogWritesOutsideMatrix = 37;
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 }  // namespace
 
-mpPrbl::mpPrbl(int agentTypeRowIn, int marketIndexIn, SolverDriver& driverIn)
-    : agentTypeRow(agentTypeRowIn), marketIndex(marketIndexIn), driver(driverIn) {
+mpPrbl::mpPrbl(const SettingsHandler& runSettingsIn, int agentTypeRowIn, int marketIndexIn,
+               SolverDriver& driverIn)
+    : runSettings(runSettingsIn), agentTypeRow(agentTypeRowIn), marketIndex(marketIndexIn), driver(driverIn) {
     ++templateCount;
     driver.templateCreated();
 }
 
 mpPrbl::~mpPrbl() { releaseTemplateData(); }
+
+int mpPrbl::numberOfNrus() const { return runSettings.getNumberNru(); }
 
 // ---------------------------------------------------------------------------
 // index checks
@@ -65,7 +68,7 @@ void mpPrbl::checkColumn(int c, const char* operation) const {
 
 bool mpPrbl::insideMatrix(int r, int c, const char* operation) const {
     if (r >= 0 && r < model_.nrows && c >= 0 && c < model_.ncols) return true;
-    if (getTestFlag(kFlagLogWritesOutsideMatrix)) {
+    if (runSettings.getTestFlag(kFlagLogWritesOutsideMatrix)) {
         setErrorMessage(
             "Warning in <mpPrbl::%s>: element[%d][%d] outside the MILP of %d rows and %d columns "
             "is ignored\n",
@@ -87,7 +90,7 @@ void mpPrbl::checkMilpScan(int scanResult, const char* label) const {
 void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     working_.forgetLayout();
     fileName = name;
-    MilpFileContents read = readMilpFile(name, kind);
+    MilpFileContents read = readMilpFile(runSettings, name, kind);
     model_ = std::move(read.model);
     layout_ = std::move(read.layout);
     prepared_.allocate(model_.nrows, model_.ncols);
@@ -106,9 +109,9 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     numberOfLpsSolved = 0;
     numberOfForcedSolutions = 0;
     numberOfCriticalFailures = 0;
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf(" Test1  --> :  Writing MILP to file: \n");
-        LP_writeInputIntoFile(std::string(getOUTDIR()) + "/out/test/MILP" + std::to_string(kind) + ".tst",
+        LP_writeInputIntoFile(runSettings.getOUTDIR() + "/out/test/MILP" + std::to_string(kind) + ".tst",
                               kind);
     }
 }
@@ -221,7 +224,7 @@ double mpPrbl::getRhsValue(int r) const {
 void mpPrbl::setRhsValue(int r, double x) {
     checkRow(r, "setRhsValue");
     working_.rhs[at(r)] = round5(x);
-    if (getSaveAllMilps()) logRhsValue(r, working_.rhs[at(r)]);
+    if (runSettings.getSaveAllMilps()) logRhsValue(r, working_.rhs[at(r)]);
 }
 void mpPrbl::copyRhsValues(double* target) const { std::copy(working_.rhs.begin(), working_.rhs.end(), target); }
 
@@ -328,7 +331,7 @@ void mpPrbl::fixLaborBinaries(double f, double m) {
 }
 
 void mpPrbl::fixColumnsInConsumptionMode(const double* values) {
-    const double p = getPrecisionFixedColumns();
+    const double p = runSettings.getPrecisionFixedColumns();
     for (int c : layout_.fixedVarCons) {
         const double v = values[c];
         if (v > 1e-6) {
@@ -345,7 +348,7 @@ void mpPrbl::fixColumnsInConsumptionMode(const double* values) {
 }
 
 void mpPrbl::fixColumnsInMarketingMode(const double* values) {
-    const double p = getPrecisionFixedColumns();
+    const double p = runSettings.getPrecisionFixedColumns();
     for (int c : layout_.fixedVarMark) {
         const double v = values[c];
         if (v > 1e-6) {
@@ -360,7 +363,7 @@ void mpPrbl::fixColumnsInMarketingMode(const double* values) {
 
 void mpPrbl::setValuesInMatrix(int count, const int* rows, const int* columns,
                                const double* values) {
-    const bool log = getSaveAllMilps();
+    const bool log = runSettings.getSaveAllMilps();
     for (int k = 0; k < count; ++k) {
         if (rows[k] >= 0 && columns[k] >= 0) putValueInMatrix(rows[k], columns[k], values[k]);
         if (log) logMatrixCoefficient(rows[k], columns[k], values[k]);
@@ -426,14 +429,14 @@ MilpEngine& mpPrbl::engineFor(int solver) {
 
 std::string mpPrbl::preLoadedDumpName(int farmstead, const char* suffix) const {
     std::string stem = suffix;
-    stem += (getExportNonZeroOnly() || model_.noBlocks != 0) ? ".mpx" : ".mip";
-    return milpTestFileName(farmstead, problemName, stem.c_str());
+    stem += (runSettings.getExportNonZeroOnly() || model_.noBlocks != 0) ? ".mpx" : ".mip";
+    return milpTestFileName(runSettings, farmstead, problemName, stem.c_str());
 }
 
 void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, bool maximise, bool quadratic,
                        bool noDump) {
     ++milpLoadCount;
-    if (!noDump && isMilpSavedForInspection(farmstead)) {
+    if (!noDump && isMilpSavedForInspection(runSettings, farmstead)) {
         closeUpdateLog();
         const std::string path = preLoadedDumpName(farmstead, "");
         writeSolverProblemToFile(path, true);

@@ -25,6 +25,8 @@
 #include "milp/tableauLp9.h"
 #include "utilities/MatrixDouble.h"
 
+class SettingsHandler;
+
 // The templates' run-wide counts, kept in the run context: the current
 // context's count of each.
 namespace mpPrblCounts {
@@ -48,9 +50,11 @@ struct RowBlockSizes {
 // call; they forward to the part that holds the data.
 class mpPrbl {
 public:
-    // The template uses the engines and the solving attempts of the driver,
-    // which must outlive it.
-    mpPrbl(int agentTypeRow, int marketIndex, SolverDriver& driver = solverDriver());
+    // The template reads the run's settings (model switches, rounding,
+    // diagnostics) and uses the engines and the solving attempts of the
+    // driver; both must outlive it.
+    mpPrbl(const SettingsHandler& runSettings, int agentTypeRow, int marketIndex,
+           SolverDriver& driver = solverDriver());
     ~mpPrbl();
     mpPrbl(const mpPrbl&) = delete;
     mpPrbl& operator=(const mpPrbl&) = delete;
@@ -130,7 +134,7 @@ public:
     void removeFineTuneParameters();
     int getNumFine() const { return static_cast<int>(layout_.fineTune.size()); }
     bool findTspcActivityOfColumn(int column, int& activity, int& nru) const {
-        return layout_.findTspcActivityOfColumn(column, activity, nru);
+        return layout_.findTspcActivityOfColumn(column, activity, nru, numberOfNrus());
     }
     int getTspcColLP(int activity, int nru) const { return layout_.tspc(activity, nru).colLP; }
     int getTspcColOp(int activity, int nru) const { return layout_.tspc(activity, nru).colOp; }
@@ -349,6 +353,12 @@ private:
     // with ".mpx" (non-zero export or no blocks) or ".mip".
     std::string preLoadedDumpName(int farmstead, const char* suffix) const;
 
+    // The NRU count of the run's settings.
+    int numberOfNrus() const;
+
+    // the run's settings
+    const SettingsHandler& runSettings;
+
     // identity
     int agentTypeRow;
     int marketIndex;
@@ -380,4 +390,4 @@ private:
 // After an engine's read-back: when the farmstead's MILPs are saved for
 // inspection, writes the solution, row-price and objective files (".pri",
 // ".dua", ".obj") through the template's writers.
-void writeSavedMilpResults(mpPrbl& problem, int farmstead);
+void writeSavedMilpResults(mpPrbl& problem, const SettingsHandler& runSettings, int farmstead);

@@ -22,12 +22,12 @@ constexpr double kReadBackTolerance = 1e-6;
 
 }  // namespace
 
-void writeSavedMilpResults(mpPrbl& problem, int farmstead) {
-    if (!isMilpSavedForInspection(farmstead)) return;
+void writeSavedMilpResults(mpPrbl& problem, const SettingsHandler& runSettings, int farmstead) {
+    if (!isMilpSavedForInspection(runSettings, farmstead)) return;
     const std::string& name = problem.getProblemName();
-    problem.writePrimsIntoFile(milpTestFileName(farmstead, name, ".pri"));
-    problem.writeDualsIntoFile(milpTestFileName(farmstead, name, ".dua"));
-    problem.writeObjIntoFile(milpTestFileName(farmstead, name, ".obj"));
+    problem.writePrimsIntoFile(milpTestFileName(runSettings, farmstead, name, ".pri"));
+    problem.writeDualsIntoFile(milpTestFileName(runSettings, farmstead, name, ".dua"));
+    problem.writeObjIntoFile(milpTestFileName(runSettings, farmstead, name, ".obj"));
 }
 
 MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
@@ -47,23 +47,24 @@ MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
             engine->optSolution(preparedView(), kReadBackTolerance, request.agentId, request.catchmentId, farmstead,
                                 request.readSolution, request.readDuals, columnValues, request.rowActivities,
                                 request.shadowPrices);
-        writeSavedMilpResults(*this, farmstead);
+        writeSavedMilpResults(*this, runSettings, farmstead);
         if (request.readSolution && columnValues != nullptr) snapIntegerColumns(columnValues, kReadBackTolerance);
         std::printf("%s solution for agent %d: %f\n", kind->solutionPrefix, farmstead, result.objective);
     } else {
         const char* line = kind->statusLines[static_cast<std::size_t>(static_cast<int>(code) + 1)];
         if (line != nullptr) std::printf("%s\n", line);
-        if (!getTestFlag(TestFlag::NoSaveOfLoadedMips)) {
-            engine->writeFailedProblem(formatText("%s/out/test/%s_%d_%d%sMIP%d_FailedSymphony", getOUTDIR(),
-                                                  getSimulationName(), getCurrentPeriod(), farmstead,
-                                                  problemName.c_str(), kProcessNumber));
+        if (!runSettings.getTestFlag(TestFlag::NoSaveOfLoadedMips)) {
+            engine->writeFailedProblem(formatText("%s/out/test/%s_%d_%d%sMIP%d_FailedSymphony",
+                                                  runSettings.getOUTDIR().c_str(),
+                                                  runSettings.getSimulationName().c_str(), getCurrentPeriod(),
+                                                  farmstead, problemName.c_str(), kProcessNumber));
         }
     }
 
     ++numberOfLpsSolved;
 
     if (code != MilpStatus::Solved) {
-        if (!getTestFlag(TestFlag::NoSaveOfPreloadedMips)) {
+        if (!runSettings.getTestFlag(TestFlag::NoSaveOfPreloadedMips)) {
             const std::string name = preLoadedDumpName(farmstead, "_FailedPreLoaded");
             writeSolverProblemToFile(name, true);
             setErrorMessage("Error when solving MILP\nSaved pre-loaded model to %s\n", name.c_str());
@@ -75,7 +76,7 @@ MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
     // The output writer reports the run's counts from the driver's record.
 
     if (code != MilpStatus::Solved) {
-        if (getTestFlag(TestFlag::StopOnSolveFailure)) {
+        if (runSettings.getTestFlag(TestFlag::StopOnSolveFailure)) {
             fail("Aborting on first solver error as requested by the -T84 flag\n");
         }
         if (request.allowForced) {
@@ -90,7 +91,7 @@ MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
             result.status = MilpSolveStatus::NoSolution;
             result.objective = 0.0;
         }
-    } else if (result.objective < getMinObjv()) {
+    } else if (result.objective < runSettings.getMinObjv()) {
         const std::string name = preLoadedDumpName(farmstead, "_LowTarget");
         setErrorMessage("Info: Agent[%d] has low objective value [%f]\nSaved pre-loaded model to %s\n",
                         farmstead, result.objective, name.c_str());

@@ -5,12 +5,13 @@
 #include "utilities/FileHelpers.h"
 
 namespace {
-// Reads caption words (test flag 98 files), each counted as one read value.
-void skipCaptionTokens(FILE* file, int n) {
+// Reads caption words (test flag 98 files), each counted as one read value;
+// with trace each is printed.
+void skipCaptionTokens(FILE* file, int n, bool trace) {
     char token[256];
     for (int k = 0; k < n; ++k) {
         checkScanResult(std::fscanf(file, "%255s", token), "tmp_txt");
-        if (getTestFlag(TestFlag::TraceRun)) std::printf("%d\t%s\n", k, token);
+        if (trace) std::printf("%d\t%s\n", k, token);
     }
 }
 
@@ -126,7 +127,8 @@ void tableauLp9::sizeBlockFromInfo(int i, int nrows, int ncols, const std::strin
 }
 
 void tableauLp9::readTableau(FILE* file, MatrixDouble& objRow, MatrixDouble& denseMatrix,
-                             int nrows, int ncols, const std::string& fileName) {
+                             int nrows, int ncols, const std::string& fileName,
+                             const SettingsHandler& runSettings) {
     for (int r = 0; r < infoBlx.rows(); ++r)
         for (int c = 0; c < 2; ++c) {
             double v = 0.0;
@@ -140,7 +142,7 @@ void tableauLp9::readTableau(FILE* file, MatrixDouble& objRow, MatrixDouble& den
     // Each block is sized and then read before the next one is looked at.
     for (int i = 0; i < numBlocks; ++i) {
         sizeBlockFromInfo(i, nrows, ncols, fileName);
-        readBlockFromFile(i, file, fileName);
+        readBlockFromFile(i, file, fileName, runSettings);
     }
     for (int i = 0; i < numBlocks; ++i) {
         copyBlockObjectiveTo(i, objRow, getBlockFirstColumn(i));
@@ -159,15 +161,17 @@ void tableauLp9::sizeBlock(int i, int rows, int cols) {
     b.matrix.resizeAndFill(rows, cols, -1.0);
 }
 
-void tableauLp9::readBlockFromFile(int i, FILE* file, const std::string& fileName) {
-    if (getTestFlag(TestFlag::VerboseDebugging))
+void tableauLp9::readBlockFromFile(int i, FILE* file, const std::string& fileName,
+                                   const SettingsHandler& runSettings) {
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
         std::printf("Reading block[%d] of %s\n", i, fileName.c_str());
     tableauBlock& b = blocks.at(static_cast<size_t>(i));
-    if (getTestFlag(TestFlag::ReadMipIgnoringText)) skipCaptionTokens(file, 9);
+    const bool traceCaptions = runSettings.getTestFlag(TestFlag::TraceRun);
+    if (runSettings.getTestFlag(TestFlag::ReadMipIgnoringText)) skipCaptionTokens(file, 9, traceCaptions);
     if (transposed == 0 || i == 0) readReals(file, b.objective);
-    if (getTestFlag(TestFlag::ReadMipIgnoringText)) skipCaptionTokens(file, 2);
+    if (runSettings.getTestFlag(TestFlag::ReadMipIgnoringText)) skipCaptionTokens(file, 2, traceCaptions);
     readReals(file, b.matrix);
-    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("Done reading block[%d]\n", i);
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) std::printf("Done reading block[%d]\n", i);
 }
 
 void tableauLp9::copyBlockObjectiveTo(int i, MatrixDouble& objRow, int firstColumn) const {
@@ -198,13 +202,14 @@ void tableauLp9::takeBlockMatrixFrom(int i, const MatrixDouble& dense, int first
     });
 }
 
-void tableauLp9::writeBlocks(FILE* file, const MatrixDouble& objRow, const MatrixDouble& dense) {
+void tableauLp9::writeBlocks(FILE* file, const MatrixDouble& objRow, const MatrixDouble& dense,
+                             bool nonZeroOnly) {
     for (int i = 0; i < numBlocks; ++i) {
         takeBlockObjectiveFrom(i, objRow, getBlockFirstColumn(i));
         takeBlockMatrixFrom(i, dense, getBlockFirstRow(i), getBlockFirstColumn(i));
         const tableauBlock& b = blocks[static_cast<size_t>(i)];
         std::fprintf(file, "\n\n\nMatrix block\t[%d]\t%d rows \t%d cols\n\n", i, b.rows, b.cols);
-        if (getExportNonZeroOnly())
+        if (nonZeroOnly)
             writeBlockSparse(i, file);
         else
             writeBlockDense(i, file);

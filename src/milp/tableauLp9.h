@@ -10,6 +10,8 @@
 
 #include "utilities/MatrixDouble.h"
 
+class SettingsHandler;
+
 struct tableauBlock {
     int rows = 0;
     int cols = 0;
@@ -26,11 +28,14 @@ public:
     // Reads the block information and every block, checks that the blocks
     // cover the problem exactly and assembles objRow (1 x ncols) and
     // denseMatrix (nrows x ncols).
+    // The run's settings give the traces and whether caption words precede
+    // the blocks' parts.
     void readTableau(FILE* file, MatrixDouble& objRow, MatrixDouble& denseMatrix, int nrows,
-                     int ncols, const std::string& fileName);
-    void writeBlocks(FILE* file, const MatrixDouble& objRow, const MatrixDouble& dense);
+                     int ncols, const std::string& fileName, const SettingsHandler& runSettings);
+    // Each block sparse (nonZeroOnly) or dense.
+    void writeBlocks(FILE* file, const MatrixDouble& objRow, const MatrixDouble& dense, bool nonZeroOnly);
     void sizeBlock(int i, int rows, int cols);
-    void readBlockFromFile(int i, FILE* file, const std::string& fileName);
+    void readBlockFromFile(int i, FILE* file, const std::string& fileName, const SettingsHandler& runSettings);
     void writeBlockDense(int i, FILE* file) const;
     void writeBlockSparse(int i, FILE* file) const;
     int getNumBlocks() const { return numBlocks; }

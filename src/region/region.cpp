@@ -100,7 +100,8 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
     table.milpTemplates.resize(NUM_AGENT_TYPE_ROWS);
     for (int j = 0; j < NUM_AGENT_TYPE_ROWS; ++j)
         for (int k = 0; k < numMarkets; ++k)
-            table.milpTemplates[static_cast<std::size_t>(j)].push_back(std::make_unique<mpPrbl>(j, k));
+            table.milpTemplates[static_cast<std::size_t>(j)].push_back(
+                std::make_unique<mpPrbl>(settings(), j, k));  // run settings: creator not yet given them
     // The livestock table takes its numbers of cash and labour spans from the
     // farm households' template of the first market once that is read.
     auto farmTemplate = [this]() -> const mpPrbl* {

@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         setMilpSwitches(true);
         setTspcCropActivityCount(2);
-        templ = std::make_unique<mpPrbl>(2, 0);
+        templ = std::make_unique<mpPrbl>(settings(), 2, 0);
         templ->LP_readInputFromFile(testsupport::dataPath("milp/otherSoil.milp"), 2);
         setMilpSwitches(false);
         s().setCropgMdl(1);

@@ -24,7 +24,7 @@ const mpPrbl* CropTest::farmTemplate() {
         st.setLandmMdl(2);
         setAssetsWithLand(1);
         setTspcCropActivityCount(2);
-        farm = std::make_unique<mpPrbl>(1, 0);
+        farm = std::make_unique<mpPrbl>(settings(), 1, 0);
         farm->LP_readInputFromFile(testsupport::dataPath("milp/farm_on.dat"), 1);
         setTspcCropActivityCount(-1);
         st.setSpeclMdl(0);

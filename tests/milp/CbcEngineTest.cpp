@@ -215,7 +215,7 @@ TEST_F(CbcEngineTest, FarmPlanSolvesToIntegerOptimumNotRelaxation) {
     CbcEngine engine;
     engine.load(farm.view(), true);
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(engine.solve(3, 17), MilpStatus::Solved);
+    EXPECT_EQ(engine.solve(3, 17, false), MilpStatus::Solved);
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(" 03-00017\tSolving  started   "), std::string::npos) << out;
     ASSERT_EQ(cbcSolvingAttempts().size(), 1u);  // the default attempt stays
@@ -234,7 +234,7 @@ TEST_F(CbcEngineTest, ReadBackZeroesSmallValuesAndCopiesOnlyNonZeroRows) {
     FarmProblem farm;
     CbcEngine engine;
     engine.load(farm.view(2), true);
-    ASSERT_EQ(engine.solve(0, 0), MilpStatus::Solved);
+    ASSERT_EQ(engine.solve(0, 0, false), MilpStatus::Solved);
     std::vector<double> cols(4, -9), rows(3, -9), duals(3, -9);
     // A tolerance above 1 removes the tractor (1) but keeps the larger values.
     engine.readSolution(1.5, true, true, cols.data(), rows.data(), duals.data());
@@ -312,7 +312,7 @@ TEST_F(CbcEngineTest, OutcomesAreClassified) {
         if (c.openRows) farm.rowUpper.assign(3, COIN_DBL_MAX);
         CbcEngine engine;
         engine.load(farm.view(), true);
-        EXPECT_EQ(engine.solve(0, 0), c.expected) << c.name;
+        EXPECT_EQ(engine.solve(0, 0, false), c.expected) << c.name;
     }
 }
 
@@ -321,23 +321,21 @@ TEST_F(CbcEngineTest, PureLpSolves) {
     farm.integers.clear();
     CbcEngine engine;
     engine.load(farm.view(), true);
-    ASSERT_EQ(engine.solve(0, 0), MilpStatus::Solved);
+    ASSERT_EQ(engine.solve(0, 0, false), MilpStatus::Solved);
     EXPECT_NEAR(engine.getObjValue(), 120000.0 / 13.0, 1e-6);
 }
 
 TEST_F(CbcEngineTest, FailedAttemptIsRetriedWithTheLoadedSense) {
     // The first attempt quits before solving; the model then reports
     // minimisation. The retry must still maximise.
-    // The retry is announced only under test flag 84.
+    // The retry is announced only when failures are traced (test flag 84).
     readCbcOptionsFile(dataPath("milp/cbcTwoAttempts.opt"));
     for (int flag : {1, 0}) {
-        if (flag) settings().setTestFlag(84);
-        else settings().unsetTestFlag(84);
         FarmProblem farm;
         CbcEngine engine;
         engine.load(farm.view(), true);
         ::testing::internal::CaptureStdout();
-        const MilpStatus status = engine.solve(0, 0);
+        const MilpStatus status = engine.solve(0, 0, flag == 1);
         const std::string out = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(status, MilpStatus::Solved);
         EXPECT_NEAR(engine.getObjValue(), kFarmOptimum, 1e-6);
@@ -354,9 +352,8 @@ TEST_F(CbcEngineTest, TraceOfLastFailedAttemptDoesNotAnnounceRetry) {
     CbcEngine engine;
     engine.load(farm.view(), true);
     for (int flag : {0, 1}) {
-        if (flag) settings().setTestFlag(84);
         ::testing::internal::CaptureStdout();
-        EXPECT_EQ(engine.solve(0, 0), MilpStatus::Unknown);
+        EXPECT_EQ(engine.solve(0, 0, flag == 1), MilpStatus::Unknown);
         const std::string out = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.find("Cbc failed") != std::string::npos, flag == 1) << out;
         EXPECT_EQ(out.find("Cbc will try again"), std::string::npos) << out;
@@ -373,7 +370,7 @@ TEST_F(CbcEngineTest, PrioritiesReachTheirColumns) {
     CbcEngine engine;
     engine.load(farm.view(), true);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(engine.solve(0, 0), MilpStatus::Solved);
+    ASSERT_EQ(engine.solve(0, 0, false), MilpStatus::Solved);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Setting priorities for objects 0 to 2"), std::string::npos) << out;
     const CbcModel& model = *engine.model();
@@ -390,14 +387,14 @@ TEST_F(CbcEngineTest, NoPrioritiesAttemptLeavesDefaults) {
     CbcEngine engine;
     engine.load(farm.view(), true);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(engine.solve(0, 0), MilpStatus::Solved);
+    ASSERT_EQ(engine.solve(0, 0, false), MilpStatus::Solved);
     EXPECT_EQ(testing::internal::GetCapturedStdout().find("Setting priorities"), std::string::npos);
     EXPECT_NE(engine.model()->priority(0), 9);
 }
 
 TEST_F(CbcEngineTest, SolveWithoutModelIsFatal) {
     CbcEngine engine;
-    EXPECT_STOPS(engine.solve(0, 0), 1,
+    EXPECT_STOPS(engine.solve(0, 0, false), 1,
                 "Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized");
 }
 
@@ -425,7 +422,7 @@ TEST_F(CbcEngineTest, ResultWritersInBothLayouts) {
     farm.colUpper[3] = 0;   // no hired labour
     CbcEngine engine;
     engine.load(farm.view(), true);
-    ASSERT_EQ(engine.solve(0, 0), MilpStatus::Solved);
+    ASSERT_EQ(engine.solve(0, 0, false), MilpStatus::Solved);
     auto write = [&](void (CbcEngine::*writer)(FILE*, bool) const, bool perLine) {
         const std::filesystem::path p = dir / "out.txt";
         FILE* f = std::fopen(p.c_str(), "w");
@@ -495,7 +492,7 @@ TEST_F(CbcEngineTest, ObjectiveAtInfiniteScaleIsLoggedAsWarning) {
         }
         CbcEngine engine;
         engine.load(farm.view(), true);
-        ASSERT_EQ(engine.solve(0, 0), MilpStatus::Solved) << c.vegetableLimit;
+        ASSERT_EQ(engine.solve(0, 0, false), MilpStatus::Solved) << c.vegetableLimit;
         const std::string log = readFile(dir / "_.err");
         EXPECT_EQ(log.find("Warning: solveModelCbc found objective value ") != std::string::npos, c.warned)
             << c.vegetableLimit << log;

@@ -2,6 +2,8 @@
 // standard error and an entry in the error log.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "MilpTestSupport.h"
 #include "milp/mpPrbl.h"
 
@@ -13,6 +15,16 @@ using milptest::setMilpSwitches;
 using milptest::writeFile;
 
 namespace {
+
+// Whether this process holds a descriptor open on the file.
+bool isOpen(const std::string& path) {
+    const std::filesystem::path file = std::filesystem::canonical(path);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        if (std::filesystem::read_symlink(entry.path(), ec) == file) return true;
+    }
+    return false;
+}
 
 // The text with the first line equal to oldLine replaced by newLine; with an
 // empty newLine the text ends before that line.
@@ -183,10 +195,11 @@ TEST_F(MilpTest, BrokenFilesStopWithTheirMessage) {
         std::filesystem::remove(dir / "s1.err");
         EXPECT_STOPS(
             {
-                mpPrbl p(1, 0);
+                mpPrbl p(settings(), 1, 0);
                 p.LP_readInputFromFile(path, 1);
             },
             1, literalPattern(message));
+        EXPECT_FALSE(isOpen(path));  // the stop closed the file it read
         const std::string log = errorLog();
         EXPECT_NE(log.find(message), std::string::npos) << log;
         EXPECT_NE(log.find("Exit program"), std::string::npos);
@@ -212,7 +225,7 @@ TEST_F(MilpTest, SizesBelowOneStopAtTheMatrixAllocation) {
         writeFile(path, replaceLine(readFile(dataFile("po.dat")), "2 3 0 0 100", c.sizes));
         // The matrix container reports on standard output.
         const testsupport::Outcome outcome = testsupport::runCaptured([&] {
-            mpPrbl p(3, 0);
+            mpPrbl p(settings(), 3, 0);
             p.LP_readInputFromFile(path, 3);
         });
         EXPECT_EQ(outcome.status, 1);
@@ -224,7 +237,7 @@ TEST_F(MilpTest, MissingFileStops) {
     const std::string path = (dir / "none.dat").string();
     EXPECT_STOPS(
         {
-            mpPrbl p(1, 0);
+            mpPrbl p(settings(), 1, 0);
             p.LP_readInputFromFile(path, 1);
         },
         1, literalPattern("Error: file does not exist " + path));
@@ -239,14 +252,14 @@ TEST_F(MilpTest, CaptionWordsOfBlocksAreReadOnlyUnderTestFlag98) {
     const std::string path = (dir / "captions.dat").string();
     writeFile(path, text);
     settings().setTestFlag(98);
-    mpPrbl p(1, 0);
+    mpPrbl p(settings(), 1, 0);
     p.LP_readInputFromFile(path, 1);
     EXPECT_EQ(p.getValueInOrigMatrix(3, 7), 1.0);
     EXPECT_EQ(p.getOrigObjCoefficient(5), -1.0);
     settings().unsetTestFlag(98);
     EXPECT_STOPS(
         {
-            mpPrbl q(1, 0);
+            mpPrbl q(settings(), 1, 0);
             q.LP_readInputFromFile(path, 1);
         },
         1, literalPattern("Error when reading: tmp_txt\n"));

@@ -138,7 +138,7 @@ TEST(MilpProgramExitTest, StaticTemplateIsReleasedBeforeTheSolverDriverAtExit) {
         EXPECT_EXIT(
             {
                 static std::unique_ptr<mpPrbl> kept = [] {
-                    auto t = std::make_unique<mpPrbl>(3, 0);
+                    auto t = std::make_unique<mpPrbl>(settings(), 3, 0);
                     t->LP_readInputFromFile(dataFile("farmPlan.milp"), 3);
                     return t;
                 }();

@@ -168,7 +168,7 @@ protected:
     std::string errorLog() const { return readFile(dir / "sym.err"); }
 
     SymphonyEngine engine;
-    SymphonySolveInfo info{3, "Production7", 12, 0};
+    SymphonySolveInfo info{3, "Production7", 12, 0, false, 0, "sym"};
     int reloads = 0;
 };
 }  // namespace
@@ -312,7 +312,7 @@ TEST_F(SymphonyEngineTest, NoColumnSolutionAfterAFailedSolveStopsTheReadBack) {
 }
 
 TEST_F(SymphonyEngineTest, RetryLinesAndProblemFilesUnderTestFlag84) {
-    settings().setTestFlag(84);
+    info.traceFailures = true;  // test flag 84 of a run
     info.problemName = std::string(600, 'p');  // far beyond what SYMPHONY takes as a name
     SymphonySolvingSequence seq = openSequence();
     seq.stages[1] = {intSetting("verbosity", -2)};
@@ -364,7 +364,7 @@ TEST_F(SymphonyEngineTest, LimitsRetryInTheReachedLimitStage) {
     {
         // Time limit in the start stage, then infeasible in the limit stage:
         // the second-failed stage follows.
-        settings().setTestFlag(84);
+        info.traceFailures = true;  // test flag 84 of a run
         SymphonySolvingSequence seq = openSequence();
         seq.stages[0] = {noTime};
         std::string out;
