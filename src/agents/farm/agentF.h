@@ -32,6 +32,7 @@
 #include "landscape/p_liste.h"
 #include "markets/WaterRightRecords.h"
 #include "population/investmentObject.h"
+#include "kernel/RentalDealParty.h"
 #include "kernel/agent.h"
 #include "utilities/MatrixDouble.h"
 
@@ -85,7 +86,7 @@ struct SegmentParameterPointers {
 // (AssetInventory.cpp).
 extern const AssetRegistryStyle farmHouseholdAssetStyle;
 
-class agentF : public agent, public PlotHolder {
+class agentF : public agent, public PlotHolder, public RentalDealParty, public RentalTenant {
 public:
     using Catalogue = std::vector<investmentObject>;
 
@@ -889,11 +890,17 @@ public:
     void payRentsAndUpdateRentalContracts();
     // The owners named in the plot's asset records are found through
     // `agents` (by AgentID), else in the household's catchment list.
-    using AgentLookup = std::function<agent*(int AgentID)>;
+    using AgentLookup = RentalAgentLookup;
     void receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights,
-                             const AgentLookup& agents = {});
+                             const AgentLookup& agents = {}) override;
     void returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights,
                             const AgentLookup& agents = {});
+    // The user association's side of rental deals: a plot back from its
+    // tenant is returned as rented in; a payment raises the liquid means
+    // and is booked by its kind (0 rent received, 1 compensation for assets).
+    void takeBackRentedPlot(tevraPlotCell* plot, const PlotWaterRights* rights, bool rentedOutByThisAgent,
+                            const AgentLookup& agents) override;
+    void receiveRentalPayment(int kind, double amount) override;
     // Frees the household's rented copies ("r") of the assets on a plot it
     // gives back.
     void returnRentedAssetsOfPlots(tevraPlotCell* plot) override;

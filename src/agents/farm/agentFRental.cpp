@@ -244,6 +244,22 @@ void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* wate
             if (share != -1.0) addWaterRight(source, share);
 }
 
+void agentF::takeBackRentedPlot(tevraPlotCell* plot, const PlotWaterRights* rights, bool rentedOutByThisAgent,
+                                const AgentLookup& agents) {
+    if (rentedOutByThisAgent) parcelList.decrementRentedOutPlots();
+    returnPlotRentedIn(plot, rights, agents);
+}
+
+void agentF::receiveRentalPayment(int kind, double amount) {
+    setLiquidMeans(getLiquidMeans() + amount);
+    if (kind == 0) {
+        addToWaterPayments(-amount);
+        addToLandPayments(amount);
+    } else if (kind == 1) {
+        addToPaymentsReceived(amount);
+    }
+}
+
 void agentF::returnRentedAssetsOfPlots(tevraPlotCell* plot) {
     for (const auto& [user, inventory] : plot->getAttachedAssetUsers())
         if (user == getAgentID() && copyAssetEntryOf(inventory).status == "r") deinventarizeAsset(inventory, 0, 1);
