@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "agents/farm/FarmAccounts.h"
+#include "agents/farm/FarmRentalPosition.h"
 #include "agents/farm/FarmServices.h"
 #include "agents/shared/AssetRegistry.h"
 #include "kernel/assetInventoryEntry.h"
@@ -871,11 +872,15 @@ public:
     // The stored minimum offers: key (-1 a free row), land value, water
     // value, one water value per irrigation month. A key never stored
     // retrieves land value -2 and zeros.
-    void saveBidCopy(int key, double landValue, double waterValue, const std::vector<double>& monthly);
-    void retrieveBidCopy(int key, double& landValue, double& waterValue, std::vector<double>& monthly) const;
-    void deleteBidCopy(int key);
-    void clearBidCopies();
-    int getNumberOfBidCopies() const { return static_cast<int>(for_bak.size()); }
+    void saveBidCopy(int key, double landValue, double waterValue, const std::vector<double>& monthly) {
+        rental.saveBidCopy(key, landValue, waterValue, monthly);
+    }
+    void retrieveBidCopy(int key, double& landValue, double& waterValue, std::vector<double>& monthly) const {
+        rental.retrieveBidCopy(key, landValue, waterValue, monthly);
+    }
+    void deleteBidCopy(int key) { rental.deleteBidCopy(key, getAgentID(), getCatchmentID()); }
+    void clearBidCopies() { rental.clearBidCopies(); }
+    int getNumberOfBidCopies() const { return rental.getNumberOfBidCopies(); }
     void addToPaymentsReceived(double x) { accounts.AssetSales += x; }
     void addToWaterPayments(double x) { accounts.periodRentPayments += x; }
     void addToLandPayments(double x) { accounts.periodLandPayments += x; }
@@ -907,7 +912,8 @@ public:
     void addToRentsPaid(double x) { accounts.RentalPayments += x; }
 
 private:
-    std::vector<std::vector<double>> for_bak;
+    // The stored minimum offers and the valuation rules of the rental market.
+    FarmRentalPosition rental;
 
 public:
 
