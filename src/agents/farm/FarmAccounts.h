@@ -79,6 +79,27 @@ struct FarmAccounts {
         if (DebtCapital < unit) DebtCapital = 0.0;
         TotalAssets = EquityCapital + DebtCapital;
     }
+    // ---- Rents between statements ----------------------------------------------
+    // The owner's side of a new contract: the rent (negative when received)
+    // joins the period's rents and leaves its land payments; the plot's
+    // distance cost no longer falls on the owner.
+    void bookPlotRentedOut(double rent, double distanceCost) {
+        periodRentPayments += rent;
+        periodLandPayments -= rent;
+        AdditionalTransportCosts -= distanceCost;
+    }
+    // The tenant's side: the rent joins the period's rents, the plot's
+    // distance cost the transport costs.
+    void bookPlotRentedIn(double rent, double distanceCost) {
+        periodRentPayments += rent;
+        AdditionalTransportCosts += distanceCost;
+    }
+    // Rents paid in the land-rent step leave the liquid means and join the
+    // period's rents.
+    void payRents(double paid) {
+        LiquidMeans -= paid;
+        periodRentPayments += paid;
+    }
     // The rents accumulated since the last statement become its rental
     // payments; the period's rent and land payments start again at 0.
     void closeRentsOfPeriod() {

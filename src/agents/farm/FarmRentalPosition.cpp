@@ -79,6 +79,15 @@ bool FarmRentalPosition::bidsForPlot(const PlotValues& v) {
     return !(getMarkdownRentIn() * (v.qB + v.zq) <= v.QB + v.zQ);
 }
 
+double FarmRentalPosition::parcelGroupBidOfGain(double gain, double typicalRent) {
+    constexpr double kTiny = 1e-6;
+    const double share = getBidPriceCoeff() * gain;
+    const double others = getBidProbOthers();
+    double bid = others == 0.0 || share <= typicalRent ? share : share - (share - typicalRent) * others;
+    if (bid <= kTiny) bid = 0.0;
+    return bid;
+}
+
 double FarmRentalPosition::bidMaxDistance(const PlotValues& v, double plotSize) {
     // The rent-out markup, not the rent-in markdown, scales the own value.
     double distance = getBidMaxDistance();

@@ -51,6 +51,21 @@ public:
     // over the distance cost of a plot.
     static double bidMaxDistance(const PlotValues& v, double plotSize);
 
+    // ---- Valuation baseline and parcel-group bids ------------------------------
+    // The objective of the household's plan before a plot or a parcel group
+    // is added, against which both are valued; whether it is known for the
+    // current parcel-group market round.
+    double getBaselineTargetValue() const { return baselineTargetValue; }
+    void setBaselineTargetValue(double value) { baselineTargetValue = value; }
+    bool isBaselineTargetValueKnown() const { return baselineTargetValueKnown; }
+    void setBaselineTargetValueKnown(bool known) { baselineTargetValueKnown = known; }
+    // The bid for a parcel group worth `gain` to the household: its share of
+    // the gain, lowered towards the group's typical rent by the probability
+    // of other bidders when it lies above; a bid of about 0 or less is 0.
+    static double parcelGroupBidOfGain(double gain, double typicalRent);
+
 private:
     std::vector<std::vector<double>> for_bak;
+    double baselineTargetValue = 0.0;
+    bool baselineTargetValueKnown = false;
 };

@@ -226,8 +226,8 @@ public:
     // stage's problem, without and with the group; -1 when a solve failed
     // (no bid). The baseline solve is made once per market round.
     virtual double decideOnBidForParcelGroup(parcelGroup* group, int stage);
-    bool isBaselineTargetValueKnown() const { return baselineTargetValueKnown; }
-    void setBaselineTargetValueKnown(int known) { baselineTargetValueKnown = known != 0; }
+    bool isBaselineTargetValueKnown() const { return rental.isBaselineTargetValueKnown(); }
+    void setBaselineTargetValueKnown(int known) { rental.setBaselineTargetValueKnown(known != 0); }
     bool holdsAsFarmHousehold() const override { return true; }
     void releaseRentedPlot(tevraPlotCell* plot) override;
     void givePermanentCropPlotAway(tevraPlotCell* plot) override;
@@ -404,8 +404,8 @@ public:
     void reportRoundingLoss(int key, int mixIndex, double areaBefore);
     void writeCropMixesToFile(const std::string& path) const;
     void writeCropMixParcelsToFile(const std::string& path) const;
-    double getObjectiveOfLastSolve() const { return baselineTargetValue; }
-    void setObjectiveOfLastSolve(double value) { baselineTargetValue = value; }
+    double getObjectiveOfLastSolve() const { return rental.getBaselineTargetValue(); }
+    void setObjectiveOfLastSolve(double value) { rental.setBaselineTargetValue(value); }
     double getSolutionValue(int column) const { return umf.at(static_cast<std::size_t>(column)); }
     void setSolutionValue(int column, double value) { umf.at(static_cast<std::size_t>(column)) = value; }
 
@@ -912,7 +912,8 @@ public:
     void addToRentsPaid(double x) { accounts.RentalPayments += x; }
 
 private:
-    // The stored minimum offers and the valuation rules of the rental market.
+    // The stored minimum offers, the valuation baseline and the valuation
+    // rules of the rental markets.
     FarmRentalPosition rental;
 
 public:
@@ -988,8 +989,6 @@ private:
     std::vector<double> varsLHS;
     std::vector<double> shadowPrice;
     std::vector<double> oldShadowPrice;
-    double baselineTargetValue = 0.0;
-    bool baselineTargetValueKnown = false;
     int postponePermanentCropInvestment = 0;
     int ExitDecision = 0;
     int LastLpSolved = 0;

@@ -47,11 +47,7 @@ void agentF::setWaterPurchased(int m, double x) {
 
 void agentF::rentOutPlot(int row, int col, const PlotWaterRights* rights, int years, double rent, int renterID,
                          int renterCatchment, int soilType) {
-    accounts.periodRentPayments += rent;
-    accounts.periodLandPayments -= rent;
-    // The tenant adds the plot's distance cost; the owner that gives it up
-    // subtracts it.
-    accounts.AdditionalTransportCosts -= getDistanceCostOfPlot(col, row);
+    accounts.bookPlotRentedOut(rent, getDistanceCostOfPlot(col, row));
     parcelList.rentOutPlot(row, col, rights, years, rent, renterID, renterCatchment);
     --NumberOfPlots;
     setPlotsPerTypeAndUpdateNRUs(soilType, plotsPerType.at(static_cast<std::size_t>(soilType)) - 1, nullptr);
@@ -74,10 +70,7 @@ void agentF::payRentsAndUpdateRentalContracts() {
                             : parcelList.updateRentalContracts(liquidity, rights);
     double paid = liquidity - left;
     if (paid < 1.0 / getWaehrung()) paid = 0.0;
-    if (paid > 0.0) {
-        accounts.LiquidMeans -= paid;
-        accounts.periodRentPayments += paid;
-    }
+    if (paid > 0.0) accounts.payRents(paid);
     updatePlotsPerType();
 }
 
@@ -102,8 +95,7 @@ void agentF::receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* /*w
     if (const int code = checkPlotStructures(); code != 0)
         fail("Error in <b_liste::receivePlotRentedIn>\nAgent[%d] has inconsistent plot data structures[%d]\n",
              getAgentID(), code);
-    accounts.periodRentPayments += plot->getRent();
-    accounts.AdditionalTransportCosts += getDistanceCostOfPlot(plot->getCol(), plot->getRow());
+    accounts.bookPlotRentedIn(plot->getRent(), getDistanceCostOfPlot(plot->getCol(), plot->getRow()));
     const bool t42 = getTestFlag(TestFlag::RentalMarketOnScreen);
     for (const AttachedAsset& a : plot->getAttachedAssets()) {
         const int o = a.ownerAgentId;

@@ -2,7 +2,8 @@
 // withdrawals for consumption (cut when the household would keep less than
 // one currency unit, or taken from the plan's remaining cash), their
 // booking into the liquid means with the period's rents added back, and the
-// result carried into equity and debt, with and without equity dynamics.
+// result carried into equity and debt, with and without equity dynamics;
+// the rents booked between statements and closed by one.
 #include <gtest/gtest.h>
 
 #include "agents/farm/FarmAccounts.h"
@@ -88,9 +89,19 @@ TEST(FarmAccountsTest, TheResultJoinsEquityAndThePrincipalLeavesTheDebt) {
     EXPECT_DOUBLE_EQ(frozen.TotalAssets, 0.0);
 }
 
-TEST(FarmAccountsTest, ClosingTheRentsOfAPeriod) {
+TEST(FarmAccountsTest, RentsBetweenStatementsAndTheirClosing) {
     FarmAccounts a = periodEnd();
-    a.periodLandPayments = -7.0;
+    a.bookPlotRentedOut(-12.0, 3.0);  // 12 received by the owner
+    EXPECT_DOUBLE_EQ(a.periodRentPayments, 3.0);
+    EXPECT_DOUBLE_EQ(a.periodLandPayments, 12.0);
+    EXPECT_DOUBLE_EQ(a.AdditionalTransportCosts, -3.0);
+    a.bookPlotRentedIn(8.0, 2.0);
+    EXPECT_DOUBLE_EQ(a.periodRentPayments, 11.0);
+    EXPECT_DOUBLE_EQ(a.AdditionalTransportCosts, -1.0);
+    a.payRents(4.0);
+    EXPECT_DOUBLE_EQ(a.LiquidMeans, 46.0);
+    EXPECT_DOUBLE_EQ(a.periodRentPayments, 15.0);
+
     a.closeRentsOfPeriod();
     EXPECT_DOUBLE_EQ(a.RentalPayments, 15.0);
     EXPECT_EQ(a.periodRentPayments, 0.0);

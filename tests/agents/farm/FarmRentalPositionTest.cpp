@@ -1,7 +1,7 @@
 // The farm household's rental position on its own: the rules that turn its
 // values of a plot and the sector's averages into an offer, a bid and the
-// bid's largest distance, at and around their boundaries, and the table of
-// stored minimum offers with its row reuse.
+// bid's largest distance, and a parcel group's gain into a bid, at and
+// around their boundaries; and a missing stored offer deleted.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -82,6 +82,25 @@ TEST_F(FarmRentalPositionTest, BidDistanceUsesTheRentOutMarkupOverTheDistanceCos
     EXPECT_DOUBLE_EQ(FarmRentalPosition::bidMaxDistance(v, 0.0), 7.0);
     // (1.25 x 100 - 100) / (2 x 0.5)
     EXPECT_DOUBLE_EQ(FarmRentalPosition::bidMaxDistance(v, 2.0), 25.0);
+}
+
+TEST_F(FarmRentalPositionTest, AParcelGroupBidIsTheShareOfTheGainLoweredTowardsTheTypicalRent) {
+    landMarketParameters.LMBID_PRICE_COEFF = 0.5;
+    landMarketParameters.LMBID_PROB_OTHERS = 0.25;
+    struct Case {
+        double gain, typicalRent, bid;
+    } cases[] = {
+        {200.0, 60.0, 100.0 - 40.0 * 0.25},  // share 100 above the typical rent
+        {200.0, 100.0, 100.0},               // share at the typical rent: kept
+        {200.0, 150.0, 100.0},               // below it: kept
+        {1.0e-6, 0.0, 0.0},                  // about 0
+        {-10.0, 0.0, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(FarmRentalPosition::parcelGroupBidOfGain(c.gain, c.typicalRent), c.bid) << c.gain;
+    // Without other bidders the share is the bid.
+    landMarketParameters.LMBID_PROB_OTHERS = 0.0;
+    EXPECT_DOUBLE_EQ(FarmRentalPosition::parcelGroupBidOfGain(200.0, 60.0), 100.0);
 }
 
 TEST_F(FarmRentalPositionTest, DeletingAMissingCopyStopsOnlyUnderTestFlagOne) {
