@@ -81,17 +81,6 @@ MEMBERS_ELSEWHERE = {
 # (file under src/ -> {included file: reason}). An entry that no longer
 # matches an include is reported, so that the list only shrinks.
 UPWARD_PENDING = {
-    # The user association books the plots and rents of a deal into the
-    # landowner, the other-farms agent or the farm household by its type, each
-    # with operations of its own (plots taken as new user or as tenant, rents
-    # into the received payments or into the household's accounts). A narrow
-    # interface needs one rental-position operation per agent kind; it comes
-    # with the agents' rental position and accounts as components of their own.
-    "markets/AgentUserAssociationTransfers.cpp": {
-        "agents/farm/agentF.h": "hands plots and payments to the agent by its type",
-        "agents/other/agentL.h": "hands plots and payments to the agent by its type",
-        "agents/other/agentO.h": "hands plots and payments to the agent by its type",
-    },
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

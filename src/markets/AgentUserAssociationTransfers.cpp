@@ -4,9 +4,6 @@
 // the period's land-market and water-market statistics.
 #include <cstdio>
 
-#include "agents/farm/agentF.h"
-#include "agents/other/agentL.h"
-#include "agents/other/agentO.h"
 #include "base/ErrorChannel.h"
 #include "base/LandMarketParameters.h"
 #include "base/OutputFile.h"
@@ -15,6 +12,7 @@
 #include "control/ausgabe.h"
 #include "landscape/tevraPlotCell.h"
 #include "markets/AgentUserAssociation.h"
+#include "kernel/RentalDealParty.h"
 #include "kernel/WorldLookup.h"
 #include "utilities/TimeHandler.h"
 #include "water/sector.h"
@@ -70,7 +68,7 @@ void AgentUserAssociation::transferParcelToUser(int AgentID, int catchment, tevr
         fail("Error: 'AgentUserAssociation' cannot find agent[%d][%d] in agent list\n", AgentID, catchment);
     if (tenant->getAgentType() != 1)
         fail("Error: Function <transferParcelToUser> not implemented for agentType[%d]\n", tenant->getAgentType());
-    auto& household = castTo<agentF>(*tenant, "agentF");
+    auto& household = castTo<RentalTenant>(*tenant, "agentF");
     household.receivePlotRentedIn(plot, rights, [this, catchment](int id) { return findAgent(id, catchment); });
 }
 
@@ -88,25 +86,20 @@ double AgentUserAssociation::transferParcelToOwner(int AgentID, int catchment, t
         owner = &landownerOfSector();
         catchment = owner->getCatchmentID();
     }
+    const RentalAgentLookup agents = [this, catchment](int id) { return findAgent(id, catchment); };
     switch (owner->getAgentType()) {
         case 0: {
-            auto& landowner = castTo<agentL>(*owner, "agentL");
-            if (ownerFound) landowner.getParcelList().decrementRentedOutPlots();
-            landowner.receivePlotAsNewUser(plot, rights);
+            castTo<RentalDealParty>(*owner, "agentL").takeBackRentedPlot(plot, rights, ownerFound, agents);
             if (getWithIrrigation() != 0)
                 fail("Error: Function <transferPlotRentedToUser> not yet implemented for irrigation\n");
             return 0.0;
         }
         case 1: {
-            auto& household = castTo<agentF>(*owner, "agentF");
-            if (ownerFound) household.getParcelList().decrementRentedOutPlots();
-            household.returnPlotRentedIn(plot, rights, [this, catchment](int id) { return findAgent(id, catchment); });
+            castTo<RentalDealParty>(*owner, "agentF").takeBackRentedPlot(plot, rights, ownerFound, agents);
             return plot->getDistance();
         }
         case 2: {
-            auto& other = castTo<agentO>(*owner, "agentO");
-            if (ownerFound) other.getParcelList().decrementRentedOutPlots();
-            other.receivePlotAsNewUser(plot, rights);
+            castTo<RentalDealParty>(*owner, "agentO").takeBackRentedPlot(plot, rights, ownerFound, agents);
             return 0.0;
         }
         default:
@@ -125,33 +118,17 @@ void AgentUserAssociation::transferPaymentToAgent(int AgentID, int catchment, in
         logMessage();
         receiver = &landownerOfSector();
     }
+    // The landowner's and the other-farms agent's liquid means are the
+    // payments they receive; a farm household books the payment by its kind.
+    const char* type = nullptr;
     switch (receiver->getAgentType()) {
-        case 0: {
-            // The landowner's and the other-farms agent's liquid means are
-            // the payments they receive.
-            auto& landowner = castTo<agentL>(*receiver, "agentL");
-            landowner.setPaymentsReceived(landowner.getPaymentsReceived() + amount);
-            return;
-        }
-        case 2: {
-            auto& other = castTo<agentO>(*receiver, "agentO");
-            other.setPaymentsReceived(other.getPaymentsReceived() + amount);
-            return;
-        }
-        case 1: {
-            auto& household = castTo<agentF>(*receiver, "agentF");
-            household.setLiquidMeans(household.getLiquidMeans() + amount);
-            if (kind == 0) {
-                household.addToWaterPayments(-amount);
-                household.addToLandPayments(amount);
-            } else if (kind == 1) {
-                household.addToPaymentsReceived(amount);
-            }
-            return;
-        }
+        case 0: type = "agentL"; break;
+        case 1: type = "agentF"; break;
+        case 2: type = "agentO"; break;
         default:
             fail("Error: <transferPaymentToAgent> not yet implemented for agentType[%d]\n", receiver->getAgentType());
     }
+    castTo<RentalDealParty>(*receiver, type).receiveRentalPayment(kind, amount);
 }
 
 // ---- Files of a period -----------------------------------------------------------------
@@ -318,12 +295,12 @@ double AgentUserAssociation::sellPlotGivenUp(Receiver& receiver, tevraPlotCell* 
 double AgentUserAssociation::priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights* rights,
                                                      int formerUser, double interestRate) {
     if (!takesPlotsGivenUp()) return -1.0;
-    return sellPlotGivenUp(castTo<agentL>(landownerOfSector(), "agentL"), plot, rights, formerUser, 2, interestRate);
+    return sellPlotGivenUp(castTo<PlotGivenUpBuyer>(landownerOfSector(), "agentL"), plot, rights, formerUser, 2, interestRate);
 }
 
 double AgentUserAssociation::priceOfPlotForOtherFarms(tevraPlotCell* plot, const PlotWaterRights* rights,
                                                       double interestRate) {
     if (!takesPlotsGivenUp()) return -1.0;
-    return sellPlotGivenUp(castTo<agentO>(otherFarmsOfSector(), "agentO"), plot, rights, plot->getUser(), 3,
+    return sellPlotGivenUp(castTo<PlotGivenUpBuyer>(otherFarmsOfSector(), "agentO"), plot, rights, plot->getUser(), 3,
                            interestRate);
 }

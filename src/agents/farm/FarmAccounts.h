@@ -33,6 +33,81 @@ struct FarmAccounts {
     // depreciation is added to Depreciation, the year's principal to
     // `principal` and the interest to `interest`.
     void chargeAssetOfYear(const assetInventoryEntry& e, int L, double r, double& principal, double& interest);
+    // ---- The income statement --------------------------------------------------
+    // The statement's figures of the period start at 0.
+    void openStatement() {
+        InterestsPaid = PaymentToLand = ValueAdded = Cashflow = OnFarmCapital = 0.0;
+        InCashEarnings = InKindEarnings = ApprAssets = Deposits = 0.0;
+    }
+    // Withdrawals for consumption without the consumption model: the
+    // household wants `wanted` out of what the period leaves after
+    // depreciation and principal (availableForWithdrawals); when the cash
+    // flow and the liquid means net of principal would keep less than one
+    // currency unit `unit` after it, only the share forCons of it is taken.
+    double availableForWithdrawals() const { return Cashflow - Depreciation - PrincipalPaid; }
+    double limitWithdrawals(double wanted, double forCons, double unit) const {
+        return Cashflow + LiquidMeans - PrincipalPaid - wanted < unit ? forCons * wanted : wanted;
+    }
+    // Withdrawals with the consumption model: the plan's remaining cash is
+    // the household's saving; the withdrawals are the cash flow less
+    // principal, the saving's growth over the liquid means at the start and
+    // the liquid means used for investment.
+    double withdrawalsFromRemainingCash(double remainingCash) {
+        SavingOfHH = remainingCash;
+        return Cashflow - PrincipalPaid - (SavingOfHH - LiqMeansStart) - LiqMeansUsedForInvestment;
+    }
+    // The withdrawals booked. With equity dynamics the liquid means take the
+    // cash flow less withdrawals and principal; the period's rents, charged
+    // to the cash flow, left the liquid means when they were paid and are
+    // added back. Returns the change of the liquid means over the period
+    // (0 without equity dynamics).
+    double bookWithdrawals(double withdrawals, bool equityDynamics) {
+        WithdrawalsForConsumption = withdrawals;
+        if (!equityDynamics) return 0.0;
+        LiquidMeans = LiquidMeans + Cashflow - WithdrawalsForConsumption - PrincipalPaid + periodRentPayments;
+        return LiquidMeans - LiqMeansStart;
+    }
+    // The period's result carried into the capital: the equity change is
+    // always computed; with equity dynamics it joins the equity, the
+    // principal leaves the debt (a debt below one currency unit `unit`
+    // becomes 0) and the total assets are their sum.
+    void carryResultIntoCapital(bool equityDynamics, double unit) {
+        EquityChange = Cashflow - Depreciation - WithdrawalsForConsumption;
+        if (!equityDynamics) return;
+        EquityCapital += EquityChange;
+        DebtCapital -= PrincipalPaid;
+        if (DebtCapital < unit) DebtCapital = 0.0;
+        TotalAssets = EquityCapital + DebtCapital;
+    }
+    // ---- Rents between statements ----------------------------------------------
+    // The owner's side of a new contract: the rent (negative when received)
+    // joins the period's rents and leaves its land payments; the plot's
+    // distance cost no longer falls on the owner.
+    void bookPlotRentedOut(double rent, double distanceCost) {
+        periodRentPayments += rent;
+        periodLandPayments -= rent;
+        AdditionalTransportCosts -= distanceCost;
+    }
+    // The tenant's side: the rent joins the period's rents, the plot's
+    // distance cost the transport costs.
+    void bookPlotRentedIn(double rent, double distanceCost) {
+        periodRentPayments += rent;
+        AdditionalTransportCosts += distanceCost;
+    }
+    // Rents paid in the land-rent step leave the liquid means and join the
+    // period's rents.
+    void payRents(double paid) {
+        LiquidMeans -= paid;
+        periodRentPayments += paid;
+    }
+    // The rents accumulated since the last statement become its rental
+    // payments; the period's rent and land payments start again at 0.
+    void closeRentsOfPeriod() {
+        RentalPayments = periodRentPayments;
+        periodRentPayments = 0.0;
+        periodLandPayments = 0.0;
+    }
+
     // Equity and debt of a magnitude below `unit` (one currency unit) become 0.
     void clearCapitalBelow(double unit) {
         if (std::fabs(EquityCapital) < unit) EquityCapital = 0.0;

@@ -23,6 +23,7 @@
 
 #include "agents/farm/FarmAccounts.h"
 #include "agents/farm/FarmMilpLink.h"
+#include "agents/farm/FarmRentalPosition.h"
 #include "agents/farm/FarmServices.h"
 #include "agents/shared/AssetRegistry.h"
 #include "kernel/assetInventoryEntry.h"
@@ -34,6 +35,7 @@
 #include "landscape/p_liste.h"
 #include "markets/WaterRightRecords.h"
 #include "population/investmentObject.h"
+#include "kernel/RentalDealParty.h"
 #include "kernel/agent.h"
 #include "utilities/MatrixDouble.h"
 
@@ -79,7 +81,7 @@ struct SegmentParameterPointers {
 // (AssetInventory.cpp).
 extern const AssetRegistryStyle farmHouseholdAssetStyle;
 
-class agentF : public agent, public PlotHolder {
+class agentF : public agent, public PlotHolder, public RentalDealParty, public RentalTenant {
 public:
     using Catalogue = std::vector<investmentObject>;
 
@@ -218,8 +220,8 @@ public:
     // stage's problem, without and with the group; -1 when a solve failed
     // (no bid). The baseline solve is made once per market round.
     virtual double decideOnBidForParcelGroup(parcelGroup* group, int stage);
-    bool isBaselineTargetValueKnown() const { return baselineTargetValueKnown; }
-    void setBaselineTargetValueKnown(int known) { baselineTargetValueKnown = known != 0; }
+    bool isBaselineTargetValueKnown() const { return rental.isBaselineTargetValueKnown(); }
+    void setBaselineTargetValueKnown(int known) { rental.setBaselineTargetValueKnown(known != 0); }
     bool holdsAsFarmHousehold() const override { return true; }
     void releaseRentedPlot(tevraPlotCell* plot) override;
     void givePermanentCropPlotAway(tevraPlotCell* plot) override;
@@ -395,8 +397,8 @@ public:
     void reportRoundingLoss(int key, int mixIndex, double areaBefore);
     void writeCropMixesToFile(const std::string& path) const;
     void writeCropMixParcelsToFile(const std::string& path) const;
-    double getObjectiveOfLastSolve() const { return baselineTargetValue; }
-    void setObjectiveOfLastSolve(double value) { baselineTargetValue = value; }
+    double getObjectiveOfLastSolve() const { return rental.getBaselineTargetValue(); }
+    void setObjectiveOfLastSolve(double value) { rental.setBaselineTargetValue(value); }
 
     void assignCropActivitiesToParcels();
     void putEmptyParcelsToFallow();
@@ -842,11 +844,15 @@ public:
     // The stored minimum offers: key (-1 a free row), land value, water
     // value, one water value per irrigation month. A key never stored
     // retrieves land value -2 and zeros.
-    void saveBidCopy(int key, double landValue, double waterValue, const std::vector<double>& monthly);
-    void retrieveBidCopy(int key, double& landValue, double& waterValue, std::vector<double>& monthly) const;
-    void deleteBidCopy(int key);
-    void clearBidCopies();
-    int getNumberOfBidCopies() const { return static_cast<int>(for_bak.size()); }
+    void saveBidCopy(int key, double landValue, double waterValue, const std::vector<double>& monthly) {
+        rental.saveBidCopy(key, landValue, waterValue, monthly);
+    }
+    void retrieveBidCopy(int key, double& landValue, double& waterValue, std::vector<double>& monthly) const {
+        rental.retrieveBidCopy(key, landValue, waterValue, monthly);
+    }
+    void deleteBidCopy(int key) { rental.deleteBidCopy(key, getAgentID(), getCatchmentID()); }
+    void clearBidCopies() { rental.clearBidCopies(); }
+    int getNumberOfBidCopies() const { return rental.getNumberOfBidCopies(); }
     void addToPaymentsReceived(double x) { accounts.AssetSales += x; }
     void addToWaterPayments(double x) { accounts.periodRentPayments += x; }
     void addToLandPayments(double x) { accounts.periodLandPayments += x; }
@@ -861,18 +867,26 @@ public:
     void payRentsAndUpdateRentalContracts();
     // The owners named in the plot's asset records are found through
     // `agents` (by AgentID), else in the household's catchment list.
-    using AgentLookup = std::function<agent*(int AgentID)>;
+    using AgentLookup = RentalAgentLookup;
     void receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights,
-                             const AgentLookup& agents = {});
+                             const AgentLookup& agents = {}) override;
     void returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights,
                             const AgentLookup& agents = {});
+    // The user association's side of rental deals: a plot back from its
+    // tenant is returned as rented in; a payment raises the liquid means
+    // and is booked by its kind (0 rent received, 1 compensation for assets).
+    void takeBackRentedPlot(tevraPlotCell* plot, const PlotWaterRights* rights, bool rentedOutByThisAgent,
+                            const AgentLookup& agents) override;
+    void receiveRentalPayment(int kind, double amount) override;
     // Frees the household's rented copies ("r") of the assets on a plot it
     // gives back.
     void returnRentedAssetsOfPlots(tevraPlotCell* plot) override;
     void addToRentsPaid(double x) { accounts.RentalPayments += x; }
 
 private:
-    std::vector<std::vector<double>> for_bak;
+    // The stored minimum offers, the valuation baseline and the valuation
+    // rules of the rental markets.
+    FarmRentalPosition rental;
 
 public:
 
@@ -938,8 +952,6 @@ private:
     // and NRU: (crop yield, stover yield), -1 until known.
     std::vector<std::vector<std::pair<double, double>>> expYlds, actYlds;
     std::vector<double> erw_preise;
-    double baselineTargetValue = 0.0;
-    bool baselineTargetValueKnown = false;
     int postponePermanentCropInvestment = 0;
     int ExitDecision = 0;
     double ObjValueProduction = 0.0;

@@ -62,8 +62,7 @@ void agentF::makeIncomeStatement() {
     double longTermInterest = 0.0;
     double valueOfOwnLandAndWater = 0.0;
     const double r = depositRate();
-    accounts.InterestsPaid = accounts.PaymentToLand = accounts.ValueAdded = accounts.Cashflow = accounts.OnFarmCapital = 0.0;
-    accounts.InCashEarnings = accounts.InKindEarnings = accounts.ApprAssets = accounts.Deposits = 0.0;
+    accounts.openStatement();
     accounts.PrincipalPaid = updateAssetInventory(longTermInterest, 1);
     if (!spinUp) setAge(getAge() + 1);
 
@@ -147,25 +146,19 @@ void agentF::makeIncomeStatement() {
     writeKey(file, "IncomeOfHH", accounts.Income);
 
     // 24. to 26. Withdrawals and liquidity.
-    accounts.WithdrawalsForConsumption = computeWithdrawalsForConsumption();
-    double liqMeansDelta = 0.0;
-    if (equityDynamics) {
-        accounts.LiquidMeans = accounts.LiquidMeans + accounts.Cashflow - accounts.WithdrawalsForConsumption - accounts.PrincipalPaid + accounts.periodRentPayments;
-        liqMeansDelta = accounts.LiquidMeans - accounts.LiqMeansStart;
-        if (getConsMdl() == 1) {
-            const int col = getColRemainingCash();
-            milp.checkVectorIndex(col, milp.umf().size(), "column", "the remaining-cash activity");
-            const double milp = this->milp.umf()[static_cast<std::size_t>(col)] - accounts.LiqMeansStart;
-            const double comp = liqMeansDelta;
-            if (std::fabs(milp - comp) > 1.0 && isMasterProcess()) {
-                setErrorMessage(
-                    "Debug: Agent[%d] with differences in liquidity statement\nChange of liquidity (milp):\t%f\nChange "
-                    "of liquidity (comp):\t%f\n",
-                    FarmsteadID, milp, comp);
-                logMessage();
-            }
-            writeKey(file, "SavingOfHH", accounts.SavingOfHH);
+    const double liqMeansDelta = accounts.bookWithdrawals(computeWithdrawalsForConsumption(), equityDynamics);
+    if (equityDynamics && getConsMdl() == 1) {
+        const int col = getColRemainingCash();
+        milp.checkVectorIndex(col, milp.umf().size(), "column", "the remaining-cash activity");
+        const double milp = this->milp.umf()[static_cast<std::size_t>(col)] - accounts.LiqMeansStart;
+        if (std::fabs(milp - liqMeansDelta) > 1.0 && isMasterProcess()) {
+            setErrorMessage(
+                "Debug: Agent[%d] with differences in liquidity statement\nChange of liquidity (milp):\t%f\nChange "
+                "of liquidity (comp):\t%f\n",
+                FarmsteadID, milp, liqMeansDelta);
+            logMessage();
         }
+        writeKey(file, "SavingOfHH", accounts.SavingOfHH);
     }
     writeKey(file, "WithdrawalsOfHH", accounts.WithdrawalsForConsumption);
     writeKey(file, "PrincipalPaid", accounts.PrincipalPaid);
@@ -173,13 +166,7 @@ void agentF::makeIncomeStatement() {
     writeKey(file, "LiqMeansEnd", accounts.LiquidMeans);
 
     // 27. and 28. Equity and debt.
-    accounts.EquityChange = accounts.Cashflow - accounts.Depreciation - accounts.WithdrawalsForConsumption;
-    if (equityDynamics) {
-        accounts.EquityCapital += accounts.EquityChange;
-        accounts.DebtCapital -= accounts.PrincipalPaid;
-        if (accounts.DebtCapital < eps) accounts.DebtCapital = 0.0;
-        accounts.TotalAssets = accounts.EquityCapital + accounts.DebtCapital;
-    }
+    accounts.carryResultIntoCapital(equityDynamics, eps);
 
     // 29. The EU CAP 2003 reform: reference amounts in the three years
     // before the reform year, entitlements in the reform year.
@@ -192,9 +179,7 @@ void agentF::makeIncomeStatement() {
     }
 
     // 30. and 31. Rents of the period.
-    accounts.RentalPayments = accounts.periodRentPayments;
-    accounts.periodRentPayments = 0.0;
-    accounts.periodLandPayments = 0.0;
+    accounts.closeRentsOfPeriod();
     writeKey(file, "TotalAssetsEnd", accounts.TotalAssets);
     writeKey(file, "EquityCapitalEnd", accounts.EquityCapital);
     writeKey(file, "DebtCapitalEnd", accounts.DebtCapital);
@@ -299,7 +284,7 @@ double agentF::computeWithdrawalsForConsumption() {
     double withdrawals = 0.0;
     switch (getConsMdl()) {
         case 0: {
-            const double available = accounts.Cashflow - accounts.Depreciation - accounts.PrincipalPaid;
+            const double available = accounts.availableForWithdrawals();
             if (getDemographyMdl() == 1) {
                 const double minCons = household.getMinConsHH();
                 const double surplus = available - minCons;
@@ -307,19 +292,17 @@ double agentF::computeWithdrawalsForConsumption() {
             } else if (getDemographyMdl() == 0) {
                 withdrawals = market->computeConsumption(NumberOfFamilyMembers, available);
             }
-            if (accounts.Cashflow + accounts.LiquidMeans - accounts.PrincipalPaid - withdrawals < 1.0 / getWaehrung())
-                withdrawals = market->getForCons() * withdrawals;
-            return withdrawals;
+            return accounts.limitWithdrawals(withdrawals, market->getForCons(), 1.0 / getWaehrung());
         }
         case 1: {
             const int col = getColRemainingCash();
             milp.checkVectorIndex(col, milp.umf().size(), "column", "the remaining-cash activity");
-            accounts.SavingOfHH = milp.umf()[static_cast<std::size_t>(col)];
+            const double planned = accounts.withdrawalsFromRemainingCash(milp.umf()[static_cast<std::size_t>(col)]);
             if (accounts.SavingOfHH < 0.0 && isMasterProcess()) {
                 setErrorMessage("Info: Agent[%d] with negative liquidity\n", FarmsteadID);
                 logMessage();
             }
-            return accounts.Cashflow - accounts.PrincipalPaid - (accounts.SavingOfHH - accounts.LiqMeansStart) - accounts.LiqMeansUsedForInvestment;
+            return planned;
         }
         default: return 0.0;
     }

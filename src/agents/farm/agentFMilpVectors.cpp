@@ -52,7 +52,7 @@ void agentF::computeShadowPrices(int stage, int firstRow, int count) {
         }
     }
     const double base = runStageForShadowPrice(*this, stage);
-    baselineTargetValue = base;
+    setObjectiveOfLastSolve(base);
     for (int i = 0; i < count; ++i) {
         const auto t = static_cast<std::size_t>(firstRow + i);
         const double saved = varsRHS[t];

@@ -41,12 +41,12 @@ double agentF::decideOnBidForParcelGroup(parcelGroup* group, int stage) {
     const int classes = getNumberOfLandClasses();
     const int first = getFirstLandRow();
     const bool byNru = (getCropgMdl() == 1 || getCropgMdl() == 3) && getTypeNruAssign() != 1;
-    if (!baselineTargetValueKnown) {
+    if (!rental.isBaselineTargetValueKnown()) {
         std::printf("\n %08d\tAgent calculates baseline target value for land market\n", FarmsteadID);
         double baseline = 0.0;
         if (!solveStage(*this, stage, baseline)) return -1.0;
-        baselineTargetValue = baseline;
-        baselineTargetValueKnown = true;
+        rental.setBaselineTargetValue(baseline);
+        rental.setBaselineTargetValueKnown(true);
     }
 
     // Every right-hand side the group changes, with the value it had.
@@ -117,7 +117,7 @@ double agentF::decideOnBidForParcelGroup(parcelGroup* group, int stage) {
     for (auto it = saved.rbegin(); it != saved.rend(); ++it) setRHS(it->first, it->second);
     if (!solved) return -1.0;
 
-    double gain = value - baselineTargetValue;
+    double gain = value - rental.getBaselineTargetValue();
     if (gain < -kTiny) {
         setErrorMessage("Info for agentF[%d]: Negative shadow price of %f\n", FarmsteadID, gain);
         logMessage();
@@ -132,12 +132,7 @@ double agentF::decideOnBidForParcelGroup(parcelGroup* group, int stage) {
         gain -= getDistCosts() * static_cast<double>(d);
     }
     if (gain > -kTiny && gain < kTiny) gain = 0.0;
-    const double typical = group->updateTypicalRent();
-    const double share = getBidPriceCoeff() * gain;
-    const double others = getBidProbOthers();
-    double bid = others == 0.0 || share <= typical ? share : share - (share - typical) * others;
-    if (bid <= kTiny) bid = 0.0;
-    return bid;
+    return FarmRentalPosition::parcelGroupBidOfGain(gain, group->updateTypicalRent());
 }
 
 // ---- Groups rented in, handed back and sold ------------------------------------------

@@ -1,7 +1,7 @@
 // The farm household in the plot rental market: its own values of land and
-// water, the stored minimum offers that spare the agent list a MILP solve
-// for every further plot of a soil type, and the monthly water bought with
-// rented plots.
+// water, its offers and bids (valued by its rental position), the plots it
+// rents out, rents in and gets back, the rents it pays, and the monthly
+// water bought with rented plots.
 #include <algorithm>
 #include <cstdio>
 
@@ -45,76 +45,9 @@ void agentF::setWaterPurchased(int m, double x) {
     WPa_i[static_cast<std::size_t>(m)] = x;
 }
 
-void agentF::saveBidCopy(int key, double landValue, double waterValue, const std::vector<double>& monthly) {
-    const std::size_t width = 3 + monthly.size();
-    std::vector<double>* row = nullptr;
-    if (for_bak.empty()) {
-        for_bak.emplace_back(width, 0.0);
-        row = &for_bak.back();
-    } else {
-        for (auto& r : for_bak)
-            if (static_cast<int>(r[0]) == key) {
-                row = &r;
-                break;
-            }
-        // A free row before the last, else a new row at the end.
-        for (std::size_t i = 0; row == nullptr && i + 1 < for_bak.size(); ++i)
-            if (static_cast<int>(for_bak[i][0]) == -1) row = &for_bak[i];
-        if (row == nullptr) {
-            for_bak.emplace_back(width, 0.0);
-            row = &for_bak.back();
-        }
-    }
-    row->resize(width, 0.0);
-    (*row)[0] = key;
-    (*row)[1] = landValue;
-    (*row)[2] = waterValue;
-    for (std::size_t m = 0; m < monthly.size(); ++m) (*row)[3 + m] = monthly[m];
-}
-
-void agentF::retrieveBidCopy(int key, double& landValue, double& waterValue, std::vector<double>& monthly) const {
-    bool found = false;
-    for (const auto& r : for_bak) {
-        if (static_cast<int>(r[0]) != key) continue;
-        found = true;
-        landValue = r[1];
-        waterValue = r[2];
-        for (std::size_t m = 0; m < monthly.size(); ++m) monthly[m] = 3 + m < r.size() ? r[3 + m] : 0.0;
-    }
-    if (!found) {
-        landValue = -2.0;
-        waterValue = 0.0;
-        for (double& w : monthly) w = 0.0;
-    }
-}
-
-void agentF::deleteBidCopy(int key) {
-    bool found = false;
-    for (auto& r : for_bak)
-        if (static_cast<int>(r[0]) == key) {
-            r[0] = -1.0;
-            found = true;
-        }
-    if (found || !getTestFlag(TestFlag::WriteInputsBack)) return;
-    for (const auto& r : for_bak) {
-        for (const double v : r) std::printf("\t%f", v);
-        std::printf("\n");
-    }
-    fail("Error: agent[%d][%d] cannot delete copy of minimum bid[%d]\nCheck entries in 'for_bak'\n", getAgentID(),
-         getCatchmentID(), key);
-}
-
-void agentF::clearBidCopies() {
-    for (auto& r : for_bak) r[0] = -1.0;
-}
-
 void agentF::rentOutPlot(int row, int col, const PlotWaterRights* rights, int years, double rent, int renterID,
                          int renterCatchment, int soilType) {
-    accounts.periodRentPayments += rent;
-    accounts.periodLandPayments -= rent;
-    // The tenant adds the plot's distance cost; the owner that gives it up
-    // subtracts it.
-    accounts.AdditionalTransportCosts -= getDistanceCostOfPlot(col, row);
+    accounts.bookPlotRentedOut(rent, getDistanceCostOfPlot(col, row));
     parcelList.rentOutPlot(row, col, rights, years, rent, renterID, renterCatchment);
     --NumberOfPlots;
     setPlotsPerTypeAndUpdateNRUs(soilType, plotsPerType.at(static_cast<std::size_t>(soilType)) - 1, nullptr);
@@ -137,10 +70,7 @@ void agentF::payRentsAndUpdateRentalContracts() {
                             : parcelList.updateRentalContracts(liquidity, rights);
     double paid = liquidity - left;
     if (paid < 1.0 / getWaehrung()) paid = 0.0;
-    if (paid > 0.0) {
-        accounts.LiquidMeans -= paid;
-        accounts.periodRentPayments += paid;
-    }
+    if (paid > 0.0) accounts.payRents(paid);
     updatePlotsPerType();
 }
 
@@ -165,8 +95,7 @@ void agentF::receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* /*w
     if (const int code = checkPlotStructures(); code != 0)
         fail("Error in <b_liste::receivePlotRentedIn>\nAgent[%d] has inconsistent plot data structures[%d]\n",
              getAgentID(), code);
-    accounts.periodRentPayments += plot->getRent();
-    accounts.AdditionalTransportCosts += getDistanceCostOfPlot(plot->getCol(), plot->getRow());
+    accounts.bookPlotRentedIn(plot->getRent(), getDistanceCostOfPlot(plot->getCol(), plot->getRow()));
     const bool t42 = getTestFlag(TestFlag::RentalMarketOnScreen);
     for (const AttachedAsset& a : plot->getAttachedAssets()) {
         const int o = a.ownerAgentId;
@@ -244,6 +173,22 @@ void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* wate
             if (share != -1.0) addWaterRight(source, share);
 }
 
+void agentF::takeBackRentedPlot(tevraPlotCell* plot, const PlotWaterRights* rights, bool rentedOutByThisAgent,
+                                const AgentLookup& agents) {
+    if (rentedOutByThisAgent) parcelList.decrementRentedOutPlots();
+    returnPlotRentedIn(plot, rights, agents);
+}
+
+void agentF::receiveRentalPayment(int kind, double amount) {
+    setLiquidMeans(getLiquidMeans() + amount);
+    if (kind == 0) {
+        addToWaterPayments(-amount);
+        addToLandPayments(amount);
+    } else if (kind == 1) {
+        addToPaymentsReceived(amount);
+    }
+}
+
 void agentF::returnRentedAssetsOfPlots(tevraPlotCell* plot) {
     for (const auto& [user, inventory] : plot->getAttachedAssetUsers())
         if (user == getAgentID() && copyAssetEntryOf(inventory).status == "r") deinventarizeAsset(inventory, 0, 1);
@@ -262,7 +207,7 @@ int agentF::makeRentalBids() {
     AgentUserAssociation* assoc = worldLookup().getUserAssociation(getCatchmentID(), getSectorID());
     const sector* sec = worldLookup().getSector(getCatchmentID(), getSectorID());
     if (assoc == nullptr) return 0;
-    double vq = 0.0, zq = 0.0, vQ = 0.0, zQ = 0.0;
+    FarmRentalPosition::PlotValues v;
     int submitted = 0;
     bool waterDone = false;
     const double plotSize = getPlotSize();
@@ -277,17 +222,14 @@ int agentF::makeRentalBids() {
                 const double A = assoc->getAverageShadowPriceWater(m);
                 const double own = getShadowPriceOfWater(m);
                 w[static_cast<std::size_t>(m)] = wm;
-                vq += wm * own;
-                zq += a * own;
-                vQ += A * wm;
-                zQ += A * a;
+                v.addWaterMonth(wm, a, A, own);
             }
-            if (t42) std::printf("\nvq_W: %10.4f\nzq_W: %10.4f\nvQ_W: %10.4f\nzQ_W: %10.4f\n", vq, zq, vQ, zQ);
+            if (t42) std::printf("\nvq_W: %10.4f\nzq_W: %10.4f\nvQ_W: %10.4f\nzQ_W: %10.4f\n", v.vq, v.zq, v.vQ, v.zQ);
             r = waterRightsRecordForPlots();
         }
-        const double qB = plotSize * getShadowPriceOfSoil(t);
-        const double QB = plotSize * assoc->getAverageShadowPriceLand(t);
-        if (t42) std::printf("q_B[%d]: %10.4f\nQ_B[%d]: %10.4f\n", t, qB, t, QB);
+        v.qB = plotSize * getShadowPriceOfSoil(t);
+        v.QB = plotSize * assoc->getAverageShadowPriceLand(t);
+        if (t42) std::printf("q_B[%d]: %10.4f\nQ_B[%d]: %10.4f\n", t, v.qB, t, v.QB);
         if (getNoRentOut() == 0) {
             if (t < static_cast<int>(plotsPerType.size()) && plotsPerType[static_cast<std::size_t>(t)] == 0) {
                 if (t42) std::printf("rent-out: FALSE - no plots");
@@ -298,7 +240,7 @@ int agentF::makeRentalBids() {
                     if (cost == -1.0) std::printf(" - no free plot\nrent-out: FALSE");
                     std::printf("\n");
                 }
-                if (cost != -1.0 && getMarkupRentOut() * ((qB + vq) - cost) < QB + vQ) {
+                if (cost != -1.0 && FarmRentalPosition::offersPlotForRent(v, cost)) {
                     // The search above left the cursor on the plot offered.
                     parcelList.getFirstFreePlotOfSoilType(t);
                     parcelList.offerPlotForRentOut(t, w, r);
@@ -309,14 +251,11 @@ int agentF::makeRentalBids() {
                 if (t42) std::printf("rent-out: FALSE\n");
             }
         }
-        if (getMarkdownRentIn() * (qB + zq) <= QB + zQ) {
+        if (!FarmRentalPosition::bidsForPlot(v)) {
             if (t42) std::printf("rent-in: FALSE\n");
             continue;
         }
-        double distance = getBidMaxDistance();
-        if (getDistCosts() != 0.0 && plotSize != 0.0)
-            distance = (getMarkupRentOut() * (qB + zq) - (QB + zQ)) / (plotSize * getDistCosts());
-        parcelList.postRentInBid(t, distance, w, r);
+        parcelList.postRentInBid(t, FarmRentalPosition::bidMaxDistance(v, plotSize), w, r);
         submitted = 1;
         if (t42) std::printf("rent-in: TRUE\n");
     }

@@ -14,6 +14,7 @@
 #include "landscape/PlotHolder.h"
 #include "landscape/SectorLinks.h"
 #include "landscape/p_liste.h"
+#include "kernel/RentalDealParty.h"
 #include "kernel/agent.h"
 #include "utilities/MatrixDouble.h"
 #include "utilities/TimeHandler.h"
@@ -22,7 +23,7 @@
 // The landowner's texts and rules of its asset registry (agentL.cpp).
 extern const AssetRegistryStyle landownerAssetStyle;
 
-class agentL : public agent, public PlotHolder {
+class agentL : public agent, public PlotHolder, public RentalDealParty, public PlotGivenUpBuyer {
 public:
     // The calendar gives the number of irrigation months; the links reach the
     // sector, the catchment's agents and the user association.
@@ -93,7 +94,15 @@ public:
     // Plots coming to the landowner with their attached assets and water
     // rights; the monthly water of the rights is added into monthlyWater.
     void receivePlotAsNewOwnerAndUser(tevraPlotCell* plot, const PlotWaterRights* plotWaterRights,
-                                      std::vector<double>* monthlyWater);
+                                      std::vector<double>* monthlyWater) override;
+    // The user association's side of rental deals: a plot back from its
+    // tenant is taken as user; payments go to the payments received.
+    void takeBackRentedPlot(tevraPlotCell* plot, const PlotWaterRights* rights, bool rentedOutByThisAgent,
+                            const RentalAgentLookup& /*agents*/) override {
+        if (rentedOutByThisAgent) parcelList.decrementRentedOutPlots();
+        receivePlotAsNewUser(plot, rights);
+    }
+    void receiveRentalPayment(int /*kind*/, double amount) override { paymentsReceived += amount; }
     void receivePlotAsNewUser(tevraPlotCell* plot, const PlotWaterRights* plotWaterRights);
     void releaseRentedAssets(tevraPlotCell* plot);
     // A plot rented out for `years` at the rent -rent (agentLRental.cpp).

@@ -17,6 +17,7 @@
 #include "landscape/SectorLinks.h"
 #include "landscape/crpMixClass.h"
 #include "landscape/p_liste.h"
+#include "kernel/RentalDealParty.h"
 #include "kernel/agent.h"
 #include "utilities/MatrixDouble.h"
 #include "utilities/TimeHandler.h"
@@ -65,7 +66,7 @@ struct OtherFarmsWorld {
     const CropMorva* cropMorva = nullptr;
 };
 
-class agentO : public agent, public PlotHolder {
+class agentO : public agent, public PlotHolder, public RentalDealParty, public PlotGivenUpBuyer {
 public:
     agentO(int AgentID, int catchment, int sector, int farmsteadID, int typeOfExpectations,
            const OtherFarmsWorld& world, const SettingsHandler& runSettings, const TimeHandler& calendar,
@@ -125,7 +126,15 @@ public:
     // A plot handed over with its water rights; the monthly water of the
     // rights is added into monthlyWater (one entry per irrigation month).
     void receivePlotAsNewOwnerAndUser(tevraPlotCell* plot, const PlotWaterRights* rights,
-                                      std::vector<double>* monthlyWater);
+                                      std::vector<double>* monthlyWater) override;
+    // The user association's side of rental deals: a plot back from its
+    // tenant is taken as user; payments go to the payments received.
+    void takeBackRentedPlot(tevraPlotCell* plot, const PlotWaterRights* rights, bool rentedOutByThisAgent,
+                            const RentalAgentLookup& /*agents*/) override {
+        if (rentedOutByThisAgent) parcelList.decrementRentedOutPlots();
+        receivePlotAsNewUser(plot, rights);
+    }
+    void receiveRentalPayment(int /*kind*/, double amount) override { paymentsReceived += amount; }
     void receivePlotAsNewUser(tevraPlotCell* plot, const PlotWaterRights* rights, double unused = 0.0);
     void initializeNRUs();
     void buildSoilTypeIndex() { parcelList.buildSoilTypeIndex(); }
