@@ -29,7 +29,7 @@ int irrigationMethodOf(const CropWater* water, int activity) {
 }  // namespace
 
 int agentF::getFirstWaterSource() const {
-    return waterRights.getRows() > 0 ? static_cast<int>(waterRights.getValue(0, 0)) : -1;
+    return waterAccount.firstSource();
 }
 
 void agentF::printPlotsReverse(std::ostream& out) const { parcelList.writePlotsToStreamReverse(out); }
@@ -61,8 +61,8 @@ void agentF::printAgentParcels(std::ostream& out) const {
         first = false;
     }
     out << "\n";
-    for (int r = 0; r < cropWaterData.getRows(); ++r) {
-        for (int c = 0; c < cropWaterData.getCols(); ++c) out << (c > 0 ? "\t" : "") << cropWaterData.getValue(r, c);
+    for (int r = 0; r < waterAccount.cropWaterData.getRows(); ++r) {
+        for (int c = 0; c < waterAccount.cropWaterData.getCols(); ++c) out << (c > 0 ? "\t" : "") << waterAccount.cropWaterData.getValue(r, c);
         out << "\n";
     }
     out.flush();
@@ -140,9 +140,9 @@ void agentF::writeProductionSolutionRows(std::FILE* file, const char* firstHeade
     const CropWater* water = crops != nullptr ? crops->getCropWater() : nullptr;
     std::fprintf(file, "ProductionSolution of agent: <%d> ObjValue:%f\n", getAgentID(), TotalGrossMargin);
     std::fprintf(file, "%s\tlpColumn\tareaPlanted\tobjFunVal\tirrMethod\n", firstHeaderWord);
-    for (int r = 0; r < cropWaterData.getRows(); ++r) {
-        const int activity = static_cast<int>(cropWaterData.getValue(r, 0));
-        const int column = static_cast<int>(cropWaterData.getValue(r, 2));
+    for (int r = 0; r < waterAccount.cropWaterData.getRows(); ++r) {
+        const int activity = static_cast<int>(waterAccount.cropWaterData.getValue(r, 0));
+        const int column = static_cast<int>(waterAccount.cropWaterData.getValue(r, 2));
         if (column < 0 || static_cast<std::size_t>(column) >= umf.size()) continue;
         const double area = umf[static_cast<std::size_t>(column)];
         if (!(area > 0.0)) continue;
