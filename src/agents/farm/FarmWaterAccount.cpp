@@ -143,7 +143,7 @@ void FarmWaterAccount::sizeCropWaterData(int rows, int months, bool irrigation) 
 
 // ---- The monthly steps --------------------------------------------------------------------------
 
-double FarmWaterAccount::demandInMonth(int m, const CropWaterModel& model, double& irrigatedArea) {
+double FarmWaterAccount::demandInMonth(int m, double& irrigatedArea) {
     const std::size_t k = checkedMonth(m, D_i);
     D_i[k] = D_sat[k] = Ext_i[k] = S_i[k] = L_i[k] = 0.0;
     SectorLinks& sector = sectorLinks();
@@ -151,7 +151,7 @@ double FarmWaterAccount::demandInMonth(int m, const CropWaterModel& model, doubl
     MatrixDouble perMethod;
     perMethod.resizeAndFill(kMethods, 1, 0.0);
     if (demand != nullptr && cropWaterData.rows() > 0)
-        D_i[k] = model().computeAgentIrrigationDemand(m, cropWaterData, *demand, perMethod);
+        D_i[k] = cropWaterModel().computeAgentIrrigationDemand(m, cropWaterData, *demand, perMethod);
     irrigatedArea = 0.0;
     for (int i = 0; i < kMethods; ++i) irrigatedArea += perMethod.getValue(i);
     const bool trace = getTestFlag(TestFlag::VerboseDebugging);
@@ -178,21 +178,21 @@ double FarmWaterAccount::supplyInMonth(int m, double area, double extra) {
     return D_sat[k];
 }
 
-double FarmWaterAccount::cropWaterTotalInMonth(int m, const CropWaterModel& model) {
+double FarmWaterAccount::cropWaterTotalInMonth(int m) {
     const MatrixDouble* demand = sectorLinks().getIrrigationWaterDemands();
     if (demand == nullptr || cropWaterData.rows() == 0) {
         cropWaterTotal = 0.0;
         return cropWaterTotal;
     }
-    cropWaterTotal = model().allocateWaterToPriorityGroups(m, D_sat, *demand, cropWaterData, ipgIrrigationDemand,
+    cropWaterTotal = cropWaterModel().allocateWaterToPriorityGroups(m, D_sat, *demand, cropWaterData, ipgIrrigationDemand,
                                                          ipgSupplyShare, waterSuppliedPerActivity);
     return cropWaterTotal;
 }
 
-double FarmWaterAccount::referenceInMonth(int m, const CropWaterModel& model) {
+double FarmWaterAccount::referenceInMonth(int m) {
     cropWaterReference =
         waterSuppliedPerActivity.rows() > 0
-            ? computeIrrigationEfficiency(model(), cropWaterData, waterSuppliedPerActivity, m, cropWaterTotal,
+            ? computeIrrigationEfficiency(cropWaterModel(), cropWaterData, waterSuppliedPerActivity, m, cropWaterTotal,
                                           [this](int method) {
                                               return sectorLinks().getIrrigationMethodValue(method);
                                           })

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <iosfwd>
+#include <utility>
 #include <vector>
 
 #include "utilities/MatrixDouble.h"
@@ -27,8 +28,9 @@ public:
     // The monthly irrigation arrays by name.
     enum class Array { Demand, Satisfied, ExpectedNet, Net, ExpectedExt, Ext, Rented, Supply, Redistributed };
 
-    // farmsteadID names the household in the account's messages.
-    explicit FarmWaterAccount(int farmsteadID) : fstID(farmsteadID) {}
+    // farmsteadID names the household in the account's messages; model
+    // fetches the household's crop-water model.
+    FarmWaterAccount(int farmsteadID, CropWaterModel model) : fstID(farmsteadID), cropWaterModel(std::move(model)) {}
 
     // One value per irrigation month in every array (the expected net
     // inflow -1, the rest 0) and, with priority groups, the group tables.
@@ -65,17 +67,17 @@ public:
     // (the related values of the month reset first); the area of each
     // irrigation method is added to the sector and summed into
     // irrigatedArea.
-    double demandInMonth(int m, const CropWaterModel& model, double& irrigatedArea);
+    double demandInMonth(int m, double& irrigatedArea);
     // D_sat[m] from the sector's supply to an area of `area` hectares with
     // `extra` redistributed water; a return-flow supply outside 0..the LP
     // upper bound is logged and set to 0.
     double supplyInMonth(int m, double area, double extra);
     // The water applied in month m over the priority groups (0 without
     // rows or sector demands).
-    double cropWaterTotalInMonth(int m, const CropWaterModel& model);
+    double cropWaterTotalInMonth(int m);
     // The plant shares of the rows' irrigation methods weighted by the water
     // each row received.
-    double referenceInMonth(int m, const CropWaterModel& model);
+    double referenceInMonth(int m);
 
     // ---- Outputs ----
     // Demand, supply and deficit of every month ("\t%10.4f" each).
@@ -108,5 +110,6 @@ public:
 
 private:
     int fstID;
+    CropWaterModel cropWaterModel;
     SectorLinks* sectorLinksOfHousehold = nullptr;
 };

@@ -24,6 +24,7 @@
 #include "agents/farm/FarmServices.h"
 #include "agents/farm/FarmWaterAccount.h"
 #include "agents/shared/AssetRegistry.h"
+#include "agents/shared/CropPlan.h"
 #include "kernel/assetInventoryEntry.h"
 #include "households/hh_list.h"
 #include "households/livestck.h"
@@ -388,8 +389,8 @@ public:
 
     // ==== Crop mixes, their allocation to the plots and their values =======
     // (agentFCropMix.cpp, agentFAllocation.cpp, agentFCropMixValues.cpp)
-    int getNumberOfCropMixes() const { return numberCropMix; }
-    crpMixClass& getCropMix(int i) { return *cropMixAgent.at(static_cast<std::size_t>(i)); }
+    int getNumberOfCropMixes() const { return cropPlan.size(); }
+    crpMixClass& getCropMix(int i) { return cropPlan.mix(i); }
     int getNumberOfModelCropActivities() const;
     void clearCropMixesAndParcels();
     void makeCropMixFromProductionSolution();
@@ -470,8 +471,9 @@ private:
     CropMorva& externalCropModel() const;
     // The three, each fetched when a look-up needs it.
     CropGrowthModels cropGrowthModels() const;
-    std::vector<std::unique_ptr<crpMixClass>> cropMixAgent;
-    int numberCropMix = 0;
+    // The crop mixes of the household's plan (shared with the other-farms
+    // agent's kind).
+    CropPlan cropPlan;
     // ==== end of crop mixes =================================================
 
 public:
@@ -1078,9 +1080,8 @@ public:
     virtual void writeIrrigationDeficitsByIPG(std::FILE* file) const;
 
 private:
-    // The crop-water model as the account's steps fetch it.
-    FarmWaterAccount::CropWaterModel cropWaterModelOnDemand() const;
-    // Rights, monthly arrays and crop-water data of the household.
-    FarmWaterAccount waterAccount{FarmsteadID};
+    // Rights, monthly arrays and crop-water data of the household; its steps
+    // fetch the crop-water model only where they use it.
+    FarmWaterAccount waterAccount{FarmsteadID, [this]() -> const CropWater& { return cropWaterModel(); }};
     // ==== end of water ========================================================
 };

@@ -77,13 +77,13 @@ void agentF::printPlotsBySoilType() const {
     for (std::size_t t = 0; t < plotsPerType.size(); ++t)
         std::printf("             %d \t\t %d\n", static_cast<int>(t), plotsPerType[t]);
     std::printf("\t\tindx \tSoilCl\tnumHydro\n");
-    for (int i = 0; i < numberCropMix; ++i) printCropMixOfSoilType(i);
+    for (int i = 0; i < cropPlan.size(); ++i) printCropMixOfSoilType(i);
     std::fflush(stdout);
 }
 
 void agentF::printCropMixOfSoilType(int i) const {
     if (!settings().getSpatiallyAllocateOn()) return;
-    const crpMixClass& mix = *cropMixAgent.at(static_cast<std::size_t>(i));
+    const crpMixClass& mix = cropPlan.mix(i);
     const int n = mix.getNumberOfActivities();
     if (n == 0) return;
     const CropGrowthHandler* crops = services.cropGrowth();
@@ -118,13 +118,13 @@ void agentF::printWaterRightsOfPlots() const {
     std::printf(" WATER RIGHTS\n");
     std::printf("     AgentID:                       %d\n", getAgentID());
     std::printf("     FarmsteadID:                   %d\n", FarmsteadID);
-    for (int i = 0; i < numberCropMix; ++i) printActivitiesAndPriorityGroups(i);
+    for (int i = 0; i < cropPlan.size(); ++i) printActivitiesAndPriorityGroups(i);
     std::fflush(stdout);
 }
 
 void agentF::printActivitiesAndPriorityGroups(int i) const {
     if (!settings().getSpatiallyAllocateOn()) return;
-    const crpMixClass& mix = *cropMixAgent.at(static_cast<std::size_t>(i));
+    const crpMixClass& mix = cropPlan.mix(i);
     const int n = mix.getNumberOfActivities();
     if (n == 0) return;
     std::printf("Activity index: ");
@@ -174,7 +174,7 @@ void agentF::printAllocationState(int i, int j) const {
                 getCatchmentID(), getSectorID());
     printProductionSolution();
     printPlotListOfParcels();
-    const crpMixClass& mix = *cropMixAgent.at(static_cast<std::size_t>(i));
+    const crpMixClass& mix = cropPlan.mix(i);
     std::printf("crA: %d\n", mix.getCropActivity(j));
     std::printf("        cropCnt:%d\n", mix.getNumberOfParcels(j));
     std::printf("     Class needed: %d\n", mix.getSoilType());

@@ -94,12 +94,8 @@ void agentF::createDataForCropWaterModule() {
 
 // ---- The monthly steps --------------------------------------------------------------------------
 
-FarmWaterAccount::CropWaterModel agentF::cropWaterModelOnDemand() const {
-    return [this]() -> const CropWater& { return cropWaterModel(); };
-}
-
 double agentF::computeIrrigationDemandInMonth(int m) {
-    return waterAccount.demandInMonth(m, cropWaterModelOnDemand(), accounts.irrigatedArea);
+    return waterAccount.demandInMonth(m, accounts.irrigatedArea);
 }
 
 double agentF::receiveNetInflows(int m, int addToSector) {
@@ -144,6 +140,6 @@ double agentF::computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int m, double
     return waterAccount.supplyInMonth(m, getNumberOfPlotsAdjusted() * getPlotSize(), extra);
 }
 
-double agentF::computeCropWaterTotal(int m) { return waterAccount.cropWaterTotalInMonth(m, cropWaterModelOnDemand()); }
+double agentF::computeCropWaterTotal(int m) { return waterAccount.cropWaterTotalInMonth(m); }
 
-double agentF::sumCropWaterValuesOverClasses(int m) { return waterAccount.referenceInMonth(m, cropWaterModelOnDemand()); }
+double agentF::sumCropWaterValuesOverClasses(int m) { return waterAccount.referenceInMonth(m); }

@@ -173,7 +173,7 @@ void agentF::computeCropMorvaYields(std::FILE* before, std::FILE* after) {
 
     // 1. Count the coefficients; the planned outputs are replaced by the harvest.
     int count = 0;
-    for (const auto& mix : cropMixAgent)
+    for (const auto& mix : cropPlan.all())
         for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
             if (!isCounted(mix->getArea(j))) continue;
             if (yieldMdl == 0) {
@@ -191,8 +191,8 @@ void agentF::computeCropMorvaYields(std::FILE* before, std::FILE* after) {
 
     // 2. Actual yields of the period from the external model.
     if (getTestFlag(TestFlag::YieldsFromLookUpTable) || withStover) {
-        for (int l = 0; l < static_cast<int>(cropMixAgent.size()); ++l) {
-            const crpMixClass& mix = *cropMixAgent[static_cast<std::size_t>(l)];
+        for (int l = 0; l < cropPlan.size(); ++l) {
+            const crpMixClass& mix = cropPlan.mix(l);
             for (int j = 0; j < mix.getNumberOfActivities(); ++j) {
                 if (!isCounted(mix.getArea(j))) continue;
                 int e = -1;
@@ -225,7 +225,7 @@ void agentF::computeCropMorvaYields(std::FILE* before, std::FILE* after) {
 
     // 3. Production into the solution, or the coefficients of the later problems.
     int k = 0;
-    for (const auto& mix : cropMixAgent)
+    for (const auto& mix : cropPlan.all())
         for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
             const double area = mix->getArea(j);
             if (!isCounted(area)) continue;
