@@ -8,11 +8,13 @@
 #include <sstream>
 #include <utility>
 
+#include "agents/farm/FarmServices.h"
 #include "agents/shared/CropWaterTable.h"
 #include "base/ErrorChannel.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
+#include "crops/CropGrowthHandler.h"
 #include "crops/CropWater.h"
 #include "landscape/SectorLinks.h"
 #include "markets/WaterRightRecords.h"
@@ -25,6 +27,14 @@ using std::endl;
 namespace {
 constexpr int kMethods = 10;
 }  // namespace
+
+CropWater& farmCropWaterModel(const FarmServices& services, int farmsteadID) {
+    CropGrowthHandler* handler = services.cropGrowth();
+    if (handler == nullptr || handler->getCropWater() == nullptr) {
+        fail("Error agent[%d]: crop-growth model[2] has no crop-water model\n", farmsteadID);
+    }
+    return *handler->getCropWater();
+}
 
 void FarmWaterAccount::sizeMonths(std::size_t months, int priorityGroups) {
     for (std::vector<double>* v : {&D_i, &D_sat, &N_i, &erw_Ext_i, &Ext_i, &WPa_i, &S_i, &L_i}) v->assign(months, 0.0);

@@ -7,9 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
-#include <functional>
 #include <iosfwd>
-#include <utility>
 #include <vector>
 
 #include "utilities/MatrixDouble.h"
@@ -17,20 +15,23 @@
 class CropWater;
 class SectorLinks;
 class TimeHandler;
+struct FarmServices;
 class sector;
 class w_rechte;
 
+// The crop-water model of the run's crop growth handler; a run without one
+// stops naming the household.
+CropWater& farmCropWaterModel(const FarmServices& services, int farmsteadID);
+
 class FarmWaterAccount {
 public:
-    // The crop-water model, fetched only by a step that uses it, so that a
-    // household without one stops exactly where it first needs it.
-    using CropWaterModel = std::function<const CropWater&()>;
     // The monthly irrigation arrays by name.
     enum class Array { Demand, Satisfied, ExpectedNet, Net, ExpectedExt, Ext, Rented, Supply, Redistributed };
 
-    // farmsteadID names the household in the account's messages; model
-    // fetches the household's crop-water model.
-    FarmWaterAccount(int farmsteadID, CropWaterModel model) : fstID(farmsteadID), cropWaterModel(std::move(model)) {}
+    // farmsteadID names the household in the account's messages; the
+    // crop-water model is fetched from the household's services only by a
+    // step that uses it, so that a run without one stops exactly there.
+    FarmWaterAccount(int farmsteadID, const FarmServices& services) : fstID(farmsteadID), services(&services) {}
 
     // One value per irrigation month in every array (the expected net
     // inflow -1, the rest 0) and, with priority groups, the group tables.
@@ -109,7 +110,9 @@ public:
     double cropWaterReference = -1.0;
 
 private:
+    const CropWater& cropWaterModel() const { return farmCropWaterModel(*services, fstID); }
+
     int fstID;
-    CropWaterModel cropWaterModel;
+    const FarmServices* services;
     SectorLinks* sectorLinksOfHousehold = nullptr;
 };

@@ -1080,8 +1080,7 @@ public:
     virtual void writeIrrigationDeficitsByIPG(std::FILE* file) const;
 
 private:
-    // Rights, monthly arrays and crop-water data of the household; its steps
-    // fetch the crop-water model only where they use it.
-    FarmWaterAccount waterAccount{FarmsteadID, [this]() -> const CropWater& { return cropWaterModel(); }};
+    // Rights, monthly arrays and crop-water data of the household.
+    FarmWaterAccount waterAccount{FarmsteadID, services};
     // ==== end of water ========================================================
 };

@@ -78,13 +78,7 @@ CropSoil& agentF::cropSoilModel() const {
     return *handler->getCropSoil();
 }
 
-CropWater& agentF::cropWaterModel() const {
-    CropGrowthHandler* handler = services.cropGrowth();
-    if (handler == nullptr || handler->getCropWater() == nullptr) {
-        fail("Error agent[%d]: crop-growth model[2] has no crop-water model\n", FarmsteadID);
-    }
-    return *handler->getCropWater();
-}
+CropWater& agentF::cropWaterModel() const { return farmCropWaterModel(services, FarmsteadID); }
 
 CropMorva& agentF::externalCropModel() const {
     CropGrowthHandler* handler = services.cropGrowth();
