@@ -130,7 +130,7 @@ TEST_F(IrrigationRoutineTest, MonthOfTheCatchmentServesTheHouseholdsSectorBySect
     EXPECT_DOUBLE_EQ(sectors[0]->getSatisfiedDemand(), satisfiedA);
     // The groups: flood (group 0) first.
     const double group0 = std::min(1.0, satisfiedA / (4 * perHa0));
-    EXPECT_DOUBLE_EQ(a.ipgSupplyShare.getValue(0, 0), group0);
+    EXPECT_DOUBLE_EQ(a.getIpgSupplyShare().getValue(0, 0), group0);
     // Applied water and efficiency: the household is the sector's only user.
     EXPECT_DOUBLE_EQ(catchment->getSectorIrrigationOfMonth(0, 0), a.getCropWaterTotal());
     EXPECT_DOUBLE_EQ(sectors[0]->getEta_j(), a.getCropWaterReference());

@@ -98,12 +98,12 @@ double agentF::computeFixCosts() const {
     const double area = NumberOfPlots * getPlotSize();
     double second = area;
     if (getWithIrrigation() != 0 && getSpeclMdl() == 1) {
-        if (N_i.size() <= kFixCostMonth) {
+        if (waterAccount.N_i.size() <= kFixCostMonth) {
             fail("Error: agent[%d]: fix costs need the net inflow of irrigation month %d; the household "
                             "holds %d irrigation months\n",
-                            FarmsteadID, static_cast<int>(kFixCostMonth), static_cast<int>(N_i.size()));
+                            FarmsteadID, static_cast<int>(kFixCostMonth), static_cast<int>(waterAccount.N_i.size()));
         }
-        second = N_i[kFixCostMonth] / 1.5;
+        second = waterAccount.N_i[kFixCostMonth] / 1.5;
     }
     const c_liste* population = services.population(PopulationID);
     if (population == nullptr) {

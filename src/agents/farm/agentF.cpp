@@ -115,15 +115,9 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
     }
     if (cropg == 2 && runSettings.getWithIrrigation() != 0) {
         const auto months = static_cast<std::size_t>(std::max(getNumIrrigationMonths(), 0));
-        for (std::vector<double>* v : {&D_i, &D_sat, &N_i, &erw_Ext_i, &Ext_i, &WPa_i, &S_i, &L_i}) v->assign(months, 0.0);
-        erw_N_i.assign(months, -1.0);
         const CropGrowthHandler* crops = services.cropGrowth();
-        const CropWater* water = crops != nullptr ? crops->getCropWater() : nullptr;
-        const int groups = water != nullptr ? water->getNumberOfPriorityGroups() : 0;
-        if (groups > 0 && months > 0) {
-            ipgIrrigationDemand.resizeAndFill(groups, static_cast<int>(months), 0.0);
-            ipgSupplyShare.resizeAndFill(groups, static_cast<int>(months), 0.0);
-        }
+        const CropWater* cropWater = crops != nullptr ? crops->getCropWater() : nullptr;
+        waterAccount.sizeMonths(months, cropWater != nullptr ? cropWater->getNumberOfPriorityGroups() : 0);
     }
 }
 

@@ -25,7 +25,9 @@
 #include "agents/farm/FarmMilpLink.h"
 #include "agents/farm/FarmRentalPosition.h"
 #include "agents/farm/FarmServices.h"
+#include "agents/farm/FarmWaterAccount.h"
 #include "agents/shared/AssetRegistry.h"
+#include "agents/shared/CropPlan.h"
 #include "kernel/assetInventoryEntry.h"
 #include "households/hh_list.h"
 #include "households/livestck.h"
@@ -246,7 +248,8 @@ public:
     // Expected net inflow of an irrigation month (0 for a month the household
     // holds no value for).
     double getNetInflow(int month) const {
-        return month >= 0 && static_cast<std::size_t>(month) < N_i.size() ? N_i[static_cast<std::size_t>(month)] : 0.0;
+        const std::vector<double>& net = waterAccount.N_i;
+        return month >= 0 && static_cast<std::size_t>(month) < net.size() ? net[static_cast<std::size_t>(month)] : 0.0;
     }
 
     // ---- Herd (agentFHerd.cpp) ---------------------------------------------
@@ -273,8 +276,9 @@ public:
     // to hold it).
     void setNetInflow(int month, double value) {
         if (month < 0) return;
-        if (static_cast<std::size_t>(month) >= N_i.size()) N_i.resize(static_cast<std::size_t>(month) + 1, 0.0);
-        N_i[static_cast<std::size_t>(month)] = value;
+        std::vector<double>& net = waterAccount.N_i;
+        if (static_cast<std::size_t>(month) >= net.size()) net.resize(static_cast<std::size_t>(month) + 1, 0.0);
+        net[static_cast<std::size_t>(month)] = value;
     }
 
     // ---- Symbolic objects ------------------------------------------------
@@ -349,7 +353,7 @@ public:
     // ---- Yield tables ------------------------------------------------------
     virtual void deleteYieldTables();
     const std::vector<std::vector<std::pair<double, double>>>& getExpectedYields() const { return expYlds; }
-    std::size_t getNumberOfIrrigationMonthsHeld() const { return N_i.size(); }
+    std::size_t getNumberOfIrrigationMonthsHeld() const { return waterAccount.N_i.size(); }
 
     // ---- Household printout ----------------------------------------------
     virtual void printAgent() const;
@@ -380,8 +384,8 @@ public:
 
     // ==== Crop mixes, their allocation to the plots and their values =======
     // (agentFCropMix.cpp, agentFAllocation.cpp, agentFCropMixValues.cpp)
-    int getNumberOfCropMixes() const { return numberCropMix; }
-    crpMixClass& getCropMix(int i) { return *cropMixAgent.at(static_cast<std::size_t>(i)); }
+    int getNumberOfCropMixes() const { return cropPlan.size(); }
+    crpMixClass& getCropMix(int i) { return cropPlan.mix(i); }
     int getNumberOfModelCropActivities() const;
     void clearCropMixesAndParcels();
     void makeCropMixFromProductionSolution();
@@ -460,8 +464,9 @@ private:
     CropMorva& externalCropModel() const;
     // The three, each fetched when a look-up needs it.
     CropGrowthModels cropGrowthModels() const;
-    std::vector<std::unique_ptr<crpMixClass>> cropMixAgent;
-    int numberCropMix = 0;
+    // The crop mixes of the household's plan (shared with the other-farms
+    // agent's kind).
+    CropPlan cropPlan;
     // ==== end of crop mixes =================================================
 
 public:
@@ -482,11 +487,11 @@ public:
     void interpretDataRetrieved(int content, const std::vector<double>& values);
     // Crop-water data of the period: one row per crop-water activity of the
     // plan (19 columns), and the monthly tables beside it.
-    MatrixDouble& getCropWaterData() { return cropWaterData; }
-    MatrixDouble& getMonthlyKr() { return monthlyKr; }
-    MatrixDouble& getWaterSuppliedPerActivity() { return waterSuppliedPerActivity; }
-    MatrixDouble& getIpgSupplyShare() { return ipgSupplyShare; }
-    void setCropWaterTotal(double x) { cropWaterTotal = x; }
+    MatrixDouble& getCropWaterData() { return waterAccount.cropWaterData; }
+    MatrixDouble& getMonthlyKr() { return waterAccount.monthlyKr; }
+    MatrixDouble& getWaterSuppliedPerActivity() { return waterAccount.waterSuppliedPerActivity; }
+    MatrixDouble& getIpgSupplyShare() { return waterAccount.ipgSupplyShare; }
+    void setCropWaterTotal(double x) { waterAccount.cropWaterTotal = x; }
     const std::vector<double>& getActualCropWaterYields() const { return actCropWaterYields; }
     void setActualCropWaterYields(std::vector<double> yields) { actCropWaterYields = std::move(yields); }
     // Yield-table files of test flag 7 and the crop-water outputs (written
@@ -722,13 +727,15 @@ public:
     // Net inflow and return-flow supply the household received in an
     // irrigation month, and their expectations.
     void setReceivedWaterOfMonth(int month, double netInflow, double returnFlowSupply) {
-        N_i.at(static_cast<std::size_t>(month)) = netInflow;
-        Ext_i.at(static_cast<std::size_t>(month)) = returnFlowSupply;
+        waterAccount.N_i.at(static_cast<std::size_t>(month)) = netInflow;
+        waterAccount.Ext_i.at(static_cast<std::size_t>(month)) = returnFlowSupply;
     }
-    double getExpectedNetInflow(int month) const { return erw_N_i.at(static_cast<std::size_t>(month)); }
-    double getExpectedReturnFlowSupply(int month) const { return erw_Ext_i.at(static_cast<std::size_t>(month)); }
-    double getWaterPurchasedInMonth(int month) const { return WPa_i.at(static_cast<std::size_t>(month)); }
-    void setWaterPurchasedInMonth(int month, double x) { WPa_i.at(static_cast<std::size_t>(month)) = x; }
+    double getExpectedNetInflow(int month) const { return waterAccount.erw_N_i.at(static_cast<std::size_t>(month)); }
+    double getExpectedReturnFlowSupply(int month) const {
+        return waterAccount.erw_Ext_i.at(static_cast<std::size_t>(month));
+    }
+    double getWaterPurchasedInMonth(int month) const { return waterAccount.WPa_i.at(static_cast<std::size_t>(month)); }
+    void setWaterPurchasedInMonth(int month, double x) { waterAccount.WPa_i.at(static_cast<std::size_t>(month)) = x; }
     const std::vector<double>& getExpectedCropWaterYields() const { return expCropWaterYields; }
     const std::vector<std::vector<double>>& getExpectedCropWaterDemands() const { return expCropWaterIrrDmds; }
     // The actual yield per hectare of a crop-water activity after harvest.
@@ -943,11 +950,6 @@ private:
     // The link to the MILP template of the household's market.
     FarmMilpLink milp;
 
-    // Monthly irrigation arrays (irrigation months; with irrigation and the
-    // crop-water model): demand, demand met, expected and actual net inflow,
-    // expected and actual return-flow supply, water purchased, maximum
-    // supply, losses.
-    std::vector<double> D_i, D_sat, erw_N_i, N_i, erw_Ext_i, Ext_i, WPa_i, S_i, L_i;
     // Expected and actual yields of the soil-nutrient model per crop activity
     // and NRU: (crop yield, stover yield), -1 until known.
     std::vector<std::vector<std::pair<double, double>>> expYlds, actYlds;
@@ -995,9 +997,11 @@ private:
 
 public:
     // ==== Water rights and monthly irrigation water (agentFWater.cpp) =======
+    // The household's water account keeps the rights, the monthly arrays and
+    // the crop-water rows; these operations forward to it.
     // The sector's water as the household sees it (set by the sector when
     // its agents are initialised).
-    void setSectorLinks(SectorLinks* links) { waterLinks = links; }
+    void setSectorLinks(SectorLinks* links) { waterAccount.setSectorLinks(links); }
     // The links the sector hands its households when it takes them over; a
     // water step before that ends the run naming the link.
     SectorLinks& sectorLinks() const;
@@ -1005,7 +1009,7 @@ public:
     virtual void addWaterRight(int source, double share);
     virtual void getWaterRightsPerPlot(w_rechte& record) const;
     virtual void removeWaterRightsOfPlot(const w_rechte* record);
-    const MatrixDouble& getWaterRights() const { return waterRights; }
+    const MatrixDouble& getWaterRights() const { return waterAccount.waterRights; }
     // One row per irrigated crop-water activity of the production plan.
     virtual void createDataForCropWaterModule();
     virtual double computeIrrigationDemandInMonth(int m);
@@ -1016,11 +1020,11 @@ public:
     virtual double computeCropWaterTotal(int m);
     // The water-weighted plant share of the rows' methods in month m.
     virtual double sumCropWaterValuesOverClasses(int m);
-    virtual double getCropWaterReference() const { return cropWaterReference; }
-    virtual double getCropWaterTotal() const { return cropWaterTotal; }
+    virtual double getCropWaterReference() const { return waterAccount.cropWaterReference; }
+    virtual double getCropWaterTotal() const { return waterAccount.cropWaterTotal; }
     // The monthly irrigation arrays by name, for the routines and outputs
     // outside the household.
-    enum class WaterArray { Demand, Satisfied, ExpectedNet, Net, ExpectedExt, Ext, Rented, Supply, Redistributed };
+    using WaterArray = FarmWaterAccount::Array;
     std::vector<double>& monthlyWater(WaterArray which);
     const std::vector<double>& monthlyWater(WaterArray which) const;
     // Outputs of the crop-water data and the water use (agentFWaterOutputs.cpp).
@@ -1029,17 +1033,8 @@ public:
     virtual void writeAllCropWaterDataToFile() const;
     virtual void writeIrrigationDeficitsByIPG(std::FILE* file) const;
 
-    // Rights (source, share); crop-water rows (19 columns); monthly k_r and
-    // water supplied per row; demand and supplied share per priority group
-    // and month.
-    MatrixDouble waterRights;
-    MatrixDouble cropWaterData;
-    MatrixDouble monthlyKr;
-    MatrixDouble waterSuppliedPerActivity;
-    MatrixDouble ipgIrrigationDemand;
-    MatrixDouble ipgSupplyShare;
-    double cropWaterTotal = -1.0;
-    double cropWaterReference = -1.0;
-    SectorLinks* waterLinks = nullptr;
+private:
+    // Rights, monthly arrays and crop-water data of the household.
+    FarmWaterAccount waterAccount{FarmsteadID, services};
     // ==== end of water ========================================================
 };

@@ -15,7 +15,7 @@
 #include "base/SettingsHandler.h"
 
 void agentF::assignCropActivitiesToParcels() {
-    plantCropMixesOnPlots(cropMixAgent, parcelList, FarmsteadID,
+    cropPlan.plantOnPlots(parcelList, FarmsteadID,
                           [this](int key) { return getActivityIdOfZeroLaborActivity(key); });
 
     if (getTestFlag(TestFlag::CropMixCorrection)) {
@@ -34,8 +34,8 @@ void agentF::assignCropActivitiesToParcels() {
 }
 
 void agentF::putEmptyParcelsToFallow() {
-    for (int i = 0; i < numberCropMix; ++i) {
-        const int key = cropMixAgent[static_cast<std::size_t>(i)]->getSoilType();
+    for (int i = 0; i < cropPlan.size(); ++i) {
+        const int key = cropPlan.mix(i).getSoilType();
         putEmptyParcelsOfTypeToFallow(key, i, getActivityIdOfZeroLaborActivity(key));
     }
 }
@@ -45,7 +45,7 @@ void agentF::putEmptyParcelsOfTypeToFallow(int key, int mixIndex, int activityId
 }
 
 void agentF::checkHasCropInCropMixes(bool expected) const {
-    for (const auto& mix : cropMixAgent) mix->checkHasCrop(0, expected);
+    cropPlan.checkHasCrop(expected);
 }
 
 void agentF::checkEveryParcelHasCrop() const {

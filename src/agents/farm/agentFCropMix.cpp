@@ -13,7 +13,6 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
-#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
@@ -24,31 +23,18 @@
 #include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"
 
-namespace {
-
-OutputFile openForWriting(const std::string& path) {
-    OutputFile file(path, "w");
-    if (!file) {
-        fail("Error when writing %s\n", path.c_str());
-    }
-    return file;
-}
-
-}  // namespace
-
 void agentF::initCropMixes() {
-    cropMixAgent.clear();
-    numberCropMix = 0;
-    if (!getSpatiallyAllocateOn() && getSubvrMdl() != 3 && getSubvrMdl() != 4) return;
-    switch (getCropgMdl()) {
-        case 0:
-        case 2: numberCropMix = std::max(getTypen(), 0); break;
-        case 1:
-        case 3: numberCropMix = std::max(getNumberNru(), 0); break;
-        default: numberCropMix = 0;
+    int count = 0;
+    if (getSpatiallyAllocateOn() || getSubvrMdl() == 3 || getSubvrMdl() == 4) {
+        switch (getCropgMdl()) {
+            case 0:
+            case 2: count = std::max(getTypen(), 0); break;
+            case 1:
+            case 3: count = std::max(getNumberNru(), 0); break;
+            default: count = 0;
+        }
     }
-    cropMixAgent.reserve(static_cast<std::size_t>(numberCropMix));
-    for (int i = 0; i < numberCropMix; ++i) cropMixAgent.push_back(std::make_unique<crpMixClass>(i));
+    cropPlan.create(count);
 }
 
 int agentF::getNumberOfModelCropActivities() const {
@@ -63,14 +49,12 @@ int agentF::getNumberOfModelCropActivities() const {
 }
 
 void agentF::clearCropMixesAndParcels() {
-    for (auto& mix : cropMixAgent) mix->freeArrays();
+    cropPlan.freeAll();
     parcelList.clearCropsOfPlots();
 }
 
 int agentF::getIndexOfCropMixBySoilType(int key) const {
-    for (int i = 0; i < numberCropMix; ++i)
-        if (cropMixAgent[static_cast<std::size_t>(i)]->getSoilType() == key) return i;
-    fail("Error agent[%d]: Cannot find soil type[%d] in cropMix\n", FarmsteadID, key);
+    return cropPlan.indexOfKey(key, FarmsteadID);
 }
 
 namespace {
@@ -94,13 +78,7 @@ CropSoil& agentF::cropSoilModel() const {
     return *handler->getCropSoil();
 }
 
-CropWater& agentF::cropWaterModel() const {
-    CropGrowthHandler* handler = services.cropGrowth();
-    if (handler == nullptr || handler->getCropWater() == nullptr) {
-        fail("Error agent[%d]: crop-growth model[2] has no crop-water model\n", FarmsteadID);
-    }
-    return *handler->getCropWater();
-}
+CropWater& agentF::cropWaterModel() const { return farmCropWaterModel(services, FarmsteadID); }
 
 CropMorva& agentF::externalCropModel() const {
     CropGrowthHandler* handler = services.cropGrowth();
@@ -187,23 +165,15 @@ bool agentF::findNruOfLpColumn(int column, int& crop, int& nru) const {
 }
 
 void agentF::makeCropMixFromProductionSolution() {
-    std::vector<SelectedCropColumn> selected;
-    std::vector<int> count(static_cast<std::size_t>(numberCropMix), 0);
-
     const mpPrbl* t = milp.farmTemplate();
     const int columns = std::min(t != nullptr ? t->getNumNonZeroCols() : 0, static_cast<int>(milp.umf().size()));
-    for (int c = 0; c < columns; ++c) {
-        const double area = milp.umf()[static_cast<std::size_t>(c)];
-        if (!(area > 0.0)) continue;
-        int activity = -1;
-        int key = -1;
-        int priority = -1;
-        if (!findCropActivityOfColumn(c, activity, key, priority)) continue;
-        selected.push_back({activity, key, c, area, priority});
-        ++count[static_cast<std::size_t>(getIndexOfCropMixBySoilType(key))];
-    }
-
-    if (selected.empty()) {
+    const bool selected = cropPlan.fillFromPlan(
+        milp.umf(), columns,
+        [this](int c, int& activity, int& key, int& priority) {
+            return findCropActivityOfColumn(c, activity, key, priority);
+        },
+        FarmsteadID);
+    if (!selected) {
         if (getTestFlag(TestFlag::WriteInputsBack)) {
             setErrorMessage("Info: Agent[%d] did not select any crops\n", FarmsteadID);
             logMessage();
@@ -211,16 +181,14 @@ void agentF::makeCropMixFromProductionSolution() {
         return;
     }
 
-    fillCropMixesFromSelection(cropMixAgent, selected, count);
-
     if (getTestFlag(TestFlag::CropMixCorrection) || isMilpToSave(FarmsteadID)) {
         writeCropMixesToFile(cropMixTestFile("AgentCropMix.tst"));
         writeTargetValueAndSolution(cropMixTestFile("AgentSolution.tst"));
     }
 
     if (getCouplingOn() == 0) return;
-    roundCropMixesToWholePlots(
-        cropMixAgent, getPlotSize(),
+    cropPlan.roundToWholePlots(
+        getPlotSize(),
         [this](int column, double area) {
             if (!getTestFlag(TestFlag::IgnoreSubPixelCrops)) milp.umf().at(static_cast<std::size_t>(column)) = area;
         },
@@ -242,18 +210,17 @@ void agentF::putRoundingLossToFallow(int key, int k, double loss) {
     }
     const int c = getLpColumnOfZeroLaborActivity(key);
     if (c < 0) return;
-    const double area = addLossToFallowEntry(
-        *cropMixAgent.at(static_cast<std::size_t>(k)), c, loss, getPlotSize(),
+    const double area = cropPlan.addLossToFallow(
+        k, c, loss, getPlotSize(),
         {[this, key] { return getActivityIdOfZeroLaborActivity(key); },
          [this, key] { return getPriorityOfZeroLaborActivity(key); }});
     if (!getTestFlag(TestFlag::IgnoreSubPixelCrops)) milp.umf().at(static_cast<std::size_t>(c)) = area;
 }
 
 void agentF::reportRoundingLoss(int key, int k, double areaBefore) {
-    checkRoundingLossOfCropMix(*cropMixAgent.at(static_cast<std::size_t>(k)), key, k, areaBefore, getPlotSize(),
-                               FarmsteadID, [this](int key2, int k2, double loss) {
-                                   putRoundingLossToFallow(key2, k2, loss);
-                               });
+    cropPlan.checkRoundingLoss(k, key, areaBefore, getPlotSize(), FarmsteadID, [this](int key2, int k2, double loss) {
+        putRoundingLossToFallow(key2, k2, loss);
+    });
 }
 
 std::string agentF::cropMixTestFile(const char* suffix) const {
@@ -262,14 +229,9 @@ std::string agentF::cropMixTestFile(const char* suffix) const {
 }
 
 void agentF::writeCropMixesToFile(const std::string& path) const {
-    const OutputFile file = openForWriting(path);
-    std::fprintf(file.get(), "soilID\tactID\tlpCol\tpriority\tarea\tremain\tparcels\n");
-    for (int i = 0; i < numberCropMix; ++i) cropMixAgent[static_cast<std::size_t>(i)]->writeToFile(file.get(), i);
+    cropPlan.writeToFile(path);
 }
 
 void agentF::writeCropMixParcelsToFile(const std::string& path) const {
-    const OutputFile file = openForWriting(path);
-    std::fprintf(file.get(), "List of parcels and assigned crops\n");
-    for (int i = 0; i < numberCropMix; ++i)
-        cropMixAgent[static_cast<std::size_t>(i)]->writeParcelsToFile(file.get(), i);
+    cropPlan.writeParcelsToFile(path);
 }

@@ -19,12 +19,12 @@
 #include "water/IrrigationMethod.h"
 
 void agentF::clearCropMixTemps() {
-    for (auto& mix : cropMixAgent) mix->clearTemp();
+    cropPlan.clearTemps();
 }
 
 double agentF::getActivityValueByContent(int content, int activity, int priority, int month) const {
     if (content != 46 && content != 47) fail("Error in <assignToCropMixClassTemp_ByContentType>\n");
-    const auto shareOfGroup = [&]() { return ipgSupplyShare.getValue(priority, month); };
+    const auto shareOfGroup = [&]() { return waterAccount.ipgSupplyShare.getValue(priority, month); };
     if (content == 46) return priority == -1 ? 0.0 : shareOfGroup();
     const MatrixDouble* demand = parcelList.getSectorLinks().getGrossWaterDemandMatrix();
     if (demand == nullptr) fail("Error: agent[%d] without the crop-water climate of its sector\n", FarmsteadID);
@@ -36,8 +36,8 @@ double agentF::getActivityValueByContent(int content, int activity, int priority
 
 void agentF::assignToCropMixClassTemp_ByContentType(int content, int month) {
     clearCropMixTemps();
-    for (int i = 0; i < static_cast<int>(cropMixAgent.size()); ++i) {
-        crpMixClass& mix = *cropMixAgent[static_cast<std::size_t>(i)];
+    for (int i = 0; i < cropPlan.size(); ++i) {
+        crpMixClass& mix = cropPlan.mix(i);
         for (int j = 0; j < mix.getNumberOfActivities(); ++j) {
             const int activity = mix.getCropActivity(j);
             mix.setValueInTemp_withCropIndex(content, j,
@@ -50,22 +50,22 @@ void agentF::assignToCropMixClassTemp_ByContentType(int content, int month) {
 }
 
 void agentF::transferCropMixToParcels(int content, int month) {
-    for (const auto& mix : cropMixAgent) parcelList.writeCropMixValuesToMap(*mix, content, month);
+    cropPlan.writeValuesToPlots(parcelList, content, month);
 }
 
 void agentF::readMonthlyContentIntoCropMixes(int content, int month) {
-    for (auto& mix : cropMixAgent) parcelList.readMonthlyContentIntoCropMix(*mix, content, month);
+    cropPlan.readMonthlyContent(parcelList, content, month);
 }
 
 void agentF::readContentIntoCropMixes(int content) {
-    for (auto& mix : cropMixAgent) parcelList.readContentIntoCropMix(*mix, content);
+    cropPlan.readContent(parcelList, content);
 }
 
 void agentF::processReceivedDataInCropMixes(int content) {
     if (content != 46 && content != 100)
         fail("Error agent[%d] in <processReceivedDataInCropMixes>\nProcessing of '%s' not yet implemented\n",
              FarmsteadID, getContentName(content).c_str());
-    for (const auto& mix : cropMixAgent)
+    for (const auto& mix : cropPlan.all())
         for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
             if (mix->getArea(j) < 1e-6) continue;
             const double v = mix->getValueFromTemp_withCropIndex(content, j);
@@ -89,7 +89,7 @@ void agentF::processReceivedDataInCropMixes(int content) {
 
 void agentF::interpretCropMixTemps(int content) {
     interpretDataRetrieved(content,
-                           cropMixTempValuesByActivity(cropMixAgent, content, getNumberOfModelCropActivities()));
+                           cropPlan.tempValuesByActivity(content, getNumberOfModelCropActivities()));
 }
 
 void agentF::interpretDataRetrieved(int content, const std::vector<double>& values) {

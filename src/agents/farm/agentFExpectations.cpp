@@ -77,7 +77,7 @@ void agentF::makePriceExpectation() {
 // ----------------------------------------------------------------- water
 
 void agentF::makeWaterSupplyExpectation() {
-    const int months = std::min(getNumIrrigationMonths(), static_cast<int>(erw_N_i.size()));
+    const int months = std::min(getNumIrrigationMonths(), static_cast<int>(waterAccount.erw_N_i.size()));
     for (int m = 0; m < months; ++m) makeWaterSupplyExpectationInMonth(m);
 }
 
@@ -85,42 +85,42 @@ void agentF::makeWaterSupplyExpectationInMonth(int m) {
     if (getTestFlag(TestFlag::VerboseDebugging))
         std::printf("test50 --> in function <void agentF::makeWaterSupplyExpectationInMonth()>\n");
     const auto i = static_cast<std::size_t>(m);
-    if (waterSupplyExpected.size() < erw_N_i.size()) waterSupplyExpected.resize(erw_N_i.size(), 0);
+    if (waterSupplyExpected.size() < waterAccount.erw_N_i.size()) waterSupplyExpected.resize(waterAccount.erw_N_i.size(), 0);
     if (waterSupplyExpected.at(i) == 0) {
         // The sector the household draws its water from (its plots' sector
         // until the sector has given it its links).
-        const SectorLinks& sector = waterLinks != nullptr ? *waterLinks : parcelList.getSectorLinks();
+        const SectorLinks& sector = waterAccount.sectorLinksIfSet() != nullptr ? *waterAccount.sectorLinksIfSet() : parcelList.getSectorLinks();
         const double w = sector.getWaterSystemEfficiency();
         const double r = sector.getReUseCoefficient();
-        erw_N_i.at(i) = N_i.at(i) * w;
-        erw_Ext_i.at(i) = (r - 1.0) * w * erw_N_i[i];
+        waterAccount.erw_N_i.at(i) = waterAccount.N_i.at(i) * w;
+        waterAccount.erw_Ext_i.at(i) = (r - 1.0) * w * waterAccount.erw_N_i[i];
         waterSupplyExpected[i] = 1;
     } else {
         const int form = formOfExpectation();
         const double lambda = lambdaFor(form, kWaterSupply);
         if (form == 0 || form == 1) {
-            erw_N_i[i] = N_i.at(i);
-            erw_Ext_i.at(i) = Ext_i.at(i);
+            waterAccount.erw_N_i[i] = waterAccount.N_i.at(i);
+            waterAccount.erw_Ext_i.at(i) = waterAccount.Ext_i.at(i);
         } else if (form == 2 || form == 3) {
-            erw_N_i[i] += lambda * (N_i.at(i) - erw_N_i[i]);
-            erw_Ext_i.at(i) += lambda * (Ext_i.at(i) - erw_Ext_i[i]);
+            waterAccount.erw_N_i[i] += lambda * (waterAccount.N_i.at(i) - waterAccount.erw_N_i[i]);
+            waterAccount.erw_Ext_i.at(i) += lambda * (waterAccount.Ext_i.at(i) - waterAccount.erw_Ext_i[i]);
         } else {
             fail("Error: Agent[%d] with inconsistent water supply expectations\n", FarmsteadID);
         }
-        WPa_i.at(i) = 0.0;
+        waterAccount.WPa_i.at(i) = 0.0;
     }
-    boundWaterSupplyExpectation(FarmsteadID, m, erw_N_i[i], N_i.at(i), erw_Ext_i[i], Ext_i.at(i));
+    boundWaterSupplyExpectation(FarmsteadID, m, waterAccount.erw_N_i[i], waterAccount.N_i.at(i), waterAccount.erw_Ext_i[i], waterAccount.Ext_i.at(i));
 }
 
 void agentF::makeWaterDemandExpectation() {
-    const int months = std::min(getNumIrrigationMonths(), static_cast<int>(erw_N_i.size()));
+    const int months = std::min(getNumIrrigationMonths(), static_cast<int>(waterAccount.erw_N_i.size()));
     for (int m = 0; m < months; ++m) makeWaterDemandExpectationInMonth(m);
 }
 
 void agentF::makeWaterDemandExpectationInMonth(int m) {
     const bool trace = getTestFlag(TestFlag::VerboseDebugging);
     if (trace) std::printf("test50 --> in function <void agentF::makeWaterDemandExpectationInMonth()>\n");
-    const SectorLinks& sector = waterLinks != nullptr ? *waterLinks : parcelList.getSectorLinks();
+    const SectorLinks& sector = waterAccount.sectorLinksIfSet() != nullptr ? *waterAccount.sectorLinksIfSet() : parcelList.getSectorLinks();
     if (const MatrixDouble* demands = sector.getIrrigationWaterDemands()) makeWaterDemandExpectationInMonth(m, *demands);
     if (trace) std::printf("     ... test50 --> DONE <void agentF::makeWaterDemandExpectationInMonth()>\n");
 }

@@ -29,7 +29,7 @@ int irrigationMethodOf(const CropWater* water, int activity) {
 }  // namespace
 
 int agentF::getFirstWaterSource() const {
-    return waterRights.getRows() > 0 ? static_cast<int>(waterRights.getValue(0, 0)) : -1;
+    return waterAccount.firstSource();
 }
 
 void agentF::printPlotsReverse(std::ostream& out) const { parcelList.writePlotsToStreamReverse(out); }
@@ -61,8 +61,8 @@ void agentF::printAgentParcels(std::ostream& out) const {
         first = false;
     }
     out << "\n";
-    for (int r = 0; r < cropWaterData.getRows(); ++r) {
-        for (int c = 0; c < cropWaterData.getCols(); ++c) out << (c > 0 ? "\t" : "") << cropWaterData.getValue(r, c);
+    for (int r = 0; r < waterAccount.cropWaterData.getRows(); ++r) {
+        for (int c = 0; c < waterAccount.cropWaterData.getCols(); ++c) out << (c > 0 ? "\t" : "") << waterAccount.cropWaterData.getValue(r, c);
         out << "\n";
     }
     out.flush();
@@ -77,13 +77,13 @@ void agentF::printPlotsBySoilType() const {
     for (std::size_t t = 0; t < plotsPerType.size(); ++t)
         std::printf("             %d \t\t %d\n", static_cast<int>(t), plotsPerType[t]);
     std::printf("\t\tindx \tSoilCl\tnumHydro\n");
-    for (int i = 0; i < numberCropMix; ++i) printCropMixOfSoilType(i);
+    for (int i = 0; i < cropPlan.size(); ++i) printCropMixOfSoilType(i);
     std::fflush(stdout);
 }
 
 void agentF::printCropMixOfSoilType(int i) const {
     if (!settings().getSpatiallyAllocateOn()) return;
-    const crpMixClass& mix = *cropMixAgent.at(static_cast<std::size_t>(i));
+    const crpMixClass& mix = cropPlan.mix(i);
     const int n = mix.getNumberOfActivities();
     if (n == 0) return;
     const CropGrowthHandler* crops = services.cropGrowth();
@@ -118,13 +118,13 @@ void agentF::printWaterRightsOfPlots() const {
     std::printf(" WATER RIGHTS\n");
     std::printf("     AgentID:                       %d\n", getAgentID());
     std::printf("     FarmsteadID:                   %d\n", FarmsteadID);
-    for (int i = 0; i < numberCropMix; ++i) printActivitiesAndPriorityGroups(i);
+    for (int i = 0; i < cropPlan.size(); ++i) printActivitiesAndPriorityGroups(i);
     std::fflush(stdout);
 }
 
 void agentF::printActivitiesAndPriorityGroups(int i) const {
     if (!settings().getSpatiallyAllocateOn()) return;
-    const crpMixClass& mix = *cropMixAgent.at(static_cast<std::size_t>(i));
+    const crpMixClass& mix = cropPlan.mix(i);
     const int n = mix.getNumberOfActivities();
     if (n == 0) return;
     std::printf("Activity index: ");
@@ -140,9 +140,9 @@ void agentF::writeProductionSolutionRows(std::FILE* file, const char* firstHeade
     const CropWater* water = crops != nullptr ? crops->getCropWater() : nullptr;
     std::fprintf(file, "ProductionSolution of agent: <%d> ObjValue:%f\n", getAgentID(), TotalGrossMargin);
     std::fprintf(file, "%s\tlpColumn\tareaPlanted\tobjFunVal\tirrMethod\n", firstHeaderWord);
-    for (int r = 0; r < cropWaterData.getRows(); ++r) {
-        const int activity = static_cast<int>(cropWaterData.getValue(r, 0));
-        const int column = static_cast<int>(cropWaterData.getValue(r, 2));
+    for (int r = 0; r < waterAccount.cropWaterData.getRows(); ++r) {
+        const int activity = static_cast<int>(waterAccount.cropWaterData.getValue(r, 0));
+        const int column = static_cast<int>(waterAccount.cropWaterData.getValue(r, 2));
         if (column < 0 || static_cast<std::size_t>(column) >= milp.umf().size()) continue;
         const double area = milp.umf()[static_cast<std::size_t>(column)];
         if (!(area > 0.0)) continue;
@@ -174,7 +174,7 @@ void agentF::printAllocationState(int i, int j) const {
                 getCatchmentID(), getSectorID());
     printProductionSolution();
     printPlotListOfParcels();
-    const crpMixClass& mix = *cropMixAgent.at(static_cast<std::size_t>(i));
+    const crpMixClass& mix = cropPlan.mix(i);
     std::printf("crA: %d\n", mix.getCropActivity(j));
     std::printf("        cropCnt:%d\n", mix.getNumberOfParcels(j));
     std::printf("     Class needed: %d\n", mix.getSoilType());

@@ -34,15 +34,15 @@ double agentF::getShadowPriceOfWater(int m) const {
 
 double agentF::getExpectedWaterSupply(int m) const {
     if (getWithIrrigation() == 0) return 0.0;
-    return valueAt(erw_N_i, m) + valueAt(erw_Ext_i, m);
+    return valueAt(waterAccount.erw_N_i, m) + valueAt(waterAccount.erw_Ext_i, m);
 }
 
-double agentF::getWaterPurchased(int m) const { return valueAt(WPa_i, m); }
+double agentF::getWaterPurchased(int m) const { return valueAt(waterAccount.WPa_i, m); }
 
 void agentF::setWaterPurchased(int m, double x) {
     if (m < 0) return;
-    if (static_cast<std::size_t>(m) >= WPa_i.size()) WPa_i.resize(static_cast<std::size_t>(m) + 1, 0.0);
-    WPa_i[static_cast<std::size_t>(m)] = x;
+    if (static_cast<std::size_t>(m) >= waterAccount.WPa_i.size()) waterAccount.WPa_i.resize(static_cast<std::size_t>(m) + 1, 0.0);
+    waterAccount.WPa_i[static_cast<std::size_t>(m)] = x;
 }
 
 void agentF::rentOutPlot(int row, int col, const PlotWaterRights* rights, int years, double rent, int renterID,
@@ -217,7 +217,7 @@ int agentF::makeRentalBids() {
             waterDone = true;
             for (int m = 0; m < months; ++m) {
                 const double wm =
-                    NumberOfPlots > 0 ? (valueAt(erw_N_i, m) + valueAt(erw_Ext_i, m)) / NumberOfPlots : 0.0;
+                    NumberOfPlots > 0 ? (valueAt(waterAccount.erw_N_i, m) + valueAt(waterAccount.erw_Ext_i, m)) / NumberOfPlots : 0.0;
                 const double a = assoc->getAverageExpectedWaterSupply(m);
                 const double A = assoc->getAverageShadowPriceWater(m);
                 const double own = getShadowPriceOfWater(m);

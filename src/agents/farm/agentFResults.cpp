@@ -252,9 +252,9 @@ void agentF::writeWaterData(std::FILE* file) const {
         const char* label;
         const char* code;
         const std::vector<double>* values;
-    } rows[] = {{"exp_N_i", "01", &erw_N_i}, {"N_i", "02", &N_i},         {"exp_Ext_i", "03", &erw_Ext_i},
-                {"Ext_i", "04", &Ext_i},     {"Demand_i", "05", &D_i},    {"D_sat_i", "06", &D_sat},
-                {"S_i", "07", &S_i},         {"L_i", "08", &L_i}};
+    } rows[] = {{"exp_N_i", "01", &waterAccount.erw_N_i}, {"N_i", "02", &waterAccount.N_i},         {"exp_Ext_i", "03", &waterAccount.erw_Ext_i},
+                {"Ext_i", "04", &waterAccount.Ext_i},     {"Demand_i", "05", &waterAccount.D_i},    {"D_sat_i", "06", &waterAccount.D_sat},
+                {"S_i", "07", &waterAccount.S_i},         {"L_i", "08", &waterAccount.L_i}};
     for (const auto& row : rows) {
         writeStart(file, labelled, row.label, row.code);
         writeIdentityBlockA(file);
@@ -366,8 +366,8 @@ void agentF::writeAgtWaterData(int month, std::FILE* wAg) const {
     writeIdentityColumns(wAg);
     const tevraPlotCell* anyPlot = parcelList.getFirstPlot();
     const double reUse = anyPlot != nullptr ? anyPlot->getSectorLinks().getReUseCoefficient() : 1.0;
-    for (const double v : {at(D_i, month), at(D_sat, month), at(erw_N_i, month), at(N_i, month), at(erw_Ext_i, month),
-                           at(Ext_i, month), -9999.99, at(WPa_i, month), reUse})
+    for (const double v : {at(waterAccount.D_i, month), at(waterAccount.D_sat, month), at(waterAccount.erw_N_i, month), at(waterAccount.N_i, month), at(waterAccount.erw_Ext_i, month),
+                           at(waterAccount.Ext_i, month), -9999.99, at(waterAccount.WPa_i, month), reUse})
         std::fprintf(wAg, "%f\t", v);
     for (const std::vector<double>& demands : expCropWaterIrrDmds) std::fprintf(wAg, "%f\t", at(demands, month));
     std::fprintf(wAg, "\n");
@@ -397,8 +397,8 @@ ObjectShadowValue agentF::getShadowValueOfObject(int objectCode) const {
 void agentF::printWaterRights() const {
     std::printf("------------------\n");
     std::printf("WATER RIGHTS Section[%d][%d] Agent[%d]:\n ", getCatchmentID(), getSectorID(), getAgentID());
-    for (int r = 0; r < waterRights.rows(); ++r) {
-        for (int c = 0; c < waterRights.cols(); ++c) std::printf("%.2f\t", waterRights.getValue(r, c));
+    for (int r = 0; r < waterAccount.waterRights.rows(); ++r) {
+        for (int c = 0; c < waterAccount.waterRights.cols(); ++c) std::printf("%.2f\t", waterAccount.waterRights.getValue(r, c));
         std::printf("\n");
     }
     printAssets(-1);

@@ -114,10 +114,12 @@ void agentF::updateStartPeriodRHS() {
     if (getWithIrrigation() != 0) {
         const int rowWater = t.getRowWater();
         const int months = getNumIrrigationMonths();
-        for (int m = 0; m < months && m < static_cast<int>(erw_N_i.size()) && m < static_cast<int>(erw_Ext_i.size());
+        for (int m = 0; m < months && m < static_cast<int>(waterAccount.erw_N_i.size()) && m < static_cast<int>(waterAccount.erw_Ext_i.size());
              ++m)
             milp.setRhsEntry(rowWater + m,
-                             erw_N_i[static_cast<std::size_t>(m)] + erw_Ext_i[static_cast<std::size_t>(m)], "water");
+                             waterAccount.erw_N_i[static_cast<std::size_t>(m)] +
+                                 waterAccount.erw_Ext_i[static_cast<std::size_t>(m)],
+                             "water");
     }
     inv_leistungen();
     if (trace) std::printf("Updated   <inv_leistungen();>\n");
@@ -181,8 +183,8 @@ void agentF::updateEndOfPeriodRHS() {
     if (getWithIrrigation() != 0) {
         const int rowWater = t.getRowWater();
         const int months = getNumIrrigationMonths();
-        for (int m = 0; m < months && m < static_cast<int>(S_i.size()); ++m)
-            milp.setRhsEntry(rowWater + m, S_i[static_cast<std::size_t>(m)], "water");
+        for (int m = 0; m < months && m < static_cast<int>(waterAccount.S_i.size()); ++m)
+            milp.setRhsEntry(rowWater + m, waterAccount.S_i[static_cast<std::size_t>(m)], "water");
     }
     inv_leistungen();
     const c_liste* population = services.population(PopulationID);

@@ -173,7 +173,7 @@ void agentF::computeCropMorvaYields(std::FILE* before, std::FILE* after) {
 
     // 1. Count the coefficients; the planned outputs are replaced by the harvest.
     int count = 0;
-    for (const auto& mix : cropMixAgent)
+    for (const auto& mix : cropPlan.all())
         for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
             if (!isCounted(mix->getArea(j))) continue;
             if (yieldMdl == 0) {
@@ -191,8 +191,8 @@ void agentF::computeCropMorvaYields(std::FILE* before, std::FILE* after) {
 
     // 2. Actual yields of the period from the external model.
     if (getTestFlag(TestFlag::YieldsFromLookUpTable) || withStover) {
-        for (int l = 0; l < static_cast<int>(cropMixAgent.size()); ++l) {
-            const crpMixClass& mix = *cropMixAgent[static_cast<std::size_t>(l)];
+        for (int l = 0; l < cropPlan.size(); ++l) {
+            const crpMixClass& mix = cropPlan.mix(l);
             for (int j = 0; j < mix.getNumberOfActivities(); ++j) {
                 if (!isCounted(mix.getArea(j))) continue;
                 int e = -1;
@@ -225,7 +225,7 @@ void agentF::computeCropMorvaYields(std::FILE* before, std::FILE* after) {
 
     // 3. Production into the solution, or the coefficients of the later problems.
     int k = 0;
-    for (const auto& mix : cropMixAgent)
+    for (const auto& mix : cropPlan.all())
         for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
             const double area = mix->getArea(j);
             if (!isCounted(area)) continue;
@@ -294,15 +294,15 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
     // A plan without crop-water activities has no rows: nothing is
     // harvested, the coefficient list is rebuilt empty and the crops not
     // grown are still estimated.
-    const int rows = cropWaterData.getRows();
+    const int rows = waterAccount.cropWaterData.getRows();
     if (rows > 0) {
         const int months = std::max(model.getNumberOfStressMonths(), getNumIrrigationMonths());
-        if (monthlyKr.getRows() != rows || monthlyKr.getCols() < months) monthlyKr.resizeAndFill(rows, months, 0.0);
-        if (waterSuppliedPerActivity.getRows() != rows || waterSuppliedPerActivity.getCols() < months)
-            waterSuppliedPerActivity.resizeAndFill(rows, months, 0.0);
-        model.computeWaterStress(cropWaterData, *rain, *demand, flood != nullptr ? *flood : noFlood,
-                                 waterSuppliedPerActivity, monthlyKr);
-        model.computeYieldFactors(cropWaterData, monthlyKr);
+        if (waterAccount.monthlyKr.getRows() != rows || waterAccount.monthlyKr.getCols() < months) waterAccount.monthlyKr.resizeAndFill(rows, months, 0.0);
+        if (waterAccount.waterSuppliedPerActivity.getRows() != rows || waterAccount.waterSuppliedPerActivity.getCols() < months)
+            waterAccount.waterSuppliedPerActivity.resizeAndFill(rows, months, 0.0);
+        model.computeWaterStress(waterAccount.cropWaterData, *rain, *demand, flood != nullptr ? *flood : noFlood,
+                                 waterAccount.waterSuppliedPerActivity, waterAccount.monthlyKr);
+        model.computeYieldFactors(waterAccount.cropWaterData, waterAccount.monthlyKr);
         computeCropWaterProduction();
     }
     if (isMilpToSave(FarmsteadID)) writeAllCropWaterDataToFile();
@@ -319,10 +319,10 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
         v.reserve(size);
         const int firstRow = getFirstLandRow() + getTypen();
         for (int i = 0; i < rows; ++i) {
-            const int column = static_cast<int>(cropWaterData.getValue(i, 2));
-            r.push_back(static_cast<int>(cropWaterData.getValue(i, 4)));
+            const int column = static_cast<int>(waterAccount.cropWaterData.getValue(i, 2));
+            r.push_back(static_cast<int>(waterAccount.cropWaterData.getValue(i, 4)));
             c.push_back(column);
-            v.push_back(-(cropWaterData.getValue(i, 11) * cropWaterData.getValue(i, 18)));
+            v.push_back(-(waterAccount.cropWaterData.getValue(i, 11) * waterAccount.cropWaterData.getValue(i, 18)));
             for (int m = 0; m < irrigationMonths; ++m) {
                 r.push_back(firstRow + m);
                 c.push_back(column);
@@ -338,8 +338,8 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
 
 void agentF::setOutputOfAllCropsToZero() {
     const int columns = getNumberOfColumns();
-    for (int i = 0; i < cropWaterData.getRows(); ++i) {
-        const int c = static_cast<int>(cropWaterData.getValue(i, 3));
+    for (int i = 0; i < waterAccount.cropWaterData.getRows(); ++i) {
+        const int c = static_cast<int>(waterAccount.cropWaterData.getValue(i, 3));
         if (c == -1) continue;
         if (c < 0 || c >= columns || static_cast<std::size_t>(c) >= milp.umf().size())
             fail("Error in <agentF::setOutputOfAllCropsToZero>\nFound price column %d\n", c);

@@ -75,13 +75,12 @@ agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int type
     if (runSettings.getSpatiallyAllocateOn() || runSettings.getSubvrMdl() == 3 || runSettings.getSubvrMdl() == 4) {
         const int mdl = runSettings.getCropgMdl();
         const int keys = mdl == 1 || mdl == 3 ? nru : (runSettings.getTypen() > 0 ? runSettings.getTypen() : 0);
-        cropMixAgent.reserve(static_cast<std::size_t>(keys));
-        for (int i = 0; i < keys; ++i) cropMixAgent.push_back(std::make_unique<crpMixClass>(i));
+        cropPlan.create(keys);
     }
 }
 
 agentO::~agentO() {
-    if (!cropMixAgent.empty() && runSettings.getTestFlag(TestFlag::VerboseDebugging) && !stopUnwinding())
+    if (!cropPlan.empty() && runSettings.getTestFlag(TestFlag::VerboseDebugging) && !stopUnwinding())
         std::printf("De-allocating cropMixAgent of agentO: %d   ", getAgentID());
 }
 
@@ -173,7 +172,7 @@ void agentO::printPlotsBySoilType() const {
         std::printf("             %d \t\t %d\n", static_cast<int>(t), parzellen[t]);
     std::printf("\t\tindx \tSoilCl\tnumHydro\n");
     std::fflush(stdout);
-    for (std::size_t i = 0; i < cropMixAgent.size(); ++i) printCropMixDetails(static_cast<int>(i));
+    for (int i = 0; i < cropPlan.size(); ++i) printCropMixDetails(i);
 }
 
 // ---- Water rights ---------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "agents/shared/CropPlan.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/SectorLinks.h"
 #include "landscape/crpMixClass.h"
@@ -103,9 +104,9 @@ public:
     double getExpectedPrice(int commodity) const { return erw_preise.at(static_cast<std::size_t>(commodity)); }
     int getNumberOfCommodities() const { return static_cast<int>(erw_preise.size()); }
     int getMilpLoadCounter() const { return milpLoadCounter; }
-    bool hasCropMixes() const { return !cropMixAgent.empty(); }
-    int getNumberOfCropMixes() const { return static_cast<int>(cropMixAgent.size()); }
-    crpMixClass& getCropMix(int i) { return *cropMixAgent.at(static_cast<std::size_t>(i)); }
+    bool hasCropMixes() const { return !cropPlan.empty(); }
+    int getNumberOfCropMixes() const { return cropPlan.size(); }
+    crpMixClass& getCropMix(int i) { return cropPlan.mix(i); }
     bool hasMonthlyWaterArrays() const { return !D_i.empty(); }
     bool hasYieldTables() const { return !expYlds.empty(); }
     // Expected and actual (crop, stover) yield of a crop in an NRU.
@@ -345,7 +346,7 @@ private:
     MatrixDouble irrigationAppliedByActivity;
     double irrigationEfficiencyInMonth = 0.0;
     double irrigationAppliedInMonth = 0.0;
-    std::vector<std::unique_ptr<crpMixClass>> cropMixAgent;
+    CropPlan cropPlan;
     // One entry per irrigation month; empty unless CROPG_MDL 2 with irrigation.
     std::vector<double> D_i, D_sat, erw_N_i, N_i, erw_Ext_i, Ext_i, WPa_i, S_i, L_i;
     MatrixDouble expCropWaterYields, actCropWaterYields;

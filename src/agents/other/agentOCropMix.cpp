@@ -24,12 +24,6 @@
 
 namespace {
 
-OutputFile openForWriting(const std::string& path) {
-    OutputFile file(path, "w");
-    if (!file) fail("Error when writing %s\n", path.c_str());
-    return file;
-}
-
 [[noreturn]] void failNotImplemented(const char* query, int model) {
     fail("Error in agentO::%s\nFunction not yet implemented for crop-growth model[%d]\n", query, model);
 }
@@ -68,9 +62,7 @@ int agentO::getNumberOfCropActivities() const {
 }
 
 int agentO::getCropMixIndexOfSoil(int key) const {
-    for (std::size_t i = 0; i < cropMixAgent.size(); ++i)
-        if (cropMixAgent[i]->getSoilType() == key) return static_cast<int>(i);
-    fail("Error agent[%d]: Cannot find soil type[%d] in cropMix\n", getAgentID(), key);
+    return cropPlan.indexOfKey(key, getAgentID());
 }
 
 bool agentO::findCropActivityOfColumn(int column, int& activity, int& key, int& priority) const {
@@ -109,35 +101,28 @@ bool agentO::findCropActivityOfColumn(int column, int& activity, int& key, int& 
 }
 
 void agentO::allocateCropMix() {
-    std::vector<SelectedCropColumn> selected;
-    std::vector<int> count(cropMixAgent.size(), 0);
     const int columns = std::min(getNumberOfActivities(), getNumberOfColumns());
-    for (int c = 0; c < columns; ++c) {
-        const double level = umf[static_cast<std::size_t>(c)];
-        if (!(level > 0.0)) continue;
-        SelectedCropColumn s;
-        s.column = c;
-        s.area = level;
-        if (!findCropActivityOfColumn(c, s.activity, s.key, s.priority)) continue;
-        selected.push_back(s);
-        ++count[static_cast<std::size_t>(getCropMixIndexOfSoil(s.key))];
-    }
-    if (selected.empty()) {
+    const bool selected = cropPlan.fillFromPlan(
+        umf, columns,
+        [this](int c, int& activity, int& key, int& priority) {
+            return findCropActivityOfColumn(c, activity, key, priority);
+        },
+        getAgentID());
+    if (!selected) {
         if (getTestFlag(TestFlag::WriteInputsBack)) {
             setErrorMessage("Info: Agent[%d] did not select any crops\n", getAgentID());
             logMessage();
         }
         return;
     }
-    fillCropMixesFromSelection(cropMixAgent, selected, count);
 
     if (getTestFlag(TestFlag::CropMixCorrection)) {
         writeCropMixesToFile(testFileName("AgentCropMix_before.tst"));
         writeSolutionToFile(testFileName("AgentSolution_before.tst"));
     }
     if (getCouplingOn() != 0) {
-        roundCropMixesToWholePlots(
-            cropMixAgent, getPlotSize(), [this](int column, double area) { setActivityLevel(column, area); },
+        cropPlan.roundToWholePlots(
+            getPlotSize(), [this](int column, double area) { setActivityLevel(column, area); },
             [this](int key, int k, double loss) { putRoundingLossToFallow(key, k, loss); },
             [this](int key, int k, double total) { checkRoundingLossOfSoil(key, k, total); });
         if ((getDbgInfos() > 0 && isMilpToSave(getAgentID())) || getSaveAllMilps())
@@ -151,9 +136,7 @@ void agentO::allocateCropMix() {
 }
 
 void agentO::writeCropMixesToFile(const std::string& path) const {
-    const OutputFile file = openForWriting(path);
-    std::fprintf(file.get(), "soilID\tactID\tlpCol\tpriority\tarea\tremain\tparcels\n");
-    for (std::size_t i = 0; i < cropMixAgent.size(); ++i) cropMixAgent[i]->writeToFile(file.get(), static_cast<int>(i));
+    cropPlan.writeToFile(path);
 }
 
 // ---- Fallow (zero-labour) activity of a soil type or NRU --------------------------
@@ -297,7 +280,7 @@ void agentO::writeProductionSolution(std::FILE* file) const {
 
 void agentO::printCropMixPriorities(int mixIndex) const {
     if (!getSpatiallyAllocateOn()) return;
-    const crpMixClass& mix = *cropMixAgent.at(static_cast<std::size_t>(mixIndex));
+    const crpMixClass& mix = cropPlan.mix(mixIndex);
     const int n = mix.getNumberOfActivities();
     if (n == 0) return;
     std::printf("Crop mix[%d] with %d activities\nActivity index: ", mixIndex, n);
@@ -312,12 +295,12 @@ void agentO::printWaterRightsBySoil() const {
     std::printf(" WATER RIGHTS\n");
     std::printf("     AgentID:                       %d\n", getAgentID());
     std::printf("     FarmsteadID:                   %d\n", getAgentID());
-    for (std::size_t i = 0; i < cropMixAgent.size(); ++i) printCropMixPriorities(static_cast<int>(i));
+    for (int i = 0; i < cropPlan.size(); ++i) printCropMixPriorities(i);
     std::fflush(stdout);
 }
 
 void agentO::printCropMixOfActivity(int mixIndex, int entry) const {
-    const crpMixClass& mix = *cropMixAgent.at(static_cast<std::size_t>(mixIndex));
+    const crpMixClass& mix = cropPlan.mix(mixIndex);
     std::printf("Agent[%d] crop mix[%d] soil type[%d] entry[%d]\n", getAgentID(), mixIndex, mix.getSoilType(), entry);
     std::printf("crA: %d\n", mix.getCropActivity(entry));
     std::printf("        cropCnt:%d\n", mix.getNumberOfParcels(entry));
@@ -333,7 +316,7 @@ void agentO::printCropMixOfActivity(int mixIndex, int entry) const {
 
 void agentO::printCropMixDetails(int mixIndex) const {
     if (!getSpatiallyAllocateOn()) return;
-    const crpMixClass& mix = *cropMixAgent.at(static_cast<std::size_t>(mixIndex));
+    const crpMixClass& mix = cropPlan.mix(mixIndex);
     const int n = mix.getNumberOfActivities();
     if (n == 0) return;
     const auto row = [&](const char* label, auto value) {
@@ -362,7 +345,7 @@ void agentO::printCropMixDetails(int mixIndex) const {
 // ---- Values by content between crop mixes, plots and yields ------------------------
 
 void agentO::clearCropMixTemps() {
-    for (std::size_t i = 0; i < cropMixAgent.size() && static_cast<int>(i) < getTypen(); ++i) cropMixAgent[i]->clearTemp();
+    cropPlan.clearTemps(static_cast<std::size_t>(std::max(getTypen(), 0)));
 }
 
 double agentO::getCropMixTempValue(int content, int activity, int priority, int month) const {
@@ -385,8 +368,8 @@ double agentO::getCropMixTempValue(int content, int activity, int priority, int 
 void agentO::assignToCropMixClassTemp_ByContentType(int content, int month) {
     clearCropMixTemps();
     const CropWater& water = cropWaterModel();
-    for (int i = 0; i < static_cast<int>(cropMixAgent.size()) && i < getTypen(); ++i) {
-        crpMixClass& mix = *cropMixAgent[static_cast<std::size_t>(i)];
+    for (int i = 0; i < cropPlan.size() && i < getTypen(); ++i) {
+        crpMixClass& mix = cropPlan.mix(i);
         for (int j = 0; j < mix.getNumberOfActivities(); ++j) {
             const int activity = mix.getCropActivity(j);
             if (water.getSoilTypeOfActivity(activity) != i) fail("Error in <assignToCropMixClassTemp_ByContentType>\n");
@@ -397,20 +380,20 @@ void agentO::assignToCropMixClassTemp_ByContentType(int content, int month) {
 }
 
 void agentO::transferCropMixToParcels(int content, int month) {
-    for (const auto& mix : cropMixAgent) parcelList.writeCropMixValuesToMap(*mix, content, month);
+    cropPlan.writeValuesToPlots(parcelList, content, month);
 }
 
 void agentO::transferCropMixToParcelsB(int content, int month) {
-    for (auto& mix : cropMixAgent) parcelList.readMonthlyContentIntoCropMix(*mix, content, month);
+    cropPlan.readMonthlyContent(parcelList, content, month);
 }
 
 // A value per period: the month is not used.
 void agentO::transferCropMixToParcelsC(int content, int /*month*/) {
-    for (auto& mix : cropMixAgent) parcelList.readContentIntoCropMix(*mix, content);
+    cropPlan.readContent(parcelList, content);
 }
 
 void agentO::retrieveDataFromCropMixes(int content) {
-    interpretDataRetrieved(content, cropMixTempValuesByActivity(cropMixAgent, content, getNumberOfCropActivities()));
+    interpretDataRetrieved(content, cropPlan.tempValuesByActivity(content, getNumberOfCropActivities()));
 }
 
 void agentO::interpretDataRetrieved(int content, const std::vector<double>& values) {
@@ -425,7 +408,7 @@ void agentO::processReceivedDataInCropMixes(int content) {
     if (content != 46 && content != 100)
         fail("Error agent[%d] in <processReceivedDataInCropMixes>\nProcessing of '%s' not yet implemented\n",
              getAgentID(), getContentName(content).c_str());
-    for (const auto& mix : cropMixAgent)
+    for (const auto& mix : cropPlan.all())
         for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
             if (mix->getArea(j) < 1e-6) continue;
             const double v = mix->getValueFromTemp_withCropIndex(content, j);

@@ -138,7 +138,7 @@ void agentO::makePlantYieldsExternal(std::FILE* /*before*/, std::FILE* /*after*/
                  getAgentID(), out, activityId, getNumberOfColumns());
         return out;
     };
-    for (const auto& mix : cropMixAgent)
+    for (const auto& mix : cropPlan.all())
         for (int i = 0; i < mix->getNumberOfActivities(); ++i) {
             if (mix->getArea(i) < 1e-6) continue;
             const int out = outputColumnOf(mix->getCropActivity(i));
@@ -146,7 +146,7 @@ void agentO::makePlantYieldsExternal(std::FILE* /*before*/, std::FILE* /*after*/
         }
     const bool fromModel = runSettings.getTestFlag(TestFlag::YieldsFromLookUpTable) || runSettings.getSubvrMdl() == 3 ||
                            runSettings.getSubvrMdl() == 4;
-    for (const auto& mix : cropMixAgent)
+    for (const auto& mix : cropPlan.all())
         for (int i = 0; i < mix->getNumberOfActivities(); ++i) {
             const double area = mix->getArea(i);
             if (area == 0.0) continue;

@@ -12,12 +12,12 @@
 #include "landscape/tevraPlotCell.h"
 
 void agentO::clearCropMixesAndParcels() {
-    for (auto& mix : cropMixAgent) mix->freeArrays();
+    cropPlan.freeAll();
     parcelList.clearCropsOfPlots();
 }
 
 void agentO::assignCropsToParcels() {
-    plantCropMixesOnPlots(cropMixAgent, parcelList, getAgentID(),
+    cropPlan.plantOnPlots(parcelList, getAgentID(),
                           [this](int key) { return getActivityIdOfZeroLaborActivity(key); });
     if (runSettings.getTestFlag(TestFlag::CropMixCorrection))
         writeCropMixesToFile(testFileName("AgentCropMix_assigned.tst"));
@@ -26,8 +26,7 @@ void agentO::assignCropsToParcels() {
 }
 
 void agentO::checkRoundingLossOfSoil(int key, int mixIndex, double total) {
-    checkRoundingLossOfCropMix(*cropMixAgent.at(static_cast<std::size_t>(mixIndex)), key, mixIndex, total,
-                               runSettings.getPlotSize(), getAgentID(),
+    cropPlan.checkRoundingLoss(mixIndex, key, total, runSettings.getPlotSize(), getAgentID(),
                                [this](int s, int k, double loss) { putRoundingLossToFallow(s, k, loss); });
 }
 
@@ -38,17 +37,16 @@ void agentO::putRoundingLossToFallow(int key, int mixIndex, double loss) {
     }
     const int c = getLpColumnOfZeroLaborActivity(key);
     if (c < 0) return;
-    const double area = addLossToFallowEntry(*cropMixAgent.at(static_cast<std::size_t>(mixIndex)), c, loss,
-                                             runSettings.getPlotSize(),
+    const double area = cropPlan.addLossToFallow(mixIndex, c, loss, runSettings.getPlotSize(),
                                              {[this, key] { return getActivityIdOfZeroLaborActivity(key); },
                                               [this, key] { return getPriorityOfZeroLaborActivity(key); }});
     setActivityLevel(c, area);
 }
 
 void agentO::putEmptyParcelsToFallow() {
-    for (std::size_t i = 0; i < cropMixAgent.size(); ++i) {
-        const int key = cropMixAgent[i]->getSoilType();
-        putEmptyParcelsOfSoilToFallow(key, static_cast<int>(i), getActivityIdOfZeroLaborActivity(key));
+    for (int i = 0; i < cropPlan.size(); ++i) {
+        const int key = cropPlan.mix(i).getSoilType();
+        putEmptyParcelsOfSoilToFallow(key, i, getActivityIdOfZeroLaborActivity(key));
     }
 }
 
@@ -57,7 +55,7 @@ void agentO::putEmptyParcelsOfSoilToFallow(int key, int mixIndex, int activityId
 }
 
 void agentO::checkCropFlagsOfCropMixes(bool flag) const {
-    for (const auto& mix : cropMixAgent) mix->checkHasCrop(0, flag);
+    cropPlan.checkHasCrop(flag);
 }
 
 void agentO::checkAllParcelsHaveCrop() const {

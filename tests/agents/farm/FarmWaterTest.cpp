@@ -193,8 +193,8 @@ TEST_F(FarmWaterTest, CropWaterDataDemandAndPriorityGroupsOfAMonth) {
     // 10 met of 14: group 0 (8) first, group 1 gets the remaining 2 of 6.
     W(f, agentF::WaterArray::Satisfied)[1] = 10.0;
     EXPECT_DOUBLE_EQ(f.computeCropWaterTotal(1), 10.0);
-    EXPECT_DOUBLE_EQ(f.ipgSupplyShare.getValue(0, 1), 1.0);
-    EXPECT_DOUBLE_EQ(f.ipgSupplyShare.getValue(1, 1), 2.0 / 6.0);
+    EXPECT_DOUBLE_EQ(f.getIpgSupplyShare().getValue(0, 1), 1.0);
+    EXPECT_DOUBLE_EQ(f.getIpgSupplyShare().getValue(1, 1), 2.0 / 6.0);
     // Water-weighted plant share of the rows: 0.5 x 8/10 + 0.8 x 2/10.
     EXPECT_DOUBLE_EQ(f.sumCropWaterValuesOverClasses(1), 0.5 * 0.8 + 0.8 * 0.2);
     EXPECT_DOUBLE_EQ(f.getCropWaterReference(), 0.56);
