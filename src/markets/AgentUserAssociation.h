@@ -169,7 +169,7 @@ public:
     }
     // Empties the catchment's implementation file at the start of a run, so
     // that a second run into the same output folder starts afresh.
-    static void startImplementationFile(int catchment);
+    static void startImplementationFile(const SettingsHandler& runSettings, int catchment);
     // Appends the outcome of one project share to the catchment's project
     // file in the output folder.
     virtual void writeImplementationOfProjects(int FstID, int year, int objectID, int outcome, double area,

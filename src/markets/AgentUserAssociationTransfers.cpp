@@ -29,7 +29,9 @@ T& castTo(agent& a, const char* type) {
     return *t;
 }
 
-bool rentalMarketMode() { return getLandmMdl() == 2 || getLandmMdl() == 3; }
+bool rentalMarketMode(const SettingsHandler& runSettings) {
+    return runSettings.getLandmMdl() == 2 || runSettings.getLandmMdl() == 3;
+}
 }  // namespace
 
 // ---- Finding the agents ----------------------------------------------------------------
@@ -90,7 +92,7 @@ double AgentUserAssociation::transferParcelToOwner(int AgentID, int catchment, t
     switch (owner->getAgentType()) {
         case 0: {
             castTo<RentalDealParty>(*owner, "agentL").takeBackRentedPlot(plot, rights, ownerFound, agents);
-            if (getWithIrrigation() != 0)
+            if (runSettings.getWithIrrigation() != 0)
                 fail("Error: Function <transferPlotRentedToUser> not yet implemented for irrigation\n");
             return 0.0;
         }
@@ -136,20 +138,20 @@ void AgentUserAssociation::transferPaymentToAgent(int AgentID, int catchment, in
 void AgentUserAssociation::openRentalMarketFiles() {
     const int period = calendar.getCurrentModelPeriod();
     auto open = [&](const char* kind) {
-        const std::string name = formatText("%s/out/%s%s_%d_%d_%d.out", OUTDIR(), getSimulationName(), kind,
+        const std::string name = formatText("%s/out/%s%s_%d_%d_%d.out", runSettings.getOutputDirectory().c_str(), runSettings.getSimulationName().c_str(), kind,
                                             catchmentIndex, sectorIndex, period);
         OutputFile file(name, "w");
         if (!file) fail("Error when writing %s\n", name.c_str());
         return file;
     };
-    if (getTestFlag(TestFlag::WriteLandMarketTransactions)) {
+    if (runSettings.getTestFlag(TestFlag::WriteLandMarketTransactions)) {
         transactionsFile = open("RentalMarketTransactions");
         std::fprintf(transactionsFile.get(),
                      "catchmID\tsectorID\tplotMapX\tplotMapY\tplotStatus\tsoilType\toldOwnerMapID\tnewOwnerMapID\t"
                      "oldUserMapID\tnewUserMapID\ttransactionType\tPayment\tdistanceNewUser\toldDurationContract\t"
                      "newDurationContract\tnewRenterFstID\n");
     }
-    if (getTestFlag(TestFlag::RentalMarketOnScreen)) bidsFile = open("RentalMarketBids");
+    if (runSettings.getTestFlag(TestFlag::RentalMarketOnScreen)) bidsFile = open("RentalMarketBids");
 }
 
 void AgentUserAssociation::closeRentalMarketFiles() {
@@ -181,20 +183,20 @@ std::FILE* landMarketFile() {
 }  // namespace
 
 void AgentUserAssociation::writeLandMarketStatistics() {
-    if (!rentalMarketMode() && getLandmMdl() != 4) return;
+    if (!rentalMarketMode(runSettings) && runSettings.getLandmMdl() != 4) return;
     std::FILE* file = landMarketFile();
     const sector* sec = worldLookup().getSector(catchmentIndex, sectorIndex);
     writeLandMarketStatistics(file, sec != nullptr ? sec->getHectares() : 0.0);
 }
 
 void AgentUserAssociation::writeLandMarketStatistics(std::FILE* file, double hectares) const {
-    if (!rentalMarketMode() || !plotMarket) return;
-    if (getTestFlag(TestFlag::OutputHeaderLines))
+    if (!rentalMarketMode(runSettings) || !plotMarket) return;
+    if (runSettings.getTestFlag(TestFlag::OutputHeaderLines))
         std::fprintf(file, "landMarket\tsectorID\tcatchmentID\tperiod\tsoilType\ttransactions\tshareRented\tminPrice\t"
                            "maxPrice\tavgShadowPrice\tnumParcelsOffered\n");
     const int period = calendar.getCurrentModelPeriod();
-    for (int s = 0; s < getTypen(); ++s) {
-        const double share = hectares == 0.0 ? -1.0 : getPlotSize() * plotMarket->getRentedPlots(s) / hectares;
+    for (int s = 0; s < runSettings.getTypen(); ++s) {
+        const double share = hectares == 0.0 ? -1.0 : runSettings.getPlotSize() * plotMarket->getRentedPlots(s) / hectares;
         std::fprintf(file, "%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%15.4f\t%15.4f\t%15.4f\t%15.4f\t%d\n", 18, sectorIndex,
                      catchmentIndex, period, s, plotMarket->getTransactions(s), share, plotMarket->getMinLandPrice(s),
                      plotMarket->getMaxLandPrice(s), getAverageShadowPriceLand(s), plotMarket->getNumberOfOffers(s));
@@ -202,7 +204,7 @@ void AgentUserAssociation::writeLandMarketStatistics(std::FILE* file, double hec
 }
 
 void AgentUserAssociation::writeWaterMarketStatistics() {
-    if (!rentalMarketMode() || getWithIrrigation() == 0) return;
+    if (!rentalMarketMode(runSettings) || runSettings.getWithIrrigation() == 0) return;
     std::FILE* file = landMarketFile();
     const sector* sec = worldLookup().getSector(catchmentIndex, sectorIndex);
     const int months = calendar.getNumIrrigationMonths();
@@ -213,14 +215,14 @@ void AgentUserAssociation::writeWaterMarketStatistics() {
 }
 
 void AgentUserAssociation::writeWaterMarketStatistics(std::FILE* file, const std::vector<double>& delivered) const {
-    if (!rentalMarketMode() || !plotMarket) return;
-    if (getTestFlag(TestFlag::OutputHeaderLines))
+    if (!rentalMarketMode(runSettings) || !plotMarket) return;
+    if (runSettings.getTestFlag(TestFlag::OutputHeaderLines))
         std::fprintf(file, "waterMarket\tsectorID\tcatchmentID\tperiod\tsoilType\ttransactions\tshareRented\tminPrice\t"
                            "maxPrice\tavgShadowPrice\n");
     // Water moves with every rented plot: a month's row counts the deals of
     // all soil types.
     int deals = 0;
-    for (int s = 0; s < getTypen(); ++s) deals += plotMarket->getTransactions(s);
+    for (int s = 0; s < runSettings.getTypen(); ++s) deals += plotMarket->getTransactions(s);
     const int period = calendar.getCurrentModelPeriod();
     for (std::size_t m = 0; m < delivered.size(); ++m) {
         const int month = static_cast<int>(m);
@@ -233,7 +235,7 @@ void AgentUserAssociation::writeWaterMarketStatistics(std::FILE* file, const std
 
 void AgentUserAssociation::writeMarketSummary() const {
     if (!plotMarket) return;
-    const int types = getTypen();
+    const int types = runSettings.getTypen();
     const int months = calendar.getNumIrrigationMonths();
     const sector* sec = worldLookup().getSector(catchmentIndex, sectorIndex);
     const double hectares = sec != nullptr ? sec->getHectares() : 0.0;
@@ -245,7 +247,7 @@ void AgentUserAssociation::writeMarketSummary() const {
     };
     row("Anz. Trans.", types, [&](int s) { return plotMarket->getTransactions(s); });
     row("Ant. Typ", types, [&](int s) {
-        return hectares == 0.0 ? -1.0 : getPlotSize() * plotMarket->getRentedPlots(s) / hectares;
+        return hectares == 0.0 ? -1.0 : runSettings.getPlotSize() * plotMarket->getRentedPlots(s) / hectares;
     });
     row("Ant. Wasser", months, [&](int m) {
         const double d = sec != nullptr ? sec->getMonthlyDeliveredRights(m) : 0.0;
@@ -264,16 +266,16 @@ void AgentUserAssociation::writeMarketSummary() const {
 double AgentUserAssociation::computeLandPurchasePrice(int soilType, const std::vector<double>& water,
                                                       double interestRate) const {
     if (interestRate <= 0.0) fail("Error: invalid interest rate for calculating land purchase price\n");
-    double value = getPlotSize() * getExpectedRent(soilType);
-    const int mode = getLandmMdl();
-    if (mode >= 2 && mode <= 4 && getSpinUpActive() == 0)
+    double value = runSettings.getPlotSize() * getExpectedRent(soilType);
+    const int mode = runSettings.getLandmMdl();
+    if (mode >= 2 && mode <= 4 && runSettings.getSpinUpActive() == 0)
         for (std::size_t m = 0; m < water.size(); ++m)
             value += water[m] * getAverageShadowPriceWater(static_cast<int>(m));
     return value / interestRate;
 }
 
 bool AgentUserAssociation::takesPlotsGivenUp() const {
-    return !getTestFlag(TestFlag::ExogenousLandUse) && getSpinUpActive() == 0;
+    return !runSettings.getTestFlag(TestFlag::ExogenousLandUse) && runSettings.getSpinUpActive() == 0;
 }
 
 // A plot given up by a farm household goes to the receiver (the sector's

@@ -157,8 +157,8 @@ int AgentUserAssociation::getInfrastructureProjectsOfAgent(int FstID, int year, 
     return static_cast<int>(objectIDs.size());
 }
 
-void AgentUserAssociation::startImplementationFile(int catchment) {
-    const std::string name = std::string(OUTDIR()) + "/out/" + getSimulationName() + "ImplementationOfProjects" +
+void AgentUserAssociation::startImplementationFile(const SettingsHandler& runSettings, int catchment) {
+    const std::string name = runSettings.getOUTDIR() + "/out/" + getSimulationName() + "ImplementationOfProjects" +
                              std::to_string(catchment) + ".out";
     OutputFile file(name, "w");
     if (!file) fail("Error when writing %s\n", name.c_str());

@@ -72,9 +72,10 @@ void AgentUserAssociation::auctionLandAndWater(int afterPlanning) {
         plotMarket->auction(afterPlanning);
         return;
     }
-    plotMarket->auction(afterPlanning, [sec](const char* tag) {
+    const bool writeMaps = runSettings.getTestFlag(TestFlag::VerboseDebugging);
+    plotMarket->auction(afterPlanning, [sec, writeMaps](const char* tag) {
         if (std::string(tag) == "Start") sec->setMapColorsFromAgents();
-        if (getTestFlag(TestFlag::VerboseDebugging)) sec->writeMaps(tag);
+        if (writeMaps) sec->writeMaps(tag);
     });
 }
 

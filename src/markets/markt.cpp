@@ -20,7 +20,7 @@ markt::markt(int marketIndex, const MarketSettings& switches, const SettingsHand
 markt::~markt() = default;
 
 std::string markt::testFileName(const std::string& name) const {
-    return formatText("%s/out/test/%s_M%d.tst", getOUTDIR(), name.c_str(), marketIndex);
+    return formatText("%s/out/test/%s_M%d.tst", runSettings.getOUTDIR().c_str(), name.c_str(), marketIndex);
 }
 
 int markt::getPenaltyLpRow(int k) const { return static_cast<int>(penaltyLpRows.getValue(k)); }

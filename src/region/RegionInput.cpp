@@ -155,7 +155,7 @@ void region::readFirstPartOfInputFiles() {
     }
 
     if ((runSettings.getPolicyMdl() & 4U) != 0) {
-        eucap2003 = std::make_unique<Eucap2003Info>(table.farmServices());
+        eucap2003 = std::make_unique<Eucap2003Info>(table.farmServices(), runSettings);
         eucap2003->readFromFile(formatText("%s/input/dat/%sEUCAP2003.dat", runSettings.getINDIR().c_str(),
                                            runSettings.getSimulationName().c_str()));
         table.eucap2003 = eucap2003.get();

@@ -520,7 +520,7 @@ void region::finishInitialization() {
     if ((runSettings.getPolicyMdl() & 2U) != 0) {
         for (int c = 0; c < runSettings.getNumSubcatch(); ++c) {
             // The implementation file of the catchment's projects starts empty in every run.
-            AgentUserAssociation::startImplementationFile(c);
+            AgentUserAssociation::startImplementationFile(runSettings, c);
             applySectorBlocks(runSettings.getFullTevraFilename(5, 1125, c, -1, -1, -1, -1, -1), c, true);
         }
     }

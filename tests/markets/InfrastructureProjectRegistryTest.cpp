@@ -142,7 +142,7 @@ TEST_F(InfrastructureProjectRegistryTest, PastProjectsAreBookedAsAssetsOfTheirPa
 TEST_F(InfrastructureProjectRegistryTest, ImplementationFileStartsEmptyInEveryRun) {
     const auto path = dir / "out" / "StubImplementationOfProjects0.out";
     writeFile(path, "rows of an earlier run\n");
-    AgentUserAssociation::startImplementationFile(0);
+    AgentUserAssociation::startImplementationFile(settings(), 0);
     association.writeImplementationOfProjects(7, 2004, 90, 0, 4.0, 150.0);
     association.writeImplementationOfProjects(8, 2004, 90, 2, 4.0, 150.0);
     EXPECT_EQ(readFile(path), "7\t2004\t90\t4.000000\t150.000000\t0\n8\t2004\t90\t4.000000\t150.000000\t2\n");

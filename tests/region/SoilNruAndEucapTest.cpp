@@ -129,7 +129,7 @@ protected:
     }
 
     GlobalPointers table;
-    Eucap2003Info info{table.farmServices()};
+    Eucap2003Info info{table.farmServices(), settings()};
 };
 
 const char* const kHead = "2003 300.5 250.0 0.1 15.0 1 2 3 ";

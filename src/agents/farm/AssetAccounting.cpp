@@ -26,13 +26,13 @@ bool agentF::isLivestock(int objectID) const {
 double agentF::updateAssetInventory(double& interest, int full) {
     accounts.Depreciation = 0.0;
     double principal = 0.0;
-    const bool trace = getTestFlag(TestFlag::AgentIncome);
+    const bool trace = runSettings.getTestFlag(TestFlag::AgentIncome);
     if (trace) {
         std::printf("Asset inventory before\n");
         printAssets(-1);
     }
-    const bool accounting = full != 0 && getSpinUpActive() == 0;
-    const int livst = getLivstMdl();
+    const bool accounting = full != 0 && runSettings.getSpinUpActive() == 0;
+    const int livst = runSettings.getLivstMdl();
 
     for (int k = 0; k < assets.size(); ++k) {
         assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
@@ -40,7 +40,7 @@ double agentF::updateAssetInventory(double& interest, int full) {
         const int L = getLifespanOfObject(e.objectID);
         if (e.PP != 0.0 && e.status != "r") accounts.chargeAssetOfYear(e, L, depositRate(), principal, interest);
         const bool livestock = isLivestock(e.objectID);
-        if (livst == 1 && accounting && getDynamicsOffLivestock() == 0 && livestock && e.status == "x") {
+        if (livst == 1 && accounting && runSettings.getDynamicsOffLivestock() == 0 && livestock && e.status == "x") {
             const lsfarm& types = *services.livestockTypes();
             if (e.Age + 1 == types.getPurchaseAge(e.objectID)) {
                 e.PP = types.getPurchasePrice(e.objectID);
@@ -53,8 +53,8 @@ double agentF::updateAssetInventory(double& interest, int full) {
         }
         if (!accounting) continue;
         if (livst == 1 && livestock) {
-            if (getDynamicsOffLivestock() == 0) ++e.Age;
-        } else if (getDynamicsOffAssets() == 0) {
+            if (runSettings.getDynamicsOffLivestock() == 0) ++e.Age;
+        } else if (runSettings.getDynamicsOffAssets() == 0) {
             ++e.Age;
         }
         // An entry whose age reaches or passes the lifespan of its object leaves.
@@ -62,7 +62,7 @@ double agentF::updateAssetInventory(double& interest, int full) {
             const double units = e.n;
             const int objectID = e.objectID;
             deinventarizeAsset(k, 1, 0);
-            if (getPermcMdl() == 1 && isPerennial(objectID)) {
+            if (runSettings.getPermcMdl() == 1 && isPerennial(objectID)) {
                 const int soil = getSoilTypeOfObject(objectID);
                 blockPlotsWithPermanentCrops(soil, formatText("Freeing %f ha permanent crops of soilType[%d]\n", units, soil),
                                              getAssetUnitsOfClass(soil, 1), -units);
@@ -77,13 +77,13 @@ double agentF::updateAssetInventory(double& interest, int full) {
 }
 
 int agentF::getNumberOfLandClasses() const {
-    switch (getCropgMdl()) {
+    switch (runSettings.getCropgMdl()) {
         case 0:
         case 2:
-            return getTypen();
+            return runSettings.getTypen();
         case 1:
         case 3:
-            return getNumberNru();
+            return runSettings.getNumberNru();
         default:
             return 0;
     }
@@ -95,9 +95,9 @@ int agentF::getFirstLandRow() const {
 }
 
 double agentF::computeFixCosts() const {
-    const double area = NumberOfPlots * getPlotSize();
+    const double area = NumberOfPlots * runSettings.getPlotSize();
     double second = area;
-    if (getWithIrrigation() != 0 && getSpeclMdl() == 1) {
+    if (runSettings.getWithIrrigation() != 0 && runSettings.getSpeclMdl() == 1) {
         if (waterAccount.N_i.size() <= kFixCostMonth) {
             fail("Error: agent[%d]: fix costs need the net inflow of irrigation month %d; the household "
                             "holds %d irrigation months\n",
@@ -113,7 +113,7 @@ double agentF::computeFixCosts() const {
 }
 
 double agentF::computeTransportCosts() const {
-    if (getDistCosts() == 0.0) return 0.0;
+    if (runSettings.getDistCosts() == 0.0) return 0.0;
     double t = accounts.AdditionalTransportCosts;
     const int first = getFirstLandRow();
     double idle = 0.0;

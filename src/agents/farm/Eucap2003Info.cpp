@@ -13,7 +13,7 @@ void Eucap2003Info::readFromFile(const std::string& fileName) {
     grasslandEntitlements.clear();
     referenceAmounts.clear();
     setNumVarsRead(0);
-    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading: %s\n", fileName.c_str());
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading: %s\n", fileName.c_str());
     FileHandle file;
     if (fileExists(fileName)) file = openInputFile(fileName);
     if (!file) {
@@ -33,7 +33,7 @@ void Eucap2003Info::readFromFile(const std::string& fileName) {
         int column;
         const char* name;
     } columns[] = {{lpColArable, "lpColArable"}, {lpColGrassland, "lpColGrassland"}, {lpColTopup, "lpColTopup"}};
-    for (int i = 0; i < getNumMarkets(); ++i) {
+    for (int i = 0; i < runSettings.getNumMarkets(); ++i) {
         const mpPrbl* tpl = nullptr;
         const auto& templates = FarmServices::linked(shared.milpTemplates, "the MILP templates");
         if (templates.size() > 1 && static_cast<std::size_t>(i) < templates[1].size())

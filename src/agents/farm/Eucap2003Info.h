@@ -10,11 +10,14 @@
 
 #include "agents/farm/FarmServices.h"
 
+class SettingsHandler;
+
 class Eucap2003Info {
 public:
     // The farm households' MILP templates and the networks check the file's
     // columns and object IDs.
-    explicit Eucap2003Info(FarmServices shared) : shared(std::move(shared)) {}
+    Eucap2003Info(FarmServices shared, const SettingsHandler& runSettings)
+        : shared(std::move(shared)), runSettings(runSettings) {}
 
     void readFromFile(const std::string& fileName);
     void addReferenceAmount(int key, double amount);
@@ -39,4 +42,5 @@ private:
                           const char* kind, std::vector<std::pair<double, int>>& target);
 
     FarmServices shared;
+    const SettingsHandler& runSettings;
 };

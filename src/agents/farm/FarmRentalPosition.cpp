@@ -58,7 +58,7 @@ void FarmRentalPosition::deleteBidCopy(int key, int agentId, int catchment) {
             r[0] = -1.0;
             found = true;
         }
-    if (found || !getTestFlag(TestFlag::WriteInputsBack)) return;
+    if (found || !runSettings.getTestFlag(TestFlag::WriteInputsBack)) return;
     for (const auto& r : for_bak) {
         for (const double v : r) std::printf("\t%f", v);
         std::printf("\n");
@@ -88,10 +88,10 @@ double FarmRentalPosition::parcelGroupBidOfGain(double gain, double typicalRent)
     return bid;
 }
 
-double FarmRentalPosition::bidMaxDistance(const PlotValues& v, double plotSize) {
+double FarmRentalPosition::bidMaxDistance(const PlotValues& v, double plotSize, double distCosts) {
     // The rent-out markup, not the rent-in markdown, scales the own value.
     double distance = getBidMaxDistance();
-    if (getDistCosts() != 0.0 && plotSize != 0.0)
-        distance = (getMarkupRentOut() * (v.qB + v.zq) - (v.QB + v.zQ)) / (plotSize * getDistCosts());
+    if (distCosts != 0.0 && plotSize != 0.0)
+        distance = (getMarkupRentOut() * (v.qB + v.zq) - (v.QB + v.zQ)) / (plotSize * distCosts);
     return distance;
 }

@@ -6,8 +6,13 @@
 #pragma once
 #include <vector>
 
+class SettingsHandler;
+
 class FarmRentalPosition {
 public:
+    // The run's settings give the trace flag of a failed delete.
+    explicit FarmRentalPosition(const SettingsHandler& runSettings) : runSettings(runSettings) {}
+
     // ---- Stored minimum offers ---------------------------------------------
     // One row per copy: key (-1 a free row), land value, water value, one
     // water value per irrigation month. An empty table first gets one row;
@@ -49,7 +54,7 @@ public:
     // The largest distance at which renting in still pays: the land-market
     // default without distance costs or plot size, else the marked-up gain
     // over the distance cost of a plot.
-    static double bidMaxDistance(const PlotValues& v, double plotSize);
+    static double bidMaxDistance(const PlotValues& v, double plotSize, double distCosts);
 
     // ---- Valuation baseline and parcel-group bids ------------------------------
     // The objective of the household's plan before a plot or a parcel group
@@ -65,6 +70,7 @@ public:
     static double parcelGroupBidOfGain(double gain, double typicalRent);
 
 private:
+    const SettingsHandler& runSettings;
     std::vector<std::vector<double>> for_bak;
     double baselineTargetValue = 0.0;
     bool baselineTargetValueKnown = false;

@@ -164,7 +164,7 @@ double FarmWaterAccount::demandInMonth(int m, double& irrigatedArea) {
         D_i[k] = cropWaterModel().computeAgentIrrigationDemand(m, cropWaterData, *demand, perMethod);
     irrigatedArea = 0.0;
     for (int i = 0; i < kMethods; ++i) irrigatedArea += perMethod.getValue(i);
-    const bool trace = getTestFlag(TestFlag::VerboseDebugging);
+    const bool trace = runSettings->getTestFlag(TestFlag::VerboseDebugging);
     for (int i = 0; i < kMethods; ++i) {
         const double area = perMethod.getValue(i);
         sector.addIrrigatedAreaOfMethod(i, area);
@@ -177,7 +177,7 @@ double FarmWaterAccount::supplyInMonth(int m, double area, double extra) {
     const std::size_t k = checkedMonth(m, D_sat);
     SectorLinks& sector = sectorLinks();
     D_sat[k] = sector.computeAgentsIrrigationWaterSupplyPerMonth(m, D_i, N_i, Ext_i, S_i, area, extra, WPa_i, L_i);
-    const double bound = getLpUpperBound();
+    const double bound = runSettings->getLpUpperBound();
     if (Ext_i[k] < 0.0 || Ext_i[k] > bound) {
         setErrorMessage("Debug agent[%d] in <computeIrrigWaterSupplyAndPlantWaterDemandSatisfied>\nExt_i[%d] of %f "
                         "exceeded range[%f]\nSet value to zero\n",
@@ -253,7 +253,7 @@ void FarmWaterAccount::writeCropWaterSection(std::ostream& out, bool irrigation,
             walk.advanceMonth();
         }
     }
-    const double factor = settings().IRRIGFACTOR(2);
+    const double factor = runSettings->IRRIGFACTOR(2);
     out << " ------ Actual precipitation for sector (in [mm/month]) ------ " << "\n";
     out << "Actual precipitation" << "\tSector_" << sectorID << "\t";
     for (double p : precipitation) out << p << "\t";

@@ -14,6 +14,7 @@
 
 class CropWater;
 class SectorLinks;
+class SettingsHandler;
 class TimeHandler;
 struct FarmServices;
 class sector;
@@ -31,7 +32,8 @@ public:
     // farmsteadID names the household in the account's messages; the
     // crop-water model is fetched from the household's services only by a
     // step that uses it, so that a run without one stops exactly there.
-    FarmWaterAccount(int farmsteadID, const FarmServices& services) : fstID(farmsteadID), services(&services) {}
+    FarmWaterAccount(int farmsteadID, const FarmServices& services, const SettingsHandler& runSettings)
+        : fstID(farmsteadID), services(&services), runSettings(&runSettings) {}
 
     // One value per irrigation month in every array (the expected net
     // inflow -1, the rest 0) and, with priority groups, the group tables.
@@ -114,5 +116,6 @@ private:
 
     int fstID;
     const FarmServices* services;
+    const SettingsHandler* runSettings;
     SectorLinks* sectorLinksOfHousehold = nullptr;
 };

@@ -34,7 +34,7 @@ void agentF::implementInfrastructureProjects() {
     std::vector<double> rates;
     const int count = association->getInfrastructureProjectsOfAgent(FarmsteadID, year, objectIDs, areas, costs,
                                                                      selfShares, rates);
-    const double unit = 1.0 / getWaehrung();
+    const double unit = 1.0 / runSettings.getWaehrung();
     for (int j = 0; j < count; ++j) {
         const auto J = static_cast<std::size_t>(j);
         const int o = objectIDs[J];
@@ -52,8 +52,8 @@ void agentF::implementInfrastructureProjects() {
                 outcome = kNoPlotsOfSoilType;
             } else {
                 const double used = getAssetUnitsOfClass(t, 1);
-                const double free = getPlotSize() * plots - used;
-                if (free - h < getMinumfang())
+                const double free = runSettings.getPlotSize() * plots - used;
+                if (free - h < runSettings.getMinumfang())
                     outcome = kNotEnoughFreeArea;
                 else
                     blockPlotsWithPermanentCrops(

@@ -124,7 +124,7 @@ int agentF::getLifespanOfObject(int objectID) const {
 int agentF::getSoilTypeOfObject(int objectID) const {
     const int k = indexOfObject(objectID);
     if (k >= 0) return record(k).soil;
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
         fail("Error Agent[%d]: objekt[%d] without consistent soil type\nCheck input file for network[%d][%d]\n",
                         FarmsteadID, objectID, SegmentID, NetworkID);
     }
@@ -215,7 +215,7 @@ void agentF::disinvestAssetUnits(int soilType, double area) {
             accounts.DebtCapital -= remainingCapitalValue(L, a, (1.0 - s) * taken * PP, i);
         }
     }
-    accounts.clearCapitalBelow(1.0 / getWaehrung());
+    accounts.clearCapitalBelow(1.0 / runSettings.getWaehrung());
 }
 
 int agentF::findRegistryRowOfObject(int objectID) const {
@@ -262,7 +262,7 @@ void agentF::addPermanentCropToRegistry(double units, double rate, int objectID,
         row[static_cast<std::size_t>(column)] += units * value;
     };
     if (index < 0) failure = 0;
-    const bool withSecondProfile = getConsMdl() == 1;
+    const bool withSecondProfile = runSettings.getConsMdl() == 1;
     add(5, table.getAgeValue0(index, age));
     add(7, table.getAgeValue1(index, age));
     if (withSecondProfile) add(8, table.getAgeValue2(index, age));
@@ -287,7 +287,7 @@ void agentF::addPermanentCropToRegistry(double units, double rate, int objectID,
         addLevel(kRegistryFixedColumns + 2 * L + M + m, table.getMachineryValueOverRemainingLife(rate, index, age, m));
     if (failure < 0) return;
 
-    const std::string name = std::string(OUTDIR()) + "/AgentRegistryOfPermanentCrops.err";
+    const std::string name = std::string(runSettings.getOutputDirectory().c_str()) + "/AgentRegistryOfPermanentCrops.err";
     if (OutputFile file(name, "w"); file) {
         for (const auto& r : dkult_reg) {
             for (double v : r) std::fprintf(file.get(), "%15.4f\t", v);

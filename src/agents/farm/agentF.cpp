@@ -159,7 +159,7 @@ void agentF::setValueInMatrix(int row, int col, double value) { milp.setValueInM
 // ------------------------------------------------------------------ plots
 
 int agentF::getNumberOfPlotsAdjusted() const {
-    if (getSpeclMdl() == 3) return NumberOfPlots - getNumberOfPlotsOfType(0);
+    if (runSettings.getSpeclMdl() == 3) return NumberOfPlots - getNumberOfPlotsOfType(0);
     return NumberOfPlots;
 }
 
@@ -171,12 +171,12 @@ void agentF::insertPlot(tevraPlotCell* cell) {
 
 void agentF::setPlotsPerTypeAndUpdateNRUs(int t, int count, tevraPlotCell* cell) {
     plotsPerType.at(static_cast<std::size_t>(t)) = count;
-    const int cropg = getCropgMdl();
+    const int cropg = runSettings.getCropgMdl();
     if (cropg == 1 || cropg == 3) parcelList.setSoilTypesAsNRUs(plotsPerType, t, count, cell);
 }
 
 void agentF::updatePlotsByCropModel() {
-    const int cropg = getCropgMdl();
+    const int cropg = runSettings.getCropgMdl();
     if (cropg == 1 || cropg == 3) parcelList.setSoilTypesAsNRUs(plotsPerType, -1, -1, nullptr);
 }
 
@@ -210,9 +210,9 @@ void agentF::blockPlotsWithPermanentCrops(int soilType, const std::string& outpu
     // What did not fit, in words, before the stop that points to the report.
     const int plots = parcelList.countPlotsOfSoilType(soilType, 0);
     setErrorMessage("Error: Agent[%d] cannot place %f ha of permanent crops on its %d plots (%f ha) of soil type[%d]",
-                    FarmsteadID, existingHa + deltaHa, plots, plots * getPlotSize(), soilType);
+                    FarmsteadID, existingHa + deltaHa, plots, plots * runSettings.getPlotSize(), soilType);
     logMessage();
-    const std::string name = std::string(OUTDIR()) + "/out/test/LogFile.tst";
+    const std::string name = std::string(runSettings.getOutputDirectory().c_str()) + "/out/test/LogFile.tst";
     {
         OutputFile file(name, "w");
         if (!file) {
@@ -238,7 +238,7 @@ void agentF::blockPlotsWithPermanentCrops(int soilType, const std::string& outpu
 // ------------------------------------------------------- symbolic objects
 
 void agentF::makeEntryForSymbolicObject(int objectID) {
-    const bool trace = getTestFlag(TestFlag::VerboseDebugging);
+    const bool trace = runSettings.getTestFlag(TestFlag::VerboseDebugging);
     for (auto& entry : symObj) {
         const bool take = entry.second == -1 || entry.second == objectID;
         if (trace) std::printf("Making entry for symbolic object: %d doit: %s\n", entry.second, take ? "(YES)" : "(NO)");
@@ -258,7 +258,7 @@ bool agentF::hasSymbolicObject(int objectID) const {
 }
 
 void agentF::setSymbolicObjectsInLP() {
-    if (getTestFlag(TestFlag::VerboseDebugging)) {
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf(" ----------------------------\n");
         std::printf("  Setting symbolic objects in LP: %d\n", static_cast<int>(symObj.size()));
         for (std::size_t i = 0; i < symObj.size(); ++i)

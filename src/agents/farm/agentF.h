@@ -466,7 +466,7 @@ private:
     CropGrowthModels cropGrowthModels() const;
     // The crop mixes of the household's plan (shared with the other-farms
     // agent's kind).
-    CropPlan cropPlan;
+    CropPlan cropPlan{runSettings};
     // ==== end of crop mixes =================================================
 
 public:
@@ -893,7 +893,7 @@ public:
 private:
     // The stored minimum offers, the valuation baseline and the valuation
     // rules of the rental markets.
-    FarmRentalPosition rental;
+    FarmRentalPosition rental{runSettings};
 
 public:
 
@@ -1035,6 +1035,6 @@ public:
 
 private:
     // Rights, monthly arrays and crop-water data of the household.
-    FarmWaterAccount waterAccount{FarmsteadID, services};
+    FarmWaterAccount waterAccount{FarmsteadID, services, runSettings};
     // ==== end of water ========================================================
 };

@@ -19,7 +19,7 @@ double agentF::getSolutionForActivity(int col) const { return milp.getSolutionFo
 void agentF::setSolutionForActivity(int col, double value) { milp.setSolutionForActivity(col, value); }
 
 void agentF::addActivityAreasToObject(MatrixDouble& matrix, int column) const {
-    const bool trace = getTestFlag(TestFlag::ExportSectorLandUse);
+    const bool trace = runSettings.getTestFlag(TestFlag::ExportSectorLandUse);
     if (trace) std::cout << " Sector: " << getSectorID() << "  Agent: " << getAgentID() << std::endl;
     const int activities = getNumberOfNonZeroColumns();
     for (int k = 0; k < activities; ++k) {

@@ -33,9 +33,9 @@ int agentF::updateHousehold(std::FILE* events) {
 }
 
 void agentF::updateSalesOfLivestock() {
-    const bool trace = getTestFlag(TestFlag::VerboseDebugging);
+    const bool trace = runSettings.getTestFlag(TestFlag::VerboseDebugging);
     if (trace) std::printf("%s\t  Agent[%d][%d]: updateSalesOfLivestock\n\n\n", kBanner, getAgentID(), getCatchmentID());
-    if (getLivstMdl() == 1) {
+    if (runSettings.getLivstMdl() == 1) {
         std::vector<livestockSale> sales;
         const std::span<const double> solution(milp.umf());
         for (const bool atStart : {true, false}) {
@@ -49,13 +49,13 @@ void agentF::updateSalesOfLivestock() {
             removeSoldLivestockFromInventory(sales);
         }
     }
-    if (getTestFlag(TestFlag::AgentIncome))
+    if (runSettings.getTestFlag(TestFlag::AgentIncome))
         std::printf("agentF::updateSalesOfLivestock[%d][%d]: Assets %f  Equity %f\n", getAgentID(), getCatchmentID(),
                     accounts.TotalAssets, accounts.EquityCapital);
 }
 
 void agentF::removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales) {
-    if (getTestFlag(TestFlag::Livestock)) {
+    if (runSettings.getTestFlag(TestFlag::Livestock)) {
         std::printf("\nAsset inventory before selling livestock");
         printAssets(-1);
     }
@@ -73,18 +73,18 @@ void agentF::removeSoldLivestockFromInventory(const std::vector<livestockSale>& 
             fail("Error agent[%d][%d]: cannot update inventory\n%d units of %d sold units need to be taken out\n",
                  getAgentID(), getCatchmentID(), u, sale.units);
     }
-    if (getTestFlag(TestFlag::Livestock)) {
+    if (runSettings.getTestFlag(TestFlag::Livestock)) {
         std::printf("\nAsset inventory updated");
         printAssets(-1);
     }
 }
 
 void agentF::updateAgeOfHerdAndHH(std::FILE* events) {
-    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("%s\t  Agent[%d][%d]: updateAgeOfHerdAndHH%s", kBanner, getAgentID(), getCatchmentID(), kBanner);
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) std::printf("%s\t  Agent[%d][%d]: updateAgeOfHerdAndHH%s", kBanner, getAgentID(), getCatchmentID(), kBanner);
     if (ExitDecision < 0) return;
 
-    if (getDynamicsOffHouseholds() == 0) ExitDecision = updateHousehold(events);
-    if (getDynamicsOffLivestock() == 0 && getLivstMdl() == 1) addHerdOffspringToInventory();
+    if (runSettings.getDynamicsOffHouseholds() == 0) ExitDecision = updateHousehold(events);
+    if (runSettings.getDynamicsOffLivestock() == 0 && runSettings.getLivstMdl() == 1) addHerdOffspringToInventory();
 
     // Labour checks: the first that applies decides.
     const auto inform = [](const char* format, int fstID) {
@@ -104,7 +104,7 @@ void agentF::updateAgeOfHerdAndHH(std::FILE* events) {
     }
 
     if (ExitDecision <= -2 && ExitDecision >= -9) {
-        if (getTestFlag(TestFlag::WriteInputsBack) && isMasterProcess()) {
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack) && isMasterProcess()) {
             std::printf("\ninfo: household[%d] disappeared -- reason[%d]\n", FarmsteadID, ExitDecision);
             printAssets(-1);
             parcelList.printAllPlots();
@@ -112,7 +112,7 @@ void agentF::updateAgeOfHerdAndHH(std::FILE* events) {
         }
         PlotWaterRights record;
         const PlotWaterRights* rights = nullptr;
-        if (getWithIrrigation() != 0) {
+        if (runSettings.getWithIrrigation() != 0) {
             record = waterRightsRecordForPlots();
             rights = &record;
         }

@@ -18,7 +18,7 @@ void agentF::assignCropActivitiesToParcels() {
     cropPlan.plantOnPlots(parcelList, FarmsteadID,
                           [this](int key) { return getActivityIdOfZeroLaborActivity(key); });
 
-    if (getTestFlag(TestFlag::CropMixCorrection)) {
+    if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
         writeCropMixesToFile(cropMixTestFile("AgentCropMix_assigned.tst"));
         const std::string path = cropMixTestFile("AgentParcelList.tst");
         const OutputFile file(path, "w");
@@ -41,7 +41,7 @@ void agentF::putEmptyParcelsToFallow() {
 }
 
 void agentF::putEmptyParcelsOfTypeToFallow(int key, int mixIndex, int activityId) {
-    putEmptyPlotsOfKeyToFallow(parcelList, key, mixIndex, activityId, FarmsteadID);
+    putEmptyPlotsOfKeyToFallow(runSettings, parcelList, key, mixIndex, activityId, FarmsteadID);
 }
 
 void agentF::checkHasCropInCropMixes(bool expected) const {

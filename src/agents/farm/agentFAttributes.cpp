@@ -10,7 +10,7 @@
 
 double agentF::updateAgentAttributesInMatrix(int code, int i, int sub) const {
     const int number = i + 1;
-    const bool fullDemography = getDemographyMdl() == 1;
+    const bool fullDemography = runSettings.getDemographyMdl() == 1;
     auto refuse = [&](const char* what) {
         fail(
             "Error in <updateAgentAttributesInMatrix>:Attribute Nr. %d\nAttribute type [%d] '%s' only available with "
@@ -33,7 +33,7 @@ double agentF::updateAgentAttributesInMatrix(int code, int i, int sub) const {
             if (!fullDemography) refuse("Potential successor userMark");
             return household.getUserMarkOfSuccessor(PopulationID);
         case 6:
-            if (getDemographyFormat2() == 0) {
+            if (runSettings.getDemographyFormat2() == 0) {
                 fail(
                     "Error in <updateAgentAttributesInMatrix>:Attribute Nr. %d\nAttribute type [%d] 'User-defined "
                     "characteristics' can only be used if activated by setting the second bit of DEMOGRAPHY to 1 "

@@ -21,11 +21,11 @@
 void agentF::copyCommonLPdata() {
     mpPrbl& t = milp.milpTemplate();
     t.resetToOrigMatrix();
-    if (getSaveAllMilps()) t.writeUpdateLog(getAgentID(), getCatchmentID());
+    if (runSettings.getSaveAllMilps()) t.writeUpdateLog(getAgentID(), getCatchmentID());
 
     milp.writeObjectiveRow();
 
-    if (getConsMdl() == 1) {
+    if (runSettings.getConsMdl() == 1) {
         const markt* market = services.market(milp.market());
         if (market != nullptr) {
             int n = 0;
@@ -57,18 +57,18 @@ void agentF::copyCommonLPdata() {
 
 void agentF::copyAttributesYieldsAndWater() {
     const c_liste* population = services.population(PopulationID);
-    if (getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
+    if (runSettings.getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
         copyIncomeBalanceCoefficients();
-    if (getSpeclMdl() == 5) {
+    if (runSettings.getSpeclMdl() == 5) {
         copyAgentAttributesIntoMilp();
-        if (getNumUserDefinedLandscapeParameters() > 0) copyLandscapeAttributesIntoMilp();
+        if (runSettings.getNumUserDefinedLandscapeParameters() > 0) copyLandscapeAttributesIntoMilp();
     }
     copyExpectedYieldsIntoMILP();
-    if (getWithIrrigation() != 0 && getTestFlag(TestFlag::ExogenousLandUse) == 0) copyExpectedWaterDemandsIntoMILP();
+    if (runSettings.getWithIrrigation() != 0 && runSettings.getTestFlag(TestFlag::ExogenousLandUse) == 0) copyExpectedWaterDemandsIntoMILP();
 }
 
 int agentF::copyLPdataInvMode(int integerSets) {
-    if (getTestFlag(TestFlag::VerboseDebugging)) {
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("\n\n--------------------------------------------------------\n");
         std::printf("\t  Agent[%d][%d]: copyLPdataInvMode", getAgentID(), getCatchmentID());
         std::printf("\n\n\n");
@@ -77,7 +77,7 @@ int agentF::copyLPdataInvMode(int integerSets) {
     mpPrbl& t = milp.milpTemplate();
     milp.investmentAnnuities().clear();
 
-    if (getPermcMdl() == 1) copyInvPCropsRHS();
+    if (runSettings.getPermcMdl() == 1) copyInvPCropsRHS();
     copyPlantations(true);
 
     const int nncols = t.getNumNonZeroCols();
@@ -85,8 +85,8 @@ int agentF::copyLPdataInvMode(int integerSets) {
     const int capLiq = t.getRowLiquidityCapacity();
     const int rowCash = t.getRowCash();
     const int cashFlowRow = t.getRowCashFlowCoefficients();
-    const int specl = getSpeclMdl();
-    const double minMoney = 1.0 / getWaehrung();
+    const int specl = runSettings.getSpeclMdl();
+    const double minMoney = 1.0 / runSettings.getWaehrung();
     const c_liste* population = services.population(PopulationID);
     // Liquid means of the household, read only for indivisible objects.
     auto liquidity = [&]() {
@@ -101,11 +101,11 @@ int agentF::copyLPdataInvMode(int integerSets) {
         if (o.innovationID >= 0 && (mySegment == nullptr || mySegment->isInnovationAccessible(o.innovationID) == 0))
             continue;
         if (o.availableUntil < getCurrentPeriod() + 1) continue;
-        if (getTestFlag(TestFlag::WriteInputsBack))
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
             std::printf("AgentF[%d] considers innovation[%d] with objectID[%d] name %s\n", FarmsteadID,
                         o.innovationID, o.objectID, o.name.c_str());
         if (isPerennial(o.objectID)) continue;
-        if (specl != 4 && getProducerOrganization() == 0 && o.type == 2 && hasSymbolicObject(o.objectID)) continue;
+        if (specl != 4 && runSettings.getProducerOrganization() == 0 && o.type == 2 && hasSymbolicObject(o.objectID)) continue;
 
         const double equity = o.purPrice * o.shareEC;
         if (o.divisible == 0 && liquidity() - equity < minMoney) {
@@ -118,7 +118,7 @@ int agentF::copyLPdataInvMode(int integerSets) {
         double debtAnnuity = 0.0;
         if (o.purPrice != 0.0) {
             int n = o.lifeSpan;
-            if (getDemographyMdl() == 1 && population != nullptr &&
+            if (runSettings.getDemographyMdl() == 1 && population != nullptr &&
                 population->getInvestmentHorizonAffectsLifetimeInvestments() != 0)
                 n = std::max(1, std::min(n, household.getExpectedLifetime()));
             debtAnnuity = annuityFactor(n, o.rateDC) * o.purPrice * (1.0 - o.shareEC);
@@ -132,7 +132,7 @@ int agentF::copyLPdataInvMode(int integerSets) {
                             "'investmatrix' and 'NNCOLS'[%d] in 'bdata.dat'\n",
                             getAgentID(), getCatchmentID(), o.objectID, nncols);
         }
-        if (getLivstMdl() == 1 && isLivestock(o.objectID)) {
+        if (runSettings.getLivstMdl() == 1 && isLivestock(o.objectID)) {
             copyPurchasedLivestock(o, equity, equityInterest, annual);
             continue;
         }
@@ -155,7 +155,7 @@ int agentF::copyLPdataInvMode(int integerSets) {
 
     const int groups = household.getNumLabGrps();
     const int labourRows = household.getNumLabRows();
-    if (getDynamicsOffHouseholds() == 0) {
+    if (runSettings.getDynamicsOffHouseholds() == 0) {
         milp.warnOfSharedLabourRows(groups, labourRows);
         const int capLab = t.getRowLaborCapacity();
         for (int g = 0; g < groups; ++g) {
@@ -176,22 +176,22 @@ int agentF::copyLPdataInvMode(int integerSets) {
         t.fixLaborBinaries(household.getExpLabCapGroup2(PopulationID), household.getExpLabCapGroup0(PopulationID));
     }
 
-    if (getConsMdl() == 1) {
-        const int dynamics = getDynamicsOffHouseholds();
+    if (runSettings.getConsMdl() == 1) {
+        const int dynamics = runSettings.getDynamicsOffHouseholds();
         const double q = dynamics == 0 ? household.getExpNtrReq(0) : dynamics == 1 ? household.getActNtrReq(0) : 0.0;
         copyConsCoeff(q);
     }
 
-    if (getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
+    if (runSettings.getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
         copyIncomeBalanceCoefficients();
     if (cashFlowRow >= 0) copyCashFlowCoefficients(milp.investmentAnnuities());
     milp.investmentAnnuities().clear();
     if (specl == 5) {
         copyAgentAttributesIntoMilp();
-        if (getNumUserDefinedLandscapeParameters() > 0) copyLandscapeAttributesIntoMilp();
+        if (runSettings.getNumUserDefinedLandscapeParameters() > 0) copyLandscapeAttributesIntoMilp();
     }
     copyExpectedYieldsIntoMILP();
-    if (getWithIrrigation() != 0 && getTestFlag(TestFlag::ExogenousLandUse) == 0) copyExpectedWaterDemandsIntoMILP();
+    if (runSettings.getWithIrrigation() != 0 && runSettings.getTestFlag(TestFlag::ExogenousLandUse) == 0) copyExpectedWaterDemandsIntoMILP();
 
     if (population != nullptr && population->getLpIndexFirstActOwnedPlots() >= 0) copyCoeffActRentOutOwnedPlots();
     if (population != nullptr && population->getActVoluntaryExit() >= 0) copyCoeffVoluntaryExit();

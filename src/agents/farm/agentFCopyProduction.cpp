@@ -11,7 +11,7 @@
 #include "milp/mpPrbl.h"
 
 int agentF::copyLPdataPrdMode(int integerSets) {
-    if (getTestFlag(TestFlag::VerboseDebugging)) {
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("\n\n--------------------------------------------------------\n");
         std::printf("\t  Agent[%d]: copyLPdataPrdMode", FarmsteadID);
         std::printf("\n\n\n");
@@ -21,9 +21,9 @@ int agentF::copyLPdataPrdMode(int integerSets) {
 
     copyPlantations(false);
 
-    if (getSpeclMdl() == 4) setSymbolicObjectsInLP();
+    if (runSettings.getSpeclMdl() == 4) setSymbolicObjectsInLP();
 
-    if (getLivstMdl() == 1 && herd.getNumUnits() > 0) copyHerdPrdMode();
+    if (runSettings.getLivstMdl() == 1 && herd.getNumUnits() > 0) copyHerdPrdMode();
 
     if (t.getFixLabor() == 1) {
         if (t.getLabSpans() > 1) {
@@ -32,7 +32,7 @@ int agentF::copyLPdataPrdMode(int integerSets) {
         t.fixLaborBinaries(household.getTotLabCapAdultsSex0(PopulationID),
                            household.getTotLabCapAdultsSex1(PopulationID));
     }
-    if (getConsMdl() == 1) copyConsCoeff(household.getActNtrReq(0));
+    if (runSettings.getConsMdl() == 1) copyConsCoeff(household.getActNtrReq(0));
     copyAttributesYieldsAndWater();
     clearInvestmentColumns();
     return integerSets;

@@ -25,12 +25,12 @@
 
 void agentF::initCropMixes() {
     int count = 0;
-    if (getSpatiallyAllocateOn() || getSubvrMdl() == 3 || getSubvrMdl() == 4) {
-        switch (getCropgMdl()) {
+    if (runSettings.getSpatiallyAllocateOn() || runSettings.getSubvrMdl() == 3 || runSettings.getSubvrMdl() == 4) {
+        switch (runSettings.getCropgMdl()) {
             case 0:
-            case 2: count = std::max(getTypen(), 0); break;
+            case 2: count = std::max(runSettings.getTypen(), 0); break;
             case 1:
-            case 3: count = std::max(getNumberNru(), 0); break;
+            case 3: count = std::max(runSettings.getNumberNru(), 0); break;
             default: count = 0;
         }
     }
@@ -40,7 +40,7 @@ void agentF::initCropMixes() {
 int agentF::getNumberOfModelCropActivities() const {
     const CropGrowthHandler* handler = services.cropGrowth();
     if (handler == nullptr) return 0;
-    switch (getCropgMdl()) {
+    switch (runSettings.getCropgMdl()) {
         case 1: return handler->getCropSoil() != nullptr ? handler->getCropSoil()->getNumberOfCropActivities() : 0;
         case 2: return handler->getCropWater() != nullptr ? handler->getCropWater()->getNumberOfActivities() : 0;
         case 3: return handler->getCropMorva() != nullptr ? handler->getCropMorva()->getNumberOfCropActivities() : 0;
@@ -67,7 +67,7 @@ namespace {
 
 void agentF::assignPlotsPerType() {
     parcelList.initializeNRUs(plotsPerType);
-    parcelList.calcSlopeDataPerNRU(getCropgMdl() == 1 ? &cropSoilModel() : nullptr);
+    parcelList.calcSlopeDataPerNRU(runSettings.getCropgMdl() == 1 ? &cropSoilModel() : nullptr);
 }
 
 CropSoil& agentF::cropSoilModel() const {
@@ -96,7 +96,7 @@ CropGrowthModels agentF::cropGrowthModels() const {
 
 int agentF::getLpColumnOfZeroLaborActivity(int key) const {
     if (key == -1) return -1;
-    const int model = getCropgMdl();
+    const int model = runSettings.getCropgMdl();
     if (model == 0) failNotImplemented("getLpColumnOfZeroLaborActivity", 0);
     if (model < 1 || model > 3) return -1;
     return zeroLaborLpColumn(model, key, parcelList, cropGrowthModels(), [this, key](int soilType) {
@@ -106,7 +106,7 @@ int agentF::getLpColumnOfZeroLaborActivity(int key) const {
 
 int agentF::getActivityIdOfZeroLaborActivity(int key) const {
     if (key == -1) return -1;
-    const int model = getCropgMdl();
+    const int model = runSettings.getCropgMdl();
     if (model == 0) failNotImplemented("getActivityIdOfZeroLaborActivity", 0);
     if (model < 1 || model > 3) return -1;
     return zeroLaborActivityId(model, key, parcelList, cropGrowthModels());
@@ -114,14 +114,14 @@ int agentF::getActivityIdOfZeroLaborActivity(int key) const {
 
 int agentF::getPriorityOfZeroLaborActivity(int key) const {
     if (key == -1) return -1;
-    const int model = getCropgMdl();
+    const int model = runSettings.getCropgMdl();
     if (model >= 0 && model <= 2) failNotImplemented("getPriorityOfZeroLaborActivity", model);
     return model == 3 ? zeroLaborPriority(key, externalCropModel()) : -1;
 }
 
 bool agentF::findCropActivityOfColumn(int column, int& activity, int& key, int& priority) const {
     activity = key = priority = -1;
-    switch (getCropgMdl()) {
+    switch (runSettings.getCropgMdl()) {
         case 1: {
             int a = -1;
             int n = -1;
@@ -174,57 +174,57 @@ void agentF::makeCropMixFromProductionSolution() {
         },
         FarmsteadID);
     if (!selected) {
-        if (getTestFlag(TestFlag::WriteInputsBack)) {
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
             setErrorMessage("Info: Agent[%d] did not select any crops\n", FarmsteadID);
             logMessage();
         }
         return;
     }
 
-    if (getTestFlag(TestFlag::CropMixCorrection) || isMilpToSave(FarmsteadID)) {
+    if (runSettings.getTestFlag(TestFlag::CropMixCorrection) || runSettings.isMilpToSave(FarmsteadID)) {
         writeCropMixesToFile(cropMixTestFile("AgentCropMix.tst"));
         writeTargetValueAndSolution(cropMixTestFile("AgentSolution.tst"));
     }
 
-    if (getCouplingOn() == 0) return;
+    if (runSettings.getCouplingOn() == 0) return;
     cropPlan.roundToWholePlots(
-        getPlotSize(),
+        runSettings.getPlotSize(),
         [this](int column, double area) {
-            if (!getTestFlag(TestFlag::IgnoreSubPixelCrops)) milp.umf().at(static_cast<std::size_t>(column)) = area;
+            if (!runSettings.getTestFlag(TestFlag::IgnoreSubPixelCrops)) milp.umf().at(static_cast<std::size_t>(column)) = area;
         },
         [this](int key, int k, double loss) { putRoundingLossToFallow(key, k, loss); },
         [this](int key, int k, double areaBefore) { reportRoundingLoss(key, k, areaBefore); });
-    if ((getDbgInfos() > 0 && isMilpToSave(FarmsteadID)) || getSaveAllMilps())
-        writeTargetValueAndSolution(formatText("%s/out/test/%s_%d_%d_Production%dMIP_Clean.pri", getOUTDIR(),
-                                       getSimulationName(), getCurrentPeriod(), FarmsteadID, milp.milpFileNumber()));
-    if (getTestFlag(TestFlag::CropMixCorrection)) {
+    if ((runSettings.getDbgInfos() > 0 && runSettings.isMilpToSave(FarmsteadID)) || runSettings.getSaveAllMilps())
+        writeTargetValueAndSolution(formatText("%s/out/test/%s_%d_%d_Production%dMIP_Clean.pri", runSettings.getOUTDIR().c_str(),
+                                       runSettings.getSimulationName().c_str(), getCurrentPeriod(), FarmsteadID, milp.milpFileNumber()));
+    if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
         writeCropMixesToFile(cropMixTestFile("AgentCropMix_corrected.tst"));
         writeTargetValueAndSolution(cropMixTestFile("AgentSolution_corrected.tst"));
     }
 }
 
 void agentF::putRoundingLossToFallow(int key, int k, double loss) {
-    if (getTestFlag(TestFlag::CropMixCorrection)) {
+    if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
         setErrorMessage("Info: Agent[%d] lost %f ha by rounding to be put to fallow[%d]\n", FarmsteadID, loss, key);
         logMessage();
     }
     const int c = getLpColumnOfZeroLaborActivity(key);
     if (c < 0) return;
     const double area = cropPlan.addLossToFallow(
-        k, c, loss, getPlotSize(),
+        k, c, loss, runSettings.getPlotSize(),
         {[this, key] { return getActivityIdOfZeroLaborActivity(key); },
          [this, key] { return getPriorityOfZeroLaborActivity(key); }});
-    if (!getTestFlag(TestFlag::IgnoreSubPixelCrops)) milp.umf().at(static_cast<std::size_t>(c)) = area;
+    if (!runSettings.getTestFlag(TestFlag::IgnoreSubPixelCrops)) milp.umf().at(static_cast<std::size_t>(c)) = area;
 }
 
 void agentF::reportRoundingLoss(int key, int k, double areaBefore) {
-    cropPlan.checkRoundingLoss(k, key, areaBefore, getPlotSize(), FarmsteadID, [this](int key2, int k2, double loss) {
+    cropPlan.checkRoundingLoss(k, key, areaBefore, runSettings.getPlotSize(), FarmsteadID, [this](int key2, int k2, double loss) {
         putRoundingLossToFallow(key2, k2, loss);
     });
 }
 
 std::string agentF::cropMixTestFile(const char* suffix) const {
-    return formatText("%s/out/test/%s_%d_%d%s", getOUTDIR(), getSimulationName(), CURRENTMODELPERIOD(),
+    return formatText("%s/out/test/%s_%d_%d%s", runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(), CURRENTMODELPERIOD(),
                       FarmsteadID, suffix);
 }
 

@@ -28,7 +28,7 @@ double agentF::getActivityValueByContent(int content, int activity, int priority
     if (content == 46) return priority == -1 ? 0.0 : shareOfGroup();
     const MatrixDouble* demand = parcelList.getSectorLinks().getGrossWaterDemandMatrix();
     if (demand == nullptr) fail("Error: agent[%d] without the crop-water climate of its sector\n", FarmsteadID);
-    double v = demand->getValue(activity, month) * settings().IRRIGFACTOR(2);
+    double v = demand->getValue(activity, month) * runSettings.IRRIGFACTOR(2);
     const double share = priority == -1 ? 0.0 : shareOfGroup();
     if (share != -1.0) v *= share;
     return v < 1e-6 ? 0.0 : v;
@@ -64,7 +64,7 @@ void agentF::readContentIntoCropMixes(int content) {
 void agentF::processReceivedDataInCropMixes(int content) {
     if (content != 46 && content != 100)
         fail("Error agent[%d] in <processReceivedDataInCropMixes>\nProcessing of '%s' not yet implemented\n",
-             FarmsteadID, getContentName(content).c_str());
+             FarmsteadID, runSettings.getContentName(content).c_str());
     for (const auto& mix : cropPlan.all())
         for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
             if (mix->getArea(j) < 1e-6) continue;
@@ -96,7 +96,7 @@ void agentF::interpretDataRetrieved(int content, const std::vector<double>& valu
     const int n = std::min(getNumberOfModelCropActivities(), static_cast<int>(values.size()));
     for (int i = 0; i < n; ++i) {
         if (content != 46)
-            fail("Error in <agentF::interpretDataRetrieved>\nCannot interpret data %s\n", getContentName(content).c_str());
+            fail("Error in <agentF::interpretDataRetrieved>\nCannot interpret data %s\n", runSettings.getContentName(content).c_str());
         const double v = values[static_cast<std::size_t>(i)];
         if (v == -1.0) continue;
         if (static_cast<std::size_t>(i) >= actCropWaterYields.size())

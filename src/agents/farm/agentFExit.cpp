@@ -24,7 +24,7 @@ const PlotWaterRights& recordOf(const PlotWaterRights* rights) { return rights !
 // The water rights that go with one plot: per inflow the household's share
 // divided by its number of plots (source -1 and share -1 for an unused slot).
 PlotWaterRights agentF::waterRightsRecordForPlots() const {
-    w_rechte record(std::max(getNumInflows(), 0));
+    w_rechte record(std::max(runSettings.getNumInflows(), 0));
     getWaterRightsPerPlot(record);
     PlotWaterRights rights;
     rights.reserve(static_cast<std::size_t>(record.size()));
@@ -49,18 +49,18 @@ void agentF::dropPlot(int soilType, const PlotWaterRights* rights) {
 void agentF::returnAllRentedPlots(const PlotWaterRights* rights) {
     // No liquidity at all: every contract ends and its plot (in mode 4 its
     // parcel group) goes back.
-    if (getLandmMdl() == 4)
+    if (runSettings.getLandmMdl() == 4)
         parcelList.processRentalPaymentsOfParcelGroups(rights ? *rights : PlotWaterRights{}, -999999.99);
     else
         parcelList.updateRentalContracts(-999999.99, rights);
 }
 
 void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
-    const double eps = 1.0 / getWaehrung();
+    const double eps = 1.0 / runSettings.getWaehrung();
     if (accounts.LiquidMeans > -eps && accounts.LiquidMeans < eps) accounts.LiquidMeans = 0.0;
     PlotWaterRights record;
     const PlotWaterRights* rights = nullptr;
-    if (getWithIrrigation() != 0) {
+    if (runSettings.getWithIrrigation() != 0) {
         record = waterRightsRecordForPlots();
         rights = &record;
     }
@@ -68,10 +68,10 @@ void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
 
     // Liquidity raised by giving up land, one plot that brings money a call.
     while (ExitDecision != -2 && accounts.LiquidMeans < 0.0 && NumberOfPlots > 0 && getSellForCash() != 0) {
-        const double amount = getLandmMdl() == 4 ? sellParcelsForLiquidity(-accounts.LiquidMeans) : redeployAllAssets(rights);
+        const double amount = runSettings.getLandmMdl() == 4 ? sellParcelsForLiquidity(-accounts.LiquidMeans) : redeployAllAssets(rights);
         // A sale of parcel groups that brings nothing cannot bring more on
         // the next turn (no group left that may be sold).
-        if (getLandmMdl() == 4 && amount <= eps) break;
+        if (runSettings.getLandmMdl() == 4 && amount <= eps) break;
         if (amount > eps) {
             accounts.LiquidMeans += amount;
             accounts.EquityCapital += amount;
@@ -81,7 +81,7 @@ void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
 
     // Bankruptcy.
     if (accounts.LiquidMeans < 0.0 && ExitDecision != -2 && ExitDecision != -11) {
-        if (getTestFlag(TestFlag::WriteInputsBack) && isMasterProcess()) {
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack) && isMasterProcess()) {
             std::printf("\nAgent[%d] went bankrupt\nLiquidity[%f] NumPlots[%d]\n", FarmsteadID, accounts.LiquidMeans,
                         NumberOfPlots);
             printAssets(-1);
@@ -113,8 +113,8 @@ void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
 }
 
 double agentF::redeployAllAssets(const PlotWaterRights* rights) {
-    const double eps = 1.0 / getWaehrung();
-    const bool trace = getTestFlag(TestFlag::RentalMarketOnScreen);
+    const double eps = 1.0 / runSettings.getWaehrung();
+    const bool trace = runSettings.getTestFlag(TestFlag::RentalMarketOnScreen);
     const PlotWaterRights& record = recordOf(rights);
     if (trace && isMasterProcess()) {
         std::printf("\nAgent[%d] with %d parcels\n... (before redeployment of assets)\n", FarmsteadID, NumberOfPlots);
@@ -128,7 +128,7 @@ double agentF::redeployAllAssets(const PlotWaterRights* rights) {
         const double rent = userAssociationOfSector().getExpectedRent(t);
         if (rent <= 0.0) return amount;
         if (rate == 0.0) fail("Error: Agent[%d] retrieves interest rate of %f\nDivision by zero\n", FarmsteadID, rate);
-        return getPlotSize() * rent / rate;
+        return runSettings.getPlotSize() * rent / rate;
     };
     const auto reportCounts = [&](int t) {
         std::printf("Number parcels[%d]: %d\n", t, plotsPerType[static_cast<std::size_t>(t)]);
@@ -183,8 +183,8 @@ double agentF::redeployAllAssets(const PlotWaterRights* rights) {
             t, "blocked", [&] { return parcelList.returnPermanentCropPlotOfSoilTypeToLandowner(t, record, rate); },
             [&] {
                 const double units = getAssetUnitsOfClass(t, 1);
-                const double rest = std::fmod(units, getPlotSize());
-                disinvestAssetUnits(t, std::fabs(rest) < 0.1 ? getPlotSize() : rest);
+                const double rest = std::fmod(units, runSettings.getPlotSize());
+                disinvestAssetUnits(t, std::fabs(rest) < 0.1 ? runSettings.getPlotSize() : rest);
             });
     }
 
@@ -225,19 +225,19 @@ double agentF::redeployAllAssets(const PlotWaterRights* rights) {
 int agentF::computeRelativeFactorPayment(double valueOfOwnLandAndWater) {
     const double sunk = accounts.Depreciation * (segmentParameters.sunkCosts != nullptr ? *segmentParameters.sunkCosts : 0.0);
     int persons = 0;
-    if (getConsMdl() == 0)
+    if (runSettings.getConsMdl() == 0)
         persons = NumberOfFamilyMembers;
-    else if (getConsMdl() == 1)
+    else if (runSettings.getConsMdl() == 1)
         persons = household.getNumAdults();
     const markt* market = services.market(milp.market());
     const double others = persons > 1 && market != nullptr ? market->getMinCons() * (persons - 1) : 0.0;
     const double opportunityCosts = (accounts.EquityCapital + valueOfOwnLandAndWater) * depositRate() + getOpportunityWage() + others;
-    if (opportunityCosts > 1.0 / getWaehrung()) {
+    if (opportunityCosts > 1.0 / runSettings.getWaehrung()) {
         accounts.RelativeFactorPayments = (accounts.FactorPaymentBase - sunk) / opportunityCosts;
-        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nAgent[%d]: rel. factor payment %f\n", FarmsteadID, accounts.RelativeFactorPayments);
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nAgent[%d]: rel. factor payment %f\n", FarmsteadID, accounts.RelativeFactorPayments);
     } else {
         accounts.RelativeFactorPayments = -1.0;
-        if (getTestFlag(TestFlag::WriteInputsBack))
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
             std::printf("\nAgent[%d]: zero opportunity costs\nrel. factor payment will be set to %f\n", FarmsteadID,
                         accounts.RelativeFactorPayments);
     }
@@ -246,7 +246,7 @@ int agentF::computeRelativeFactorPayment(double valueOfOwnLandAndWater) {
 }
 
 double agentF::abandonAllAssets(const PlotWaterRights* rights) {
-    const bool trace = getTestFlag(TestFlag::RentalMarketOnScreen);
+    const bool trace = runSettings.getTestFlag(TestFlag::RentalMarketOnScreen);
     const PlotWaterRights& record = recordOf(rights);
     if (trace && isMasterProcess()) {
         std::printf("\nAgent[%d] with %d parcels\n... (before abandoning all assets)\n", FarmsteadID, NumberOfPlots);
@@ -269,10 +269,10 @@ double agentF::abandonAllAssets(const PlotWaterRights* rights) {
     }
     double total = 0.0;
     const double rate = depositRate();
-    if (getLandmMdl() != 4) {
+    if (runSettings.getLandmMdl() != 4) {
         while (tevraPlotCell* plot = parcelList.getFirstPlot()) {
             const int soil = plot->getSoilType();
-            const double amount = getLandmMdl() != 1 ? parcelList.returnPlotToLandowner(plot, record, rate)
+            const double amount = runSettings.getLandmMdl() != 1 ? parcelList.returnPlotToLandowner(plot, record, rate)
                                                      : parcelList.transferPlotToAssociation(plot, record, rate);
             if (trace) {
                 std::printf("\nAgent[%d] with %d parcels\n... (having sold one plot)\n", FarmsteadID,
@@ -300,7 +300,7 @@ double agentF::getDistanceToFarmstead(int x, int y) const {
 }
 
 double agentF::getDistanceCostOfPlot(int x, int y) const {
-    return getDistanceToFarmstead(x, y) * getPlotSize() * getDistCosts();
+    return getDistanceToFarmstead(x, y) * runSettings.getPlotSize() * runSettings.getDistCosts();
 }
 
 void agentF::addWaterRightLinkedToPlot(int row, int col, const w_rechte& rights) {

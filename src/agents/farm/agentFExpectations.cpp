@@ -30,16 +30,18 @@ namespace {
 enum Lambda { kWaterSupply = 0, kWaterDemand = 1, kMarketPrices = 2, kYieldCropWat = 3, kYieldTspc = 4 };
 
 // The learning parameter, read only for the adaptive forms that use it.
-double lambdaFor(int form, int index) { return form == 2 || form == 3 ? getLearningParameter(index) : 0.0; }
+double lambdaFor(const SettingsHandler& runSettings, int form, int index) {
+    return form == 2 || form == 3 ? runSettings.getLearningParameter(index) : 0.0;
+}
 
 }  // namespace
 
-int agentF::formOfExpectation() const { return getSpinUpActive() != 0 ? 1 : TypeOfExpectations; }
+int agentF::formOfExpectation() const { return runSettings.getSpinUpActive() != 0 ? 1 : TypeOfExpectations; }
 
 // ---------------------------------------------------------------- prices
 
 void agentF::makePriceExpectation() {
-    const bool trace = getTestFlag(TestFlag::VerboseDebugging);
+    const bool trace = runSettings.getTestFlag(TestFlag::VerboseDebugging);
     const int form = formOfExpectation();
     const markt* market = services.market(milp.market());
     const int k = market != nullptr ? std::min(market->getNumCommodities(), static_cast<int>(erw_preise.size())) : 0;
@@ -55,7 +57,7 @@ void agentF::makePriceExpectation() {
     }
     if (form < 0 || form > 3) fail("Error agent[%d]: inconsistent form of price expectation\n", FarmsteadID);
     const bool first = !pricesExpected;
-    const double lambda = lambdaFor(form, kMarketPrices);
+    const double lambda = lambdaFor(runSettings, form, kMarketPrices);
     for (int i = 0; i < k; ++i) {
         double& e = erw_preise[static_cast<std::size_t>(i)];
         switch (form) {
@@ -82,7 +84,7 @@ void agentF::makeWaterSupplyExpectation() {
 }
 
 void agentF::makeWaterSupplyExpectationInMonth(int m) {
-    if (getTestFlag(TestFlag::VerboseDebugging))
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
         std::printf("test50 --> in function <void agentF::makeWaterSupplyExpectationInMonth()>\n");
     const auto i = static_cast<std::size_t>(m);
     if (waterSupplyExpected.size() < waterAccount.erw_N_i.size()) waterSupplyExpected.resize(waterAccount.erw_N_i.size(), 0);
@@ -97,7 +99,7 @@ void agentF::makeWaterSupplyExpectationInMonth(int m) {
         waterSupplyExpected[i] = 1;
     } else {
         const int form = formOfExpectation();
-        const double lambda = lambdaFor(form, kWaterSupply);
+        const double lambda = lambdaFor(runSettings, form, kWaterSupply);
         if (form == 0 || form == 1) {
             waterAccount.erw_N_i[i] = waterAccount.N_i.at(i);
             waterAccount.erw_Ext_i.at(i) = waterAccount.Ext_i.at(i);
@@ -109,7 +111,7 @@ void agentF::makeWaterSupplyExpectationInMonth(int m) {
         }
         waterAccount.WPa_i.at(i) = 0.0;
     }
-    boundWaterSupplyExpectation(FarmsteadID, m, waterAccount.erw_N_i[i], waterAccount.N_i.at(i), waterAccount.erw_Ext_i[i], waterAccount.Ext_i.at(i));
+    boundWaterSupplyExpectation(runSettings, FarmsteadID, m, waterAccount.erw_N_i[i], waterAccount.N_i.at(i), waterAccount.erw_Ext_i[i], waterAccount.Ext_i.at(i));
 }
 
 void agentF::makeWaterDemandExpectation() {
@@ -118,7 +120,7 @@ void agentF::makeWaterDemandExpectation() {
 }
 
 void agentF::makeWaterDemandExpectationInMonth(int m) {
-    const bool trace = getTestFlag(TestFlag::VerboseDebugging);
+    const bool trace = runSettings.getTestFlag(TestFlag::VerboseDebugging);
     if (trace) std::printf("test50 --> in function <void agentF::makeWaterDemandExpectationInMonth()>\n");
     const SectorLinks& sector = waterAccount.sectorLinksIfSet() != nullptr ? *waterAccount.sectorLinksIfSet() : parcelList.getSectorLinks();
     if (const MatrixDouble* demands = sector.getIrrigationWaterDemands()) makeWaterDemandExpectationInMonth(m, *demands);
@@ -127,7 +129,7 @@ void agentF::makeWaterDemandExpectationInMonth(int m) {
 
 void agentF::makeWaterDemandExpectationInMonth(int m, const MatrixDouble& sectorDemands) {
     const CropGrowthHandler* crops = services.cropGrowth();
-    const CropWater* water = getCropgMdl() == 2 && crops != nullptr ? crops->getCropWater() : nullptr;
+    const CropWater* water = runSettings.getCropgMdl() == 2 && crops != nullptr ? crops->getCropWater() : nullptr;
     if (water == nullptr) return;
     const auto activities = static_cast<std::size_t>(water->getNumberOfActivities());
     const auto columns = static_cast<std::size_t>(water->getNumberOfStressMonths());
@@ -143,7 +145,7 @@ void agentF::makeWaterDemandExpectationInMonth(int m, const MatrixDouble& sector
     const auto month = static_cast<std::size_t>(m);
     const bool first = waterDemandExpected[month] == 0;
     const int form = formOfExpectation();
-    const double lambda = lambdaFor(form, kWaterDemand);
+    const double lambda = lambdaFor(runSettings, form, kWaterDemand);
     for (std::size_t a = 0; a < activities; ++a) {
         const double d = sectorDemands.getValue(static_cast<int>(a), m);
         double& e = expCropWaterIrrDmds[a][month];
@@ -155,7 +157,7 @@ void agentF::makeWaterDemandExpectationInMonth(int m, const MatrixDouble& sector
             fail("Error: Agent[%d] with inconsistent water demand expectations\n", FarmsteadID);
     }
     waterDemandExpected[month] = 1;
-    if (getTestFlag(TestFlag::VerboseDebugging) || (getTestFlag(TestFlag::CanalRoutingOnScreen) && getAgentID() <= 2)) {
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging) || (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen) && getAgentID() <= 2)) {
         std::printf("\n    test31 --> expCropWaterIrrDmds for month[%d]\n\t\t", m);
         for (std::size_t a = 0; a < activities; ++a) std::printf("[%f]\t", expCropWaterIrrDmds[a][month]);
         std::printf("\n");
@@ -184,7 +186,7 @@ void agentF::makeYieldExpectationsCropWat() {
         return;
     }
     const int form = formOfExpectation();
-    const double lambda = lambdaFor(form, kYieldCropWat);
+    const double lambda = lambdaFor(runSettings, form, kYieldCropWat);
     const std::size_t n = std::min(expCropWaterYields.size(), actCropWaterYields.size());
     for (std::size_t i = 0; i < n; ++i)
         if (!applyExpectationForm(form, lambda, expCropWaterYields[i], actCropWaterYields[i]))
@@ -193,7 +195,7 @@ void agentF::makeYieldExpectationsCropWat() {
 
 void agentF::learnYieldTable(int lambdaIndex, const char* model) {
     const int form = formOfExpectation();
-    const double lambda = lambdaFor(form, lambdaIndex);
+    const double lambda = lambdaFor(runSettings, form, lambdaIndex);
     for (std::size_t j = 0; j < expYlds.size() && j < actYlds.size(); ++j) {
         for (std::size_t i = 0; i < expYlds[j].size() && i < actYlds[j].size(); ++i) {
             auto& e = expYlds[j][i];
@@ -241,7 +243,7 @@ bool agentF::externalYieldOfNru(int j, int i, bool exogenous, std::pair<double, 
                                           model.getStoverYieldExpectationOfActivity(a))
                          : std::make_pair(model.getCropYieldOfActivity(a), model.getStoverYieldOfActivity(a));
     };
-    if (getTypeNruAssign() != 2) {
+    if (runSettings.getTypeNruAssign() != 2) {
         const int t = parcelList.getMainTypeInNRU(i);
         if (t == -1) return false;
         const int a = model.getArrayIndexOfNthActivityOfSoilType(j, t);
@@ -267,7 +269,7 @@ bool agentF::externalYieldOfNru(int j, int i, bool exogenous, std::pair<double, 
 void agentF::initYieldExpectationsExternal() {
     yieldsExpected = true;
     if (expYlds.empty()) {
-        const std::vector<std::pair<double, double>> unknown(static_cast<std::size_t>(std::max(getNumberNru(), 0)),
+        const std::vector<std::pair<double, double>> unknown(static_cast<std::size_t>(std::max(runSettings.getNumberNru(), 0)),
                                                              {-1.0, -1.0});
         const int perSoilType = externalCropModel().getMaxCropActivitiesPerSoilType();
         const auto entries = static_cast<std::size_t>(std::max(perSoilType, 0));
@@ -289,7 +291,7 @@ void agentF::makeYieldExpectationsExternal() {
         initYieldExpectationsExternal();
         return;
     }
-    if (getExoYieldexp() != 0) {
+    if (runSettings.getExoYieldexp() != 0) {
         for (std::size_t j = 0; j < expYlds.size(); ++j) {
             for (std::size_t i = 0; i < expYlds[j].size(); ++i) {
                 std::pair<double, double> pair;

@@ -33,8 +33,8 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
     const int activities = soil.getNumberOfCropActivities();
     // The NRUs the yield table was sized with.
     const int nrus = actYlds.empty() ? 0 : static_cast<int>(actYlds[0].size());
-    const double minimum = getMinumfang();
-    const bool coefficients = getYieldMdl() == 1;
+    const double minimum = runSettings.getMinumfang();
+    const bool coefficients = runSettings.getYieldMdl() == 1;
 
     // A column of the template's table is checked before it indexes the solution.
     const auto column = [&](int c, const char* source) {
@@ -152,9 +152,9 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
 
     if (milp.actualYields().Elems > 0) setSolutionValues(static_cast<int>(colSol.size()), colSol.data(), updSol.data());
 
-    if (getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(before);
+    if (runSettings.getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(before);
     estimateYieldsOfMissingCrops();
-    if (getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(after);
+    if (runSettings.getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(after);
 }
 
 void agentF::computeCropWaterProduction() {

@@ -24,7 +24,7 @@ void agentF::addHerdOffspringToInventory() {
         const int born = static_cast<int>(offspring.getValue(t, 1));
         for (int k = 0; k < born; ++k) addAssetToInventory("x", lsID, 0, -1, -1, 0.0, 1.0, 1.0, 0.0, 0.0, 0, -1);
     }
-    if (getTestFlag(TestFlag::Livestock)) printAssets(-1);
+    if (runSettings.getTestFlag(TestFlag::Livestock)) printAssets(-1);
 }
 
 // The herd is read back from the image that writeLivestockImage wrote; the

@@ -34,16 +34,16 @@ void writeKey(std::FILE* file, const char* key, int value) {
 const s_liste* agentF::network() const { return services.network(NetworkID); }
 
 void agentF::makeIncomeStatement() {
-    const double eps = 1.0 / getWaehrung();
-    const bool spinUp = getSpinUpActive() != 0;
-    const int toSave = isMilpToSave(FarmsteadID) ? 1 : 0;
-    const bool w = getTestFlag(TestFlag::AgentIncome) || toSave != 0;
-    const bool equityDynamics = !spinUp && getDynamicsOffEquity() == 0;
+    const double eps = 1.0 / runSettings.getWaehrung();
+    const bool spinUp = runSettings.getSpinUpActive() != 0;
+    const int toSave = runSettings.isMilpToSave(FarmsteadID) ? 1 : 0;
+    const bool w = runSettings.getTestFlag(TestFlag::AgentIncome) || toSave != 0;
+    const bool equityDynamics = !spinUp && runSettings.getDynamicsOffEquity() == 0;
 
     // 1. The income test file and its assets before the statement.
     OutputFile handle;
     if (w) {
-        const std::string name = formatText("%s%sout%stest%sp%d_ca%d_ag%d_Income.tst", OUTDIR(), "/", "/", "/",
+        const std::string name = formatText("%s%sout%stest%sp%d_ca%d_ag%d_Income.tst", runSettings.getOutputDirectory().c_str(), "/", "/", "/",
                                             getCurrentPeriod(), getCatchmentID(), FarmsteadID);
         handle = OutputFile(name, "w");
         if (!handle) fail("Error when writing %s\n", name.c_str());
@@ -147,7 +147,7 @@ void agentF::makeIncomeStatement() {
 
     // 24. to 26. Withdrawals and liquidity.
     const double liqMeansDelta = accounts.bookWithdrawals(computeWithdrawalsForConsumption(), equityDynamics);
-    if (equityDynamics && getConsMdl() == 1) {
+    if (equityDynamics && runSettings.getConsMdl() == 1) {
         const int col = getColRemainingCash();
         milp.checkVectorIndex(col, milp.umf().size(), "column", "the remaining-cash activity");
         const double milp = this->milp.umf()[static_cast<std::size_t>(col)] - accounts.LiqMeansStart;
@@ -170,7 +170,7 @@ void agentF::makeIncomeStatement() {
 
     // 29. The EU CAP 2003 reform: reference amounts in the three years
     // before the reform year, entitlements in the reform year.
-    if ((getPolicyMdl() & 4U) != 0U) {
+    if ((runSettings.getPolicyMdl() & 4U) != 0U) {
         const Eucap2003Info* cap = services.eucapRecord();
         if (cap == nullptr) fail("Error: agent[%d][%d]: no EU CAP 2003 data\n", getAgentID(), getCatchmentID());
         const int year = services.runCalendar().getYear();
@@ -186,13 +186,13 @@ void agentF::makeIncomeStatement() {
     writeKey(file, "NumPlotsEnd", NumberOfPlots);
 
     // 32. to 34. Liquidity reports and the postponed perennial investment.
-    if (getTestFlag(TestFlag::WriteInputsBack) && accounts.LiquidMeans < eps)
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack) && accounts.LiquidMeans < eps)
         std::printf("\nAgent[%d] with zero or negative liquidity[%f] NumPlots[%d] relPaym(before)[%f]\n", FarmsteadID,
                     accounts.LiquidMeans, NumberOfPlots, accounts.RelativeFactorPayments);
-    if (equityDynamics && getDynamicsOffInvestment() == 0) {
+    if (equityDynamics && runSettings.getDynamicsOffInvestment() == 0) {
         if (accounts.LiquidMeans < eps) {
             postponePermanentCropInvestment = 1;
-            if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nAgent[%d]: Postpone investing in permanent crops\n", FarmsteadID);
+            if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nAgent[%d]: Postpone investing in permanent crops\n", FarmsteadID);
             if (accounts.LiqMeansUsedForInvestment > 0.0) {
                 s_liste* counting = services.network(NetworkID);
                 if (counting != nullptr) counting->countPlanningError(SegmentID);
@@ -201,7 +201,7 @@ void agentF::makeIncomeStatement() {
             postponePermanentCropInvestment = 0;
         }
     }
-    if (getTestFlag(TestFlag::RentalMarketOnScreen)) {
+    if (runSettings.getTestFlag(TestFlag::RentalMarketOnScreen)) {
         const int rentedIn = parcelList.countRentedPlots();
         if (rentedIn > 0) std::printf("Compute income: Agent[%d] has rented-in %d parcels\n", FarmsteadID, rentedIn);
         const int rentedOut = parcelList.getNumberOfRentedOutPlots();
@@ -210,11 +210,11 @@ void agentF::makeIncomeStatement() {
     }
 
     // 35. and 36. The exit rules.
-    if (!getTestFlag(TestFlag::ExogenousLandUse) && !spinUp) runExitSection(valueOfOwnLandAndWater, file);
+    if (!runSettings.getTestFlag(TestFlag::ExogenousLandUse) && !spinUp) runExitSection(valueOfOwnLandAndWater, file);
     handle.reset();
 
     // 37. The water use of the period.
-    if (getTestFlag(TestFlag::WriteAgentWaterData) || getTestFlag(TestFlag::ExogenousLandUse)) appendWaterUseAndReturns();
+    if (runSettings.getTestFlag(TestFlag::WriteAgentWaterData) || runSettings.getTestFlag(TestFlag::ExogenousLandUse)) appendWaterUseAndReturns();
 }
 
 void agentF::computeTotalGrossMargin(int writeFlag, std::FILE* file) {
@@ -228,7 +228,7 @@ void agentF::computeTotalGrossMargin(int writeFlag, std::FILE* file) {
              getAgentID(), getCatchmentID(), static_cast<int>(milp.zrow().size()));
     for (int k = 0; k < commodities; ++k) milp.zrow()[static_cast<std::size_t>(k)] = market->getPrice(getCurrentPeriod(), k);
     TotalGrossMargin = 0.0;
-    const bool write = file != nullptr && (writeFlag != 0 || getTestFlag(TestFlag::AgentIncome));
+    const bool write = file != nullptr && (writeFlag != 0 || runSettings.getTestFlag(TestFlag::AgentIncome));
     const int last = std::min(n, static_cast<int>(milp.umf().size()));
 
     if (market->getNumberPayments() == 0) {
@@ -282,17 +282,17 @@ double agentF::computeWithdrawalsForConsumption() {
     const markt* market = services.market(milp.market());
     if (market == nullptr) fail("Error: agent[%d][%d] has no market[%d]\n", getAgentID(), getCatchmentID(), milp.market());
     double withdrawals = 0.0;
-    switch (getConsMdl()) {
+    switch (runSettings.getConsMdl()) {
         case 0: {
             const double available = accounts.availableForWithdrawals();
-            if (getDemographyMdl() == 1) {
+            if (runSettings.getDemographyMdl() == 1) {
                 const double minCons = household.getMinConsHH();
                 const double surplus = available - minCons;
                 withdrawals = minCons + (surplus > 0.0 ? market->getExtCons() * surplus : 0.0);
-            } else if (getDemographyMdl() == 0) {
+            } else if (runSettings.getDemographyMdl() == 0) {
                 withdrawals = market->computeConsumption(NumberOfFamilyMembers, available);
             }
-            return accounts.limitWithdrawals(withdrawals, market->getForCons(), 1.0 / getWaehrung());
+            return accounts.limitWithdrawals(withdrawals, market->getForCons(), 1.0 / runSettings.getWaehrung());
         }
         case 1: {
             const int col = getColRemainingCash();

@@ -25,7 +25,7 @@
 
 void agentF::implementInvestmentPlan() {
     // Progress mark: the condition holds for AgentID 0 only.
-    if (getTestFlag(TestFlag::ProgressDots) && static_cast<double>(getAgentID() / 20) == getAgentID() / 10.0)
+    if (runSettings.getTestFlag(TestFlag::ProgressDots) && static_cast<double>(getAgentID() / 20) == getAgentID() / 10.0)
         std::fputs(",", stderr);
     if (!disinvestmentActivities.empty()) {
         // The sales' net proceeds are liquid means for the investments.
@@ -37,16 +37,16 @@ void agentF::implementInvestmentPlan() {
     }
     implementDeferredInvestments();
 
-    std::vector<double> areas(static_cast<std::size_t>(std::max(getTypen(), 0)), 0.0);
+    std::vector<double> areas(static_cast<std::size_t>(std::max(runSettings.getTypen(), 0)), 0.0);
     int flag = 0;
-    if (getTestFlag(TestFlag::VerboseDebugging)) {
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("\n\n--------------------------------------------------------\n\n");
         std::printf("\t  Agent[%d][%d]: check if investments", getAgentID(), getCatchmentID());
         std::printf("\n\n\n\n");
     }
     const mpPrbl& t = milp.milpTemplate();
     const int nncols = t.getNumNonZeroCols();
-    const double minUmfang = getMinumfang();
+    const double minUmfang = runSettings.getMinumfang();
     for (int i = 0; i < static_cast<int>(objectCatalogue().size()); ++i) {
         const investmentObject& o = record(i);
         if (o.innovationID >= 0 && (mySegment == nullptr || mySegment->isInnovationAccessible(o.innovationID) == 0))
@@ -59,7 +59,7 @@ void agentF::implementInvestmentPlan() {
             x = implementInvestmentInObject(i, x, areas, flag);
     }
     if (flag != 0) investInPermanentCrops(areas);
-    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50  --> DONE <void agentF::investPlanMPI()>\n\n");
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50  --> DONE <void agentF::investPlanMPI()>\n\n");
 
     const c_liste* population = services.population(PopulationID);
     if (population != nullptr) {
@@ -91,27 +91,27 @@ void agentF::implementInvestmentPlan() {
         }
     }
 
-    if (getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
+    if (runSettings.getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
         updateRHSMinConsAndFixCost();
     if (t.getRowCashFlowFixCost() >= 0 || t.getRowCashFlowMinCons() >= 0) clearRHSCashFlowRows();
-    if (getDemographyMdl() == 1 && population != nullptr && population->getLpIndexFirstRowOwnedPlots() >= 0)
+    if (runSettings.getDemographyMdl() == 1 && population != nullptr && population->getLpIndexFirstRowOwnedPlots() >= 0)
         clearRHSOwnedPlots();
-    if (getSpeclMdl() == 5) {
+    if (runSettings.getSpeclMdl() == 5) {
         copyAgentAttributesIntoZrow();
-        if (getNumUserDefinedLandscapeParameters() > 0) updateAttributeDependentObjectiveCoefficients();
+        if (runSettings.getNumUserDefinedLandscapeParameters() > 0) updateAttributeDependentObjectiveCoefficients();
     }
 }
 
 void agentF::implementDeferredInvestments() {
-    std::vector<double> areas(static_cast<std::size_t>(std::max(getTypen(), 0)), 0.0);
+    std::vector<double> areas(static_cast<std::size_t>(std::max(runSettings.getTypen(), 0)), 0.0);
     int flag = 0;
     while (!deferredInvestments.empty()) {
         const auto [objectID, units] = deferredInvestments.front();
-        if (getTestFlag(TestFlag::PlotAssetsOnScreen))
+        if (runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen))
             std::printf("Agent with fstID %d implements previously deferred investment of %.4f units of objectID %d\n",
                         FarmsteadID, units, objectID);
         const int index = findInvestmentObject(objectID);
-        if (units > getMinumfang()) implementInvestmentInObject(index, units, areas, flag);
+        if (units > runSettings.getMinumfang()) implementInvestmentInObject(index, units, areas, flag);
         deferredInvestments.pop_front();
     }
     if (flag != 0) investInPermanentCrops(areas);
@@ -130,8 +130,8 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
                         capLiq, rows);
     }
     double& L = milp.varsRHS()[static_cast<std::size_t>(capLiq)];
-    const double minMoney = 1.0 / getWaehrung();
-    const double minUmfang = getMinumfang();
+    const double minMoney = 1.0 / runSettings.getWaehrung();
+    const double minUmfang = runSettings.getMinumfang();
 
     if (p > 0.0 && e > 0.0) {
         const double asked = x;
@@ -140,7 +140,7 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
         while (L - p * x * e < minMoney) {
             x = o.divisible == 1 ? round2(0.1, x - 0.1) : x - 1.0;
             ++steps;
-            if (minUmfang > x || o.minimumSize > x || steps == getMaxloop()) {
+            if (minUmfang > x || o.minimumSize > x || steps == runSettings.getMaxloop()) {
                 x = 0.0;
                 givenUp = true;
                 break;
@@ -163,7 +163,7 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
     if (minUmfang > x || o.minimumSize > x) return 0.0;
 
     if (o.type == 2) {
-        if (getProducerOrganization() > 0) {
+        if (runSettings.getProducerOrganization() > 0) {
             if (getProducerOrganizationMembership(o.objectID) == 0) return 0.0;
         } else {
             makeEntryForSymbolicObject(o.objectID);
@@ -184,20 +184,20 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
         double& cap = milp.varsRHS()[static_cast<std::size_t>(o.LpCapacity)];
         cap = round1(5, cap + o.RhsValue * x);
     }
-    if (getTestFlag(TestFlag::AgentIncome))
+    if (runSettings.getTestFlag(TestFlag::AgentIncome))
         std::printf("Agent[%d][%d]: Liq[%f] DC[%f] EC[%f] Ass[%f] (before)\n", getAgentID(), getCatchmentID(),
                     accounts.LiquidMeans, accounts.DebtCapital, accounts.EquityCapital, accounts.TotalAssets);
-    if (getTestFlag(TestFlag::WriteInputsBack))
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         std::printf("Intermediate result 'invplan': ObjID[%d] Activ.[%d] Size[%f]\n", o.objectID, o.LpActivity, x);
     if (p > 0.0) {
         accounts.financeInvestment(p, x, e);
-        if (getTestFlag(TestFlag::AgentIncome))
+        if (runSettings.getTestFlag(TestFlag::AgentIncome))
             std::printf("Agent[%d][%d]: Liq[%f] DC[%f] EC[%f] Ass[%f] (after)\n", getAgentID(), getCatchmentID(),
                         accounts.LiquidMeans, accounts.DebtCapital, accounts.EquityCapital, accounts.TotalAssets);
     }
 
     const lsfarm* livestock = services.livestockTypes();
-    if (getLivstMdl() == 1 && livestock != nullptr && livestock->hasType(o.objectID)) {
+    if (runSettings.getLivstMdl() == 1 && livestock != nullptr && livestock->hasType(o.objectID)) {
         // Each whole animal joins the herd and gets its inventory entry.
         const int age = livestock->getPurchaseAge(o.objectID);
         for (int k = 0; k < static_cast<int>(x); ++k) {
@@ -219,12 +219,12 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
 }
 
 void agentF::investInPermanentCrops(const std::vector<double>& areas) {
-    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Investment in permament crops\n");
-    const int cropg = getCropgMdl();
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Investment in permament crops\n");
+    const int cropg = runSettings.getCropgMdl();
     // With several NRUs of one main soil type the area of that type is
     // blocked once.
     std::vector<char> done(areas.size(), 0);
-    const int classes = (cropg == 1 || cropg == 3) ? getNumberNru() : getTypen();
+    const int classes = (cropg == 1 || cropg == 3) ? runSettings.getNumberNru() : runSettings.getTypen();
     for (int k = 0; k < classes; ++k) {
         const int key = (cropg == 1 || cropg == 3) ? parcelList.getMainTypeInNRU(k) : k;
         if (key < 0 || key >= static_cast<int>(areas.size())) continue;
@@ -241,12 +241,12 @@ void agentF::investInPermanentCrops(const std::vector<double>& areas) {
         const int column = static_cast<int>(row[2]);
         if (column >= 0 && column < static_cast<int>(milp.zrow().size())) milp.zrow()[static_cast<std::size_t>(column)] = -row[6];
     }
-    if (isMilpToSave(FarmsteadID)) writeStartPerennialsAndAssets();
+    if (runSettings.isMilpToSave(FarmsteadID)) writeStartPerennialsAndAssets();
 }
 
 void agentF::writeStartPerennialsAndAssets() const {
     auto open = [&](const char* what) {
-        const std::string name = formatText("%s/out/test/%s%d_%d%s.tst", getOUTDIR(), getSimulationName(),
+        const std::string name = formatText("%s/out/test/%s%d_%d%s.tst", runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(),
                                             getCurrentPeriod(), FarmsteadID, what);
         OutputFile f(name, "w");
         if (!f) fail("Error when writing %s\n", name.c_str());
@@ -274,7 +274,7 @@ void agentF::writeStartPerennialsAndAssets() const {
 int agentF::bookingColumnOfObject(const investmentObject& o, int limit, int reportedColumns) const {
     int c = o.LpActivity;
     if (isPerennial(o.objectID)) c -= 1;
-    if (getLivstMdl() == 1 && isLivestock(o.objectID)) c -= 1;
+    if (runSettings.getLivstMdl() == 1 && isLivestock(o.objectID)) c -= 1;
     if (c < 0) {
         fail("Error: Agent[%d] receives inconsistent data from 'invest_matrix' of segment[%d][%d]\n"
                         "'activity' of object[%d] has value %d\n",

@@ -57,7 +57,7 @@ std::pair<EntitlementPart, EntitlementPart> splitEntitlement(const std::vector<s
 }  // namespace
 
 double agentF::sellParcelsForLiquidity(double amount) {
-    if (getTestFlag(TestFlag::RentalMarketOnScreen))
+    if (runSettings.getTestFlag(TestFlag::RentalMarketOnScreen))
         std::printf("Agent[%d] tries to sell parcels to obtain liquidity (%.2f) \n", FarmsteadID, amount);
     return parcelList.sellParcelGroup(amount, depositRate());
 }
@@ -72,7 +72,7 @@ void agentF::addCAPReferenceAmount() {
 void agentF::allocateCAPEntitlements() {
     const Eucap2003Info* cap = services.eucapRecord();
     if (cap == nullptr) fail("Error: agent[%d]: no EU CAP 2003 data for its entitlements\n", FarmsteadID);
-    const bool onScreen = getTestFlag(TestFlag::PlotAssetsOnScreen);
+    const bool onScreen = runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen);
     if (onScreen) std::printf("Allocating EU CAP entitlements to agent %d\n", FarmsteadID);
     milp.checkVectorIndex(cap->lpColArable, milp.umf().size(), "column", "the EU CAP arable land of a farm household");
     milp.checkVectorIndex(cap->lpColGrassland, milp.umf().size(), "column", "the EU CAP grassland of a farm household");

@@ -23,12 +23,12 @@ namespace {
 struct LivestockCoefficients {
     MatrixDouble offspring, products, internal, cash, land, labour, weight;
 
-    LivestockCoefficients(const lsfarm& types, int cashSpans, int labourSpans) {
+    LivestockCoefficients(const lsfarm& types, int cashSpans, int labourSpans, int soilTypes) {
         size(offspring, 1);
         size(products, types.getNumLsProds());
         size(internal, types.getNumLsInPrd());
         size(cash, cashSpans);
-        size(land, getTypen());
+        size(land, soilTypes);
         size(labour, labourSpans);
         size(weight, 1);
     }
@@ -88,7 +88,7 @@ void agentF::copyPurchasedLivestock(const investmentObject& o, double equity, do
     if (cshSpans < 1) {
         fail("Error: Agent[%d] can buy livestock[%d] but the MILP has no cash span\n", FarmsteadID, lsID);
     }
-    LivestockCoefficients v(types, cshSpans, t.getLabSpans());
+    LivestockCoefficients v(types, cshSpans, t.getLabSpans(), runSettings.getTypen());
     herd.getCoefficientsOfPurchasedLivestock(lsID, mixedRate(), v.products, v.internal, v.cash, v.land, v.labour,
                                              v.weight);
     const int fst = FarmsteadID;
@@ -101,7 +101,7 @@ void agentF::copyPurchasedLivestock(const investmentObject& o, double equity, do
     const int rowCash = checked(t.getRowCash(), fst, "CashRow", lsID);
     const int cc = checked(types.getLpColOfCashSpan(lsID, 0), fst, "CashCol", lsID);
     t.putValueInMatrix(rowCash - 1, cc - 1, equity);
-    if (getSpeclMdl() != 4) {
+    if (runSettings.getSpeclMdl() != 4) {
         t.putValueInMatrix(rowCash, cc - 1, equityInterest / cshSpans + cashSum);
         t.putValueInMatrix(rowCash + 1, cc - 1, -cashSum);
     }
@@ -122,9 +122,9 @@ void agentF::copyHerdInvMode() {
     const int cshSpans = t.getCshSpans();
     const int labSpans = t.getLabSpans();
     const double rate = mixedRate();
-    const bool cashEntries = getSpeclMdl() != 4;
+    const bool cashEntries = runSettings.getSpeclMdl() != 4;
     const int fst = FarmsteadID;
-    LivestockCoefficients v(types, cshSpans, labSpans);
+    LivestockCoefficients v(types, cshSpans, labSpans, runSettings.getTypen());
     for (int i = 0; i < types.getNumTypes(); ++i) {
         const int lsID = types.getLsIdOfType(i);
         if (herd.countUnitsOfType(lsID) == 0) continue;
@@ -166,9 +166,9 @@ void agentF::copyHerdPrdMode() {
     mpPrbl& t = milp.milpTemplate();
     const int cshSpans = t.getCshSpans();
     const int labSpans = t.getLabSpans();
-    const bool cashEntries = getSpeclMdl() != 4;
+    const bool cashEntries = runSettings.getSpeclMdl() != 4;
     const int fst = FarmsteadID;
-    LivestockCoefficients v(types, cshSpans, labSpans);
+    LivestockCoefficients v(types, cshSpans, labSpans, runSettings.getTypen());
 
     // This year's coefficients of the animals held.
     for (int i = 0; i < types.getNumTypes(); ++i) {
@@ -221,8 +221,8 @@ void agentF::copyHerdPrdMode() {
     MatrixDouble unitsPerType;
     MatrixDouble lsRHS;
     herd.initHerd(unitsPerType, lsRHS);
-    if (isMilpToSave(FarmsteadID))
-        lsRHS.writeToFile(formatText("%s/out/test/%s%d_%dLivestockRHS%d.tst", getOUTDIR(), getSimulationName(),
+    if (runSettings.isMilpToSave(FarmsteadID))
+        lsRHS.writeToFile(formatText("%s/out/test/%s%d_%dLivestockRHS%d.tst", runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(),
                                      getCurrentPeriod(), FarmsteadID, milp.milpFileNumber()));
     for (int r = 0; r < lsRHS.rows(); ++r) {
         const int row = static_cast<int>(lsRHS.getValue(r, 0));

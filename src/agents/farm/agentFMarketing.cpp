@@ -42,17 +42,17 @@ bool balanceCoefficient(int type, double z, double& value) {
 }  // namespace
 
 int agentF::copyLPdataMarkMode(int integerSets, int makesPlan) {
-    if (getTestFlag(TestFlag::VerboseDebugging)) printModeHeading(getAgentID(), getCatchmentID(), "copyLPdataMarkMode");
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) printModeHeading(getAgentID(), getCatchmentID(), "copyLPdataMarkMode");
     const int result = copyLPdataPrdMode(integerSets);
     if (makesPlan == 1) fixColumnsInMarketingMode();
     setActualYieldCoefficientsInMatrix();
-    if (makesPlan == 1 && getYieldMdl() != 1) milp.setActualYieldCoefficients({}, {}, {});
+    if (makesPlan == 1 && runSettings.getYieldMdl() != 1) milp.setActualYieldCoefficients({}, {}, {});
     applyFineTuneParameters();
     return result;
 }
 
 int agentF::copyLPdataConsMode(int integerSets, int makesPlan) {
-    if (getTestFlag(TestFlag::VerboseDebugging)) printModeHeading(getAgentID(), getCatchmentID(), "copyLPdataConsMode");
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) printModeHeading(getAgentID(), getCatchmentID(), "copyLPdataConsMode");
     const markt* market = services.market(milp.market());
     if (market != nullptr) {
         const int commodities = market->getNumCommodities();
@@ -65,7 +65,7 @@ int agentF::copyLPdataConsMode(int integerSets, int makesPlan) {
     if (makesPlan == 1) fixColumnsInConsumptionMode();
     setActualYieldCoefficientsInMatrix();
     if (makesPlan == 1) milp.setActualYieldCoefficients({}, {}, {});
-    if (getConsMdl() == 1 && market != nullptr) {
+    if (runSettings.getConsMdl() == 1 && market != nullptr) {
         MatrixDouble payments;
         market->setPaymentValues(payments, getCurrentPeriod());
         const int cashInternal = getCapCshInternal();
@@ -102,7 +102,7 @@ void agentF::copyConsCoeff(double hhEgy) {
             }
         } else if (type == 2 || type == 4 || type == 5) {
             t.putValueInMatrix(incomeRow, k, z);
-        } else if ((type == 6 || type == 7) && getTestFlag(TestFlag::WriteInputsBack)) {
+        } else if ((type == 6 || type == 7) && runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
             fail("Error in <agentF::copyConsCoeff>\nFound inconsistent payment type[%d] in lpColumn[%d]\n"
                             "Revise zero/nonzero columns in Milp input file\n",
                             type, k);
@@ -138,7 +138,7 @@ void agentF::copyConsCoeff(double hhEgy) {
 
     // Food-nonfood part.
     const double f = market->fillFBlockCoefficients(hhEgy, row);
-    if (getSpeclMdl() != 2)
+    if (runSettings.getSpeclMdl() != 2)
         for (int l = 0; l < row.cols(); ++l)
             t.putValueInMatrix(market->getFNum2(), market->getFColS() + l, row.getValue(0, l));
     t.putValueInMatrix(market->getFRowH(), market->getFColH(), f);
@@ -153,7 +153,7 @@ void agentF::copyConsCoeff(double hhEgy) {
             t.putValueInMatrix(market->getIRowS() + r, market->getIColS() + c, s.getValue(r, c));
 
     // Nutrient requirements of the household.
-    if (getConsMdl() == 1) {
+    if (runSettings.getConsMdl() == 1) {
         const int first = t.getNtrDmdR();
         for (int n = 0; n < market->getNumNutrients(); ++n) {
             const double value = household.getActNtrReq(n);
@@ -191,8 +191,8 @@ void agentF::copyCashFlowCoefficients(const std::vector<flowEntry>& list) {
 }
 
 namespace {
-double minimumConsumption(const hh_list& household, const markt* market) {
-    if (getDemographyMdl() == 1) return household.getMinConsHH();
+double minimumConsumption(const SettingsHandler& runSettings, const hh_list& household, const markt* market) {
+    if (runSettings.getDemographyMdl() == 1) return household.getMinConsHH();
     return market != nullptr ? market->getMinCons() : 0.0;
 }
 }  // namespace
@@ -214,13 +214,13 @@ void agentF::updateRHSMinConsAndFixCost() {
         milp.varsRHS()[static_cast<std::size_t>(fixRow)] = accounts.Depreciation + accounts.periodRentPayments + interest + transport + fix;
     }
     const int minRow = population != nullptr ? population->getLpIndexRhsMinCons() : -1;
-    if (minRow >= 0 && getConsMdl() == 0) {
+    if (minRow >= 0 && runSettings.getConsMdl() == 0) {
         if (minRow >= rows) {
             fail("Error in <agentF::updateRHSMinConsAndFixCost>\nRow index [%d] for minimum consumption "
                             "outside nonzero constraints \n",
                             minRow);
         }
-        const double value = minimumConsumption(household, services.market(milp.market()));
+        const double value = minimumConsumption(runSettings, household, services.market(milp.market()));
         if (minRow == fixRow)
             milp.varsRHS()[static_cast<std::size_t>(minRow)] += value;
         else
@@ -240,9 +240,9 @@ void agentF::updateRHSCashFlowRows() {
         milp.varsRHS()[static_cast<std::size_t>(fixRow)] = accounts.Depreciation + accounts.periodRentPayments + interest + transport + fix;
     }
     const int minRow = t.getRowCashFlowMinCons();
-    if (minRow >= 0 && getConsMdl() == 0) {
+    if (minRow >= 0 && runSettings.getConsMdl() == 0) {
         milp.checkVectorIndex(minRow, milp.varsRHS().size(), "row", "the cash-flow minimum-consumption row of the MILP input file");
-        const double value = minimumConsumption(household, services.market(milp.market()));
+        const double value = minimumConsumption(runSettings, household, services.market(milp.market()));
         if (minRow == fixRow)
             milp.varsRHS()[static_cast<std::size_t>(minRow)] += value;
         else
@@ -258,7 +258,7 @@ void agentF::clearRHSCashFlowRows() {
         milp.varsRHS()[static_cast<std::size_t>(fixRow)] = 0.0;
     }
     const int minRow = t.getRowCashFlowMinCons();
-    if (minRow >= 0 && getConsMdl() == 0) {
+    if (minRow >= 0 && runSettings.getConsMdl() == 0) {
         milp.checkVectorIndex(minRow, milp.varsRHS().size(), "row", "the cash-flow minimum-consumption row of the MILP input file");
         milp.varsRHS()[static_cast<std::size_t>(minRow)] = 0.0;
     }

@@ -72,7 +72,7 @@ void agentF::computeShadowPrices(int stage, int firstRow, int count) {
 void agentF::computeLandShadowPrices(int stage) { computeShadowPrices(stage, getFirstLandRow(), getNumberOfLandClasses()); }
 
 void agentF::computeWaterShadowPrices(int stage) {
-    if (getWithIrrigation() == 0) return;
+    if (runSettings.getWithIrrigation() == 0) return;
     computeShadowPrices(stage, getFirstWaterRow(), getNumIrrigationMonths());
 }
 
@@ -81,7 +81,7 @@ void agentF::computeWaterShadowPrices(int stage) {
 void agentF::copyOrigObjCoefficientsToZrow() { milp.copyOrigObjCoefficientsToZrow(); }
 
 void agentF::updateAgentZRow() {
-    const bool trace = getTestFlag(TestFlag::VerboseDebugging) != 0;
+    const bool trace = runSettings.getTestFlag(TestFlag::VerboseDebugging) != 0;
     if (trace) {
         std::printf("test 50 --> Start function  <void agentF::updateAgentZRow(void)>\n\n");
         std::printf("\n\n--------------------------------------------------------\n");
@@ -106,9 +106,9 @@ void agentF::updateAgentZRow() {
         zrow[static_cast<std::size_t>(j)] = t.getOrigZrowValue(j);
     copyOrigObjCoefficientsToZrow();
 
-    if (getSaveAllMilps()) {
+    if (runSettings.getSaveAllMilps()) {
         if (trace) std::printf("Write MTX\n");
-        const std::string name = formatText("%s/out/test/%d_%d_%dZRow.tst", getOUTDIR(), getCurrentPeriod(),
+        const std::string name = formatText("%s/out/test/%d_%d_%dZRow.tst", runSettings.getOUTDIR().c_str(), getCurrentPeriod(),
                                             getCatchmentID(), getAgentID());
         std::FILE* out = std::fopen(name.c_str(), "w");
         if (out == nullptr) {
@@ -123,8 +123,8 @@ void agentF::updateAgentZRow() {
     // herd rows of earlier periods are dropped so that only the herd held
     // now can be forced.
     if (trace) std::printf("Collect data for forced solution\n");
-    const int cropg = getCropgMdl();
-    const int K = (cropg == 1 || cropg == 3) ? std::max(getNumberNru(), 0) : 0;
+    const int cropg = runSettings.getCropgMdl();
+    const int K = (cropg == 1 || cropg == 3) ? std::max(runSettings.getNumberNru(), 0) : 0;
     if (getCurrentPeriod() == 0 || forcedSolution.getRows() < K + 2 || forcedSolution.getCols() != 3) {
         forcedSolution.allocate(K + 2, 3);
         for (int r = 0; r < K + 2; ++r)
@@ -155,18 +155,18 @@ void agentF::updateAgentZRow() {
         forcedSolution.setValue(2 + n, 1, c);
         forcedSolution.setValue(2 + n, 2, varsRHS[static_cast<std::size_t>(row)]);
     }
-    if (getLivstMdl() == 1) {
+    if (runSettings.getLivstMdl() == 1) {
         if (trace) std::printf("FORCED solution lifestock\n");
         herd.makeHerdSummary(forcedSolution);
     }
-    if (getTestFlag(TestFlag::ForcedSolutionsOnScreen)) {
+    if (runSettings.getTestFlag(TestFlag::ForcedSolutionsOnScreen)) {
         std::printf("Agent[%d][%d]: list of entries for forced solution\n", getAgentID(), getCatchmentID());
         std::printf("rowLP  -  colLP  -  value\n");
         forcedSolution.printMatrix();
     }
-    if (getSpeclMdl() == 5) {
+    if (runSettings.getSpeclMdl() == 5) {
         copyAgentAttributesIntoZrow();
-        if (getNumUserDefinedLandscapeParameters() > 0) updateAttributeDependentObjectiveCoefficients();
+        if (runSettings.getNumUserDefinedLandscapeParameters() > 0) updateAttributeDependentObjectiveCoefficients();
     }
     if (trace) std::printf("test 50 --> DONE <void agentF::updateAgentZRow(void)>\n\n");
 }
@@ -175,7 +175,7 @@ void agentF::updateAgentZRow() {
 // ---- expected yields and water demands -------------------------------------
 
 void agentF::copyExpectedYieldsIntoMILP() {
-    const int cropg = getCropgMdl();
+    const int cropg = runSettings.getCropgMdl();
     const CropGrowthHandler* crops = services.cropGrowth();
     if (crops == nullptr) return;
     if (cropg == 2) {
@@ -199,7 +199,7 @@ void agentF::copyExpectedYieldsIntoMILP() {
     const CropSoil* soil = crops->getCropSoil();
     if (soil == nullptr) return;
     mpPrbl& t = milp.milpTemplate();
-    const int nrus = std::max(getNumberNru(), 0);
+    const int nrus = std::max(runSettings.getNumberNru(), 0);
     const int activities = soil->getNumberOfCropActivities();
     for (int n = 0; n < nrus; ++n) {
         for (int a = 0; a < activities; ++a) {
@@ -226,7 +226,7 @@ void agentF::copyExpectedExternalYieldsIntoMILP() {
     const CropMorva* external = crops != nullptr ? crops->getCropMorva() : nullptr;
     if (external == nullptr) return;
     mpPrbl& t = milp.milpTemplate();
-    const int nrus = std::max(getNumberNru(), 0);
+    const int nrus = std::max(runSettings.getNumberNru(), 0);
     const int positions = external->getMaxCropActivitiesPerSoilType();
     for (int n = 0; n < nrus; ++n) {
         const int soil = parcelList.getMainTypeInNRU(n);
@@ -249,12 +249,12 @@ void agentF::copyExpectedExternalYieldsIntoMILP() {
 }
 
 void agentF::copyExpectedWaterDemandsIntoMILP() {
-    if (getWithIrrigation() == 0) {
+    if (runSettings.getWithIrrigation() == 0) {
         fail("Error in <agentF::copyExpectedWaterDemandsIntoMILP>\nIrrigation module is not switched on\n");
     }
     // Without a crop-water model there are no expected demands to write.
     const CropGrowthHandler* crops = services.cropGrowth();
-    const CropWater* water = crops != nullptr && getCropgMdl() == 2 ? crops->getCropWater() : nullptr;
+    const CropWater* water = crops != nullptr && runSettings.getCropgMdl() == 2 ? crops->getCropWater() : nullptr;
     if (water == nullptr) return;
     mpPrbl& t = milp.milpTemplate();
     const int firstWaterRow = getFirstWaterRow();

@@ -27,10 +27,10 @@ void agentF::updateRHSOwnedPlots() {
     const int rows = static_cast<int>(milp.varsRHS().size());
     if (first >= rows) ownedRowOutOfBounds("updateRHSOwnedPlots", "First row", first);
     if (first < 0) return;
-    const int cropg = getCropgMdl();
-    const double plotSize = getPlotSize();
+    const int cropg = runSettings.getCropgMdl();
+    const double plotSize = runSettings.getPlotSize();
     if (cropg == 0 || cropg == 2) {
-        for (int t = 0; t < getTypen(); ++t) {
+        for (int t = 0; t < runSettings.getTypen(); ++t) {
             const int row = first + t;
             if (row >= rows) ownedRowOutOfBounds("updateRHSOwnedPlots", "Row", row);
             const int held = t < static_cast<int>(plotsPerType.size()) ? plotsPerType[static_cast<std::size_t>(t)] : 0;
@@ -38,12 +38,12 @@ void agentF::updateRHSOwnedPlots() {
             milp.varsRHS()[static_cast<std::size_t>(row)] = owned > 0 ? plotSize * owned : 0.0;
         }
     } else if (cropg == 1 || cropg == 3) {
-        for (int n = 0; n < getNumberNru(); ++n) {
+        for (int n = 0; n < runSettings.getNumberNru(); ++n) {
             const int row = first + n;
             if (row >= rows) ownedRowOutOfBounds("updateRHSOwnedPlots", "Row", row);
             milp.varsRHS()[static_cast<std::size_t>(row)] = 0.0;
         }
-        for (int t = 0; t < getTypen(); ++t) {
+        for (int t = 0; t < runSettings.getTypen(); ++t) {
             const int held = t < static_cast<int>(plotsPerType.size()) ? plotsPerType[static_cast<std::size_t>(t)] : 0;
             const int owned = held - parcelList.countRentedPlotsOfSoilType(t);
             if (owned <= 0) continue;
@@ -96,12 +96,12 @@ void agentF::copyCoeffActRentOutOwnedPlots() {
         }
         t.setObjCoefficient(column, value);
     };
-    const int cropg = getCropgMdl();
+    const int cropg = runSettings.getCropgMdl();
     if (cropg == 0 || cropg == 2) {
-        for (int s = 0; s < getTypen(); ++s) setObjective(first + s, getPlotSize() * association.getExpectedRent(s));
+        for (int s = 0; s < runSettings.getTypen(); ++s) setObjective(first + s, runSettings.getPlotSize() * association.getExpectedRent(s));
     } else if (cropg == 1 || cropg == 3) {
-        const int assign = getTypeNruAssign();
-        for (int k = 0; k < getNumberNru(); ++k) {
+        const int assign = runSettings.getTypeNruAssign();
+        for (int k = 0; k < runSettings.getNumberNru(); ++k) {
             double rent = 0.0;
             if (assign == 0 || assign == 1) {
                 rent = association.getExpectedRent(parcelList.getMainTypeInNRU(k));
@@ -138,16 +138,16 @@ void agentF::updateRHSRemDurationConstraints() {
 
 double agentF::estimateValueOfOwnLandAndWater() {
     const AgentUserAssociation& association = userAssociationOfSector();
-    const double plotSize = getPlotSize();
+    const double plotSize = runSettings.getPlotSize();
     double value = 0.0;
-    const int types = std::min(getTypen(), static_cast<int>(plotsPerType.size()));
+    const int types = std::min(runSettings.getTypen(), static_cast<int>(plotsPerType.size()));
     if (getRentalActivity() == 0) {
         for (int s = 0; s < types; ++s) {
             const int k = plotsPerType[static_cast<std::size_t>(s)];
             if (k == 0) continue;
             const double p = association.getExpectedRent(s);
             if (p == 0.0) continue;
-            if (p < 1.0 / getWaehrung()) {
+            if (p < 1.0 / runSettings.getWaehrung()) {
                 fail("Error in <estimateValueOfOwnLandAndWater>\nReceived too small or negative shadow "
                                 "price[%f]\nCheck input file of segment[%d][%d]\n",
                                 p, PopulationID, SegmentID);

@@ -40,7 +40,7 @@ bool solveStage(agentF& f, int stage, double& objective) {
 double agentF::decideOnBidForParcelGroup(parcelGroup* group, int stage) {
     const int classes = getNumberOfLandClasses();
     const int first = getFirstLandRow();
-    const bool byNru = (getCropgMdl() == 1 || getCropgMdl() == 3) && getTypeNruAssign() != 1;
+    const bool byNru = (runSettings.getCropgMdl() == 1 || runSettings.getCropgMdl() == 3) && runSettings.getTypeNruAssign() != 1;
     if (!rental.isBaselineTargetValueKnown()) {
         std::printf("\n %08d\tAgent calculates baseline target value for land market\n", FarmsteadID);
         double baseline = 0.0;
@@ -122,14 +122,14 @@ double agentF::decideOnBidForParcelGroup(parcelGroup* group, int stage) {
         setErrorMessage("Info for agentF[%d]: Negative shadow price of %f\n", FarmsteadID, gain);
         logMessage();
     }
-    if (getDistCosts() > 0.0) {
+    if (runSettings.getDistCosts() > 0.0) {
         const auto [meanCol, meanRow] = group->getCentroid();
         const int cx = static_cast<int>(meanCol);
         const int cy = static_cast<int>(meanRow);
         const float dx = static_cast<float>(getFarmsteadX() - cx);
         const float dy = static_cast<float>(getFarmsteadY() - cy);
         const float d = std::sqrt(dx * dx + dy * dy);
-        gain -= getDistCosts() * static_cast<double>(d);
+        gain -= runSettings.getDistCosts() * static_cast<double>(d);
     }
     if (gain > -kTiny && gain < kTiny) gain = 0.0;
     return FarmRentalPosition::parcelGroupBidOfGain(gain, group->updateTypicalRent());
@@ -146,8 +146,8 @@ void agentF::releaseRentedPlot(tevraPlotCell* plot) {
 void agentF::givePermanentCropPlotAway(tevraPlotCell* plot) {
     removeWaterRightsOfPlot(nullptr);
     const double units = getAssetUnitsOfClass(plot->getSoilType(), 1);
-    const double rest = std::fmod(units, getPlotSize());
-    disinvestAssetUnits(plot->getSoilType(), std::fabs(rest) < 0.1 ? getPlotSize() : rest);
+    const double rest = std::fmod(units, runSettings.getPlotSize());
+    disinvestAssetUnits(plot->getSoilType(), std::fabs(rest) < 0.1 ? runSettings.getPlotSize() : rest);
 }
 
 void agentF::exitWithFarmsteadSold() {

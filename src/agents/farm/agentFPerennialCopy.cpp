@@ -34,7 +34,7 @@ int agentF::perennialCapacityRow(int firstRow, const char* kind) const {
 double agentF::expectedYieldOfColumn(int column, bool offeredCrop) const {
     int activity = -1;
     int nru = -1;
-    switch (getCropgMdl()) {
+    switch (runSettings.getCropgMdl()) {
         case 1:
             if (!findTspcActivityOfColumn(column, activity, nru)) {
                 if (offeredCrop) fail("Error: agent[%d] cannot find crop activ for LPcol %d\n", FarmsteadID, column);
@@ -66,9 +66,9 @@ double agentF::expectedYieldOfColumn(int column, bool offeredCrop) const {
 
 void agentF::copyInvPCropsRHS() {
     mpPrbl& t = milp.milpTemplate();
-    const int cropg = getCropgMdl();
-    const int nruAssignment = getTypeNruAssign();
-    const double plotSize = getPlotSize();
+    const int cropg = runSettings.getCropgMdl();
+    const int nruAssignment = runSettings.getTypeNruAssign();
+    const double plotSize = runSettings.getPlotSize();
 
     // Investment soil rows: the area of each land class not yet planted, in
     // units of the segment's investment bound.
@@ -81,7 +81,7 @@ void agentF::copyInvPCropsRHS() {
         } else if (cropg == 1 || cropg == 3) {
             if (nruAssignment == 0 || nruAssignment == 2) {
                 plots = parcelList.getNumPlotsInNRU(s);
-                if (getLandmMdl() > 1) {
+                if (runSettings.getLandmMdl() > 1) {
                     setErrorMessage("Warning: rental markets for dynamic assignment of NRUs not tested yet\n");
                     logMessage();
                 }
@@ -92,7 +92,7 @@ void agentF::copyInvPCropsRHS() {
         if (plots == 0) continue;
         const double area = plotSize * plots;
         const int soil = (cropg == 0 || cropg == 2) ? s : parcelList.getMainTypeInNRU(s);
-        if ((nruAssignment == 0 || nruAssignment == 2) && getNumberNru() > 1) {
+        if ((nruAssignment == 0 || nruAssignment == 2) && runSettings.getNumberNru() > 1) {
             fail(
                 "Error found in permanent crop module\nDynamic assignment of soil types is only implemented for one "
                 "NRU\nCheck input for basic data, Milp, and pCrops\n");
@@ -108,7 +108,7 @@ void agentF::copyInvPCropsRHS() {
                 FarmsteadID, s, NetworkID, SegmentID);
         }
         const double v = (area - planted) / bound;
-        t.setRhsValue(row, (v < getMinumfang() || postponePermanentCropInvestment != 0) ? 0.0 : v);
+        t.setRhsValue(row, (v < runSettings.getMinumfang() || postponePermanentCropInvestment != 0) ? 0.0 : v);
     }
 
     // The perennial crops of the segment the household can plant this period.
@@ -167,8 +167,8 @@ void agentF::copyPlantations(bool investmentMode) {
     const cultivo* table = perennialTable();
     const int nLab = table != nullptr ? table->getNumberOfLaborConstraints() : 0;
     const int nMach = table != nullptr ? table->getNumberOfMachineryConstraints() : 0;
-    const int cropg = getCropgMdl();
-    const bool consumption = getConsMdl() == 1;
+    const int cropg = runSettings.getCropgMdl();
+    const bool consumption = runSettings.getConsMdl() == 1;
     for (const std::vector<double>& M : dkult_reg) {
         if (M[0] == -1.0) continue;
         const int c = static_cast<int>(M[2]);

@@ -52,12 +52,13 @@ constexpr int kProcessNumber = 0;
 
 // The stop after a solve that test flags ask for: `stopFlag` ends the run at
 // once, `askFlag` asks first and ends it on "x".
-void stopAfterSolveIfAsked(int stopFlag, int askFlag, const char* text, const char* question) {
-    if (getTestFlag(stopFlag)) {
+void stopAfterSolveIfAsked(const SettingsHandler& runSettings, int stopFlag, int askFlag, const char* text,
+                           const char* question) {
+    if (runSettings.getTestFlag(stopFlag)) {
         std::cout << text << std::endl;
         endRunSuccessfully();
     }
-    if (getTestFlag(askFlag)) {
+    if (runSettings.getTestFlag(askFlag)) {
         std::cout << question << std::flush;
         if (waitForKey() == 'x') endRunSuccessfully();
     }
@@ -67,15 +68,15 @@ void stopAfterSolveIfAsked(int stopFlag, int askFlag, const char* text, const ch
 
 double agentF::runStage(int stage, int makesPlan) {
     const StageText& text = kStages[stage];
-    if (getTestFlag(TestFlag::VerboseDebugging))
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
         std::cout << "test50  --> START FUNCTION <void agentF::" << text.function << "()>" << std::endl << std::endl;
     double result = 0.0;
 
     if (stage == kInvestment) {
-        if (getTestFlag(TestFlag::ExogenousLandUse) || getSpinUpActive() == 1 || getDynamicsOffInvestment() == 1) return result;
+        if (runSettings.getTestFlag(TestFlag::ExogenousLandUse) || runSettings.getSpinUpActive() == 1 || runSettings.getDynamicsOffInvestment() == 1) return result;
         milp.setLastLpSolved(0);
     }
-    if ((stage == kMarketing || stage == kConsumption) && getTestFlag(TestFlag::AgentIncome)) {
+    if ((stage == kMarketing || stage == kConsumption) && runSettings.getTestFlag(TestFlag::AgentIncome)) {
         std::printf(stage == kMarketing ? "agentF::marketPlan[%d][%d]:\nLiq[%f] DC[%f] EC[%f] Ass[%f] (before)\n"
                                         : "agentF::consumPlan[%d][%d]:\nLiq[%f] DC[%f] EC[%f] Ass[%f] (before)\n",
                     getAgentID(), getCatchmentID(), accounts.LiquidMeans, accounts.DebtCapital, accounts.EquityCapital, accounts.TotalAssets);
@@ -109,30 +110,30 @@ double agentF::runStage(int stage, int makesPlan) {
     if (stage == kMarketing || stage == kConsumption) TotalGrossMargin = result;
     if (solved.status == MilpSolveStatus::ForcedSolution) milp.setLastLpSolved(text.forcedCode);
 
-    if (getTestFlag(TestFlag::SaveAllMips)) {
+    if (runSettings.getTestFlag(TestFlag::SaveAllMips)) {
         const char* pattern = preliminary ? "%s/out/test/%s_%d_%dPreInv%dMIP.mps" : text.mpsName;
         const std::string name =
-            formatText(pattern, getOUTDIR(), getSimulationName(), getCurrentPeriod(), FarmsteadID, milp.milpFileNumber());
+            formatText(pattern, runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(), getCurrentPeriod(), FarmsteadID, milp.milpFileNumber());
         t.saveMilpMPS(name.c_str());
     }
     releaseTemplateModel();
 
-    if (getTestFlag(TestFlag::WriteInputsBack))
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         std::printf(text.resultLine, getAgentID(), getCatchmentID(), result, getCurrentPeriod(), kProcessNumber,
                     milp.milpFileNumber());
 
     if (stage == kInvestment)
-        stopAfterSolveIfAsked(74, 75, "\n\nAgent solved farm investment MILP",
+        stopAfterSolveIfAsked(runSettings, 74, 75, "\n\nAgent solved farm investment MILP",
                               "\n\nAgent solved farm investment MILP\nPress 'x' to exit or any other key to continue");
     if (stage == kProduction)
-        stopAfterSolveIfAsked(76, 77, "\n\nAgent solved farm production MILP",
+        stopAfterSolveIfAsked(runSettings, 76, 77, "\n\nAgent solved farm production MILP",
                               "\n\nAgent solved farm production MILP\n\nPress 'x' to exit or any other key to continue");
 
     if (stage != kInvestment) {
-        if (getTestFlag(TestFlag::VerboseDebugging))
+        if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
             std::cout << "test50  --> DONE <void agentF::" << text.function << "()>" << std::endl << std::endl;
         // A progress mark for every tenth household.
-        if (stage == kProduction && getTestFlag(TestFlag::ProgressDots) && getAgentID() % 10 == 0) std::cout << "." << std::flush;
+        if (stage == kProduction && runSettings.getTestFlag(TestFlag::ProgressDots) && getAgentID() % 10 == 0) std::cout << "." << std::flush;
     }
     return result;
 }
@@ -192,7 +193,7 @@ bool agentF::checkVoluntaryExitDecision() {
 }
 
 int agentF::setSolutionValues(int n, const int* columns, const double* values) {
-    const bool trace = getTestFlag(TestFlag::TraceRun);
+    const bool trace = runSettings.getTestFlag(TestFlag::TraceRun);
     for (int i = 0; i < n; ++i) {
         setSolutionForActivity(columns[i], values[i]);
         if (trace)

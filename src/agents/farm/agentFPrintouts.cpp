@@ -82,7 +82,7 @@ void agentF::printPlotsBySoilType() const {
 }
 
 void agentF::printCropMixOfSoilType(int i) const {
-    if (!settings().getSpatiallyAllocateOn()) return;
+    if (!runSettings.getSpatiallyAllocateOn()) return;
     const crpMixClass& mix = cropPlan.mix(i);
     const int n = mix.getNumberOfActivities();
     if (n == 0) return;
@@ -98,9 +98,9 @@ void agentF::printCropMixOfSoilType(int i) const {
     row("Activity extend (ha): ", [&](int j) { std::printf("%8.2f", mix.getArea(j)); });
     row("Number of parcels   : ", [&](int j) { std::printf("%8d", mix.getNumberOfParcels(j)); });
     row("Activity Rest  (ha): ", [&](int j) { std::printf("%8.2f", mix.getRemainingArea(j)); });
-    if (getTestFlag(TestFlag::SpatialAllocationOnScreen)) {
+    if (runSettings.getTestFlag(TestFlag::SpatialAllocationOnScreen)) {
         for (int j = 0; j < n; ++j) mix.printParcelList(j);
-        pauseAtCheckpoint(10);
+        runSettings.pauseAtCheckpoint(10);
     }
     row("Priority:         ", [&](int j) { std::printf("%8d", mix.getPriority(j)); });
     row("LP column:      ", [&](int j) { std::printf("%8d", mix.getLpColumn(j)); });
@@ -123,7 +123,7 @@ void agentF::printWaterRightsOfPlots() const {
 }
 
 void agentF::printActivitiesAndPriorityGroups(int i) const {
-    if (!settings().getSpatiallyAllocateOn()) return;
+    if (!runSettings.getSpatiallyAllocateOn()) return;
     const crpMixClass& mix = cropPlan.mix(i);
     const int n = mix.getNumberOfActivities();
     if (n == 0) return;

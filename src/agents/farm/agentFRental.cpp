@@ -23,17 +23,17 @@ double valueAt(const std::vector<double>& v, int i) {
 
 double agentF::getShadowPriceOfSoil(int t) const {
     const double value = getShadowPrice(getFirstLandRow() + t);
-    if (getTestFlag(TestFlag::RentalMarketOnScreen)) std::printf("soil[%d]: %f\n", t, value);
+    if (runSettings.getTestFlag(TestFlag::RentalMarketOnScreen)) std::printf("soil[%d]: %f\n", t, value);
     return value;
 }
 
 double agentF::getShadowPriceOfWater(int m) const {
-    if (getWithIrrigation() == 0) return 0.0;
+    if (runSettings.getWithIrrigation() == 0) return 0.0;
     return getShadowPrice(getFirstWaterRow() + m);
 }
 
 double agentF::getExpectedWaterSupply(int m) const {
-    if (getWithIrrigation() == 0) return 0.0;
+    if (runSettings.getWithIrrigation() == 0) return 0.0;
     return valueAt(waterAccount.erw_N_i, m) + valueAt(waterAccount.erw_Ext_i, m);
 }
 
@@ -59,17 +59,17 @@ void agentF::rentOutPlot(int row, int col, const PlotWaterRights* rights, int ye
 void agentF::payRentsAndUpdateRentalContracts() {
     PlotWaterRights record;
     const PlotWaterRights* rights = nullptr;
-    if (getWithIrrigation() != 0) {
+    if (runSettings.getWithIrrigation() != 0) {
         record = waterRightsRecordForPlots();
         rights = &record;
     }
     const double liquidity = accounts.LiquidMeans;
     // Parcel groups (mode 4) pay per group; the plot market per contract.
-    const double left = getLandmMdl() == 4
+    const double left = runSettings.getLandmMdl() == 4
                             ? parcelList.processRentalPaymentsOfParcelGroups(rights ? *rights : PlotWaterRights{}, liquidity)
                             : parcelList.updateRentalContracts(liquidity, rights);
     double paid = liquidity - left;
-    if (paid < 1.0 / getWaehrung()) paid = 0.0;
+    if (paid < 1.0 / runSettings.getWaehrung()) paid = 0.0;
     if (paid > 0.0) accounts.payRents(paid);
     updatePlotsPerType();
 }
@@ -96,7 +96,7 @@ void agentF::receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* /*w
         fail("Error in <b_liste::receivePlotRentedIn>\nAgent[%d] has inconsistent plot data structures[%d]\n",
              getAgentID(), code);
     accounts.bookPlotRentedIn(plot->getRent(), getDistanceCostOfPlot(plot->getCol(), plot->getRow()));
-    const bool t42 = getTestFlag(TestFlag::RentalMarketOnScreen);
+    const bool t42 = runSettings.getTestFlag(TestFlag::RentalMarketOnScreen);
     for (const AttachedAsset& a : plot->getAttachedAssets()) {
         const int o = a.ownerAgentId;
         const int k = a.ownerInventoryId;
@@ -116,7 +116,7 @@ void agentF::receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* /*w
         }
         plot->setAssetUser(o, k, getAgentID(), u);
     }
-    if (getWithIrrigation() != 0) fail("Error: Function <receivePlotRentedIn> not yet implemented for irrigation\n");
+    if (runSettings.getWithIrrigation() != 0) fail("Error: Function <receivePlotRentedIn> not yet implemented for irrigation\n");
 }
 
 void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights, const AgentLookup& agents) {
@@ -129,7 +129,7 @@ void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* wate
         int u = k;
         if (o == getAgentID()) {
             if (copyAssetEntryOf(k).status != "o") setAssetStatus(k, " ");
-            if (getTestFlag(TestFlag::RentalMarketOnScreen))
+            if (runSettings.getTestFlag(TestFlag::RentalMarketOnScreen))
                 std::printf("Asset returned with plot %d, %d to owner %d\n", plot->getCol(), plot->getRow(),
                             getFarmsteadID());
         } else {
@@ -144,7 +144,7 @@ void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* wate
             else
                 dynamic_cast<PlotHolder*>(installer)->releaseAssetEntry(k);
             u = addAssetToInventory(" ", c.objectID, c.Age, c.plotCol, c.plotRow, c.PP, c.n, c.self, c.i, 0, 0, -1);
-            if (getTestFlag(TestFlag::RentalMarketOnScreen) || getTestFlag(TestFlag::PlotAssetsOnScreen))
+            if (runSettings.getTestFlag(TestFlag::RentalMarketOnScreen) || runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen))
                 std::printf("Asset of type %d received with plot %d, %d by agent %d from agent %d\n", c.objectID,
                             c.plotCol, c.plotRow, getFarmsteadID(), installer->getFarmsteadID());
             const investmentObject* record = household != nullptr ? household->getInvestmentObject(c.objectID) : nullptr;
@@ -197,7 +197,7 @@ void agentF::returnRentedAssetsOfPlots(tevraPlotCell* plot) {
 // ---- Rental decisions -------------------------------------------------------------------
 
 int agentF::makeRentalBids() {
-    const bool t42 = getTestFlag(TestFlag::RentalMarketOnScreen);
+    const bool t42 = runSettings.getTestFlag(TestFlag::RentalMarketOnScreen);
     const int months = services.runCalendar().getNumIrrigationMonths();
     std::vector<double> w(static_cast<std::size_t>(months > 0 ? months : 0), 0.0);
     PlotWaterRights r;
@@ -210,10 +210,10 @@ int agentF::makeRentalBids() {
     FarmRentalPosition::PlotValues v;
     int submitted = 0;
     bool waterDone = false;
-    const double plotSize = getPlotSize();
+    const double plotSize = runSettings.getPlotSize();
     for (int t = 0; t < getNumberOfLandClasses(); ++t) {
-        if (sec != nullptr && t < getTypen() && sec->getCountAt(t) == 0) continue;
-        if (!waterDone && getWithIrrigation() != 0) {
+        if (sec != nullptr && t < runSettings.getTypen() && sec->getCountAt(t) == 0) continue;
+        if (!waterDone && runSettings.getWithIrrigation() != 0) {
             waterDone = true;
             for (int m = 0; m < months; ++m) {
                 const double wm =
@@ -255,7 +255,7 @@ int agentF::makeRentalBids() {
             if (t42) std::printf("rent-in: FALSE\n");
             continue;
         }
-        parcelList.postRentInBid(t, FarmRentalPosition::bidMaxDistance(v, plotSize), w, r);
+        parcelList.postRentInBid(t, FarmRentalPosition::bidMaxDistance(v, plotSize, runSettings.getDistCosts()), w, r);
         submitted = 1;
         if (t42) std::printf("rent-in: TRUE\n");
     }

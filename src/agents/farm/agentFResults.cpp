@@ -72,7 +72,7 @@ void agentF::writeIdentityColumns(std::FILE* file) const {
 }
 
 void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
-    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
+    const bool labelled = runSettings.getTestFlag(TestFlag::OutputHeaderLines) != 0;
     const c_liste* population = services.population(PopulationID);
     const int adult = population != nullptr ? population->getAdultAge() : 0;
     const int maleAdults = household.countMembersBySexAndAge(1, adult, 999);
@@ -93,7 +93,7 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
     std::vector<Value> values;
     const auto real = [&](const char* name, double v) { values.push_back({name, "\t%10.4f", true, v, 0}); };
     const auto whole = [&](const char* name, const char* format, int v) { values.push_back({name, format, false, 0.0, v}); };
-    if (getConsMdl() == 0) {
+    if (runSettings.getConsMdl() == 0) {
         real("TotalGrossMargin", TotalGrossMargin);
         real("Cashflow", accounts.Cashflow);
         real("Income", accounts.Income);
@@ -122,7 +122,7 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
         real("RentalPayments", accounts.RentalPayments);
         real("GrossInvestments", accounts.GrossInvestments);
         real("AssetSales", accounts.AssetSales);
-    } else if (getConsMdl() == 1) {
+    } else if (runSettings.getConsMdl() == 1) {
         real("HouseholdIncome", accounts.Income);
         real("NetCashEarningsFromMILP", accounts.InCashEarnings);
         real("NetInKindEarningsFromMILP", accounts.InKindEarnings);
@@ -186,7 +186,7 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
 }
 
 void agentF::writeRHSLHSShadowPrices(std::FILE* k) const {
-    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
+    const bool labelled = runSettings.getTestFlag(TestFlag::OutputHeaderLines) != 0;
     const int n = getNumberOfRows();
     if (labelled) {
         writeHeader(k, kH2, std::size(kH2));
@@ -213,16 +213,16 @@ void agentF::printPlotsToFile(std::FILE* file) const {
 }
 
 void agentF::writeHouseholdMembers(std::FILE* out) const {
-    if (out != nullptr && getTestFlag(TestFlag::OutputHeaderLines)) {
+    if (out != nullptr && runSettings.getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(out, "%s\t%s\t%s\t%s\t%s\t%s", "fstID", "pID", "age", "sex", "head", "carr");
-        if (getDemographyMdl() == 1) std::fprintf(out, "\t%s", "partner");
+        if (runSettings.getDemographyMdl() == 1) std::fprintf(out, "\t%s", "partner");
         std::fprintf(out, "\n");
     }
     household.writeListOfHHmembersToStream(out);
 }
 
 void agentF::writeExpectedPrices(std::FILE* file) const {
-    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
+    const bool labelled = runSettings.getTestFlag(TestFlag::OutputHeaderLines) != 0;
     const markt* market = services.market(milp.market());
     const int c = market != nullptr ? market->getNumCommodities() : 0;
     if (labelled) {
@@ -241,7 +241,7 @@ void agentF::writeExpectedPrices(std::FILE* file) const {
 }
 
 void agentF::writeWaterData(std::FILE* file) const {
-    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
+    const bool labelled = runSettings.getTestFlag(TestFlag::OutputHeaderLines) != 0;
     const int m = getNumIrrigationMonths();
     if (labelled) {
         writeHeader(file, kH3, std::size(kH3));
@@ -270,7 +270,7 @@ void agentF::writeCropWaterData(std::FILE* file) const {
         std::fprintf(file, "%s\n", "cropWat switch not set");
         return;
     }
-    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
+    const bool labelled = runSettings.getTestFlag(TestFlag::OutputHeaderLines) != 0;
     const int A = model->getNumberOfActivities();
     if (labelled) {
         writeHeader(file, kH4, std::size(kH4), "month");
@@ -306,8 +306,8 @@ void agentF::writeCropWaterData(std::FILE* file) const {
 }
 
 void agentF::writeYieldsBySoil(std::FILE* file) const {
-    const bool labelled = getTestFlag(TestFlag::OutputHeaderLines) != 0;
-    const int model = getCropgMdl();
+    const bool labelled = runSettings.getTestFlag(TestFlag::OutputHeaderLines) != 0;
+    const int model = runSettings.getCropgMdl();
     int C = 0;
     int S = 0;
     if (model == 2) {
@@ -318,7 +318,7 @@ void agentF::writeYieldsBySoil(std::FILE* file) const {
     } else if (model == 1 || model == 3) {
         // The yield tables hold one row per crop of the model.
         C = static_cast<int>(expYlds.size());
-        S = getNumberNru();
+        S = runSettings.getNumberNru();
     }
     if (labelled) {
         writeHeader(file, kH4, std::size(kH4), "soil");

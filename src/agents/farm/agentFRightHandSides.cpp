@@ -41,18 +41,18 @@ void agentF::fillLabourLandAndAssets(bool periodStart) {
             milp.setRhsEntry(capLab + g + l, c, "labour");
             accounts.OnFarmLabor += c;
         }
-    if (periodStart && getTestFlag(TestFlag::VerboseDebugging)) std::printf("Updated endowments varRHS [capLab + i + j] \n");
+    if (periodStart && runSettings.getTestFlag(TestFlag::VerboseDebugging)) std::printf("Updated endowments varRHS [capLab + i + j] \n");
 
-    const int cropg = getCropgMdl();
+    const int cropg = runSettings.getCropgMdl();
     const int rowSoil = getFirstLandRow();
-    const double plotSize = getPlotSize();
+    const double plotSize = runSettings.getPlotSize();
     if (cropg == 0 || cropg == 2) {
-        for (int s = 0; s < getTypen(); ++s) {
+        for (int s = 0; s < runSettings.getTypen(); ++s) {
             const int k = s < static_cast<int>(plotsPerType.size()) ? plotsPerType[static_cast<std::size_t>(s)] : 0;
             milp.setRhsEntry(rowSoil + s, k > 0 ? k * plotSize : 0.0, "land");
         }
     } else if (cropg == 1 || cropg == 3) {
-        for (int n = 0; n < getNumberNru(); ++n) {
+        for (int n = 0; n < runSettings.getNumberNru(); ++n) {
             const int k = parcelList.getNumPlotsInNRU(n);
             milp.setRhsEntry(rowSoil + n, k > 0 ? k * plotSize : 0.0, "land");
         }
@@ -60,35 +60,35 @@ void agentF::fillLabourLandAndAssets(bool periodStart) {
 }
 
 void agentF::updateStartPeriodRHS() {
-    const bool trace = getTestFlag(TestFlag::VerboseDebugging) != 0;
+    const bool trace = runSettings.getTestFlag(TestFlag::VerboseDebugging) != 0;
     if (trace) {
         std::printf("test 50 --> in Function <void agentF::updateStartPeriodRHS(void)>\n");
         std::printf("\n\n--------------------------------------------------------\n");
         std::printf("\t  Agent[%d]: updateStartPeriodRHS", FarmsteadID);
         std::printf("\n\n\n");
     }
-    const double minMoney = 1.0 / getWaehrung();
+    const double minMoney = 1.0 / runSettings.getWaehrung();
     const double savingsForPerennials = equityGain > minMoney ? equityGain : 0.0;
     accounts.openPeriod();
-    if (getSpinUpActive() == 0 && getDynamicsOffInvestment() == 0) implementInfrastructureProjects();
+    if (runSettings.getSpinUpActive() == 0 && runSettings.getDynamicsOffInvestment() == 0) implementInfrastructureProjects();
 
     std::fill(milp.varsRHS().begin(), milp.varsRHS().end(), 0.0);
     if (trace) std::printf("Cleared varRHS\n");
     const mpPrbl& t = milp.milpTemplate();
-    if (getPermcMdl() == 1 && t.getNumInvestmentSoilRows() > 0)
+    if (runSettings.getPermcMdl() == 1 && t.getNumInvestmentSoilRows() > 0)
         milp.setRhsEntry(t.getRowInvestmentSoilConstraint(0) - 1, savingsForPerennials, "perennial savings");
 
     double mc = 0.0;
     const markt* market = services.market(milp.market());
-    if (getConsMdl() == 0) {
+    if (runSettings.getConsMdl() == 0) {
         mc = NumberOfFamilyMembers * (market != nullptr ? market->getMinCons() : 0.0);
         if (trace) std::printf("Calculated minimum consumption value for CONS_MDL()==0\n");
-    } else if (getConsMdl() == 1 && market != nullptr) {
+    } else if (runSettings.getConsMdl() == 1 && market != nullptr) {
         const double n = household.getActNtrReq(0);
         mc = market->getLogit() == 0 ? market->computeSBlockValue(n, 0.0) : n * market->getMinExpenditurePerMJ();
         if (trace) std::printf("Calculated minimum food requirement value for CONS_MDL()==1\n");
     }
-    double L = accounts.LiquidMeans - getReserve() * mc;
+    double L = accounts.LiquidMeans - runSettings.getReserve() * mc;
     if (L < minMoney) {
         L = accounts.LiquidMeans;
         if (accounts.LiquidMeans < minMoney) {
@@ -111,7 +111,7 @@ void agentF::updateStartPeriodRHS() {
     household.makeExpLabCapHH(PopulationID);
     if (trace) std::printf("test50 --> DONE \n");
     fillLabourLandAndAssets(true);
-    if (getWithIrrigation() != 0) {
+    if (runSettings.getWithIrrigation() != 0) {
         const int rowWater = t.getRowWater();
         const int months = getNumIrrigationMonths();
         for (int m = 0; m < months && m < static_cast<int>(waterAccount.erw_N_i.size()) && m < static_cast<int>(waterAccount.erw_Ext_i.size());
@@ -126,17 +126,17 @@ void agentF::updateStartPeriodRHS() {
     rebuildPermanentCropRegistry();
 
     const c_liste* population = services.population(PopulationID);
-    if (getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
+    if (runSettings.getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
         updateRHSMinConsAndFixCost();
-    if (getDemographyMdl() == 1 && population != nullptr && population->getLpIndexFirstRowOwnedPlots() >= 0)
+    if (runSettings.getDemographyMdl() == 1 && population != nullptr && population->getLpIndexFirstRowOwnedPlots() >= 0)
         updateRHSOwnedPlots();
     if (getAssetsWithLand() > 0 && t.getNumberPlotCapacitiesToLP() > 0) updateRHSPlotCapacityConstraints();
     if (t.getNumberRemDurationConstraints() > 0) updateRHSRemDurationConstraints();
     if (t.getRowCashFlowFixCost() >= 0 || t.getRowCashFlowMinCons() >= 0) updateRHSCashFlowRows();
 
-    const bool savesThis = isMilpToSave(FarmsteadID);
-    if (savesThis || getSaveAllMilps()) {
-        const std::string name = formatText("%s/out/test/%s%d_%dStartRHS.tst", getOUTDIR(), getSimulationName(),
+    const bool savesThis = runSettings.isMilpToSave(FarmsteadID);
+    if (savesThis || runSettings.getSaveAllMilps()) {
+        const std::string name = formatText("%s/out/test/%s%d_%dStartRHS.tst", runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(),
                                             getCurrentPeriod(), FarmsteadID);
         std::FILE* f = openTestFile(name);
         std::fprintf(f, "\n\nAgent[%d]: RHS variables\n", FarmsteadID);
@@ -144,7 +144,7 @@ void agentF::updateStartPeriodRHS() {
         closeWrittenFile(f, name);
     }
     if (savesThis) writeStartPerennialsAndAssets();
-    if (getDemographyMdl() == 1 && population != nullptr && population->getInvestmentHorizonModel() != 0 &&
+    if (runSettings.getDemographyMdl() == 1 && population != nullptr && population->getInvestmentHorizonModel() != 0 &&
         population->getNumHhLifetimeConstraints() > 0) {
         const int k = population->findHhLifetimeConstraint(household.getExpectedLifetime());
         if (k >= 0)
@@ -157,15 +157,15 @@ void agentF::updateStartPeriodRHS() {
 }
 
 void agentF::updateEndOfPeriodRHS() {
-    if (getTestFlag(TestFlag::VerboseDebugging)) {
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("\n\n--------------------------------------------------------\n");
         std::printf("\t  Agent[%d][%d]: updateEndOfPeriodRHS", getAgentID(), getCatchmentID());
         std::printf("\n\n\n");
     }
     std::fill(milp.varsRHS().begin(), milp.varsRHS().end(), 0.0);
     const mpPrbl& t = milp.milpTemplate();
-    if (accounts.LiquidMeans < 1.0 / getWaehrung()) {
-        const int landm = getLandmMdl();
+    if (accounts.LiquidMeans < 1.0 / runSettings.getWaehrung()) {
+        const int landm = runSettings.getLandmMdl();
         if (landm == 2 || landm == 3) {
             setErrorMessage("Info: agent[%d] with limited liquidity[%f] in RHS(end), period %d\n", FarmsteadID,
                             accounts.LiquidMeans, getCurrentPeriod());
@@ -180,7 +180,7 @@ void agentF::updateEndOfPeriodRHS() {
     }
     milp.setRhsEntry(t.getRowLiquidityCapacity(), accounts.LiquidMeans, "liquidity");
     fillLabourLandAndAssets(false);
-    if (getWithIrrigation() != 0) {
+    if (runSettings.getWithIrrigation() != 0) {
         const int rowWater = t.getRowWater();
         const int months = getNumIrrigationMonths();
         for (int m = 0; m < months && m < static_cast<int>(waterAccount.S_i.size()); ++m)
@@ -188,10 +188,10 @@ void agentF::updateEndOfPeriodRHS() {
     }
     inv_leistungen();
     const c_liste* population = services.population(PopulationID);
-    if (getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
+    if (runSettings.getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
         updateRHSMinConsAndFixCost();
-    if (getSaveAllMilps()) {
-        const std::string name = formatText("%s/out/test/%d_%d_%dEndOfRHS.tst", getOUTDIR(), getCurrentPeriod(),
+    if (runSettings.getSaveAllMilps()) {
+        const std::string name = formatText("%s/out/test/%d_%d_%dEndOfRHS.tst", runSettings.getOUTDIR().c_str(), getCurrentPeriod(),
                                             getAgentID(), getCatchmentID());
         std::FILE* f = openTestFile(name);
         std::fprintf(f, "\n\nAgent[%d]: RHS variables\n", getAgentID());
@@ -202,8 +202,8 @@ void agentF::updateEndOfPeriodRHS() {
 }
 
 void agentF::inv_leistungen() {
-    if (isMilpToSave(FarmsteadID)) {
-        const std::string name = formatText("%s/out/test/%s%d_%dAssets.tst", getOUTDIR(), getSimulationName(),
+    if (runSettings.isMilpToSave(FarmsteadID)) {
+        const std::string name = formatText("%s/out/test/%s%d_%dAssets.tst", runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(),
                                             getCurrentPeriod(), FarmsteadID);
         std::FILE* f = openTestFile(name);
         printAssetsWithFarmstead(f);

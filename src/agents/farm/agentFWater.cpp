@@ -33,7 +33,7 @@ void agentF::removeWaterRightsOfPlot(const w_rechte* record) { waterAccount.remo
 // ---- Crop-water data of the production plan -------------------------------------------------
 
 void agentF::createDataForCropWaterModule() {
-    const bool irrigation = getWithIrrigation() != 0;
+    const bool irrigation = runSettings.getWithIrrigation() != 0;
     waterAccount.clearCropWaterData(irrigation);
     const CropWater& model = cropWaterModel();
     std::vector<int> columns;
@@ -47,7 +47,7 @@ void agentF::createDataForCropWaterModule() {
         activities.push_back(a);
     }
     if (columns.empty()) {
-        if (getTestFlag(TestFlag::WriteInputsBack)) {
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
             setErrorMessage("Info: Agent[%d][%d] with fstdID[%d] did not select crops\n", getAgentID(),
                             getCatchmentID(), FarmsteadID);
             logMessage();
@@ -63,7 +63,7 @@ void agentF::createDataForCropWaterModule() {
         const InfoHydro info = model.getInfoOnActivityCropHydrology(activities[static_cast<std::size_t>(r)]);
         double permanentFactor = 1.0;
         const int type = info.getCropIrrigationType();
-        if ((type == 2 || type == 6) && !getTestFlag(TestFlag::ExogenousLandUse)) {
+        if ((type == 2 || type == 6) && !runSettings.getTestFlag(TestFlag::ExogenousLandUse)) {
             const int row = findRegistryRowOfLpColumn(j);
             if (row < 0 || static_cast<std::size_t>(row) >= dkult_reg.size() ||
                 dkult_reg[static_cast<std::size_t>(row)].size() <= 5)
@@ -86,7 +86,7 @@ void agentF::createDataForCropWaterModule() {
         for (int c = 0; c < 8; ++c) cropWaterData.setValue(r, c, values[c]);
         cropWaterData.setValue(r, 18, permanentFactor);
     }
-    if (getTestFlag(TestFlag::CanalRoutingOnScreen)) cropWaterData.printAll();
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) cropWaterData.printAll();
     // The harvest books the quantities produced into the sales columns; the
     // plan's quantities leave them now.
     setOutputOfAllCropsToZero();
@@ -102,7 +102,7 @@ double agentF::receiveNetInflows(int m, int addToSector) {
     double& net = waterAccount.N_i[waterAccount.checkedMonth(m, waterAccount.N_i)];
     net = 0.0;
     const MatrixDouble& waterRights = waterAccount.waterRights;
-    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingDetails)) {
         std::printf("\nAgent[%d][%d]: Water rights\n", getAgentID(), getCatchmentID());
         waterRights.printAll();
     }
@@ -123,21 +123,21 @@ double agentF::receiveNetInflows(int m, int addToSector) {
     }
     if (addToSector != 0) sector.addMonthlyDeliveredRights(m, net);
     net *= sector.getWaterSystemEfficiency();
-    const double bound = getLpUpperBound();
+    const double bound = runSettings.getLpUpperBound();
     if (net < 0.0 || net > bound) {
         setErrorMessage("Debug agent[%d] in <receiveNetInflows>\nN_i[%d] of %f exceeded range[%f]\nSet value to zero\n",
                         FarmsteadID, m, net, bound);
         logMessage();
         net = 0.0;
     }
-    if (getTestFlag(TestFlag::CanalRoutingOnScreen) && getAgentID() <= 2)
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen) && getAgentID() <= 2)
         std::printf("\t\t ... updating N_i for Agent[%d] in catchment [%d] with N[month %d]: %4.2f\n", getAgentID(),
                     getCatchmentID(), m, net);
     return net;
 }
 
 double agentF::computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int m, double extra) {
-    return waterAccount.supplyInMonth(m, getNumberOfPlotsAdjusted() * getPlotSize(), extra);
+    return waterAccount.supplyInMonth(m, getNumberOfPlotsAdjusted() * runSettings.getPlotSize(), extra);
 }
 
 double agentF::computeCropWaterTotal(int m) { return waterAccount.cropWaterTotalInMonth(m); }

@@ -31,20 +31,20 @@ OutputFile openForAppending(const std::string& name) {
 }  // namespace
 
 void agentF::appendCropWaterYields() const {
-    const std::string name = formatText("%s%sout%s%sCropWaterYields.out", getOUTDIR(), "/", "/", getSimulationName());
+    const std::string name = formatText("%s%sout%s%sCropWaterYields.out", runSettings.getOUTDIR().c_str(), "/", "/", runSettings.getSimulationName().c_str());
     OutputFile file = openForAppending(name);
-    if (getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
+    if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
     const int gis = sectorLinks().getSectorGisId();
     writeCropWaterYieldRows(file.get(), services.runCalendar().getCurrentModelPeriod(), FarmsteadID, getAgentID(),
                             getCatchmentID(), getSectorID(), gis, waterAccount.cropWaterData);
 }
 
 void agentF::appendWaterUseAndReturns() const {
-    const std::string name = formatText("%s%sout%s%sWaterUseAndReturns%d.out", getOUTDIR(), "/", "/",
-                                        getSimulationName(), getCatchmentID());
+    const std::string name = formatText("%s%sout%s%sWaterUseAndReturns%d.out", runSettings.getOUTDIR().c_str(), "/", "/",
+                                        runSettings.getSimulationName().c_str(), getCatchmentID());
     OutputFile file = openForAppending(name);
     const std::size_t n = waterAccount.D_i.size();
-    if (getTestFlag(TestFlag::OutputHeaderLines)) {
+    if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(file.get(), "  %s\t%s\t%s\t%s\t%s\t%s\t%s", "Period", "FarmsteadID", "AgentID", "CatchmentID",
                      "SectorID", "SectorGisID", "TotalGrossMargin");
         for (const char* label : {"IrrWaterDemand", "IrrWaterSupply", "IrrWaterDeficit"})
@@ -60,9 +60,9 @@ void agentF::appendWaterUseAndReturns() const {
 
 void agentF::writeAllCropWaterDataToFile() const {
     const int period = services.runCalendar().getCurrentModelPeriod();
-    const std::string name = formatText("%s%sout%stest%s%sp%d_ca%d_ag%d_CropWaterData.tst", getOUTDIR(), "/", "/",
-                                        "/", getSimulationName(), period, getCatchmentID(), FarmsteadID);
-    const bool announce = getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::WaterDetails) || getTestFlag(TestFlag::TraceRun);
+    const std::string name = formatText("%s%sout%stest%s%sp%d_ca%d_ag%d_CropWaterData.tst", runSettings.getOUTDIR().c_str(), "/", "/",
+                                        "/", runSettings.getSimulationName().c_str(), period, getCatchmentID(), FarmsteadID);
+    const bool announce = runSettings.getTestFlag(TestFlag::TraceInputReading) || runSettings.getTestFlag(TestFlag::WaterDetails) || runSettings.getTestFlag(TestFlag::TraceRun);
     if (announce) {
         cout << "-----------------------------------" << endl;
         cout << "SAVING FILE: " << name << endl;
@@ -78,14 +78,14 @@ void agentF::writeAllCropWaterDataToFile() const {
     out << " SectorGisID\t" << gis << "\n";
     out << " Period\t" << period << "\n\n";
     out << " ------ Endowment with soils ------ " << "\n";
-    const int types = getTypen();
+    const int types = runSettings.getTypen();
     for (int t = 0; t < types; ++t) out << " SoilType_" << t << "\t";
     out << "\n";
-    for (int t = 0; t < types; ++t) out << getNumberOfPlotsOfType(t) * getPlotSize() << "\t";
+    for (int t = 0; t < types; ++t) out << getNumberOfPlotsOfType(t) * runSettings.getPlotSize() << "\t";
     out << "\n\n";
-    waterAccount.writeCropWaterSection(out, getWithIrrigation() != 0, sec, services.runCalendar(), getSectorID());
+    waterAccount.writeCropWaterSection(out, runSettings.getWithIrrigation() != 0, sec, services.runCalendar(), getSectorID());
     out.close();
-    if (getTestFlag(TestFlag::WaterDetails)) cout << " ... DONE " << endl;
+    if (runSettings.getTestFlag(TestFlag::WaterDetails)) cout << " ... DONE " << endl;
 }
 
 void agentF::writeIrrigationDeficitsByIPG(std::FILE* file) const {
@@ -103,7 +103,7 @@ void agentF::writeIrrigationDeficitsByIPG(std::FILE* file) const {
 }
 
 void agentF::printIrrigationData() const {
-    if (getWithIrrigation() == 0) return;
+    if (runSettings.getWithIrrigation() == 0) return;
     cout << "------------------------------------------- " << endl;
     cout << " AgentID: " << getAgentID() << endl;
     cout << " timeHandle.PERIODE(): " << services.runCalendar().getCurrentModelPeriod() << endl << endl;

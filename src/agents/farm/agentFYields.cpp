@@ -27,7 +27,7 @@
 void agentF::resetActualYields() {
     const CropGrowthHandler* handler = services.cropGrowth();
     if (handler == nullptr || handler->getLevelsOfSimilarity() <= 0) return;
-    const int model = getCropgMdl();
+    const int model = runSettings.getCropgMdl();
     if (model == 2) std::fill(actCropWaterYields.begin(), actCropWaterYields.end(), -1.0);
     if (model != 1 && model != 3) return;
     for (auto& row : actYlds)
@@ -39,7 +39,7 @@ void agentF::harvestCropModels() { resetActualYields(); }
 void agentF::estimateYieldsOfMissingCrops() {
     const CropGrowthHandler* handler = services.cropGrowth();
     if (handler == nullptr || handler->getLevelsOfSimilarity() <= 0) return;
-    const int model = getCropgMdl();
+    const int model = runSettings.getCropgMdl();
     if (model == 2) {
         const int n = static_cast<int>(std::min(expCropWaterYields.size(), actCropWaterYields.size()));
         if (n == 0) return;
@@ -78,7 +78,7 @@ void agentF::estimateYieldsOfMissingCrops() {
             for (std::size_t j = 0; j < crops && k < n; ++j, ++k) actYlds[j][i].*half = actual.getValue(k, 0);
     };
     pass(&std::pair<double, double>::first);
-    if (model == 1 || getSubvrMdl() == 3 || getSubvrMdl() == 4) pass(&std::pair<double, double>::second);
+    if (model == 1 || runSettings.getSubvrMdl() == 3 || runSettings.getSubvrMdl() == 4) pass(&std::pair<double, double>::second);
 }
 
 bool agentF::writeSolutionIntoMatrix(std::vector<double>& v, int offset) const {
@@ -98,10 +98,12 @@ bool agentF::writeIncomeIntoMatrix(std::vector<double>& v) const {
 namespace {
 
 // An activity of a crop mix takes part in the harvest when it has an area.
-bool isCounted(double area) { return area >= 1e-6 || getTestFlag(TestFlag::IgnoreSubPixelCrops); }
+bool isCounted(const SettingsHandler& runSettings, double area) {
+    return area >= 1e-6 || runSettings.getTestFlag(TestFlag::IgnoreSubPixelCrops);
+}
 
-OutputFile openYieldTestFile(const char* what, int fstID) {
-    const std::string name = formatText("%s/out/test/%s%d_%s%d.tst", getOUTDIR(), getSimulationName(),
+OutputFile openYieldTestFile(const SettingsHandler& runSettings, const char* what, int fstID) {
+    const std::string name = formatText("%s/out/test/%s%d_%s%d.tst", runSettings.getOUTDIR().c_str(), getSimulationName(),
                                         CURRENTMODELPERIOD(), what, fstID);
     OutputFile file(name, "w");
     if (!file) fail("Error when writing %s\n", name.c_str());
@@ -111,19 +113,19 @@ OutputFile openYieldTestFile(const char* what, int fstID) {
 }  // namespace
 
 void agentF::makePlantYields() {
-    if (getTestFlag(TestFlag::VerboseDebugging)) {
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("\n\n--------------------------------------------------------\n");
         std::printf("\t  Agent[%d][%d]: makePlantYields", getAgentID(), getCatchmentID());
         std::printf("\n\n\n");
     }
     OutputFile before;
     OutputFile after;
-    if (getTestFlag(TestFlag::YieldsAroundEstimation)) {
-        before = openYieldTestFile("beforeEstimatingCropYields", FarmsteadID);
-        after = openYieldTestFile("afterEstimatingCropYields", FarmsteadID);
+    if (runSettings.getTestFlag(TestFlag::YieldsAroundEstimation)) {
+        before = openYieldTestFile(runSettings, "beforeEstimatingCropYields", FarmsteadID);
+        after = openYieldTestFile(runSettings, "afterEstimatingCropYields", FarmsteadID);
     }
     ensureActualYieldTables();
-    switch (getCropgMdl()) {
+    switch (runSettings.getCropgMdl()) {
         case 1: computeSoilNutrientYieldsPerNRU(before.get(), after.get()); break;
         case 2: makeCropWaterYields(before.get(), after.get()); break;
         case 3: computeCropMorvaYields(before.get(), after.get()); break;
@@ -134,10 +136,10 @@ void agentF::makePlantYields() {
 void agentF::ensureActualYieldTables() {
     const CropGrowthHandler* handler = services.cropGrowth();
     if (handler == nullptr) return;
-    const int model = getCropgMdl();
+    const int model = runSettings.getCropgMdl();
     if (model == 3 && actYlds.empty() && handler->getCropMorva() != nullptr) {
         const int n = std::max(handler->getCropMorva()->getMaxCropActivitiesPerSoilType(), 0);
-        const std::vector<std::pair<double, double>> unknown(static_cast<std::size_t>(std::max(getNumberNru(), 0)),
+        const std::vector<std::pair<double, double>> unknown(static_cast<std::size_t>(std::max(runSettings.getNumberNru(), 0)),
                                                              {-1.0, -1.0});
         expYlds.assign(static_cast<std::size_t>(n), unknown);
         actYlds.assign(static_cast<std::size_t>(n), unknown);
@@ -150,8 +152,8 @@ void agentF::ensureActualYieldTables() {
 
 void agentF::computeCropMorvaYields(std::FILE* before, std::FILE* after) {
     const CropMorva& morva = externalCropModel();
-    const int yieldMdl = getYieldMdl();
-    const int subvr = getSubvrMdl();
+    const int yieldMdl = runSettings.getYieldMdl();
+    const int subvr = runSettings.getSubvrMdl();
     const bool withStover = subvr == 3 || subvr == 4;
     const auto perennialObject = [&](int c) {
         const int objectID = getObjectIDOfLpColumn(c);
@@ -175,12 +177,12 @@ void agentF::computeCropMorvaYields(std::FILE* before, std::FILE* after) {
     int count = 0;
     for (const auto& mix : cropPlan.all())
         for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
-            if (!isCounted(mix->getArea(j))) continue;
+            if (!isCounted(runSettings, mix->getArea(j))) continue;
             if (yieldMdl == 0) {
                 const int out = outputColumnOf(mix->getCropActivity(j));
                 if (out != -1) solutionAt(out, "the external crop model's output column") = 0.0;
             }
-            if (getProducerOrganization() > 0 && yieldMdl != 1)
+            if (runSettings.getProducerOrganization() > 0 && yieldMdl != 1)
                 fail("Error: actual yields will not be saved for marketing MILP\nCheck BasicData input file\n");
             if (yieldMdl == 1) count += perennialObject(mix->getLpColumn(j)) != -1 ? 3 : 2;
         }
@@ -190,15 +192,15 @@ void agentF::computeCropMorvaYields(std::FILE* before, std::FILE* after) {
     milp.actualYields().matEls.assign(static_cast<std::size_t>(count), -1.0);
 
     // 2. Actual yields of the period from the external model.
-    if (getTestFlag(TestFlag::YieldsFromLookUpTable) || withStover) {
+    if (runSettings.getTestFlag(TestFlag::YieldsFromLookUpTable) || withStover) {
         for (int l = 0; l < cropPlan.size(); ++l) {
             const crpMixClass& mix = cropPlan.mix(l);
             for (int j = 0; j < mix.getNumberOfActivities(); ++j) {
-                if (!isCounted(mix.getArea(j))) continue;
+                if (!isCounted(runSettings, mix.getArea(j))) continue;
                 int e = -1;
                 int n = -1;
                 if (!morva.findNruOfLpColumn(mix.getLpColumn(j), e, n)) continue;
-                if (getTypeNruAssign() == 2) {
+                if (runSettings.getTypeNruAssign() == 2) {
                     double crop = 0.0;
                     double stover = 0.0;
                     double plots = 0.0;
@@ -219,16 +221,16 @@ void agentF::computeCropMorvaYields(std::FILE* before, std::FILE* after) {
             }
         }
     }
-    if (getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(before);
+    if (runSettings.getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(before);
     estimateYieldsOfMissingCrops();
-    if (getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(after);
+    if (runSettings.getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(after);
 
     // 3. Production into the solution, or the coefficients of the later problems.
     int k = 0;
     for (const auto& mix : cropPlan.all())
         for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
             const double area = mix->getArea(j);
-            if (!isCounted(area)) continue;
+            if (!isCounted(runSettings, area)) continue;
             const int c = mix->getLpColumn(j);
             int e = -1;
             int n = -1;
@@ -305,10 +307,10 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
         model.computeYieldFactors(waterAccount.cropWaterData, waterAccount.monthlyKr);
         computeCropWaterProduction();
     }
-    if (isMilpToSave(FarmsteadID)) writeAllCropWaterDataToFile();
-    if (getTestFlag(TestFlag::WriteAgentWaterData) || getTestFlag(TestFlag::ExogenousLandUse)) appendCropWaterYields();
+    if (runSettings.isMilpToSave(FarmsteadID)) writeAllCropWaterDataToFile();
+    if (runSettings.getTestFlag(TestFlag::WriteAgentWaterData) || runSettings.getTestFlag(TestFlag::ExogenousLandUse)) appendCropWaterYields();
 
-    if (getYieldMdl() == 1) {
+    if (runSettings.getYieldMdl() == 1) {
         const int irrigationMonths = getNumIrrigationMonths();
         std::vector<int> r;
         std::vector<int> c;
@@ -317,7 +319,7 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
         r.reserve(size);
         c.reserve(size);
         v.reserve(size);
-        const int firstRow = getFirstLandRow() + getTypen();
+        const int firstRow = getFirstLandRow() + runSettings.getTypen();
         for (int i = 0; i < rows; ++i) {
             const int column = static_cast<int>(waterAccount.cropWaterData.getValue(i, 2));
             r.push_back(static_cast<int>(waterAccount.cropWaterData.getValue(i, 4)));
@@ -331,9 +333,9 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
         }
         milp.setActualYieldCoefficients(std::move(r), std::move(c), std::move(v));
     }
-    if (getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(before);
+    if (runSettings.getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(before);
     estimateYieldsOfMissingCrops();
-    if (getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(after);
+    if (runSettings.getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(after);
 }
 
 void agentF::setOutputOfAllCropsToZero() {

@@ -346,7 +346,7 @@ private:
     MatrixDouble irrigationAppliedByActivity;
     double irrigationEfficiencyInMonth = 0.0;
     double irrigationAppliedInMonth = 0.0;
-    CropPlan cropPlan;
+    CropPlan cropPlan{runSettings};
     // One entry per irrigation month; empty unless CROPG_MDL 2 with irrigation.
     std::vector<double> D_i, D_sat, erw_N_i, N_i, erw_Ext_i, Ext_i, WPa_i, S_i, L_i;
     MatrixDouble expCropWaterYields, actCropWaterYields;

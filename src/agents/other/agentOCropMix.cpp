@@ -46,14 +46,14 @@ const CropMorva& agentO::externalCropModel() const {
 }
 
 std::string agentO::testFileName(const char* suffix) const {
-    return formatText("%s/out/test/%s_%d_%d%s", getOUTDIR(), getSimulationName(), calendar.getCurrentModelPeriod(),
+    return formatText("%s/out/test/%s_%d_%d%s", runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(), calendar.getCurrentModelPeriod(),
                       getAgentID(), suffix);
 }
 
 // ---- Crop mixes --------------------------------------------------------------------
 
 int agentO::getNumberOfCropActivities() const {
-    switch (getCropgMdl()) {
+    switch (runSettings.getCropgMdl()) {
         case 1: return cropSoilModel().getNumberOfCropActivities();
         case 2: return cropWaterModel().getNumberOfActivities();
         case 3: return externalCropModel().getNumberOfCropActivities();
@@ -67,7 +67,7 @@ int agentO::getCropMixIndexOfSoil(int key) const {
 
 bool agentO::findCropActivityOfColumn(int column, int& activity, int& key, int& priority) const {
     activity = key = priority = -1;
-    switch (getCropgMdl()) {
+    switch (runSettings.getCropgMdl()) {
         case 1: {
             int a = -1;
             int n = -1;
@@ -109,27 +109,27 @@ void agentO::allocateCropMix() {
         },
         getAgentID());
     if (!selected) {
-        if (getTestFlag(TestFlag::WriteInputsBack)) {
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
             setErrorMessage("Info: Agent[%d] did not select any crops\n", getAgentID());
             logMessage();
         }
         return;
     }
 
-    if (getTestFlag(TestFlag::CropMixCorrection)) {
+    if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
         writeCropMixesToFile(testFileName("AgentCropMix_before.tst"));
         writeSolutionToFile(testFileName("AgentSolution_before.tst"));
     }
-    if (getCouplingOn() != 0) {
+    if (runSettings.getCouplingOn() != 0) {
         cropPlan.roundToWholePlots(
-            getPlotSize(), [this](int column, double area) { setActivityLevel(column, area); },
+            runSettings.getPlotSize(), [this](int column, double area) { setActivityLevel(column, area); },
             [this](int key, int k, double loss) { putRoundingLossToFallow(key, k, loss); },
             [this](int key, int k, double total) { checkRoundingLossOfSoil(key, k, total); });
-        if ((getDbgInfos() > 0 && isMilpToSave(getAgentID())) || getSaveAllMilps())
-            writeSolutionToFile(formatText("%s/out/test/%s_%d_%d_ProductionMIP_Clean.pri", getOUTDIR(),
-                                           getSimulationName(), calendar.getPeriod(), getAgentID()));
+        if ((runSettings.getDbgInfos() > 0 && runSettings.isMilpToSave(getAgentID())) || runSettings.getSaveAllMilps())
+            writeSolutionToFile(formatText("%s/out/test/%s_%d_%d_ProductionMIP_Clean.pri", runSettings.getOUTDIR().c_str(),
+                                           runSettings.getSimulationName().c_str(), calendar.getPeriod(), getAgentID()));
     }
-    if (getTestFlag(TestFlag::CropMixCorrection)) {
+    if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
         writeCropMixesToFile(testFileName("AgentCropMix_after.tst"));
         writeSolutionToFile(testFileName("AgentSolution_after.tst"));
     }
@@ -149,7 +149,7 @@ CropGrowthModels agentO::cropGrowthModels() const {
 
 int agentO::getLpColumnOfZeroLaborActivity(int key) const {
     if (key == -1) return -1;
-    const int model = getCropgMdl();
+    const int model = runSettings.getCropgMdl();
     if (model < 1 || model > 3) failNotImplemented("getLpColumnOfZeroLaborActivity", model);
     return zeroLaborLpColumn(model, key, parcelList, cropGrowthModels(), [this, key](int soilType) {
         return milpTemplate().getTspcColLP(cropSoilModel().getZeroLaborActivity(soilType), key);
@@ -158,14 +158,14 @@ int agentO::getLpColumnOfZeroLaborActivity(int key) const {
 
 int agentO::getActivityIdOfZeroLaborActivity(int key) const {
     if (key == -1) return -1;
-    const int model = getCropgMdl();
+    const int model = runSettings.getCropgMdl();
     if (model < 1 || model > 3) failNotImplemented("getActivityIdOfZeroLaborActivity", model);
     return zeroLaborActivityId(model, key, parcelList, cropGrowthModels());
 }
 
 int agentO::getPriorityOfZeroLaborActivity(int key) const {
     if (key == -1) return -1;
-    if (getCropgMdl() != 3) failNotImplemented("getPriorityOfZeroLaborActivity", getCropgMdl());
+    if (runSettings.getCropgMdl() != 3) failNotImplemented("getPriorityOfZeroLaborActivity", runSettings.getCropgMdl());
     return zeroLaborPriority(key, externalCropModel());
 }
 
@@ -209,7 +209,7 @@ bool agentO::writeSolutionIntoMatrix(MatrixDouble& vector, int start) const {
 }
 
 void agentO::addActivityAreasToObject(const std::function<void(int, int, double)>& adder, int index) const {
-    const bool trace = getTestFlag(TestFlag::ExportSectorLandUse);
+    const bool trace = runSettings.getTestFlag(TestFlag::ExportSectorLandUse);
     if (trace) std::cout << " Sector: " << getSectorID() << "  Agent: " << getAgentID() << std::endl;
     const int n = std::min(getNumberOfActivities(), getNumberOfColumns());
     for (int c = 0; c < n; ++c) {
@@ -222,11 +222,11 @@ void agentO::addActivityAreasToObject(const std::function<void(int, int, double)
 void agentO::modifyProductionSolution(int count, const int* columns, const double* values) {
     for (int i = 0; i < count; ++i) {
         setActivityLevel(columns[i], values[i]);
-        if (getTestFlag(TestFlag::TraceRun))
+        if (runSettings.getTestFlag(TestFlag::TraceRun))
             std::cout << " Agent " << getAgentID() << " modifies production solution in column: " << columns[i]
                       << std::endl;
     }
-    if (getTestFlag(TestFlag::TraceRun)) {
+    if (runSettings.getTestFlag(TestFlag::TraceRun)) {
         std::cout << " HIT ReTURN " << std::flush;
         waitForKey();
     }
@@ -279,7 +279,7 @@ void agentO::writeProductionSolution(std::FILE* file) const {
 }
 
 void agentO::printCropMixPriorities(int mixIndex) const {
-    if (!getSpatiallyAllocateOn()) return;
+    if (!runSettings.getSpatiallyAllocateOn()) return;
     const crpMixClass& mix = cropPlan.mix(mixIndex);
     const int n = mix.getNumberOfActivities();
     if (n == 0) return;
@@ -315,7 +315,7 @@ void agentO::printCropMixOfActivity(int mixIndex, int entry) const {
 }
 
 void agentO::printCropMixDetails(int mixIndex) const {
-    if (!getSpatiallyAllocateOn()) return;
+    if (!runSettings.getSpatiallyAllocateOn()) return;
     const crpMixClass& mix = cropPlan.mix(mixIndex);
     const int n = mix.getNumberOfActivities();
     if (n == 0) return;
@@ -335,7 +335,7 @@ void agentO::printCropMixDetails(int mixIndex) const {
             const int a = mix.getCropActivity(i);
             std::printf("%8d", a >= 0 && a < cropWater->getNumberOfActivities() ? cropWater->getSoilTypeOfActivity(a) : -1);
         });
-    if (getTestFlag(TestFlag::SpatialAllocationOnScreen)) {
+    if (runSettings.getTestFlag(TestFlag::SpatialAllocationOnScreen)) {
         for (int i = 0; i < n; ++i) mix.printParcelList(i);
         waitForKey();
     }
@@ -345,7 +345,7 @@ void agentO::printCropMixDetails(int mixIndex) const {
 // ---- Values by content between crop mixes, plots and yields ------------------------
 
 void agentO::clearCropMixTemps() {
-    cropPlan.clearTemps(static_cast<std::size_t>(std::max(getTypen(), 0)));
+    cropPlan.clearTemps(static_cast<std::size_t>(std::max(runSettings.getTypen(), 0)));
 }
 
 double agentO::getCropMixTempValue(int content, int activity, int priority, int month) const {
@@ -356,7 +356,7 @@ double agentO::getCropMixTempValue(int content, int activity, int priority, int 
         case 46: value = share; break;
         case 47: {
             const double etr = sectorTable(links().getGrossWaterDemandMatrix(), "potential ETr").getValue(activity, month);
-            value = settings().IRRIGFACTOR(2) * etr;
+            value = runSettings.IRRIGFACTOR(2) * etr;
             if (share != -1.0) value *= share;
             break;
         }
@@ -368,7 +368,7 @@ double agentO::getCropMixTempValue(int content, int activity, int priority, int 
 void agentO::assignToCropMixClassTemp_ByContentType(int content, int month) {
     clearCropMixTemps();
     const CropWater& water = cropWaterModel();
-    for (int i = 0; i < cropPlan.size() && i < getTypen(); ++i) {
+    for (int i = 0; i < cropPlan.size() && i < runSettings.getTypen(); ++i) {
         crpMixClass& mix = cropPlan.mix(i);
         for (int j = 0; j < mix.getNumberOfActivities(); ++j) {
             const int activity = mix.getCropActivity(j);
@@ -399,7 +399,7 @@ void agentO::retrieveDataFromCropMixes(int content) {
 void agentO::interpretDataRetrieved(int content, const std::vector<double>& values) {
     if (content != 46)
         fail("Error agent[%d] in <interpretDataRetrieved>\nProcessing of '%s' not yet implemented\n", getAgentID(),
-             getContentName(content).c_str());
+             runSettings.getContentName(content).c_str());
     for (std::size_t a = 0; a < values.size() && static_cast<int>(a) < actCropWaterYields.getRows(); ++a)
         if (values[a] != -1.0) actCropWaterYields.setValue(static_cast<int>(a), 0, values[a]);
 }
@@ -407,7 +407,7 @@ void agentO::interpretDataRetrieved(int content, const std::vector<double>& valu
 void agentO::processReceivedDataInCropMixes(int content) {
     if (content != 46 && content != 100)
         fail("Error agent[%d] in <processReceivedDataInCropMixes>\nProcessing of '%s' not yet implemented\n",
-             getAgentID(), getContentName(content).c_str());
+             getAgentID(), runSettings.getContentName(content).c_str());
     for (const auto& mix : cropPlan.all())
         for (int j = 0; j < mix->getNumberOfActivities(); ++j) {
             if (mix->getArea(j) < 1e-6) continue;

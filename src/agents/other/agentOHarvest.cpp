@@ -265,7 +265,7 @@ void agentO::writeAllCropWaterDataToFile() const {
             &sectorTable(links().getEffectivePrecipitationMatrix(), "effective precipitation");
         listing.irrigationDemand = &sectorTable(links().getIrrigationWaterDemands(), "crop irrigation demands");
     }
-    writeCropWaterListing(listing);
+    writeCropWaterListing(runSettings, listing);
 }
 
 // ---- Listings --------------------------------------------------------------------------

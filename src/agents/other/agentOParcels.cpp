@@ -51,7 +51,7 @@ void agentO::putEmptyParcelsToFallow() {
 }
 
 void agentO::putEmptyParcelsOfSoilToFallow(int key, int mixIndex, int activityId) {
-    putEmptyPlotsOfKeyToFallow(parcelList, key, mixIndex, activityId, getAgentID());
+    putEmptyPlotsOfKeyToFallow(runSettings, parcelList, key, mixIndex, activityId, getAgentID());
 }
 
 void agentO::checkCropFlagsOfCropMixes(bool flag) const {

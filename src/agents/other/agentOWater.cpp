@@ -13,14 +13,14 @@
 #include "base/SettingsHandler.h"
 
 void agentO::clampToLpRange(double& value, int month, const char* format) const {
-    clampMonthlyWaterToLpRange(value, getAgentID(), month, format);
+    clampMonthlyWaterToLpRange(runSettings, value, getAgentID(), month, format);
 }
 
 double agentO::receiveNetInflows(int month, int addToSector) {
     if (N_i.empty()) return 0.0;
     double& net = N_i.at(static_cast<std::size_t>(month));
     net = 0.0;
-    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingDetails)) {
         std::printf("\nAgent[%d][%d]: Water rights\n", getAgentID(), getCatchmentID());
         printWaterRights();
     }
@@ -39,7 +39,7 @@ double agentO::receiveNetInflows(int month, int addToSector) {
     if (addToSector != 0) links().addMonthlyDeliveredRights(month, net);
     net *= links().getWaterSystemEfficiency();
     clampToLpRange(net, month, "Debug agent[%d] in <receiveNetInflows>\nN_i[%d] of %f exceeded range[%f]\nSet value to zero\n");
-    if (getTestFlag(TestFlag::CanalRoutingOnScreen) && getAgentID() <= 2)
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen) && getAgentID() <= 2)
         std::printf("\t\t ... updating N_i for Agent[%d] in catchment [%d] with N[month %d]: %4.2f\n", getAgentID(),
                     getCatchmentID(), month, net);
     return net;
@@ -50,11 +50,11 @@ void agentO::makeWaterSupplyExpectation() {
 }
 
 void agentO::makeWaterSupplyExpectationInMonth(int m) {
-    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50 --> in function <void agentO::makeWaterSupplyExpectationInMonth()>\n");
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50 --> in function <void agentO::makeWaterSupplyExpectationInMonth()>\n");
     const auto i = static_cast<std::size_t>(m);
     const int form = formOfExpectation();
     if (form == 2 || form == 3) {
-        const double lambda = getLearningParameter(0);
+        const double lambda = runSettings.getLearningParameter(0);
         erw_N_i.at(i) += lambda * (N_i.at(i) - erw_N_i.at(i));
         erw_Ext_i.at(i) += lambda * (Ext_i.at(i) - erw_Ext_i.at(i));
     } else {
@@ -62,7 +62,7 @@ void agentO::makeWaterSupplyExpectationInMonth(int m) {
         erw_Ext_i.at(i) = Ext_i.at(i);
     }
     WPa_i.at(i) = 0.0;
-    boundWaterSupplyExpectation(getAgentID(), m, erw_N_i[i], N_i[i], erw_Ext_i[i], Ext_i[i]);
+    boundWaterSupplyExpectation(runSettings, getAgentID(), m, erw_N_i[i], N_i[i], erw_Ext_i[i], Ext_i[i]);
 }
 
 void agentO::makeWaterDemandExpectation() {
@@ -70,7 +70,7 @@ void agentO::makeWaterDemandExpectation() {
 }
 
 void agentO::makeWaterDemandExpectationInMonth(int m) {
-    if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50 --> in function <void agentO::makeWaterDemandExpectationInMonth()>\n");
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50 --> in function <void agentO::makeWaterDemandExpectationInMonth()>\n");
     const int n = expCropWaterIrrDmds.getRows();
     if (n == 0 || m >= expCropWaterIrrDmds.getCols()) return;
     // The sector's crop irrigation demand per hectare by crop-water activity
@@ -78,7 +78,7 @@ void agentO::makeWaterDemandExpectationInMonth(int m) {
     const MatrixDouble& sectorDemand = sectorTable(links().getIrrigationWaterDemands(), "crop irrigation demands");
     const int form = formOfExpectation();
     const bool first = expCropWaterIrrDmds.getValue(0, m) == -1.0;
-    const double lambda = !first && (form == 2 || form == 3) ? getLearningParameter(1) : 0.0;
+    const double lambda = !first && (form == 2 || form == 3) ? runSettings.getLearningParameter(1) : 0.0;
     for (int a = 0; a < n; ++a) {
         const double demand = sectorDemand.getValue(a, m);
         if (first || form == 0 || form == 1)
@@ -113,7 +113,7 @@ void agentO::writeAgtWaterData(int month, std::FILE* wAg) const {
 // ---- Crop-water data and the month's demand and supply ------------------------------
 
 void agentO::createDataForCropWaterModule() {
-    const bool irrigation = getWithIrrigation() != 0;
+    const bool irrigation = runSettings.getWithIrrigation() != 0;
     cropWaterData.clear();
     monthlyWaterRatios.clear();
     if (irrigation) {
@@ -127,7 +127,7 @@ void agentO::createDataForCropWaterModule() {
     const int columns = std::min(getNumberOfActivities(), getNumberOfColumns());
     const int rows = countCropWaterColumns(water, umf, columns);
     if (rows == 0) {
-        if (getTestFlag(TestFlag::WriteInputsBack)) {
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
             setErrorMessage("Info: Agent[%d][%d] with fstdID[%d] did not select crops\n", getAgentID(),
                             getCatchmentID(), fstID);
             logMessage();
@@ -139,7 +139,7 @@ void agentO::createDataForCropWaterModule() {
                         cropWaterData);
     monthlyWaterRatios.resizeAndFill(rows, months, 0.0);
     if (irrigation) irrigationAppliedByActivity.resizeAndFill(rows, months, 0.0);
-    if (getTestFlag(TestFlag::CanalRoutingOnScreen)) cropWaterData.printAll();
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) cropWaterData.printAll();
     setOutputOfAllCropsToZero();
 }
 
@@ -161,7 +161,7 @@ double agentO::computeIrrigationDemandInMonth(int month) {
     for (int k = 0; k < perMethod.length(); ++k) irrigatedAreaInMonth += perMethod.getValue(k);
     for (int k = 0; k < 10 && k < perMethod.length(); ++k) {
         const double area = perMethod.getValue(k);
-        if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("       method: %d value: %f\n", k, area);
+        if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) std::printf("       method: %d value: %f\n", k, area);
         links().addIrrigatedAreaOfMethod(k, area);
     }
     return D_i[m];
@@ -170,7 +170,7 @@ double agentO::computeIrrigationDemandInMonth(int month) {
 double agentO::computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int month, double x) {
     if (D_i.empty()) return 0.0;
     const auto m = static_cast<std::size_t>(month);
-    const double area = getNumberOfPlotsAdjusted() * getPlotSize();
+    const double area = getNumberOfPlotsAdjusted() * runSettings.getPlotSize();
     D_sat.at(m) = links().computeAgentsIrrigationWaterSupplyPerMonth(month, D_i, N_i, Ext_i, S_i, area, x, WPa_i, L_i);
     clampToLpRange(Ext_i[m], month,
                    "Debug agent[%d] in <computeIrrigWaterSupplyAndPlantWaterDemandSatisfied>\nExt_i[%d] of %f "

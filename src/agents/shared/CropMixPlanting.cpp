@@ -79,19 +79,19 @@ double addLossToFallowEntry(crpMixClass& mix, int column, double loss, double pl
     return area;
 }
 
-void checkRoundingLossOfCropMix(const crpMixClass& mix, int key, int mixIndex, double areaBefore, double plotSize,
+void checkRoundingLossOfCropMix(const SettingsHandler& runSettings, const crpMixClass& mix, int key, int mixIndex, double areaBefore, double plotSize,
                                 int agentId, const std::function<void(int, int, double)>& putLossToFallow) {
     double sum = 0.0;
     for (int i = 0; i < mix.getNumberOfActivities(); ++i) sum += mix.getArea(i);
     const double rest = areaBefore - sum;
     if (std::fabs(rest) < 1e-6) {
-        if (getTestFlag(TestFlag::CropMixCorrection)) {
+        if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
             setErrorMessage("Info: Agent[%d] without any rounding errors in soil[%d]\n", agentId, key);
             logMessage();
         }
     } else if (rest >= plotSize - 1e-6) {
         putLossToFallow(key, mixIndex, rest);
-    } else if (getTestFlag(TestFlag::CropMixCorrection)) {
+    } else if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
         setErrorMessage("Info: Agent[%d] only minor loss of %f ha in soil[%d]\n", agentId, rest, key);
         logMessage();
     }
@@ -106,9 +106,9 @@ struct Leftover {
 
 }  // namespace
 
-void plantCropMixesOnPlots(CropMixes& mixes, p_liste& parcels, int agentId,
+void plantCropMixesOnPlots(const SettingsHandler& runSettings, CropMixes& mixes, p_liste& parcels, int agentId,
                            const std::function<int(int)>& fallowActivityOf) {
-    const double plotSize = getPlotSize();
+    const double plotSize = runSettings.getPlotSize();
     // Leftovers in the order they were recorded; several may share one
     // area and each of them competes for a plot.
     std::vector<Leftover> leftovers;
@@ -125,7 +125,7 @@ void plantCropMixesOnPlots(CropMixes& mixes, p_liste& parcels, int agentId,
         if (plot == nullptr) return false;
         mix.subtractPlotFromArea(i);
         mix.addParcelToActivity(i, plot);
-        if (getTestFlag(TestFlag::WriteInputsBack)) {
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
             std::printf("\ncrop activity[%d] assigned to parcel\n", mix.getCropActivity(i));
             std::fflush(stdout);
             parcels.printPlot(plot);
@@ -161,7 +161,7 @@ void plantCropMixesOnPlots(CropMixes& mixes, p_liste& parcels, int agentId,
         }
     }
 
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
         std::vector<Leftover> ascending = leftovers;
         std::stable_sort(ascending.begin(), ascending.end(),
                          [](const Leftover& a, const Leftover& b) { return a.area < b.area; });
@@ -190,14 +190,14 @@ void plantCropMixesOnPlots(CropMixes& mixes, p_liste& parcels, int agentId,
 
     for (int i = 0; i < mixCount; ++i) {
         const int key = mixes[static_cast<std::size_t>(i)]->getSoilType();
-        putEmptyPlotsOfKeyToFallow(parcels, key, i, fallowActivityOf(key), agentId);
+        putEmptyPlotsOfKeyToFallow(runSettings, parcels, key, i, fallowActivityOf(key), agentId);
     }
 }
 
-void putEmptyPlotsOfKeyToFallow(p_liste& parcels, int key, int mixIndex, int activityId, int agentId) {
+void putEmptyPlotsOfKeyToFallow(const SettingsHandler& runSettings, p_liste& parcels, int key, int mixIndex, int activityId, int agentId) {
     for (tevraPlotCell* p = parcels.getFirstPlot(); p != nullptr; p = p->getNextPlot()) {
         if (p_liste::cropKeyOf(p) != key || p->get_hasCrop()) continue;
-        if (getTestFlag(TestFlag::CropMixCorrection)) {
+        if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
             setErrorMessage("Info: Agent[%d] has empty parcel to be put to fallow[%d]\n", agentId, key);
             logMessage();
         }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class SettingsHandler;
+
 class crpMixClass;
 class p_liste;
 
@@ -61,7 +63,7 @@ double addLossToFallowEntry(crpMixClass& mix, int column, double loss, double pl
 // Compares the area of a crop mix before rounding with its areas now; a
 // difference of a plot or more goes to fallow (putLossToFallow), smaller
 // ones are logged under test flag 17 with the agent's id.
-void checkRoundingLossOfCropMix(const crpMixClass& mix, int key, int mixIndex, double areaBefore, double plotSize,
+void checkRoundingLossOfCropMix(const SettingsHandler& runSettings, const crpMixClass& mix, int key, int mixIndex, double areaBefore, double plotSize,
                                 int agentId, const std::function<void(int, int, double)>& putLossToFallow);
 
 // Puts the crop mixes on the plots: whole plots entry by entry, by
@@ -71,12 +73,12 @@ void checkRoundingLossOfCropMix(const crpMixClass& mix, int key, int mixIndex, d
 // free; last, every empty plot gets its key's fallow activity
 // (fallowActivityOf: key -> identifier). agentId names the agent in the
 // messages.
-void plantCropMixesOnPlots(CropMixes& mixes, p_liste& parcels, int agentId,
+void plantCropMixesOnPlots(const SettingsHandler& runSettings, CropMixes& mixes, p_liste& parcels, int agentId,
                            const std::function<int(int)>& fallowActivityOf);
 
 // Every plot of the key without a crop gets the fallow activity, the crop
 // mix index as content 101 and the crop flag.
-void putEmptyPlotsOfKeyToFallow(p_liste& parcels, int key, int mixIndex, int activityId, int agentId);
+void putEmptyPlotsOfKeyToFallow(const SettingsHandler& runSettings, p_liste& parcels, int key, int mixIndex, int activityId, int agentId);
 
 class tevraPlotCell;
 

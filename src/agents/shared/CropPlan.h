@@ -16,6 +16,7 @@
 
 #include "agents/shared/CropMixPlanting.h"
 
+class SettingsHandler;
 class crpMixClass;
 class p_liste;
 
@@ -26,6 +27,9 @@ public:
     using ColumnLookup = std::function<bool(int column, int& activity, int& key, int& priority)>;
     // Every crop mix (all of them unless a limit is given).
     static constexpr std::size_t kAllMixes = std::numeric_limits<std::size_t>::max();
+
+    // The run's settings give the plot size and the trace flags of planting.
+    explicit CropPlan(const SettingsHandler& runSettings) : runSettings(runSettings) {}
 
     // count crop mixes, keys 0 .. count - 1.
     void create(int count);
@@ -54,10 +58,10 @@ public:
     }
     void checkRoundingLoss(int k, int key, double areaBefore, double plotSize, int agentId,
                            const std::function<void(int, int, double)>& putLossToFallow) const {
-        checkRoundingLossOfCropMix(mix(k), key, k, areaBefore, plotSize, agentId, putLossToFallow);
+        checkRoundingLossOfCropMix(runSettings, mix(k), key, k, areaBefore, plotSize, agentId, putLossToFallow);
     }
     void plantOnPlots(p_liste& parcels, int agentId, const std::function<int(int)>& fallowActivityOf) {
-        plantCropMixesOnPlots(mixes, parcels, agentId, fallowActivityOf);
+        plantCropMixesOnPlots(runSettings, mixes, parcels, agentId, fallowActivityOf);
     }
     // Every crop mix emptied.
     void freeAll();
@@ -78,5 +82,6 @@ public:
     void writeParcelsToFile(const std::string& path) const;
 
 private:
+    const SettingsHandler& runSettings;
     CropMixes mixes;
 };

@@ -156,9 +156,9 @@ void writeCropWaterYieldRows(std::FILE* file, int period, int farmsteadId, int a
     }
 }
 
-void writeCropWaterListing(const CropWaterListing& d) {
-    if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::WaterDetails) ||
-        getTestFlag(TestFlag::TraceRun)) {
+void writeCropWaterListing(const SettingsHandler& runSettings, const CropWaterListing& d) {
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading) || runSettings.getTestFlag(TestFlag::WaterDetails) ||
+        runSettings.getTestFlag(TestFlag::TraceRun)) {
         const std::string dashes(35, '-');
         std::cout << dashes << "\nSAVING FILE: " << d.path << "\n" << dashes << std::endl;
     }
@@ -197,7 +197,7 @@ void writeCropWaterListing(const CropWaterListing& d) {
             out << "\n";
         }
 
-        const double factor = settings().IRRIGFACTOR(2);
+        const double factor = runSettings.IRRIGFACTOR(2);
         for (const auto& [heading, scale] :
              {std::pair{" ------ Actual precipitation for sector (in [mm/month]) ------ ", 1.0},
               std::pair{" ------ Actual precipitation for sector (in [liter/sec per ha]) ------ ", factor}}) {
@@ -270,5 +270,5 @@ void writeCropWaterListing(const CropWaterListing& d) {
                [&](int g, int m) { return d.groupDemand.getValue(g, m) * d.groupShare.getValue(g, m); });
     }
     out.close();
-    if (getTestFlag(TestFlag::WaterDetails)) std::cout << " ... DONE " << std::endl;
+    if (runSettings.getTestFlag(TestFlag::WaterDetails)) std::cout << " ... DONE " << std::endl;
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class SettingsHandler;
+
 class CropWater;
 class MatrixDouble;
 
@@ -121,4 +123,4 @@ struct CropWaterListing {
 
 // Writes the crop-water data file anew (announced on screen under test flags
 // 34, 2 or 12); numbers in the stream's default form.
-void writeCropWaterListing(const CropWaterListing& listing);
+void writeCropWaterListing(const SettingsHandler& runSettings, const CropWaterListing& listing);

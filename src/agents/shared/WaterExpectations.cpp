@@ -16,8 +16,8 @@ bool applyExpectationForm(int form, double lambda, double& e, double a) {
     }
 }
 
-void clampMonthlyWaterToLpRange(double& value, int agentId, int month, const char* format) {
-    const double bound = getLpUpperBound();
+void clampMonthlyWaterToLpRange(const SettingsHandler& runSettings, double& value, int agentId, int month, const char* format) {
+    const double bound = runSettings.getLpUpperBound();
     if (value < 0.0 || value > bound) {
         setErrorMessage(format, agentId, month, value, bound);
         logMessage();
@@ -25,23 +25,23 @@ void clampMonthlyWaterToLpRange(double& value, int agentId, int month, const cha
     }
 }
 
-void boundWaterSupplyExpectation(int agentId, int m, double& expectedNet, double& net, double& expectedExternal,
+void boundWaterSupplyExpectation(const SettingsHandler& runSettings, int agentId, int m, double& expectedNet, double& net, double& expectedExternal,
                                  double& external) {
-    if (getTestFlag(TestFlag::CanalRoutingDetails)) {
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingDetails)) {
         std::printf("\n-----------------------------");
         std::printf("\n    test51 --> erw_Ext_i for month[%d]\n", m);
         std::printf("[%f]\t", expectedExternal);
     }
-    clampMonthlyWaterToLpRange(expectedNet, agentId, m,
+    clampMonthlyWaterToLpRange(runSettings, expectedNet, agentId, m,
                                "Debug agent[%d] in <makeWaterSupplyExpectationInMonth>\nerw_N_i[%d] of %f exceeded "
                                "range[%f]\nSet value to zero\n");
-    clampMonthlyWaterToLpRange(net, agentId, m,
+    clampMonthlyWaterToLpRange(runSettings, net, agentId, m,
                                "Debug agent[%d] in <makeWaterSupplyExpectationInMonth>\nN_i[%d] of %f exceeded "
                                "range[%f]\nSet value to zero\n");
-    clampMonthlyWaterToLpRange(expectedExternal, agentId, m,
+    clampMonthlyWaterToLpRange(runSettings, expectedExternal, agentId, m,
                                "Error agent[%d] in <makeWaterSupplyExpectationInMonth>\nerw_Ext_i[%d] of %f exceeded "
                                "range[%f]\nSet value to zero\n");
-    clampMonthlyWaterToLpRange(external, agentId, m,
+    clampMonthlyWaterToLpRange(runSettings, external, agentId, m,
                                "Error agent[%d] in <makeWaterSupplyExpectationInMonth>\nExt_i[%d] of %f exceeded "
                                "range[%f]\nSet value to zero\n");
 }

@@ -76,12 +76,10 @@ TEST_F(FarmRentalPositionTest, WaterMonthsAddToTheOwnAndTheSectorsValues) {
 TEST_F(FarmRentalPositionTest, BidDistanceUsesTheRentOutMarkupOverTheDistanceCostOfAPlot) {
     const FarmRentalPosition::PlotValues v = values(100.0, 100.0);
     // Without distance costs or plot size: the land-market default.
-    s().setDistCosts(0.0);
-    EXPECT_DOUBLE_EQ(FarmRentalPosition::bidMaxDistance(v, 2.0), 7.0);
-    s().setDistCosts(0.5);
-    EXPECT_DOUBLE_EQ(FarmRentalPosition::bidMaxDistance(v, 0.0), 7.0);
+    EXPECT_DOUBLE_EQ(FarmRentalPosition::bidMaxDistance(v, 2.0, 0.0), 7.0);
+    EXPECT_DOUBLE_EQ(FarmRentalPosition::bidMaxDistance(v, 0.0, 0.5), 7.0);
     // (1.25 x 100 - 100) / (2 x 0.5)
-    EXPECT_DOUBLE_EQ(FarmRentalPosition::bidMaxDistance(v, 2.0), 25.0);
+    EXPECT_DOUBLE_EQ(FarmRentalPosition::bidMaxDistance(v, 2.0, 0.5), 25.0);
 }
 
 TEST_F(FarmRentalPositionTest, AParcelGroupBidIsTheShareOfTheGainLoweredTowardsTheTypicalRent) {
@@ -104,7 +102,7 @@ TEST_F(FarmRentalPositionTest, AParcelGroupBidIsTheShareOfTheGainLoweredTowardsT
 }
 
 TEST_F(FarmRentalPositionTest, DeletingAMissingCopyStopsOnlyUnderTestFlagOne) {
-    FarmRentalPosition position;
+    FarmRentalPosition position{settings()};
     const std::vector<double> monthly{1.0, 2.0};
     position.saveBidCopy(3, 30.0, 3.0, monthly);
     position.deleteBidCopy(9, 4, 1);  // nothing happens

@@ -66,7 +66,7 @@ protected:
     std::string errorLog() const { return readFile(dir / "run" / "s1.err"); }
 
     GlobalPointers shared;
-    Eucap2003Info cap{shared.farmServices()};
+    Eucap2003Info cap{shared.farmServices(), settings()};
     Eucap2003Info* capPointer = &cap;
 };
 

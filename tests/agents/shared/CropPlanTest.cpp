@@ -22,7 +22,7 @@ protected:
         priority = column;
         return true;
     }
-    CropPlan plan;
+    CropPlan plan{settings()};
 };
 
 TEST_F(CropPlanTest, PositiveColumnsGoInColumnOrderIntoTheCropMixOfTheirKey) {
