@@ -151,7 +151,7 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
     // Networks and populations size their tables from the first market and the
     // farm-household template of market 0 when they read their files.
     GlobalPointers& shared = table;
-    NetworkSetup networkSetup = NetworkSetup::fromSettings();
+    NetworkSetup networkSetup = NetworkSetup::fromSettings(::settings());  // run settings: creator not yet given them
     networkSetup.numRoundsOfFirstMarket = [&shared] {
         return shared.markets.empty() || !shared.markets[0] ? 0 : shared.markets[0]->getNumRounds();
     };
@@ -162,8 +162,8 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
     networkSetup.permanentCrops = [&shared, perennials]() -> const PermanentCropSource* {
         return shared.permanentCrops ? perennials.get() : nullptr;
     };
-    for (int l = 0; l < getNwAnzahl(); ++l) table.networkLists.push_back(std::make_unique<s_liste>(l, networkSetup));
-    PopulationSetup populationSetup = PopulationSetup::fromSettings();
+    for (int l = 0; l < getNwAnzahl(); ++l) table.networkLists.push_back(std::make_unique<s_liste>(::settings(), l, networkSetup));  // run settings: creator not yet given them
+    PopulationSetup populationSetup = PopulationSetup::fromSettings(::settings());  // run settings: creator not yet given them
     populationSetup.numLabourSpans = [&shared] {
         if (shared.milpTemplates.size() < 2 || shared.milpTemplates[1].empty() || !shared.milpTemplates[1][0]) return 0;
         return shared.milpTemplates[1][0]->getLabSpans();
@@ -172,7 +172,7 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
         return shared.markets.empty() || !shared.markets[0] ? 0 : shared.markets[0]->getNumNutrients();
     };
     for (int m = 0; m < getPopAnzahl(); ++m)
-        table.populationLists.push_back(std::make_unique<c_liste>(m, populationSetup));
+        table.populationLists.push_back(std::make_unique<c_liste>(::settings(), m, populationSetup));  // run settings: creator not yet given them
     table.producerOrganizations.resize(countOf(getProducerOrganization()));
     table.userAssociations.resize(MAX_CATCHMENTS);
     for (auto& row : table.userAssociations) row.resize(MAX_SECTOR_SLOTS);

@@ -60,8 +60,8 @@ protected:
         return v;
     }
 
-    c_liste full{0, poptest::fullSetup()};
-    c_liste basic{1, poptest::basicSetup()};
+    c_liste full{settings(), 0, poptest::fullSetup()};
+    c_liste basic{settings(), 1, poptest::basicSetup()};
     int labourSpans = 2;
     int nutrients = 1;
 };
@@ -272,7 +272,7 @@ TEST_F(MemberListTest, EmptyHouseholdAndUnsetMatrices) {
 }
 
 TEST_F(MemberListTest, NutritionOfZeroStopsTheRun) {
-    c_liste hungry(1, poptest::basicSetup());
+    c_liste hungry(settings(), 1, poptest::basicSetup());
     hungry.readInputFromFile(write("zero.dat", longLifePopulation(0.0)));
     HouseholdSetup s = setup(0);
     s.population = [&hungry](int) { return &hungry; };
