@@ -32,7 +32,7 @@ sector::sector(const std::string& name, int catchmentID, scuenca* parentCatchmen
       catchmentID(catchmentID),
       sectorNumber(sectorNumber),
       parentCatchment(parentCatchment),
-      landscape(catchmentID, sectorNumber),
+      landscape(::settings(), catchmentID, sectorNumber),  // run settings: creator not yet given them
       plotsPerType(static_cast<std::size_t>(s.typen > 0 ? s.typen : 0), 0),
       cropWater(cropWater),
       cropPrecipitation(cropPrecipitation),

@@ -42,7 +42,7 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
       FarmsteadID(fstID),
       farmsteadX(farmsteadPosition.first),
       farmsteadY(farmsteadPosition.second),
-      parcelList(this),
+      parcelList(settings(), this),  // run settings: creator not yet given them
       household(fstID, householdSetupOf(shared)),
       herd(AgentID, catchment, livestockTypesOf(shared)),
       assets(farmHouseholdAssetStyle, *this, parcelList, getMaxinvest(),

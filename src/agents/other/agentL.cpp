@@ -44,7 +44,7 @@ const AssetRegistryStyle landownerAssetStyle = {
 agentL::agentL(int AgentID, int catchment, int sector, const TimeHandler& calendar, SectorLinks* links)
     : agent(AgentID, catchment, sector),
       parzellen(static_cast<std::size_t>(getTypen() > 0 ? getTypen() : 0), 0),
-      parcelList(this),
+      parcelList(settings(), this),  // run settings: creator not yet given them
       assets(landownerAssetStyle, *this, parcelList, 1),
       sectorLinks(links) {
     type = 0;

@@ -16,7 +16,7 @@ agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int type
       typeOfExpectations(typeOfExpectationsIn),
       fstID(farmsteadID),
       parzellen(static_cast<std::size_t>(getTypen() > 0 ? getTypen() : 0), 0),
-      parcelList(this),
+      parcelList(settings(), this),  // run settings: creator not yet given them
       cropWaterColumns(world.cropWaterColumns),
       cropWaterStartYields(world.cropWaterStartYields),
       cropSoil(world.cropSoil),
