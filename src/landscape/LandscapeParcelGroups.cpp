@@ -151,8 +151,9 @@ void ldscape::growParcelGroup(int row, int col, agent& a, bool checkSoil) {
 }
 
 void ldscape::writeParcelGroupTable(const char* stage) const {
-    const std::string name = formatText("%s/out/test/%sparcelGroups%sExistingRentalsUpdate_%d_%d_%d.tst", getOUTDIR(),
-                                        getSimulationName(), stage, catchmentIdx, sectorIdx, getCurrentPeriod());
+    const std::string name = formatText("%s/out/test/%sparcelGroups%sExistingRentalsUpdate_%d_%d_%d.tst",
+                                        runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(), stage,
+                                        catchmentIdx, sectorIdx, getCurrentPeriod());
     std::FILE* file = std::fopen(name.c_str(), "w");
     if (file == nullptr) {
         fail("Error when writing %s\n", name.c_str());

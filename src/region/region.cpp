@@ -97,7 +97,7 @@ void region::initialize(TimeHandler& runCalendar) {
 void region::initGlobalPointers(const TimeHandler& calendar) {
     const int numMarkets = getNumMarkets();
     for (int i = 0; i < numMarkets; ++i) table.markets.push_back(std::make_unique<markt>(i, MarketSettings::fromRun(), calendar));
-    table.permanentCrops = std::make_unique<cultivo>(calendar);
+    table.permanentCrops = std::make_unique<cultivo>(::settings(), calendar);  // run settings: creator not yet given them
     table.milpTemplates.resize(NUM_AGENT_TYPE_ROWS);
     for (int j = 0; j < NUM_AGENT_TYPE_ROWS; ++j)
         for (int k = 0; k < numMarkets; ++k)

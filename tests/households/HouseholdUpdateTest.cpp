@@ -205,7 +205,7 @@ TEST_F(HouseholdUpdateTest, FullModelDeathsDeparturesMarriagesBirthsRetirementsA
     };
     for (const UpdateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        hh_list list(5, setup(1, pop));
+        hh_list list(settings(), 5, setup(1, pop));
         fill(list, c.members);
         RecordingEconomy economy(c.income, c.solution);
         std::FILE* events = std::tmpfile();
@@ -224,7 +224,7 @@ TEST_F(HouseholdUpdateTest, FullModelDeathsDeparturesMarriagesBirthsRetirementsA
 TEST_F(HouseholdUpdateTest, RolledBackVoluntaryRetirementRestoresMinimumConsumption) {
     c_liste pop(settings(), 0, fullPopulationSetup());
     pop.readInputFromFile(write("full.dat", fullPopulation()));
-    hh_list list(5, setup(1, pop));
+    hh_list list(settings(), 5, setup(1, pop));
     fill(list, {{59, 1, 2, 1, -1}, {40, 0, 1, 0, -1}});
     list.makeMinConsHH(0);
     RecordingEconomy economy(1000, 0.0);
@@ -286,7 +286,7 @@ TEST_F(HouseholdUpdateTest, FullModelTakesItsDrawsInTheSpecifiedOrder) {
         }
         resetRandomGenerator();
         setRandomState(seed);
-        hh_list list(1, setup(1, pop));
+        hh_list list(settings(), 1, setup(1, pop));
         fill(list, {{30, 0, 1, 1, -1}});
         RecordingEconomy economy(0, 0);
         std::FILE* file = std::tmpfile();
@@ -333,7 +333,7 @@ TEST_F(HouseholdUpdateTest, BasicModelAgesDiesAndGivesBirthToDefaultCareers) {
 
         resetRandomGenerator();
         setRandomState(seed);
-        hh_list list(3, setup(0, pop));
+        hh_list list(settings(), 3, setup(0, pop));
         list.addMember(29, 1, 1, 1);  // a father of the fertile career
         list.addMember(69, 1, 0, 2);  // dies at the lifespan without a draw
         RecordingEconomy economy(0, 0);
@@ -366,7 +366,7 @@ TEST_F(HouseholdUpdateTest, BasicModelWithoutDefaultCareerStops) {
         setRandomState(seed);
         break;
     }
-    hh_list list(3, setup(0, pop));
+    hh_list list(settings(), 3, setup(0, pop));
     list.addMember(29, 0, 1, 1);
     RecordingEconomy economy(0, 0);
     const std::string message = testsupport::fatalMessageOf([&] { list.updateHousehold(0, economy, nullptr); });
@@ -376,7 +376,7 @@ TEST_F(HouseholdUpdateTest, BasicModelWithoutDefaultCareerStops) {
 TEST_F(HouseholdUpdateTest, OtherDemographyModelsLeaveTheHouseholdUnchanged) {
     c_liste pop(settings(), 0, fullPopulationSetup());
     pop.readInputFromFile(write("full.dat", fullPopulation()));
-    hh_list list(5, setup(2, pop));
+    hh_list list(settings(), 5, setup(2, pop));
     fill(list, {{74, 1, 2, 1, -1}});
     RecordingEconomy economy(0, 0);
     EXPECT_EQ(list.updateHousehold(0, economy, nullptr), 0);

@@ -56,19 +56,19 @@ TEST_F(UnsetLinksTest, FirstUseOfAnUnsetLinkNamesUnitAndLink) {
          missing("the population", "the food nutrients of the first market")},
         {"member list without labour spans",
          [] {
-             hh_list members(3, HouseholdSetup{});
+             hh_list members(settings(), 3, HouseholdSetup{});
              members.initLabourMatrices(0, 0);
          },
          missing("the member list", "the labour spans of its market")},
         {"member list without population",
          [&] {
-             hh_list members(3, spansOnly);
+             hh_list members(settings(), 3, spansOnly);
              members.initLabourMatrices(0, 0);
          },
          missing("the member list", "the population look-up")},
         {"member list without nutrients",
          [&] {
-             hh_list members(3, withoutNutrients);
+             hh_list members(settings(), 3, withoutNutrients);
              members.initLabourMatrices(0, 0);
          },
          missing("the member list", "the food nutrients of its market")},

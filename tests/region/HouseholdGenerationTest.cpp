@@ -350,7 +350,7 @@ TEST_F(HouseholdGenerationTest, TheDrawnFamilySetsTheReserveAndTheWithdrawals) {
     table.markets[0]->readInputFromFile(testsupport::dataPath("farm/incomeMarket.dat"));
     // The farm template of the first market (liquidity in row 2).
     CropGrowthHandler handler{settings(), globalTimeHandler};
-    handler.setCropSoil(std::make_unique<CropSoil>(2));
+    handler.setCropSoil(std::make_unique<CropSoil>(settings(), 2));
     table.cropGrowthHandler = &handler;
     table.milpTemplates.resize(2);
     table.milpTemplates[1].push_back(std::make_unique<mpPrbl>(1, 0));

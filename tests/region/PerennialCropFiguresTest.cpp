@@ -30,7 +30,7 @@ protected:
         useBasicData(regiontest::BasicData{});
         const std::string file = (dir / "PCrops.dat").string();
         testsupport::writeFile(file, kPCrops);
-        table.permanentCrops = std::make_unique<cultivo>(globalTimeHandler, 1, 1.0);
+        table.permanentCrops = std::make_unique<cultivo>(settings(), globalTimeHandler, 1, 1.0);
         table.permanentCrops->readInputFromFile(file);
     }
     GlobalPointers table;

@@ -65,7 +65,7 @@ protected:
         // The run's shared objects as the region creates them: the farm
         // households' MILP template of market 0 read from its file, one
         // network and population, the sector's user association.
-        cropHandler.setCropSoil(std::make_unique<CropSoil>(2));
+        cropHandler.setCropSoil(std::make_unique<CropSoil>(settings(), 2));
         cropGrowthHandler = &cropHandler;
         globalPointers.milpTemplates.resize(2);
         auto plan = std::make_unique<mpPrbl>(1, 0);

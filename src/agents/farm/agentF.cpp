@@ -43,8 +43,8 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
       farmsteadX(farmsteadPosition.first),
       farmsteadY(farmsteadPosition.second),
       parcelList(settings(), this),  // run settings: creator not yet given them
-      household(fstID, householdSetupOf(shared)),
-      herd(AgentID, catchment, livestockTypesOf(shared)),
+      household(settings(), fstID, householdSetupOf(shared)),  // run settings: creator not yet given them
+      herd(settings(), AgentID, catchment, livestockTypesOf(shared)),  // run settings: creator not yet given them
       assets(farmHouseholdAssetStyle, *this, parcelList, getMaxinvest(),
              [this](const assetInventoryEntry& e, int disinvest) { return retiresOnRemoval(e, disinvest); }) {
     type = 1;
@@ -139,7 +139,7 @@ void agentF::deleteYieldTables() {
 agentF::~agentF() = default;
 
 HouseholdSetup agentF::householdSetupOf(const FarmServices& shared) {
-    HouseholdSetup setup = HouseholdSetup::fromSettings();
+    HouseholdSetup setup = HouseholdSetup::fromSettings(settings());  // run settings: creator not yet given them
     setup.population = [shared](int p) -> const c_liste* { return shared.population(p); };
     setup.numLabourSpans = [shared](int m) {
         const mpPrbl* t = shared.farmTemplate(m);

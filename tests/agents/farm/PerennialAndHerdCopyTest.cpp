@@ -65,7 +65,7 @@ protected:
         } else {
             // The soil-nutrient model's two crop activities name the
             // template's perennial columns.
-            cropHandler.setCropSoil(std::make_unique<CropSoil>(2));
+            cropHandler.setCropSoil(std::make_unique<CropSoil>(settings(), 2));
             cropGrowthHandler = &cropHandler;
             loadTemplateWithCropActivities(tspc);
         }
