@@ -29,7 +29,7 @@ public:
 // A farm household with its farmstead in the middle of the landscape.
 class Tenant : public agent, public PlotHolder {
 public:
-    Tenant(int fx, int fy) : agent(1, 0, 0, settings()), farmX(fx), farmY(fy), parcels(this) { type = 1; }
+    Tenant(int fx, int fy) : agent(1, 0, 0, settings()), farmX(fx), farmY(fy), parcels(settings(), this) { type = 1; }
     int getFarmsteadID() const override { return 1; }
     int getColorInMaps() const override { return 1; }
     double getDistanceToFarmstead(int x, int y) const override { return std::hypot(farmX - x, farmY - y); }
@@ -86,7 +86,7 @@ struct Sector {
     int rows;
     TimeHandler calendar;
     OneOwnerSector links;
-    ldscape landscape{0, 0};
+    ldscape landscape{settings(), 0, 0};
     agentL owner;
     Tenant tenant;
 };

@@ -13,7 +13,7 @@
 CropSoil::CropSoil(const SettingsHandler& s, FarmTemplateSource source, YieldFileSource file)
     : settings(s), farmTemplate(std::move(source)), yieldFile(std::move(file)) {}
 
-CropSoil::CropSoil(int numberOfCropActivities) : settings(::settings()), NumCropA(numberOfCropActivities) {}
+CropSoil::CropSoil(const SettingsHandler& s, int numberOfCropActivities) : settings(s), NumCropA(numberOfCropActivities) {}
 
 void CropSoil::stop(const char* message) {
     fail("%s", message);

@@ -61,7 +61,7 @@ public:
     CropSoil(const SettingsHandler& settings, FarmTemplateSource farmTemplate, YieldFileSource yieldFile);
     // A model that knows only its number of crop activities (nothing read),
     // for callers that size their tables by it.
-    explicit CropSoil(int numberOfCropActivities);
+    CropSoil(const SettingsHandler& settings, int numberOfCropActivities);
     CropSoil(const CropSoil&) = delete;
     CropSoil& operator=(const CropSoil&) = delete;
     ~CropSoil() { releaseArrays(); }

@@ -16,7 +16,9 @@ namespace {
 constexpr int kEcho = 1;
 constexpr int kExogenousLandUse = 69;
 
-std::string echoFileName() { return formatText("%s/out/test/PCrops.tst", getOUTDIR()); }
+std::string echoFileName(const std::string& outputDirectory) {
+    return formatText("%s/out/test/PCrops.tst", outputDirectory.c_str());
+}
 
 // Reads rows x cols values row by row into a matrix. The values are
 // gathered before the matrix is sized, so a size the file cannot back ends
@@ -156,7 +158,7 @@ void cultivo::clear() {
 
 void cultivo::readCount(std::FILE* file, int& value, const char* label) const {
     const int result = scanInt(file, value);
-    if (result < 1 && getTestFlag(kEcho)) writeToFile(echoFileName());
+    if (result < 1 && runSettings.getTestFlag(kEcho)) writeToFile(echoFileName(runSettings.getOUTDIR()));
     checkScanResult(result, label);
 }
 
@@ -164,11 +166,11 @@ void cultivo::readInputFromFile(const std::string& fileName) {
     clear();
     numberCrops = 0;
     if (permcMdl == 0) {
-        if (getTestFlag(kEcho)) std::printf("Info: no permanent crops module defined\n");
+        if (runSettings.getTestFlag(kEcho)) std::printf("Info: no permanent crops module defined\n");
         return;
     }
     setNumVarsRead(0);
-    const bool echo = getTestFlag(kEcho);
+    const bool echo = runSettings.getTestFlag(kEcho);
     if (echo) std::printf(" Test1  --> :  Reading permanent crops from file: %s\n", fileName.c_str());
     FileHandle file = openInputFile(fileName);
     if (!file) {
@@ -203,12 +205,12 @@ void cultivo::readInputFromFile(const std::string& fileName) {
         PermanentCrop& crop = crops.back();
         readCount(in, crop.objectID, "object ID");
         int result = scanDouble(in, crop.purchasePrice);
-        if (result < 1 && echo) writeToFile(echoFileName());
+        if (result < 1 && echo) writeToFile(echoFileName(runSettings.getOUTDIR()));
         checkScanResult(result, "purchasePrice, lifeSpan");
         readCount(in, crop.lifeSpan, "purchasePrice, lifeSpan");
         if (crop.lifeSpan < 1) crop.ageTable.allocate(rows, crop.lifeSpan);  // stops: no ages
         crop.ageTable = readTable(in, rows, crop.lifeSpan, "permanent crops");
-        if (getTestFlag(kExogenousLandUse)) {
+        if (runSettings.getTestFlag(kExogenousLandUse)) {
             crop.ageTable.fill(0.0);
             crop.ageTable.setRow(0, 1.0);
         }
@@ -221,7 +223,7 @@ void cultivo::readInputFromFile(const std::string& fileName) {
     }
     file.reset();
     if (echo) {
-        const std::string echoName = echoFileName();
+        const std::string echoName = echoFileName(runSettings.getOUTDIR());
         std::printf(" Test1  --> :  Writing permanent crops to file: %s\n", echoName.c_str());
         writeToFile(echoName);
     }
@@ -259,9 +261,9 @@ void cultivo::updateProductionCosts(const MatrixDouble& relativeCosts) {
             crop.ageTable.setValue(2, a, crop.baseAgeTable.getValue(2, a) * factor);
         }
     }
-    if (getTestFlag(kEcho))
-        writeToFile(
-            formatText("%s/out/test/PCropsUpdated%d.tst", getOUTDIR(), calendar.getCurrentModelPeriod() + 1));
+    if (runSettings.getTestFlag(kEcho))
+        writeToFile(formatText("%s/out/test/PCropsUpdated%d.tst", runSettings.getOUTDIR().c_str(),
+                               calendar.getCurrentModelPeriod() + 1));
 }
 
 int cultivo::getSwitchingObjects(int objectID, std::vector<int>& objects) const {

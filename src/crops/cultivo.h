@@ -64,9 +64,11 @@ public:
     // The run's perennial-crops switch (PERMC_MDL; 0: no perennial crops)
     // and currency factor (1 / factor is the smallest amount of money); the
     // calendar's period names the echo of the updated costs.
-    explicit cultivo(const TimeHandler& calendar, int permanentCropsSwitch = getPermcMdl(),
-                     double currencyFactor = getWaehrung())
-        : calendar(calendar), permcMdl(permanentCropsSwitch), waehrung(currencyFactor) {}
+    cultivo(const SettingsHandler& runSettings, const TimeHandler& calendar)
+        : cultivo(runSettings, calendar, runSettings.getPermcMdl(), runSettings.getWaehrung()) {}
+    cultivo(const SettingsHandler& runSettings, const TimeHandler& calendar, int permanentCropsSwitch,
+            double currencyFactor)
+        : runSettings(runSettings), calendar(calendar), permcMdl(permanentCropsSwitch), waehrung(currencyFactor) {}
     cultivo(const cultivo&) = delete;
     cultivo& operator=(const cultivo&) = delete;
     virtual ~cultivo() { clear(); }
@@ -146,6 +148,7 @@ private:
     double startOfYearAnnuity(double r, int i, int row, int a) const;
     void readCount(std::FILE* file, int& value, const char* label) const;
 
+    const SettingsHandler& runSettings;
     const TimeHandler& calendar;
     int permcMdl;
     double waehrung;

@@ -17,7 +17,9 @@
 
 namespace {
 
-bool narrative() { return getTestFlag(TestFlag::HouseholdUpdatesOnScreen); }
+bool narrative(const SettingsHandler& runSettings) {
+    return runSettings.getTestFlag(TestFlag::HouseholdUpdatesOnScreen);
+}
 
 }  // namespace
 
@@ -41,13 +43,13 @@ int hh_list::updateHousehold(int popID, const HouseholdEconomy& economy, std::FI
         updateBasicDemography(pop);
         return HOUSEHOLD_CONTINUES;
     }
-    if (narrative()) {
+    if (narrative(runSettings)) {
         std::printf(" \nUpdating household [%d] at end of period\n--- Household before update:---\n", householdId);
         printList();
         std::printf("\nEvents occurring:\n");
     }
     const int result = updateFullDemography(popID, pop, economy, events);
-    if (narrative()) {
+    if (narrative(runSettings)) {
         std::printf("\n --- Household after update: ---\n");
         printList();
         std::printf("\n");
@@ -112,7 +114,7 @@ bool hh_list::removeDeadAndLeaving(const c_liste& pop, std::FILE* events) {
         m->incrementAge();
         const int id = m->getMemberId();
         if (pop.drawDeath(m->getCareer(), m->getAge())) {
-            if (narrative()) std::printf("Household member[%d] dies\n", id);
+            if (narrative(runSettings)) std::printf("Household member[%d] dies\n", id);
             if (events) std::fprintf(events, "%d\t%d\tdied\n", householdId, id);
             if (m->isHead()) {
                 headGone = true;
@@ -129,7 +131,7 @@ bool hh_list::removeDeadAndLeaving(const c_liste& pop, std::FILE* events) {
             continue;
         }
         if (pop.drawLeaving(m->getCareer(), m->getAge())) {
-            if (narrative()) std::printf("Household member[%d] leaves\n", id);
+            if (narrative(runSettings)) std::printf("Household member[%d] leaves\n", id);
             if (events) std::fprintf(events, "%d\t%d\tleft\n", householdId, id);
             if (m->isHead()) {
                 headGone = true;
@@ -137,7 +139,7 @@ bool hh_list::removeDeadAndLeaving(const c_liste& pop, std::FILE* events) {
             }
             if (hhmember* partner = m->getPartner()) {
                 const int partnerId = partner->getMemberId();
-                if (narrative()) std::printf("and takes household member [%d] with them\n", partnerId);
+                if (narrative(runSettings)) std::printf("and takes household member [%d] with them\n", partnerId);
                 if (events) std::fprintf(events, "%d\t%d\tleft\n", householdId, partnerId);
                 if (partner->isHead()) {
                     headGone = true;
@@ -164,12 +166,12 @@ void hh_list::marry(const c_liste& pop, std::FILE* events) {
     for (hhmember* m = first; m; m = m->getNext()) {
         if (m->hasPartner()) continue;
         if (!pop.drawMarriage(m->getCareer(), m->getAge())) continue;
-        if (narrative()) std::printf("Household member[%d] marries\n", m->getMemberId());
+        if (narrative(runSettings)) std::printf("Household member[%d] marries\n", m->getMemberId());
         m->setCareer(pop.drawCareerAfterMarriage(m->getCareer()));
         const int partnerCareer = pop.drawCareerOfPartner(m->getCareer());
         const int partnerSex = pop.getSexOfCareer(partnerCareer);
         if (pop.drawDeath(partnerCareer, m->getAge())) {
-            if (narrative()) std::printf("but partner dies in first year\n");
+            if (narrative(runSettings)) std::printf("but partner dies in first year\n");
             continue;
         }
         hhmember* partner = addMember(m->getAge(), partnerSex, 0, partnerCareer);
@@ -189,11 +191,11 @@ void hh_list::marry(const c_liste& pop, std::FILE* events) {
 void hh_list::giveBirth(const c_liste& pop, std::FILE* events) {
     for (hhmember* m = first; m; m = m->getNext()) {
         if (!pop.drawBirth(m->getCareer(), m->getAge())) continue;
-        if (narrative()) std::printf("Household member[%d] gives birth\n", m->getMemberId());
+        if (narrative(runSettings)) std::printf("Household member[%d] gives birth\n", m->getMemberId());
         const int childCareer = pop.drawCareerOfDescendant(m->getCareer());
         const int childSex = pop.getSexOfCareer(childCareer);
         if (pop.drawDeath(childCareer, 0)) {
-            if (narrative()) std::printf("but newborn dies in first year\n");
+            if (narrative(runSettings)) std::printf("but newborn dies in first year\n");
             continue;
         }
         hhmember* child = addMember(0, childSex, 0, childCareer);
@@ -211,7 +213,7 @@ void hh_list::retireMembers(const c_liste& pop, std::FILE* events) {
         if (m->isHead()) continue;
         const int r = pop.drawRetirement(m->getCareer(), m->getAge());
         if (r != 1 && r != 2) continue;
-        if (narrative()) std::printf("Household member[%d] retires\n", m->getMemberId());
+        if (narrative(runSettings)) std::printf("Household member[%d] retires\n", m->getMemberId());
         m->setCareer(pop.drawCareerAfterRetirement(m->getCareer()));
         if (events) {
             std::fprintf(events, "%d\t%d\tretires\t%d\t%d\n", householdId, m->getMemberId(), m->getCareer(),
@@ -226,7 +228,7 @@ bool hh_list::passesEconomicCheck(const c_liste& pop, int reason, double income,
     const double solution = column >= 0 ? economy.getSolutionForActivity(column) : -1.0;
     const double relMinCons = pop.getRelMinConsSuccession(reason);
     const double minInc = pop.getMinIncSuccession(reason);
-    if (narrative()) {
+    if (narrative(runSettings)) {
         std::printf(
             "Economic check:\nIncome\t%.2f\nMinConsHH\t%.2f\nRelMinCons\t%.2f\nMinInc\t%.2f\nSolution for LP "
             "Index[%d]\t%.4f\n",
@@ -244,7 +246,7 @@ int hh_list::succeed(int popID, const c_liste& pop, bool headGone, double income
     if (headGone || !head) {
         hhmember* candidate = findCandidateForHead(popID, SUCCESSION_HEAD_GONE);
         if (!candidate) {
-            if (narrative()) {
+            if (narrative(runSettings)) {
                 std::printf(
                     "Household head died or left\nNo candidate member for new household head found\nFarm will be "
                     "closed down.\n");
@@ -258,7 +260,7 @@ int hh_list::succeed(int popID, const c_liste& pop, bool headGone, double income
         if (partner) partner->setCareer(pop.drawCareerIfPartnerBecomesHead(partner->getCareer()));
         makeMinConsHH(popID);
         if (!passesEconomicCheck(pop, SUCCESSION_HEAD_GONE, income, economy)) {
-            if (narrative()) {
+            if (narrative(runSettings)) {
                 std::printf(
                     "Household head died or left.\nSuccession failed for economic reasons.\nFarm will be closed "
                     "down.\n");
@@ -267,7 +269,7 @@ int hh_list::succeed(int popID, const c_liste& pop, bool headGone, double income
             if (events) std::fprintf(events, "%d\t-1\texits\teconomic check failed\n", householdId);
             return HEAD_GONE_ECONOMIC_CHECK_FAILED;
         }
-        if (narrative()) {
+        if (narrative(runSettings)) {
             std::printf("Household head died or left,\nNew household head: [%d]\n", candidate->getMemberId());
         }
         if (events) {
@@ -286,7 +288,7 @@ int hh_list::succeed(int popID, const c_liste& pop, bool headGone, double income
     if (r == 2) {
         hhmember* candidate = findCandidateForHead(popID, SUCCESSION_FORCED_RETIREMENT);
         if (!candidate) {
-            if (narrative()) {
+            if (narrative(runSettings)) {
                 std::printf(
                     "Household head [%d] had to retire\nNo candidate member for household head found\nFarm will "
                     "be closed down.\n",
@@ -302,7 +304,7 @@ int hh_list::succeed(int popID, const c_liste& pop, bool headGone, double income
         }
         makeMinConsHH(popID);
         if (!passesEconomicCheck(pop, SUCCESSION_FORCED_RETIREMENT, income, economy)) {
-            if (narrative()) {
+            if (narrative(runSettings)) {
                 std::printf(
                     "Household head [%d] had to retire.\nSuccession failed for economic reasons.\nFarm will be "
                     "closed down.\n",
@@ -311,7 +313,7 @@ int hh_list::succeed(int popID, const c_liste& pop, bool headGone, double income
             setHead(oldHead);
             return FORCED_RETIREMENT_ECONOMIC_CHECK_FAILED;
         }
-        if (narrative()) {
+        if (narrative(runSettings)) {
             std::printf("Household head [%d] had to retire.\nNew household head: [%d]\n", oldHead->getMemberId(),
                         candidate->getMemberId());
         }
@@ -320,12 +322,12 @@ int hh_list::succeed(int popID, const c_liste& pop, bool headGone, double income
     if (r == 1) {
         hhmember* candidate = findCandidateForHead(popID, SUCCESSION_VOLUNTARY_RETIREMENT);
         if (!candidate) {
-            if (narrative()) {
+            if (narrative(runSettings)) {
                 std::printf("Household head [%d] wants to retire,\nbut no candidate member for new household head found\n",
                             oldHead->getMemberId());
             }
             const int years = getYearsUntilCandidateForHead(popID, SUCCESSION_VOLUNTARY_RETIREMENT);
-            if (years >= 0 && narrative()) {
+            if (years >= 0 && narrative(runSettings)) {
                 std::printf("Potential successor available in %d years,\nhousehold head postpones retirement\n",
                             years);
             }
@@ -346,7 +348,7 @@ int hh_list::succeed(int popID, const c_liste& pop, bool headGone, double income
             candidate->setCareer(oldCandidateCareer);
             oldHead->setCareer(oldHeadCareer);
             makeMinConsHH(popID);
-            if (narrative()) {
+            if (narrative(runSettings)) {
                 std::printf(
                     "Household head [%d] wanted to retire voluntarily,\nbut succession failed for economic "
                     "reasons.\n",
@@ -354,7 +356,7 @@ int hh_list::succeed(int popID, const c_liste& pop, bool headGone, double income
             }
             return HOUSEHOLD_CONTINUES;
         }
-        if (narrative()) {
+        if (narrative(runSettings)) {
             std::printf("Household head [%d] retired voluntarily.\nNew household head: [%d]\n",
                         oldHead->getMemberId(), candidate->getMemberId());
         }

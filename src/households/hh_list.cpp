@@ -9,15 +9,17 @@
 #include "base/SettingsHandler.h"
 #include "population/c_liste.h"
 
-HouseholdSetup HouseholdSetup::fromSettings() {
+HouseholdSetup HouseholdSetup::fromSettings(const SettingsHandler& runSettings) {
     HouseholdSetup s;
-    s.demographyModel = getDemographyMdl();
+    s.demographyModel = runSettings.getDemographyMdl();
     return s;
 }
 
-hh_list::hh_list(int householdIdIn) : hh_list(householdIdIn, HouseholdSetup::fromSettings()) {}
+hh_list::hh_list(const SettingsHandler& runSettingsIn, int householdIdIn)
+    : hh_list(runSettingsIn, householdIdIn, HouseholdSetup::fromSettings(runSettingsIn)) {}
 
-hh_list::hh_list(int householdIdIn, HouseholdSetup setupIn) : householdId(householdIdIn), setup(std::move(setupIn)) {}
+hh_list::hh_list(const SettingsHandler& runSettingsIn, int householdIdIn, HouseholdSetup setupIn)
+    : runSettings(runSettingsIn), householdId(householdIdIn), setup(std::move(setupIn)) {}
 
 hh_list::~hh_list() { deleteAllMembers(); }
 
@@ -322,7 +324,7 @@ void hh_list::makeActLabCapHH(int popID) {
     actLabCapHH.fill(0.0);
     for (const hhmember* m = first; m; m = m->getNext()) {
         pop.addActLabCap(actLabCapHH, m->getCareer(), m->getAge());
-        if (getTestFlag(TestFlag::VerboseDebugging)) {
+        if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
             std::printf("test50 --> household[%d] member[%d]: actual labour capacity\n", householdId, m->getMemberId());
             actLabCapHH.write(stdout);
         }
@@ -334,7 +336,7 @@ void hh_list::makeExpLabCapHH(int popID) {
     expLabCapHH.fill(0.0);
     for (const hhmember* m = first; m; m = m->getNext()) {
         pop.addExpLabCap(expLabCapHH, m->getCareer(), m->getAge(), 0.0);
-        if (getTestFlag(TestFlag::VerboseDebugging)) {
+        if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
             std::printf("test50 --> household[%d] member[%d]: expected labour capacity\n", householdId,
                         m->getMemberId());
             expLabCapHH.write(stdout);
@@ -466,7 +468,7 @@ void hh_list::updateExpectedLifetime(int popID) {
             expectedLifetime = std::max(expectedLifetime, remainingYears(pop, *f));
         }
     }
-    if (getTestFlag(TestFlag::HouseholdUpdatesOnScreen)) {
+    if (runSettings.getTestFlag(TestFlag::HouseholdUpdatesOnScreen)) {
         std::printf(" \nUpdated expected remaining lifetime for household [%d]:\t%d\n", householdId, expectedLifetime);
     }
 }
@@ -544,7 +546,7 @@ void hh_list::updateAgeGroups(int popID, int market) {
     numAdults = countMembersBySexAndAge(0, A, 1000) + countMembersBySexAndAge(1, A, 1000);
     numChildren = countMembersBySexAndAge(0, 0, A) + countMembersBySexAndAge(1, 0, A);
     numSchoolAge = countMembersBySexAndAge(0, S, A) + countMembersBySexAndAge(1, S, A);
-    if (getTestFlag(TestFlag::Livestock)) {
+    if (runSettings.getTestFlag(TestFlag::Livestock)) {
         std::printf(" --- Age updated: adults[%d] child[%d] school[%d] ---\n", numAdults, numChildren, numSchoolAge);
         printList();
     }

@@ -14,6 +14,7 @@
 #include "utilities/MatrixDouble.h"
 
 class c_liste;
+class SettingsHandler;
 
 // What a member list takes from the run's settings and from other world
 // objects: the demography model, the population of a population index, and
@@ -27,7 +28,7 @@ struct HouseholdSetup {
     std::function<int(int market)> numNutrients;
 
     // The demography model from the run's settings; the functions are unset.
-    static HouseholdSetup fromSettings();
+    static HouseholdSetup fromSettings(const SettingsHandler& runSettings);
 };
 
 // Succession reasons of findCandidateForHead.
@@ -62,8 +63,8 @@ OutputFile openHouseholdEventsFile(int catchment, int period);
 
 class hh_list {
 public:
-    explicit hh_list(int householdId);
-    hh_list(int householdId, HouseholdSetup setup);
+    hh_list(const SettingsHandler& runSettings, int householdId);
+    hh_list(const SettingsHandler& runSettings, int householdId, HouseholdSetup setup);
     ~hh_list();
     hh_list(const hh_list&) = delete;
     hh_list& operator=(const hh_list&) = delete;
@@ -159,6 +160,7 @@ private:
     bool passesEconomicCheck(const c_liste& pop, int reason, double income, const HouseholdEconomy& economy) const;
     void removeAndDelete(hhmember* member);
 
+    const SettingsHandler& runSettings;
     int householdId;
     HouseholdSetup setup;
     int numMembers = 0;

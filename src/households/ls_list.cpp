@@ -19,8 +19,8 @@ constexpr int kLivestockTrace = 60;
 
 }  // namespace
 
-ls_list::ls_list(int household, int catchment, const lsfarm& table)
-    : types(table), catchmentIndex(catchment), householdId(household) {}
+ls_list::ls_list(const SettingsHandler& runSettingsIn, int household, int catchment, const lsfarm& table)
+    : runSettings(runSettingsIn), types(table), catchmentIndex(catchment), householdId(household) {}
 
 // --- the chain -----------------------------------------------------------------
 
@@ -213,7 +213,7 @@ int ls_list::updateSales(std::vector<livestockSale>& sales, std::span<const doub
             total += sold;
         }
     }
-    if (getTestFlag(kLivestockTrace)) {
+    if (runSettings.getTestFlag(kLivestockTrace)) {
         std::printf(atStart ? "\n --- livestock sold at beginning of period --- " : "\n --- livestock sold at end of period --- ");
         for (const livestockSale& sale : sales) sale.print();
     }
@@ -229,7 +229,7 @@ int ls_list::updateSales(std::vector<livestockSale>& sales, std::span<const doub
 }
 
 void ls_list::takeOutSoldUnits(const std::vector<livestockSale>& sales) {
-    const bool trace = getTestFlag(kLivestockTrace);
+    const bool trace = runSettings.getTestFlag(kLivestockTrace);
     if (trace) {
         std::printf("\nHerd before updating sold units");
         printHerd();
@@ -273,7 +273,7 @@ void ls_list::takeOutSoldUnits(const std::vector<livestockSale>& sales) {
 }
 
 void ls_list::updateOffspring(MatrixDouble& offspring) {
-    const bool trace = getTestFlag(kLivestockTrace);
+    const bool trace = runSettings.getTestFlag(kLivestockTrace);
     if (trace) {
         std::printf("\n --- Before offspring was updated ---");
         printHerd();
@@ -309,7 +309,7 @@ void ls_list::updateOffspring(MatrixDouble& offspring) {
 }
 
 void ls_list::updateAge() {
-    const bool trace = getTestFlag(kLivestockTrace);
+    const bool trace = runSettings.getTestFlag(kLivestockTrace);
     if (trace) {
         std::printf("\n --- Before age of livestock was increased ---");
         printHerd();
@@ -353,7 +353,8 @@ void ls_list::printHerd() const {
 }
 
 std::string ls_list::imageFileName(int farmsteadID) const {
-    return formatText("%s/out/image/%s_Agent%d_LivestockList.img", getOUTDIR(), getSimulationName(), farmsteadID);
+    return formatText("%s/out/image/%s_Agent%d_LivestockList.img", runSettings.getOUTDIR().c_str(),
+                      runSettings.getSimulationName().c_str(), farmsteadID);
 }
 
 void ls_list::writeImage(int farmsteadID) const {
@@ -362,9 +363,9 @@ void ls_list::writeImage(int farmsteadID) const {
     if (!file) {
         fail("Error when writing %s\n", name.c_str());
     }
-    if (getTestFlag(kEcho)) std::printf("Herd with %d units livestock:\n", numUnits);
+    if (runSettings.getTestFlag(kEcho)) std::printf("Herd with %d units livestock:\n", numUnits);
     for (const livestck* u = firstUnit; u != nullptr; u = u->getNext()) u->writeLine(file.get());
-    if (getTestFlag(kEcho)) std::printf("End of list\n");
+    if (runSettings.getTestFlag(kEcho)) std::printf("End of list\n");
 }
 
 void ls_list::readImage(int farmsteadID) {
@@ -472,7 +473,7 @@ void ls_list::averageCoefficientsOverHerd(int lsID, std::span<const CoefficientB
                         catchmentIndex);
     }
     const int N = static_cast<int>(byAge.getColSum(1));
-    if (getTestFlag(kLivestockTrace) && N != countUnitsOfType(lsID)) {
+    if (runSettings.getTestFlag(kLivestockTrace) && N != countUnitsOfType(lsID)) {
         fail("Error: Inconsistent number of livestock[%d] in household[%d][%d]\n", lsID, householdId,
                         catchmentIndex);
     }

@@ -15,13 +15,14 @@
 #include "households/livestck.h"
 
 class lsfarm;
+class SettingsHandler;
 class MatrixDouble;
 
 class ls_list {
 public:
     // The herd of household `householdId` of catchment `catchmentIndex`,
     // whose per-type data come from the livestock types table.
-    ls_list(int householdId, int catchmentIndex, const lsfarm& types);
+    ls_list(const SettingsHandler& runSettings, int householdId, int catchmentIndex, const lsfarm& types);
     ls_list(const ls_list&) = delete;
     ls_list& operator=(const ls_list&) = delete;
     ~ls_list() { deleteAllUnits(); }
@@ -98,6 +99,7 @@ private:
     bool hasType(const livestck* unit, int lsID) const { return unit != nullptr && unit->getType() == lsID; }
     std::string imageFileName(int farmsteadID) const;
 
+    const SettingsHandler& runSettings;
     const lsfarm& types;
     int catchmentIndex;
     int householdId;

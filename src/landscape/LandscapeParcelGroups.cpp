@@ -45,7 +45,7 @@ PlotHolder& farmHouseholdHolder(agent* a) {
 void ldscape::addParcelGroup(std::unique_ptr<parcelGroup> group) { parcelGroups.push_back(std::move(group)); }
 
 parcelGroup* ldscape::newParcelGroup(int row, int col, agent& a) {
-    auto group = std::make_unique<parcelGroup>(a.getAgentID(), -1, catchmentIdx, sectorIdx, 0, 0.0, links);
+    auto group = std::make_unique<parcelGroup>(runSettings, a.getAgentID(), -1, catchmentIdx, sectorIdx, 0, 0.0, links);
     parcelGroup* raw = group.get();
     addParcelGroup(std::move(group));
     if (tevraPlotCell* cell = cellAt(row, col)) raw->addPlotAndInitWithOwner(cell, a);
@@ -69,7 +69,7 @@ void ldscape::deleteEmptyParcelGroup(int position) {
     SectorLinks& l = getSectorLinks();
     // Only under the parcel-group market (mode 4) does the owner's list hold it.
     if (group->getUser() == -1) {
-        if (group->getOwner() >= 0 && getLandmMdl() == 4) {
+        if (group->getOwner() >= 0 && runSettings.getLandmMdl() == 4) {
             if (agent* owner = l.getAgentByID(group->getOwner())) {
                 if (auto* holder = dynamic_cast<PlotHolder*>(owner)) holder->unregisterParcelGroup(group);
             }
@@ -82,11 +82,11 @@ void ldscape::deleteEmptyParcelGroup(int position) {
 
 void ldscape::checkSoilTypeOfOwnedCell(const tevraPlotCell& cell) const {
     const int t = cell.getSoilType();
-    if (t < 0 || t > getTypen() - 1) {
+    if (t < 0 || t > runSettings.getTypen() - 1) {
         fail(
             "Error in soil map: Invalid soil type %d owned by agent (range of soil types given in BData/NSOILS 0 -> "
             "%d \n",
-            t, getTypen() - 1);
+            t, runSettings.getTypen() - 1);
     }
 }
 
@@ -151,8 +151,9 @@ void ldscape::growParcelGroup(int row, int col, agent& a, bool checkSoil) {
 }
 
 void ldscape::writeParcelGroupTable(const char* stage) const {
-    const std::string name = formatText("%s/out/test/%sparcelGroups%sExistingRentalsUpdate_%d_%d_%d.tst", getOUTDIR(),
-                                        getSimulationName(), stage, catchmentIdx, sectorIdx, getCurrentPeriod());
+    const std::string name = formatText("%s/out/test/%sparcelGroups%sExistingRentalsUpdate_%d_%d_%d.tst",
+                                        runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(), stage,
+                                        catchmentIdx, sectorIdx, getCurrentPeriod());
     std::FILE* file = std::fopen(name.c_str(), "w");
     if (file == nullptr) {
         fail("Error when writing %s\n", name.c_str());
@@ -165,7 +166,7 @@ void ldscape::writeParcelGroupTable(const char* stage) const {
 }
 
 void ldscape::updateParcelGroupsForExistingRentals() {
-    if (getTestFlag(TestFlag::RentalMarketOnScreen)) writeParcelGroupTable("Before");
+    if (runSettings.getTestFlag(TestFlag::RentalMarketOnScreen)) writeParcelGroupTable("Before");
     std::size_t position = 0;
     while (position < parcelGroups.size()) {
         parcelGroup* group = parcelGroups[position].get();
@@ -175,7 +176,7 @@ void ldscape::updateParcelGroupsForExistingRentals() {
         else
             ++position;
     }
-    if (getTestFlag(TestFlag::RentalMarketOnScreen)) writeParcelGroupTable("After");
+    if (runSettings.getTestFlag(TestFlag::RentalMarketOnScreen)) writeParcelGroupTable("After");
 }
 
 void parcelGroup::splitByUser(ldscape& landscape) {
@@ -188,7 +189,7 @@ void parcelGroup::splitByUser(ldscape& landscape) {
         if (plotUser == user) continue;
         auto found = groupOfUser.find(plotUser);
         if (found == groupOfUser.end()) {
-            auto fresh = std::make_unique<parcelGroup>(owner, plotUser, catchmentIdx, sectorIdx, 0, 0.0, sectorLinks);
+            auto fresh = std::make_unique<parcelGroup>(runSettings, owner, plotUser, catchmentIdx, sectorIdx, 0, 0.0, sectorLinks);
             parcelGroup* raw = fresh.get();
             landscape.addParcelGroup(std::move(fresh));
             // Parcel lists hold the groups they use only under the
@@ -197,7 +198,7 @@ void parcelGroup::splitByUser(ldscape& landscape) {
             // new one instead. In the other modes no list holds groups.
             if (agent* userAgent = l.getAgentByID(plotUser); userAgent != nullptr && userAgent->getAgentType() == 1) {
                 PlotHolder& holder = farmHouseholdHolder(userAgent);
-                if (getLandmMdl() == 4) {
+                if (runSettings.getLandmMdl() == 4) {
                     holder.unregisterParcelGroup(this);
                     holder.registerParcelGroup(raw);
                 }

@@ -19,11 +19,12 @@
 using std::cout;
 using std::endl;
 
-ldscape::ldscape(int catchmentIdx, int sectorIdx) : catchmentIdx(catchmentIdx), sectorIdx(sectorIdx) {}
+ldscape::ldscape(const SettingsHandler& runSettings, int catchmentIdx, int sectorIdx)
+    : runSettings(runSettings), catchmentIdx(catchmentIdx), sectorIdx(sectorIdx) {}
 
 ldscape::~ldscape() {
-    if (getTestFlag(TestFlag::VerboseDebugging) && !stopUnwinding()) {
-        cout << "SPATIAL_ON: " << getSpatialOn() << endl;
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging) && !stopUnwinding()) {
+        cout << "SPATIAL_ON: " << runSettings.getSpatialOn() << endl;
         cout << "Deallocating landscape" << endl;
     }
     deleteGrid();
@@ -40,7 +41,7 @@ SectorLinks& ldscape::getSectorLinks() const { return links ? *links : noSectorL
 
 void ldscape::allocateGrid(int nRows, int nCols) {
     deleteGrid();
-    tevraPlotCell::Options options = tevraPlotCell::optionsFromSettings();
+    tevraPlotCell::Options options = tevraPlotCell::optionsFromSettings(runSettings);
     options.links = links;
     if (options.withSoilProcess) {
         // The soil-process state holds one value per mineral fertiliser of
@@ -76,7 +77,7 @@ tevraPlotCell& ldscape::existingCell(int row, int col, int content) const {
     tevraPlotCell* cell = cellAt(row, col);
     if (cell == nullptr) {
         fail("Error in <ldscape::setValueInCell>\nAssigning content: %s\nCell (%d - %d) not initialized!\n",
-                        getContentName(content).c_str(), row, col);
+                        runSettings.getContentName(content).c_str(), row, col);
     }
     return *cell;
 }
@@ -173,9 +174,9 @@ std::vector<int> ldscape::getCellsWithinRadius(int row, int col, int radius, int
 
 void ldscape::exportContentToRaster(int content, Raster2D& raster) const {
     if (raster.getRows() < 1 || raster.getCols() < 1)
-        raster.initHeader(rows, cols, -1, xll, yll, getPlotSize());
+        raster.initHeader(rows, cols, -1, xll, yll, runSettings.getPlotSize());
     raster.setContentId(content);
-    if (getTestFlag(TestFlag::VerboseDebugging)) raster.printHeader();
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) raster.printHeader();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
             if (const tevraPlotCell* cell = cellAt(r, c)) raster.setValue(r, c, cell->getByContent(content));
@@ -191,8 +192,8 @@ void ldscape::writeContentToFile(FILE* file, int content) const {
 }
 
 namespace {
-void printSizeBlock(int rows, int cols) {
-    if (!getTestFlag(TestFlag::TraceInputReading)) return;
+void printSizeBlock(const SettingsHandler& runSettings, int rows, int cols) {
+    if (!runSettings.getTestFlag(TestFlag::TraceInputReading)) return;
     cout << " Size of landscape: \n" << endl;
     cout << "     Rows: " << rows << endl;
     cout << "     Cols: " << cols << endl;
@@ -200,8 +201,8 @@ void printSizeBlock(int rows, int cols) {
 }  // namespace
 
 void ldscape::printOnScreenAll() const {
-    if (getTestFlag(TestFlag::VerboseDebugging)) cout << " test50 --> START FUNCITON: <void ldscape::printOnScreenAll(void)>" << endl;
-    printSizeBlock(rows, cols);
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) cout << " test50 --> START FUNCITON: <void ldscape::printOnScreenAll(void)>" << endl;
+    printSizeBlock(runSettings, rows, cols);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const tevraPlotCell* cell = cellAt(r, c);
@@ -211,11 +212,11 @@ void ldscape::printOnScreenAll() const {
             cell->printOnScreen();
             cout << "--------------------------" << endl;
         }
-    if (getTestFlag(TestFlag::VerboseDebugging)) cout << " test50 --> DONE: <void ldscape::printOnScreenAll(void)>" << endl;
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) cout << " test50 --> DONE: <void ldscape::printOnScreenAll(void)>" << endl;
 }
 
 void ldscape::printGrid() const {
-    printSizeBlock(rows, cols);
+    printSizeBlock(runSettings, rows, cols);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const tevraPlotCell* cell = cellAt(r, c);

@@ -17,10 +17,11 @@ class Raster2D;
 class agent;
 class parcelGroup;
 class SectorLinks;
+class SettingsHandler;
 
 class ldscape {
 public:
-    ldscape(int catchmentIdx, int sectorIdx);
+    ldscape(const SettingsHandler& runSettings, int catchmentIdx, int sectorIdx);
     virtual ~ldscape();
     ldscape(const ldscape&) = delete;
     ldscape& operator=(const ldscape&) = delete;
@@ -121,6 +122,7 @@ private:
     void writeParcelGroupTable(const char* stage) const;
     const std::pair<int, int>& farmsteadEntry(int number) const;
 
+    const SettingsHandler& runSettings;
     int rows = -1;
     int cols = -1;
     int allocated = 0;

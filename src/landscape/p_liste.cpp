@@ -9,7 +9,10 @@
 #include "kernel/agent.h"
 #include "utilities/FileHelpers.h"
 
-p_liste::p_liste(agent* owner) : owningAgent(owner) { init(); }
+p_liste::p_liste(const SettingsHandler& runSettingsIn, agent* owner)
+    : runSettings(runSettingsIn), owningAgent(owner) {
+    init();
+}
 
 p_liste::~p_liste() { destroy(); }
 
@@ -46,14 +49,14 @@ void p_liste::addOwnedPlot(tevraPlotCell* plot) {
     if (plot->getSoilType() < 0) {
         fail("Error in soil map %s: plot in cell (column %d, row %d) of agent %d has no soil type (the cell holds "
              "no data)\n",
-             fullTevraFilename(0, 2, plot->getCatchmentIdx(), -1, -1, -1, -1, -1).c_str(), plot->getGlobalCol(),
+             runSettings.getFullTevraFilename(0, 2, plot->getCatchmentIdx(), -1, -1, -1, -1, -1).c_str(), plot->getGlobalCol(),
              plot->getGlobalRow(), farmsteadID());
     }
-    if (plot->getSoilType() >= getTypen()) {
+    if (plot->getSoilType() >= runSettings.getTypen()) {
         fail(
             "Error: for plot[%d,%d] of agent %d \nSoil type %d greater than % d = indicated number of soil types (%d) "
             "- 1 = \n",
-            plot->getCol(), plot->getRow(), farmsteadID(), plot->getSoilType(), getTypen() - 1, getTypen());
+            plot->getCol(), plot->getRow(), farmsteadID(), plot->getSoilType(), runSettings.getTypen() - 1, runSettings.getTypen());
     }
     plot->assignToOwner(*owningAgent);
     insertPlot(plot);
@@ -96,7 +99,7 @@ void p_liste::insertPlot(tevraPlotCell* plot) {
     plotAt[positionKey(plot->getRow(), plot->getCol())] = plot;
     plantingCursors.clear();
     ++numPlots;
-    if (getLandmMdl() == 4 && plot->getParcelGroup() != nullptr) registerParcelGroup(plot->getParcelGroup());
+    if (runSettings.getLandmMdl() == 4 && plot->getParcelGroup() != nullptr) registerParcelGroup(plot->getParcelGroup());
 }
 
 tevraPlotCell* p_liste::takeOutPlot(tevraPlotCell* plot) {
@@ -242,24 +245,24 @@ tevraPlotCell* p_liste::getFirstFreePlotOfSoilType(int t) {
 
 double p_liste::getDistanceCostOfFirstFreePlot(int t) {
     const tevraPlotCell* p = getFirstFreePlotOfSoilType(t);
-    return p == nullptr ? -1.0 : p->getDistance() * getDistCosts();
+    return p == nullptr ? -1.0 : p->getDistance() * runSettings.getDistCosts();
 }
 
 double p_liste::getTotalDistanceCost() {
     double sum = 0.0;
     for (const tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot()) sum += p->getDistance();
     cursor = nullptr;
-    return sum * getDistCosts();
+    return sum * runSettings.getDistCosts();
 }
 
 double p_liste::getAreaOfSoilType(int key, int minYears) const {
     if (firstPlot == nullptr) return 0.0;
-    const bool byNru = (getCropgMdl() == 1 || getCropgMdl() == 3) && getTypeNruAssign() != 1;
+    const bool byNru = (runSettings.getCropgMdl() == 1 || runSettings.getCropgMdl() == 3) && runSettings.getTypeNruAssign() != 1;
     double area = 0.0;
     for (const tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot()) {
         const int plotKey = byNru ? getLastNRUOfSoilType(p->getSoilType()) : p->getSoilType();
         if (plotKey != key) continue;
-        if (p->getPlotStatus() != 4 || p->getRentalYears() >= minYears) area += getPlotSize();
+        if (p->getPlotStatus() != 4 || p->getRentalYears() >= minYears) area += runSettings.getPlotSize();
     }
     return area;
 }

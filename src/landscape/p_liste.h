@@ -23,13 +23,14 @@
 #include "landscape/tevraPlotCell.h"
 
 class agent;
+class SettingsHandler;
 class crpMixClass;
 class crpMixNRU;
 class CropSoil;
 
 class p_liste {
 public:
-    explicit p_liste(agent* owner);
+    p_liste(const SettingsHandler& runSettings, agent* owner);
     virtual ~p_liste();
     p_liste(const p_liste&) = delete;
     p_liste& operator=(const p_liste&) = delete;
@@ -239,6 +240,7 @@ private:
         bool operator()(const parcelGroup* a, const parcelGroup* b) const { return a->getId() > b->getId(); }
     };
 
+    const SettingsHandler& runSettings;
     agent* owningAgent;
     int numPlots = 0;
     int numRentedOutPlots = 0;

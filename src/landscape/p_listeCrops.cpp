@@ -37,7 +37,7 @@ double p_liste::assignPermanentCropArea(int soilType, double area) {
         }
     }
     if (area < kAreaTolerance) return 0.0;
-    const double plotSize = getPlotSize();
+    const double plotSize = runSettings.getPlotSize();
     for (tevraPlotCell* p = getLastPlotOfSoilType(soilType); p != nullptr; p = getPreviousPlotOfSoilType(soilType)) {
         p->setStatusPermanentCrop();
         area -= plotSize;
@@ -117,7 +117,7 @@ void p_liste::readContentIntoCropMix(crpMixClass& mix, int content) {
     std::vector<double> values;
     for (int i = 0; i < mix.getNumberOfActivities(); ++i) {
         if (mix.getNumberOfParcels(i) < 1) continue;
-        if (mix.getArea(i) < getPlotSize() - 1e-6) {
+        if (mix.getArea(i) < runSettings.getPlotSize() - 1e-6) {
             fail("Error in parcel list[%d][%d]: Dropped activity requests yield from map\n", agentID(),
                             catchmentID());
         }
@@ -186,7 +186,7 @@ void p_liste::computeSoilDynamicsOfNRU(int sectorId, int farmsteadId, int nru, c
     sProc next(model.getNumberOfMineralFertilizers());
     soilC contents;
     model.computeYieldAndSoilDynamics(agentID(), catchmentID(), sectorId, farmsteadId, record, next, contents);
-    if (getDynamicsOffSoilProcesses() != 0) return;
+    if (runSettings.getDynamicsOffSoilProcesses() != 0) return;
     // Every plot of the NRU, wherever it stands in the chain.
     const std::array<double, 5> nutrients{contents.N, contents.P, contents.K, contents.A, contents.C};
     for (tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot()) {

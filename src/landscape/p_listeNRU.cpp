@@ -13,24 +13,24 @@
 #include "landscape/p_liste.h"
 #include "utilities/FileHelpers.h"
 
-void p_liste::allocateMainTypeInNRU() { MainTypeInNRU.assign(static_cast<std::size_t>(std::max(getNumberNru(), 0)), -1); }
+void p_liste::allocateMainTypeInNRU() { MainTypeInNRU.assign(static_cast<std::size_t>(std::max(runSettings.getNumberNru(), 0)), -1); }
 void p_liste::initMainTypeInNRU() { std::fill(MainTypeInNRU.begin(), MainTypeInNRU.end(), -1); }
 
 void p_liste::allocateNumPlotsInNRU() {
-    NumPlotsInNRU.assign(static_cast<std::size_t>(std::max(getTypen(), 0)),
-                         std::vector<int>(static_cast<std::size_t>(std::max(getNumberNru(), 0)), -1));
+    NumPlotsInNRU.assign(static_cast<std::size_t>(std::max(runSettings.getTypen(), 0)),
+                         std::vector<int>(static_cast<std::size_t>(std::max(runSettings.getNumberNru(), 0)), -1));
 }
 
 void p_liste::initNumPlotsInNRU() {
     for (auto& row : NumPlotsInNRU) std::fill(row.begin(), row.end(), -1);
 }
 
-void p_liste::allocateAvgSlNRU() { avgSlNRU.assign(static_cast<std::size_t>(std::max(getNumberNru(), 0)), -1.0); }
-void p_liste::allocateAvgSeNRU() { avgSeNRU.assign(static_cast<std::size_t>(std::max(getNumberNru(), 0)), -1.0); }
+void p_liste::allocateAvgSlNRU() { avgSlNRU.assign(static_cast<std::size_t>(std::max(runSettings.getNumberNru(), 0)), -1.0); }
+void p_liste::allocateAvgSeNRU() { avgSeNRU.assign(static_cast<std::size_t>(std::max(runSettings.getNumberNru(), 0)), -1.0); }
 
 void p_liste::determineMainTypeInNRU() {
-    const int nru = getNumberNru();
-    const int types = getTypen();
+    const int nru = runSettings.getNumberNru();
+    const int types = runSettings.getTypen();
     for (int n = 0; n < nru; ++n) {
         int best = -1;
         int bestCount = -1;
@@ -49,7 +49,7 @@ void p_liste::determineMainTypeInNRU() {
 int p_liste::getNumPlotsInNRU(int n) const {
     int sum = 0;
     bool any = false;
-    for (int t = 0; t < getTypen(); ++t) {
+    for (int t = 0; t < runSettings.getTypen(); ++t) {
         const int k = numPlotsAt(t, n);
         if (k >= 0) any = true;
         if (k > 0) sum += k;
@@ -58,13 +58,13 @@ int p_liste::getNumPlotsInNRU(int n) const {
 }
 
 int p_liste::getLastNRUOfSoilType(int t) const {
-    for (int n = getNumberNru() - 1; n >= 0; --n)
+    for (int n = runSettings.getNumberNru() - 1; n >= 0; --n)
         if (numPlotsAt(t, n) >= 0) return n;
     return -1;
 }
 
 int p_liste::getFirstFreeNRU() const {
-    for (int n = 0; n < getNumberNru(); ++n)
+    for (int n = 0; n < runSettings.getNumberNru(); ++n)
         if (getNumPlotsInNRU(n) == -1) return n;
     return -1;
 }
@@ -111,14 +111,14 @@ void p_liste::initializeNRUs(const std::vector<int>& plotsPerType) {
     allocateNumPlotsInNRU();
     allocateAvgSlNRU();
     allocateAvgSeNRU();
-    switch (getTypeNruAssign()) {
+    switch (runSettings.getTypeNruAssign()) {
         case 1:
-            if (getTypen() != getNumberNru()) {
+            if (runSettings.getTypen() != runSettings.getNumberNru()) {
                 fail(
                     "Error: Number of soil types does not match number of NRUs\nCheck entry for 'static assignment' "
                     "in BasicData\n");
             }
-            for (int t = 0; t < getTypen(); ++t) {
+            for (int t = 0; t < runSettings.getTypen(); ++t) {
                 numPlotsAt(t, t) = plotsPerType[static_cast<std::size_t>(t)];
                 MainTypeInNRU[static_cast<std::size_t>(t)] = t;
             }
@@ -138,17 +138,17 @@ void p_liste::initializeNRUs(const std::vector<int>& plotsPerType) {
 }
 
 void p_liste::setSoilTypesAsNRUs(const std::vector<int>& plotsPerType, int t, int count, tevraPlotCell* plot) {
-    switch (getTypeNruAssign()) {
+    switch (runSettings.getTypeNruAssign()) {
         case 1:
-            if (getTypen() != getNumberNru()) {
+            if (runSettings.getTypen() != runSettings.getNumberNru()) {
                 fail(
                     "Error: Number of soil types does not match number of NRUs\nCheck entry for 'static assignment' "
                     "in BasicData\n");
             }
-            if (t >= 0 && t < getTypen() && count >= 0) {
+            if (t >= 0 && t < runSettings.getTypen() && count >= 0) {
                 numPlotsAt(t, t) = count;
             } else {
-                for (int s = 0; s < getTypen(); ++s) numPlotsAt(s, s) = plotsPerType[static_cast<std::size_t>(s)];
+                for (int s = 0; s < runSettings.getTypen(); ++s) numPlotsAt(s, s) = plotsPerType[static_cast<std::size_t>(s)];
             }
             break;
         case 0:
@@ -158,13 +158,13 @@ void p_liste::setSoilTypesAsNRUs(const std::vector<int>& plotsPerType, int t, in
             assignPlotsToNRUsFromTable(1);
             break;
         default:
-            if (t >= 0 && t < getTypen() && getLastNRUOfSoilType(t) >= 0 && count >= 1) {
+            if (t >= 0 && t < runSettings.getTypen() && getLastNRUOfSoilType(t) >= 0 && count >= 1) {
                 const int n = getLastNRUOfSoilType(t);
                 numPlotsAt(t, n) = count;
                 determineMainTypeInNRU();
                 if (plot != nullptr) {
                     plot->setNRU(n);
-                    if (getNumUserDefinedLandscapeParameters() >= 1) cellsInNRU.emplace(n, plot);
+                    if (runSettings.getNumUserDefinedLandscapeParameters() >= 1) cellsInNRU.emplace(n, plot);
                 } else {
                     assignPlotsToNRUsFromTable(1);
                 }
@@ -182,7 +182,7 @@ void p_liste::assignPlotsToNRUsBySoilToNRU(const std::vector<int>& plotsPerType)
     const SectorLinks& region = links();
     if (region.getTypeUserDefinedNRUassignment() != 0) return;
     std::map<int, std::vector<int>> typesOfGroup;
-    for (int t = 0; t < getTypen(); ++t)
+    for (int t = 0; t < runSettings.getTypen(); ++t)
         if (plotsPerType[static_cast<std::size_t>(t)] > 0) typesOfGroup[region.getGroupForSoil(t)].push_back(t);
     for (const auto& [group, types] : typesOfGroup) {
         const int nrus = region.getNumberOfNRUsInGroup(group);
@@ -228,15 +228,15 @@ void p_liste::assignPlotsToNRUsFromTable(int clear) {
     soilTypesInNRU.clear();
     if (clear != 0)
         for (tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot()) p->setNRU(-1);
-    const bool fileCells = getNumUserDefinedLandscapeParameters() >= 1;
-    for (int t = 0; t < getTypen(); ++t) {
+    const bool fileCells = runSettings.getNumUserDefinedLandscapeParameters() >= 1;
+    for (int t = 0; t < runSettings.getTypen(); ++t) {
         // One walk over the plots of the type serves all its NRUs: plots given
         // or skipped for one NRU are never candidates for the next.
         tevraPlotCell* walk = getFirstPlotOfSoilType(t);
-        for (int n = 0; n < getNumberNru(); ++n) {
+        for (int n = 0; n < runSettings.getNumberNru(); ++n) {
             const int wanted = numPlotsAt(t, n);
             if (wanted <= 0) continue;
-            if (getTypeNruAssign() == 2) soilTypesInNRU.emplace(n, t);
+            if (runSettings.getTypeNruAssign() == 2) soilTypesInNRU.emplace(n, t);
             int given = 0;
             while (walk != nullptr && given < wanted) {
                 if (walk->getNRU() == -1) {
@@ -265,8 +265,8 @@ void p_liste::failWithNruTable() const {
 }
 
 void p_liste::assignPlotsToNRUs(const std::vector<int>& plotsPerType) {
-    const int types = getTypen();
-    const int nrus = getNumberNru();
+    const int types = runSettings.getTypen();
+    const int nrus = runSettings.getNumberNru();
     if (numPlots < nrus) {
         int i = 0;
         for (int t = 0; t < types; ++t)
@@ -351,13 +351,13 @@ void p_liste::assignPlotsToNRUs(const std::vector<int>& plotsPerType) {
 }
 
 void p_liste::mergeSoilTypes(int& numTypes, std::vector<int>& nPlToTyp, std::vector<int>& typToTyp) {
-    const int types = getTypen();
+    const int types = runSettings.getTypen();
     std::vector<int> failMax(static_cast<std::size_t>(types), 0);
     int distance = 1;
     int failures = 0;
     long long loops = 0;
     const long long loopLimit = static_cast<long long>(numPlots) * types;
-    while (numTypes > getNumberNru()) {
+    while (numTypes > runSettings.getNumberNru()) {
         ++loops;
         int m = -1;
         for (int t = 0; t < types; ++t)
@@ -376,7 +376,7 @@ void p_liste::mergeSoilTypes(int& numTypes, std::vector<int>& nPlToTyp, std::vec
         else if (upperPlots > 0)
             c = upper;
         if (c != -1) {
-            if (getTestFlag(TestFlag::WriteInputsBack)) {
+            if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
                 setErrorMessage("Info: %d parcels[%d] merge into %d parcels[%d]\n", nPlToTyp[static_cast<std::size_t>(c)],
                                 c, nPlToTyp[static_cast<std::size_t>(m)], m);
                 std::printf("%s", errorMessageBuffer);
@@ -408,12 +408,12 @@ void p_liste::mergeSoilTypes(int& numTypes, std::vector<int>& nPlToTyp, std::vec
 }
 
 void p_liste::calcSlopeDataPerNRU(const CropSoil* soilModel) {
-    if (getCropgMdl() != 1) return;
+    if (runSettings.getCropgMdl() != 1) return;
     if (soilModel == nullptr && cropGrowthHandler != nullptr) soilModel = cropGrowthHandler->getCropSoil();
     if (soilModel == nullptr)
         fail("Error in parcel list[%d][%d]: no soil-nutrient crop model for the start state of the plots\n", agentID(),
              catchmentID());
-    for (int n = 0; n < getNumberNru(); ++n) {
+    for (int n = 0; n < runSettings.getNumberNru(); ++n) {
         const int count = getNumPlotsInNRU(n);
         if (count <= 0) continue;
         double sumSl = 0.0;

@@ -15,8 +15,10 @@
 #include "kernel/agent.h"
 
 namespace {
-bool trace() { return getTestFlag(TestFlag::RentalMarketOnScreen); }
-bool transactions() { return getTestFlag(TestFlag::WriteLandMarketTransactions); }
+bool trace(const SettingsHandler& runSettings) { return runSettings.getTestFlag(TestFlag::RentalMarketOnScreen); }
+bool transactions(const SettingsHandler& runSettings) {
+    return runSettings.getTestFlag(TestFlag::WriteLandMarketTransactions);
+}
 
 SectorLinks& linksOfGroup(const parcelGroup& group) {
     return group.getNumberOfPlots() > 0 ? (*group.beginPlots())->getSectorLinks() : noSectorLinks();
@@ -28,7 +30,7 @@ std::vector<tevraPlotCell*> plotsOf(const parcelGroup& group) { return {group.be
 }  // namespace
 
 void p_liste::offerParcelGroups() {
-    const double plotSize = getPlotSize();
+    const double plotSize = runSettings.getPlotSize();
     const double coefficient = getRentPriceCoeff();
     // The offers are taken from a copy: the market keeps the groups, not the set.
     const std::vector<parcelGroup*> groups(parcelGroupList.begin(), parcelGroupList.end());
@@ -47,7 +49,7 @@ double p_liste::processRentalPaymentsOfParcelGroups(const PlotWaterRights& right
     // Stable, so that groups of equal size keep the list's order (by id) and runs repeat.
     std::stable_sort(groups.begin(), groups.end(), compareParcelGroupsBySize);
     const int me = agentID();
-    if (trace()) {
+    if (trace(runSettings)) {
         std::printf("\nAgent %d uses %d  parcel groups before rental payments processing.\n", farmsteadID(),
                     getNumberOfParcelGroups());
         std::printf("ID\tSize\tOwnership\tDuration\n");
@@ -60,7 +62,7 @@ double p_liste::processRentalPaymentsOfParcelGroups(const PlotWaterRights& right
                             static_cast<unsigned long>(g->getNumberOfPlots()), g->getOwner(), g->getDuration());
         }
     }
-    const double eps = 1.0 / getWaehrung();
+    const double eps = 1.0 / runSettings.getWaehrung();
     for (parcelGroup* group : groups) {
         if (group->getOwner() == me) continue;
         int years = group->getDuration() - 1;
@@ -80,12 +82,12 @@ double p_liste::processRentalPaymentsOfParcelGroups(const PlotWaterRights& right
         if (years > 0) {
             group->setDuration(years);
         } else {
-            if (trace())
+            if (trace(runSettings))
                 std::printf("Agent %d returns parcel group %d to owner (%s).\n", farmsteadID(), group->getId(), reason);
             transferParcelGroupToOwner(group, rights);
         }
     }
-    if (trace())
+    if (trace(runSettings))
         std::printf("Agent %d uses %d  parcel groups after rental payments processing.\n", farmsteadID(),
                     getNumberOfParcelGroups());
     return liquidity;
@@ -119,11 +121,11 @@ void p_liste::transferParcelGroupToOwner(parcelGroup* group, const PlotWaterRigh
         l.transferParcelToOwner(owner, plot->getCatchmentIdx(), plot, rights);
         l.addRentPaid(plot->getSoilType(), -perPlot);
         l.addRentedArea(plot->getSoilType(), -1.0);
-        if (trace())
+        if (trace(runSettings))
             std::printf("Agent %d [agentID = %d] transferred parcel(%d %d) to owner[%d][%d]\n", farmsteadID(),
                         agentID(), l.toGlobalColumn(plot->getCol()), l.toGlobalRow(plot->getRow()), owner,
                         plot->getCatchmentIdx());
-        if (transactions()) l.writeTransaction(plot, owner, user, 0, duration, plot->getRent());
+        if (transactions(runSettings)) l.writeTransaction(plot, owner, user, 0, duration, plot->getRent());
     }
     group->setUser(owner);
 }
@@ -138,13 +140,13 @@ double p_liste::sellParcelGroup(double target, double interestRate) {
         if (received >= target || farmsteadSold) break;
         if (group->getDuration() > 0) continue;
         farmsteadSold = group->containsFarmstead();
-        if (trace())
+        if (trace(runSettings))
             std::printf("Agent [%d] sells parcel group %d%s.\n", farmsteadID(), group->getId(),
                         farmsteadSold ? " including farmstead" : "");
         const double expected = group->getAssociationValue();
         const double price = transferParcelGroupToAgentL(group, interestRate);
         received += price;
-        if (trace())
+        if (trace(runSettings))
             std::printf("Agent [%d] received %.2f for parcel group %d (expected %.2f)\n", farmsteadID(), price,
                         group->getId(), expected);
     }

@@ -41,7 +41,7 @@ void p_liste::postRentInBid(int soilType, double bidValue, std::vector<double> w
 
 void p_liste::offerLandownerParcels(const std::vector<double>& waterValues, const PlotWaterRights& rights) {
     const int sectorIdx = owningAgent != nullptr ? owningAgent->getSectorID() : -1;
-    if (getTestFlag(TestFlag::RentalMarketOnScreen)) {
+    if (runSettings.getTestFlag(TestFlag::RentalMarketOnScreen)) {
         std::printf("Sector[%d][%d]: List of %d landowner parcels\n", sectorIdx, catchmentID(), numPlots);
         printAllPlots();
     }
@@ -105,8 +105,8 @@ void p_liste::transferPlotIfRentedIn(tevraPlotCell* plot, const PlotWaterRights*
 }
 
 double p_liste::updateRentalContracts(double liquidity, const PlotWaterRights* rights) {
-    const double eps = 1.0 / getWaehrung();
-    const bool trace = getTestFlag(TestFlag::RentalMarketOnScreen);
+    const double eps = 1.0 / runSettings.getWaehrung();
+    const bool trace = runSettings.getTestFlag(TestFlag::RentalMarketOnScreen);
     for (tevraPlotCell* p = firstPlot; p != nullptr;) {
         tevraPlotCell* next = p->getNextPlot();
         if (p->getPlotStatus() == 4) {

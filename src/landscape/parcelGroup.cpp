@@ -46,8 +46,9 @@ void setMinParcelGroupSize(int n) { state().minSize = n; }
 int parcelGroupIdOf(const parcelGroup& group) { return group.getId(); }
 double parcelGroupAverageRentOf(const parcelGroup& group) { return group.getAverageRent(); }
 
-parcelGroup::parcelGroup(int o, int u, int catchment, int sector, int years, double r, SectorLinks* l)
-    : user(u), owner(o), id(state().nextId++), catchmentIdx(catchment), sectorIdx(sector), rent(r),
+parcelGroup::parcelGroup(const SettingsHandler& runSettingsIn, int o, int u, int catchment, int sector, int years,
+                         double r, SectorLinks* l)
+    : runSettings(runSettingsIn), user(u), owner(o), id(state().nextId++), catchmentIdx(catchment), sectorIdx(sector), rent(r),
       duration(years), sectorLinks(l) {}
 
 SectorLinks& parcelGroup::links() const { return sectorLinks ? *sectorLinks : noSectorLinks(); }
@@ -93,7 +94,7 @@ std::pair<double, double> parcelGroup::getCentroid() const {
 }
 
 std::vector<int> parcelGroup::countPlotsPerSoilType() const {
-    std::vector<int> counts(static_cast<std::size_t>(getTypen() > 0 ? getTypen() : 0), 0);
+    std::vector<int> counts(static_cast<std::size_t>(runSettings.getTypen() > 0 ? runSettings.getTypen() : 0), 0);
     for (const tevraPlotCell* p : plots) {
         const int t = p->getSoilType();
         if (t >= 0 && t < static_cast<int>(counts.size())) ++counts[static_cast<std::size_t>(t)];
@@ -158,7 +159,7 @@ void parcelGroup::updateAssociationValue(double rate) {
 double parcelGroup::updateTypicalRent() {
     if (typicalRentCurrent == 0) {
         double sum = 0.0;
-        for (const tevraPlotCell* p : plots) sum += links().getExpectedRent(p->getSoilType()) * getPlotSize();
+        for (const tevraPlotCell* p : plots) sum += links().getExpectedRent(p->getSoilType()) * runSettings.getPlotSize();
         typicalRent = sum;
         typicalRentCurrent = 1;
     }

@@ -13,6 +13,7 @@
 class agent;
 class ldscape;
 class SectorLinks;
+class SettingsHandler;
 
 // Plots of a group in map order (row, then column), so that every walk over
 // a group is the same from run to run.
@@ -27,8 +28,8 @@ class parcelGroup {
 public:
     using PlotSet = std::set<tevraPlotCell*, PlotByPosition>;
 
-    parcelGroup(int owner, int user, int catchmentIdx, int sectorIdx, int duration, double rent,
-                SectorLinks* links = nullptr);
+    parcelGroup(const SettingsHandler& runSettings, int owner, int user, int catchmentIdx, int sectorIdx,
+                int duration, double rent, SectorLinks* links = nullptr);
     virtual ~parcelGroup() = default;
     parcelGroup(const parcelGroup&) = delete;
     parcelGroup& operator=(const parcelGroup&) = delete;
@@ -72,6 +73,7 @@ public:
 private:
     SectorLinks& links() const;
 
+    const SettingsHandler& runSettings;
     PlotSet plots;
     int user;
     int owner;

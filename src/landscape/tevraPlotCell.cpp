@@ -24,12 +24,12 @@ PlotCellState& state() { return currentRunContext().part<PlotCellState>(RunConte
 int getNumberOfPlotCapacityLayers() { return state().capacityLayers; }
 void setNumberOfPlotCapacityLayers(int n) { state().capacityLayers = n; }
 
-tevraPlotCell::Options tevraPlotCell::optionsFromSettings() {
+tevraPlotCell::Options tevraPlotCell::optionsFromSettings(const SettingsHandler& runSettings) {
     Options o;
-    o.withSoilRecord = getCropgMdl() == 1;
-    o.withSoilProcess = getCropgMdl() == 1;
-    o.withCoupling = getHydroMdl() == 2;
-    o.numUserDefined = getNumUserDefinedLandscapeParameters();
+    o.withSoilRecord = runSettings.getCropgMdl() == 1;
+    o.withSoilProcess = runSettings.getCropgMdl() == 1;
+    o.withCoupling = runSettings.getHydroMdl() == 2;
+    o.numUserDefined = runSettings.getNumUserDefinedLandscapeParameters();
     return o;
 }
 

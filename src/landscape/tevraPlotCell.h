@@ -17,6 +17,7 @@
 #include "utilities/MatrixDouble.h"
 
 class agent;
+class SettingsHandler;
 class p_liste;
 class parcelGroup;
 class SectorLinks;
@@ -53,7 +54,7 @@ struct PlotCellOptions {
 class tevraPlotCell {
 public:
     using Options = PlotCellOptions;
-    static Options optionsFromSettings();
+    static Options optionsFromSettings(const SettingsHandler& runSettings);
 
     tevraPlotCell(int col, int row, int catchmentIdx, int sectorIdx, const Options& options = PlotCellOptions());
     ~tevraPlotCell();

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
-#include "base/SettingsHandler.h"
 #include "population/cluster.h"
 
 // The working tables of one household's asset generation.
@@ -37,10 +36,10 @@ struct ccluster::AssetWork {
 };
 
 
-// A soil type that indexes the per-type tables; objects that need land of a
-// type but name none (-1) or an unknown one stop the run.
-inline void checkSoilIndex(int soil, int objectID, int fstID) {
-    if (soil < 0 || soil >= getTypen())
+// A soil type that indexes the per-type tables (of `soilTypes` types); objects
+// that need land of a type but name none (-1) or an unknown one stop the run.
+inline void checkSoilIndex(int soil, int soilTypes, int objectID, int fstID) {
+    if (soil < 0 || soil >= soilTypes)
         fail("Error for agent[%d]: object[%d] needs land of a soil type but has soil type[%d]\nCheck network file\n",
              fstID, objectID, soil);
 }

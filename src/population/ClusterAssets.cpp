@@ -43,20 +43,20 @@ void cluster::addToObjectStatistics(const ClusterHousehold& household, int objec
 void ccluster::bookOwned(ClusterHousehold& household, int objectID, double units) const {
     const double price = household.getSegment()->getPurPriceOfObject(objectID);
     household.addAssetToInventory("x", objectID, -1, -1, -1, price, units, 1.0, 0.0, 0.0, 0, -1);
-    if (getTestFlag(TestFlag::WriteInputsBack)) household.printAssets(-1);
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) household.printAssets(-1);
 }
 
 void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& network, const GenerationFacts& facts) {
-    const bool lotteries = getInputLt2() != 1;
-    const bool irrigation = getWithIrrigation() != 0;
-    const bool screen = getTestFlag(TestFlag::WriteInputsBack);
+    const bool lotteries = runSettings.getInputLt2() != 1;
+    const bool irrigation = runSettings.getWithIrrigation() != 0;
+    const bool screen = runSettings.getTestFlag(TestFlag::WriteInputsBack);
     const int months = std::max(getNumIrrigationMonths(), 0);
-    const int soilTypes = std::max(getTypen(), 0);
+    const int soilTypes = std::max(runSettings.getTypen(), 0);
 
     AssetWork work;
     OutputFile logFile;
-    if (getTestFlag(TestFlag::AssetLotteryLogs)) {
-        const std::string name = std::string(OUTDIR()) + "/out/test/AgentAssetsInCluster" + std::to_string(popId) +
+    if (runSettings.getTestFlag(TestFlag::AssetLotteryLogs)) {
+        const std::string name = runSettings.getOUTDIR() + "/out/test/AgentAssetsInCluster" + std::to_string(popId) +
                                  "_" + std::to_string(cluId) + ".tst";
         logFile = OutputFile(name, "a");
         if (!logFile) fail("Error when writing to %s\n", name.c_str());
@@ -76,7 +76,7 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
 
     work.initialByType.assign(static_cast<std::size_t>(soilTypes), 0.0);
     for (int s = 0; s < soilTypes; ++s) {
-        const double ha = household.getNumberOfPlotsOfType(s) * getPlotSize();
+        const double ha = household.getNumberOfPlotsOfType(s) * runSettings.getPlotSize();
         work.initialByType[static_cast<std::size_t>(s)] = ha;
         work.initialTotal += ha;
     }
@@ -109,11 +109,11 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
         for (int s = 0; s < soilTypes; ++s) std::printf("ha_type%d [%f]\n", s, work.initialByType[static_cast<std::size_t>(s)]);
         std::printf("expected water supply:");
     }
-    if (getTestFlag(TestFlag::TraceRun))
+    if (runSettings.getTestFlag(TestFlag::TraceRun))
         for (int m = 0; m < months; ++m) std::printf("    (ccluster)  N_%d[%f]\n", m, work.wSupply[static_cast<std::size_t>(m)]);
 
-    const bool specialModel1 = getSpeclMdl() == 1 && lotteries;
-    const int maxLoop = getMaxloop();
+    const bool specialModel1 = runSettings.getSpeclMdl() == 1 && lotteries;
+    const int maxLoop = runSettings.getMaxloop();
     for (int n = 0; n < assetLottery.rows(); ++n) {
         const int o = static_cast<int>(assetLottery.getValue(n, 0));
         const int t = static_cast<int>(assetLottery.getValue(n, 1));
@@ -129,14 +129,14 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
         const int soil = object.soil;
         const double minimumSize = object.minimumSize;
         const bool attachable = object.plotCapacitySlot >= 0;
-        const bool show = screen || (attachable && getTestFlag(TestFlag::PlotAssetsOnScreen));
-        if (soil >= 0) checkSoilIndex(soil, o, household.getFstID());
+        const bool show = screen || (attachable && runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen));
+        if (soil >= 0) checkSoilIndex(soil, runSettings.getTypen(), o, household.getFstID());
         const double available =
             soil == -1 ? work.remainingTotal : work.remainingByType[static_cast<std::size_t>(soil)];
 
         // Land pre-check: the minimum size must fit.
         if (available < landPerUnit * minimumSize) {
-            if (screen || getTestFlag(TestFlag::PlotAssetsOnScreen)) std::printf("For object[%d] not enough land of type[%d] available\n", o, soil);
+            if (screen || runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen)) std::printf("For object[%d] not enough land of type[%d] available\n", o, soil);
             if (log) std::fprintf(log, "For object[%d] not enough land of type[%d] available\n", o, soil);
             continue;
         }
@@ -151,19 +151,19 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
                          object.RhsValue, object.LpActivity);
             std::fprintf(log, "Monthly water demands ...\n");
         }
-        if (attachable && getTestFlag(TestFlag::PlotAssetsOnScreen))
+        if (attachable && runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen))
             std::printf("\nStart assigning objects of oid %d to agent %d (Object will be attached to land)\n", o,
                         household.getFstID());
         bool met = true;
-        if (getTestFlag(TestFlag::ExogenousLandUse)) setShareDemandMet(0.0);
-        const double share = getShareDemandMet();
+        if (runSettings.getTestFlag(TestFlag::ExogenousLandUse)) runSettings.setShareDemandMet(0.0);
+        const double share = runSettings.getShareDemandMet();
         if (irrigation) {
             const int c = facts.cropWaterActivity ? facts.cropWaterActivity(object.LpActivity) : -1;
             for (int m = 0; m < months; ++m) {
                 double& demand = work.wDemand[static_cast<std::size_t>(m)];
                 if (c == -1) {
                     demand = 0.0;
-                    if (screen || getTestFlag(TestFlag::PlotAssetsOnScreen)) std::printf("Info: Object without irrigation water demand");
+                    if (screen || runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen)) std::printf("Info: Object without irrigation water demand");
                     continue;
                 }
                 const double d =
@@ -175,7 +175,7 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
                 const double minimumDemand = share * minimumSize * object.RhsValue * d;
                 if (minimumDemand != 0.0 && minimumDemand > work.wSupply[static_cast<std::size_t>(m)]) {
                     met = false;
-                    if (show || getTestFlag(TestFlag::TraceInputReading)) {
+                    if (show || runSettings.getTestFlag(TestFlag::TraceInputReading)) {
                         std::printf("... checking water demand for minimum investment size with demand share[%f]\n",
                                     share);
                         std::printf("Info: Minimum water demand of %f not met in month[%d]\n", minimumDemand, m);
@@ -190,7 +190,7 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
             }
         }
         if (!met) {
-            if (show || getTestFlag(TestFlag::TraceInputReading)) std::printf(" .... continue with next object");
+            if (show || runSettings.getTestFlag(TestFlag::TraceInputReading)) std::printf(" .... continue with next object");
             continue;
         }
 
@@ -262,10 +262,10 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
         if (t == 0 || t == 1) {
             if (soil >= 0) work.useLand(soil, u * landPerUnit);
             if (ask(facts.isPerennial, o)) {
-                checkSoilIndex(soil, o, household.getFstID());
+                checkSoilIndex(soil, runSettings.getTypen(), o, household.getFstID());
                 work.blockedAreaByType[static_cast<std::size_t>(soil)] += u;
             }
-            if (getLivstMdl() == 1 && requiredLink(facts.isLivestock, "the asset generation", "the livestock types")(o)) {
+            if (runSettings.getLivstMdl() == 1 && requiredLink(facts.isLivestock, "the asset generation", "the livestock types")(o)) {
                 const int lifespan = requiredLink(facts.livestockLifespan, "the asset generation", "the livestock types")(o);
                 if (lifespan < 0)
                     fail("Error Agent[%d][%d] in Cluster[%d][%d]: inconsistent lifespan for type[%d]\nCheck livestock "
@@ -285,7 +285,7 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
             }
             if (screen) household.printAssets(-1);
         } else if (t == 2) {
-            if (getProducerOrganization() > 0) {
+            if (runSettings.getProducerOrganization() > 0) {
                 if (household.findProducerOrganizationForProduct(o) != 0 &&
                     household.getProducerOrganizationMembership(o) == 0)
                     fail("Error in <ccluster::assignAssetsToAgent> for object[%d]\nAgentF[%d] has been denied "
@@ -344,22 +344,22 @@ void ccluster::addLiquidity(ClusterHousehold& household) {
         fail("Error for agent[%d]: 'liq' not found in input file of cluster[%d][%d]\n", household.getFstID(), popId,
              cluId);
     double v = reservedRowValue(household, row);
-    if (getSpeclMdl() == 3 && getInputLt2() != 1) {
-        const double area = household.getNumberOfPlots() * getPlotSize();
+    if (runSettings.getSpeclMdl() == 3 && runSettings.getInputLt2() != 1) {
+        const double area = household.getNumberOfPlots() * runSettings.getPlotSize();
         if (area == 0.0)
             fail("Error in <cluster::adjustAssetStructure>\nFarmAgent[%d] with farm size of %f\n", household.getFstID(),
                  area);
         int count = 0;
         while (v / area < 6.25) {
             ++count;
-            if (count == getMaxloop())
+            if (count == runSettings.getMaxloop())
                 fail("Error Agent[%d] in Cluster[%d][%d]: MAXLOOP[%d] reached when trying to assign minimum "
                      "liquidity\n",
-                     household.getFstID(), popId, cluId, getMaxloop());
+                     household.getFstID(), popId, cluId, runSettings.getMaxloop());
             v = reservedRowValue(household, row);
         }
     }
-    if (v < 1.0 / getWaehrung()) {
+    if (v < 1.0 / runSettings.getWaehrung()) {
         setErrorMessage("Debug: Agent[%d][%d] without any working capital\nCheck '%s' and change lottery value for "
                         "liquidity\n",
                         household.getAgentID(), household.getCatchmentID(), fileName.c_str());

@@ -24,7 +24,7 @@ void printAssetsAndHerd(const ClusterHousehold& household) {
 }  // namespace
 
 void cluster::assignFinancesToAgent(ClusterHousehold& household, const s_liste& network, const GenerationFacts& facts) {
-    const bool trace = getTestFlag(TestFlag::AgentIncome);
+    const bool trace = runSettings.getTestFlag(TestFlag::AgentIncome);
     if (trace)
         std::printf("\nLiquidity of agent[%d][%d]: %f (before)\n", household.getAgentID(), household.getCatchmentID(),
                     household.getLiquidMeans());
@@ -88,17 +88,17 @@ void cluster::assignFinancesToAgent(ClusterHousehold& household, const s_liste& 
 }
 
 void cluster::assignVintages(ClusterHousehold& household, const segment& seg, double selfShare, const GenerationFacts& facts) {
-    const int youngest = getMindestalter();
-    const int oldest = getHoechstalter();
+    const int youngest = runSettings.getMindestalter();
+    const int oldest = runSettings.getHoechstalter();
     const int age = youngest + static_cast<int>(uniformRandom(getRandomState()) * (oldest - youngest));
     household.setAge(age);
-    const bool specialModel5 = getSpeclMdl() == 5;
+    const bool specialModel5 = runSettings.getSpeclMdl() == 5;
     const int entries = household.getNumberOfInventarizedAssets();
     for (int j = 0; j < entries; ++j) {
         const int o = household.getAssetObjectID(j);
         if (o < 0) continue;
         int vintage = 0;
-        if (getLivstMdl() == 1 && requiredLink(facts.isLivestock, "the asset generation", "the livestock types")(o)) {
+        if (runSettings.getLivstMdl() == 1 && requiredLink(facts.isLivestock, "the asset generation", "the livestock types")(o)) {
             vintage = household.getAssetAge(j);
         } else {
             const investmentObject& object = seg.getObject(o);
@@ -156,7 +156,7 @@ void cluster::adjustVintage(ClusterHousehold& household, const segment& seg, int
     household.setDebtCapital(household.getDebtCapital() - (debt - remainingDebt));
     household.setAssetInterestRate(entry, object.rateDC);
     household.setAssetStatus(entry, " ");
-    if (getTestFlag(TestFlag::AgentIncome))
+    if (runSettings.getTestFlag(TestFlag::AgentIncome))
         std::printf("total assets (adj): %f -- total liabilities (adj): %f\n", household.getTotalAssets(),
                     household.getDebtCapital());
 }

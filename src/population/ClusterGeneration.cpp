@@ -53,15 +53,15 @@ bool acceptable(const DrawCounts& n, int model) {
 }  // namespace
 
 void ccluster::assignFamMembers(ClusterHousehold& household, const c_liste& population, int sectorSeed) {
-    if (getTestFlag(TestFlag::WriteInputsBack))
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         std::printf("\nNext AgentF[%d][%d] Segment[%d][%d] Cluster [%d][%d]\n", household.getAgentID(),
                     household.getCatchmentID(), household.getNetworkID(), household.getSegmentID(), popId, cluId);
-    const bool lotteries = getInputLt2() != 1;
-    const bool fullDemography = getDemographyMdl() != 0;
+    const bool lotteries = runSettings.getInputLt2() != 1;
+    const bool fullDemography = runSettings.getDemographyMdl() != 0;
     const int assetRow = lotteries ? -1 : getAssetRowOfFarmstead(household.getFstID());
     const int row = openDistribRow(household.getAgentID(), household.getSectorID());
     const int adultAge = population.getAdultAge();
-    const int maxLoop = getMaxloop();
+    const int maxLoop = runSettings.getMaxloop();
 
     std::vector<DrawnMember> drawn;
     int attempts = 0;
@@ -112,7 +112,7 @@ void ccluster::assignFamMembers(ClusterHousehold& household, const c_liste& popu
                 if (adult) (sex1 ? counts.adultsSex1 : counts.adultsSex0) += 1;
             }
         }
-        if (!lotteries || acceptable(counts, getSpeclMdl())) break;
+        if (!lotteries || acceptable(counts, runSettings.getSpeclMdl())) break;
     }
 
     for (const DrawnMember& m : drawn) {
@@ -123,11 +123,11 @@ void ccluster::assignFamMembers(ClusterHousehold& household, const c_liste& popu
     }
     const int total = static_cast<int>(drawn.size());
     household.setNumberOfFamilyMembers(total);
-    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Lottery starts -- %d family members assigned\n", total);
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Lottery starts -- %d family members assigned\n", total);
 }
 
 double cluster::reservedRowValue(const ClusterHousehold& household, int row) const {
-    if (getInputLt2() != 1) return drawFromLottery(assetLottery, row, lotteryLeadingColumns, MAX_LOTTERY_STAGES);
+    if (runSettings.getInputLt2() != 1) return drawFromLottery(assetLottery, row, lotteryLeadingColumns, MAX_LOTTERY_STAGES);
     return assetMatrix.getValue(getAssetRowOfFarmstead(household.getFstID()),
                                 distribLeadingColumns + numberSexAgeGroups + row);
 }
@@ -151,7 +151,7 @@ double ccluster::reservedValue(const ClusterHousehold& household, int typeCode, 
 void ccluster::assignCharacteristicsToAgent(ClusterHousehold& household, const s_liste& network, const FirstMarketFacts& market) {
     const int head = static_cast<int>(
         reservedValue(household, -1, "Info: agent[%d]: no 'HH head' found in input file of cluster[%d][%d]\n"));
-    if (getDemographyMdl() != 0) {
+    if (runSettings.getDemographyMdl() != 0) {
         household.initializeHousehold();
     } else {
         household.initializeHouseholdHead(head);
@@ -178,7 +178,7 @@ void ccluster::assignCharacteristicsToAgent(ClusterHousehold& household, const s
     if (market.numTimePenalties >= 1)
         household.setTimePreference(reservedValue(
             household, -7, "Error for agent[%d]: no 'timePreference' found in input file of cluster[%d][%d]\n"));
-    const int numMarkets = getNumMarkets();
+    const int numMarkets = runSettings.getNumMarkets();
     if (numMarkets >= 2) {
         const int access = static_cast<int>(reservedValue(
             household, -8, "Error for agent[%d]: no 'marketAccess' found in input file of cluster[%d][%d]\n"));

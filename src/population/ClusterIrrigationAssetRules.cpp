@@ -45,7 +45,7 @@ int ccluster::bookObjectOfType(ClusterHousehold& household, int type, double uni
 
 void ccluster::specialModel1Rules(ClusterHousehold& household, AssetWork& work, int type, int objectID, int soil,
                                   double minimumSize, double landPerUnit, double units) {
-    const bool screen = getTestFlag(TestFlag::WriteInputsBack);
+    const bool screen = runSettings.getTestFlag(TestFlag::WriteInputsBack);
     const double u = units;
     // Head unit once, plot units as given, the message and the statistics of
     // both.
@@ -69,7 +69,7 @@ void ccluster::specialModel1Rules(ClusterHousehold& household, AssetWork& work, 
         case 12:
         case 13:
         case 14: {
-            checkSoilIndex(soil, objectID, household.getFstID());
+            checkSoilIndex(soil, runSettings.getTypen(), objectID, household.getFstID());
             work.blockedAreaByType[static_cast<std::size_t>(soil)] += u;
             work.irrigationTechnologyIndicator += 4.0 * u / 30.0;
             work.useLand(soil, u * landPerUnit);
@@ -82,7 +82,7 @@ void ccluster::specialModel1Rules(ClusterHousehold& household, AssetWork& work, 
             int headObject = -1;
             int plotObject = -1;
             while (remaining > 0.0) {
-                if (count == getMaxloop() + chunkLimit)
+                if (count == runSettings.getMaxloop() + chunkLimit)
                     fail("Error agent[%d]: vintage of object[%d] could not be assigned\nCheck minimum investment "
                          "size[%f] in network file\n",
                          household.getFstID(), objectID, minimumSize);
@@ -94,7 +94,7 @@ void ccluster::specialModel1Rules(ClusterHousehold& household, AssetWork& work, 
                     if (count == 0) headAndPlot(headObject, plotObject);
                 }
                 remaining -= chunk;
-                if (getMinumfang() > remaining) remaining = 0.0;
+                if (runSettings.getMinumfang() > remaining) remaining = 0.0;
                 ++count;
             }
             break;
@@ -102,7 +102,7 @@ void ccluster::specialModel1Rules(ClusterHousehold& household, AssetWork& work, 
         case 4:
         case 15:
         case 16: {
-            checkSoilIndex(soil, objectID, household.getFstID());
+            checkSoilIndex(soil, runSettings.getTypen(), objectID, household.getFstID());
             work.blockedAreaByType[static_cast<std::size_t>(soil)] += u;
             work.useLand(soil, u * landPerUnit);
             work.peakLaborBound = std::max(work.peakLaborBound, 1.5 * u);
@@ -137,7 +137,7 @@ void ccluster::specialModel1Rules(ClusterHousehold& household, AssetWork& work, 
 }
 
 void ccluster::specialModel1Additions(ClusterHousehold& household, AssetWork& work, const s_liste& network) {
-    const bool screen = getTestFlag(TestFlag::WriteInputsBack);
+    const bool screen = runSettings.getTestFlag(TestFlag::WriteInputsBack);
     // Books `units` of the object of the network type, says so, counts them
     // in the statistics and, when asked, moves the household to the object's
     // segment.

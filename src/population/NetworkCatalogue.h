@@ -11,6 +11,8 @@
 #include "population/investmentObject.h"
 #include "utilities/MatrixDouble.h"
 
+class SettingsHandler;
+
 // What a network and its segments take from the run's settings and from
 // other world objects. The functions are asked when they are needed (the
 // markets and the perennial crops exist by then); the run's set-up gives all
@@ -28,7 +30,7 @@ struct NetworkSetup {
     std::function<void(int)> setNumPlotCapacityLayers;
 
     // The switches from the run's settings; the functions are left unset.
-    static NetworkSetup fromSettings();
+    static NetworkSetup fromSettings(const SettingsHandler& runSettings);
 
     int roundsOfFirstMarket() const {
         return requiredLink(numRoundsOfFirstMarket, "the innovation network", "the rounds of the first market")();

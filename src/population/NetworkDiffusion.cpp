@@ -18,8 +18,8 @@
 
 namespace {
 
-bool headers() { return getTestFlag(TestFlag::OutputHeaderLines); }
-bool trace() { return getTestFlag(TestFlag::WriteInputsBack); }
+bool headers(const SettingsHandler& runSettings) { return runSettings.getTestFlag(TestFlag::OutputHeaderLines); }
+bool trace(const SettingsHandler& runSettings) { return runSettings.getTestFlag(TestFlag::WriteInputsBack); }
 
 }  // namespace
 
@@ -53,13 +53,13 @@ int s_liste::getRemainingAgentsOfSegment(int q, int segmentId) const {
 InnovationUsers s_liste::findUsersOfInnovation(const NetworkHouseholds* catchment, int k, int j) const {
     InnovationUsers found;
     if (!catchment) return found;
-    if (trace()) std::printf("... searching for users of an innovation\n");
+    if (trace(runSettings)) std::printf("... searching for users of an innovation\n");
     const MatrixDouble& ids = catalogue.objectIdsPerInnovation.at(static_cast<std::size_t>(j));
     std::vector<int> objectIds;
     objectIds.reserve(static_cast<std::size_t>(ids.rows()));
     for (int r = 0; r < ids.rows(); ++r) objectIds.push_back(static_cast<int>(ids.getValue(r, 0)));
     found = catchment->findUsersOfObjects(networkId, objectIds);
-    if (trace()) {
+    if (trace(runSettings)) {
         std::printf("Sub-catchment[%d] Network[%d] Innovation[%d] Users[%d]\n", k, networkId,
                     static_cast<int>(users.getValue(0, j + 1)), found.users);
     }
@@ -74,9 +74,9 @@ InnovationUsers s_liste::countUsersInSubcatchment(const NetworkHouseholds* catch
         found.area += holder.area;
         found.margBenefit += holder.margBenefit;
         found.valueAdded += holder.valueAdded;
-        if (trace()) std::printf("Sub-catchment[%d] Netzwork[%d] Innovation[%d] Users[%d]\n", k, networkId, objectID, holder.id);
+        if (trace(runSettings)) std::printf("Sub-catchment[%d] Netzwork[%d] Innovation[%d] Users[%d]\n", k, networkId, objectID, holder.id);
     }
-    if (trace()) std::printf("Sub-catchment[%d] Netzwork[%d] Innovation[%d] Users[%d]\n", k, networkId, objectID, -1);
+    if (trace(runSettings)) std::printf("Sub-catchment[%d] Netzwork[%d] Innovation[%d] Users[%d]\n", k, networkId, objectID, -1);
     return found;
 }
 
@@ -106,21 +106,21 @@ void s_liste::updateAccessibilityOfInnovations(const std::vector<const NetworkHo
         totalGM.setValue(p + 1, j + 1, total.margBenefit);
         valueAdd.setValue(p + 1, j + 1, total.valueAdded);
         const double exposure = total.users >= 1 ? static_cast<double>(total.users) / households : 0.0;
-        if (trace()) std::printf("Network[%d]: Innovation[%d] Exposure[%5.3f]\n", networkId, innovationId, exposure);
+        if (trace(runSettings)) std::printf("Network[%d]: Innovation[%d] Exposure[%5.3f]\n", networkId, innovationId, exposure);
         if (p == rounds - 1) continue;
         // The segment with the lowest threshold follows the fixed calendar of
         // its innovations; the others follow the run's communication mode.
         for (segment* s = firstSegment.get(); s; s = s->getNextSegment()) {
-            if (trace()) {
+            if (trace(runSettings)) {
                 std::printf("... updating accessibility in segment[%d][%d] with threshold[%f]\n", s->getSegmentId(),
                             networkId, s->getNetworkThreshold());
             }
             s->makeInnovationAccessible(p + 1, j, s == firstSegment.get() ? 3 : catalogue.setup.komm, exposure);
         }
-        if (trace()) std::printf("\n");
+        if (trace(runSettings)) std::printf("\n");
     }
 
-    const std::string name = std::string(getOUTDIR()) + "/out/" + getSimulationName() + "InnovationsInNetwork" +
+    const std::string name = runSettings.getOUTDIR() + "/out/" + runSettings.getSimulationName() + "InnovationsInNetwork" +
                              std::to_string(networkId) + ".out";
     OutputFile file(name, innovationsFileStarted ? "a" : "w");
     if (!file) {
@@ -131,7 +131,7 @@ void s_liste::updateAccessibilityOfInnovations(const std::vector<const NetworkHo
 }
 
 void segment::writeInnovationTable(std::FILE* file, int period) const {
-    if (headers()) std::fprintf(file, "segmentID\tperiod\tinnovID\tavailable\taccessible\texposure\n");
+    if (headers(runSettings)) std::fprintf(file, "segmentID\tperiod\tinnovID\tavailable\taccessible\texposure\n");
     for (const innovationInSegment& row : innovationsInSegment) {
         std::fprintf(file, "%d\t%d\t", segmentId, period);
         std::fprintf(file, "%d\t%d\t%d\t%f\n", row.innovationID, row.available, row.accessible, row.exposure);
@@ -141,7 +141,7 @@ void segment::writeInnovationTable(std::FILE* file, int period) const {
 void s_liste::writeInnovationTable(FILE* file) const {
     const int r = getCurrentPeriod() + 1;
     const int innovations = users.cols() - 1;
-    if (headers()) {
+    if (headers(runSettings)) {
         std::fprintf(file, "infoType");
         std::fprintf(file, "\t%s\t%s", "networkID", "total");
         for (int j = 1; j <= innovations; ++j) std::fprintf(file, "\t%s%d", "innov", j);
@@ -157,7 +157,7 @@ void s_liste::writeInnovationTable(FILE* file) const {
                            {"margBenefit", "08", &totalGM},
                            {"valueAdded", "09", &valueAdd}};
     for (const Line& line : values) {
-        std::fprintf(file, "%s\t%10d", headers() ? line.name : line.code, networkId);
+        std::fprintf(file, "%s\t%10d", headers(runSettings) ? line.name : line.code, networkId);
         for (int c = 0; c <= innovations; ++c) {
             if (line.table == &users) {
                 std::fprintf(file, "\t%10d", static_cast<int>(users.getValue(r, c)));
@@ -172,7 +172,7 @@ void s_liste::writeInnovationTable(FILE* file) const {
                            {"shareMargBen", "12", &totalGM},
                            {"shareValAdd", "13", &valueAdd}};
     for (const Line& line : shares) {
-        std::fprintf(file, "%s\t%10d\t%10.4f", headers() ? line.name : line.code, networkId, 1.0);
+        std::fprintf(file, "%s\t%10d\t%10.4f", headers(runSettings) ? line.name : line.code, networkId, 1.0);
         const double total = line.table->getValue(r, 0);
         for (int c = 1; c <= innovations; ++c) {
             std::fprintf(file, "\t%10.4f", total != 0.0 ? line.table->getValue(r, c) / total : 0.0);
@@ -183,11 +183,11 @@ void s_liste::writeInnovationTable(FILE* file) const {
 
 void s_liste::writeSegmentTable(FILE* file) const {
     const int p = getCurrentPeriod();
-    if (headers()) {
+    if (headers(runSettings)) {
         std::fprintf(file, "typeInfo\tnetworkID\tsegmentID\tnumAgents\tplanningErrors\tvoluntaryExits\tforcedExits\n");
     }
     for (int id = 0; id <= lastSegmentId; ++id) {
-        std::fprintf(file, "%s\t", headers() ? "exits" : "15");
+        std::fprintf(file, "%s\t", headers(runSettings) ? "exits" : "15");
         std::fprintf(file, "%10d\t%10d\t", networkId, id);
         std::fprintf(file, "%10d\t", getRemainingAgentsOfSegment(p + 1, id));
         std::fprintf(file, "%10d\t", static_cast<int>(planningErrors.getValue(id, p + 1)));
@@ -209,13 +209,13 @@ void s_liste::writeNetworkStatistics(FILE* file) const {
 }
 
 void s_liste::writeExitStatistics(FILE* file) const {
-    std::fprintf(file, "%s", headers() ? "possible planning errors in network:" : "14");
+    std::fprintf(file, "%s", headers(runSettings) ? "possible planning errors in network:" : "14");
     std::fprintf(file, "\t%10d\n\n", networkId);
     planningErrors.write(file);
-    std::fprintf(file, "%s", headers() ? "\nvoluntary exits in network:" : "\n14");
+    std::fprintf(file, "%s", headers(runSettings) ? "\nvoluntary exits in network:" : "\n14");
     std::fprintf(file, "\t%10d\n\n", networkId);
     voluntaryExits.write(file);
-    std::fprintf(file, "%s", headers() ? "\nforced exits in network:" : "\n15");
+    std::fprintf(file, "%s", headers(runSettings) ? "\nforced exits in network:" : "\n15");
     std::fprintf(file, "\t%10d\n\n", networkId);
     forcedExits.write(file);
 }

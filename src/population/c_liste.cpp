@@ -12,18 +12,19 @@
 #include "utilities/FileHelpers.h"
 #include "utilities/MemoryLimit.h"
 
-PopulationSetup PopulationSetup::fromSettings() {
+PopulationSetup PopulationSetup::fromSettings(const SettingsHandler& runSettings) {
     PopulationSetup s;
-    s.fullDemography = getDemographyMdl() != 0;
-    s.userDefinedCharacteristics = getDemographyFormat2() != 0;
-    s.speclMdl = getSpeclMdl();
+    s.fullDemography = runSettings.getDemographyMdl() != 0;
+    s.userDefinedCharacteristics = runSettings.getDemographyFormat2() != 0;
+    s.speclMdl = runSettings.getSpeclMdl();
     return s;
 }
 
-c_liste::c_liste(int populationIndexIn) : c_liste(populationIndexIn, PopulationSetup::fromSettings()) {}
+c_liste::c_liste(SettingsHandler& runSettingsIn, int populationIndexIn)
+    : c_liste(runSettingsIn, populationIndexIn, PopulationSetup::fromSettings(runSettingsIn)) {}
 
-c_liste::c_liste(int populationIndexIn, PopulationSetup setupIn)
-    : populationIndex(populationIndexIn), setup(std::move(setupIn)) {}
+c_liste::c_liste(SettingsHandler& runSettingsIn, int populationIndexIn, PopulationSetup setupIn)
+    : runSettings(runSettingsIn), populationIndex(populationIndexIn), setup(std::move(setupIn)) {}
 
 c_liste::~c_liste() {
     userMarks.clear();
@@ -38,11 +39,11 @@ void c_liste::deleteCareers() { careers.clear(); }
 // ---------------------------------------------------------------------------
 
 std::string c_liste::echoFileName() const {
-    return std::string(getOUTDIR()) + "/out/test/Pop_" + std::to_string(populationIndex) + ".tst";
+    return runSettings.getOUTDIR() + "/out/test/Pop_" + std::to_string(populationIndex) + ".tst";
 }
 
 void c_liste::echoBeforeFailure() const {
-    if (!getTestFlag(TestFlag::WriteInputsBack)) return;
+    if (!runSettings.getTestFlag(TestFlag::WriteInputsBack)) return;
     const std::string echo = echoFileName();
     std::printf(" Test1  --> :  Writing population to file: %s\n", echo.c_str());
     writeToFile(echo);
@@ -240,7 +241,7 @@ void c_liste::readInputFromFile(const std::string& fileNameIn) {
         requiredLink(setup.numLabourSpans, "the population", "the labour spans of the farm-household template")();
     numNutrients = requiredLink(setup.numNutrients, "the population", "the food nutrients of the first market")();
     setNumVarsRead(0);
-    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading population from file: %s\n", fileName.c_str());
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading population from file: %s\n", fileName.c_str());
     FileHandle in = openOrExit(fileName, "r");
 
     int numCareers = 0;
@@ -281,7 +282,7 @@ void c_liste::readInputFromFile(const std::string& fileNameIn) {
         }
     }
 
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string echo = echoFileName();
         std::printf(" Test1  --> :  Writing population to file: %s\n", echo.c_str());
         writeToFile(echo);
@@ -478,12 +479,12 @@ void c_liste::addActLabCap(MatrixDouble& labCap, int careerID, int age) const {
     const int group = static_cast<int>(c.labourGroup.getValue(0, age));
     for (int j = 0; j < c.labourCapacity.rows(); ++j) {
         labCap.addValue(j, group, c.labourCapacity.getValue(j, age));
-        if (getTestFlag(TestFlag::VerboseDebugging)) {
+        if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
             std::printf("test50 --> Pop[%d] career[%d] age[%d]: span[%d] group[%d] += %f\n", populationIndex,
                         careerID, age, j, group, c.labourCapacity.getValue(j, age));
         }
     }
-    if (getTestFlag(TestFlag::VerboseDebugging)) labCap.write(stdout);
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) labCap.write(stdout);
 }
 
 // Survival weight of the year at age + k: 1 for a member aged 0, else the
@@ -496,7 +497,7 @@ double survivalWeight(const careerRecord& c, int age, int k) {
 
 void c_liste::addExpLabCap(MatrixDouble& labCap, int careerID, int age, double rate) const {
     const careerRecord& c = careerOf(careerID);
-    if (getTestFlag(TestFlag::VerboseDebugging)) {
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("test50 --> Pop[%d]: expected labour of career[%d] (index %d) at age %d\n", populationIndex,
                     careerID, getCareerIndex(careerID), age);
     }
@@ -513,20 +514,20 @@ void c_liste::addExpLabCap(MatrixDouble& labCap, int careerID, int age, double r
             const double e = c.labourCapacity.getValue(j, age + k);
             const double b = survivalWeight(c, age, k);
             lGroups.setValue(k + 1, d, e * b);
-            if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50 -->   span[%d] year[%d] group[%d] value %f\n", j, k, d, e * b);
+            if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50 -->   span[%d] year[%d] group[%d] value %f\n", j, k, d, e * b);
         }
         for (int l = 0; l < groups; ++l) {
             lGroups.extractCol(l, stream);
             const double present = KW(rate, stream);
             const double factor = annuityFactor(n, rate);
             labCap.addValue(j, l, present * factor);
-            if (getTestFlag(TestFlag::VerboseDebugging)) {
+            if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
                 std::printf("test50 -->   span[%d] group[%d]: present value %f annuity factor %f\n", j, l, present,
                             factor);
             }
         }
     }
-    if (getTestFlag(TestFlag::VerboseDebugging)) labCap.write(stdout);
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) labCap.write(stdout);
 }
 
 void c_liste::addActNtrReq(MatrixDouble& ntrReq, int careerID, int age) const {
@@ -670,11 +671,11 @@ void c_liste::addNewCluster(std::unique_ptr<cluster> c) {
 }
 
 void c_liste::addCCluster(const std::string& clusterFile) {
-    addNewCluster(std::make_unique<ccluster>(populationIndex, lastClusterId + 1, clusterFile));
+    addNewCluster(std::make_unique<ccluster>(runSettings, populationIndex, lastClusterId + 1, clusterFile));
 }
 
 void c_liste::addCluster(const std::string& clusterFile) {
-    addNewCluster(std::make_unique<cluster>(populationIndex, lastClusterId + 1, clusterFile));
+    addNewCluster(std::make_unique<cluster>(runSettings, populationIndex, lastClusterId + 1, clusterFile));
 }
 
 void c_liste::insertCluster(std::unique_ptr<cluster> c) {
@@ -724,7 +725,7 @@ void c_liste::clearClusterLotteries() {
 // The population index and the cluster ID are separated, so that population 1
 // cluster 11 and population 11 cluster 1 do not share a name.
 void c_liste::writeClusterLotteries() const {
-    const std::string stem = std::string(getOUTDIR()) + "/out/" + getSimulationName() + std::to_string(populationIndex);
+    const std::string stem = runSettings.getOUTDIR() + "/out/" + runSettings.getSimulationName() + std::to_string(populationIndex);
     for (const cluster* c = firstCluster.get(); c; c = c->getNext()) {
         const std::string name = stem + "_" + std::to_string(c->getClusterId());
         c->writeLottery(name + ".lt1");

@@ -13,6 +13,8 @@
 #include "population/cluster.h"
 #include "utilities/MatrixDouble.h"
 
+class SettingsHandler;
+
 // What a population takes from the run's settings and from other world
 // objects. The two dimensions are asked for when the population file is
 // read (the markets and MILP templates exist by then); the run's set-up
@@ -25,7 +27,7 @@ struct PopulationSetup {
     std::function<int()> numNutrients;        // food nutrients of market 0
 
     // The switches from the run's settings; the dimensions are left unset.
-    static PopulationSetup fromSettings();
+    static PopulationSetup fromSettings(const SettingsHandler& runSettings);
 };
 
 // Event types of drawCareerEvent.
@@ -33,8 +35,9 @@ enum CareerEvent { EVENT_DYING = 0, EVENT_GIVING_BIRTH = 1, EVENT_MARRYING = 2, 
 
 class c_liste {
 public:
-    explicit c_liste(int populationIndex);
-    c_liste(int populationIndex, PopulationSetup setup);
+    // The run's settings are handed on to the population's clusters.
+    c_liste(SettingsHandler& runSettings, int populationIndex);
+    c_liste(SettingsHandler& runSettings, int populationIndex, PopulationSetup setup);
     ~c_liste();
     c_liste(const c_liste&) = delete;
     c_liste& operator=(const c_liste&) = delete;
@@ -178,6 +181,7 @@ private:
     void addNewCluster(std::unique_ptr<cluster> c);
     std::string echoFileName() const;
 
+    SettingsHandler& runSettings;
     int populationIndex;
     PopulationSetup setup;
     std::string fileName;  // population file being read or last read

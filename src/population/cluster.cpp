@@ -13,8 +13,8 @@
 #include "utilities/FileHelpers.h"
 #include "utilities/NumericHelpers.h"
 
-cluster::cluster(int popIdIn, int cluIdIn, std::string fileNameIn)
-    : popId(popIdIn), cluId(cluIdIn), fileName(std::move(fileNameIn)) {}
+cluster::cluster(SettingsHandler& runSettingsIn, int popIdIn, int cluIdIn, std::string fileNameIn)
+    : runSettings(runSettingsIn), popId(popIdIn), cluId(cluIdIn), fileName(std::move(fileNameIn)) {}
 
 // The chain is released one cluster at a time so that a long chain does not
 // recurse through the destructors.
@@ -51,7 +51,7 @@ void sizeAndFill(MatrixDouble& m, int rows, int cols, double value) {
 std::string cluster::testFileName() const {
     // A separator between population and cluster, as in the segment files:
     // population 1 cluster 11 and population 11 cluster 1 differ.
-    return std::string(OUTDIR()) + "/out/test/Cluster" + std::to_string(popId) + "_" + std::to_string(cluId) + ".tst";
+    return runSettings.getOUTDIR() + "/out/test/Cluster" + std::to_string(popId) + "_" + std::to_string(cluId) + ".tst";
 }
 
 void cluster::checkScan(int result, const char* label) const {
@@ -59,7 +59,7 @@ void cluster::checkScan(int result, const char* label) const {
         setNumVarsRead(getNumVarsRead() + result);
         return;
     }
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf(" Test1  --> :  Writing cluster to file: %s\n", testFileName().c_str());
         writeToFile(testFileName());
     }
@@ -80,10 +80,10 @@ void checkFileHoldsRows(std::FILE* f, const std::string& path, int rows, int val
 
 void cluster::readInputFromFile(const ClusterCareers& careers) {
     setNumVarsRead(0);
-    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading cluster from file: %s\n", fileName.c_str());
-    if (getTestFlag(TestFlag::TraceInputReading)) std::printf(" --> \n      Starting to read cluster file: %s\n", fileName.c_str());
-    const bool lotteries = getInputLt2() != 1;
-    const bool fullDemography = getDemographyMdl() != 0;
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading cluster from file: %s\n", fileName.c_str());
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading)) std::printf(" --> \n      Starting to read cluster file: %s\n", fileName.c_str());
+    const bool lotteries = runSettings.getInputLt2() != 1;
+    const bool fullDemography = runSettings.getDemographyMdl() != 0;
     FileHandle in = openOrExit(fileName, "r");
     std::FILE* f = in.get();
 
@@ -134,7 +134,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
             }
         }
     }
-    if (getTestFlag(TestFlag::TraceInputReading) && lotteries) {
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading) && lotteries) {
         std::printf("LOTTO: \n");
         sexAgeLottery.printRowsPrecision(2);
     }
@@ -173,7 +173,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
                 checkScan(scanDouble(f, v), "farm fix costs");
                 fixCosts.setValue(r, c, v);
             }
-        if (getTestFlag(TestFlag::WriteInputsBack)) {
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
             std::printf("Info: 'Fix costs':\n");
             fixCosts.printMatrix();
         }
@@ -184,12 +184,12 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
     // expected household.
     const int distribRows = distribHeaderRows + std::max(numberAgentsInCluster, 0);
     sizeAndFill(distrib, distribRows, distribLeadingColumns + numberSexAgeGroups + numberObjects, -1.0);
-    for (int c = 0; c < distribLeadingColumns; ++c) distrib.setValue(0, c, getSeed());
+    for (int c = 0; c < distribLeadingColumns; ++c) distrib.setValue(0, c, runSettings.getSeed());
     for (int g = 0; g < numberSexAgeGroups; ++g) distrib.setValue(0, distribLeadingColumns + g, -g);
     for (int r = 0; r < numberObjects; ++r)
         distrib.setValue(0, distribLeadingColumns + numberSexAgeGroups + r, assetLottery.getValue(r, 0));
 
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf(" Test1  --> :  Writing cluster to file: %s\n", testFileName().c_str());
         writeToFile(testFileName());
     }
@@ -225,7 +225,7 @@ int idForMessage(double v) {
 }  // namespace
 
 void cluster::readAssetsFromFile() {
-    const std::string name = std::string(INDIR()) + "/input/dat/" + getSimulationName() + "Assets" +
+    const std::string name = runSettings.getINDIR() + "/input/dat/" + runSettings.getSimulationName() + "Assets" +
                              std::to_string(popId) + "_" + std::to_string(cluId) + ".dat";
     FileHandle in = openOrExit(name, "r");
     std::FILE* f = in.get();
@@ -261,8 +261,8 @@ void cluster::readAssetsFromFile() {
             assetMatrix.setValue(r, c, v);
         }
     }
-    if (getTestFlag(TestFlag::WriteInputsBack))
-        writeAssetsRead(std::string(OUTDIR()) + "/out/test/" + getSimulationName() + "AssetsRead" +
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+        writeAssetsRead(runSettings.getOUTDIR() + "/out/test/" + runSettings.getSimulationName() + "AssetsRead" +
                         std::to_string(popId) + "_" + std::to_string(cluId) + ".tst");
 }
 
@@ -277,7 +277,7 @@ void cluster::writeAssetsRead(const std::string& path) const {
 void cluster::countGeneratedAgent() {
     ++numberAgentsGenerated;
     if (numberAgentsGenerated > numberAgentsInCluster) {
-        if (getTestFlag(TestFlag::TraceInputReading))
+        if (runSettings.getTestFlag(TestFlag::TraceInputReading))
             std::printf(" Cluster size inconsistent.  Expected: %d Got: %d\n", numberAgentsInCluster,
                         numberAgentsGenerated);
         enlargeDistrib();
@@ -285,7 +285,7 @@ void cluster::countGeneratedAgent() {
 }
 
 void cluster::enlargeDistrib() {
-    if (getTestFlag(TestFlag::TraceInputReading)) {
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading)) {
         setErrorMessage(
             "\nWarning: data of cluster[%d][%d] inconsistent with input file\nInfo: MatrixDouble 'distrib' will be "
             "enlarged\n",
@@ -312,7 +312,7 @@ double cluster::getFixCost(double sizeMeasure, double area) const {
         }
     }
     const double cost = fixCosts.getValue(row, 1) + fixCosts.getValue(row, 2) * area;
-    const double step = 1.0 / getWaehrung();
+    const double step = 1.0 / runSettings.getWaehrung();
     return (cost > -step && cost < step) ? 0.0 : cost;
 }
 
@@ -342,7 +342,7 @@ double cluster::drawFromLottery(const MatrixDouble& matrix, int row, int firstCo
         vals[static_cast<std::size_t>(i)] = matrix.getValue(row, firstColumn + 2 * i + 1);
     }
     const double result = drawLottery(stages, upps.data(), vals.data());
-    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Random assignment for object in row[%d]: %f\n", row, result);
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Random assignment for object in row[%d]: %f\n", row, result);
     return result;
 }
 

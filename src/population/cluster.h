@@ -13,6 +13,8 @@
 
 #include "utilities/MatrixDouble.h"
 
+class SettingsHandler;
+
 class c_liste;
 class ClusterHousehold;
 
@@ -65,7 +67,7 @@ public:
     // Number of stage pairs a lottery holds at most.
     static constexpr int MAX_LOTTERY_STAGES = 20;
 
-    cluster(int popId, int cluId, std::string fileName);
+    cluster(SettingsHandler& runSettings, int popId, int cluId, std::string fileName);
     virtual ~cluster();
     cluster(const cluster&) = delete;
     cluster& operator=(const cluster&) = delete;
@@ -147,6 +149,7 @@ protected:
     // last column and the household's cell in `distrib`.
     void addToObjectStatistics(const ClusterHousehold& household, int objectID, double units);
 
+    SettingsHandler& runSettings;  // set: the share of demand met under exogenous land use
     int popId;
     int cluId;
     int numberAgentsInCluster = -1;

@@ -12,28 +12,29 @@
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 
-NetworkSetup NetworkSetup::fromSettings() {
+NetworkSetup NetworkSetup::fromSettings(const SettingsHandler& runSettings) {
     NetworkSetup s;
-    s.speclMdl = getSpeclMdl();
-    s.permcMdl = getPermcMdl();
-    s.typen = getTypen();
-    s.cropgMdl = getCropgMdl();
-    s.consMdl = getConsMdl();
-    s.overlap = getOverlap();
-    s.komm = getKomm();
+    s.speclMdl = runSettings.getSpeclMdl();
+    s.permcMdl = runSettings.getPermcMdl();
+    s.typen = runSettings.getTypen();
+    s.cropgMdl = runSettings.getCropgMdl();
+    s.consMdl = runSettings.getConsMdl();
+    s.overlap = runSettings.getOverlap();
+    s.komm = runSettings.getKomm();
     return s;
 }
 
-s_liste::s_liste(int networkIdIn) : s_liste(networkIdIn, NetworkSetup::fromSettings()) {}
+s_liste::s_liste(const SettingsHandler& runSettingsIn, int networkIdIn)
+    : s_liste(runSettingsIn, networkIdIn, NetworkSetup::fromSettings(runSettingsIn)) {}
 
-s_liste::s_liste(int networkIdIn, NetworkSetup setupIn)
-    : networkId(networkIdIn), catalogue(networkIdIn, std::move(setupIn)) {}
+s_liste::s_liste(const SettingsHandler& runSettingsIn, int networkIdIn, NetworkSetup setupIn)
+    : runSettings(runSettingsIn), networkId(networkIdIn), catalogue(networkIdIn, std::move(setupIn)) {}
 
 s_liste::~s_liste() { deleteSegments(); }
 
 namespace {
-std::string networkEchoName(int networkId) {
-    return std::string(getOUTDIR()) + "/out/test/Network" + std::to_string(networkId) + ".tst";
+std::string networkEchoName(const std::string& outputDirectory, int networkId) {
+    return outputDirectory + "/out/test/Network" + std::to_string(networkId) + ".tst";
 }
 
 OutputFile openForWriting(const std::string& path) {
@@ -47,8 +48,8 @@ OutputFile openForWriting(const std::string& path) {
 
 // A failed scan first writes the catalogue read so far under test flag 1.
 void s_liste::scan(int result, const char* label) const {
-    if (result <= 0 && getTestFlag(TestFlag::WriteInputsBack)) {
-        const std::string echo = networkEchoName(networkId);
+    if (result <= 0 && runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
+        const std::string echo = networkEchoName(runSettings.getOUTDIR(), networkId);
         std::printf(" Test1  --> :  Writing network to file: %s\n", echo.c_str());
         writeToFile(echo);
     }
@@ -115,7 +116,7 @@ void s_liste::checkIndicesOfObject(const std::string& path, const investmentObje
 
 void s_liste::readInputFromFile(const std::string& path) {
     setNumVarsRead(0);
-    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading network from file: %s\n", path.c_str());
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading network from file: %s\n", path.c_str());
     fileExists(path, true);
     FileHandle in = openOrExit(path, "r");
 
@@ -130,7 +131,7 @@ void s_liste::readInputFromFile(const std::string& path) {
         catalogue.objects.emplace_back();
         investmentObject& o = catalogue.objects.back();
         readObject(in.get(), o);
-        if (getTestFlag(TestFlag::TraceInputReading)) {
+        if (runSettings.getTestFlag(TestFlag::TraceInputReading)) {
             std::printf("Object name: %s\n", o.name.c_str());
             std::printf(
                 "ObjID[%d] InnID[%d] typ[%d] div[%d] pp[%f] nn[%d] soil[%d] min[%f] col[%d] row[%d] yrow[%d] rhs[%f] "
@@ -147,8 +148,8 @@ void s_liste::readInputFromFile(const std::string& path) {
     in.reset();
     catalogue.index();
 
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
-        const std::string echo = networkEchoName(networkId);
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
+        const std::string echo = networkEchoName(runSettings.getOUTDIR(), networkId);
         std::printf(" Test1  --> :  Writing network to file: %s\n", echo.c_str());
         writeToFile(echo);
     }
@@ -178,9 +179,9 @@ void s_liste::writeToFile(const std::string& path) const {
 }
 
 void s_liste::readInvestmentsAttachedToLand() {
-    const std::string name = fullTevraFilename(4, 1133, -1, -1, -1, -1, -1, -1);
+    const std::string name = runSettings.getFullTevraFilename(4, 1133, -1, -1, -1, -1, -1, -1);
     setNumVarsRead(0);
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf(
             " Test1  --> :  Reading information on investment objects that can be attached to land from file: %s\n",
             name.c_str());
@@ -217,7 +218,7 @@ void s_liste::readInvestmentsAttachedToLand() {
         o.compensationIfPlotReturnedToOwner = scanCheckedDouble(in.get(), label);
     }
     in.reset();
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf(
             " Test1  --> :  Finished reading information on investment objects that can be attached to land from "
             "file: %s\n",
@@ -227,7 +228,7 @@ void s_liste::readInvestmentsAttachedToLand() {
 
 void s_liste::readPerennialBonus(const std::string& path) {
     setNumVarsRead(0);
-    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading: %s\n", path.c_str());
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading: %s\n", path.c_str());
     FileHandle in = openOrExit(path, "r");
     checkScanResult(scanInt(in.get(), bonusAge), "PerennialBonus, bonus age");
     checkScanResult(scanInt(in.get(), bonusDuration), "PerennialBonus, bonus duration");
@@ -281,7 +282,7 @@ void s_liste::initInnovations() {
         if (o.innovationID >= 0) previous = o.innovationID;
     }
     const int rounds = catalogue.setup.roundsOfFirstMarket();
-    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Network[%d]: NumInnov[%d] SimRuns[%d]\n", networkId, numInnovations, rounds);
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Network[%d]: NumInnov[%d] SimRuns[%d]\n", networkId, numInnovations, rounds);
     if (rounds < 1) {
         fail("Error: Number of simulation runs is %d\nCheck market price input file\n", rounds);
     }
@@ -292,7 +293,7 @@ void s_liste::initInnovations() {
     }
     catalogue.objectIdsPerInnovation.clear();
     if (numInnovations == 0) {
-        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Info: No innovations found in network[%d]\n", networkId);
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Info: No innovations found in network[%d]\n", networkId);
         return;
     }
     catalogue.objectIdsPerInnovation.reserve(static_cast<std::size_t>(numInnovations));
@@ -358,7 +359,7 @@ int s_liste::setObjectIndicesInMatrix(MatrixDouble& matrix) const {
 // ---------------------------------------------------------------------------
 
 void s_liste::addSegment(const std::string& path) {
-    auto s = std::make_unique<segment>(getLastSegmentId() + 1, networkId, path, catalogue);
+    auto s = std::make_unique<segment>(runSettings, getLastSegmentId() + 1, networkId, path, catalogue);
     s->readInputFromFile();
     insertSegment(std::move(s));
     lastSegmentId += 1;

@@ -45,8 +45,8 @@ public:
 
 class s_liste {
 public:
-    explicit s_liste(int networkId);
-    s_liste(int networkId, NetworkSetup setup);
+    s_liste(const SettingsHandler& runSettings, int networkId);
+    s_liste(const SettingsHandler& runSettings, int networkId, NetworkSetup setup);
     ~s_liste();
     s_liste(const s_liste&) = delete;
     s_liste& operator=(const s_liste&) = delete;
@@ -123,6 +123,7 @@ private:
     void readObject(std::FILE* in, investmentObject& o);
     void checkIndicesOfObject(const std::string& path, const investmentObject& o) const;
 
+    const SettingsHandler& runSettings;
     int networkId;
     NetworkCatalogue catalogue;
     int numSegments = 0;

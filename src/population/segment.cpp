@@ -9,8 +9,9 @@
 #include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"
 
-segment::segment(int segmentIdIn, int networkIdIn, std::string fileNameIn, const NetworkCatalogue& networkIn)
-    : segmentId(segmentIdIn), networkId(networkIdIn), network(networkIn), fileName(std::move(fileNameIn)) {}
+segment::segment(const SettingsHandler& runSettingsIn, int segmentIdIn, int networkIdIn, std::string fileNameIn,
+                 const NetworkCatalogue& networkIn)
+    : runSettings(runSettingsIn), segmentId(segmentIdIn), networkId(networkIdIn), network(networkIn), fileName(std::move(fileNameIn)) {}
 
 // The rest of the chain is released one segment at a time, without recursion.
 segment::~segment() {
@@ -31,8 +32,8 @@ double r5(double x) { return round1(5, x); }
 
 // Debug file names carry the network and segment IDs with a separator, so
 // that network 1 segment 11 and network 11 segment 1 differ.
-std::string testFileName(const std::string& stem, int networkId, int segmentId) {
-    return std::string(getOUTDIR()) + "/out/test/" + stem + std::to_string(networkId) + "_" +
+std::string testFileName(const std::string& outputDirectory, const std::string& stem, int networkId, int segmentId) {
+    return outputDirectory + "/out/test/" + stem + std::to_string(networkId) + "_" +
            std::to_string(segmentId) + ".tst";
 }
 }  // namespace
@@ -195,7 +196,7 @@ void segment::makeInnovationAccessible(int period, int index, int mode, double e
     if (!open) return;
     row.accessible = 1;
     updateAccessToPermanentCrop(index);
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf("Innovation with ID[%d] now accessible in segment[%d][%d] \n", row.innovationID, networkId,
                     segmentId);
     }
@@ -206,8 +207,8 @@ void segment::makeInnovationAccessible(int period, int index, int mode, double e
 // ---------------------------------------------------------------------------
 
 void segment::scan(int result, const char* label) const {
-    if (result <= 0 && getTestFlag(TestFlag::WriteInputsBack)) {
-        const std::string echo = testFileName("Segm", networkId, segmentId);
+    if (result <= 0 && runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
+        const std::string echo = testFileName(runSettings.getOUTDIR(), "Segm", networkId, segmentId);
         std::printf(" Test1  --> :  Writing segment to file: %s\n", echo.c_str());
         writeToFile(echo);
     }
@@ -239,7 +240,7 @@ void segment::checkInnovationRows() const {
 void segment::readInputFromFile() {
     const NetworkSetup& setup = network.setup;
     setNumVarsRead(0);
-    if (getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading segment from file: %s\n", fileName.c_str());
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading segment from file: %s\n", fileName.c_str());
     fileExists(fileName, true);
     FileHandle in = openOrExit(fileName, "r");
     std::FILE* f = in.get();
@@ -280,8 +281,8 @@ void segment::readInputFromFile() {
     }
     in.reset();
 
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
-        const std::string echo = testFileName("Segm", networkId, segmentId);
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
+        const std::string echo = testFileName(runSettings.getOUTDIR(), "Segm", networkId, segmentId);
         std::printf(" Test1  --> :  Writing segment to file: %s\n", echo.c_str());
         writeToFile(echo);
     }
@@ -424,7 +425,7 @@ void segment::initAvailablePermanentCrops() {
         }
         ++j;
     }
-    if (getTestFlag(TestFlag::WriteInputsBack)) writeRegistryToFile(testFileName("AvailablePermanentCropsInSegment", networkId, segmentId));
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) writeRegistryToFile(testFileName(runSettings.getOUTDIR(), "AvailablePermanentCropsInSegment", networkId, segmentId));
 }
 
 void segment::updateAvailablePermanentCrops() {
@@ -444,8 +445,8 @@ void segment::updateAvailablePermanentCrops() {
         }
         ++j;
     }
-    if (getTestFlag(TestFlag::WriteInputsBack)) {
-        writeRegistryToFile(testFileName(std::to_string(getCurrentPeriod()) + "UpdatedPermanentCropsInSegment",
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
+        writeRegistryToFile(testFileName(runSettings.getOUTDIR(), std::to_string(getCurrentPeriod()) + "UpdatedPermanentCropsInSegment",
                                          networkId, segmentId));
     }
 }

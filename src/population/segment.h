@@ -43,7 +43,8 @@ struct AvailablePermanentCrops {
 class segment {
 public:
     // The network gives the segment its catalogue and settings.
-    segment(int segmentId, int networkId, std::string fileName, const NetworkCatalogue& catalogue);
+    segment(const SettingsHandler& runSettings, int segmentId, int networkId, std::string fileName,
+            const NetworkCatalogue& catalogue);
     ~segment();
     segment(const segment&) = delete;
     segment& operator=(const segment&) = delete;
@@ -132,6 +133,7 @@ private:
                             int variant);
     void checkInnovationRows() const;
 
+    const SettingsHandler& runSettings;
     int segmentId;
     int networkId;
     const NetworkCatalogue& network;

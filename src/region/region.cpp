@@ -96,12 +96,12 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
     const int numMarkets = runSettings.getNumMarkets();
     for (int i = 0; i < numMarkets; ++i)
         table.markets.push_back(std::make_unique<markt>(i, MarketSettings::fromRun(runSettings), runSettings, calendar));
-    table.permanentCrops = std::make_unique<cultivo>(calendar);
+    table.permanentCrops = std::make_unique<cultivo>(runSettings, calendar);
     table.milpTemplates.resize(NUM_AGENT_TYPE_ROWS);
     for (int j = 0; j < NUM_AGENT_TYPE_ROWS; ++j)
         for (int k = 0; k < numMarkets; ++k)
             table.milpTemplates[static_cast<std::size_t>(j)].push_back(
-                std::make_unique<mpPrbl>(settings(), j, k));  // run settings: creator not yet given them
+                std::make_unique<mpPrbl>(runSettings, j, k));
     // The livestock table takes its numbers of cash and labour spans from the
     // farm households' template of the first market once that is read.
     auto farmTemplate = [this]() -> const mpPrbl* {
@@ -154,7 +154,7 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
     // Networks and populations size their tables from the first market and the
     // farm-household template of market 0 when they read their files.
     GlobalPointers& shared = table;
-    NetworkSetup networkSetup = NetworkSetup::fromSettings();
+    NetworkSetup networkSetup = NetworkSetup::fromSettings(runSettings);
     networkSetup.numRoundsOfFirstMarket = [&shared] {
         return shared.markets.empty() || !shared.markets[0] ? 0 : shared.markets[0]->getNumRounds();
     };
@@ -166,8 +166,8 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
         return shared.permanentCrops ? perennials.get() : nullptr;
     };
     for (int l = 0; l < runSettings.getNwAnzahl(); ++l)
-        table.networkLists.push_back(std::make_unique<s_liste>(l, networkSetup));
-    PopulationSetup populationSetup = PopulationSetup::fromSettings();
+        table.networkLists.push_back(std::make_unique<s_liste>(runSettings, l, networkSetup));
+    PopulationSetup populationSetup = PopulationSetup::fromSettings(runSettings);
     populationSetup.numLabourSpans = [&shared] {
         if (shared.milpTemplates.size() < 2 || shared.milpTemplates[1].empty() || !shared.milpTemplates[1][0]) return 0;
         return shared.milpTemplates[1][0]->getLabSpans();
@@ -176,7 +176,7 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
         return shared.markets.empty() || !shared.markets[0] ? 0 : shared.markets[0]->getNumNutrients();
     };
     for (int m = 0; m < runSettings.getPopAnzahl(); ++m)
-        table.populationLists.push_back(std::make_unique<c_liste>(m, populationSetup));
+        table.populationLists.push_back(std::make_unique<c_liste>(runSettings, m, populationSetup));
     table.producerOrganizations.resize(countOf(runSettings.getProducerOrganization()));
     table.userAssociations.resize(MAX_CATCHMENTS);
     for (auto& row : table.userAssociations) row.resize(MAX_SECTOR_SLOTS);

@@ -34,7 +34,7 @@ sector::sector(const std::string& name, int catchmentID, scuenca* parentCatchmen
       catchmentID(catchmentID),
       sectorNumber(sectorNumber),
       parentCatchment(parentCatchment),
-      landscape(catchmentID, sectorNumber),
+      landscape(runSettings, catchmentID, sectorNumber),
       plotsPerType(static_cast<std::size_t>(s.typen > 0 ? s.typen : 0), 0),
       cropWater(cropWater),
       cropPrecipitation(cropPrecipitation),

@@ -46,7 +46,7 @@ protected:
         world.yieldTableRows = 2;
         auto o = other(world);
         for (int t : soils) {
-            tevraPlotCell::Options options = tevraPlotCell::optionsFromSettings();
+            tevraPlotCell::Options options = tevraPlotCell::optionsFromSettings(settings());
             options.links = &sector;
             plots.push_back(std::make_unique<tevraPlotCell>(static_cast<int>(plots.size()), t, 1, 2, options));
             tevraPlotCell& p = *plots.back();

@@ -52,7 +52,7 @@ std::string scanError(int result, int position, const std::string& label) {
 }  // namespace
 
 TEST_F(PerennialCropsTest, ReadsEveryPerennialWithItsAgeTable) {
-    cultivo crops(globalTimeHandler, 1, 1.0);
+    cultivo crops(settings(), globalTimeHandler, 1, 1.0);
     crops.readInputFromFile(fixture());
     EXPECT_EQ(crops.getNumberOfCrops(), 3);
     EXPECT_EQ(crops.getNumberOfLaborConstraints(), 2);
@@ -92,7 +92,7 @@ TEST_F(PerennialCropsTest, ReadsEveryPerennialWithItsAgeTable) {
 }
 
 TEST_F(PerennialCropsTest, LevelsOutsideTheConstraintsStopTheRun) {
-    cultivo crops(globalTimeHandler, 1, 1.0);
+    cultivo crops(settings(), globalTimeHandler, 1, 1.0);
     crops.readInputFromFile(fixture());
     const std::string labour = "Error in <cultivo::getLaborDemandInLevel>\nRequested labor demand for level %d\n";
     const std::string machinery =
@@ -107,7 +107,7 @@ TEST_F(PerennialCropsTest, LevelsOutsideTheConstraintsStopTheRun) {
 }
 
 TEST_F(PerennialCropsTest, AnnuitiesOverTheRemainingLife) {
-    cultivo crops(globalTimeHandler, 1, 1.0);
+    cultivo crops(settings(), globalTimeHandler, 1, 1.0);
     crops.readInputFromFile(fixture());
     struct Case {
         const char* what;
@@ -138,7 +138,7 @@ TEST_F(PerennialCropsTest, AnnuitiesOverTheRemainingLife) {
 }
 
 TEST_F(PerennialCropsTest, AnnuityOfAValueOfMinusOneCannotBeAnswered) {
-    cultivo crops(globalTimeHandler, 1, 1.0);
+    cultivo crops(settings(), globalTimeHandler, 1, 1.0);
     load("1 1 1 0\n9\n100 3\n1 1 1\n5 -1 5\n0 0 0\n0 0 0\n0 0 0\n", crops);
     EXPECT_EQ(crops.getAnnuityOfFirstCost(0.05, 0, 0), -1.0);
     EXPECT_DOUBLE_EQ(crops.getAnnuityOfFirstCost(0.05, 0, 2), 5.25);  // the -1 lies before age 2
@@ -148,7 +148,7 @@ TEST_F(PerennialCropsTest, AnnuityOfAValueOfMinusOneCannotBeAnswered) {
 }
 
 TEST_F(PerennialCropsTest, LargestInitialDeficitCoversTheLeadingLossYears) {
-    cultivo crops(globalTimeHandler, 1, 1.0);
+    cultivo crops(settings(), globalTimeHandler, 1, 1.0);
     crops.readInputFromFile(fixture());
     // 101: costs 310, 110, 60, 60 against revenue p y times 0, 0.5, 1, 1.
     EXPECT_DOUBLE_EQ(crops.getLargestInitialDeficit(100, 10, 0), 310);
@@ -160,14 +160,14 @@ TEST_F(PerennialCropsTest, LargestInitialDeficitCoversTheLeadingLossYears) {
     EXPECT_DOUBLE_EQ(crops.getLargestInitialDeficit(100, 10, 9), 0);
 
     // A deficit below the smallest amount of money ends the leading years.
-    cultivo coarse(globalTimeHandler, 1, 0.01);  // smallest amount 100
+    cultivo coarse(settings(), globalTimeHandler, 1, 0.01);  // smallest amount 100
     coarse.readInputFromFile(fixture());
     EXPECT_DOUBLE_EQ(coarse.getLargestInitialDeficit(0.011, 10, 0), 310);  // 310, 109.945, 59.89: stops at 59.89
     EXPECT_DOUBLE_EQ(coarse.getLargestInitialDeficit(0.1, 10, 2), 0);      // 9.9 < 100
 }
 
 TEST_F(PerennialCropsTest, ManagementGroupsSwitchPerennialsThroughTheirColumns) {
-    cultivo crops(globalTimeHandler, 1, 1.0);
+    cultivo crops(settings(), globalTimeHandler, 1, 1.0);
     crops.readInputFromFile(fixture());
     std::vector<int> objects{7};
     EXPECT_EQ(crops.getSwitchingObjects(101, objects), 1);
@@ -183,7 +183,7 @@ TEST_F(PerennialCropsTest, ManagementGroupsSwitchPerennialsThroughTheirColumns) 
               "Error in <getLpColumnForSwitchingObjects>Cannot find group index for object[555]\nCheck perennial "
               "crops input file\n");
 
-    cultivo noGroups(globalTimeHandler, 1, 1.0);
+    cultivo noGroups(settings(), globalTimeHandler, 1, 1.0);
     load("1 1 1 0\n9\n100 1\n1\n2\n3\n4\n5\n", noGroups);
     std::vector<int> none;
     EXPECT_EQ(noGroups.getSwitchingObjects(9, none), 0);
@@ -206,7 +206,7 @@ TEST_F(PerennialCropsTest, GroupIndexOutOfRangeStopsTheRun) {
 }
 
 TEST_F(PerennialCropsTest, CostUpdateRescalesFromTheTableAsRead) {
-    cultivo crops(globalTimeHandler, 1, 1.0);
+    cultivo crops(settings(), globalTimeHandler, 1, 1.0);
     crops.readInputFromFile(fixture());
     // Column 0 MILP column, 1 relative cost, 2 object ID.
     MatrixDouble relative(4, 3);
@@ -227,7 +227,7 @@ TEST_F(PerennialCropsTest, CostUpdateRescalesFromTheTableAsRead) {
 }
 
 TEST_F(PerennialCropsTest, SwitchedOffReadsNothingAndIgnoresCosts) {
-    cultivo crops(globalTimeHandler, 0, 1.0);
+    cultivo crops(settings(), globalTimeHandler, 0, 1.0);
     s().setTestFlag(1);
     const std::string printed =
         testsupport::capturedStdout([&] { crops.readInputFromFile(temp.file("no such file.dat")); });
@@ -243,7 +243,7 @@ TEST_F(PerennialCropsTest, SwitchedOffReadsNothingAndIgnoresCosts) {
 
 TEST_F(PerennialCropsTest, EchoFilesUnderTestFlagOne) {
     s().setTestFlag(1);
-    cultivo crops(globalTimeHandler, 1, 1.0);
+    cultivo crops(settings(), globalTimeHandler, 1, 1.0);
     const std::string path = temp.file("PCrops.dat");
     writeFile(path, "2 1 1 1\n7\n12.5 2\n1 2\n3 4\n5 6\n7 8\n9 10\n8\n4 1\n1\n0\n0\n0\n0\n2 7 8\n-1 31\n32 -1\n");
     const std::string printed = testsupport::capturedStdout([&] { crops.readInputFromFile(path); });
@@ -281,7 +281,7 @@ TEST_F(PerennialCropsTest, EchoFilesUnderTestFlagOne) {
 
 TEST_F(PerennialCropsTest, ExogenousLandUseFlattensTheTables) {
     s().setTestFlag(69);
-    cultivo crops(globalTimeHandler, 1, 1.0);
+    cultivo crops(settings(), globalTimeHandler, 1, 1.0);
     crops.readInputFromFile(fixture());
     EXPECT_EQ(crops.getYieldLevel(0, 0), 1.0);
     EXPECT_EQ(crops.getFirstCost(0, 0), 0.0);
@@ -326,21 +326,21 @@ TEST_F(PerennialCropsTest, FaultyFilesStopTheRun) {
         {"life span larger than the file", "1 1 1 0\n5 100 1000000\n1 2 3\n", scanError(-1, 10, "permanent crops")},
     };
     for (const Case& c : cases) {
-        cultivo crops(globalTimeHandler, 1, 1.0);
+        cultivo crops(settings(), globalTimeHandler, 1, 1.0);
         EXPECT_EQ(readText(c.text, crops), c.message) << c.what;
     }
-    cultivo noAges(globalTimeHandler, 1, 1.0);
+    cultivo noAges(settings(), globalTimeHandler, 1, 1.0);
     const std::string printed = testsupport::capturedStdout([&] { readText("1 1 1 0\n5 100 0\n", noAges); });
     EXPECT_NE(printed.find("Error: Matrix dimensions inconsistent"), std::string::npos);  // a life span of 0
 
-    cultivo crops(globalTimeHandler, 1, 1.0);
+    cultivo crops(settings(), globalTimeHandler, 1, 1.0);
     const std::string missing = temp.file("missing.dat");
     EXPECT_EQ(fatalMessageOf([&] { crops.readInputFromFile(missing); }), "Error when opening " + missing + "\n");
 }
 
 TEST_F(PerennialCropsTest, FailedCountWritesTheEchoSoFarUnderTestFlagOne) {
     s().setTestFlag(1);
-    cultivo crops(globalTimeHandler, 1, 1.0);
+    cultivo crops(settings(), globalTimeHandler, 1, 1.0);
     testsupport::capturedStdout([&] {
         EXPECT_EQ(readText("2 1 1 0\n7\n12.5 1\n1 2 3 4 5\n", crops), scanError(-1, 12, "object ID"));
     });
@@ -350,21 +350,21 @@ TEST_F(PerennialCropsTest, FailedCountWritesTheEchoSoFarUnderTestFlagOne) {
 
     // The age tables are checked without an echo.
     std::filesystem::remove(echoFile("PCrops.tst"));
-    cultivo other(globalTimeHandler, 1, 1.0);
+    cultivo other(settings(), globalTimeHandler, 1, 1.0);
     testsupport::capturedStdout(
         [&] { EXPECT_EQ(readText("1 1 1 0\n7\n12.5 1\n1 2\n", other), scanError(-1, 9, "permanent crops")); });
     EXPECT_FALSE(std::filesystem::exists(echoFile("PCrops.tst")));
 }
 
 TEST_F(PerennialCropsTest, EchoThatCannotBeWrittenStopsTheRun) {
-    cultivo crops(globalTimeHandler, 1, 1.0);
+    cultivo crops(settings(), globalTimeHandler, 1, 1.0);
     crops.readInputFromFile(fixture());
     const std::string path = (dir / "no folder" / "echo.tst").string();
     EXPECT_EQ(fatalMessageOf([&] { crops.writeToFile(path); }), "Error when writing " + path + "\n");
 }
 
 TEST_F(PerennialCropsTest, FarmHouseholdNamesAnswerAsTheTable) {
-    cultivo crops(globalTimeHandler, 1, 1.0);
+    cultivo crops(settings(), globalTimeHandler, 1, 1.0);
     crops.readInputFromFile(fixture());
     std::vector<int> alternatives;
     EXPECT_EQ(crops.getManagementGroupLpColumn(103, alternatives), 1);

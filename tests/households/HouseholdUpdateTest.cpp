@@ -169,7 +169,7 @@ struct UpdateCase {
 }  // namespace
 
 TEST_F(HouseholdUpdateTest, FullModelDeathsDeparturesMarriagesBirthsRetirementsAndSuccessions) {
-    c_liste pop(0, fullPopulationSetup());
+    c_liste pop(settings(), 0, fullPopulationSetup());
     pop.readInputFromFile(write("full.dat", fullPopulation()));
     const std::vector<UpdateCase> cases = {
         {"married head dies, the widow succeeds",
@@ -205,7 +205,7 @@ TEST_F(HouseholdUpdateTest, FullModelDeathsDeparturesMarriagesBirthsRetirementsA
     };
     for (const UpdateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        hh_list list(5, setup(1, pop));
+        hh_list list(settings(), 5, setup(1, pop));
         fill(list, c.members);
         RecordingEconomy economy(c.income, c.solution);
         std::FILE* events = std::tmpfile();
@@ -222,9 +222,9 @@ TEST_F(HouseholdUpdateTest, FullModelDeathsDeparturesMarriagesBirthsRetirementsA
 }
 
 TEST_F(HouseholdUpdateTest, RolledBackVoluntaryRetirementRestoresMinimumConsumption) {
-    c_liste pop(0, fullPopulationSetup());
+    c_liste pop(settings(), 0, fullPopulationSetup());
     pop.readInputFromFile(write("full.dat", fullPopulation()));
-    hh_list list(5, setup(1, pop));
+    hh_list list(settings(), 5, setup(1, pop));
     fill(list, {{59, 1, 2, 1, -1}, {40, 0, 1, 0, -1}});
     list.makeMinConsHH(0);
     RecordingEconomy economy(1000, 0.0);
@@ -245,7 +245,7 @@ TEST_F(HouseholdUpdateTest, FullModelTakesItsDrawsInTheSpecifiedOrder) {
          {"0.5 0.5", "1 0", "0 1", "1 0", "1 0", "1 0"}},
         {2, 80, none, none, none, none, none, [](int) { return 1.0; }, {"0 1", "0 1", "1 0", "0 1", "0 1", "0 1"}},
     };
-    c_liste pop(0, fullPopulationSetup());
+    c_liste pop(settings(), 0, fullPopulationSetup());
     pop.readInputFromFile(write("half.dat", population(careers, true, "0 0 -1\n0 0 -1 0\n0 0 -1\n0\n-1 -1 -1\n")));
 
     for (int seed = -1; seed >= -40; --seed) {
@@ -286,7 +286,7 @@ TEST_F(HouseholdUpdateTest, FullModelTakesItsDrawsInTheSpecifiedOrder) {
         }
         resetRandomGenerator();
         setRandomState(seed);
-        hh_list list(1, setup(1, pop));
+        hh_list list(settings(), 1, setup(1, pop));
         fill(list, {{30, 0, 1, 1, -1}});
         RecordingEconomy economy(0, 0);
         std::FILE* file = std::tmpfile();
@@ -314,7 +314,7 @@ TEST_F(HouseholdUpdateTest, BasicModelAgesDiesAndGivesBirthToDefaultCareers) {
     PopulationSetup basic;
     basic.numLabourSpans = [] { return 1; };
     basic.numNutrients = [] { return 1; };
-    c_liste pop(0, basic);
+    c_liste pop(settings(), 0, basic);
     pop.readInputFromFile(write("basic.dat", population(careers, false, "")));
 
     bool sawSex[2] = {false, false};
@@ -333,7 +333,7 @@ TEST_F(HouseholdUpdateTest, BasicModelAgesDiesAndGivesBirthToDefaultCareers) {
 
         resetRandomGenerator();
         setRandomState(seed);
-        hh_list list(3, setup(0, pop));
+        hh_list list(settings(), 3, setup(0, pop));
         list.addMember(29, 1, 1, 1);  // a father of the fertile career
         list.addMember(69, 1, 0, 2);  // dies at the lifespan without a draw
         RecordingEconomy economy(0, 0);
@@ -354,7 +354,7 @@ TEST_F(HouseholdUpdateTest, BasicModelWithoutDefaultCareerStops) {
     PopulationSetup basic;
     basic.numLabourSpans = [] { return 1; };
     basic.numNutrients = [] { return 1; };
-    c_liste pop(0, basic);
+    c_liste pop(settings(), 0, basic);
     pop.readInputFromFile(write("onecareer.dat", population(careers, false, "")));
     // Find a seed whose sex draw gives a son: no career has zero fertility.
     for (int seed = -1;; --seed) {
@@ -366,7 +366,7 @@ TEST_F(HouseholdUpdateTest, BasicModelWithoutDefaultCareerStops) {
         setRandomState(seed);
         break;
     }
-    hh_list list(3, setup(0, pop));
+    hh_list list(settings(), 3, setup(0, pop));
     list.addMember(29, 0, 1, 1);
     RecordingEconomy economy(0, 0);
     const std::string message = testsupport::fatalMessageOf([&] { list.updateHousehold(0, economy, nullptr); });
@@ -374,9 +374,9 @@ TEST_F(HouseholdUpdateTest, BasicModelWithoutDefaultCareerStops) {
 }
 
 TEST_F(HouseholdUpdateTest, OtherDemographyModelsLeaveTheHouseholdUnchanged) {
-    c_liste pop(0, fullPopulationSetup());
+    c_liste pop(settings(), 0, fullPopulationSetup());
     pop.readInputFromFile(write("full.dat", fullPopulation()));
-    hh_list list(5, setup(2, pop));
+    hh_list list(settings(), 5, setup(2, pop));
     fill(list, {{74, 1, 2, 1, -1}});
     RecordingEconomy economy(0, 0);
     EXPECT_EQ(list.updateHousehold(0, economy, nullptr), 0);

@@ -60,15 +60,15 @@ protected:
         return v;
     }
 
-    c_liste full{0, poptest::fullSetup()};
-    c_liste basic{1, poptest::basicSetup()};
+    c_liste full{settings(), 0, poptest::fullSetup()};
+    c_liste basic{settings(), 1, poptest::basicSetup()};
     int labourSpans = 2;
     int nutrients = 1;
 };
 }  // namespace
 
 TEST_F(MemberListTest, MembersAreOrderedBySexThenDescendingAgeAndFoundByTheirId) {
-    hh_list list(7, setup(0));
+    hh_list list(settings(), 7, setup(0));
     list.addMember(40, 0, 0, 1);
     list.addMember(12, 1, 0, 2);
     list.addMember(40, 0, 0, 1);  // goes in front of the member of equal age
@@ -105,7 +105,7 @@ TEST_F(MemberListTest, MembersAreOrderedBySexThenDescendingAgeAndFoundByTheirId)
 }
 
 TEST_F(MemberListTest, WalksBySexMoveTheCursor) {
-    hh_list list(7, setup(0));
+    hh_list list(settings(), 7, setup(0));
     for (int age : {40, 10}) list.addMember(age, 0, 0, 1);
     for (int age : {60, 30, 5}) list.addMember(age, 1, 0, 2);
     std::vector<int> ages;
@@ -139,14 +139,14 @@ TEST_F(MemberListTest, CandidateForHeadDependsOnTheReason) {
         {{{1, 1, 0}}, 5, -1},                     // other reasons accept nobody
     };
     for (const Case& c : cases) {
-        hh_list list(7, setup(1));
+        hh_list list(settings(), 7, setup(1));
         for (const auto& m : c.members) list.addMember(m[1], m[2], 0, m[0]);
         const hhmember* found = list.findCandidateForHead(0, c.reason);
         EXPECT_EQ(found ? found->getMemberId() : -1, c.candidate) << "reason " << c.reason;
     }
 
     // The head is never its own successor.
-    hh_list list(7, setup(1));
+    hh_list list(settings(), 7, setup(1));
     hhmember* head = list.addMember(2, 1, 0, 2);
     list.addMember(3, 0, 0, 1);
     list.setHead(head);
@@ -163,7 +163,7 @@ TEST_F(MemberListTest, CandidateForHeadDependsOnTheReason) {
 }
 
 TEST_F(MemberListTest, FutureCandidateAndYearsUntilOne) {
-    hh_list list(7, setup(1));
+    hh_list list(settings(), 7, setup(1));
     EXPECT_EQ(list.getYearsUntilCandidateForHead(0, 1), -1);
     EXPECT_EQ(list.findFutureCandidateForHead(0, 1), nullptr);
     // Head of career 1 aged 1: three years to its retirement or death. The
@@ -178,7 +178,7 @@ TEST_F(MemberListTest, FutureCandidateAndYearsUntilOne) {
 }
 
 TEST_F(MemberListTest, MarkedMembersArePairedByAge) {
-    hh_list list(7, setup(1));
+    hh_list list(settings(), 7, setup(1));
     hhmember* older = list.addMemberWithMark(50, 0, 0, 1, 1);
     hhmember* younger = list.addMemberWithMark(30, 0, 0, 1, 1);
     hhmember* woman = list.addMemberWithMark(45, 1, 0, 2, 1);
@@ -190,7 +190,7 @@ TEST_F(MemberListTest, MarkedMembersArePairedByAge) {
     EXPECT_FALSE(unmarked->hasPartner());
 
     // Queues of equal length pair in chain order.
-    hh_list even(8, setup(1));
+    hh_list even(settings(), 8, setup(1));
     hhmember* a1 = even.addMemberWithMark(60, 0, 0, 1, 1);
     hhmember* a2 = even.addMemberWithMark(20, 0, 0, 1, 1);
     hhmember* b1 = even.addMemberWithMark(21, 1, 0, 2, 1);
@@ -202,7 +202,7 @@ TEST_F(MemberListTest, MarkedMembersArePairedByAge) {
 
 TEST_F(MemberListTest, BasicModelHeadAgeGroupsAndLabour) {
     labourSpans = 1;
-    hh_list list(7, setup(0));
+    hh_list list(settings(), 7, setup(0));
     for (const auto& m : std::vector<std::array<int, 2>>{{40, 0}, {12, 1}, {7, 0}, {65, 1}, {3, 1}}) {
         list.addMember(m[0], m[1], 0, m[1] == 0 ? 1 : 2);
     }
@@ -225,7 +225,7 @@ TEST_F(MemberListTest, BasicModelHeadAgeGroupsAndLabour) {
 }
 
 TEST_F(MemberListTest, ExpectedLabourSumsOverGroups) {
-    hh_list list(7, setup(1));
+    hh_list list(settings(), 7, setup(1));
     list.addMember(0, 0, 0, 1);
     list.initLabourMatrices(0, 0);
     // Career 1 at age 0: groups 0, 1, 2 receive 0.6, 1.8 and 1.2 over both spans.
@@ -239,7 +239,7 @@ TEST_F(MemberListTest, ExpectedLabourSumsOverGroups) {
 }
 
 TEST_F(MemberListTest, FullModelTotalsAndExpectedLifetime) {
-    hh_list list(7, setup(1));
+    hh_list list(settings(), 7, setup(1));
     hhmember* head = list.addMember(1, 0, 0, 1);
     list.addMember(0, 1, 0, 2);
     list.setHead(head);
@@ -256,7 +256,7 @@ TEST_F(MemberListTest, FullModelTotalsAndExpectedLifetime) {
 TEST_F(MemberListTest, EmptyHouseholdAndUnsetMatrices) {
     labourSpans = 0;
     nutrients = 0;
-    hh_list list(9, setup(0));
+    hh_list list(settings(), 9, setup(0));
     testsupport::capturedStdout([&] { EXPECT_FALSE(list.hasMembers()); });
     EXPECT_NE(errorLog().find("Debug: No hhmembers in household[9]\n"), std::string::npos);
     testsupport::capturedStdout([&] { list.initHead(1, 0, 0); });
@@ -272,17 +272,17 @@ TEST_F(MemberListTest, EmptyHouseholdAndUnsetMatrices) {
 }
 
 TEST_F(MemberListTest, NutritionOfZeroStopsTheRun) {
-    c_liste hungry(1, poptest::basicSetup());
+    c_liste hungry(settings(), 1, poptest::basicSetup());
     hungry.readInputFromFile(write("zero.dat", longLifePopulation(0.0)));
     HouseholdSetup s = setup(0);
     s.population = [&hungry](int) { return &hungry; };
-    hh_list list(7, s);
+    hh_list list(settings(), 7, s);
     list.addMember(30, 1, 0, 2);
     list.initLabourMatrices(1, 0);
     std::string message;
     testsupport::capturedStdout([&] { message = fatalMessageOf([&] { list.makeActNtrReqHH(1); }); });
     EXPECT_EQ(message, "Error household[7]: 'actNtrReqHH'[0] has entry of [0.000000]\n");
-    hh_list unknown(8, setup(0));
+    hh_list unknown(settings(), 8, setup(0));
     unknown.addMember(1, 0, 0, 1);
     EXPECT_EQ(fatalMessageOf([&] { unknown.makeMinConsHH(4); }), "Error in household[8]: population[4] not found\n");
 }
@@ -303,7 +303,7 @@ TEST_F(MemberListTest, MemberLinesDependOnTheDemographyModel) {
         {2, "\n\n", "List of household[7] with 2 members:\nEnd of list\n"},
     };
     for (const Case& c : cases) {
-        hh_list list(7, setup(c.model));
+        hh_list list(settings(), 7, setup(c.model));
         hhmember* b = list.addMember(2, 1, 0, 2);
         hhmember* a = list.addMember(3, 0, 0, 1);
         a->setPartner(b);

@@ -13,12 +13,12 @@ class LandscapeGridTest : public landscapetest::LandscapeTest {};
 }  // namespace
 
 TEST_F(LandscapeGridTest, CellsWithinARadiusGiveEachPositiveValueOnce) {
-    ldscape one(0, 0);
+    ldscape one(settings(), 0, 0);
     one.allocateGrid(1, 1);
     one.setValueInCell(0, 0, 8, 0, 4);
     EXPECT_EQ(one.getCellsWithinRadius(0, 0, 5, 8), (std::vector<int>{4}));
 
-    ldscape grid(0, 0);
+    ldscape grid(settings(), 0, 0);
     grid.allocateGrid(3, 3);
     const int users[3][3] = {{9, 2, 7}, {3, 2, 0}, {8, 3, -1}};
     for (int r = 0; r < 3; ++r)
@@ -30,7 +30,7 @@ TEST_F(LandscapeGridTest, CellsWithinARadiusGiveEachPositiveValueOnce) {
 }
 
 TEST_F(LandscapeGridTest, MissingCellsReadAsMinusOneAndTheCheckedReadLeavesAWarning) {
-    ldscape grid(1, 2);
+    ldscape grid(settings(), 1, 2);
     grid.allocateGrid(2, 2);
     grid.deleteCell(1, 1);
     EXPECT_FALSE(grid.isCellInitialized(1, 1));
@@ -48,7 +48,7 @@ TEST_F(LandscapeGridTest, MissingCellsReadAsMinusOneAndTheCheckedReadLeavesAWarn
 }
 
 TEST_F(LandscapeGridTest, FilesAndRastersCarryOneContentOfEveryCell) {
-    ldscape grid(0, 0);
+    ldscape grid(settings(), 0, 0);
     grid.allocateGrid(2, 2);
     grid.setValueInCell(0, 1, 2, 0, 3.7);
     grid.deleteCell(1, 0);
@@ -68,7 +68,7 @@ TEST_F(LandscapeGridTest, FilesAndRastersCarryOneContentOfEveryCell) {
 }
 
 TEST_F(LandscapeGridTest, FarmsteadRegisterAnswersForPlaceholdersAndCells) {
-    ldscape grid(0, 0);
+    ldscape grid(settings(), 0, 0);
     grid.allocateGrid(2, 3);
     grid.setValueInCell(1, 2, 0, 0, 42);
     grid.setValueInCell(1, 2, 5, 0, 3);
@@ -87,7 +87,7 @@ TEST_F(LandscapeGridTest, FarmsteadRegisterAnswersForPlaceholdersAndCells) {
 
 TEST_F(LandscapeGridTest, LinksGivenAfterTheGridReachEveryCell) {
     landscapetest::FakeSector sector;
-    ldscape grid(0, 0);
+    ldscape grid(settings(), 0, 0);
     grid.allocateGrid(1, 2);
     grid.setSectorLinks(&sector);
     EXPECT_EQ(grid.getCell(0, 1)->getGlobalCol(), 101);

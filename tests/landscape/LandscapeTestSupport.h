@@ -116,7 +116,7 @@ public:
 class FakeFarm : public agent, public PlotHolder {
 public:
     FakeFarm(int id, int fstId, int fx, int fy, int agentType = 1)
-        : agent(id, 0, 0, settings()), fst(fstId), farmX(fx), farmY(fy), parcels(this) {
+        : agent(id, 0, 0, settings()), fst(fstId), farmX(fx), farmY(fy), parcels(settings(), this) {
         type = agentType;
     }
     int getFarmsteadID() const override { return fst; }

@@ -109,7 +109,7 @@ TEST_F(NaturalResourceUnitTest, StaticAssignmentNeedsOneUnitPerSoilTypeAndUpdate
     const std::string message =
         "Error: Number of soil types does not match number of NRUs\nCheck entry for 'static assignment' in BasicData\n";
     EXPECT_EQ(fatalMessageOf([&] { list.setSoilTypesAsNRUs(perTypeCounts, -1, -1, nullptr); }), message);
-    p_liste other(&farm);
+    p_liste other(settings(), &farm);
     EXPECT_EQ(fatalMessageOf([&] { other.initializeNRUs(perTypeCounts); }), message);
 }
 
@@ -234,7 +234,7 @@ TEST_F(NaturalResourceUnitTest, RegionGroupsAssignSoilTypesToTheirGroupsUnits) {
     EXPECT_EQ(plots[5]->getNRU(), -1);
 
     sector.userDefinedAssignment = 1;
-    p_liste untouched(&farm);
+    p_liste untouched(settings(), &farm);
     untouched.insertPlot(plots[0].get());
     untouched.initNumPlotsInNRU();
     untouched.allocateNumPlotsInNRU();

@@ -42,7 +42,7 @@ protected:
     }
 
     FakeSector sector;
-    ldscape landscape{0, 0};
+    ldscape landscape{settings(), 0, 0};
     agentL owner{0, 0, 0, settings(), globalTimeHandler, &sector};
     FakeFarm farm1{1, 1, 0, 0};
     FakeFarm farm2{2, 2, 3, 2};
@@ -165,7 +165,7 @@ TEST_F(ParcelGroupTest, CentroidRentDurationAndTheirEmptyGroupErrors) {
     EXPECT_EQ(landscape.getCell(2, 2)->getRentalYears(), 0);
     EXPECT_EQ(g->countPlotsPerSoilType(), (std::vector<int>{3, 0, 0, 0}));
 
-    parcelGroup empty(1, -1, 0, 0, 0, 0.0);
+    parcelGroup empty(settings(), 1, -1, 0, 0, 0, 0.0);
     empty.updateDurationFromPlots();
     EXPECT_EQ(empty.getDuration(), -1);
     EXPECT_EQ(fatalMessageOf([&] { empty.getCentroid(); }),
@@ -301,7 +301,7 @@ TEST_F(ParcelGroupTest, OnlyEmptyGroupsAreDeletedAndUnknownAgentTypesAreRefused)
     EXPECT_EQ(fatalMessageOf([&] { landscape.deleteEmptyParcelGroup(0); }),
               "Error: can only delete empty parcel groups\n");
     FakeFarm odd(7, 7, 0, 0, 3);
-    parcelGroup g(7, -1, 0, 0, 0, 0.0);
+    parcelGroup g(settings(), 7, -1, 0, 0, 0, 0.0);
     EXPECT_EQ(fatalMessageOf([&] { g.addPlotAndInitWithOwner(landscape.getCell(0, 1), odd); }),
               "Error: <parcelGroup::addPlotAndInitWithOwner>: invalid agent type for plot assignment failed\n");
     agent plain(8, 0, 0, settings());
@@ -312,7 +312,7 @@ TEST_F(ParcelGroupTest, OnlyEmptyGroupsAreDeletedAndUnknownAgentTypesAreRefused)
 TEST_F(ParcelGroupTest, TwoBuildsOfOneLandscapeGiveTheSameGroupsAndParcelLists) {
     auto build = [&](std::vector<Cells>& groups, Cells& chain1, Cells& chainOwner) {
         FakeSector links;
-        ldscape land(0, 0);
+        ldscape land(settings(), 0, 0);
         land.setSectorLinks(&links);
         agentL landowner(0, 0, 0, settings(), globalTimeHandler, &links);
         FakeFarm f1(1, 1, 0, 0), f2(2, 2, 3, 2);

@@ -126,7 +126,7 @@ TEST_F(ParcelListTest, FarmsteadIsTheLastPlotOfItsSoilType) {
     list.insertPlot(plot(0, 3, 3, 4));
     EXPECT_EQ(list.checkSoilTypeOfFarmstead(), -1);
 
-    p_liste none(&farm);
+    p_liste none(settings(), &farm);
     none.insertPlot(plot(1, 0, 0, 1));
     std::string message;
     const std::string out = testsupport::capturedStdout([&] { message = fatalMessageOf([&] { none.getFarmsteadCol(); }); });
@@ -216,7 +216,7 @@ TEST_F(ParcelListTest, AssetsOnListedPlotsAndTheirFreeCapacity) {
     EXPECT_EQ(near->getFreeCapacity(0), 1.0);
     EXPECT_EQ(fatalMessageOf([&] { list.detachAssetFromPlot(0, 7, 7); }),
               "Error in <p_liste::detachAssetFromPlot>: Plot 7, 7 does not exist\n");
-    p_liste empty(&farm);
+    p_liste empty(settings(), &farm);
     EXPECT_EQ(empty.getFreeCapacityOfLayer(0, 1), 0.0);
     EXPECT_EQ(empty.getRemainingAssetDemand(0.5, 0, 1.0, 1), std::make_pair(0.5, static_cast<tevraPlotCell*>(nullptr)));
 }
@@ -224,7 +224,7 @@ TEST_F(ParcelListTest, AssetsOnListedPlotsAndTheirFreeCapacity) {
 TEST_F(ParcelListTest, ParcelGroupsRegisterOncePerIdAndUnknownOnesOnlyWarn) {
     s().setLandmMdl(4);
     p_liste& list = farm.parcels;
-    parcelGroup g1(5, -1, 0, 0, 0, 0.0), g2(5, -1, 0, 0, 0, 0.0);
+    parcelGroup g1(settings(), 5, -1, 0, 0, 0, 0.0), g2(settings(), 5, -1, 0, 0, 0, 0.0);
     tevraPlotCell* a = plot(0, 0, 0, 1);
     tevraPlotCell* b = plot(0, 1, 0, 2);
     g1.addPlot(a);

@@ -156,7 +156,7 @@ TEST_F(PlotCellTest, OwnerAndUserFollowTheAgentsAndStatus) {
 TEST_F(PlotCellTest, GroupContentsAndPrintOutsUseMapPositions) {
     FakeSector sector;
     tevraPlotCell cell(3, 4, 1, 2, withUserValues(0, &sector));
-    parcelGroup group(0, -1, 1, 2, 0, 0.0);
+    parcelGroup group(settings(), 0, -1, 1, 2, 0, 0.0);
     group.addPlot(&cell);
     group.setRentTotal(30.0);
     EXPECT_EQ(cell.getByContent(103), group.getId());
@@ -233,7 +233,7 @@ TEST_F(PlotCellTest, AssetRecordsAreFoundByOwnerAndByUser) {
 
 TEST_F(PlotCellTest, GroupFreeCapacityLeavesRentedPlotsOutOnRequest) {
     tevraPlotCell a(0, 0, 0, 0), b(1, 0, 0, 0);
-    parcelGroup group(0, -1, 0, 0, 0, 0.0);
+    parcelGroup group(settings(), 0, -1, 0, 0, 0, 0.0);
     group.addPlot(&b);
     group.addPlot(&a);
     a.attachAsset(1, 0, 50, 0, 0.25);

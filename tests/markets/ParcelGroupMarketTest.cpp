@@ -55,7 +55,7 @@ TEST(ParcelGroupMarketTest, OffersComeLargestFirstAndTheAuctionConsumesThem) {
     std::vector<std::unique_ptr<tevraPlotCell>> plots;
     std::vector<std::unique_ptr<parcelGroup>> groups;
     for (int size : {1, 3, 2, 3}) {
-        groups.push_back(std::make_unique<parcelGroup>(0, 0, 0, 1, 0, 0.0));
+        groups.push_back(std::make_unique<parcelGroup>(settings(), 0, 0, 0, 1, 0, 0.0));
         for (int k = 0; k < size; ++k) {
             plots.push_back(std::make_unique<tevraPlotCell>(k, static_cast<int>(groups.size()), 0, 1));
             groups.back()->addPlot(plots.back().get());
@@ -124,7 +124,7 @@ protected:
     void TearDown() override { landMarketParameters = LandMarketParameters{}; }
     // A group of the landowner (AgentID 0) on the plots (col, row, soil).
     parcelGroup* group(const std::vector<std::vector<int>>& cells) {
-        groups.push_back(std::make_unique<parcelGroup>(0, 0, 0, 1, 0, 0.0));
+        groups.push_back(std::make_unique<parcelGroup>(settings(), 0, 0, 0, 1, 0, 0.0));
         for (const auto& c : cells) {
             plots.push_back(std::make_unique<tevraPlotCell>(c[0], c[1], 0, 1));
             plots.back()->setSoilType(c[2]);

@@ -256,7 +256,7 @@ TEST_F(ProducerOrganizationTest, EveryIndexOfTheFileIsChecked) {
 
 TEST_F(ProducerOrganizationTest, NetworksWithoutSegmentsAreReported) {
     settings().setNwAnzahl(1);
-    networks.push_back(std::make_unique<s_liste>(0));
+    networks.push_back(std::make_unique<s_liste>(settings(), 0));
     organization();
     EXPECT_NE(errorLog().find("Info: no membership symbolic object[900] found in network[0]\n"), std::string::npos);
 }

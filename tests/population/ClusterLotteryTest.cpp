@@ -57,7 +57,7 @@ protected:
     }
     agentF household(int agentID, int fst) { return agentF(agentID, 0, 1, 0, 0, 0, fst, 0, -1, {0, 0}, globalPointers.farmServices(), settings()); }
 
-    c_liste pop{0, poptest::basicSetup()};
+    c_liste pop{settings(), 0, poptest::basicSetup()};
 };
 }  // namespace
 
@@ -162,7 +162,7 @@ TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
          "data format\n"},
     };
     for (const Case& c : cases) {
-        c_liste fresh{0, poptest::basicSetup()};
+        c_liste fresh{settings(), 0, poptest::basicSetup()};
         fresh.readInputFromFile(fixture("basic_pop.dat"));
         write("clu.dat", c.text);
         EXPECT_EQ(fatalMessageOf([&] { fresh.addCCluster(name); }), c.message) << c.text;

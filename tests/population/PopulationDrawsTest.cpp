@@ -34,7 +34,7 @@ protected:
         return -1;
     }
 
-    c_liste pop{0, poptest::fullSetup()};
+    c_liste pop{settings(), 0, poptest::fullSetup()};
 };
 }  // namespace
 
@@ -118,7 +118,7 @@ TEST_F(PopulationDrawsTest, DefaultCareersAndRetirementAges) {
     EXPECT_EQ(pop.getDefaultCareer(0), 1);
     EXPECT_EQ(pop.getDefaultCareer(1), 2);
     EXPECT_EQ(pop.getDefaultCareer(2), -1);
-    c_liste basic(1, poptest::basicSetup());
+    c_liste basic(settings(), 1, poptest::basicSetup());
     basic.readInputFromFile(fixture("basic_pop.dat"));
     EXPECT_EQ(basic.getDefaultCareer(0), 10);
     EXPECT_EQ(basic.getDefaultCareer(1), 20);

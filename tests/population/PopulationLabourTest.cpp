@@ -23,8 +23,8 @@ protected:
         return m;
     }
 
-    c_liste basic{0, poptest::basicSetup()};
-    c_liste full{1, poptest::fullSetup()};
+    c_liste basic{settings(), 0, poptest::basicSetup()};
+    c_liste full{settings(), 1, poptest::fullSetup()};
 };
 }  // namespace
 

@@ -30,7 +30,7 @@ TEST_F(UnsetLinksTest, FirstUseOfAnUnsetLinkNamesUnitAndLink) {
     labourOnly.numLabourSpans = [] { return 2; };
     // A population without its file: the member lists below only ask it for
     // its labour groups.
-    const c_liste pop(0, labourOnly);
+    const c_liste pop(settings(), 0, labourOnly);
     HouseholdSetup spansOnly;
     spansOnly.numLabourSpans = [](int) { return 2; };
     HouseholdSetup withoutNutrients = spansOnly;
@@ -44,37 +44,37 @@ TEST_F(UnsetLinksTest, FirstUseOfAnUnsetLinkNamesUnitAndLink) {
     const std::vector<Case> cases = {
         {"population file without labour spans",
          [] {
-             c_liste p(0, PopulationSetup{});
+             c_liste p(settings(), 0, PopulationSetup{});
              p.readInputFromFile(testsupport::dataPath("population/basic_pop.dat"));
          },
          missing("the population", "the labour spans of the farm-household template")},
         {"population file without nutrients",
          [&] {
-             c_liste p(0, labourOnly);
+             c_liste p(settings(), 0, labourOnly);
              p.readInputFromFile(testsupport::dataPath("population/basic_pop.dat"));
          },
          missing("the population", "the food nutrients of the first market")},
         {"member list without labour spans",
          [] {
-             hh_list members(3, HouseholdSetup{});
+             hh_list members(settings(), 3, HouseholdSetup{});
              members.initLabourMatrices(0, 0);
          },
          missing("the member list", "the labour spans of its market")},
         {"member list without population",
          [&] {
-             hh_list members(3, spansOnly);
+             hh_list members(settings(), 3, spansOnly);
              members.initLabourMatrices(0, 0);
          },
          missing("the member list", "the population look-up")},
         {"member list without nutrients",
          [&] {
-             hh_list members(3, withoutNutrients);
+             hh_list members(settings(), 3, withoutNutrients);
              members.initLabourMatrices(0, 0);
          },
          missing("the member list", "the food nutrients of its market")},
         {"network without market rounds",
          [] {
-             s_liste net(0, NetworkSetup{});
+             s_liste net(settings(), 0, NetworkSetup{});
              net.initExitStatistics();
          },
          missing("the innovation network", "the rounds of the first market")},
@@ -83,7 +83,7 @@ TEST_F(UnsetLinksTest, FirstUseOfAnUnsetLinkNamesUnitAndLink) {
              // One farm, one sex-age group of career 0 aged 20 to 30.
              const std::string file = temp.file("cluster.dat");
              testsupport::writeFile(file, "1\n1 0\n0 0 20 30\n");
-             ccluster c(0, 0, file);
+             ccluster c(settings(), 0, 0, file);
              c.readInputFromFile(ClusterCareers{});
          },
          missing("the cluster", "the lifespans of its population's careers")},
@@ -94,7 +94,7 @@ TEST_F(UnsetLinksTest, FirstUseOfAnUnsetLinkNamesUnitAndLink) {
              s().setDemographyMdl(1);
              const std::string file = temp.file("cluster_married.dat");
              testsupport::writeFile(file, "1\n1 0\n0 1 20 30\n");
-             ccluster c(0, 0, file);
+             ccluster c(settings(), 0, 0, file);
              ClusterCareers lifespanOnly;
              lifespanOnly.lifeSpan = [](int) { return 80; };
              c.readInputFromFile(lifespanOnly);

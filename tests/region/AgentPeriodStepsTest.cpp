@@ -115,7 +115,7 @@ protected:
         setup.komm = 0;
         setup.numRoundsOfFirstMarket = [] { return 3; };
         setup.permanentCrops = [] { return nullptr; };  // no table of perennial crops
-        table.networkLists.push_back(std::make_unique<s_liste>(0, setup));
+        table.networkLists.push_back(std::make_unique<s_liste>(settings(), 0, setup));
         s_liste& net = *table.networkLists[0];
         net.readInputFromFile(testsupport::dataPath("population/network0.dat"));
         for (const char* threshold : {"0.1", "0.2"}) {
@@ -125,7 +125,7 @@ protected:
         }
         net.initInnovations();
         net.initExitStatistics();
-        table.populationLists.push_back(std::make_unique<c_liste>(0));
+        table.populationLists.push_back(std::make_unique<c_liste>(settings(), 0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         makeList();
@@ -443,7 +443,7 @@ TEST_F(AgentPeriodStepsTest, UsersOfObjectsComeFromTheIndexOfHolders) {
     list->addAgent(new Holder(2, 0, 102, {{6, -1}}));                 // planned only
     list->addAgent(new Holder(3, 0, 103, {{7, 3}}));
     list->addAgent(new Holder(4, 0, 104, {{6, 0}}));
-    table.networkLists.push_back(std::make_unique<s_liste>(1));
+    table.networkLists.push_back(std::make_unique<s_liste>(settings(), 1));
     list->addAgent(new Holder(5, 1, 105, {{5, 0}}));
     list->indexHoldersOfObjects();
     EXPECT_EQ(list->countFarmHouseholdsOfNetwork(0), 4);

@@ -52,8 +52,8 @@ protected:
         sec->setRowOffset(5);
         sec->setColumnOffset(10);
         sec->getLandscape().allocateGrid(2, 3);
-        networks.push_back(std::make_unique<s_liste>(0));
-        populations.push_back(std::make_unique<c_liste>(0));
+        networks.push_back(std::make_unique<s_liste>(settings(), 0));
+        populations.push_back(std::make_unique<c_liste>(settings(), 0));
         auto agents = std::make_unique<b_liste>(0, networks, populations, globalPointers.farmServices(),
                                                 globalTimeHandler, settings(), globalPointers);
         list = agents.get();
@@ -169,7 +169,7 @@ TEST_F(ExistingRentalContractTest, AnAppliedContractSplitsTheOwnersParcelGroupBy
     ldscape& landscape = globalPointers.getSector(0, 0)->getLandscape();
     // The owner's row as one parcel group, as set-up grows it from the
     // owner's cells (the parcel list already holds the plots).
-    auto group = std::make_unique<parcelGroup>(owner->getAgentID(), -1, 0, 0, 0, 0.0, &landscape.getSectorLinks());
+    auto group = std::make_unique<parcelGroup>(settings(), owner->getAgentID(), -1, 0, 0, 0, 0.0, &landscape.getSectorLinks());
     parcelGroup* ownersGroup = group.get();
     landscape.addParcelGroup(std::move(group));
     for (int c = 0; c < 3; ++c) ownersGroup->addPlot(landscape.getCell(0, c));

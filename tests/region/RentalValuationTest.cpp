@@ -65,7 +65,7 @@ protected:
         // The run's shared objects as the region creates them: the farm
         // households' MILP template of market 0 read from its file, one
         // network and population, the sector's user association.
-        cropHandler.setCropSoil(std::make_unique<CropSoil>(2));
+        cropHandler.setCropSoil(std::make_unique<CropSoil>(settings(), 2));
         cropGrowthHandler = &cropHandler;
         globalPointers.milpTemplates.resize(2);
         auto plan = std::make_unique<mpPrbl>(settings(), 1, 0);
@@ -77,8 +77,8 @@ protected:
         s().setLandmMdl(2);
         savedRentalActivity = getRentalActivity();
         setRentalActivity(0);
-        globalPointers.networkLists.push_back(std::make_unique<s_liste>(0));
-        globalPointers.populationLists.push_back(std::make_unique<c_liste>(0));
+        globalPointers.networkLists.push_back(std::make_unique<s_liste>(settings(), 0));
+        globalPointers.populationLists.push_back(std::make_unique<c_liste>(settings(), 0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         globalPointers.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         globalPointers.userAssociations.resize(1);

@@ -42,9 +42,9 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
       FarmsteadID(fstID),
       farmsteadX(farmsteadPosition.first),
       farmsteadY(farmsteadPosition.second),
-      parcelList(this),
-      household(fstID, householdSetupOf(shared)),
-      herd(AgentID, catchment, livestockTypesOf(shared)),
+      parcelList(runSettings, this),
+      household(runSettings, fstID, householdSetupOf(runSettings, shared)),
+      herd(runSettings, AgentID, catchment, livestockTypesOf(shared)),
       assets(farmHouseholdAssetStyle, *this, runSettings, parcelList, runSettings.getMaxinvest(),
              [this](const assetInventoryEntry& e, int disinvest) { return retiresOnRemoval(e, disinvest); }),
       milp(services, fstID) {
@@ -128,8 +128,8 @@ void agentF::deleteYieldTables() {
 
 agentF::~agentF() = default;
 
-HouseholdSetup agentF::householdSetupOf(const FarmServices& shared) {
-    HouseholdSetup setup = HouseholdSetup::fromSettings();
+HouseholdSetup agentF::householdSetupOf(const SettingsHandler& runSettings, const FarmServices& shared) {
+    HouseholdSetup setup = HouseholdSetup::fromSettings(runSettings);
     setup.population = [shared](int p) -> const c_liste* { return shared.population(p); };
     setup.numLabourSpans = [shared](int m) {
         const mpPrbl* t = shared.farmTemplate(m);

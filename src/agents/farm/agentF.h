@@ -906,7 +906,7 @@ private:
     // Index of the record with the object id (-1 when none): the first of
     // the catalogue with that id.
     int indexOfObject(int objectID) const;
-    static HouseholdSetup householdSetupOf(const FarmServices& shared);
+    static HouseholdSetup householdSetupOf(const SettingsHandler& runSettings, const FarmServices& shared);
     const cultivo* perennialTable() const;
     bool isPerennial(int objectID) const;
     bool isLivestock(int objectID) const;

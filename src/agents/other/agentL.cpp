@@ -45,7 +45,7 @@ agentL::agentL(int AgentID, int catchment, int sector, const SettingsHandler& ru
                SectorLinks* links)
     : agent(AgentID, catchment, sector, runSettings),
       parzellen(static_cast<std::size_t>(runSettings.getTypen() > 0 ? runSettings.getTypen() : 0), 0),
-      parcelList(this),
+      parcelList(runSettings, this),
       assets(landownerAssetStyle, *this, runSettings, parcelList, 1),
       sectorLinks(links) {
     type = 0;

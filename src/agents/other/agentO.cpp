@@ -17,7 +17,7 @@ agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int type
       typeOfExpectations(typeOfExpectationsIn),
       fstID(farmsteadID),
       parzellen(static_cast<std::size_t>(runSettings.getTypen() > 0 ? runSettings.getTypen() : 0), 0),
-      parcelList(this),
+      parcelList(runSettings, this),
       cropWaterColumns(world.cropWaterColumns),
       cropWaterStartYields(world.cropWaterStartYields),
       cropSoil(world.cropSoil),

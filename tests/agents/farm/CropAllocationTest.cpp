@@ -338,7 +338,7 @@ TEST_F(CropAllocationTest, CropMixValuesReachOnlyThePlotsOfTheirOwnKey) {
 }
 
 TEST_F(CropAllocationTest, YieldsReadFromThePlotsGoIntoTheActualYieldTable) {
-    cropHandler.setCropSoil(std::make_unique<CropSoil>(4));
+    cropHandler.setCropSoil(std::make_unique<CropSoil>(settings(), 4));
     s().setCropgMdl(1);  // crop mixes per NRU; yield table of 4 crops x 3 NRUs
     auto f = farm();
     f->fallow = {{0, {9, 90, -1}}, {1, {9, 91, -1}}, {2, {9, 92, -1}}};
@@ -377,7 +377,7 @@ TEST_F(CropAllocationTest, YieldsReadFromThePlotsGoIntoTheActualYieldTable) {
 }
 
 TEST_F(CropAllocationTest, HarvestLeavesYieldsWithoutSimilarityLevelsAndHandsOnTheSolution) {
-    cropHandler.setCropSoil(std::make_unique<CropSoil>(4));
+    cropHandler.setCropSoil(std::make_unique<CropSoil>(settings(), 4));
     s().setCropgMdl(1);
     auto f = farm();
     f->setActualYield(2, 1, {3.0, 1.0});

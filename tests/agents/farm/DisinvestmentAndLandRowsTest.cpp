@@ -117,7 +117,7 @@ protected:
         setup.speclMdl = 5;
         setup.numLabourSpans = [] { return 2; };
         setup.numNutrients = [] { return 1; };
-        populations[0] = std::make_unique<c_liste>(0, setup);
+        populations[0] = std::make_unique<c_liste>(settings(), 0, setup);
         populations[0]->readInputFromFile(path);
     }
 };

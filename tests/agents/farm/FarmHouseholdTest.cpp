@@ -215,7 +215,7 @@ TEST_F(FarmHouseholdTest, PrintoutListsIdentity) {
 }
 
 TEST_F(FarmHouseholdTest, YieldTablesAndMonthlyWaterArraysFollowTheCropModel) {
-    cropHandler.setCropSoil(std::make_unique<CropSoil>(4));
+    cropHandler.setCropSoil(std::make_unique<CropSoil>(settings(), 4));
     auto none = household();  // no crop model: no tables
     EXPECT_TRUE(none->getExpectedYields().empty());
     EXPECT_EQ(none->getNumberOfIrrigationMonthsHeld(), 0u);

@@ -48,7 +48,7 @@ public:
     int machineryLevels = 0;
     int failingAge = -1;  // at this age every annuity fails (-1)
 
-    TestPerennials() : cultivo(globalTimeHandler) {}
+    TestPerennials() : cultivo(settings(), globalTimeHandler) {}
 
     bool hasObjectId(int objectID) const override { return getIndexOfObjectId(objectID) >= 0; }
     int getIndexOfObjectId(int objectID) const override {
@@ -186,7 +186,7 @@ protected:
     void SetUp() override {
         RegionFixture::SetUp();
         useBasicData(data);
-        populations.push_back(std::make_unique<c_liste>(0));
+        populations.push_back(std::make_unique<c_liste>(settings(), 0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         populations[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         associations.resize(1);
@@ -216,7 +216,7 @@ protected:
     // household's file.
     mpPrbl& addFarmTemplate(int market, const std::string& file = "milp/farmPlan.milp", int kind = 3) {
         // The MILP reader asks the crop growth handler for its soil model.
-        cropHandler.setCropSoil(std::make_unique<CropSoil>(2));
+        cropHandler.setCropSoil(std::make_unique<CropSoil>(settings(), 2));
         cropGrowthHandler = &cropHandler;
         templates.resize(2);
         templates[1].resize(static_cast<std::size_t>(market + 1));

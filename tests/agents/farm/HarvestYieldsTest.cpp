@@ -71,7 +71,7 @@ protected:
         auto f = household();
         for (int t : soils) {
             const int col = static_cast<int>(cells.size());
-            PlotCellOptions options = tevraPlotCell::optionsFromSettings();
+            PlotCellOptions options = tevraPlotCell::optionsFromSettings(settings());
             options.withSoilRecord = soil != nullptr;
             options.withSoilProcess = soil != nullptr;
             cells.push_back(std::make_unique<tevraPlotCell>(col, t, 0, 0, options));

@@ -83,7 +83,7 @@ protected:
     mpPrbl& planOf() { return *templates[1][0]; }
     // A group of `owner` on the plots (col, row, soil).
     parcelGroup& group(int owner, const std::vector<std::vector<int>>& cells) {
-        groups.push_back(std::make_unique<parcelGroup>(owner, owner, 0, 0, 0, 0.0, &links));
+        groups.push_back(std::make_unique<parcelGroup>(settings(), owner, owner, 0, 0, 0, 0.0, &links));
         for (const auto& c : cells) {
             plots.push_back(std::make_unique<tevraPlotCell>(c[0], c[1], 0, 0, PlotCellOptions{false, false, 0, false, 0, &links}));
             plots.back()->setSoilType(c[2]);
@@ -239,7 +239,7 @@ protected:
     void SetUp() override {
         ParcelGroupBidTest::SetUp();
         s().setPlotSize(1.0);
-        networks.push_back(std::make_unique<s_liste>(0));
+        networks.push_back(std::make_unique<s_liste>(settings(), 0));
         list = std::make_unique<b_liste>(0, networks, populations, services(), globalTimeHandler, settings(),
                                          globalPointers);
         list->createAgentL(0, 0);

@@ -65,7 +65,7 @@ protected:
         } else {
             // The soil-nutrient model's two crop activities name the
             // template's perennial columns.
-            cropHandler.setCropSoil(std::make_unique<CropSoil>(2));
+            cropHandler.setCropSoil(std::make_unique<CropSoil>(settings(), 2));
             cropGrowthHandler = &cropHandler;
             loadTemplateWithCropActivities(tspc);
         }
@@ -137,7 +137,7 @@ protected:
         setup.permcMdl = 1;
         setup.numRoundsOfFirstMarket = [] { return 4; };
         setup.permanentCrops = [this] { return &figures; };
-        network = std::make_unique<s_liste>(0, setup);
+        network = std::make_unique<s_liste>(settings(), 0, setup);
         const std::string networkFile = (dir / "network.dat").string();
         testsupport::writeFile(networkFile, "1\n300 -1 3 1\n200.0 3 0 0.5\n3 -1 10 0.0\n0 0.4 0.06\nVineyard\n");
         network->readInputFromFile(networkFile);

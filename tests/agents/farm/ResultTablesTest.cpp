@@ -145,7 +145,7 @@ TEST_F(ResultTablesTest, YieldsBySoilAndCropWaterDataFollowTheCropModel) {
     EXPECT_EQ(written([&](std::FILE* file) { f->writeYieldsBySoil(file); }), "");
     EXPECT_EQ(written([&](std::FILE* file) { f->writeCropWaterData(file); }), "cropWat switch not set\n");
 
-    cropHandler.setCropSoil(std::make_unique<CropSoil>(2));
+    cropHandler.setCropSoil(std::make_unique<CropSoil>(settings(), 2));
     s().setCropgMdl(1);
     auto g = household();
     g->setExpectedYield(1, 2, std::make_pair(6.5, 2.25));
