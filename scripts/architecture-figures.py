@@ -394,6 +394,15 @@ def mutual_pairs(graph):
     return sorted((a, b) for a in graph for b in graph[a] if a < b and a in graph.get(b, ()))
 
 
+def include_cycle_figure(graph):
+    """Figure c: the folders of the largest include cycle and the mutual pairs.
+    A folder alone is no cycle (the graph has no edge from a folder to itself)."""
+    components = sorted(strongly_connected(graph), key=lambda c: (-len(c), c))
+    cycle = components[0] if components and len(components[0]) > 1 else []
+    pairs = mutual_pairs(graph)
+    return f"{len(cycle)} ({', '.join(cycle) or 'none'}); {len(pairs)} mutual folder pairs", pairs
+
+
 # --------------------------------------------------------------------------
 # d., e. Classes and functions (ctags)
 
@@ -492,12 +501,8 @@ def main(argv=None):
           ("" if have_ctags else " (no ctags: member names not known)"))
 
     # c.
-    graph = folder_graph(src)
-    components = sorted(strongly_connected(graph), key=lambda c: (-len(c), c))
-    biggest = components[0] if components else []
-    pairs = mutual_pairs(graph)
-    print(f"c. folders in one include cycle: {len(biggest)} ({', '.join(biggest)}); "
-          f"{len(pairs)} mutual folder pairs")
+    figure, pairs = include_cycle_figure(folder_graph(src))
+    print(f"c. folders in one include cycle: {figure}")
     print("   method: a graph of the folders directly under src/, an edge where a file of one includes "
           '("...") a file of another; its largest strongly connected component; pairs that include each other')
     if pairs:

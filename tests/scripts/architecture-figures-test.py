@@ -69,6 +69,9 @@ check("a", lines.get("a.", "").split(":")[1].strip()[:12], "not measured")
 check("b", lines.get("b.", "").split(": ", 1)[1],
       "5 in 3 files, of which 1 test-flag checks (getTestFlag) in 1 files")
 check("c", lines.get("c.", "").split(": ", 1)[1], "3 (farm, land, market); 1 mutual folder pairs")
+# Folders that include downwards only form no cycle, however many there are.
+check("c without a cycle", figures.include_cycle_figure({"app": {"farm", "base"}, "farm": {"base"}, "base": set()})[0],
+      "0 (none); 0 mutual folder pairs")
 
 if shutil.which("ctags") is None:
     print("\n".join(failures) or "figures without ctags right; ctags not installed, classes and functions not checked")
