@@ -141,7 +141,7 @@ void readMilp(const std::string& f, int kind, bool switches) {
     struct Release {
         ~Release() { setTspcCropActivityCount(-1); }
     } release;
-    mpPrbl(kind, 0).LP_readInputFromFile(f, kind);
+    mpPrbl(settings(), kind, 0).LP_readInputFromFile(f, kind);
 }
 void milpFarm(const std::string& f) { readMilp(f, 1, false); }
 void milpFarmSwitches(const std::string& f) { readMilp(f, 1, true); }
@@ -196,11 +196,11 @@ void readPopulation(const std::string& f, bool full) {
     setup.speclMdl = full ? 5 : 0;
     setup.numLabourSpans = [] { return 2; };
     setup.numNutrients = [] { return 1; };
-    c_liste(0, setup).readInputFromFile(f);
+    c_liste(settings(), 0, setup).readInputFromFile(f);
 }
 void populationBasic(const std::string& f) { readPopulation(f, false); }
 void populationFull(const std::string& f) { readPopulation(f, true); }
-void clusterChain(const std::string& f) { c_liste(0, PopulationSetup{}).addCCluster(f); }
+void clusterChain(const std::string& f) { c_liste(settings(), 0, PopulationSetup{}).addCCluster(f); }
 // The actual per-farm data of a cluster with one sex-age group and two
 // asset-lottery rows (a record of 11 columns).
 void clusterAssets(const std::string&) {
@@ -210,7 +210,7 @@ void clusterAssets(const std::string&) {
         out << "2\n1 0\n10 0 20 60\n2 0\n501 0 1\n9 -4 0\n0\n";
     }
     settings().setInputLt2(1);
-    ccluster c(0, 0, clusterFile);
+    ccluster c(settings(), 0, 0, clusterFile);
     ClusterCareers careers;
     careers.lifeSpan = [](int) { return 100; };
     c.readInputFromFile(careers);
@@ -242,13 +242,13 @@ std::unique_ptr<s_liste> fixedNetwork(int assetsWithLand) {
     }
     // The land-market switch is read when the network file is read.
     setAssetsWithLand(assetsWithLand);
-    auto network = std::make_unique<s_liste>(0, fuzzNetworkSetup());
+    auto network = std::make_unique<s_liste>(settings(), 0, fuzzNetworkSetup());
     network->readInputFromFile(path);
     setAssetsWithLand(0);
     return network;
 }
 void network(const std::string& f) {
-    s_liste net(0, fuzzNetworkSetup());
+    s_liste net(settings(), 0, fuzzNetworkSetup());
     net.readInputFromFile(f);
     net.initInnovations();
 }
@@ -283,11 +283,11 @@ void soilToNru(const std::string& f) {
 }
 void eucap2003(const std::string& f) {
     GlobalPointers table;
-    Eucap2003Info{table.farmServices()}.readFromFile(f);
+    Eucap2003Info{table.farmServices(), settings()}.readFromFile(f);
 }
 void perennialCrops(const std::string& f) {
     settings().setTestFlag(1);
-    cultivo(globalTimeHandler, 1, 1.0).readInputFromFile(f);
+    cultivo(settings(), globalTimeHandler, 1, 1.0).readInputFromFile(f);
 }
 // The land-market parameters: the first byte (a digit 0 to 4, else its value
 // modulo 5) chooses the land-market mode, so that every layout of the file is
@@ -314,7 +314,7 @@ void herdImage(const std::string& f) {
     std::filesystem::copy_file(f, folder + "/" + kScenario + "_Agent7_LivestockList.img",
                                std::filesystem::copy_options::overwrite_existing);
     const lsfarm types(nullptr, nullptr, 0);
-    ls_list herd(7, 0, types);
+    ls_list herd(settings(), 7, 0, types);
     herd.readImage(7);
     herd.writeImage(7);
 }
