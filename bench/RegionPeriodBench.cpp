@@ -142,7 +142,7 @@ struct SyntheticRegion {
         // The valley's segment and population (careers with their labour
         // capacities over two labour spans).
         const fs::path valley = fs::path(TEVRA_EXAMPLES_DIR) / "valley" / "input" / "dat";
-        table.networkLists.push_back(std::make_unique<s_liste>(settings(), 0, network));
+        table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0, network));
         table.networkLists[0]->readInputFromFile((dat / "benchNetwork.dat").string());
         table.networkLists[0]->addSegment((valley / "valleySegment0_0.dat").string());
         table.networkLists[0]->initInnovations();
@@ -150,7 +150,7 @@ struct SyntheticRegion {
         PopulationSetup population = PopulationSetup::fromSettings(settings());
         population.numLabourSpans = [] { return 2; };
         population.numNutrients = [] { return 0; };
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), 0, population));
+        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0, population));
         table.populationLists[0]->readInputFromFile((valley / "valleyPop0.dat").string());
         table.populationLists[0]->addCCluster((dat / "benchClu.dat").string());
     }

@@ -77,8 +77,8 @@ protected:
         s().setLandmMdl(2);
         savedRentalActivity = getRentalActivity();
         setRentalActivity(0);
-        globalPointers.networkLists.push_back(std::make_unique<s_liste>(settings(), 0));
-        globalPointers.populationLists.push_back(std::make_unique<c_liste>(settings(), 0));
+        globalPointers.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
+        globalPointers.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         globalPointers.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         globalPointers.userAssociations.resize(1);
