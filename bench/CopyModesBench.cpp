@@ -134,7 +134,7 @@ struct Farm {
         const std::string path = (dir / "farm.dat").string();
         std::ofstream(path) << makeFarmFile();
         templates.resize(2);
-        templates[1].push_back(std::make_unique<mpPrbl>(settings(), 1, 0));
+        templates[1].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0));
         templates[1][0]->LP_readInputFromFile(path, 1);
         templates[1][0]->resetToOrigMatrix();
         populations.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));

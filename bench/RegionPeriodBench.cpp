@@ -128,7 +128,7 @@ struct SyntheticRegion {
         markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
         markets[0]->readInputFromFile((dat / "benchMarket.dat").string());
         templates.resize(2);
-        templates[1].push_back(std::make_unique<mpPrbl>(settings(), 1, 0));
+        templates[1].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0));
         templates[1][0]->LP_readInputFromFile((dat / "benchMILP.dat").string(), 1);
         associations.resize(1);
         for (int sector = 0; sector < kMaxSectors; ++sector)

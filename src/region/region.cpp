@@ -101,7 +101,7 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
     for (int j = 0; j < NUM_AGENT_TYPE_ROWS; ++j)
         for (int k = 0; k < numMarkets; ++k)
             table.milpTemplates[static_cast<std::size_t>(j)].push_back(
-                std::make_unique<mpPrbl>(runSettings, j, k));
+                std::make_unique<mpPrbl>(runSettings, calendar, j, k));
     // The livestock table takes its numbers of cash and labour spans from the
     // farm households' template of the first market once that is read.
     auto farmTemplate = [this]() -> const mpPrbl* {

@@ -32,7 +32,7 @@ protected:
         MarketTest::SetUp();
         mpPrbl::setDefaultSolver(2);
         milptest::setMilpSwitches(false);
-        milp = std::make_unique<mpPrbl>(settings(), 3, 0);
+        milp = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 3, 0);
         milp->LP_readInputFromFile(markettest::marketFile("prodOrg.milp"), 3);
         market = readMarket("exogenous.dat", basicSwitches());
     }

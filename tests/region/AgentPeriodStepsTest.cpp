@@ -155,7 +155,7 @@ protected:
             writeData("Template.dat", text);
             templates.resize(2);
             templates[1].clear();
-            templates[1].push_back(std::make_unique<mpPrbl>(settings(), 1, 0));
+            templates[1].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0));
             templates[1][0]->LP_readInputFromFile((datDir() / "s1Template.dat").string(), 1);
             services.milpTemplates = &templates;
         }
@@ -295,7 +295,7 @@ TEST_F(AgentPeriodStepsTest, ObjectiveValuesOfEveryHouseholdGoIntoTheCatchmentsF
 
 TEST_F(AgentPeriodStepsTest, TheOtherFarmsAgentPlansWhenEveryHouseholdIsInactive) {
     templates.resize(3);
-    templates[2].push_back(std::make_unique<mpPrbl>(settings(), 2, 0));
+    templates[2].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 2, 0));
     templates[2][0]->LP_readInputFromFile(testsupport::dataPath("milp/otherPlan.milp"), 2);
     FarmServices services = table.farmServices();
     services.milpTemplates = &templates;

@@ -356,7 +356,7 @@ TEST_F(HouseholdGenerationTest, TheDrawnFamilySetsTheReserveAndTheWithdrawals) {
     handler.setCropSoil(std::make_unique<CropSoil>(settings(), 2));
     table.cropGrowthHandler = &handler;
     table.milpTemplates.resize(2);
-    table.milpTemplates[1].push_back(std::make_unique<mpPrbl>(settings(), 1, 0));
+    table.milpTemplates[1].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0));
     table.milpTemplates[1][0]->LP_readInputFromFile(testsupport::dataPath("farm/incomeTemplate.dat"), 1);
     table.milpTemplates[1][0]->resetToOrigMatrix();
     auto list = makeList({4});

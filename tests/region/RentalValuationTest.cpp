@@ -68,7 +68,7 @@ protected:
         cropHandler.setCropSoil(std::make_unique<CropSoil>(settings(), 2));
         cropGrowthHandler = &cropHandler;
         globalPointers.milpTemplates.resize(2);
-        auto plan = std::make_unique<mpPrbl>(settings(), 1, 0);
+        auto plan = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0);
         plan->LP_readInputFromFile(testsupport::dataPath("farm/copyTemplate.dat"), 1);
         plan->resetToOrigMatrix();
         globalPointers.milpTemplates[1].push_back(std::move(plan));

@@ -117,7 +117,7 @@ protected:
         d.nru = 2;
         useBasicData(d);
         table.milpTemplates.resize(2);
-        table.milpTemplates[1].push_back(std::make_unique<mpPrbl>(settings(), 1, 0));
+        table.milpTemplates[1].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0));
         table.milpTemplates[1][0]->LP_readInputFromFile(testsupport::dataPath("milp/farm_off.dat"), 1);  // 8 columns
     }
     std::string file() const { return (datDir() / "s1EUCAP2003.dat").string(); }

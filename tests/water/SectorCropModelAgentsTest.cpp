@@ -70,7 +70,7 @@ protected:
         setMilpSwitches(true);
         setTspcCropActivityCount(2);
         table.milpTemplates[2].clear();
-        table.milpTemplates[2].push_back(std::make_unique<mpPrbl>(settings(), 2, 0));
+        table.milpTemplates[2].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 2, 0));
         table.milpTemplates[2][0]->LP_readInputFromFile((datDir() / "s1Other.milp").string(), 2);
         setMilpSwitches(false);
         s().setLandmMdl(1);

@@ -220,7 +220,7 @@ protected:
         cropGrowthHandler = &cropHandler;
         templates.resize(2);
         templates[1].resize(static_cast<std::size_t>(market + 1));
-        auto t = std::make_unique<mpPrbl>(settings(), kind, market);
+        auto t = std::make_unique<mpPrbl>(settings(), globalTimeHandler, kind, market);
         t->LP_readInputFromFile(testsupport::dataPath(file), kind);
         t->resetToOrigMatrix();
         templates[1][static_cast<std::size_t>(market)] = std::move(t);

@@ -96,7 +96,7 @@ protected:
     void loadTemplate(const std::string& path) {
         templates.resize(2);
         templates[1].resize(1);
-        auto t = std::make_unique<mpPrbl>(settings(), 1, 0);
+        auto t = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0);
         t->LP_readInputFromFile(path, 1);
         t->resetToOrigMatrix();
         templates[1][0] = std::move(t);
