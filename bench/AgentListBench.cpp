@@ -53,8 +53,8 @@ struct SharedObjects {
         benchSettings.setOutputDirectory(dir.string());
         benchSettings.setSimulationName("bench");
         benchSettings.readBasicData();
-        table.networkLists.push_back(std::make_unique<s_liste>(settings(), 0));
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), 0));
+        table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
+        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
         table.populationLists[0]->addCCluster(cluster);
     }
 };

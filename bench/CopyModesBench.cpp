@@ -30,6 +30,7 @@
 #include "milp/MilpEngine.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
+#include "utilities/TimeHandler.h"
 
 namespace {
 constexpr int kRows = 500;
@@ -133,10 +134,10 @@ struct Farm {
         const std::string path = (dir / "farm.dat").string();
         std::ofstream(path) << makeFarmFile();
         templates.resize(2);
-        templates[1].push_back(std::make_unique<mpPrbl>(settings(), 1, 0));
+        templates[1].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0));
         templates[1][0]->LP_readInputFromFile(path, 1);
         templates[1][0]->resetToOrigMatrix();
-        populations.push_back(std::make_unique<c_liste>(settings(), 0));
+        populations.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
         populations[0]->addCCluster((dat / "s1Clu0_0.dat").string());
 
         // Machines and buildings: each adds capacity to one of the household

@@ -128,7 +128,7 @@ struct SyntheticRegion {
         markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
         markets[0]->readInputFromFile((dat / "benchMarket.dat").string());
         templates.resize(2);
-        templates[1].push_back(std::make_unique<mpPrbl>(settings(), 1, 0));
+        templates[1].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0));
         templates[1][0]->LP_readInputFromFile((dat / "benchMILP.dat").string(), 1);
         associations.resize(1);
         for (int sector = 0; sector < kMaxSectors; ++sector)
@@ -142,7 +142,7 @@ struct SyntheticRegion {
         // The valley's segment and population (careers with their labour
         // capacities over two labour spans).
         const fs::path valley = fs::path(TEVRA_EXAMPLES_DIR) / "valley" / "input" / "dat";
-        table.networkLists.push_back(std::make_unique<s_liste>(settings(), 0, network));
+        table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0, network));
         table.networkLists[0]->readInputFromFile((dat / "benchNetwork.dat").string());
         table.networkLists[0]->addSegment((valley / "valleySegment0_0.dat").string());
         table.networkLists[0]->initInnovations();
@@ -150,7 +150,7 @@ struct SyntheticRegion {
         PopulationSetup population = PopulationSetup::fromSettings(settings());
         population.numLabourSpans = [] { return 2; };
         population.numNutrients = [] { return 0; };
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), 0, population));
+        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0, population));
         table.populationLists[0]->readInputFromFile((valley / "valleyPop0.dat").string());
         table.populationLists[0]->addCCluster((dat / "benchClu.dat").string());
     }

@@ -32,6 +32,7 @@
 #include "milp/MilpSolve.h"
 #include "milp/SymphonyEngine.h"
 #include "milp/mpPrbl.h"
+#include "utilities/TimeHandler.h"
 
 namespace {
 constexpr int kRows = 500;
@@ -111,7 +112,7 @@ struct Template {
         s.setLandmMdl(0);
         const std::string path = (dir / "farm.dat").string();
         std::ofstream(path) << makeFarmFile();
-        problem = std::make_unique<mpPrbl>(settings(), 1, 0);
+        problem = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0);
         problem->LP_readInputFromFile(path, 1);
         problem->resetToOrigMatrix();
         std::mt19937 gen(7);

@@ -373,7 +373,7 @@ void mpPrbl::writeUpdateLog(int agentId, int catchmentId) {
     if (!runSettings.getSaveAllMilps()) return;
     closeUpdateLog();
     const std::string path = runSettings.getOUTDIR() + "/out/test/" +
-                             std::to_string(globalTimeHandler.getCurrentModelPeriod()) + "_" +
+                             std::to_string(calendar.getCurrentModelPeriod()) + "_" +
                              std::to_string(catchmentId) + "_" + std::to_string(agentId) + "UpLP" +
                              std::to_string(milpLoadCount + 1) + ".tst";
     updateLog = std::fopen(path.c_str(), "w");

@@ -59,7 +59,7 @@ MilpPreparedView mpPrbl::preparedView() {
     view.priorities = prepared_.priorities;
     view.problemName = &problemName;
     view.usedSolver = usedSolver;
-    view.period = getCurrentPeriod();
+    view.period = calendar.getCurrentModelPeriod();
     view.loadCount = getMilpLoadCount();
     view.simulationName = &runSettings.getSimulationName();
     view.traceSolveFailures = runSettings.getTestFlag(TestFlag::StopOnSolveFailure);

@@ -38,7 +38,7 @@ void mpPrbl::sendCostDataToMarketHandler(MilpMarketLink& market) {
 }
 
 void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& followers) {
-    const int period = globalTimeHandler.getCurrentModelPeriod();
+    const int period = calendar.getCurrentModelPeriod();
     const int round = period + 1;
     const bool echo = runSettings.getTestFlag(kEcho);
     if (echo) std::printf("Updating original MILP matrix[%d][%d]\n", agentTypeRow, marketIndex);
@@ -135,7 +135,7 @@ void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& f
 }
 
 void mpPrbl::updateWithActualPrices(MilpMarketLink& market) {
-    const int period = globalTimeHandler.getCurrentModelPeriod();
+    const int period = calendar.getCurrentModelPeriod();
     if (runSettings.getConsMdl() == 1) market.insertPMatP(*this, period);
     if (runSettings.getSaveAllMilps())
         writeOrigMatrixToFile(testFile(

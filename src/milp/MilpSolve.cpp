@@ -8,7 +8,6 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
-#include "utilities/TimeHandler.h"
 
 namespace {
 
@@ -20,10 +19,10 @@ bool isMilpSavedForInspection(const SettingsHandler& runSettings, int farmstead)
     return (runSettings.getDbgInfos() > 0 && runSettings.isMilpToSave(farmstead)) || runSettings.getSaveAllMilps();
 }
 
-std::string milpTestFileName(const SettingsHandler& runSettings, int farmstead, const std::string& problemName,
+std::string milpTestFileName(const SettingsHandler& runSettings, int period, int farmstead, const std::string& problemName,
                              const char* suffix) {
     return formatText("%s/out/test/%s%d_%d%sMIP%d%s", runSettings.getOUTDIR().c_str(),
-                      runSettings.getSimulationName().c_str(), getCurrentPeriod(), farmstead, problemName.c_str(),
+                      runSettings.getSimulationName().c_str(), period, farmstead, problemName.c_str(),
                       kProcessNumber, suffix);
 }
 

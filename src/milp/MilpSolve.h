@@ -16,7 +16,7 @@ bool isMilpSavedForInspection(const SettingsHandler& runSettings, int farmstead)
 // "<OUTDIR>/out/test/<stub><period>_<farmstead><problemName>MIP<process><suffix>",
 // the name of every dump of a template's problem, with the output directory
 // and the simulation name of the run's settings.
-std::string milpTestFileName(const SettingsHandler& runSettings, int farmstead, const std::string& problemName,
+std::string milpTestFileName(const SettingsHandler& runSettings, int period, int farmstead, const std::string& problemName,
                              const char* suffix);
 
 // Stops the run for a solver code without an engine in this build: 0 (OSL)

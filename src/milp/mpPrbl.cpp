@@ -12,6 +12,7 @@
 #include "milp/MilpSolve.h"
 #include "milp/SolverDriver.h"
 #include "utilities/NumericHelpers.h"
+#include "utilities/TimeHandler.h"
 
 namespace {
 // The templates' counts of a run, kept in its run context.
@@ -39,9 +40,9 @@ constexpr int kFlagLogWritesOutsideMatrix = 37;
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 }  // namespace
 
-mpPrbl::mpPrbl(const SettingsHandler& runSettingsIn, int agentTypeRowIn, int marketIndexIn,
+mpPrbl::mpPrbl(const SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int agentTypeRowIn, int marketIndexIn,
                SolverDriver& driverIn)
-    : runSettings(runSettingsIn), agentTypeRow(agentTypeRowIn), marketIndex(marketIndexIn), driver(driverIn) {
+    : runSettings(runSettingsIn), calendar(calendarIn), agentTypeRow(agentTypeRowIn), marketIndex(marketIndexIn), driver(driverIn) {
     ++templateCount;
     driver.templateCreated();
 }
@@ -430,7 +431,7 @@ MilpEngine& mpPrbl::engineFor(int solver) {
 std::string mpPrbl::preLoadedDumpName(int farmstead, const char* suffix) const {
     std::string stem = suffix;
     stem += (runSettings.getExportNonZeroOnly() || model_.noBlocks != 0) ? ".mpx" : ".mip";
-    return milpTestFileName(runSettings, farmstead, problemName, stem.c_str());
+    return milpTestFileName(runSettings, calendar.getCurrentModelPeriod(), farmstead, problemName, stem.c_str());
 }
 
 void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, bool maximise, bool quadratic,

@@ -26,6 +26,7 @@
 #include "utilities/MatrixDouble.h"
 
 class SettingsHandler;
+class TimeHandler;
 
 // The templates' run-wide counts, kept in the run context: the current
 // context's count of each.
@@ -51,9 +52,9 @@ struct RowBlockSizes {
 class mpPrbl {
 public:
     // The template reads the run's settings (model switches, rounding,
-    // diagnostics) and uses the engines and the solving attempts of the
-    // driver; both must outlive it.
-    mpPrbl(const SettingsHandler& runSettings, int agentTypeRow, int marketIndex,
+    // diagnostics) and the calendar's period, and uses the engines and the
+    // solving attempts of the driver; all must outlive it.
+    mpPrbl(const SettingsHandler& runSettings, const TimeHandler& calendar, int agentTypeRow, int marketIndex,
            SolverDriver& driver = solverDriver());
     ~mpPrbl();
     mpPrbl(const mpPrbl&) = delete;
@@ -358,6 +359,8 @@ private:
 
     // the run's settings
     const SettingsHandler& runSettings;
+    // the calendar whose period names the dumps and picks the market prices
+    const TimeHandler& calendar;
 
     // identity
     int agentTypeRow;
@@ -389,5 +392,5 @@ private:
 
 // After an engine's read-back: when the farmstead's MILPs are saved for
 // inspection, writes the solution, row-price and objective files (".pri",
-// ".dua", ".obj") through the template's writers.
-void writeSavedMilpResults(mpPrbl& problem, const SettingsHandler& runSettings, int farmstead);
+// ".dua", ".obj") of the given period through the template's writers.
+void writeSavedMilpResults(mpPrbl& problem, const SettingsHandler& runSettings, int period, int farmstead);

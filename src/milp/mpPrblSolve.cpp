@@ -22,12 +22,12 @@ constexpr double kReadBackTolerance = 1e-6;
 
 }  // namespace
 
-void writeSavedMilpResults(mpPrbl& problem, const SettingsHandler& runSettings, int farmstead) {
+void writeSavedMilpResults(mpPrbl& problem, const SettingsHandler& runSettings, int period, int farmstead) {
     if (!isMilpSavedForInspection(runSettings, farmstead)) return;
     const std::string& name = problem.getProblemName();
-    problem.writePrimsIntoFile(milpTestFileName(runSettings, farmstead, name, ".pri"));
-    problem.writeDualsIntoFile(milpTestFileName(runSettings, farmstead, name, ".dua"));
-    problem.writeObjIntoFile(milpTestFileName(runSettings, farmstead, name, ".obj"));
+    problem.writePrimsIntoFile(milpTestFileName(runSettings, period, farmstead, name, ".pri"));
+    problem.writeDualsIntoFile(milpTestFileName(runSettings, period, farmstead, name, ".dua"));
+    problem.writeObjIntoFile(milpTestFileName(runSettings, period, farmstead, name, ".obj"));
 }
 
 MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
@@ -47,7 +47,7 @@ MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
             engine->optSolution(preparedView(), kReadBackTolerance, request.agentId, request.catchmentId, farmstead,
                                 request.readSolution, request.readDuals, columnValues, request.rowActivities,
                                 request.shadowPrices);
-        writeSavedMilpResults(*this, runSettings, farmstead);
+        writeSavedMilpResults(*this, runSettings, calendar.getCurrentModelPeriod(), farmstead);
         if (request.readSolution && columnValues != nullptr) snapIntegerColumns(columnValues, kReadBackTolerance);
         std::printf("%s solution for agent %d: %f\n", kind->solutionPrefix, farmstead, result.objective);
     } else {
@@ -56,7 +56,7 @@ MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
         if (!runSettings.getTestFlag(TestFlag::NoSaveOfLoadedMips)) {
             engine->writeFailedProblem(formatText("%s/out/test/%s_%d_%d%sMIP%d_FailedSymphony",
                                                   runSettings.getOUTDIR().c_str(),
-                                                  runSettings.getSimulationName().c_str(), getCurrentPeriod(),
+                                                  runSettings.getSimulationName().c_str(), calendar.getCurrentModelPeriod(),
                                                   farmstead, problemName.c_str(), kProcessNumber));
         }
     }
@@ -81,7 +81,7 @@ MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
         }
         if (request.allowForced) {
             setErrorMessage("Period[%d]: setting Milp[%s] of agentF[%d] to forced solution (Process %d)\n",
-                            getCurrentPeriod(), problemName.c_str(), farmstead, kProcessNumber);
+                            calendar.getCurrentModelPeriod(), problemName.c_str(), farmstead, kProcessNumber);
             logMessage();
             result.status = MilpSolveStatus::ForcedSolution;
             result.objective = applyForcedSolution(request.agentId, request.catchmentId, request.readSolution,

@@ -50,7 +50,7 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
     const bool lotteries = runSettings.getInputLt2() != 1;
     const bool irrigation = runSettings.getWithIrrigation() != 0;
     const bool screen = runSettings.getTestFlag(TestFlag::WriteInputsBack);
-    const int months = std::max(getNumIrrigationMonths(), 0);
+    const int months = std::max(calendar.getNumIrrigationMonths(), 0);
     const int soilTypes = std::max(runSettings.getTypen(), 0);
 
     AssetWork work;

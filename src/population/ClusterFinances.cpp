@@ -67,7 +67,7 @@ void cluster::assignFinancesToAgent(ClusterHousehold& household, const s_liste& 
              household.getSegmentID());
     if (trace) printAssetsAndHerd(household);
 
-    if (getCurrentPeriod() == 0) {
+    if (calendar.getCurrentModelPeriod() == 0) {
         assignVintages(household, *seg, selfShare, facts);
     } else {
         for (int j = 0; j < entries; ++j) {

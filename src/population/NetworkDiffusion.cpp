@@ -31,14 +31,14 @@ void s_liste::addAgentToStatistics(int segmentId, double areaOfAgent) {
     forcedExits.addValue(segmentId, 0, 1.0);
 }
 
-void s_liste::addUsers(int n) { users.addValue(getCurrentPeriod() + 1, 0, n); }
-void s_liste::addArea(double x) { area.addValue(getCurrentPeriod() + 1, 0, x); }
-void s_liste::addTotalGM(double x) { totalGM.addValue(getCurrentPeriod() + 1, 0, x); }
-void s_liste::addValueAdded(double x) { valueAdd.addValue(getCurrentPeriod() + 1, 0, x); }
+void s_liste::addUsers(int n) { users.addValue(calendar.getCurrentModelPeriod() + 1, 0, n); }
+void s_liste::addArea(double x) { area.addValue(calendar.getCurrentModelPeriod() + 1, 0, x); }
+void s_liste::addTotalGM(double x) { totalGM.addValue(calendar.getCurrentModelPeriod() + 1, 0, x); }
+void s_liste::addValueAdded(double x) { valueAdd.addValue(calendar.getCurrentModelPeriod() + 1, 0, x); }
 
 void s_liste::countFarmExit(int voluntary, int segmentId) {
     MatrixDouble& table = voluntary != 0 ? voluntaryExits : forcedExits;
-    table.addValue(segmentId, getCurrentPeriod() + 1, 1.0);
+    table.addValue(segmentId, calendar.getCurrentModelPeriod() + 1, 1.0);
 }
 
 int s_liste::getRemainingAgentsOfSegment(int q, int segmentId) const {
@@ -81,7 +81,7 @@ InnovationUsers s_liste::countUsersInSubcatchment(const NetworkHouseholds* catch
 }
 
 void s_liste::updateAccessibilityOfInnovations(const std::vector<const NetworkHouseholds*>& catchments) {
-    const int p = getCurrentPeriod();
+    const int p = calendar.getCurrentModelPeriod();
     int households = 0;
     for (const NetworkHouseholds* list : catchments) {
         if (list) households += list->countFarmHouseholdsOfNetwork(networkId);
@@ -139,7 +139,7 @@ void segment::writeInnovationTable(std::FILE* file, int period) const {
 }
 
 void s_liste::writeInnovationTable(FILE* file) const {
-    const int r = getCurrentPeriod() + 1;
+    const int r = calendar.getCurrentModelPeriod() + 1;
     const int innovations = users.cols() - 1;
     if (headers(runSettings)) {
         std::fprintf(file, "infoType");
@@ -182,7 +182,7 @@ void s_liste::writeInnovationTable(FILE* file) const {
 }
 
 void s_liste::writeSegmentTable(FILE* file) const {
-    const int p = getCurrentPeriod();
+    const int p = calendar.getCurrentModelPeriod();
     if (headers(runSettings)) {
         std::fprintf(file, "typeInfo\tnetworkID\tsegmentID\tnumAgents\tplanningErrors\tvoluntaryExits\tforcedExits\n");
     }

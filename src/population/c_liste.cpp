@@ -20,11 +20,11 @@ PopulationSetup PopulationSetup::fromSettings(const SettingsHandler& runSettings
     return s;
 }
 
-c_liste::c_liste(SettingsHandler& runSettingsIn, int populationIndexIn)
-    : c_liste(runSettingsIn, populationIndexIn, PopulationSetup::fromSettings(runSettingsIn)) {}
+c_liste::c_liste(SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int populationIndexIn)
+    : c_liste(runSettingsIn, calendarIn, populationIndexIn, PopulationSetup::fromSettings(runSettingsIn)) {}
 
-c_liste::c_liste(SettingsHandler& runSettingsIn, int populationIndexIn, PopulationSetup setupIn)
-    : runSettings(runSettingsIn), populationIndex(populationIndexIn), setup(std::move(setupIn)) {}
+c_liste::c_liste(SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int populationIndexIn, PopulationSetup setupIn)
+    : runSettings(runSettingsIn), calendar(calendarIn), populationIndex(populationIndexIn), setup(std::move(setupIn)) {}
 
 c_liste::~c_liste() {
     userMarks.clear();
@@ -671,11 +671,11 @@ void c_liste::addNewCluster(std::unique_ptr<cluster> c) {
 }
 
 void c_liste::addCCluster(const std::string& clusterFile) {
-    addNewCluster(std::make_unique<ccluster>(runSettings, populationIndex, lastClusterId + 1, clusterFile));
+    addNewCluster(std::make_unique<ccluster>(runSettings, calendar, populationIndex, lastClusterId + 1, clusterFile));
 }
 
 void c_liste::addCluster(const std::string& clusterFile) {
-    addNewCluster(std::make_unique<cluster>(runSettings, populationIndex, lastClusterId + 1, clusterFile));
+    addNewCluster(std::make_unique<cluster>(runSettings, calendar, populationIndex, lastClusterId + 1, clusterFile));
 }
 
 void c_liste::insertCluster(std::unique_ptr<cluster> c) {

@@ -14,6 +14,7 @@
 #include "utilities/MatrixDouble.h"
 
 class SettingsHandler;
+class TimeHandler;
 
 // What a population takes from the run's settings and from other world
 // objects. The two dimensions are asked for when the population file is
@@ -36,8 +37,8 @@ enum CareerEvent { EVENT_DYING = 0, EVENT_GIVING_BIRTH = 1, EVENT_MARRYING = 2, 
 class c_liste {
 public:
     // The run's settings are handed on to the population's clusters.
-    c_liste(SettingsHandler& runSettings, int populationIndex);
-    c_liste(SettingsHandler& runSettings, int populationIndex, PopulationSetup setup);
+    c_liste(SettingsHandler& runSettings, const TimeHandler& calendar, int populationIndex);
+    c_liste(SettingsHandler& runSettings, const TimeHandler& calendar, int populationIndex, PopulationSetup setup);
     ~c_liste();
     c_liste(const c_liste&) = delete;
     c_liste& operator=(const c_liste&) = delete;
@@ -182,6 +183,7 @@ private:
     std::string echoFileName() const;
 
     SettingsHandler& runSettings;
+    const TimeHandler& calendar;
     int populationIndex;
     PopulationSetup setup;
     std::string fileName;  // population file being read or last read

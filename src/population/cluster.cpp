@@ -13,8 +13,8 @@
 #include "utilities/FileHelpers.h"
 #include "utilities/NumericHelpers.h"
 
-cluster::cluster(SettingsHandler& runSettingsIn, int popIdIn, int cluIdIn, std::string fileNameIn)
-    : runSettings(runSettingsIn), popId(popIdIn), cluId(cluIdIn), fileName(std::move(fileNameIn)) {}
+cluster::cluster(SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int popIdIn, int cluIdIn, std::string fileNameIn)
+    : runSettings(runSettingsIn), calendar(calendarIn), popId(popIdIn), cluId(cluIdIn), fileName(std::move(fileNameIn)) {}
 
 // The chain is released one cluster at a time so that a long chain does not
 // recurse through the destructors.

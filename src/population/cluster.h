@@ -14,6 +14,7 @@
 #include "utilities/MatrixDouble.h"
 
 class SettingsHandler;
+class TimeHandler;
 
 class c_liste;
 class ClusterHousehold;
@@ -67,7 +68,7 @@ public:
     // Number of stage pairs a lottery holds at most.
     static constexpr int MAX_LOTTERY_STAGES = 20;
 
-    cluster(SettingsHandler& runSettings, int popId, int cluId, std::string fileName);
+    cluster(SettingsHandler& runSettings, const TimeHandler& calendar, int popId, int cluId, std::string fileName);
     virtual ~cluster();
     cluster(const cluster&) = delete;
     cluster& operator=(const cluster&) = delete;
@@ -150,6 +151,7 @@ protected:
     void addToObjectStatistics(const ClusterHousehold& household, int objectID, double units);
 
     SettingsHandler& runSettings;  // set: the share of demand met under exogenous land use
+    const TimeHandler& calendar;
     int popId;
     int cluId;
     int numberAgentsInCluster = -1;

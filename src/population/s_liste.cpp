@@ -24,11 +24,11 @@ NetworkSetup NetworkSetup::fromSettings(const SettingsHandler& runSettings) {
     return s;
 }
 
-s_liste::s_liste(const SettingsHandler& runSettingsIn, int networkIdIn)
-    : s_liste(runSettingsIn, networkIdIn, NetworkSetup::fromSettings(runSettingsIn)) {}
+s_liste::s_liste(const SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int networkIdIn)
+    : s_liste(runSettingsIn, calendarIn, networkIdIn, NetworkSetup::fromSettings(runSettingsIn)) {}
 
-s_liste::s_liste(const SettingsHandler& runSettingsIn, int networkIdIn, NetworkSetup setupIn)
-    : runSettings(runSettingsIn), networkId(networkIdIn), catalogue(networkIdIn, std::move(setupIn)) {}
+s_liste::s_liste(const SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int networkIdIn, NetworkSetup setupIn)
+    : runSettings(runSettingsIn), calendar(calendarIn), networkId(networkIdIn), catalogue(networkIdIn, std::move(setupIn)) {}
 
 s_liste::~s_liste() { deleteSegments(); }
 
@@ -359,7 +359,7 @@ int s_liste::setObjectIndicesInMatrix(MatrixDouble& matrix) const {
 // ---------------------------------------------------------------------------
 
 void s_liste::addSegment(const std::string& path) {
-    auto s = std::make_unique<segment>(runSettings, getLastSegmentId() + 1, networkId, path, catalogue);
+    auto s = std::make_unique<segment>(runSettings, calendar, getLastSegmentId() + 1, networkId, path, catalogue);
     s->readInputFromFile();
     insertSegment(std::move(s));
     lastSegmentId += 1;
@@ -464,7 +464,7 @@ void s_liste::initExitStatistics() {
 }
 
 void s_liste::countPlanningError(int segmentId) {
-    planningErrors.addValue(segmentId, getCurrentPeriod() + 1, 1.0);
+    planningErrors.addValue(segmentId, calendar.getCurrentModelPeriod() + 1, 1.0);
 }
 
 

@@ -12,6 +12,8 @@
 #include "population/segment.h"
 #include "utilities/MatrixDouble.h"
 
+class TimeHandler;
+
 // The users of an innovation (or holders of an object) among the farm
 // households of one catchment's agent list, with their summed values.
 struct InnovationUsers {
@@ -45,8 +47,8 @@ public:
 
 class s_liste {
 public:
-    s_liste(const SettingsHandler& runSettings, int networkId);
-    s_liste(const SettingsHandler& runSettings, int networkId, NetworkSetup setup);
+    s_liste(const SettingsHandler& runSettings, const TimeHandler& calendar, int networkId);
+    s_liste(const SettingsHandler& runSettings, const TimeHandler& calendar, int networkId, NetworkSetup setup);
     ~s_liste();
     s_liste(const s_liste&) = delete;
     s_liste& operator=(const s_liste&) = delete;
@@ -124,6 +126,7 @@ private:
     void checkIndicesOfObject(const std::string& path, const investmentObject& o) const;
 
     const SettingsHandler& runSettings;
+    const TimeHandler& calendar;
     int networkId;
     NetworkCatalogue catalogue;
     int numSegments = 0;

@@ -9,9 +9,9 @@
 #include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"
 
-segment::segment(const SettingsHandler& runSettingsIn, int segmentIdIn, int networkIdIn, std::string fileNameIn,
+segment::segment(const SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int segmentIdIn, int networkIdIn, std::string fileNameIn,
                  const NetworkCatalogue& networkIn)
-    : runSettings(runSettingsIn), segmentId(segmentIdIn), networkId(networkIdIn), network(networkIn), fileName(std::move(fileNameIn)) {}
+    : runSettings(runSettingsIn), calendar(calendarIn), segmentId(segmentIdIn), networkId(networkIdIn), network(networkIn), fileName(std::move(fileNameIn)) {}
 
 // The rest of the chain is released one segment at a time, without recursion.
 segment::~segment() {
@@ -446,7 +446,7 @@ void segment::updateAvailablePermanentCrops() {
         ++j;
     }
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
-        writeRegistryToFile(testFileName(runSettings.getOUTDIR(), std::to_string(getCurrentPeriod()) + "UpdatedPermanentCropsInSegment",
+        writeRegistryToFile(testFileName(runSettings.getOUTDIR(), std::to_string(calendar.getCurrentModelPeriod()) + "UpdatedPermanentCropsInSegment",
                                          networkId, segmentId));
     }
 }

@@ -12,6 +12,8 @@
 #include "population/investmentObject.h"
 #include "utilities/MatrixDouble.h"
 
+class TimeHandler;
+
 // One row of a segment's innovation list.
 struct innovationInSegment {
     int innovationID = 0;
@@ -43,7 +45,7 @@ struct AvailablePermanentCrops {
 class segment {
 public:
     // The network gives the segment its catalogue and settings.
-    segment(const SettingsHandler& runSettings, int segmentId, int networkId, std::string fileName,
+    segment(const SettingsHandler& runSettings, const TimeHandler& calendar, int segmentId, int networkId, std::string fileName,
             const NetworkCatalogue& catalogue);
     ~segment();
     segment(const segment&) = delete;
@@ -134,6 +136,7 @@ private:
     void checkInnovationRows() const;
 
     const SettingsHandler& runSettings;
+    const TimeHandler& calendar;
     int segmentId;
     int networkId;
     const NetworkCatalogue& network;

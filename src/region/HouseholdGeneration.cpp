@@ -192,7 +192,7 @@ void b_liste::lotteryInitialEndowments() {
         fail("Error opening %s\n", name.c_str());
     }
     const bool irrigation = runSettings.getWithIrrigation() != 0;
-    const int months = getNumIrrigationMonths();
+    const int months = calendar.getNumIrrigationMonths();
     const int soilTypes = runSettings.getTypen();
     forEachFarmHousehold([&](const agentF& member) {
         const agentF* household = &member;

@@ -101,7 +101,7 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
     for (int j = 0; j < NUM_AGENT_TYPE_ROWS; ++j)
         for (int k = 0; k < numMarkets; ++k)
             table.milpTemplates[static_cast<std::size_t>(j)].push_back(
-                std::make_unique<mpPrbl>(runSettings, j, k));
+                std::make_unique<mpPrbl>(runSettings, calendar, j, k));
     // The livestock table takes its numbers of cash and labour spans from the
     // farm households' template of the first market once that is read.
     auto farmTemplate = [this]() -> const mpPrbl* {
@@ -166,7 +166,7 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
         return shared.permanentCrops ? perennials.get() : nullptr;
     };
     for (int l = 0; l < runSettings.getNwAnzahl(); ++l)
-        table.networkLists.push_back(std::make_unique<s_liste>(runSettings, l, networkSetup));
+        table.networkLists.push_back(std::make_unique<s_liste>(runSettings, calendar, l, networkSetup));
     PopulationSetup populationSetup = PopulationSetup::fromSettings(runSettings);
     populationSetup.numLabourSpans = [&shared] {
         if (shared.milpTemplates.size() < 2 || shared.milpTemplates[1].empty() || !shared.milpTemplates[1][0]) return 0;
@@ -176,7 +176,7 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
         return shared.markets.empty() || !shared.markets[0] ? 0 : shared.markets[0]->getNumNutrients();
     };
     for (int m = 0; m < runSettings.getPopAnzahl(); ++m)
-        table.populationLists.push_back(std::make_unique<c_liste>(runSettings, m, populationSetup));
+        table.populationLists.push_back(std::make_unique<c_liste>(runSettings, calendar, m, populationSetup));
     table.producerOrganizations.resize(countOf(runSettings.getProducerOrganization()));
     table.userAssociations.resize(MAX_CATCHMENTS);
     for (auto& row : table.userAssociations) row.resize(MAX_SECTOR_SLOTS);

@@ -154,7 +154,7 @@ TEST_F(LandownerTest, InventoryBooksAndFreesEntries) {
 // 10 periods); an entry is released when its age reaches the lifespan.
 TEST_F(LandownerTest, AgesItsAssetsByTheLifespansOfTheFirstNetwork) {
     std::vector<std::unique_ptr<s_liste>> networks;
-    networks.push_back(std::make_unique<s_liste>(settings(), 0));
+    networks.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
     networks[0]->readInputFromFile(testsupport::dataPath("population/network0.dat"));
     const std::vector<std::unique_ptr<c_liste>> populations;
     b_liste agents(0, networks, populations, globalPointers.farmServices(), globalTimeHandler, settings(),

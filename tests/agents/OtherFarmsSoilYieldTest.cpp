@@ -14,6 +14,7 @@
 #include "crops/TwoSoilTypesSoilFile.h"
 #include "milp/MilpSwitches.h"
 #include "milp/TspcCropActivities.h"
+#include "utilities/TimeHandler.h"
 
 using testsupport::fatalMessageOf;
 
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         setMilpSwitches(true);
         setTspcCropActivityCount(2);
-        templ = std::make_unique<mpPrbl>(settings(), 2, 0);
+        templ = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 2, 0);
         templ->LP_readInputFromFile(testsupport::dataPath("milp/otherSoil.milp"), 2);
         setMilpSwitches(false);
         s().setCropgMdl(1);

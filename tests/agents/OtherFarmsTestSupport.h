@@ -28,7 +28,7 @@ protected:
         s().setNumMarkets(1);
     }
     std::unique_ptr<mpPrbl> otherTemplate(const char* file = "otherPlan.milp") {
-        auto t = std::make_unique<mpPrbl>(settings(), 2, 0);
+        auto t = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 2, 0);
         t->LP_readInputFromFile(testsupport::dataPath(std::string("milp/") + file), 2);
         return t;
     }

@@ -58,7 +58,7 @@ protected:
     }
 
     static void addNetworks(int n) {
-        for (int i = 0; i < n; ++i) globalPointers.networkLists.push_back(std::make_unique<s_liste>(settings(), i));
+        for (int i = 0; i < n; ++i) globalPointers.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, i));
     }
 
     ausgabe writer;

@@ -2,6 +2,7 @@
 
 #include "base/LandMarketParameters.h"
 #include "milp/TspcCropActivities.h"
+#include "utilities/TimeHandler.h"
 
 namespace croptest {
 
@@ -24,7 +25,7 @@ const mpPrbl* CropTest::farmTemplate() {
         st.setLandmMdl(2);
         setAssetsWithLand(1);
         setTspcCropActivityCount(2);
-        farm = std::make_unique<mpPrbl>(settings(), 1, 0);
+        farm = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0);
         farm->LP_readInputFromFile(testsupport::dataPath("milp/farm_on.dat"), 1);
         setTspcCropActivityCount(-1);
         st.setSpeclMdl(0);

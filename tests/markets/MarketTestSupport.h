@@ -59,7 +59,7 @@ protected:
     // The farm-household template of tests/data/markets/farmCosts.dat (liquidity row 1).
     std::unique_ptr<mpPrbl> readTemplate(int agentTypeRow = 1) {
         milptest::setMilpSwitches(false);
-        auto p = std::make_unique<mpPrbl>(settings(), agentTypeRow, 0);
+        auto p = std::make_unique<mpPrbl>(settings(), globalTimeHandler, agentTypeRow, 0);
         p->LP_readInputFromFile(marketFile("farmCosts.dat"), 1);
         return p;
     }

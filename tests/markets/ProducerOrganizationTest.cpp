@@ -11,6 +11,7 @@
 #include "MarketTestSupport.h"
 #include "markets/AgentProducerOrganization.h"
 #include "population/s_liste.h"
+#include "utilities/TimeHandler.h"
 
 using markettest::basicSwitches;
 using markettest::fatalMessageOf;
@@ -31,7 +32,7 @@ protected:
         MarketTest::SetUp();
         mpPrbl::setDefaultSolver(2);
         milptest::setMilpSwitches(false);
-        milp = std::make_unique<mpPrbl>(settings(), 3, 0);
+        milp = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 3, 0);
         milp->LP_readInputFromFile(markettest::marketFile("prodOrg.milp"), 3);
         market = readMarket("exogenous.dat", basicSwitches());
     }
@@ -256,7 +257,7 @@ TEST_F(ProducerOrganizationTest, EveryIndexOfTheFileIsChecked) {
 
 TEST_F(ProducerOrganizationTest, NetworksWithoutSegmentsAreReported) {
     settings().setNwAnzahl(1);
-    networks.push_back(std::make_unique<s_liste>(settings(), 0));
+    networks.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
     organization();
     EXPECT_NE(errorLog().find("Info: no membership symbolic object[900] found in network[0]\n"), std::string::npos);
 }

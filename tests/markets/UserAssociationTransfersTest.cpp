@@ -89,8 +89,8 @@ protected:
         setBidDuration(3);
         table.networkLists.clear();
         table.populationLists.clear();
-        table.networkLists.push_back(std::make_unique<s_liste>(settings(), 0));
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), 0));
+        table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
+        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
         list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
                                          globalTimeHandler, settings(), globalPointers);
         list->createAgentL(0, 0);

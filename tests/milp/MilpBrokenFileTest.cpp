@@ -6,6 +6,7 @@
 
 #include "MilpTestSupport.h"
 #include "milp/mpPrbl.h"
+#include "utilities/TimeHandler.h"
 
 using testsupport::literalPattern;
 using milptest::MilpTest;
@@ -195,7 +196,7 @@ TEST_F(MilpTest, BrokenFilesStopWithTheirMessage) {
         std::filesystem::remove(dir / "s1.err");
         EXPECT_STOPS(
             {
-                mpPrbl p(settings(), 1, 0);
+                mpPrbl p(settings(), globalTimeHandler, 1, 0);
                 p.LP_readInputFromFile(path, 1);
             },
             1, literalPattern(message));
@@ -225,7 +226,7 @@ TEST_F(MilpTest, SizesBelowOneStopAtTheMatrixAllocation) {
         writeFile(path, replaceLine(readFile(dataFile("po.dat")), "2 3 0 0 100", c.sizes));
         // The matrix container reports on standard output.
         const testsupport::Outcome outcome = testsupport::runCaptured([&] {
-            mpPrbl p(settings(), 3, 0);
+            mpPrbl p(settings(), globalTimeHandler, 3, 0);
             p.LP_readInputFromFile(path, 3);
         });
         EXPECT_EQ(outcome.status, 1);
@@ -237,7 +238,7 @@ TEST_F(MilpTest, MissingFileStops) {
     const std::string path = (dir / "none.dat").string();
     EXPECT_STOPS(
         {
-            mpPrbl p(settings(), 1, 0);
+            mpPrbl p(settings(), globalTimeHandler, 1, 0);
             p.LP_readInputFromFile(path, 1);
         },
         1, literalPattern("Error: file does not exist " + path));
@@ -252,14 +253,14 @@ TEST_F(MilpTest, CaptionWordsOfBlocksAreReadOnlyUnderTestFlag98) {
     const std::string path = (dir / "captions.dat").string();
     writeFile(path, text);
     settings().setTestFlag(98);
-    mpPrbl p(settings(), 1, 0);
+    mpPrbl p(settings(), globalTimeHandler, 1, 0);
     p.LP_readInputFromFile(path, 1);
     EXPECT_EQ(p.getValueInOrigMatrix(3, 7), 1.0);
     EXPECT_EQ(p.getOrigObjCoefficient(5), -1.0);
     settings().unsetTestFlag(98);
     EXPECT_STOPS(
         {
-            mpPrbl q(settings(), 1, 0);
+            mpPrbl q(settings(), globalTimeHandler, 1, 0);
             q.LP_readInputFromFile(path, 1);
         },
         1, literalPattern("Error when reading: tmp_txt\n"));

@@ -3,6 +3,7 @@
 
 #include "MilpTestSupport.h"
 #include "milp/mpPrbl.h"
+#include "utilities/TimeHandler.h"
 
 using milptest::MilpTest;
 using milptest::dataFile;
@@ -13,7 +14,7 @@ class MilpEditTest : public MilpTest {
 protected:
     void SetUp() override {
         MilpTest::SetUp();
-        p = std::make_unique<mpPrbl>(settings(), 1, 0);
+        p = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0);
         p->LP_readInputFromFile(dataFile("farm_off.dat"), 1);
         p->resetToOrigMatrix();
     }
@@ -166,7 +167,7 @@ TEST_F(MilpEditTest, LabourBinariesAreFixedByAdultLabour) {
 
 TEST_F(MilpEditTest, ConsumptionAndMarketingColumnsAreFixedAroundTheirValues) {
     milptest::setMilpSwitches(true);
-    mpPrbl q(settings(), 1, 0);
+    mpPrbl q(settings(), globalTimeHandler, 1, 0);
     q.LP_readInputFromFile(dataFile("farm_on.dat"), 1);  // consumption {3, 6}, marketing {1, 7}
     q.resetToOrigMatrix();
     settings().setPrecisionFixedColumns(0.25);

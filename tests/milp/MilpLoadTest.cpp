@@ -14,6 +14,7 @@
 
 #include "MilpTestSupport.h"
 #include "milp/mpPrbl.h"
+#include "utilities/TimeHandler.h"
 
 using milptest::MilpTest;
 using milptest::readFile;
@@ -128,7 +129,7 @@ protected:
     std::unique_ptr<mpPrbl> read(const std::string& text) {
         const std::string path = (dir / "p.dat").string();
         writeFile(path, text);
-        auto p = std::make_unique<mpPrbl>(settings(), 3, 0, driver);
+        auto p = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 3, 0, driver);
         p->LP_readInputFromFile(path, 3);
         p->resetToOrigMatrix();
         return p;
@@ -455,7 +456,7 @@ TEST_F(MilpLoadTest, EngineChoiceAndRefusals) {
     EXPECT_STOPS(mpPrbl::setDefaultSolver(3), 1,
                 "Error in mpPrbl::setDefaultSolver\nSolver\\[3\\] not defined for this executable");
     driver.setEngineFactory(2, nullptr);
-    mpPrbl fresh(settings(), 3, 0, driver);
+    mpPrbl fresh(settings(), globalTimeHandler, 3, 0, driver);
     EXPECT_STOPS(fresh.loadModel(2, 0, 0, 1, 1, 0, 0), 1,
                 "No engine registered for solver\\[2\\]");
 }

@@ -57,7 +57,7 @@ protected:
     // period 1: RHS of row 3 = 50; period 2: objective of column 6 = -7.5 and
     // coefficient (2, 6) = 1.25.
     std::unique_ptr<mpPrbl> readTemplate(int agentTypeRow = 1) {
-        auto p = std::make_unique<mpPrbl>(settings(), agentTypeRow, 0);
+        auto p = std::make_unique<mpPrbl>(settings(), globalTimeHandler, agentTypeRow, 0);
         p->LP_readInputFromFile(testsupport::dataPath("markets/farmCosts.dat"), 1);
         return p;
     }
@@ -221,7 +221,7 @@ protected:
 };
 
 TEST_F(MilpPriceUpdateSolveTest, NextSolveUsesTheUpdatedOriginal) {
-    mpPrbl t(settings(), 1, 0);
+    mpPrbl t(settings(), globalTimeHandler, 1, 0);
     t.LP_readInputFromFile(milptest::dataFile("farmPlan.milp"), 3);
     milptest::FarmArrays a({{0, 0, 6}});  // not used: no forced solution allowed
     int status = 0;

@@ -5,6 +5,7 @@
 
 #include "milp/mpPrbl.h"
 #include "MilpTestSupport.h"
+#include "utilities/TimeHandler.h"
 
 using milptest::MilpTest;
 using milptest::dataFile;
@@ -49,7 +50,7 @@ const std::string kFarmOffSets =
 TEST_F(MilpTest, FreshTemplateReportsConstructionValues) {
     const int before = mpPrbl::getTemplateCount();
     {
-        mpPrbl p(settings(), 1, 0);
+        mpPrbl p(settings(), globalTimeHandler, 1, 0);
         EXPECT_EQ(mpPrbl::getTemplateCount(), before + 1);
         EXPECT_EQ(p.getNumRows(), 0);
         EXPECT_EQ(p.getNumCols(), 0);
@@ -70,7 +71,7 @@ TEST_F(MilpTest, FreshTemplateReportsConstructionValues) {
 }
 
 TEST_F(MilpTest, FreshTemplateHasNoReferencesRangesOrTables) {
-    const mpPrbl p(settings(), 1, 2);
+    const mpPrbl p(settings(), globalTimeHandler, 1, 2);
     const std::pair<const char*, int> references[] = {
         {"capLab", p.getRowLaborCapacity()},
         {"capLiq", p.getRowLiquidityCapacity()},
@@ -145,7 +146,7 @@ TEST_F(MilpTest, MinimalFarmFileWithSwitchesOff) {
               "1 0\n3 0\n0 0 0\n0 0 0\n5 5 5\n0 0\n"
               "0\n0\n0\n"
               "not a number\n");
-    mpPrbl p(settings(), 1, 0);
+    mpPrbl p(settings(), globalTimeHandler, 1, 0);
     p.LP_readInputFromFile(path, 1);
     EXPECT_EQ(p.getRowLaborCapacity(), 0);
     EXPECT_EQ(p.getRowLiquidityCapacity(), 1);
@@ -187,7 +188,7 @@ TEST_F(MilpTest, InvestmentSoilRowsFollowTheCropModelSwitch) {
         for (int r : c.rows) rows += std::to_string(r) + " ";
         writeFile(path, replaceOnce(readFile(dataFile("farm_off.dat")), "4 8 2 5 12.5\n0 1\n2\n3\n1 5\n",
                                     "4 8 2 5 12.5\n0 1\n" + rows + "\n2\n3\n1 2\n1 5\n"));
-        mpPrbl p(settings(), 1, 0);
+        mpPrbl p(settings(), globalTimeHandler, 1, 0);
         p.LP_readInputFromFile(path, 1);
         ASSERT_EQ(p.getNumInvestmentSoilRows(), static_cast<int>(c.rows.size()));
         for (std::size_t i = 0; i < c.rows.size(); ++i)
@@ -219,7 +220,7 @@ TEST_F(MilpTest, IntegerOrSosSetsAnswerWhetherAnySetExists) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(path, replaceOnce(readFile(dataFile("farm_off.dat")), kFarmOffSets, c.sets));
-        mpPrbl p(settings(), 1, 0);
+        mpPrbl p(settings(), globalTimeHandler, 1, 0);
         p.LP_readInputFromFile(path, 1);
         EXPECT_EQ(p.getNumIntegerSets(), c.integerSets);
         EXPECT_EQ(p.getNumSos(), c.sosSets);
@@ -237,7 +238,7 @@ TEST_F(MilpTest, QuadraticMatrixIsFlattenedRowByRow) {
                        kFarmOffSets.substr(0, kFarmOffSets.size() - 10) + "7\n1 2\n3 4\n1\n3 0.001\n");
     const std::string path = (dir / "quadratic.dat").string();
     writeFile(path, text);
-    mpPrbl p(settings(), 1, 0);
+    mpPrbl p(settings(), globalTimeHandler, 1, 0);
     p.LP_readInputFromFile(path, 1);
     EXPECT_EQ(p.getNumQuadraticVariables(), 2);
     EXPECT_EQ(p.getQpMode(), 7);
@@ -249,7 +250,7 @@ TEST_F(MilpTest, QuadraticMatrixIsFlattenedRowByRow) {
 }
 
 TEST_F(MilpTest, FarmFileWithSwitchesOff) {
-    mpPrbl p(settings(), 1, 0);
+    mpPrbl p(settings(), globalTimeHandler, 1, 0);
     p.LP_readInputFromFile(dataFile("farm_off.dat"), 1);
     EXPECT_EQ(p.getNumRows(), 4);
     EXPECT_EQ(p.getNumCols(), 8);
@@ -334,7 +335,7 @@ TEST_F(MilpTest, FarmFileWithSwitchesOff) {
 
 TEST_F(MilpTest, FarmFileWithSwitchesOnUsesTransposedBlocksAndOptionalSections) {
     setMilpSwitches(true);
-    mpPrbl p(settings(), 1, 0);
+    mpPrbl p(settings(), globalTimeHandler, 1, 0);
     p.LP_readInputFromFile(dataFile("farm_on.dat"), 1);
     expectFixtureMatrix(p);  // transposed row bands give the same problem
     EXPECT_EQ(p.getTableau().isTransposed(), 1);
@@ -422,7 +423,7 @@ TEST_F(MilpTest, OtherFarmsAndProducerOrganisationFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         setMilpSwitches(c.switches);
-        mpPrbl p(settings(), c.kind, 0);
+        mpPrbl p(settings(), globalTimeHandler, c.kind, 0);
         p.LP_readInputFromFile(dataFile(c.file), c.kind);
         EXPECT_EQ(p.getNumRows(), c.rows);
         EXPECT_EQ(p.getNumCols(), c.cols);
@@ -432,7 +433,7 @@ TEST_F(MilpTest, OtherFarmsAndProducerOrganisationFiles) {
         EXPECT_EQ(p.getRowLaborCapacity(), -1);
     }
     setMilpSwitches(true);
-    mpPrbl other(settings(), 2, 0);
+    mpPrbl other(settings(), globalTimeHandler, 2, 0);
     other.LP_readInputFromFile(dataFile("other_on.dat"), 2);
     EXPECT_EQ(other.getFixedVarCons(), (std::vector<int>{1, 3}));
     EXPECT_EQ(other.getFixedVarMark(), (std::vector<int>{0}));
@@ -442,7 +443,7 @@ TEST_F(MilpTest, OtherFarmsAndProducerOrganisationFiles) {
     EXPECT_EQ(other.getOrigObjCoefficient(2), 7.0);
 
     setMilpSwitches(false);
-    mpPrbl po(settings(), 3, 0);
+    mpPrbl po(settings(), globalTimeHandler, 3, 0);
     po.LP_readInputFromFile(dataFile("po.dat"), 3);
     EXPECT_EQ(po.getOrigRhsValue(1), 8.0);
     EXPECT_EQ(po.getOrigObjCoefficient(2), 4.0);
@@ -456,7 +457,7 @@ TEST_F(MilpTest, OtherFarmsAndProducerOrganisationFiles) {
 // first file's layout (column lists, TSPC table, references) stays behind.
 TEST_F(MilpTest, SecondReadReplacesModelAndLayout) {
     setMilpSwitches(true);
-    mpPrbl p(settings(), 2, 0);
+    mpPrbl p(settings(), globalTimeHandler, 2, 0);
     p.LP_readInputFromFile(dataFile("other_on.dat"), 2);
     ASSERT_EQ(p.getFixedVarCons(), (std::vector<int>{1, 3}));
     setMilpSwitches(false);

@@ -11,6 +11,7 @@
 #include "milp/CbcEngine.h"
 #include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
+#include "utilities/TimeHandler.h"
 
 using milptest::dataFile;
 using milptest::kAgent;
@@ -138,7 +139,7 @@ TEST(MilpProgramExitTest, StaticTemplateIsReleasedBeforeTheSolverDriverAtExit) {
         EXPECT_EXIT(
             {
                 static std::unique_ptr<mpPrbl> kept = [] {
-                    auto t = std::make_unique<mpPrbl>(settings(), 3, 0);
+                    auto t = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 3, 0);
                     t->LP_readInputFromFile(dataFile("farmPlan.milp"), 3);
                     return t;
                 }();

@@ -24,6 +24,7 @@
 #include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
 #include "utilities/MatrixDouble.h"
+#include "utilities/TimeHandler.h"
 
 namespace milptest {
 
@@ -108,7 +109,7 @@ protected:
 
     // Reads the MILP file and resets the working copy.
     static std::unique_ptr<mpPrbl> readFarm(const std::string& file) {
-        auto t = std::make_unique<mpPrbl>(settings(), 3, 0);
+        auto t = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 3, 0);
         t->LP_readInputFromFile(dataFile(file), 3);
         t->resetToOrigMatrix();
         return t;

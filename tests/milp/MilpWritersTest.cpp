@@ -2,6 +2,7 @@
 
 #include "MilpTestSupport.h"
 #include "milp/mpPrbl.h"
+#include "utilities/TimeHandler.h"
 
 using milptest::MilpTest;
 using milptest::dataFile;
@@ -10,7 +11,7 @@ using milptest::setMilpSwitches;
 
 TEST_F(MilpTest, EchoOfAProducerOrganisationFile) {
     settings().setTestFlag(1);
-    mpPrbl p(settings(), 3, 0);
+    mpPrbl p(settings(), globalTimeHandler, 3, 0);
     p.LP_readInputFromFile(dataFile("po.dat"), 3);
     const std::string echo = readFile(testDir() + "/MILP3.tst");
     const std::string expected =
@@ -43,7 +44,7 @@ TEST_F(MilpTest, EchoOfAProducerOrganisationFile) {
 TEST_F(MilpTest, EchoOfAFarmFileWithSetsAndNonZeroExport) {
     settings().setTestFlag(1);
     settings().setExportNonZeroOnly(true);
-    mpPrbl p(settings(), 1, 0);
+    mpPrbl p(settings(), globalTimeHandler, 1, 0);
     p.LP_readInputFromFile(dataFile("farm_off.dat"), 1);
     const std::string echo = readFile(testDir() + "/MILP1.tst");
     const char* const fragments[] = {
@@ -76,7 +77,7 @@ TEST_F(MilpTest, EchoWithoutSetsHasNoShadowPriceSection) {
     const std::string path = (dir / "nosets.dat").string();
     milptest::writeFile(path, text);
     settings().setTestFlag(1);
-    mpPrbl p(settings(), 1, 0);
+    mpPrbl p(settings(), globalTimeHandler, 1, 0);
     p.LP_readInputFromFile(path, 1);
     ASSERT_EQ(p.getNumberShadowPrices(), 1);
     const std::string echo = readFile(testDir() + "/MILP1.tst");
@@ -90,7 +91,7 @@ TEST_F(MilpTest, EchoWithoutSetsHasNoShadowPriceSection) {
 }
 
 TEST_F(MilpTest, EchoOfATemplateNotReadInBlocksIsOnlyReported) {
-    mpPrbl p(settings(), 3, 0);  // nothing read: no blocks
+    mpPrbl p(settings(), globalTimeHandler, 3, 0);  // nothing read: no blocks
     const std::string path = testDir() + "/MILP3.tst";
     p.LP_writeInputIntoFile(path, 3);
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -99,7 +100,7 @@ TEST_F(MilpTest, EchoOfATemplateNotReadInBlocksIsOnlyReported) {
 }
 
 TEST_F(MilpTest, WritersThatCannotOpenTheirFileStopTheRun) {
-    mpPrbl p(settings(), 3, 0);
+    mpPrbl p(settings(), globalTimeHandler, 3, 0);
     p.LP_readInputFromFile(dataFile("po.dat"), 3);
     p.resetToOrigMatrix();
     p.copyModel(2, 0, 0, 1, "x");
@@ -115,7 +116,7 @@ TEST_F(MilpTest, WritersThatCannotOpenTheirFileStopTheRun) {
 TEST_F(MilpTest, ReadTimeDumpsAndTheDenseSolverDump) {
     settings().setSaveAllMilps(true);
     settings().setTestFlag(34);
-    mpPrbl p(settings(), 3, 0);
+    mpPrbl p(settings(), globalTimeHandler, 3, 0);
     p.LP_readInputFromFile(dataFile("po.dat"), 3);
     for (const char* name : {"matrixNR.tst", "tmp_LP.tst", "tmp_lp.tst"})
         EXPECT_TRUE(std::filesystem::exists(testDir() + "/" + name)) << name;

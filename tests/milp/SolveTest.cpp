@@ -19,6 +19,7 @@
 #include "milp/MilpEngine.h"
 #include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
+#include "utilities/TimeHandler.h"
 
 using milptest::dataFile;
 using milptest::kAgent;
@@ -327,7 +328,7 @@ TEST_P(SolveTest, FirstColumnOfEachIntegerSetIsInteger) {
     // farm_off.dat: integer sets {4, 7} with priority 5 and {6} with priority
     // 3, a special ordered set {0, 1}.
     milptest::setMilpSwitches(false);
-    auto t = std::make_unique<mpPrbl>(settings(), 1, 0);
+    auto t = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0);
     t->LP_readInputFromFile(dataFile("farm_off.dat"), 1);
     t->resetToOrigMatrix();
     prepareAndLoad(*t);

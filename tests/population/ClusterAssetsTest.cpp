@@ -102,7 +102,7 @@ protected:
         // As the region links it: the network's file of attached objects
         // tells the plots how many capacity layers they have.
         setup.setNumPlotCapacityLayers = [](int n) { setNumberOfPlotCapacityLayers(n); };
-        net = std::make_unique<s_liste>(settings(), 0, setup);
+        net = std::make_unique<s_liste>(settings(), globalTimeHandler, 0, setup);
         writeData("Net.dat", networkText(objects));
         net->readInputFromFile((datDir() / "s1Net.dat").string());
         for (int k = 0; k < 3; ++k) {
@@ -117,7 +117,7 @@ protected:
         PopulationSetup setup;
         setup.numLabourSpans = [] { return 1; };
         setup.numNutrients = [] { return 1; };
-        pop = std::make_unique<c_liste>(settings(), 0, setup);
+        pop = std::make_unique<c_liste>(settings(), globalTimeHandler, 0, setup);
         pop->readInputFromFile(testsupport::dataPath("population/basic_pop.dat"));
         writeData("Clu0_0.dat", "5\n0 0\n" + std::to_string(rows) + " " + std::to_string(stages) + "\n" + objectRows + "0\n");
         pop->addCCluster((datDir() / "s1Clu0_0.dat").string());
@@ -316,7 +316,7 @@ TEST_F(ClusterAssetsTest, AttachedObjectsFileNeedsTheLinkToThePlots) {
     setup.typen = 2;
     setup.numRoundsOfFirstMarket = [] { return 4; };
     setup.permanentCrops = [] { return nullptr; };  // no table of perennial crops
-    s_liste unlinked(settings(), 0, setup);
+    s_liste unlinked(settings(), globalTimeHandler, 0, setup);
     writeData("InvestmentsAttachedToLand.dat", "1\n2\n120 0 0.75 0 0\n121 0 0.5 0 0\n");
     EXPECT_EQ(fatalMessageOf([&] { unlinked.readInvestmentsAttachedToLand(); }),
               "Error: the innovation network needs the plot capacity layers, which was never set up\n");
@@ -681,12 +681,12 @@ TEST_F(ClusterAssetsTest, FaultyInputStopsTheGeneration) {
     };
     for (const Case& k : cases) {
         if (k.objects.empty()) {
-            net = std::make_unique<s_liste>(settings(), 0);
+            net = std::make_unique<s_liste>(settings(), globalTimeHandler, 0);
             NetworkSetup setup;
             setup.typen = 2;
             setup.numRoundsOfFirstMarket = [] { return 4; };
             setup.permanentCrops = [] { return nullptr; };  // no table of perennial crops
-            net = std::make_unique<s_liste>(settings(), 0, setup);
+            net = std::make_unique<s_liste>(settings(), globalTimeHandler, 0, setup);
             writeData("Seg0.dat", "0.1\n12.5\n0.08 0.1 0.03 0.4\n100 50 0.2\n0\n10 20\n");
             net->addSegment((datDir() / "s1Seg0.dat").string());
             net->addSegment((datDir() / "s1Seg0.dat").string());
@@ -810,9 +810,9 @@ TEST_F(ClusterAssetsTest, VintageBoundsOfSpecialModelFiveAndPerennials) {
     o.lifeSpan = 30;
     catalogue.objects.push_back(o);
     catalogue.index();
-    segment seg(settings(), 0, 0, "none", catalogue);
+    segment seg(settings(), globalTimeHandler, 0, 0, "none", catalogue);
     facts.isPerennial = [](int id) { return id == 103; };
-    ccluster c(settings(), 0, 0, "none");
+    ccluster c(settings(), globalTimeHandler, 0, 0, "none");
     for (int model : {5, 0}) {
         settings().setSpeclMdl(model);
         agentF& h = household(2, {0});
@@ -846,11 +846,11 @@ TEST_F(ClusterAssetsTest, PastInflationSetsThePricePaid) {
     o.avgInflationRatePast = 0.02;
     catalogue.objects.push_back(o);
     catalogue.index();
-    segment seg(settings(), 0, 0, "none", catalogue);
+    segment seg(settings(), globalTimeHandler, 0, 0, "none", catalogue);
     useNetwork({{100, 0, 1000, 20, 0, 1.0}});
     agentF& h = household(2, {0});
     h.addAssetToInventory("x", 100, -1, -1, -1, 1000.0, 2.0, 1.0, 0.0, 0.0, 0, -1);
-    ccluster c(settings(), 0, 0, "none");
+    ccluster c(settings(), globalTimeHandler, 0, 0, "none");
     c.adjustVintage(Generated(h), seg, 0, 100, 10, 2.0, 1.0, false);
     EXPECT_DOUBLE_EQ(h.copyAsset(0).PP, 1000.0 / std::pow(1.02, 10));
     EXPECT_EQ(h.copyAsset(0).Age, 10);

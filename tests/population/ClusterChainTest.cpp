@@ -7,6 +7,7 @@
 
 #include "PopulationTestSupport.h"
 #include "population/c_liste.h"
+#include "utilities/TimeHandler.h"
 
 using poptest::fixture;
 using testsupport::fatalMessageOf;
@@ -20,7 +21,7 @@ protected:
         return ids;
     }
 
-    c_liste pop{settings(), 0, poptest::basicSetup()};
+    c_liste pop{settings(), globalTimeHandler, 0, poptest::basicSetup()};
 };
 }  // namespace
 
@@ -46,7 +47,7 @@ TEST_F(ClusterChainTest, AddedClustersGetConsecutiveIdsAndCountTheirHouseholds) 
 }
 
 TEST_F(ClusterChainTest, InsertionKeepsAscendingIdsAndPutsEqualIdsBehind) {
-    auto make = [](int id, const std::string& name) { return std::make_unique<ccluster>(settings(), 0, id, name); };
+    auto make = [](int id, const std::string& name) { return std::make_unique<ccluster>(settings(), globalTimeHandler, 0, id, name); };
     pop.insertCluster(make(3, "three"));
     pop.insertCluster(make(1, "first one"));
     pop.insertCluster(make(5, "five"));

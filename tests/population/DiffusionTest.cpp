@@ -72,7 +72,7 @@ protected:
         s.komm = 0;
         s.numRoundsOfFirstMarket = [rounds] { return rounds; };
         s.permanentCrops = [] { return nullptr; };  // no table of perennial crops
-        auto net = std::make_unique<s_liste>(settings(), 1, s);
+        auto net = std::make_unique<s_liste>(settings(), globalTimeHandler, 1, s);
         net->readInputFromFile(fixture("network0.dat"));
         for (double t : {0.3, 0.1, 0.2}) net->addSegment(write("s.dat", segmentText(t)));
         net->initInnovations();

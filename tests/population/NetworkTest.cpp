@@ -8,6 +8,7 @@
 #include "PopulationTestSupport.h"
 #include "base/LandMarketParameters.h"
 #include "population/s_liste.h"
+#include "utilities/TimeHandler.h"
 
 using poptest::fixture;
 using testsupport::fatalMessageOf;
@@ -37,7 +38,7 @@ protected:
 }  // namespace
 
 TEST_F(NetworkTest, CatalogueIsReadWithWholeNamesAndDefaults) {
-    s_liste net(settings(), 0, networkSetup());
+    s_liste net(settings(), globalTimeHandler, 0, networkSetup());
     net.readInputFromFile(fixture("network0.dat"));
     ASSERT_EQ(net.getNumInvestmentObjects(), 5);
     const auto& objects = net.getInvestmentObjects();
@@ -75,7 +76,7 @@ TEST_F(NetworkTest, CatalogueIsReadWithWholeNamesAndDefaults) {
 }
 
 TEST_F(NetworkTest, SpecialModelFiveReadsDisinvestmentFields) {
-    s_liste net(settings(), 1, networkSetup(5));
+    s_liste net(settings(), globalTimeHandler, 1, networkSetup(5));
     net.readInputFromFile(fixture("network_disinvestment_fields.dat"));
     const investmentObject& o = net.getInvestmentObjects().at(0);
     EXPECT_EQ(o.availableUntil, 2030);
@@ -91,7 +92,7 @@ TEST_F(NetworkTest, SpecialModelFiveReadsDisinvestmentFields) {
 
 TEST_F(NetworkTest, EchoFileUnderTestFlagOne) {
     settings().setTestFlag(1);
-    s_liste net(settings(), 3, networkSetup());
+    s_liste net(settings(), globalTimeHandler, 3, networkSetup());
     testsupport::capturedStdout([&] { net.readInputFromFile(fixture("network0.dat")); });
     const std::string echo = testsupport::readFile(dir / "out" / "test" / "Network3.tst");
     EXPECT_EQ(echo.rfind("numInvestmentObjects\t5\n\nObjID\t InnID\t typ\t div\t pp\t nn\t soil\t min\t col\t row\t "
@@ -102,7 +103,7 @@ TEST_F(NetworkTest, EchoFileUnderTestFlagOne) {
 }
 
 TEST_F(NetworkTest, InnovationsGroupObjectsInCatalogueOrder) {
-    s_liste net(settings(), 2, networkSetup());
+    s_liste net(settings(), globalTimeHandler, 2, networkSetup());
     net.readInputFromFile(fixture("network0.dat"));
     net.initInnovations();
     // Innovation IDs -1, -1, 3, 3, 7: index 0 holds both 3-objects, index 1 the 7-object.
@@ -114,7 +115,7 @@ TEST_F(NetworkTest, InnovationsGroupObjectsInCatalogueOrder) {
     ASSERT_EQ(ids[1].rows(), 1);
     EXPECT_DOUBLE_EQ(ids[1].getValue(0, 0), 104);
 
-    s_liste empty(settings(), 4, networkSetup());
+    s_liste empty(settings(), globalTimeHandler, 4, networkSetup());
     empty.readInputFromFile(write("empty.dat", "0\n"));
     empty.initInnovations();
     EXPECT_EQ(empty.getNumInnovations(), 0);
@@ -135,11 +136,11 @@ TEST_F(NetworkTest, InnovationIdsAreChecked) {
          "-1\nCheck network input file\n"},
     };
     for (const Case& c : cases) {
-        s_liste net(settings(), 0, networkSetup());
+        s_liste net(settings(), globalTimeHandler, 0, networkSetup());
         net.readInputFromFile(networkFile("ids.dat", c.objects));
         EXPECT_EQ(fatalMessageOf([&] { net.initInnovations(); }), c.message);
     }
-    s_liste large(settings(), 0, networkSetup());
+    s_liste large(settings(), globalTimeHandler, 0, networkSetup());
     large.readInputFromFile(networkFile("large.dat", {{1, 10001, 5}}));
     testsupport::capturedStdout([&] { large.initInnovations(); });
     EXPECT_NE(errorLog().find("Warning for network[0]: inconvenient innovation ID\nFound maximum value of 10001"),
@@ -148,19 +149,19 @@ TEST_F(NetworkTest, InnovationIdsAreChecked) {
 
     NetworkSetup noRounds = networkSetup();
     noRounds.numRoundsOfFirstMarket = [] { return 0; };
-    s_liste net(settings(), 0, noRounds);
+    s_liste net(settings(), globalTimeHandler, 0, noRounds);
     net.readInputFromFile(networkFile("ok.dat", {{1, -1, 5}}));
     EXPECT_EQ(fatalMessageOf([&] { net.initInnovations(); }),
               "Error: Number of simulation runs is 0\nCheck market price input file\n");
 }
 
 TEST_F(NetworkTest, ObjectWithoutLifetimeOrValuesStopsTheRead) {
-    s_liste net(settings(), 0, networkSetup());
+    s_liste net(settings(), globalTimeHandler, 0, networkSetup());
     const std::string path = networkFile("life.dat", {{1, -1, 5}, {2, -1, 0}});
     EXPECT_EQ(fatalMessageOf([&] { net.readInputFromFile(path); }),
               "Error Segment[" + path + "]: Object[2] with inconsistent life time\n");
 
-    s_liste cut(settings(), 0, networkSetup());
+    s_liste cut(settings(), globalTimeHandler, 0, networkSetup());
     const std::string shortPath = write("short.dat", "1\n7 -1 1 0\n10.0 5 0 1.0\n");
     EXPECT_EQ(fatalMessageOf([&] { cut.readInputFromFile(shortPath); }),
               "\nError[-1] when scanning input file\nCheck input variable[9]\nError when reading: investmentObject: "
@@ -168,7 +169,7 @@ TEST_F(NetworkTest, ObjectWithoutLifetimeOrValuesStopsTheRead) {
 }
 
 TEST_F(NetworkTest, AnnuityAndMatrixObjectIndices) {
-    s_liste net(settings(), 0, networkSetup());
+    s_liste net(settings(), globalTimeHandler, 0, networkSetup());
     net.readInputFromFile(fixture("network0.dat"));
     // Object 101 (position 1): price 500, lifespan 4.
     EXPECT_DOUBLE_EQ(net.getAnnuityOfObject(1, 2.0, 0.0), 500.0 * 2.0 / 4);
@@ -196,8 +197,8 @@ TEST_F(NetworkTest, AttachedToLandObjectsAreFoundByTheirId) {
     // file is read after the networks exist); the switch counts when the
     // network reads its file.
     setAssetsWithLand(0);
-    s_liste net(settings(), 0, setup);
-    s_liste without(settings(), 1, setup);
+    s_liste net(settings(), globalTimeHandler, 0, setup);
+    s_liste without(settings(), globalTimeHandler, 1, setup);
     without.readInputFromFile(fixture("network0.dat"));
     EXPECT_EQ(layers, -1);
     EXPECT_EQ(without.getInvestmentObjects()[4].plotCapacitySlot, -1);
@@ -214,7 +215,7 @@ TEST_F(NetworkTest, AttachedToLandObjectsAreFoundByTheirId) {
     EXPECT_EQ(net.getInvestmentObjects()[1].plotCapacitySlot, 2);
 
     testsupport::writeFile(attached, "3\n1\n5 1 0.25 1 0.5\n");
-    s_liste unknown(settings(), 2, setup);
+    s_liste unknown(settings(), globalTimeHandler, 2, setup);
     EXPECT_EQ(fatalMessageOf([&] { unknown.readInputFromFile(fixture("network0.dat")); }),
               "Error when reading InvestmentsAttachedToLand: ObjectID 5 in row 0 not found in network 2!\n");
     setAssetsWithLand(0);

@@ -6,6 +6,7 @@
 #include "PopulationTestSupport.h"
 #include "utilities/FinancialHelpers.h"
 #include "population/s_liste.h"
+#include "utilities/TimeHandler.h"
 
 using poptest::fixture;
 using testsupport::fatalMessageOf;
@@ -50,7 +51,7 @@ protected:
         return s;
     }
     std::unique_ptr<s_liste> network(const NetworkSetup& s, const std::string& segmentText) {
-        auto net = std::make_unique<s_liste>(settings(), 0, s);
+        auto net = std::make_unique<s_liste>(settings(), globalTimeHandler, 0, s);
         net->readInputFromFile(fixture("network0.dat"));
         net->addSegment(write("s0.dat", segmentText));
         return net;

@@ -7,6 +7,7 @@
 #include "PopulationTestSupport.h"
 #include "control/RandomNumbers.h"
 #include "population/c_liste.h"
+#include "utilities/TimeHandler.h"
 
 using poptest::fixture;
 using testsupport::fatalMessageOf;
@@ -34,7 +35,7 @@ protected:
         return -1;
     }
 
-    c_liste pop{settings(), 0, poptest::fullSetup()};
+    c_liste pop{settings(), globalTimeHandler, 0, poptest::fullSetup()};
 };
 }  // namespace
 
@@ -118,7 +119,7 @@ TEST_F(PopulationDrawsTest, DefaultCareersAndRetirementAges) {
     EXPECT_EQ(pop.getDefaultCareer(0), 1);
     EXPECT_EQ(pop.getDefaultCareer(1), 2);
     EXPECT_EQ(pop.getDefaultCareer(2), -1);
-    c_liste basic(settings(), 1, poptest::basicSetup());
+    c_liste basic(settings(), globalTimeHandler, 1, poptest::basicSetup());
     basic.readInputFromFile(fixture("basic_pop.dat"));
     EXPECT_EQ(basic.getDefaultCareer(0), 10);
     EXPECT_EQ(basic.getDefaultCareer(1), 20);

@@ -5,6 +5,7 @@
 
 #include "PopulationTestSupport.h"
 #include "population/c_liste.h"
+#include "utilities/TimeHandler.h"
 
 using poptest::fixture;
 using testsupport::fatalMessageOf;
@@ -23,8 +24,8 @@ protected:
         return m;
     }
 
-    c_liste basic{settings(), 0, poptest::basicSetup()};
-    c_liste full{settings(), 1, poptest::fullSetup()};
+    c_liste basic{settings(), globalTimeHandler, 0, poptest::basicSetup()};
+    c_liste full{settings(), globalTimeHandler, 1, poptest::fullSetup()};
 };
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "PopulationTestSupport.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
+#include "utilities/TimeHandler.h"
 
 using poptest::fixture;
 using testsupport::fatalMessageOf;
@@ -32,7 +33,7 @@ std::string segmentText(double threshold, const std::string& rates = "0.08 0.1 0
 class SegmentTest : public poptest::PopulationTestBase {
 protected:
     std::unique_ptr<s_liste> network(NetworkSetup setup = segmentSetup()) {
-        auto net = std::make_unique<s_liste>(settings(), 1, std::move(setup));
+        auto net = std::make_unique<s_liste>(settings(), globalTimeHandler, 1, std::move(setup));
         net->readInputFromFile(fixture("network0.dat"));
         return net;
     }
@@ -201,7 +202,7 @@ TEST_F(SegmentTest, CatalogueLookUps) {
 
 TEST_F(SegmentTest, EchoFileNameSeparatesNetworkAndSegment) {
     settings().setTestFlag(1);
-    auto net = std::make_unique<s_liste>(settings(), 1, segmentSetup());
+    auto net = std::make_unique<s_liste>(settings(), globalTimeHandler, 1, segmentSetup());
     testsupport::capturedStdout([&] {
         net->readInputFromFile(fixture("network0.dat"));
         for (int k = 0; k < 12; ++k) net->addSegment(fixture("segment0.dat"));
@@ -234,14 +235,14 @@ TEST_F(SegmentTest, ExampleScenarioFilesReadTogether) {
     PopulationSetup populationSetup;
     populationSetup.numLabourSpans = [] { return 2; };
     populationSetup.numNutrients = [] { return 0; };
-    c_liste pop(settings(), 0, populationSetup);
+    c_liste pop(settings(), globalTimeHandler, 0, populationSetup);
     pop.readInputFromFile(fixture("example/examplePop0.dat"));
     EXPECT_EQ(pop.getNumCareers(), 2);
     EXPECT_EQ(pop.getDefaultCareer(0), 0);
     EXPECT_EQ(pop.getDefaultCareer(1), 1);
 
     NetworkSetup setup = segmentSetup();
-    s_liste net(settings(), 0, setup);
+    s_liste net(settings(), globalTimeHandler, 0, setup);
     net.readInputFromFile(fixture("example/exampleNetwork0.dat"));
     net.addSegment(fixture("example/exampleSegment0_0.dat"));
     net.initInnovations();

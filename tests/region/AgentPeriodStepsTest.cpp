@@ -33,11 +33,19 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+// The view a farm household gets from its agent list: the run's shared
+// objects and the calendar the list was built with.
+FarmServices householdServices() {
+    FarmServices view = globalPointers.farmServices();
+    view.calendar = &globalTimeHandler.get();
+    return view;
+}
+
 // A farm household that records the operations the list calls on it.
 class RecordingHousehold : public agentF {
 public:
     RecordingHousehold(int id, int fst, Log& log, int exitCode = 0, int segment = 0)
-        : agentF(id, 0, 0, 0, 0, 0, fst, segment, -1, {-1, -1}, globalPointers.farmServices(), settings()), log(&log), exitCode(exitCode) {}
+        : agentF(id, 0, 0, 0, 0, 0, fst, segment, -1, {-1, -1}, householdServices(), settings()), log(&log), exitCode(exitCode) {}
 
     void makeYieldExpectationsTSPC() override { note("yieldsTSPC"); }
     void makeYieldExpectationsCropWat() override { note("yieldsCropWat"); }
@@ -90,7 +98,7 @@ private:
 class Holder : public agentF {
 public:
     Holder(int id, int network, int fst, std::vector<std::pair<int, int>> assets)
-        : agentF(id, 0, 0, 0, 0, network, fst, 0, -1, {-1, -1}, globalPointers.farmServices(), settings()), assets(std::move(assets)) {}
+        : agentF(id, 0, 0, 0, 0, network, fst, 0, -1, {-1, -1}, householdServices(), settings()), assets(std::move(assets)) {}
     int getNumberOfAssets() const override { return static_cast<int>(assets.size()); }
     int getAssetObjectID(int i) const override { return assets.at(static_cast<std::size_t>(i)).first; }
     int getAssetAge(int i) const override { return assets.at(static_cast<std::size_t>(i)).second; }
@@ -115,7 +123,7 @@ protected:
         setup.komm = 0;
         setup.numRoundsOfFirstMarket = [] { return 3; };
         setup.permanentCrops = [] { return nullptr; };  // no table of perennial crops
-        table.networkLists.push_back(std::make_unique<s_liste>(settings(), 0, setup));
+        table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0, setup));
         s_liste& net = *table.networkLists[0];
         net.readInputFromFile(testsupport::dataPath("population/network0.dat"));
         for (const char* threshold : {"0.1", "0.2"}) {
@@ -125,7 +133,7 @@ protected:
         }
         net.initInnovations();
         net.initExitStatistics();
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), 0));
+        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         makeList();
@@ -147,7 +155,7 @@ protected:
             writeData("Template.dat", text);
             templates.resize(2);
             templates[1].clear();
-            templates[1].push_back(std::make_unique<mpPrbl>(settings(), 1, 0));
+            templates[1].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0));
             templates[1][0]->LP_readInputFromFile((datDir() / "s1Template.dat").string(), 1);
             services.milpTemplates = &templates;
         }
@@ -287,7 +295,7 @@ TEST_F(AgentPeriodStepsTest, ObjectiveValuesOfEveryHouseholdGoIntoTheCatchmentsF
 
 TEST_F(AgentPeriodStepsTest, TheOtherFarmsAgentPlansWhenEveryHouseholdIsInactive) {
     templates.resize(3);
-    templates[2].push_back(std::make_unique<mpPrbl>(settings(), 2, 0));
+    templates[2].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 2, 0));
     templates[2][0]->LP_readInputFromFile(testsupport::dataPath("milp/otherPlan.milp"), 2);
     FarmServices services = table.farmServices();
     services.milpTemplates = &templates;
@@ -443,7 +451,7 @@ TEST_F(AgentPeriodStepsTest, UsersOfObjectsComeFromTheIndexOfHolders) {
     list->addAgent(new Holder(2, 0, 102, {{6, -1}}));                 // planned only
     list->addAgent(new Holder(3, 0, 103, {{7, 3}}));
     list->addAgent(new Holder(4, 0, 104, {{6, 0}}));
-    table.networkLists.push_back(std::make_unique<s_liste>(settings(), 1));
+    table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 1));
     list->addAgent(new Holder(5, 1, 105, {{5, 0}}));
     list->indexHoldersOfObjects();
     EXPECT_EQ(list->countFarmHouseholdsOfNetwork(0), 4);

@@ -47,7 +47,7 @@ protected:
         setup.overlap = 1.0;
         setup.numRoundsOfFirstMarket = [] { return 4; };
         setup.permanentCrops = [] { return nullptr; };  // no table of perennial crops
-        auto net = std::make_unique<s_liste>(settings(), 0, setup);
+        auto net = std::make_unique<s_liste>(settings(), globalTimeHandler, 0, setup);
         net->readInputFromFile(testsupport::dataPath("population/network0.dat"));
         writeData("Seg.dat", "0.4\n12.5\n0.08 0.1 0.03 0.4\n100 50 0.2\n2\n3 5 0\n7 2 1\n10 20\n");
         net->addSegment((datDir() / "s1Seg.dat").string());
@@ -57,7 +57,7 @@ protected:
         PopulationSetup pop;
         pop.numLabourSpans = [] { return 1; };
         pop.numNutrients = [] { return 1; };
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), 0, pop));
+        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0, pop));
         table.populationLists[0]->readInputFromFile(testsupport::dataPath("population/basic_pop.dat"));
         writeData("Clu0_0.dat", kCluster);
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
@@ -248,7 +248,7 @@ TEST_F(HouseholdGenerationTest, CharacteristicsComeFromTheReservedRows) {
         PopulationSetup pop;
         pop.numLabourSpans = [] { return 1; };
         pop.numNutrients = [] { return 1; };
-        table.populationLists[0] = std::make_unique<c_liste>(settings(), 0, pop);
+        table.populationLists[0] = std::make_unique<c_liste>(settings(), globalTimeHandler, 0, pop);
         table.populationLists[0]->readInputFromFile(testsupport::dataPath("population/basic_pop.dat"));
         writeData("Clu0_0.dat", std::string("1\n1 1\n10 0 1 3  100 1\n") + c.rows + "0\n");
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
@@ -298,7 +298,7 @@ TEST_F(HouseholdGenerationTest, LivestockLifespansMustAgreeWithTheSegments) {
     setup.typen = 2;
     setup.numRoundsOfFirstMarket = [] { return 4; };
     setup.permanentCrops = [] { return nullptr; };  // no table of perennial crops
-    auto net = std::make_unique<s_liste>(settings(), 0, setup);
+    auto net = std::make_unique<s_liste>(settings(), globalTimeHandler, 0, setup);
     writeData("Net.dat",
               "2\n1 -1 0 1\n250.0 3 -1 0.0\n23 -1 -1 0.0\n0 1.0 0.0\nCattle\n"
               "2 -1 0 1\n100.0 5 -1 0.0\n24 -1 -1 0.0\n0 1.0 0.0\nGoats\n");
@@ -356,7 +356,7 @@ TEST_F(HouseholdGenerationTest, TheDrawnFamilySetsTheReserveAndTheWithdrawals) {
     handler.setCropSoil(std::make_unique<CropSoil>(settings(), 2));
     table.cropGrowthHandler = &handler;
     table.milpTemplates.resize(2);
-    table.milpTemplates[1].push_back(std::make_unique<mpPrbl>(settings(), 1, 0));
+    table.milpTemplates[1].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0));
     table.milpTemplates[1][0]->LP_readInputFromFile(testsupport::dataPath("farm/incomeTemplate.dat"), 1);
     table.milpTemplates[1][0]->resetToOrigMatrix();
     auto list = makeList({4});

@@ -48,7 +48,7 @@ protected:
         h.readCropSimilarities();
         auto& templates = table.milpTemplates[1];
         templates.resize(1);
-        templates[0] = std::make_unique<mpPrbl>(settings(), 3, 0);
+        templates[0] = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 3, 0);
         templates[0]->LP_readInputFromFile(testsupport::dataPath("milp/farmPlan.milp"), 3);
         templates[0]->resetToOrigMatrix();
         // Three households of catchment 0, one inactive.

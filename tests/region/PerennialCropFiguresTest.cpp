@@ -71,7 +71,7 @@ TEST_F(PerennialCropFiguresTest, ASegmentPricesThePerennialsOfItsNetworkFromTheR
     setup.permcMdl = 1;
     setup.numRoundsOfFirstMarket = [] { return 4; };
     setup.permanentCrops = [figures] { return figures.get(); };
-    s_liste network(settings(), 0, setup);
+    s_liste network(settings(), globalTimeHandler, 0, setup);
     const std::string networkFile = (dir / "network.dat").string();
     testsupport::writeFile(networkFile,
                            "2\n10 -1 1 0\n600.0 5 0 1.0\n4 2 -1 0.0\n0 0.5 0.05\nPlough\n"

@@ -28,8 +28,8 @@ protected:
         RegionFixture::SetUp();
         useBasicData(BasicData{});
         globalTimeHandler.setTestDefaults();
-        networks.push_back(std::make_unique<s_liste>(settings(), 0));
-        populations.push_back(std::make_unique<c_liste>(settings(), 0));
+        networks.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
+        populations.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
         list = std::make_unique<b_liste>(0, networks, populations, globalPointers.farmServices(), globalTimeHandler,
                                          settings(), globalPointers);
         // Sector 0: its landowner and farmstead 11; sector 1: farmstead 12.

@@ -68,7 +68,7 @@ protected:
         cropHandler.setCropSoil(std::make_unique<CropSoil>(settings(), 2));
         cropGrowthHandler = &cropHandler;
         globalPointers.milpTemplates.resize(2);
-        auto plan = std::make_unique<mpPrbl>(settings(), 1, 0);
+        auto plan = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0);
         plan->LP_readInputFromFile(testsupport::dataPath("farm/copyTemplate.dat"), 1);
         plan->resetToOrigMatrix();
         globalPointers.milpTemplates[1].push_back(std::move(plan));
@@ -77,8 +77,8 @@ protected:
         s().setLandmMdl(2);
         savedRentalActivity = getRentalActivity();
         setRentalActivity(0);
-        globalPointers.networkLists.push_back(std::make_unique<s_liste>(settings(), 0));
-        globalPointers.populationLists.push_back(std::make_unique<c_liste>(settings(), 0));
+        globalPointers.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
+        globalPointers.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         globalPointers.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         globalPointers.userAssociations.resize(1);

@@ -13,6 +13,7 @@
 #include "region/GlobalPointers.h"
 #include "region/RegionTestSupport.h"
 #include "region/region.h"
+#include "utilities/TimeHandler.h"
 
 using regiontest::BasicData;
 using regiontest::fatalMessageOf;
@@ -116,7 +117,7 @@ protected:
         d.nru = 2;
         useBasicData(d);
         table.milpTemplates.resize(2);
-        table.milpTemplates[1].push_back(std::make_unique<mpPrbl>(settings(), 1, 0));
+        table.milpTemplates[1].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0));
         table.milpTemplates[1][0]->LP_readInputFromFile(testsupport::dataPath("milp/farm_off.dat"), 1);  // 8 columns
     }
     std::string file() const { return (datDir() / "s1EUCAP2003.dat").string(); }
@@ -167,7 +168,7 @@ TEST_F(EucapTest, ChecksColumnsEntitlementsAndObjects) {
     EXPECT_EQ(fatalMessageOf([&] { info.readFromFile(f + ".none"); }), "Error when opening " + f + ".none\n");
 
     // Every network is asked for the entitlement's investment object.
-    table.networkLists.push_back(std::make_unique<s_liste>(settings(), 0));
+    table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
     EXPECT_EQ(read(std::string(kHead) + "42 1 1.5 7 1 3.5 9\n"),
               "Error network[0] in <getIndexOfInvestmentObject>\nCannot find index of investment object[7]\n");
 }

@@ -46,8 +46,8 @@ protected:
         d.landm = 1;
         useBasicData(d);
         s().setPlotSize(1.0);
-        table.networkLists.push_back(std::make_unique<s_liste>(settings(), 0));
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), 0));
+        table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
+        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         table.milpTemplates.resize(3);
@@ -70,7 +70,7 @@ protected:
         setMilpSwitches(true);
         setTspcCropActivityCount(2);
         table.milpTemplates[2].clear();
-        table.milpTemplates[2].push_back(std::make_unique<mpPrbl>(settings(), 2, 0));
+        table.milpTemplates[2].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 2, 0));
         table.milpTemplates[2][0]->LP_readInputFromFile((datDir() / "s1Other.milp").string(), 2);
         setMilpSwitches(false);
         s().setLandmMdl(1);

@@ -72,11 +72,11 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
 
     // The fix costs of an irrigated farm under the special model 1 read the
     // net inflow of irrigation month 6.
-    if (runSettings.getWithIrrigation() != 0 && runSettings.getSpeclMdl() == 1 && getNumIrrigationMonths() <= 6) {
+    if (runSettings.getWithIrrigation() != 0 && runSettings.getSpeclMdl() == 1 && services.runCalendar().getNumIrrigationMonths() <= 6) {
         fail(
             "Error: Agent with FstID %d: with irrigation and SPECL_MDL 1 the fix costs read irrigation month 6, "
             "but the calendar has %d irrigation months\n",
-            fstID, getNumIrrigationMonths());
+            fstID, services.runCalendar().getNumIrrigationMonths());
     }
 
     plotsPerType.assign(static_cast<std::size_t>(std::max(runSettings.getTypen(), 0)), 0);
@@ -114,7 +114,7 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
         actYlds.assign(static_cast<std::size_t>(n), unknown);
     }
     if (cropg == 2 && runSettings.getWithIrrigation() != 0) {
-        const auto months = static_cast<std::size_t>(std::max(getNumIrrigationMonths(), 0));
+        const auto months = static_cast<std::size_t>(std::max(services.runCalendar().getNumIrrigationMonths(), 0));
         const CropGrowthHandler* crops = services.cropGrowth();
         const CropWater* cropWater = crops != nullptr ? crops->getCropWater() : nullptr;
         waterAccount.sizeMonths(months, cropWater != nullptr ? cropWater->getNumberOfPriorityGroups() : 0);

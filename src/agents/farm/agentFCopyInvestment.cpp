@@ -100,7 +100,7 @@ int agentF::copyLPdataInvMode(int integerSets) {
     for (const investmentObject& o : objectCatalogue()) {
         if (o.innovationID >= 0 && (mySegment == nullptr || mySegment->isInnovationAccessible(o.innovationID) == 0))
             continue;
-        if (o.availableUntil < getCurrentPeriod() + 1) continue;
+        if (o.availableUntil < services.runCalendar().getCurrentModelPeriod() + 1) continue;
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
             std::printf("AgentF[%d] considers innovation[%d] with objectID[%d] name %s\n", FarmsteadID,
                         o.innovationID, o.objectID, o.name.c_str());

@@ -196,7 +196,7 @@ void agentF::makeCropMixFromProductionSolution() {
         [this](int key, int k, double areaBefore) { reportRoundingLoss(key, k, areaBefore); });
     if ((runSettings.getDbgInfos() > 0 && runSettings.isMilpToSave(FarmsteadID)) || runSettings.getSaveAllMilps())
         writeTargetValueAndSolution(formatText("%s/out/test/%s_%d_%d_Production%dMIP_Clean.pri", runSettings.getOUTDIR().c_str(),
-                                       runSettings.getSimulationName().c_str(), getCurrentPeriod(), FarmsteadID, milp.milpFileNumber()));
+                                       runSettings.getSimulationName().c_str(), services.runCalendar().getCurrentModelPeriod(), FarmsteadID, milp.milpFileNumber()));
     if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
         writeCropMixesToFile(cropMixTestFile("AgentCropMix_corrected.tst"));
         writeTargetValueAndSolution(cropMixTestFile("AgentSolution_corrected.tst"));
@@ -224,7 +224,7 @@ void agentF::reportRoundingLoss(int key, int k, double areaBefore) {
 }
 
 std::string agentF::cropMixTestFile(const char* suffix) const {
-    return formatText("%s/out/test/%s_%d_%d%s", runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(), CURRENTMODELPERIOD(),
+    return formatText("%s/out/test/%s_%d_%d%s", runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(), services.runCalendar().getCurrentModelPeriod(),
                       FarmsteadID, suffix);
 }
 

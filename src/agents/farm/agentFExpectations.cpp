@@ -45,7 +45,7 @@ void agentF::makePriceExpectation() {
     const int form = formOfExpectation();
     const markt* market = services.market(milp.market());
     const int k = market != nullptr ? std::min(market->getNumCommodities(), static_cast<int>(erw_preise.size())) : 0;
-    const int t = getCurrentPeriod();
+    const int t = services.runCalendar().getCurrentModelPeriod();
     if (trace) {
         std::printf("In Function <void agentF::makePriceExpectation()>\n");
         std::printf("\nPreiserwartung[%d] von Betrieb[%d][%d]:\n Expectations: erw_preise[i] fuer Vorperiode\n", form,
@@ -79,7 +79,7 @@ void agentF::makePriceExpectation() {
 // ----------------------------------------------------------------- water
 
 void agentF::makeWaterSupplyExpectation() {
-    const int months = std::min(getNumIrrigationMonths(), static_cast<int>(waterAccount.erw_N_i.size()));
+    const int months = std::min(services.runCalendar().getNumIrrigationMonths(), static_cast<int>(waterAccount.erw_N_i.size()));
     for (int m = 0; m < months; ++m) makeWaterSupplyExpectationInMonth(m);
 }
 
@@ -115,7 +115,7 @@ void agentF::makeWaterSupplyExpectationInMonth(int m) {
 }
 
 void agentF::makeWaterDemandExpectation() {
-    const int months = std::min(getNumIrrigationMonths(), static_cast<int>(waterAccount.erw_N_i.size()));
+    const int months = std::min(services.runCalendar().getNumIrrigationMonths(), static_cast<int>(waterAccount.erw_N_i.size()));
     for (int m = 0; m < months; ++m) makeWaterDemandExpectationInMonth(m);
 }
 

@@ -44,7 +44,7 @@ void agentF::makeIncomeStatement() {
     OutputFile handle;
     if (w) {
         const std::string name = formatText("%s%sout%stest%sp%d_ca%d_ag%d_Income.tst", runSettings.getOutputDirectory().c_str(), "/", "/", "/",
-                                            getCurrentPeriod(), getCatchmentID(), FarmsteadID);
+                                            services.runCalendar().getCurrentModelPeriod(), getCatchmentID(), FarmsteadID);
         handle = OutputFile(name, "w");
         if (!handle) fail("Error when writing %s\n", name.c_str());
     }
@@ -135,7 +135,7 @@ void agentF::makeIncomeStatement() {
     writeKey(file, "NetCashSurplus", accounts.Cashflow);
     const double transferRate = segmentParameters.incomeTransfer != nullptr ? *segmentParameters.incomeTransfer : 0.0;
     const s_liste* net = network();
-    if (net != nullptr && getCurrentPeriod() <= net->getPerennialBonusDuration() && transferRate > 0.0) {
+    if (net != nullptr && services.runCalendar().getCurrentModelPeriod() <= net->getPerennialBonusDuration() && transferRate > 0.0) {
         const double transfer = transferRate * sumPermanentCropAgeValues(net->getPerennialBonusAge());
         if (transfer > eps) {
             accounts.Cashflow += transfer;
@@ -226,7 +226,7 @@ void agentF::computeTotalGrossMargin(int writeFlag, std::FILE* file) {
     if (commodities > static_cast<int>(milp.zrow().size()))
         fail("Error: market[%d] has %d commodities, the MILP of agent[%d][%d] %d columns\n", milp.market(), commodities,
              getAgentID(), getCatchmentID(), static_cast<int>(milp.zrow().size()));
-    for (int k = 0; k < commodities; ++k) milp.zrow()[static_cast<std::size_t>(k)] = market->getPrice(getCurrentPeriod(), k);
+    for (int k = 0; k < commodities; ++k) milp.zrow()[static_cast<std::size_t>(k)] = market->getPrice(services.runCalendar().getCurrentModelPeriod(), k);
     TotalGrossMargin = 0.0;
     const bool write = file != nullptr && (writeFlag != 0 || runSettings.getTestFlag(TestFlag::AgentIncome));
     const int last = std::min(n, static_cast<int>(milp.umf().size()));

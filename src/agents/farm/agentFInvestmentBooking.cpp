@@ -247,7 +247,7 @@ void agentF::investInPermanentCrops(const std::vector<double>& areas) {
 void agentF::writeStartPerennialsAndAssets() const {
     auto open = [&](const char* what) {
         const std::string name = formatText("%s/out/test/%s%d_%d%s.tst", runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(),
-                                            getCurrentPeriod(), FarmsteadID, what);
+                                            services.runCalendar().getCurrentModelPeriod(), FarmsteadID, what);
         OutputFile f(name, "w");
         if (!f) fail("Error when writing %s\n", name.c_str());
         return f;

@@ -223,7 +223,7 @@ void agentF::copyHerdPrdMode() {
     herd.initHerd(unitsPerType, lsRHS);
     if (runSettings.isMilpToSave(FarmsteadID))
         lsRHS.writeToFile(formatText("%s/out/test/%s%d_%dLivestockRHS%d.tst", runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(),
-                                     getCurrentPeriod(), FarmsteadID, milp.milpFileNumber()));
+                                     services.runCalendar().getCurrentModelPeriod(), FarmsteadID, milp.milpFileNumber()));
     for (int r = 0; r < lsRHS.rows(); ++r) {
         const int row = static_cast<int>(lsRHS.getValue(r, 0));
         const double x = lsRHS.getValue(r, 1);

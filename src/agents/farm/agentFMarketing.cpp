@@ -58,7 +58,7 @@ int agentF::copyLPdataConsMode(int integerSets, int makesPlan) {
         const int commodities = market->getNumCommodities();
         for (int i = 0; i < commodities; ++i) {
             milp.checkVectorIndex(i, milp.zrow().size(), "column", "the commodities of the market file");
-            milp.zrow()[static_cast<std::size_t>(i)] = market->getPrice(getCurrentPeriod(), i);
+            milp.zrow()[static_cast<std::size_t>(i)] = market->getPrice(services.runCalendar().getCurrentModelPeriod(), i);
         }
     }
     const int result = copyLPdataPrdMode(integerSets);
@@ -67,7 +67,7 @@ int agentF::copyLPdataConsMode(int integerSets, int makesPlan) {
     if (makesPlan == 1) milp.setActualYieldCoefficients({}, {}, {});
     if (runSettings.getConsMdl() == 1 && market != nullptr) {
         MatrixDouble payments;
-        market->setPaymentValues(payments, getCurrentPeriod());
+        market->setPaymentValues(payments, services.runCalendar().getCurrentModelPeriod());
         const int cashInternal = getCapCshInternal();
         for (int j = 0; j < payments.rows(); ++j)
             setValueInMatrix(cashInternal, static_cast<int>(payments.getValue(j, 0)), -payments.getValue(j, 1));
@@ -145,7 +145,7 @@ void agentF::copyConsCoeff(double hhEgy) {
 
     // Food items part.
     MatrixDouble a, b, s;
-    market->fillIBlockCoefficients(getCurrentPeriod(), hhEgy, a, b, s);
+    market->fillIBlockCoefficients(services.runCalendar().getCurrentModelPeriod(), hhEgy, a, b, s);
     for (int n = 0; n < a.rows(); ++n) t.putValueInMatrix(market->getIRowH() + n, market->getIColH(), a.getValue(n, 0));
     for (int n = 0; n < b.rows(); ++n) t.putValueInMatrix(market->getIRowP() + n, market->getIColP(), b.getValue(n, 0));
     for (int r = 0; r < s.rows(); ++r)

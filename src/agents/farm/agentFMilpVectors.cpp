@@ -73,7 +73,7 @@ void agentF::computeLandShadowPrices(int stage) { computeShadowPrices(stage, get
 
 void agentF::computeWaterShadowPrices(int stage) {
     if (runSettings.getWithIrrigation() == 0) return;
-    computeShadowPrices(stage, getFirstWaterRow(), getNumIrrigationMonths());
+    computeShadowPrices(stage, getFirstWaterRow(), services.runCalendar().getNumIrrigationMonths());
 }
 
 // ---- objective row and forced solution -----------------------------------
@@ -108,7 +108,7 @@ void agentF::updateAgentZRow() {
 
     if (runSettings.getSaveAllMilps()) {
         if (trace) std::printf("Write MTX\n");
-        const std::string name = formatText("%s/out/test/%d_%d_%dZRow.tst", runSettings.getOUTDIR().c_str(), getCurrentPeriod(),
+        const std::string name = formatText("%s/out/test/%d_%d_%dZRow.tst", runSettings.getOUTDIR().c_str(), services.runCalendar().getCurrentModelPeriod(),
                                             getCatchmentID(), getAgentID());
         std::FILE* out = std::fopen(name.c_str(), "w");
         if (out == nullptr) {
@@ -125,7 +125,7 @@ void agentF::updateAgentZRow() {
     if (trace) std::printf("Collect data for forced solution\n");
     const int cropg = runSettings.getCropgMdl();
     const int K = (cropg == 1 || cropg == 3) ? std::max(runSettings.getNumberNru(), 0) : 0;
-    if (getCurrentPeriod() == 0 || forcedSolution.getRows() < K + 2 || forcedSolution.getCols() != 3) {
+    if (services.runCalendar().getCurrentModelPeriod() == 0 || forcedSolution.getRows() < K + 2 || forcedSolution.getCols() != 3) {
         forcedSolution.allocate(K + 2, 3);
         for (int r = 0; r < K + 2; ++r)
             for (int c = 0; c < 3; ++c) forcedSolution.setValue(r, c, -1.0);

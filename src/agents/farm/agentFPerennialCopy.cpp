@@ -120,7 +120,7 @@ void agentF::copyInvPCropsRHS() {
     const int rowCash = t.getRowCash();
     for (int k = 0; k < mySegment->getNumAvailablePermanentCrops(); ++k) {
         const AvailablePermanentCrops& e = registry[k];
-        if (e.accessible == 0 || e.availableUntil < getCurrentPeriod() + 1) continue;
+        if (e.accessible == 0 || e.availableUntil < services.runCalendar().getCurrentModelPeriod() + 1) continue;
         const int plots = parcelList.countPlotsOfSoilType(e.soilSuitability, 0);
         if (plots == 0 || e.minimumArea > plotSize * plots) continue;
         const int c = e.lpColumnInvestment;

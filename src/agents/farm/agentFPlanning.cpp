@@ -113,13 +113,13 @@ double agentF::runStage(int stage, int makesPlan) {
     if (runSettings.getTestFlag(TestFlag::SaveAllMips)) {
         const char* pattern = preliminary ? "%s/out/test/%s_%d_%dPreInv%dMIP.mps" : text.mpsName;
         const std::string name =
-            formatText(pattern, runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(), getCurrentPeriod(), FarmsteadID, milp.milpFileNumber());
+            formatText(pattern, runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(), services.runCalendar().getCurrentModelPeriod(), FarmsteadID, milp.milpFileNumber());
         t.saveMilpMPS(name.c_str());
     }
     releaseTemplateModel();
 
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
-        std::printf(text.resultLine, getAgentID(), getCatchmentID(), result, getCurrentPeriod(), kProcessNumber,
+        std::printf(text.resultLine, getAgentID(), getCatchmentID(), result, services.runCalendar().getCurrentModelPeriod(), kProcessNumber,
                     milp.milpFileNumber());
 
     if (stage == kInvestment)

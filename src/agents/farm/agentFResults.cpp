@@ -61,7 +61,7 @@ void agentF::writeIdentityBlockA(std::FILE* file) const {
 
 void agentF::writeIdentityBlockB(std::FILE* file, int lastIndex) const {
     for (const int v : {getAgentID(), getCatchmentID(), getSectorID(), FarmsteadID, PopulationID, ClusterID, NetworkID,
-                        SegmentID, TypeOfExpectations, getCurrentPeriod(), lastIndex})
+                        SegmentID, TypeOfExpectations, services.runCalendar().getCurrentModelPeriod(), lastIndex})
         std::fprintf(file, "\t%10d", v);
 }
 
@@ -236,13 +236,13 @@ void agentF::writeExpectedPrices(std::FILE* file) const {
     std::fprintf(file, "\n");
     writeStart(file, labelled, "Prices", "02");
     writeIdentityBlockA(file);
-    for (int k = 0; k < c; ++k) std::fprintf(file, "\t%10.4f", market->getPrice(getCurrentPeriod(), k));
+    for (int k = 0; k < c; ++k) std::fprintf(file, "\t%10.4f", market->getPrice(services.runCalendar().getCurrentModelPeriod(), k));
     std::fprintf(file, "\n");
 }
 
 void agentF::writeWaterData(std::FILE* file) const {
     const bool labelled = runSettings.getTestFlag(TestFlag::OutputHeaderLines) != 0;
-    const int m = getNumIrrigationMonths();
+    const int m = services.runCalendar().getNumIrrigationMonths();
     if (labelled) {
         writeHeader(file, kH3, std::size(kH3));
         writeIndexHeader(file, m);
@@ -278,7 +278,7 @@ void agentF::writeCropWaterData(std::FILE* file) const {
         std::fprintf(file, "\n");
     }
     const tevraPlotCell* anyPlot = parcelList.getFirstPlot();
-    for (int t = 0; t < getNumIrrigationMonths(); ++t) {
+    for (int t = 0; t < services.runCalendar().getNumIrrigationMonths(); ++t) {
         writeStart(file, labelled, "expCropWaterIrrDmds", "01");
         writeIdentityBlockB(file, t);
         for (int a = 0; a < A; ++a) {
@@ -362,7 +362,7 @@ void agentF::writeAgtWaterData(int month, std::FILE* wAg) const {
     if (wAg == nullptr)
         fail("Error: 'writeAgtWaterData' without stream for writing\nCall program with flag -T2 so that stream will be "
              "openend\n");
-    std::fprintf(wAg, "%10d\t%10d\t%10d\t", 21, getCurrentPeriod(), month);
+    std::fprintf(wAg, "%10d\t%10d\t%10d\t", 21, services.runCalendar().getCurrentModelPeriod(), month);
     writeIdentityColumns(wAg);
     const tevraPlotCell* anyPlot = parcelList.getFirstPlot();
     const double reUse = anyPlot != nullptr ? anyPlot->getSectorLinks().getReUseCoefficient() : 1.0;

@@ -94,7 +94,7 @@ void agentF::updateStartPeriodRHS() {
         if (accounts.LiquidMeans < minMoney) {
             setErrorMessage("Info: agent[%d] with limited liquidity in RHS(start), period %d\nLiquidity %f will be set "
                             "to zero\n",
-                            FarmsteadID, getCurrentPeriod(), accounts.LiquidMeans);
+                            FarmsteadID, services.runCalendar().getCurrentModelPeriod(), accounts.LiquidMeans);
             logMessage();
             accounts.LiquidMeans = 0.0;
             L = 0.0;
@@ -113,7 +113,7 @@ void agentF::updateStartPeriodRHS() {
     fillLabourLandAndAssets(true);
     if (runSettings.getWithIrrigation() != 0) {
         const int rowWater = t.getRowWater();
-        const int months = getNumIrrigationMonths();
+        const int months = services.runCalendar().getNumIrrigationMonths();
         for (int m = 0; m < months && m < static_cast<int>(waterAccount.erw_N_i.size()) && m < static_cast<int>(waterAccount.erw_Ext_i.size());
              ++m)
             milp.setRhsEntry(rowWater + m,
@@ -137,7 +137,7 @@ void agentF::updateStartPeriodRHS() {
     const bool savesThis = runSettings.isMilpToSave(FarmsteadID);
     if (savesThis || runSettings.getSaveAllMilps()) {
         const std::string name = formatText("%s/out/test/%s%d_%dStartRHS.tst", runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(),
-                                            getCurrentPeriod(), FarmsteadID);
+                                            services.runCalendar().getCurrentModelPeriod(), FarmsteadID);
         std::FILE* f = openTestFile(name);
         std::fprintf(f, "\n\nAgent[%d]: RHS variables\n", FarmsteadID);
         milp.writeRhsValues(f);
@@ -168,12 +168,12 @@ void agentF::updateEndOfPeriodRHS() {
         const int landm = runSettings.getLandmMdl();
         if (landm == 2 || landm == 3) {
             setErrorMessage("Info: agent[%d] with limited liquidity[%f] in RHS(end), period %d\n", FarmsteadID,
-                            accounts.LiquidMeans, getCurrentPeriod());
+                            accounts.LiquidMeans, services.runCalendar().getCurrentModelPeriod());
             logMessage();
         } else {
             setErrorMessage("Info: agent[%d] with limited liquidity in RHS(end), period % d\nLiquidity %f will be set "
                             "to zero\n",
-                            FarmsteadID, getCurrentPeriod(), accounts.LiquidMeans);
+                            FarmsteadID, services.runCalendar().getCurrentModelPeriod(), accounts.LiquidMeans);
             logMessage();
             accounts.LiquidMeans = 0.0;
         }
@@ -182,7 +182,7 @@ void agentF::updateEndOfPeriodRHS() {
     fillLabourLandAndAssets(false);
     if (runSettings.getWithIrrigation() != 0) {
         const int rowWater = t.getRowWater();
-        const int months = getNumIrrigationMonths();
+        const int months = services.runCalendar().getNumIrrigationMonths();
         for (int m = 0; m < months && m < static_cast<int>(waterAccount.S_i.size()); ++m)
             milp.setRhsEntry(rowWater + m, waterAccount.S_i[static_cast<std::size_t>(m)], "water");
     }
@@ -191,7 +191,7 @@ void agentF::updateEndOfPeriodRHS() {
     if (runSettings.getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
         updateRHSMinConsAndFixCost();
     if (runSettings.getSaveAllMilps()) {
-        const std::string name = formatText("%s/out/test/%d_%d_%dEndOfRHS.tst", runSettings.getOUTDIR().c_str(), getCurrentPeriod(),
+        const std::string name = formatText("%s/out/test/%d_%d_%dEndOfRHS.tst", runSettings.getOUTDIR().c_str(), services.runCalendar().getCurrentModelPeriod(),
                                             getAgentID(), getCatchmentID());
         std::FILE* f = openTestFile(name);
         std::fprintf(f, "\n\nAgent[%d]: RHS variables\n", getAgentID());
@@ -204,7 +204,7 @@ void agentF::updateEndOfPeriodRHS() {
 void agentF::inv_leistungen() {
     if (runSettings.isMilpToSave(FarmsteadID)) {
         const std::string name = formatText("%s/out/test/%s%d_%dAssets.tst", runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(),
-                                            getCurrentPeriod(), FarmsteadID);
+                                            services.runCalendar().getCurrentModelPeriod(), FarmsteadID);
         std::FILE* f = openTestFile(name);
         printAssetsWithFarmstead(f);
         closeWrittenFile(f, name);

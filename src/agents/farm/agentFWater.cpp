@@ -55,7 +55,7 @@ void agentF::createDataForCropWaterModule() {
         return;
     }
     const int rows = static_cast<int>(columns.size());
-    const int months = getNumIrrigationMonths();
+    const int months = services.runCalendar().getNumIrrigationMonths();
     waterAccount.sizeCropWaterData(rows, months, irrigation);
     MatrixDouble& cropWaterData = waterAccount.cropWaterData;
     for (int r = 0; r < rows; ++r) {

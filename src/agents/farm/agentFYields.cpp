@@ -102,9 +102,9 @@ bool isCounted(const SettingsHandler& runSettings, double area) {
     return area >= 1e-6 || runSettings.getTestFlag(TestFlag::IgnoreSubPixelCrops);
 }
 
-OutputFile openYieldTestFile(const SettingsHandler& runSettings, const char* what, int fstID) {
+OutputFile openYieldTestFile(const SettingsHandler& runSettings, int period, const char* what, int fstID) {
     const std::string name = formatText("%s/out/test/%s%d_%s%d.tst", runSettings.getOUTDIR().c_str(), getSimulationName(),
-                                        CURRENTMODELPERIOD(), what, fstID);
+                                        period, what, fstID);
     OutputFile file(name, "w");
     if (!file) fail("Error when writing %s\n", name.c_str());
     return file;
@@ -121,8 +121,8 @@ void agentF::makePlantYields() {
     OutputFile before;
     OutputFile after;
     if (runSettings.getTestFlag(TestFlag::YieldsAroundEstimation)) {
-        before = openYieldTestFile(runSettings, "beforeEstimatingCropYields", FarmsteadID);
-        after = openYieldTestFile(runSettings, "afterEstimatingCropYields", FarmsteadID);
+        before = openYieldTestFile(runSettings, services.runCalendar().getCurrentModelPeriod(), "beforeEstimatingCropYields", FarmsteadID);
+        after = openYieldTestFile(runSettings, services.runCalendar().getCurrentModelPeriod(), "afterEstimatingCropYields", FarmsteadID);
     }
     ensureActualYieldTables();
     switch (runSettings.getCropgMdl()) {
@@ -298,7 +298,7 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
     // grown are still estimated.
     const int rows = waterAccount.cropWaterData.getRows();
     if (rows > 0) {
-        const int months = std::max(model.getNumberOfStressMonths(), getNumIrrigationMonths());
+        const int months = std::max(model.getNumberOfStressMonths(), services.runCalendar().getNumIrrigationMonths());
         if (waterAccount.monthlyKr.getRows() != rows || waterAccount.monthlyKr.getCols() < months) waterAccount.monthlyKr.resizeAndFill(rows, months, 0.0);
         if (waterAccount.waterSuppliedPerActivity.getRows() != rows || waterAccount.waterSuppliedPerActivity.getCols() < months)
             waterAccount.waterSuppliedPerActivity.resizeAndFill(rows, months, 0.0);
@@ -311,7 +311,7 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
     if (runSettings.getTestFlag(TestFlag::WriteAgentWaterData) || runSettings.getTestFlag(TestFlag::ExogenousLandUse)) appendCropWaterYields();
 
     if (runSettings.getYieldMdl() == 1) {
-        const int irrigationMonths = getNumIrrigationMonths();
+        const int irrigationMonths = services.runCalendar().getNumIrrigationMonths();
         std::vector<int> r;
         std::vector<int> c;
         std::vector<double> v;

@@ -331,7 +331,7 @@ TEST_F(CopyModesTest, WaterRowsHoldTheExpectedSupplyThenTheSupplyOfTheMonth) {
                            "1 1 0 0\n0 0 0 0\n0 0 0 0\n10 60 0 -1\n200 800 0 10\n0 0 0 0\n0 0 7 0\n0\n0\n"
                            "1 1e31\n1 1e31\n1 1e31\n1 1e31\n1 1e31\n1 1e31\n1 1e31\n0 0 0 0\n0 0 0 0\n"
                            "1e30 1e30 3 1e30\n0 0\n0\n0\n0\n");
-    templates[1][0] = std::make_unique<mpPrbl>(settings(), 1, 0);
+    templates[1][0] = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0);
     templates[1][0]->LP_readInputFromFile(path, 1);
     templates[1][0]->resetToOrigMatrix();
     ASSERT_EQ(plan().getRowWater(), 1);
@@ -405,7 +405,7 @@ TEST_F(CopyModesTest, AWholeInvestmentTheEngineReturnsWithRoundOffIsBookedWhole)
     text.replace(text.find(noSets), noSets.size(), "1e30 1e30 3 1e30\n1 0\n1 1 5\n2\n0\n0\n");
     const std::string path = (dir / "integerInvestment.dat").string();
     testsupport::writeFile(path, text);
-    templates[1][0] = std::make_unique<mpPrbl>(settings(), 1, 0);
+    templates[1][0] = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0);
     templates[1][0]->LP_readInputFromFile(path, 1);
     templates[1][0]->resetToOrigMatrix();
     ASSERT_EQ(plan().getNumIntegerSets(), 1);
@@ -439,7 +439,7 @@ TEST_F(CopyModesTest, AWholeInvestmentTheEngineReturnsWithRoundOffIsBookedWhole)
     catalogue = {cow};
     testengines::ScriptedEngineScope scripted(mpPrbl::getDefaultSolver());
     testengines::engineScript().columns = {{kInvestmentColumn, 2.9999999}};
-    templates[1][0] = std::make_unique<mpPrbl>(settings(), 1, 0);
+    templates[1][0] = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0);
     templates[1][0]->LP_readInputFromFile(path, 1);
     templates[1][0]->resetToOrigMatrix();
     auto f = household();

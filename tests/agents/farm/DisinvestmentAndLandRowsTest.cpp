@@ -14,6 +14,7 @@
 #include "FarmTestSupport.h"
 #include "base/LandMarketParameters.h"
 #include "landscape/tevraPlotCell.h"
+#include "utilities/TimeHandler.h"
 
 namespace farmtest {
 namespace {
@@ -117,7 +118,7 @@ protected:
         setup.speclMdl = 5;
         setup.numLabourSpans = [] { return 2; };
         setup.numNutrients = [] { return 1; };
-        populations[0] = std::make_unique<c_liste>(settings(), 0, setup);
+        populations[0] = std::make_unique<c_liste>(settings(), globalTimeHandler, 0, setup);
         populations[0]->readInputFromFile(path);
     }
 };
@@ -204,7 +205,7 @@ TEST_F(DisinvestmentTest, TheDebtAnnuityOfASaleGoesIntoTheCashFlowRow) {
     std::fputs(text.c_str(), out);
     std::fclose(out);
     settings().setSpeclMdl(5);
-    templates[1][0] = std::make_unique<mpPrbl>(settings(), 1, 0);
+    templates[1][0] = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0);
     templates[1][0]->LP_readInputFromFile(path, 1);
     templates[1][0]->resetToOrigMatrix();
     settings().setSpeclMdl(0);
@@ -481,7 +482,7 @@ TEST_F(DisinvestmentTest, PlotCapacityAndRemainingDurationRowsFollowThePlots) {
     std::FILE* out = std::fopen(path.c_str(), "w");
     std::fputs((readFile(testsupport::dataPath("farm/copyTemplate.dat")) + "\n1\n4 0 1\n1\n0 2 3\n").c_str(), out);
     std::fclose(out);
-    templates[1][0] = std::make_unique<mpPrbl>(settings(), 1, 0);
+    templates[1][0] = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0);
     templates[1][0]->LP_readInputFromFile(path, 1);
     templates[1][0]->resetToOrigMatrix();
 
@@ -519,7 +520,7 @@ TEST_F(DisinvestmentTest, MessagesOfTheCopyModesTheBookingAndTheLandRows) {
         std::FILE* out = std::fopen(path.c_str(), "w");
         std::fputs(text.c_str(), out);
         std::fclose(out);
-        templates[1][0] = std::make_unique<mpPrbl>(settings(), 1, 0);
+        templates[1][0] = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0);
         templates[1][0]->LP_readInputFromFile(path, 1);
         templates[1][0]->resetToOrigMatrix();
         auto f = farm();

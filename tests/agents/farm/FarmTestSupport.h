@@ -186,7 +186,7 @@ protected:
     void SetUp() override {
         RegionFixture::SetUp();
         useBasicData(data);
-        populations.push_back(std::make_unique<c_liste>(settings(), 0));
+        populations.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         populations[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         associations.resize(1);
@@ -220,7 +220,7 @@ protected:
         cropGrowthHandler = &cropHandler;
         templates.resize(2);
         templates[1].resize(static_cast<std::size_t>(market + 1));
-        auto t = std::make_unique<mpPrbl>(settings(), kind, market);
+        auto t = std::make_unique<mpPrbl>(settings(), globalTimeHandler, kind, market);
         t->LP_readInputFromFile(testsupport::dataPath(file), kind);
         t->resetToOrigMatrix();
         templates[1][static_cast<std::size_t>(market)] = std::move(t);

@@ -235,7 +235,7 @@ TEST_F(IncomeStatementTest, IncomeTransfersFollowThePerennialsUpToTheNetworksBon
     TestPerennials& crops = usePerennials();
     crops.crops = {{50, {0, 0, 0}, {1, 2, 3}, {10, 20, 30}, {}}};
     catalogue.push_back(makeObject(50, 20, 6, -1));
-    networks.push_back(std::make_unique<s_liste>(settings(), 0));
+    networks.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
     incomeTransfer = 0.5;
     const double base = 80.0 - 7.0 - longTermInterest - 15.0;
     struct Case {

@@ -239,7 +239,7 @@ protected:
     void SetUp() override {
         ParcelGroupBidTest::SetUp();
         s().setPlotSize(1.0);
-        networks.push_back(std::make_unique<s_liste>(settings(), 0));
+        networks.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
         list = std::make_unique<b_liste>(0, networks, populations, services(), globalTimeHandler, settings(),
                                          globalPointers);
         list->createAgentL(0, 0);

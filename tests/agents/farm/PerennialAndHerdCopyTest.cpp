@@ -17,6 +17,7 @@
 #include "population/PermanentCropSource.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
+#include "utilities/TimeHandler.h"
 
 namespace farmtest {
 namespace {
@@ -95,7 +96,7 @@ protected:
     void loadTemplate(const std::string& path) {
         templates.resize(2);
         templates[1].resize(1);
-        auto t = std::make_unique<mpPrbl>(settings(), 1, 0);
+        auto t = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0);
         t->LP_readInputFromFile(path, 1);
         t->resetToOrigMatrix();
         templates[1][0] = std::move(t);
@@ -137,7 +138,7 @@ protected:
         setup.permcMdl = 1;
         setup.numRoundsOfFirstMarket = [] { return 4; };
         setup.permanentCrops = [this] { return &figures; };
-        network = std::make_unique<s_liste>(settings(), 0, setup);
+        network = std::make_unique<s_liste>(settings(), globalTimeHandler, 0, setup);
         const std::string networkFile = (dir / "network.dat").string();
         testsupport::writeFile(networkFile, "1\n300 -1 3 1\n200.0 3 0 0.5\n3 -1 10 0.0\n0 0.4 0.06\nVineyard\n");
         network->readInputFromFile(networkFile);
