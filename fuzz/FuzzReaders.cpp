@@ -141,7 +141,7 @@ void readMilp(const std::string& f, int kind, bool switches) {
     struct Release {
         ~Release() { setTspcCropActivityCount(-1); }
     } release;
-    mpPrbl(settings(), kind, 0).LP_readInputFromFile(f, kind);
+    mpPrbl(settings(), globalTimeHandler, kind, 0).LP_readInputFromFile(f, kind);
 }
 void milpFarm(const std::string& f) { readMilp(f, 1, false); }
 void milpFarmSwitches(const std::string& f) { readMilp(f, 1, true); }
@@ -181,7 +181,7 @@ void producerOrganisation(const std::string& f) {
         return path;
     }();
     setMilpSwitches(false);
-    mpPrbl milp(settings(), 3, 0);
+    mpPrbl milp(settings(), globalTimeHandler, 3, 0);
     milp.LP_readInputFromFile(milpPath, 3);
     ProducerOrganizationServices services;
     services.milpTemplate = &milp;
@@ -196,11 +196,11 @@ void readPopulation(const std::string& f, bool full) {
     setup.speclMdl = full ? 5 : 0;
     setup.numLabourSpans = [] { return 2; };
     setup.numNutrients = [] { return 1; };
-    c_liste(settings(), 0, setup).readInputFromFile(f);
+    c_liste(settings(), globalTimeHandler, 0, setup).readInputFromFile(f);
 }
 void populationBasic(const std::string& f) { readPopulation(f, false); }
 void populationFull(const std::string& f) { readPopulation(f, true); }
-void clusterChain(const std::string& f) { c_liste(settings(), 0, PopulationSetup{}).addCCluster(f); }
+void clusterChain(const std::string& f) { c_liste(settings(), globalTimeHandler, 0, PopulationSetup{}).addCCluster(f); }
 // The actual per-farm data of a cluster with one sex-age group and two
 // asset-lottery rows (a record of 11 columns).
 void clusterAssets(const std::string&) {
@@ -210,7 +210,7 @@ void clusterAssets(const std::string&) {
         out << "2\n1 0\n10 0 20 60\n2 0\n501 0 1\n9 -4 0\n0\n";
     }
     settings().setInputLt2(1);
-    ccluster c(settings(), 0, 0, clusterFile);
+    ccluster c(settings(), globalTimeHandler, 0, 0, clusterFile);
     ClusterCareers careers;
     careers.lifeSpan = [](int) { return 100; };
     c.readInputFromFile(careers);
@@ -242,13 +242,13 @@ std::unique_ptr<s_liste> fixedNetwork(int assetsWithLand) {
     }
     // The land-market switch is read when the network file is read.
     setAssetsWithLand(assetsWithLand);
-    auto network = std::make_unique<s_liste>(settings(), 0, fuzzNetworkSetup());
+    auto network = std::make_unique<s_liste>(settings(), globalTimeHandler, 0, fuzzNetworkSetup());
     network->readInputFromFile(path);
     setAssetsWithLand(0);
     return network;
 }
 void network(const std::string& f) {
-    s_liste net(settings(), 0, fuzzNetworkSetup());
+    s_liste net(settings(), globalTimeHandler, 0, fuzzNetworkSetup());
     net.readInputFromFile(f);
     net.initInnovations();
 }
