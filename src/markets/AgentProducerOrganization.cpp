@@ -9,6 +9,7 @@
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "markets/markt.h"
+#include "milp/AgentRightHandSides.h"
 #include "milp/mpPrbl.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
@@ -272,16 +273,7 @@ void AgentProducerOrganization::sumContributionsIntoRhs() {
 }
 
 void AgentProducerOrganization::cleanRhs() {
-    for (std::size_t i = 0; i < varsRHS.size(); ++i) {
-        const double x = varsRHS[i];
-        if (x > -1e-6 && x < 1e-6) varsRHS[i] = 0.0;
-        if (x < 0.0) {
-            setErrorMessage("Warning ProOrg[%d]: found negative value of %f in RHS\nSet varsRHS[%d] to zero\n",
-                            getAgentID(), x, static_cast<int>(i));
-            logMessage();
-            varsRHS[i] = 0.0;
-        }
-    }
+    zeroNegativeRightHandSides(varsRHS, "ProOrg", getAgentID());
 }
 
 void AgentProducerOrganization::clearServiceQuantities() {

@@ -10,6 +10,7 @@
 #include "agents/farm/FarmServices.h"
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
+#include "milp/AgentRightHandSides.h"
 #include "milp/mpPrbl.h"
 
 FarmMilpLink::FarmMilpLink(const FarmServices& shared, int fstID) : services(shared), farmsteadID(fstID) {}
@@ -88,16 +89,7 @@ void FarmMilpLink::setRhsEntry(int row, double value, const char* what) {
 }
 
 void FarmMilpLink::resetNegativeRHS() {
-    for (std::size_t i = 0; i < varsRHS_.size(); ++i) {
-        const double v = varsRHS_[i];
-        if (v > -1e-6 && v < 1e-6) varsRHS_[i] = 0.0;
-        if (v < 0.0) {
-            setErrorMessage("Warning agent[%d]: found negative value of %f in RHS\nSet varsRHS[%zu] to zero\n",
-                            farmsteadID, v, i);
-            logMessage();
-            varsRHS_[i] = 0.0;
-        }
-    }
+    zeroNegativeRightHandSides(varsRHS_, "agent", farmsteadID);
 }
 
 void FarmMilpLink::writeRhsValues(std::FILE* file) const {

@@ -16,6 +16,7 @@
 #include "base/FormatText.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
+#include "milp/AgentRightHandSides.h"
 #include "milp/MilpSolutionRecord.h"
 #include "milp/mpPrbl.h"
 
@@ -79,16 +80,7 @@ void agentO::updateStartPeriodRHS() {
 }
 
 void agentO::resetNegativeRHS() {
-    for (std::size_t i = 0; i < varsRHS.size(); ++i) {
-        const double x = varsRHS[i];
-        if (x > -1e-6 && x < 1e-6) varsRHS[i] = 0.0;
-        if (x < 0.0) {
-            setErrorMessage("Warning agent[%d]: found negative value of %f in RHS\nSet varsRHS[%d] to zero\n",
-                            getAgentID(), x, static_cast<int>(i));
-            logMessage();
-            varsRHS[i] = 0.0;
-        }
-    }
+    zeroNegativeRightHandSides(varsRHS, "agent", getAgentID());
 }
 
 double agentO::producPlan() {
