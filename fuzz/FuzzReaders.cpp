@@ -304,7 +304,7 @@ void landMarkets(const std::string& f) {
 
 void livestockTypes(const std::string& f) {
     settings().setTestFlag(1);
-    lsfarm([] { return 2; }, [] { return 1; }, 2).readInputFromFile(f);
+    lsfarm(settings(), [] { return 2; }, [] { return 1; }, 2).readInputFromFile(f);
 }
 // The herd image of farmstead 7, read back into an empty herd; what was
 // accepted is written again.
@@ -313,7 +313,7 @@ void herdImage(const std::string& f) {
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(f, folder + "/" + kScenario + "_Agent7_LivestockList.img",
                                std::filesystem::copy_options::overwrite_existing);
-    const lsfarm types(nullptr, nullptr, 0);
+    const lsfarm types(settings(), nullptr, nullptr, 0);
     ls_list herd(settings(), 7, 0, types);
     herd.readImage(7);
     herd.writeImage(7);

@@ -79,7 +79,7 @@ private:
     // ends).
     RunContext context;
     SettingsHandler& settingsMember = ownSettings(context);
-    ausgabe outputWriter;
+    ausgabe outputWriter{settingsMember};
     region theRegionMember;
     Raster2D couplingRaster;
     bool aborted = false;

@@ -30,8 +30,8 @@ void checkFactorType(int type, const char* routine) {
 }
 
 // The request trace of the slot readers (test flag 50, or a type above 6).
-void traceSlotRequest(int type) {
-    if (getTestFlag(TestFlag::VerboseDebugging) || type > 6) {
+void traceSlotRequest(const SettingsHandler& runSettings, int type) {
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging) || type > 6) {
         std::printf("Requested irrigation factor of type: %d\n", type);
     }
 }
@@ -113,13 +113,13 @@ void SettingsHandler::setIRRIGFACTOR(int conversionId, int type) {
 }
 
 double SettingsHandler::IRRIGFACTOR(int type) const {
-    traceSlotRequest(type);
+    traceSlotRequest(*this, type);
     checkFactorType(type, "IRRIGFACTOR");
     return irrigation.factors[static_cast<std::size_t>(type)];
 }
 
 int SettingsHandler::getIrrigationConversionID_fromConversionType(int type) const {
-    traceSlotRequest(type);
+    traceSlotRequest(*this, type);
     checkFactorType(type, "getIrrigationConversionID_fromConversionType");
     return irrigation.conversionIds[static_cast<std::size_t>(type)];
 }

@@ -11,14 +11,12 @@
 #include "utilities/TimeHandler.h"
 
 
-namespace {
-bool hasInfix() { return settings().getOutputNameInfix() != "None"; }
-}  // namespace
+ausgabe::ausgabe(const SettingsHandler& runSettingsIn) : runSettings(runSettingsIn) {}
 
-ausgabe::ausgabe() = default;
+bool ausgabe::hasInfix() const { return runSettings.getOutputNameInfix() != "None"; }
 
-std::string ausgabe::periodFileName(const std::string& kind, int number) {
-    const SettingsHandler& s = settings();
+std::string ausgabe::periodFileName(const std::string& kind, int number) const {
+    const SettingsHandler& s = runSettings;
     if (!hasInfix())
         return formatText("%s/out/%s%s%02d.out", s.getOUTDIR().c_str(),
                           s.getSimulationName().c_str(), kind.c_str(), number);
@@ -26,8 +24,8 @@ std::string ausgabe::periodFileName(const std::string& kind, int number) {
                       s.getOutputNameInfix().c_str(), kind.c_str(), number);
 }
 
-std::string ausgabe::finalFileName() {
-    const SettingsHandler& s = settings();
+std::string ausgabe::finalFileName() const {
+    const SettingsHandler& s = runSettings;
     if (!hasInfix())
         return formatText("%s/out/%s%sFinal.out", s.getOUTDIR().c_str(),
                           s.getSimulationName().c_str(), "diff");
@@ -35,8 +33,8 @@ std::string ausgabe::finalFileName() {
                       s.getSimulationName().c_str(), s.getOutputNameInfix().c_str(), "diff");
 }
 
-int ausgabe::currentFileNumber() {
-    return globalTimeHandler.getCurrentModelPeriod() - settings().getNumberSpinUpRounds();
+int ausgabe::currentFileNumber() const {
+    return globalTimeHandler.getCurrentModelPeriod() - runSettings.getNumberSpinUpRounds();
 }
 
 OutputFile ausgabe::openOrFail(const std::string& name, const char* message) {
@@ -49,7 +47,7 @@ OutputFile ausgabe::openOrFail(const std::string& name, const char* message) {
 
 void ausgabe::openWaterFiles() {
     w = openOrFail(periodFileName("w", currentFileNumber()));
-    if (getTestFlag(TestFlag::WaterDetails) || getTestFlag(TestFlag::VerboseDebugging))
+    if (runSettings.getTestFlag(TestFlag::WaterDetails) || runSettings.getTestFlag(TestFlag::VerboseDebugging))
         wAg = openOrFail(periodFileName("wAg", currentFileNumber()));
 }
 
@@ -77,7 +75,7 @@ void ausgabe::closeExitFiles() {
 }
 
 void ausgabe::openYieldFile() {
-    const int cropg = settings().getCropgMdl();
+    const int cropg = runSettings.getCropgMdl();
     if (cropg != 1 && cropg != 3) return;
     y = openOrFail(periodFileName("y", currentFileNumber()));
 }

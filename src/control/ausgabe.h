@@ -10,11 +10,12 @@
 
 #include "base/OutputFile.h"
 #include "base/RunContext.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 
 class ausgabe {
 public:
-    ausgabe();
+    explicit ausgabe(const SettingsHandler& runSettings);
     ausgabe(const ausgabe&) = delete;
     ausgabe& operator=(const ausgabe&) = delete;
 
@@ -43,14 +44,16 @@ public:
     FILE* getFileLandMarket() const { return LandMarket.get(); }
 
     // Name of a per-period file of the given kind for the given number.
-    static std::string periodFileName(const std::string& kind, int number);
-    static std::string finalFileName();
+    std::string periodFileName(const std::string& kind, int number) const;
+    std::string finalFileName() const;
 
 private:
 
     static OutputFile openOrFail(const std::string& name, const char* message = "Error when writing %s\n");
-    static int currentFileNumber();
+    int currentFileNumber() const;
+    bool hasInfix() const;
 
+    const SettingsHandler& runSettings;
     OutputFile xp, xu, xk, y, w, wAg, LandMarket;
 };
 

@@ -23,8 +23,8 @@ bool narrative(const SettingsHandler& runSettings) {
 
 }  // namespace
 
-OutputFile openHouseholdEventsFile(int catchment, int period) {
-    if (!getTestFlag(TestFlag::WriteHouseholdEvents)) return OutputFile();
+OutputFile openHouseholdEventsFile(const SettingsHandler& runSettings, int catchment, int period) {
+    if (!runSettings.getTestFlag(TestFlag::WriteHouseholdEvents)) return OutputFile();
     const std::string name = std::string(getOUTDIR()) + "/out/" + getSimulationName() + "HouseholdEvents" +
                              std::to_string(catchment) + "_" + std::to_string(period) + ".tst";
     OutputFile file(name, "w");

@@ -59,7 +59,7 @@ enum HouseholdUpdateResult {
 
 // The household events file of a catchment and period, opened for writing
 // under the test flag for household events; none without the flag.
-OutputFile openHouseholdEventsFile(int catchment, int period);
+OutputFile openHouseholdEventsFile(const SettingsHandler& runSettings, int catchment, int period);
 
 class hh_list {
 public:

@@ -20,8 +20,10 @@ const char* const kPairLabel = "lstckData.LProws, lstckData.LPcols";
 
 }  // namespace
 
-lsfarm::lsfarm(std::function<int()> cashSpanCount, std::function<int()> laborSpanCount, int numberOfSoilTypes)
-    : cashSpans(std::move(cashSpanCount)), laborSpans(std::move(laborSpanCount)), soilTypes(numberOfSoilTypes) {}
+lsfarm::lsfarm(const SettingsHandler& runSettingsIn, std::function<int()> cashSpanCount,
+               std::function<int()> laborSpanCount, int numberOfSoilTypes)
+    : runSettings(runSettingsIn),
+      cashSpans(std::move(cashSpanCount)), laborSpans(std::move(laborSpanCount)), soilTypes(numberOfSoilTypes) {}
 
 void lsfarm::releaseData() {
     lstckMilp.clear();
@@ -31,7 +33,7 @@ void lsfarm::releaseData() {
 }
 
 void lsfarm::checkRead(int result, const char* label) const {
-    if (result < 1 && getTestFlag(kEcho)) writeToFile(echoFileName());
+    if (result < 1 && runSettings.getTestFlag(kEcho)) writeToFile(echoFileName());
     checkScanResult(result, label);
 }
 
@@ -41,13 +43,13 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
     releaseData();
     numTypes = 0;
     setNumVarsRead(0);
-    if (getTestFlag(kEcho)) std::printf(" Test1  --> :  Reading livestock from file: %s\n", fileName.c_str());
+    if (runSettings.getTestFlag(kEcho)) std::printf(" Test1  --> :  Reading livestock from file: %s\n", fileName.c_str());
     FileHandle file = openInputFile(fileName);
     if (!file) {
         fail("Error when reading %s\n", fileName.c_str());
     }
     std::FILE* in = file.get();
-    const bool trace = getTestFlag(kTrace);
+    const bool trace = runSettings.getTestFlag(kTrace);
 
     checkRead(scanInt(in, lsProds), "lsProds");
     checkRead(scanInt(in, lsInPrd), "lsInPrd");
@@ -87,7 +89,7 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
         typeByID.emplace(lstckData[static_cast<std::size_t>(i)].lsID, static_cast<std::size_t>(i));
     }
     file.reset();
-    if (getTestFlag(kEcho)) {
+    if (runSettings.getTestFlag(kEcho)) {
         const std::string echo = echoFileName();
         std::printf(" Test1  --> :  Writing livestock to file: %s\n", echo.c_str());
         writeToFile(echo);
@@ -95,7 +97,7 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
 }
 
 void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
-    const bool trace = getTestFlag(kTrace);
+    const bool trace = runSettings.getTestFlag(kTrace);
     const char* const headLabel = "lstckData.lsID, lstckData.purchP, lstckData.purchA, lstckData.lfspan";
     checkRead(scanInt(in, type.lsID), headLabel);
     checkRead(scanDouble(in, type.purchP), headLabel);

@@ -50,10 +50,11 @@ public:
     // The numbers of cash and labour spans come from the farm households'
     // MILP template, which is read after the table is created, so they are
     // asked when needed; the number of soil types is the run's.
-    lsfarm(std::function<int()> cashSpans, std::function<int()> laborSpans, int soilTypes);
+    lsfarm(const SettingsHandler& runSettings, std::function<int()> cashSpans, std::function<int()> laborSpans,
+           int soilTypes);
     // An empty table with the run's soil types and no link to a template: asking
     // it for its spans ends the run (test doubles that never ask).
-    lsfarm() : lsfarm(nullptr, nullptr, getTypen()) {}
+    explicit lsfarm(const SettingsHandler& runSettings) : lsfarm(runSettings, nullptr, nullptr, runSettings.getTypen()) {}
     lsfarm(const lsfarm&) = delete;
     lsfarm& operator=(const lsfarm&) = delete;
     virtual ~lsfarm() { releaseData(); }
@@ -159,6 +160,7 @@ private:
     int fillExpected(Block block, MatrixDouble& target, int lsID, int age, double r) const;
     void readType(std::FILE* file, livestockType& type, int index);
 
+    const SettingsHandler& runSettings;
     std::function<int()> cashSpans;
     std::function<int()> laborSpans;
     int soilTypes;

@@ -63,7 +63,7 @@ void crpMixClass::addCropActivity(int cropActivity, int lpColumn, int priority, 
     ++count;
 }
 
-void crpMixClass::subtractPlotFromArea(int i) { aHaRest[idx(i)] -= getPlotSize(); }
+void crpMixClass::subtractPlotFromArea(int i) { aHaRest[idx(i)] -= runSettings.getPlotSize(); }
 
 void crpMixClass::updateTotalArea() {
     totalArea = 0.0;
@@ -117,7 +117,7 @@ void crpMixClass::clearParcelLists() {
 void crpMixClass::checkHasCrop(int /*ignored*/, bool expected) const {
     for (int i = 0; i < count; ++i) {
         const parPointlist& list = parcelPointer[idx(i)];
-        if (list.getLength() > 0 && !list.checkHasCropOfPlots(expected, i)) {
+        if (list.getLength() > 0 && !list.checkHasCropOfPlots(runSettings, expected, i)) {
             fail("Error: no parcel assigned to crop activity\n");
         }
     }
@@ -133,7 +133,7 @@ int crpMixClass::parcelListToMatrix(int i, MatrixDouble& matrix) const {
 }
 
 void crpMixClass::setValueInTemp_withCropIndex(int contentType, int i, double value) {
-    if (getTestFlag(TestFlag::CellAllocationOutputs))
+    if (runSettings.getTestFlag(TestFlag::CellAllocationOutputs))
         std::cout << "   (cont: " << contentType << ")            Activity [" << i << "]\t: " << crA[idx(i)]
                   << "\t val: " << value << std::endl;
     temp[idx(i)] = value;

@@ -12,12 +12,13 @@
 #include "landscape/parPointlist.h"
 #include "utilities/MatrixDouble.h"
 
+class SettingsHandler;
 class tevraPlotCell;
 
 class crpMixClass {
 public:
-    crpMixClass() { init(); }
-    explicit crpMixClass(int soil) {
+    explicit crpMixClass(const SettingsHandler& runSettings) : runSettings(runSettings) { init(); }
+    crpMixClass(const SettingsHandler& runSettings, int soil) : runSettings(runSettings) {
         init();
         soilType = soil;
     }
@@ -83,6 +84,7 @@ public:
 private:
     static std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 
+    const SettingsHandler& runSettings;
     int soilType = 0;
     int count = 0;
     int month = -1;

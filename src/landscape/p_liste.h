@@ -198,7 +198,7 @@ public:
     tevraPlotCell* plantOnLastFreePlot(int activity, int value);
     tevraPlotCell* plantOnFreePlotOfType(int activity, int key, int value);
     // The key of a plot under the crop model in use.
-    static int cropKeyOf(const tevraPlotCell* plot);
+    int cropKeyOf(const tevraPlotCell* plot) const;
     void readMonthlyContentIntoCropMix(crpMixClass& mix, int content, int month);
     void readContentIntoCropMix(crpMixClass& mix, int content);
     // Writes onto every plot of the crop mix's key the mix's value of the

@@ -64,8 +64,8 @@ void p_liste::clearCropsOfPlots() {
     plantingCursors.clear();
 }
 
-int p_liste::cropKeyOf(const tevraPlotCell* plot) {
-    const int model = getCropgMdl();
+int p_liste::cropKeyOf(const tevraPlotCell* plot) const {
+    const int model = runSettings.getCropgMdl();
     return model == 1 || model == 3 ? plot->getNRU() : plot->getSoilType();
 }
 

@@ -105,7 +105,8 @@ int parPointlist::checkLength() const {
     return count;
 }
 
-bool parPointlist::checkHasCropOfPlots(bool expected, int /*activityIndex*/) const {
+bool parPointlist::checkHasCropOfPlots(const SettingsHandler& runSettings, bool expected,
+                                       int /*activityIndex*/) const {
     bool allAgree = true;
     for (const parPointNode* n = first; n != nullptr; n = n->getNext()) {
         const bool actual = n->getPlot()->get_hasCrop();
@@ -113,7 +114,7 @@ bool parPointlist::checkHasCropOfPlots(bool expected, int /*activityIndex*/) con
             std::cout << "\nError while checking <get_hasCrop>" << std::endl;
             std::cout << "Actually: " << (actual ? 1 : 0) << " - Should be: " << (expected ? 1 : 0) << std::endl;
             allAgree = false;
-        } else if (getTestFlag(TestFlag::WaterDetails)) {
+        } else if (runSettings.getTestFlag(TestFlag::WaterDetails)) {
             std::cout << "\n(correct) ... " << (actual ? 1 : 0) << "    " << (expected ? 1 : 0) << std::endl;
         }
     }

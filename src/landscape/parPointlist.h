@@ -8,6 +8,7 @@
 #include "utilities/MatrixDouble.h"
 
 class CropWater;
+class SettingsHandler;
 class tevraPlotCell;
 
 class parPointNode {
@@ -55,8 +56,10 @@ public:
     // length is reported and waits for a key.
     int checkLength() const;
     int getLength() const { return length; }
-    bool checkHasCrop(bool expected) const { return checkHasCropOfPlots(expected, -1); }
-    bool checkHasCropOfPlots(bool expected, int activityIndex) const;
+    bool checkHasCrop(const SettingsHandler& runSettings, bool expected) const {
+        return checkHasCropOfPlots(runSettings, expected, -1);
+    }
+    bool checkHasCropOfPlots(const SettingsHandler& runSettings, bool expected, int activityIndex) const;
     parPointNode* getFirst() const { return first; }
 
 private:

@@ -83,8 +83,8 @@ void AgentUserAssociation::readInfrastructureProjectsFromStream(std::FILE* file,
         infrastructureProjectRegistry[static_cast<std::size_t>(usedProjects)] = std::move(p);
         ++usedProjects;
 
-        if (!nextRecordIsOfSector(file, catchmentIndex, sectorIndex, catchment, sector, "infrastructure projects",
-                                  "No additional infrastructure project found", check))
+        if (!nextRecordIsOfSector(runSettings, file, catchmentIndex, sectorIndex, catchment, sector,
+                                  "infrastructure projects", "No additional infrastructure project found", check))
             break;
     }
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) writeInfrastructureProjects(echo);

@@ -77,7 +77,7 @@ void AgentUserAssociation::readExistingRentalContractsFromStream(std::FILE* file
         landRentalContractRegistry[static_cast<std::size_t>(usedContracts)] = std::move(k);
         ++usedContracts;
 
-        if (!nextRecordIsOfSector(file, catchmentIndex, sectorIndex, catchment, sector,
+        if (!nextRecordIsOfSector(runSettings, file, catchmentIndex, sectorIndex, catchment, sector,
                                   "existing rental contracts", "No additional rental contracts found", check))
             break;
     }

@@ -15,21 +15,22 @@
 // that is not a number stops the run naming `records`. `check` is the
 // reader's scan check (it may write an echo before stopping).
 template <typename Check>
-bool nextRecordIsOfSector(std::FILE* file, int ownCatchment, int ownSector, int& catchment, int& sector,
+bool nextRecordIsOfSector(const SettingsHandler& runSettings, std::FILE* file, int ownCatchment, int ownSector,
+                          int& catchment, int& sector,
                           const char* records, const char* noMoreRecords, Check&& check) {
     int next = 0;
     const int result = scanInt(file, next);
     if (result == EOF) {
         catchment = -1;
         sector = -1;
-        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Reached end-of-file\n%s\n", noMoreRecords);
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Reached end-of-file\n%s\n", noMoreRecords);
         return false;
     }
     if (result == 0) fail("Error when reading %s from file: %d\n", records, -1);
     catchment = next;
     check(scanInt(file, sector), "sectorID_");
     if (catchment != ownCatchment || sector != ownSector) {
-        if (getTestFlag(TestFlag::WriteInputsBack)) std::printf("Stopped scanning\nFound record for new sector\n");
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Stopped scanning\nFound record for new sector\n");
         return false;
     }
     return true;

@@ -241,7 +241,7 @@ void b_liste::einkommen_periode() {
         demandFile = openRecordFile(recordFileName(runSettings, calendar, "ExpCropWaterDemand", catchmentIndex));
     if (yields) yieldFile = openRecordFile(recordFileName(runSettings, calendar, "ExpCropYields", catchmentIndex));
     if (prices) priceFile = openRecordFile(recordFileName(runSettings, calendar, "ExpMarketPrices", catchmentIndex));
-    OutputFile events = openHouseholdEventsFile(catchmentIndex, calendar.getCurrentModelPeriod());
+    OutputFile events = openHouseholdEventsFile(runSettings, catchmentIndex, calendar.getCurrentModelPeriod());
 
     const bool ages = !runSettings.getTestFlag(TestFlag::ExogenousLandUse) && runSettings.getSpinUpActive() == 0;
     const double plotSize = runSettings.getPlotSize();

@@ -109,6 +109,7 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
         return table.milpTemplates[1][0].get();
     };
     table.livestockParameters = std::make_unique<lsfarm>(
+        runSettings,
         [farmTemplate] {
             const mpPrbl* t = farmTemplate();
             return t != nullptr ? t->getCshSpans() : 0;

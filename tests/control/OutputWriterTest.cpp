@@ -61,7 +61,7 @@ protected:
         for (int i = 0; i < n; ++i) globalPointers.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, i));
     }
 
-    ausgabe writer;
+    ausgabe writer{settings()};
 };
 
 // ------------------------------------------------------------ file names
@@ -86,14 +86,14 @@ TEST_F(OutputWriterTest, PeriodFileNamesByInfixKindAndNumber) {
     };
     for (const auto& c : cases) {
         s().setOutputNameInfix(c.infix);
-        EXPECT_EQ(ausgabe::periodFileName(c.kind, c.number), out(c.file)) << c.infix << " " << c.kind;
+        EXPECT_EQ(writer.periodFileName(c.kind, c.number), out(c.file)) << c.infix << " " << c.kind;
     }
 }
 
 TEST_F(OutputWriterTest, FinalFileNameWithAndWithoutInfix) {
-    EXPECT_EQ(ausgabe::finalFileName(), out("s1diffFinal.out"));
+    EXPECT_EQ(writer.finalFileName(), out("s1diffFinal.out"));
     s().setOutputNameInfix("X");
-    EXPECT_EQ(ausgabe::finalFileName(), out("s1XdiffFinal.out"));
+    EXPECT_EQ(writer.finalFileName(), out("s1XdiffFinal.out"));
 }
 
 // The number is the model period minus the spin-up rounds still to run; the
@@ -362,7 +362,7 @@ TEST_F(OutputWriterTest, FileThatCannotBeOpenedIsFatalAndNamed) {
     for (const auto& c : cases) {
         fs::remove_all(dir / "out");
         block(c.blocked);
-        ausgabe fresh;
+        ausgabe fresh(settings());
         char expected[512];
         std::snprintf(expected, sizeof expected, c.message, out(c.blocked).c_str());
         testing::internal::CaptureStdout();

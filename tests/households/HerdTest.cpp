@@ -25,7 +25,7 @@ using Chain = std::vector<std::pair<int, int>>;  // (type, age) in chain order
 
 class HerdTest : public testsupport::TempDirTest {
 protected:
-    HerdTest() : TempDirTest("tevra_herd"), types([] { return 2; }, [] { return 1; }, 2) {}
+    HerdTest() : TempDirTest("tevra_herd"), types(settings(), [] { return 2; }, [] { return 1; }, 2) {}
     void SetUp() override {
         std::filesystem::create_directories(dir / "out" / "test");
         std::filesystem::create_directories(dir / "out" / "image");
@@ -472,7 +472,7 @@ TEST_F(HerdTest, EachBlockOfAMissingTypeNamesItself) {
         {nullptr, 0, 1, 0, "LaborDmd"}, {nullptr, 0, 0, 0, "LiveWeight"},
     };
     for (const Case& c : cases) {
-        lsfarm empty([] { return 0; }, [] { return 0; }, c.T);
+        lsfarm empty(settings(), [] { return 0; }, [] { return 0; }, c.T);
         if (c.file != nullptr) {
             testsupport::writeFile(temp.file("Livest.dat"), c.file);
             empty.readInputFromFile(temp.file("Livest.dat"));

@@ -385,10 +385,10 @@ TEST_F(HouseholdUpdateTest, OtherDemographyModelsLeaveTheHouseholdUnchanged) {
 }
 
 TEST_F(HouseholdUpdateTest, EventsFileIsNamedByCatchmentAndPeriodAndOnlyOpenedUnderItsFlag) {
-    EXPECT_FALSE(openHouseholdEventsFile(2, 4));
+    EXPECT_FALSE(openHouseholdEventsFile(settings(), 2, 4));
     setTestFlag(TestFlag::WriteHouseholdEvents);
     {
-        OutputFile file = openHouseholdEventsFile(2, 4);
+        OutputFile file = openHouseholdEventsFile(settings(), 2, 4);
         ASSERT_TRUE(file);
         std::fputs("x\n", file.get());
     }

@@ -43,7 +43,7 @@ protected:
     }
     // A table with C cash spans, W labour spans and T soil types.
     static lsfarm table(int C = 2, int W = 1, int T = 2) {
-        return lsfarm([C] { return C; }, [W] { return W; }, T);
+        return lsfarm(settings(), [C] { return C; }, [W] { return W; }, T);
     }
     void load(lsfarm& types, const std::string& text) {
         const std::string path = temp.file("Livest.dat");

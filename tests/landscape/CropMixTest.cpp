@@ -34,7 +34,7 @@ TEST_F(CropMixTest, PointerListsKeepDuplicatesAndNeverTouchThePlots) {
     list.toMatrix(m);
     EXPECT_EQ(m.getValue(1, 2), -1.0);
     EXPECT_EQ(capturedStdout([&] { list.printOnScreen(); }), "End of list\n");
-    EXPECT_TRUE(list.checkHasCrop(true));
+    EXPECT_TRUE(list.checkHasCrop(settings(), true));
     tevraPlotCell* a = plot(4, 5);
     tevraPlotCell* b = plot(6, 7);
     a->setHasCrop();
@@ -48,7 +48,7 @@ TEST_F(CropMixTest, PointerListsKeepDuplicatesAndNeverTouchThePlots) {
     EXPECT_EQ(rows.getValue(1, 0), 6.0);
     EXPECT_EQ(rows.getValue(1, 1), 7.0);
     EXPECT_EQ(rows.getValue(1, 2), -1.0);
-    std::string out = capturedStdout([&] { EXPECT_FALSE(list.checkHasCrop(true)); });
+    std::string out = capturedStdout([&] { EXPECT_FALSE(list.checkHasCrop(settings(), true)); });
     EXPECT_EQ(out, "\nError while checking <get_hasCrop>\nActually: 0 - Should be: 1\n");
     EXPECT_EQ(list.checkLength(), 3);
     list.clearList();
@@ -58,7 +58,7 @@ TEST_F(CropMixTest, PointerListsKeepDuplicatesAndNeverTouchThePlots) {
 }
 
 TEST_F(CropMixTest, EntriesAreAddedWithNewEntryValuesAndKeepTheirPlotsWhenTheMixGrows) {
-    crpMixClass mix(2);
+    crpMixClass mix(settings(), 2);
     EXPECT_EQ(mix.getSoilType(), 2);
     EXPECT_EQ(mix.getMonth(), -1);
     mix.allocate(2);
@@ -79,13 +79,13 @@ TEST_F(CropMixTest, EntriesAreAddedWithNewEntryValuesAndKeepTheirPlotsWhenTheMix
     mix.subtractPlotFromArea(0);
     EXPECT_EQ(mix.getRemainingArea(0), 2.0);
 
-    crpMixClass empty;
+    crpMixClass empty(settings());
     empty.addCropActivity(5, 1, 0, 4.0);
     EXPECT_EQ(empty.getRemainingArea(0), empty.getArea(0));
 }
 
 TEST_F(CropMixTest, IndexQueriesTakeTheFirstOfEqualValuesAndIgnoreNonPositiveRests) {
-    crpMixClass mix;
+    crpMixClass mix(settings());
     EXPECT_EQ(mix.getIndexOfLargestRemainingArea(), -1);
     EXPECT_EQ(mix.getIndexOfSmallestRemainingArea(), -1);
     mix.addCropActivity(1, 1, 0, 0.0);
@@ -94,14 +94,14 @@ TEST_F(CropMixTest, IndexQueriesTakeTheFirstOfEqualValuesAndIgnoreNonPositiveRes
     EXPECT_EQ(mix.getIndexOfLargestRemainingArea(), 2);
     EXPECT_EQ(mix.getIndexOfSmallestRemainingArea(), 1);
     EXPECT_EQ(mix.getTotalRemainingArea(), 13.0);
-    crpMixClass none;
+    crpMixClass none(settings());
     none.addCropActivity(1, 1, 0, 0.0);
     none.addCropActivity(1, 1, 0, -2.0);
     EXPECT_EQ(none.getIndexOfSmallestRemainingArea(), 0);
 }
 
 TEST_F(CropMixTest, TemporaryValuesCarryTheirContentType) {
-    crpMixClass mix;
+    crpMixClass mix(settings());
     mix.allocate(2);
     mix.clearTemp();
     EXPECT_EQ(mix.getValueFromTemp_withCropIndex(99, 1), -1.0);
@@ -116,7 +116,7 @@ TEST_F(CropMixTest, TemporaryValuesCarryTheirContentType) {
 }
 
 TEST_F(CropMixTest, PlotsOfAnActivityAsMatrixAndTheCropFlagCheck) {
-    crpMixClass mix;
+    crpMixClass mix(settings());
     mix.allocate(2);
     MatrixDouble m(1, 1);
     EXPECT_EQ(mix.parcelListToMatrix(0, m), 0);
@@ -136,14 +136,14 @@ TEST_F(CropMixTest, PlotsOfAnActivityAsMatrixAndTheCropFlagCheck) {
 }
 
 TEST_F(CropMixTest, PrintOutsAndFiles) {
-    crpMixClass empty;
+    crpMixClass empty(settings());
     EXPECT_EQ(capturedStdout([&] { empty.printOnScreen(); }), "");
     EXPECT_EQ(written([&](std::FILE* f) {
                   empty.writeToFile(f, 0);
                   empty.writeParcelsToFile(f, 0);
               }),
               "");
-    crpMixClass mix(1);
+    crpMixClass mix(settings(), 1);
     mix.addCropActivity(12, 40, 2, 1.5);
     mix.addParcelToActivity(0, plot(2, 3));
     EXPECT_EQ(written([&](std::FILE* f) { mix.writeToFile(f, 4); }), "4\t12\t40\t2\t1.500000\t1.500000\t1\t\n");

@@ -472,7 +472,7 @@ TEST_F(ClusterAssetsTest, LivestockUnitsGetRandomAges) {
     data.livst = 1;
     useBasicData(data);
     settings().setMaxloop(10);
-    table.livestockParameters = std::make_unique<lsfarm>();
+    table.livestockParameters = std::make_unique<lsfarm>(settings());
     useNetwork({{1, 0, 250, 10, -1, 0.0}});
     facts.isLivestock = [](int o) { return o == 1; };
     facts.livestockLifespan = [](int) { return 10; };

@@ -101,9 +101,9 @@ TEST_F(UnsetLinksTest, FirstUseOfAnUnsetLinkNamesUnitAndLink) {
              c.readInputFromFile(lifespanOnly);
          },
          missing("the cluster", "the sexes of its population's careers")},
-        {"livestock table without cash spans", [] { (void)lsfarm().getNumCashSpans(); },
+        {"livestock table without cash spans", [] { (void)lsfarm(settings()).getNumCashSpans(); },
          missing("the livestock table", "the cash spans of the farm-household template")},
-        {"livestock table without labour spans", [] { (void)lsfarm().getNumLaborSpans(); },
+        {"livestock table without labour spans", [] { (void)lsfarm(settings()).getNumLaborSpans(); },
          missing("the livestock table", "the labour spans of the farm-household template")},
     };
     for (const Case& c : cases) EXPECT_EQ(testsupport::fatalMessageOf(c.firstUse), c.message) << c.what;

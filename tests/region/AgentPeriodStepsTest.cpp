@@ -396,7 +396,7 @@ TEST_F(AgentPeriodStepsTest, ExitingFarmsLeaveWithTheirCountsAndNetworkCounts) {
     add(6, 11);
     s().setTestFlag(1);
     s().setTestFlag(12);
-    ausgabe writer;
+    ausgabe writer(settings());
     theOutputWriter = &writer;
     writer.openExitFiles();
     const std::string out = capturedStdout([&] { list->betriebsaufgabe_periode(); });

@@ -287,7 +287,7 @@ TEST_F(HouseholdGenerationTest, HouseholdsGetLiquidityAndEnterTheNetworkStatisti
 // Every livestock type must have the lifespan of the livestock table in every
 // segment; a segment without the type stops the run with its own message.
 TEST_F(HouseholdGenerationTest, LivestockLifespansMustAgreeWithTheSegments) {
-    auto types = std::make_unique<lsfarm>([] { return 2; }, [] { return 1; }, 2);
+    auto types = std::make_unique<lsfarm>(settings(), [] { return 2; }, [] { return 1; }, 2);
     types->readInputFromFile(testsupport::dataPath("households/Livestock.dat"));  // type 1: 3 years, 2: 2
     table.livestockParameters = std::move(types);
     auto list = makeList({1});

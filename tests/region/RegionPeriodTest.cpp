@@ -63,7 +63,7 @@ TEST_F(RegionPeriodTest, AgentCountIncludesEveryListAndProducerOrganisation) {
     }
     EXPECT_EQ(r.agentsMakeNewExpectations(calendar), 7);
     r.agentsMakeNewPlanningDecisions(calendar);
-    ausgabe writer;
+    ausgabe writer(settings());
     theOutputWriter = &writer;
     writer.openExitFiles();
     r.agentsExitingDecision(0);
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Rounds, ExitInformationTest,
 
 TEST_F(RegionPeriodTest, UserAssociationStatisticsAreSkippedUnderTestFlag36) {
     start(BasicData{});
-    ausgabe writer;
+    ausgabe writer(settings());
     s().setTestFlag(36);
     auto files = [this] {
         int n = 0;

@@ -22,11 +22,14 @@
 
 namespace {
 // The livestock types the herd reads; a household whose run has no table
-// (tests of other parts) keeps its animals against an empty one.
-const lsfarm& livestockTypesOf(const FarmServices& shared) {
-    static const lsfarm noTypes(nullptr, nullptr, 0);
+// (tests of other parts) keeps its animals against an empty one of its own.
+std::unique_ptr<const lsfarm> emptyTableIfNone(const FarmServices& shared, const SettingsHandler& runSettings) {
+    if (shared.livestockTypes() != nullptr) return nullptr;
+    return std::make_unique<const lsfarm>(runSettings, nullptr, nullptr, 0);
+}
+const lsfarm& livestockTypesOf(const FarmServices& shared, const std::unique_ptr<const lsfarm>& emptyTable) {
     const lsfarm* types = shared.livestockTypes();
-    return types != nullptr ? *types : noTypes;
+    return types != nullptr ? *types : *emptyTable;
 }
 }  // namespace
 agentF::agentF(int AgentID, int catchment, int sector, int population, int cluster, int network, int fstID,
@@ -44,7 +47,8 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
       farmsteadY(farmsteadPosition.second),
       parcelList(runSettings, this),
       household(runSettings, fstID, householdSetupOf(runSettings, shared)),
-      herd(runSettings, AgentID, catchment, livestockTypesOf(shared)),
+      noLivestockTypes(emptyTableIfNone(shared, runSettings)),
+      herd(runSettings, AgentID, catchment, livestockTypesOf(shared, noLivestockTypes)),
       assets(farmHouseholdAssetStyle, *this, runSettings, parcelList, runSettings.getMaxinvest(),
              [this](const assetInventoryEntry& e, int disinvest) { return retiresOnRemoval(e, disinvest); }),
       milp(services, fstID) {

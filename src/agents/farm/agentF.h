@@ -933,6 +933,8 @@ private:
     int farmsteadY;
     p_liste parcelList;
     hh_list household;
+    // The empty livestock table the herd reads when the run has none.
+    std::unique_ptr<const lsfarm> noLivestockTypes;
     ls_list herd;
     // Family size drawn at the household's generation.
     int NumberOfFamilyMembers = 0;

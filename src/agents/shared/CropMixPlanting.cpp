@@ -196,7 +196,7 @@ void plantCropMixesOnPlots(const SettingsHandler& runSettings, CropMixes& mixes,
 
 void putEmptyPlotsOfKeyToFallow(const SettingsHandler& runSettings, p_liste& parcels, int key, int mixIndex, int activityId, int agentId) {
     for (tevraPlotCell* p = parcels.getFirstPlot(); p != nullptr; p = p->getNextPlot()) {
-        if (p_liste::cropKeyOf(p) != key || p->get_hasCrop()) continue;
+        if (parcels.cropKeyOf(p) != key || p->get_hasCrop()) continue;
         if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
             setErrorMessage("Info: Agent[%d] has empty parcel to be put to fallow[%d]\n", agentId, key);
             logMessage();

@@ -20,7 +20,7 @@ OutputFile openForWriting(const std::string& path) {
 void CropPlan::create(int count) {
     mixes.clear();
     mixes.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
-    for (int i = 0; i < count; ++i) mixes.push_back(std::make_unique<crpMixClass>(i));
+    for (int i = 0; i < count; ++i) mixes.push_back(std::make_unique<crpMixClass>(runSettings, i));
 }
 
 int CropPlan::indexOfKey(int key, int agentId) const {

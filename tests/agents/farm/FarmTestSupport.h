@@ -113,6 +113,7 @@ private:
 // Livestock types: object id -> (purchase age, purchase price).
 class TestLivestock : public lsfarm {
 public:
+    explicit TestLivestock(const SettingsHandler& runSettings) : lsfarm(runSettings) {}
     std::map<int, std::pair<int, double>> types;
     int getNumTypes() const override { return static_cast<int>(types.size()); }
     bool hasType(int objectID) const override { return types.count(objectID) != 0; }
@@ -233,7 +234,7 @@ protected:
         return ref;
     }
     TestLivestock& useLivestock() {
-        auto table = std::make_unique<TestLivestock>();
+        auto table = std::make_unique<TestLivestock>(settings());
         TestLivestock& ref = *table;
         livestock = std::move(table);
         return ref;

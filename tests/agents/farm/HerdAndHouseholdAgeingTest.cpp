@@ -138,7 +138,7 @@ TEST_F(HerdAndHouseholdAgeingTest, AFarmThatAlreadyLeavesIsNotAged) {
 }
 
 TEST_F(HerdAndHouseholdAgeingTest, NewbornAnimalsEnterTheInventoryAndTheHerdAges) {
-    livestock = std::make_unique<lsfarm>([] { return 2; }, [] { return 1; }, 2);
+    livestock = std::make_unique<lsfarm>(settings(), [] { return 2; }, [] { return 1; }, 2);
     livestock->readInputFromFile(testsupport::dataPath("households/Livestock.dat"));
     s().setLivstMdl(1);
     auto f = farmWith({{40, 1, 1}});

@@ -22,7 +22,7 @@ protected:
         std::filesystem::create_directories(dir / "run" / "out" / "image");
         // Types 1 (lifespan 3; 0, 1, 2 offspring at ages 0, 1, 2) and 2
         // (lifespan 2).
-        auto types = std::make_unique<lsfarm>([] { return 2; }, [] { return 1; }, 2);
+        auto types = std::make_unique<lsfarm>(settings(), [] { return 2; }, [] { return 1; }, 2);
         types->readInputFromFile(testsupport::dataPath("households/Livestock.dat"));
         livestock = std::move(types);
     }

@@ -125,7 +125,7 @@ protected:
     void loadLivestock(const std::string& text) {
         const std::string path = (dir / "livestock.dat").string();
         testsupport::writeFile(path, text);
-        auto types = std::make_unique<lsfarm>([] { return 1; }, [] { return 1; }, 1);
+        auto types = std::make_unique<lsfarm>(settings(), [] { return 1; }, [] { return 1; }, 1);
         types->readInputFromFile(path);
         livestock = std::move(types);
     }
