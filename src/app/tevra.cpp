@@ -58,7 +58,7 @@ bool tevra::refuseSecondTopObject() {
     return true;
 }
 
-tevra::tevra(int argc, char** argv) : theRegionMember(globalPointers, settings()) {
+tevra::tevra(int argc, char** argv) : theRegionMember(globalPointers, settingsMember) {
     setTopObjectEnder(&endTopObjectAfterFatalError);
     theOutputWriter = &outputWriter;
     handleArguments(argc, argv);
