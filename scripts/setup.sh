@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           coinor-libcbc-dev coinor-libsymphony-dev clang-14 libclang-rt-14-dev gdal-bin python3
-          universal-ctags)
+          universal-ctags clang-format-14)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -49,8 +49,8 @@ AgentProducerOrganization::~AgentProducerOrganization() = default;
 
 mpPrbl& AgentProducerOrganization::milpTemplate() const {
     if (services.milpTemplate == nullptr)
-        fail("Error ProdOrg[%d]: no MILP template of producer organizations (agent type 3, market 0)\n",
-             getAgentID());
+        fail("Error ProdOrg[%d]: no MILP template of producer organizations (agent type %d, market %d)\n",
+             getAgentID(), agentType, marketIndex);
     return *services.milpTemplate;
 }
 

@@ -243,7 +243,8 @@ TEST_F(Raster2DCoreTest, HeaderCopiesAndDeepCopies) {
     EXPECT_DOUBLE_EQ(copy.getValue(1, 1), 4.0);
     copy.setValue(1, 1, 7.0);
     EXPECT_DOUBLE_EQ(src.getValue(1, 1), 4.0);
-    copy = copy;  // self-assignment changes nothing
+    const Raster2D& same = copy;
+    copy = same;  // self-assignment changes nothing
     EXPECT_DOUBLE_EQ(copy.getValue(1, 1), 7.0);
 
     Raster2D fresh;
