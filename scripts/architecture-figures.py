@@ -8,6 +8,8 @@ method that measured it in one line:
   d. the largest classes by member functions and by data members
   e. the largest functions
   f. duplicate pairs in src/ (the `duplicates` tool)
+  g. the parts of the run context: typed members and type-erased slots
+  h. the ways to stop: calls of each stop operation in src/
 
 Usage: architecture-figures.py [CHECKOUT] [--build DIR] [--list] [--top N]
 
@@ -456,6 +458,52 @@ def function_sizes(tags, src):
     return sorted(sizes, key=lambda s: (-s[0], s[2]))
 
 
+
+# --------------------------------------------------------------------------
+# The run context and the stop paths
+
+def context_parts(src):
+    """(typed, erased): the RunContext members of type RunPart<T>, and the
+    entries of a type-erased slot table (an enum Part whose slots hold void*)."""
+    path = Path(src) / "base" / "RunContext.h"
+    if not path.is_file():
+        return 0, 0
+    code = read_code(path)
+    typed = len(re.findall(r"^\s*RunPart<\s*\w+\s*>\s+\w+\s*;", code, re.M))
+    erased = 0
+    table = re.search(r"enum\s+class\s+Part\b[^{]*\{([^}]*)\}", code)
+    if table and "void" in code:
+        erased = len([e for e in table.group(1).split(",") if e.strip() and e.strip() != "Count"])
+    return typed, erased
+
+
+STOP_OPERATIONS = ("fail", "warn", "setErrorMessage", "exitWithError", "exitProgram", "logMessage",
+                   "endRunInPlace", "setTopObjectEnder", "endRunSuccessfully")
+
+
+def stop_paths(src):
+    """Calls in src/ of each stop operation (not definitions, comments or
+    strings), the kinds of fail(Stop::X, ...) in use, and the members of the
+    enums Stop and StopKind."""
+    calls = {name: 0 for name in STOP_OPERATIONS}
+    kinds = set()
+    enums = {}
+    for path in source_files(src):
+        code = read_code(path)
+        for name in STOP_OPERATIONS:
+            for m in re.finditer(r"(?<![\w.>:])" + name + r"\s*\(", code):
+                line_start = code.rfind("\n", 0, m.start()) + 1
+                before = code[line_start:m.start()]
+                if re.search(r"\b(void|int|bool)\s*(\[\[noreturn\]\]\s*)?$", before) or "[[noreturn]]" in before:
+                    continue  # a declaration or definition
+                calls[name] += 1
+        kinds.update(re.findall(r"\bStop::(\w+)", code))
+        for enum in ("Stop", "StopKind"):
+            m = re.search(r"enum\s+class\s+" + enum + r"\s*\{([^}]*)\}", code)
+            if m:
+                enums[enum] = len([e for e in m.group(1).split(",") if e.strip()])
+    return calls, sorted(kinds), enums
+
 # --------------------------------------------------------------------------
 
 def main(argv=None):
@@ -533,6 +581,20 @@ def main(argv=None):
         print("   method: duplicates --repo src --most 200 (its count line)")
     else:
         print("f. duplicate pairs in src/: not measured (no duplicates command)")
+
+    # g.
+    typed, erased = context_parts(src)
+    print(f"g. run context parts: {typed} typed members, {erased} type-erased slots")
+    print("   method: src/base/RunContext.h, members declared RunPart<T> name; entries of an enum class Part "
+          "(without Count) whose slots hold void*")
+
+    # h.
+    calls, kinds, enums = stop_paths(src)
+    print("h. stop paths: " + ", ".join(f"{name} {n}" for name, n in calls.items()) +
+          f"; Stop kinds in use {len(kinds)} ({' '.join(kinds)}); enum members: " +
+          ", ".join(f"{e} {n}" for e, n in sorted(enums.items())))
+    print("   method: calls in src/ with comments and strings blanked, not after '.', '->' or '::', "
+          "declarations and definitions left out; Stop::X names used; members of enum class Stop / StopKind")
     return 0
 
 

@@ -21,17 +21,18 @@
 char errorMessageBuffer[ERROR_MESSAGE_BUFFER_SIZE] = {};
 int errorLogFirstWrite = 1;
 
-namespace {
-TopObjectEnder topObjectEnder;
-ErrorLogPeriodSource errorLogPeriodSource = nullptr;
 // The scan check's state, kept in the run context: the values read since
 // the reader last restarted the count, and why the reader helpers refused
 // the last value (empty: no reason known).
-struct ScanState {
+struct InputScanState {
     int valuesRead = 0;
     std::string failureNote;
 };
-ScanState& scan() { return currentRunContext().part<ScanState>(RunContext::Part::Scanner); }
+
+namespace {
+TopObjectEnder topObjectEnder;
+ErrorLogPeriodSource errorLogPeriodSource = nullptr;
+InputScanState& scan() { return currentRunContext().inputScan.made(); }
 
 // Input files open for reading, in the order they were opened.
 std::vector<std::pair<std::FILE*, std::string>> openInputFiles;
@@ -213,7 +214,7 @@ void resetErrorChannel() {
     errorLog.reset();
     errorLogOpenPath.clear();
     openInputFiles.clear();
-    scan() = ScanState{};
+    scan() = InputScanState{};
     stopLogged = false;
     stopMessageInBuffer = false;
     topObjectEnder = nullptr;

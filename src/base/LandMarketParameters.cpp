@@ -2,9 +2,7 @@
 
 #include "base/RunContext.h"
 
-LandMarketParameters& currentLandMarketParameters() {
-    return currentRunContext().part<LandMarketParameters>(RunContext::Part::LandMarket);
-}
+LandMarketParameters& currentLandMarketParameters() { return currentRunContext().landMarket.made(); }
 
 namespace {
 LandMarketParameters& p() { return currentLandMarketParameters(); }

@@ -13,7 +13,18 @@ RunContext::RunContext() : previousContext(current) { current = this; }
 RunContext::~RunContext() {
     // The parts end while this context is still the current one: their
     // destructors may reach the run's other parts and settings through it.
-    for (std::size_t i = parts.size(); i-- > 0;) parts[i].object.reset();
+    worldTable.reset();
+    landAuction.reset();
+    parcelGroups.reset();
+    plotCells.reset();
+    tspcCrops.reset();
+    milpTemplates.reset();
+    solver.reset();
+    random.reset();
+    calendar.reset();
+    inputScan.reset();
+    landMarket.reset();
+    settings.reset();
     if (current == this) current = previousContext;
 }
 

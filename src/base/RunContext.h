@@ -10,54 +10,72 @@
 // (theSettings, globalTimeHandler, globalPointers, the free settings
 // accessors, ...) forward to the current context.
 //
-// The parts are kept here without this file knowing their types (most
-// belong to higher layers): each is made on first use by the one source file that owns
-// it (through part<T>(slot)), and ended with the context, in the reverse
-// order of the slots: the world goes before the solver state its MILP
-// templates release into, and all of them before the settings.
+// Each part is named after its service and typed; its type is only declared
+// here (most belong to higher layers), and the one source file that owns the
+// part makes it on first use (RunPart::made) and alone sees its inside. The
+// parts end with the context, in the reverse order of their declaration: the
+// world goes before the solver state its MILP templates release into, and
+// all of them before the settings.
 #pragma once
-#include <array>
-#include <cstddef>
 #include <memory>
 
 class SettingsHandler;
+struct LandMarketParameters;
+struct InputScanState;
+class TimeHandler;
+struct RandomGenerator;
+struct SolverState;
+struct MilpTemplateCounts;
+struct TspcCropCount;
+struct PlotCellSwitches;
+struct ParcelGroupSwitches;
+struct ParcelGroupOfferIds;
+struct GlobalPointers;
 class tevra;
 class ausgabe;
 class region;
 class CropGrowthHandler;
 
+// One part of a run context: owned, typed, and made (value-initialised) by
+// its owning file on first use. The deleter is taken where the type is
+// complete, so that the context can end a part whose type it only declares.
+template <class T>
+class RunPart {
+public:
+    // The part, made on its first use; called only where T is complete.
+    T& made() {
+        if (!object) object = Owned(new T(), [](T* p) { delete p; });
+        return *object;
+    }
+    // The part, or null before its first use.
+    T* get() const { return object.get(); }
+    void reset() { object.reset(); }
+
+private:
+    using Owned = std::unique_ptr<T, void (*)(T*)>;
+    Owned object{nullptr, nullptr};
+};
+
 class RunContext {
 public:
-    // One slot per part, from the lowest layer up; each is used by one
-    // source file only, which alone knows its type.
-    enum class Part : std::size_t {
-        Settings,        // base/SettingsHandler.cpp
-        LandMarket,      // base/LandMarketParameters.cpp
-        Scanner,         // base/ErrorChannel.cpp
-        Calendar,        // utilities/TimeHandler.cpp
-        Random,          // control/RandomNumbers.cpp
-        Solver,          // milp/SolverDriver.cpp
-        TemplateCounts,  // milp/mpPrbl.cpp
-        TspcCrops,       // milp/TspcCropActivities.cpp
-        PlotCells,       // landscape/tevraPlotCell.cpp
-        ParcelGroups,    // landscape/parcelGroup.cpp
-        LandAuction,     // markets/LandAuctionRecords.cpp
-        WorldTable,      // region/GlobalPointers.cpp
-        Count
-    };
-
     RunContext();
     ~RunContext();
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;
 
-    // The part in `slot`, made (value-initialised) on its first use.
-    template <class T>
-    T& part(Part slot) {
-        Owned& owned = parts[static_cast<std::size_t>(slot)].object;
-        if (!owned) owned = Owned(new T(), [](void* p) { delete static_cast<T*>(p); });
-        return *static_cast<T*>(owned.get());
-    }
+    // The parts, from the lowest layer up, with the file that owns each.
+    RunPart<SettingsHandler> settings;          // base/SettingsHandler.cpp
+    RunPart<LandMarketParameters> landMarket;   // base/LandMarketParameters.cpp
+    RunPart<InputScanState> inputScan;          // base/ErrorChannel.cpp
+    RunPart<TimeHandler> calendar;              // utilities/TimeHandler.cpp
+    RunPart<RandomGenerator> random;            // control/RandomNumbers.cpp
+    RunPart<SolverState> solver;                // milp/SolverDriver.cpp
+    RunPart<MilpTemplateCounts> milpTemplates;  // milp/mpPrbl.cpp
+    RunPart<TspcCropCount> tspcCrops;           // milp/TspcCropActivities.cpp
+    RunPart<PlotCellSwitches> plotCells;        // landscape/tevraPlotCell.cpp
+    RunPart<ParcelGroupSwitches> parcelGroups;  // landscape/parcelGroup.cpp
+    RunPart<ParcelGroupOfferIds> landAuction;   // markets/LandAuctionRecords.cpp
+    RunPart<GlobalPointers> worldTable;         // region/GlobalPointers.cpp
 
     // Registrations (not owned): settings read in place of the context's own
     // (null: its own), the top object, output writer, region and crop growth
@@ -72,12 +90,6 @@ public:
     RunContext* previous() const { return previousContext; }
 
 private:
-    using Owned = std::unique_ptr<void, void (*)(void*)>;
-    struct PartHandle {
-        Owned object{nullptr, nullptr};
-    };
-
-    std::array<PartHandle, static_cast<std::size_t>(Part::Count)> parts{};
     RunContext* previousContext = nullptr;
 };
 

@@ -249,7 +249,7 @@ SettingsHandler& settings() {
     return ownSettings(*context);
 }
 
-SettingsHandler& ownSettings(RunContext& context) { return context.part<SettingsHandler>(RunContext::Part::Settings); }
+SettingsHandler& ownSettings(RunContext& context) { return context.settings.made(); }
 
 int getRoleInCoupling() { return settings().getRoleInCoupling(); }
 int getNumSubcatch() { return settings().getNumSubcatch(); }

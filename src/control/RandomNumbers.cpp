@@ -18,8 +18,10 @@ constexpr std::int64_t kTableDivisor = 1 + (kModulus - 1) / kTableSize;
 constexpr double kScale = 1.0 / 2147483647.0;
 constexpr double kLargestResult = 0.99999988;
 
+}  // namespace
+
 // The generator of a run, kept in its run context.
-struct Generator {
+struct RandomGenerator {
     // Shuffle table and the last table value drawn; zero until the first draw.
     std::int64_t shuffleTable[kTableSize] = {};
     std::int64_t lastTableValue = 0;
@@ -28,7 +30,8 @@ struct Generator {
     std::int64_t state = -1;
 };
 
-Generator& generator() { return currentRunContext().part<Generator>(RunContext::Part::Random); }
+namespace {
+RandomGenerator& generator() { return currentRunContext().random.made(); }
 
 // One step of the minimal standard generator (Schrage's method, no overflow).
 std::int64_t nextState(std::int64_t x) {
@@ -60,14 +63,14 @@ void SettingsHandler::setSeed(int s) {
     }
 }
 
-void resetRandomGenerator() { generator() = Generator{}; }
+void resetRandomGenerator() { generator() = RandomGenerator{}; }
 
 std::int64_t getRandomState() { return generator().state; }
 
 void setRandomState(std::int64_t state) { generator().state = state; }
 
 double uniformRandom(std::int64_t state) {
-    Generator& g = generator();
+    RandomGenerator& g = generator();
     std::int64_t (&shuffleTable)[kTableSize] = g.shuffleTable;
     std::int64_t& lastTableValue = g.lastTableValue;
     std::int64_t x = state;

@@ -9,10 +9,9 @@
 #include "landscape/SectorLinks.h"
 #include "kernel/agent.h"
 
-namespace {
 // The parcel-group switches and the id counter of a run, kept in its run
 // context.
-struct ParcelGroupState {
+struct ParcelGroupSwitches {
     int nextId = 0;
     int maxSize = 100;
     int diagonal = 0;
@@ -20,7 +19,8 @@ struct ParcelGroupState {
     int minSize = 0;
 };
 
-ParcelGroupState& state() { return currentRunContext().part<ParcelGroupState>(RunContext::Part::ParcelGroups); }
+namespace {
+ParcelGroupSwitches& state() { return currentRunContext().parcelGroups.made(); }
 
 // How an agent appears in a group's table: a farm household by its
 // farmstead id, the landowner as 0, anything else as -1.

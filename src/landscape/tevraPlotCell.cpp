@@ -12,14 +12,14 @@
 #include "kernel/agent.h"
 #include "utilities/FileHelpers.h"
 
-namespace {
 // Capacity layers of every plot cell of a run, kept in its run context.
-struct PlotCellState {
+struct PlotCellSwitches {
     int capacityLayers = 1;
 };
 
-PlotCellState& state() { return currentRunContext().part<PlotCellState>(RunContext::Part::PlotCells); }
-}
+namespace {
+PlotCellSwitches& state() { return currentRunContext().plotCells.made(); }
+}  // namespace
 
 int getNumberOfPlotCapacityLayers() { return state().capacityLayers; }
 void setNumberOfPlotCapacityLayers(int n) { state().capacityLayers = n; }

@@ -248,13 +248,13 @@ void a_liste::deleteAll() {
 
 // ---- parcelGroupOffer -------------------------------------------------------------------
 
-namespace {
-// The offer id counter of a run, kept in its run context.
-struct OfferIds {
+// The parcel-group offer id counter of a run, kept in its run context.
+struct ParcelGroupOfferIds {
     int next = 0;
 };
 
-int nextOfferId() { return currentRunContext().part<OfferIds>(RunContext::Part::LandAuction).next++; }
+namespace {
+int nextOfferId() { return currentRunContext().landAuction.made().next++; }
 }  // namespace
 
 parcelGroupOffer::parcelGroupOffer(parcelGroup* group, int ownerId, double reservePrice)

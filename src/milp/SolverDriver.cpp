@@ -2,7 +2,6 @@
 
 #include "base/ErrorChannel.h"
 
-namespace {
 // The solver state of a run, kept in its run context.
 struct SolverState {
     int defaultSolver = SOLVER_CBC;
@@ -12,7 +11,8 @@ struct SolverState {
     SolverDriver driver;
 };
 
-SolverState& state() { return currentRunContext().part<SolverState>(RunContext::Part::Solver); }
+namespace {
+SolverState& state() { return currentRunContext().solver.made(); }
 }  // namespace
 
 int& currentDefaultSolver() { return state().defaultSolver; }

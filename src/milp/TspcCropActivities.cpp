@@ -2,13 +2,13 @@
 
 #include "base/RunContext.h"
 
-namespace {
 // The count of a run (-1: no crop-soil module), kept in its run context.
-struct TspcCrops {
+struct TspcCropCount {
     int activityCount = -1;
 };
 
-int& count() { return currentRunContext().part<TspcCrops>(RunContext::Part::TspcCrops).activityCount; }
+namespace {
+int& count() { return currentRunContext().tspcCrops.made().activityCount; }
 }  // namespace
 
 void setTspcCropActivityCount(int n) { count() = n; }

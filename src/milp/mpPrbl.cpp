@@ -14,15 +14,15 @@
 #include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"
 
-namespace {
 // The templates' counts of a run, kept in its run context.
-struct TemplateCounts {
+struct MilpTemplateCounts {
     int templates = 0;
     int milpLoads = -1;
     int rowBlockSizes[3] = {0, -1, -1};
 };
 
-TemplateCounts& counts() { return currentRunContext().part<TemplateCounts>(RunContext::Part::TemplateCounts); }
+namespace {
+MilpTemplateCounts& counts() { return currentRunContext().milpTemplates.made(); }
 }  // namespace
 
 int& mpPrblCounts::templates() { return counts().templates; }

@@ -14,9 +14,7 @@
 #include "water/scuenca.h"
 #include "water/sector.h"
 
-GlobalPointers& currentWorldTable() {
-    return currentRunContext().part<GlobalPointers>(RunContext::Part::WorldTable);
-}
+GlobalPointers& currentWorldTable() { return currentRunContext().worldTable.made(); }
 
 GlobalPointers::GlobalPointers() = default;
 GlobalPointers::~GlobalPointers() { clear(); }

@@ -233,9 +233,7 @@ void TimeHandler::setTestDefaults() {
     nextmonth();
 }
 
-TimeHandler& CurrentCalendar::get() const {
-    return currentRunContext().part<TimeHandler>(RunContext::Part::Calendar);
-}
+TimeHandler& CurrentCalendar::get() const { return currentRunContext().calendar.made(); }
 
 int getCurrentPeriod() { return globalTimeHandler.getCurrentModelPeriod(); }
 int getNumIrrigationMonths() { return globalTimeHandler.getNumIrrigationMonths(); }

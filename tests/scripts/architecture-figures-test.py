@@ -56,6 +56,30 @@ for name, local, expected in (
         ("missing", False, None)):
     check(f"{name} defined const", figures.defined_const(name, field, local), expected)
 
+# The run context's parts, typed and type-erased, and the stop paths, on
+# small files of their own.
+import tempfile
+with tempfile.TemporaryDirectory() as tmp:
+    base = Path(tmp) / "base"
+    base.mkdir()
+    (base / "RunContext.h").write_text(
+        "struct A;\nclass RunContext {\n    RunPart<A> first;\n    RunPart< Clock > clock;\n"
+        "    // RunPart<B> old;\n};\n")
+    check("typed context parts", figures.context_parts(tmp), (2, 0))
+    (base / "RunContext.h").write_text(
+        "class RunContext {\n    enum class Part : int {\n        Settings,  // x\n        World,\n        Count\n"
+        "    };\n    std::unique_ptr<void, void (*)(void*)> slots[2];\n};\n")
+    check("type-erased context parts", figures.context_parts(tmp), (0, 2))
+    (base / "Stops.cc").write_text(
+        "[[noreturn]] void exitWithError();\nvoid logMessage() {}\n"
+        "void f() {\n    setErrorMessage(\"x\");\n    exitWithError();\n    fail(Stop::Listed, \"y\");\n"
+        "    obj.fail();\n    // fail(\"z\");\n    puts(\"fail(\");\n    logMessage();\n}\n"
+        "enum class Stop { Logged, Listed };\n")
+    calls, kinds, enums = figures.stop_paths(tmp)
+    check("stop calls", (calls["fail"], calls["setErrorMessage"], calls["exitWithError"], calls["logMessage"]),
+          (1, 1, 1, 1))
+    check("stop kinds", (kinds, enums), (["Listed"], {"Stop": 2}))
+
 # The whole script on the tree, without a build.
 out = subprocess.run([sys.executable, str(SCRIPT), str(TREE), "--build", str(TREE / "no-build")],
                      capture_output=True, text=True, check=True).stdout
