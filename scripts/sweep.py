@@ -6,7 +6,11 @@ Each run ends in one of these outcomes:
   completed        exit 0 with the completion line
   ended-early      a specified early end (see sweep-expected-stops.txt)
   refused          exit 1 during set-up, before the initialisation banner,
-                   with a message
+                   with a message, for a scenario with a changed switch
+  REFUSED          the same for a scenario as it is (its own switches, with
+                   a map export or a test flag): its inputs cannot serve what
+                   the program offers, unless the message is listed in
+                   sweep-expected-stops.txt
   specified-stop   exit 1 after set-up with a message listed in
                    sweep-expected-stops.txt
   FATAL            exit 1 after set-up with a message that is not listed
@@ -186,11 +190,11 @@ def all_runs(quick):
                     runs.append(Run(name, label, bdata=t, extra=[engine, seed], borrow=borrow))
         for flag in TEST_FLAGS:
             runs.append(Run(name, "flag", extra=["-J2", f"-T{flag}"]))
-    # map exports without a crop model (valley), with the crop-water model
-    # (irrigated) and with the soil-nutrient model (soil_nutrients)
-    for name in ("valley", "irrigated", "soil_nutrients"):
-        if not (EXAMPLES / name / "input").is_dir():
-            continue
+    # every map export on every scenario, so that a scenario whose inputs
+    # cannot serve an export is found; the CI subset asks for one export of
+    # each kind (a plain map, the land-use map of the crop models, a monthly
+    # crop-water map)
+    for name in scenario_names():
         ids = EXPORT_IDS if not quick else [0, 22, 47]
         for export in ids:
             runs.append(Run(name, "export", extra=["-J2", f"-A{export}"]))
@@ -268,6 +272,11 @@ def classify(run, rc, out, err, log, stops):
     if not message and not log.strip():
         return "SILENT", f"status {rc}"
     if not after_setup:
+        if run.bdata is None:
+            for pattern, reason in stops:
+                if pattern.search(text):
+                    return "specified-stop", reason
+            return "REFUSED", message
         return "refused", message
     for pattern, reason in stops:
         if pattern.search(text):
@@ -368,7 +377,7 @@ def main():
                 for line in hashes:
                     f.write(f"   {line}\n")
 
-    failing = {"FATAL", "SILENT", "CRASH", "HANG", "IDENTITY", "ended-early?"}
+    failing = {"FATAL", "REFUSED", "SILENT", "CRASH", "HANG", "IDENTITY", "ended-early?"}
     counts = {}
     for run, outcome, detail, _ in results:
         counts[outcome] = counts.get(outcome, 0) + 1
