@@ -27,6 +27,7 @@ the sweep.
 import argparse
 import hashlib
 import concurrent.futures
+import importlib.util
 import os
 import re
 import shutil
@@ -39,6 +40,16 @@ ROOT = Path(__file__).resolve().parent.parent
 EXAMPLES = ROOT / "examples"
 EXPECTED_STOPS = ROOT / "scripts" / "sweep-expected-stops.txt"
 CHECKER = ROOT / "scripts" / "check-outputs.py"
+MAKE_REGION = ROOT / "scripts" / "make-region.py"
+
+# Regions the sweep generates itself (scripts/make-region.py): name ->
+# (catchments, sectors per catchment, blocks across, blocks down; four farm
+# households a block). Agents are numbered per catchment, so the same
+# AgentIDs stand in both catchments.
+GENERATED = {
+    "two-catchments": (2, 3, 6, 8),         # 384 farm households
+    "two-catchments-small": (2, 2, 2, 2),   # 32, for the CI subset
+}
 
 # Positions (0-based) of the model switches in the basic-data file: the file
 # is a list of numbers read in a fixed order. They hold while SPECL_MDL is
@@ -85,8 +96,10 @@ ENGINES = ["-J1", "-J2"]
 class Run:
     """One command line over one (possibly changed) scenario."""
 
-    def __init__(self, scenario, label, bdata=None, extra=(), stdin=None, borrow=()):
+    def __init__(self, scenario, label, bdata=None, extra=(), stdin=None, borrow=(),
+                 generated=None):
         self.scenario = scenario
+        self.generated = generated  # make-region.py's arguments, or None
         self.label = label
         self.bdata = bdata          # replaced basic-data values, or None
         self.borrow = list(borrow)  # (donor scenario, file name) to copy in when missing
@@ -194,6 +207,10 @@ def all_runs(quick):
         ids = EXPORT_IDS if not quick else [0, 22, 47]
         for export in ids:
             runs.append(Run(name, "export", extra=["-J2", f"-A{export}"]))
+    # a generated region of two catchments, each of several sectors
+    name = "two-catchments-small" if quick else "two-catchments"
+    for engine in ENGINES:
+        runs.append(Run(name, "base", extra=[engine, "-S1"], generated=GENERATED[name]))
     # specified early ends
     runs.append(Run("valley", "early", extra=["-J2", "-Y2"]))
     runs.append(Run("valley", "early", extra=["-J2", "-Y0"]))
@@ -217,6 +234,13 @@ def prepare(run, workdir):
     line without the program."""
     src = EXAMPLES / run.scenario
     indir = src
+    if run.generated is not None:
+        indir = workdir / "scenario"
+        loader = importlib.util.spec_from_file_location("make_region", MAKE_REGION)
+        module = importlib.util.module_from_spec(loader)
+        loader.loader.exec_module(module)
+        module.make_region(indir, *run.generated)
+        src = indir
     if run.bdata is not None:
         indir = workdir / "scenario"
         shutil.copytree(src, indir, ignore=shutil.ignore_patterns("output", "temp"))
@@ -227,7 +251,7 @@ def prepare(run, workdir):
             source = EXAMPLES / donor / "input" / "dat" / fname
             if not target.exists() and source.exists():
                 shutil.copyfile(source, target)
-    args = scenario_args(run.scenario)
+    args = ["-Nvalley"] if run.generated is not None else scenario_args(run.scenario)
     args += [f"-I{indir}", f"-O{workdir / 'out'}"]
     for opt, fname in (("-c", "cbc.opt"), ("-s", "symphony.opt")):
         if (src / "solver" / fname).exists():
