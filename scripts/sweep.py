@@ -295,10 +295,10 @@ SCAN_FAILURE = re.compile(r"Error\[-?\d+\] when scanning input file\s*\nCheck in
 
 def error_text(out, err, log):
     """The run's error message: the log's entries (without the header's
-    line that names the run's folders), or the screen when nothing was
-    logged."""
+    line that names the run's folders) and the error screen, or the whole
+    screen when nothing was logged."""
     if log.strip():
-        return "\n".join(l for l in log.splitlines() if not l.startswith("Simulation:"))
+        return "\n".join(l for l in log.splitlines() if not l.startswith("Simulation:")) + "\n" + err
     return err + "\n" + out
 
 
