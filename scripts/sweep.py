@@ -19,9 +19,11 @@ Each run ends in one of these outcomes:
                    exception, or a sanitizer report
   HANG             did not end within the time limit
 
-The outcomes in capitals fail the sweep. With --check, every completed run's
-tables also go through scripts/check-outputs.py and a failed identity fails
-the sweep.
+The outcomes in capitals fail the sweep. With --check, every run also gets
+-T1 -T70 (the side files the checker reads), every completed run's tables go
+through scripts/check-outputs.py, and a failed identity fails the sweep.
+Besides the scenarios of examples/, the sweep runs a region of two
+catchments that scripts/make-region.py generates into the run's folder.
 
   python3 scripts/sweep.py --tevra build/tevra            # the whole sweep
   python3 scripts/sweep.py --tevra build/tevra --quick    # the CI subset
@@ -293,10 +295,10 @@ SCAN_FAILURE = re.compile(r"Error\[-?\d+\] when scanning input file\s*\nCheck in
 
 def error_text(out, err, log):
     """The run's error message: the log's entries (without the header's
-    line that names the run's folders), or the screen when nothing was
-    logged."""
+    line that names the run's folders) and the error screen, or the whole
+    screen when nothing was logged."""
     if log.strip():
-        return "\n".join(l for l in log.splitlines() if not l.startswith("Simulation:"))
+        return "\n".join(l for l in log.splitlines() if not l.startswith("Simulation:")) + "\n" + err
     return err + "\n" + out
 
 
