@@ -1,6 +1,7 @@
 // The registry of infrastructure projects of a sector's user association:
 // read from the sector's block of the catchment's projects file, the projects
 // of a farm household in a year, and the echo and implementation files.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -92,7 +93,7 @@ void AgentUserAssociation::readInfrastructureProjectsFromStream(std::FILE* file,
 
 void AgentUserAssociation::writeInfrastructureProjects(const std::string& path) const {
     OutputFile f(path, "w");
-    if (!f) fail("Error when writing %s\n", path.c_str());
+    if (!f) failWriting("Error when writing %s\n", path.c_str());
     for (int k = 0; k < usedProjects; ++k) {
         const InfrastructureProject& p = infrastructureProjectRegistry[static_cast<std::size_t>(k)];
         std::fprintf(f.get(), "\n%d\t%d\t%d\t%d\t%f\t%f\t%f\t%d\t", catchmentIndex, sectorIndex, p.year, p.objectID,
@@ -132,6 +133,21 @@ void AgentUserAssociation::assignInfrastructureProjectsPerActualData(
     }
 }
 
+void AgentUserAssociation::logProjectsOfNoPeriod(const std::vector<int>& startOfPeriodYears) const {
+    for (int k = 0; k < usedProjects; ++k) {
+        const InfrastructureProject& p = infrastructureProjectRegistry[static_cast<std::size_t>(k)];
+        // Projects of the start year and earlier were booked at set-up, and
+        // those after the stop year lie outside the run.
+        if (p.participants <= 0 || p.year <= calendar.getStartYear() || p.year > calendar.getStopYear()) continue;
+        if (std::find(startOfPeriodYears.begin(), startOfPeriodYears.end(), p.year) != startOfPeriodYears.end())
+            continue;
+        setErrorMessage("Info: infrastructure project[%d] of catchment[%d] sector[%d] (objectID[%d], year %d) is "
+                        "never implemented: no period of this run starts with the calendar in %d\n",
+                        k, catchmentIndex, sectorIndex, p.objectID, p.year, p.year);
+        logMessage();
+    }
+}
+
 int AgentUserAssociation::getInfrastructureProjectsOfAgent(int FstID, int year, std::vector<int>& objectIDs,
                                                            std::vector<double>& areas, std::vector<double>& costs,
                                                            std::vector<double>& selfShares,
@@ -161,5 +177,5 @@ void AgentUserAssociation::startImplementationFile(const SettingsHandler& runSet
     const std::string name = runSettings.getOUTDIR() + "/out/" + getSimulationName() + "ImplementationOfProjects" +
                              std::to_string(catchment) + ".out";
     OutputFile file(name, "w");
-    if (!file) fail("Error when writing %s\n", name.c_str());
+    if (!file) failWriting("Error when writing %s\n", name.c_str());
 }

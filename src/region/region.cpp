@@ -27,6 +27,7 @@
 #include "agents/farm/Eucap2003Info.h"
 #include "region/GlobalPointers.h"
 #include "region/PerennialCropFigures.h"
+#include "region/TableLinks.h"
 #include "region/b_liste.h"
 #include "region/classSectorReadInfoLine.h"
 #include "utilities/FileHelpers.h"
@@ -154,28 +155,10 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
     }
     // Networks and populations size their tables from the first market and the
     // farm-household template of market 0 when they read their files.
-    GlobalPointers& shared = table;
-    NetworkSetup networkSetup = NetworkSetup::fromSettings(runSettings);
-    networkSetup.numRoundsOfFirstMarket = [&shared] {
-        return shared.markets.empty() || !shared.markets[0] ? 0 : shared.markets[0]->getNumRounds();
-    };
-    networkSetup.setNumPlotCapacityLayers = [](int n) { setNumberOfPlotCapacityLayers(n); };
-    // The segments price the perennials their households may plant from the
-    // run's perennial crops (none while the region holds no table).
-    auto perennials = std::make_shared<const PerennialCropFigures>(shared, calendar);
-    networkSetup.permanentCrops = [&shared, perennials]() -> const PermanentCropSource* {
-        return shared.permanentCrops ? perennials.get() : nullptr;
-    };
+    const NetworkSetup networkSetup = networkSetupFromTable(table, runSettings, calendar);
     for (int l = 0; l < runSettings.getNwAnzahl(); ++l)
         table.networkLists.push_back(std::make_unique<s_liste>(runSettings, calendar, l, networkSetup));
-    PopulationSetup populationSetup = PopulationSetup::fromSettings(runSettings);
-    populationSetup.numLabourSpans = [&shared] {
-        if (shared.milpTemplates.size() < 2 || shared.milpTemplates[1].empty() || !shared.milpTemplates[1][0]) return 0;
-        return shared.milpTemplates[1][0]->getLabSpans();
-    };
-    populationSetup.numNutrients = [&shared] {
-        return shared.markets.empty() || !shared.markets[0] ? 0 : shared.markets[0]->getNumNutrients();
-    };
+    const PopulationSetup populationSetup = populationSetupFromTable(table, runSettings);
     for (int m = 0; m < runSettings.getPopAnzahl(); ++m)
         table.populationLists.push_back(std::make_unique<c_liste>(runSettings, calendar, m, populationSetup));
     table.producerOrganizations.resize(countOf(runSettings.getProducerOrganization()));
@@ -310,7 +293,7 @@ region::WaterRightsFiles region::openWaterRightsFiles(int c) {
             formatText("%s/out/test/AssignmentWaterRights%d.tst", runSettings.getOUTDIR().c_str(), c);
         files.test = OutputFile(name, "w");
         if (!files.test) {
-            fail("Error when writing %s\n", name.c_str());
+            failWriting("Error when writing %s\n", name.c_str());
         }
         std::fprintf(files.test.get(),
                      "CatchID\tSectorID\tFarmsteadID\tTotalHa\tRights over all inflows, finally total N per month\n");
@@ -455,7 +438,7 @@ void region::checkAgentsAndWriteLookupTable() {
         runSettings.getOUTDIR() + "/out/" + runSettings.getSimulationName() + "AgentLookupTable.out";
     OutputFile out(name, "w");
     if (!out) {
-        fail("Error when writing to %s\n", name.c_str());
+        failWriting("Error when writing to %s\n", name.c_str());
     }
     if (runSettings.getTestFlag(TestFlag::OutputHeaderLines))
         std::fprintf(out.get(), "%s\t%s\t%s\t%s\t%s\t%s\n", "CatchmentID", "SectorID", "AgentType", "AgentID",
@@ -505,6 +488,50 @@ void region::applySectorBlocks(const std::string& fileName, int c, bool projects
     }
 }
 
+namespace {
+
+// The calendar year at the start of each of the first `periods` periods, as
+// the period loop moves the calendar: every period starts in the start month;
+// its time step adds a year when the month is past the start month, and its
+// water step then moves the month on `monthsMoved` times, turning the year
+// after December. When a period's months stay within one calendar year, the
+// first two periods both start with the start year and every later one with
+// the year before the one its months lie in.
+std::vector<int> startOfPeriodYears(const TimeHandler& calendar, int periods, int monthsMoved) {
+    std::vector<int> years;
+    const int startMonth = calendar.getStartMonth();
+    int year = calendar.getStartYear();
+    int month = startMonth;
+    for (int k = 0; k < periods; ++k) {
+        years.push_back(year);
+        if (month > startMonth) ++year;
+        month = startMonth;
+        for (int m = 0; m < monthsMoved; ++m)
+            if (++month > 12) {
+                month -= 12;
+                ++year;
+            }
+    }
+    return years;
+}
+
+}  // namespace
+
+void region::logProjectsOfNoPeriod() const {
+    if (calendar == nullptr) return;
+    const int periods = std::min(calendar->getTotalPeriods(), runSettings.getNumYears());
+    // The water step moves the calendar through the irrigation months but
+    // one, except with the crop-water model under hydrology switch 2 or 3,
+    // where it stays in the period's first month.
+    const int hydro = runSettings.getHydroMdl();
+    const bool staysInFirstMonth = runSettings.getCropgMdl() == 2 && hydro != 0 && hydro != 1;
+    const int monthsMoved = staysInFirstMonth ? 0 : std::max(0, calendar->getNumIrrigationMonths() - 1);
+    const std::vector<int> years = startOfPeriodYears(*calendar, periods, monthsMoved);
+    for (const auto& catchment : table.userAssociations)
+        for (const auto& association : catchment)
+            if (association) association->logProjectsOfNoPeriod(years);
+}
+
 void region::finishInitialization() {
     setNumVarsRead(0);
     if (runSettings.getTestFlag(TestFlag::AssetLotteryLogs))
@@ -524,6 +551,7 @@ void region::finishInitialization() {
             AgentUserAssociation::startImplementationFile(runSettings, c);
             applySectorBlocks(runSettings.getFullTevraFilename(5, 1125, c, -1, -1, -1, -1, -1), c, true);
         }
+        logProjectsOfNoPeriod();
     }
     if (runSettings.getTestFlag(TestFlag::LivestockListImage)) {
         std::printf("\nTest: agents save and restore image of livestock list\n");

@@ -462,6 +462,9 @@ private:
     CropSoil& cropSoilModel() const;
     CropWater& cropWaterModel() const;
     CropMorva& externalCropModel() const;
+    // After an update of the NRUs: their plots without a soil-process state
+    // start from their soil type's record (soil-nutrient model only).
+    void startSoilStateOfPlotsNewInNRUs();
     // The three, each fetched when a look-up needs it.
     CropGrowthModels cropGrowthModels() const;
     // The crop mixes of the household's plan (shared with the other-farms
@@ -833,6 +836,7 @@ private:
     void returnAllRentedPlots(const PlotWaterRights* rights);
     // Identity block A of the result rows ("\t%10d" each).
     void writeIdentityBlockA(std::FILE* file) const;
+    void appendIdentityBlockA(std::string& line) const;
     void writeIdentityBlockB(std::FILE* file, int lastIndex) const;
     const s_liste* network() const;
     std::vector<waterLinkedToPlots> waterRightsOfPlots;
