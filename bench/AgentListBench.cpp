@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "utilities/TimeHandler.h"
 #include "agents/farm/agentF.h"
 #include "base/SettingsHandler.h"
 #include "population/c_liste.h"
@@ -22,6 +21,7 @@
 #include "region/GlobalPointers.h"
 #include "region/TableLinks.h"
 #include "region/b_liste.h"
+#include "utilities/TimeHandler.h"
 
 namespace {
 
@@ -58,10 +58,10 @@ struct SharedObjects {
         benchSettings.setSimulationName("bench");
         benchSettings.readBasicData();
         // Linked to the table as the region links its networks and populations.
-        table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0,
-                                                               networkSetupFromTable(table, settings(), globalTimeHandler)));
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0,
-                                                                  populationSetupFromTable(table, settings())));
+        table.networkLists.push_back(std::make_unique<s_liste>(
+            settings(), globalTimeHandler, 0, networkSetupFromTable(table, settings(), globalTimeHandler)));
+        table.populationLists.push_back(
+            std::make_unique<c_liste>(settings(), globalTimeHandler, 0, populationSetupFromTable(table, settings())));
         table.populationLists[0]->addCCluster(cluster);
     }
     ~SharedObjects() {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "landscape/tevraPlotCell.h"
@@ -35,7 +36,6 @@
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
-#include "base/ErrorChannel.h"
 #include "region/GlobalPointers.h"
 #include "region/TableLinks.h"
 #include "region/b_liste.h"
@@ -124,7 +124,8 @@ struct SyntheticRegion {
         s.setSimulationName("bench");
         s.readBasicData();
         s.initLambdas(0.5);
-        table.markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
+        table.markets.push_back(
+            std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
         table.markets[0]->readInputFromFile((dat / "benchMarket.dat").string());
         table.milpTemplates.resize(NUM_AGENT_TYPE_ROWS);
         table.milpTemplates[1].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0));
@@ -138,14 +139,14 @@ struct SyntheticRegion {
         // two labour spans); both linked to the table as the region links them.
         writeText(dat / "benchNetwork.dat", "0\n");
         const fs::path valley = fs::path(TEVRA_EXAMPLES_DIR) / "valley" / "input" / "dat";
-        table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0,
-                                                               networkSetupFromTable(table, settings(), globalTimeHandler)));
+        table.networkLists.push_back(std::make_unique<s_liste>(
+            settings(), globalTimeHandler, 0, networkSetupFromTable(table, settings(), globalTimeHandler)));
         table.networkLists[0]->readInputFromFile((dat / "benchNetwork.dat").string());
         table.networkLists[0]->addSegment((valley / "valleySegment0_0.dat").string());
         table.networkLists[0]->initInnovations();
         table.networkLists[0]->initExitStatistics();
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0,
-                                                                  populationSetupFromTable(table, settings())));
+        table.populationLists.push_back(
+            std::make_unique<c_liste>(settings(), globalTimeHandler, 0, populationSetupFromTable(table, settings())));
         table.populationLists[0]->readInputFromFile((valley / "valleyPop0.dat").string());
         table.populationLists[0]->addCCluster((dat / "benchClu.dat").string());
     }

@@ -8,7 +8,7 @@
 #            pkg-config and the Cbc and SYMPHONY libraries (scripts/run-example.sh)
 #   tests    that, and what the tests, benchmarks and checks need besides:
 #            GoogleTest, Google Benchmark, python3, clang with libFuzzer
-#            (scripts/fuzz.sh), gdal-bin (a test reads the exported maps back)
+#            (scripts/fuzz.sh), gdal-bin (a test reads the exported maps back),
 #            Universal Ctags (scripts/architecture-figures.py) and clang-format-14
 #            (scripts/check-format.py); the default
 #            (scripts/test.sh)

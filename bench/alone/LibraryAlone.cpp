@@ -19,8 +19,8 @@
 // agent" lines), so that a script can check that it solved the run's problems.
 #include <CbcModel.hpp>
 #include <CbcSolver.hpp>
-#include <CoinMpsIO.hpp>
 #include <CoinFinite.hpp>
+#include <CoinMpsIO.hpp>
 #include <CoinPackedMatrix.hpp>
 #include <CoinPackedVector.hpp>
 #include <OsiClpSolverInterface.hpp>
@@ -143,15 +143,15 @@ std::vector<Problem> rebuild(const std::vector<ReadProblem>& read, bool cbc) {
 int cbcCallback(CbcModel*, int) { return 0; }
 
 __attribute__((noinline)) Outcome solveAll(const std::vector<Problem>& problems, bool cbc,
-                                          const std::vector<std::string>& cbcTokens) {
+                                           const std::vector<std::string>& cbcTokens) {
     Outcome outcome;
     std::vector<double> solution, activity;
     if (!cbc) {
         OsiSymSolverInterface symphony;
         for (const Problem& p : problems) {
             symphony.setSymParam(OsiSymVerbosity, -2);
-            symphony.loadProblem(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(),
-                                 p.rowLower.data(), p.rowUpper.data());
+            symphony.loadProblem(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(), p.rowLower.data(),
+                                 p.rowUpper.data());
             for (const int c : p.integerColumns) symphony.setInteger(c);
             symphony.branchAndBound();
             if (symphony.isProvenOptimal()) {
@@ -225,7 +225,6 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) tokens.emplace_back(argv[i]);
     if (tokens.empty()) tokens = {"-log", "0", "-slog", "0", "-solve", "-quit"};
     const Outcome outcome = solveAll(problems, engine == "cbc", tokens);
-    std::printf("problems %zu solved %d objective_sum %.6f\n", problems.size(), outcome.solved,
-                outcome.objectiveSum);
+    std::printf("problems %zu solved %d objective_sum %.6f\n", problems.size(), outcome.solved, outcome.objectiveSum);
     return 0;
 }

@@ -187,11 +187,12 @@ void tevra::warnOfMapsOfSeveralCatchments() const {
     const int subvr = s.getSubvrMdl();
     const bool landUseMap = subvr == 3 || subvr == 4 || s.getExchangeMapsByFile() || s.getSaveCouplingMaps() == 1;
     if (exports.empty() && !landUseMap) return;
-    warn("Warning: map export%s with %d catchments in the basic-data file %s:\nmaps are made for a region of one "
-         "catchment only, so the first map will stop the run (\"Function only implemented for single "
-         "catchment\")\n",
-         exports.empty() ? " of the land-use map" : exports.c_str(), s.getNumSubcatch(),
-         s.getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1).c_str());
+    warn(
+        "Warning: map export%s with %d catchments in the basic-data file %s:\nmaps are made for a region of one "
+        "catchment only, so the first map will stop the run (\"Function only implemented for single "
+        "catchment\")\n",
+        exports.empty() ? " of the land-use map" : exports.c_str(), s.getNumSubcatch(),
+        s.getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1).c_str());
 }
 
 void tevra::initLearningAndSolvers() {

@@ -139,8 +139,7 @@ void flushWrittenFile(std::FILE* file, const std::string& path) {
     if (reason != 0) failOnWriteError(path, reason);
 }
 
-OutputFile::OutputFile(const std::string& path, const char* mode)
-    : handle(openWrittenFile(path, mode)), name(path) {}
+OutputFile::OutputFile(const std::string& path, const char* mode) : handle(openWrittenFile(path, mode)), name(path) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : handle(std::move(other.handle)), name(std::move(other.name)) {}

@@ -248,11 +248,12 @@ void CropWater::readInputFromFile(const std::string& fileName) {
     // month: with fewer than 8 the first harvest of an activity stops the
     // run. Said before the run starts.
     if (settings.getSubvrMdl() == 1 && months < 8) {
-        warn("Warning: SUBVR_MDL 1 in the basic-data file %s reads the water ratios of irrigation months 2 to 7, "
-             "but the calendar %s has %d irrigation months:\nthe first harvest of a crop-water activity of %s will "
-             "stop the run\n",
-             settings.getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1).c_str(),
-             settings.getFullTevraFilename(4, 1128, -1, -1, -1, -1, -1, -1).c_str(), months, fileName.c_str());
+        warn(
+            "Warning: SUBVR_MDL 1 in the basic-data file %s reads the water ratios of irrigation months 2 to 7, "
+            "but the calendar %s has %d irrigation months:\nthe first harvest of a crop-water activity of %s will "
+            "stop the run\n",
+            settings.getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1).c_str(),
+            settings.getFullTevraFilename(4, 1128, -1, -1, -1, -1, -1, -1).c_str(), months, fileName.c_str());
     }
     equationEffectiveRainfall = scanCheckedInt(f, "Equation Effective Rainfall");
     if (equationEffectiveRainfall == 0) {

@@ -5,7 +5,11 @@
 #include <set>
 #include <vector>
 
+#include "agents/farm/Eucap2003Info.h"
+#include "agents/farm/agentF.h"
+#include "agents/other/agentO.h"
 #include "base/ErrorChannel.h"
+#include "base/LandMarketParameters.h"
 #include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
@@ -14,17 +18,13 @@
 #include "crops/CropGrowthHandler.h"
 #include "crops/cultivo.h"
 #include "households/lsfarm.h"
-#include "markets/AgentProducerOrganization.h"
-#include "agents/farm/agentF.h"
-#include "agents/other/agentO.h"
-#include "markets/AgentUserAssociation.h"
-#include "base/LandMarketParameters.h"
 #include "landscape/tevraPlotCell.h"
+#include "markets/AgentProducerOrganization.h"
+#include "markets/AgentUserAssociation.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
-#include "agents/farm/Eucap2003Info.h"
 #include "region/GlobalPointers.h"
 #include "region/PerennialCropFigures.h"
 #include "region/TableLinks.h"
@@ -34,7 +34,6 @@
 #include "utilities/TimeHandler.h"
 #include "water/scuenca.h"
 #include "water/sector.h"
-
 
 namespace {
 std::size_t countOf(int n) { return static_cast<std::size_t>(std::max(n, 0)); }

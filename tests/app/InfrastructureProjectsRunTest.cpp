@@ -104,10 +104,9 @@ TEST_P(InfrastructureProjectsRunTest, EachShareIsBookedOnceOrTheLogSaysItNeverIs
                     "\t11\t10.000000\t1125.000000\t0\n";
     EXPECT_EQ(implementationFile(), rows);
 
-    const std::string info = "Info: infrastructure project[1] of catchment[0] sector[0] (objectID[11], year " +
-                             std::to_string(pc.year) +
-                             ") is never implemented: no period of this run starts with the calendar in " +
-                             std::to_string(pc.year) + "\n";
+    const std::string info =
+        "Info: infrastructure project[1] of catchment[0] sector[0] (objectID[11], year " + std::to_string(pc.year) +
+        ") is never implemented: no period of this run starts with the calendar in " + std::to_string(pc.year) + "\n";
     const std::string log = runLog();
     const auto at = log.find(info);
     if (pc.info) {

@@ -26,10 +26,10 @@ const fs::path kExamples = fs::path(TEVRA_TEST_DATA).parent_path().parent_path()
 struct WarningCase {
     const char* name;
     const char* scenario;
-    std::map<int, int> basicData;          // position in the basic-data file -> new value
-    std::vector<std::string> borrowed;     // "scenario/file" copied into input/dat
-    std::vector<std::string> options;      // added to -N, -I, -O
-    std::string warning;                   // @IN@ stands for the scenario's input/dat folder
+    std::map<int, int> basicData;       // position in the basic-data file -> new value
+    std::vector<std::string> borrowed;  // "scenario/file" copied into input/dat
+    std::vector<std::string> options;   // added to -N, -I, -O
+    std::string warning;                // @IN@ stands for the scenario's input/dat folder
 };
 
 // Copies the scenario, changes its basic data, runs it for one year and
@@ -53,7 +53,8 @@ RunOfCase runCase(const WarningCase& c, const fs::path& root) {
     std::istringstream in(readFile(bdata));
     std::vector<std::string> tokens;
     for (std::string t; in >> t;) tokens.push_back(t);
-    for (const auto& [position, value] : c.basicData) tokens.at(static_cast<std::size_t>(position)) = std::to_string(value);
+    for (const auto& [position, value] : c.basicData)
+        tokens.at(static_cast<std::size_t>(position)) = std::to_string(value);
     std::string text;
     for (const std::string& t : tokens) text += t + " ";
     testsupport::writeFile(bdata, text + "\n");
@@ -83,15 +84,27 @@ TEST(LaterStopWarnings, EachIsSaidAtSetUpOnTheScreenAndInTheLog) {
     // Positions in the basic-data file: 0 the number of catchments, 15
     // LANDM_MDL, 19 SUBVR_MDL, 21 IRRIGATION.
     const std::vector<WarningCase> cases = {
-        {"seasonal_stress_six_months", "irrigated", {{19, 1}}, {}, {},
+        {"seasonal_stress_six_months",
+         "irrigated",
+         {{19, 1}},
+         {},
+         {},
          "Warning: SUBVR_MDL 1 in the basic-data file @IN@/valleyBData.dat reads the water ratios of irrigation "
          "months 2 to 7, but the calendar @IN@/valleyTimeHandler.dat has 6 irrigation months:\nthe first harvest "
          "of a crop-water activity of @IN@/valleyCropWat.dat will stop the run\n"},
-        {"map_of_two_catchments", "valley", {{0, 2}}, {}, {"-A0", "-A5"},
+        {"map_of_two_catchments",
+         "valley",
+         {{0, 2}},
+         {},
+         {"-A0", "-A5"},
          "Warning: map export -A0 -A5 with 2 catchments in the basic-data file @IN@/valleyBData.dat:\nmaps are "
          "made for a region of one catchment only, so the first map will stop the run (\"Function only "
          "implemented for single catchment\")\n"},
-        {"rental_deals_with_irrigation", "irrigated", {{15, 3}}, {"rental_market/input/dat/valleyLandMarkets.dat"}, {},
+        {"rental_deals_with_irrigation",
+         "irrigated",
+         {{15, 3}},
+         {"rental_market/input/dat/valleyLandMarkets.dat"},
+         {},
          "Warning: LANDM_MDL 3 with IRRIGATION 1 in the basic-data file @IN@/valleyBData.dat and RENTAL_ACTIVITY "
          "on in @IN@/valleyLandMarkets.dat:\nrenting plots is not implemented with irrigation, so the first rental "
          "deal will stop the run (\"Function <receivePlotRentedIn> not yet implemented for irrigation\")\n"},

@@ -51,8 +51,7 @@ protected:
                       in / "gis" / "CatchMap00Prop.txt", fs::copy_options::overwrite_existing);
         fs::copy_file(kExamplesDir / "policies" / "input" / "dat" / "valleyLandMarkets.dat",
                       in / "dat" / "valleyLandMarkets.dat");
-        testsupport::writeFile(in / "dat" / "valleyExistingRentalContracts0.dat",
-                               "0 0 1 0 1 100 3\n0 0 3 1 1 100 3\n");
+        testsupport::writeFile(in / "dat" / "valleyExistingRentalContracts0.dat", "0 0 1 0 1 100 3\n0 0 3 1 1 100 3\n");
         const fs::path bdata = in / "dat" / "valleyBData.dat";
         std::istringstream numbersIn(testsupport::readFile(bdata));
         std::vector<std::string> numbers{std::istream_iterator<std::string>(numbersIn),

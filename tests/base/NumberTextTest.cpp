@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -32,11 +32,42 @@ std::string fastFixed(double v, int width, int precision) {
 std::vector<double> specialValues() {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 1.5, 2.5, 0.125, 0.375, 0.03125, -0.03125,
-                                  0.00005, -0.00005, 0.00004999, -0.00004999, 0.00015, 1e-300, -1e-300,
-                                  4.9e-324, 123456.78905, 99999.99995, -99999.99995, 1e15, 1e22, 1e300, -1e300,
-                                  std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
-                                  inf, -inf, nan, -nan, 9.76819, 43.03927, 100000000.0};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  0.5,
+                                  -0.5,
+                                  1.5,
+                                  2.5,
+                                  0.125,
+                                  0.375,
+                                  0.03125,
+                                  -0.03125,
+                                  0.00005,
+                                  -0.00005,
+                                  0.00004999,
+                                  -0.00004999,
+                                  0.00015,
+                                  1e-300,
+                                  -1e-300,
+                                  4.9e-324,
+                                  123456.78905,
+                                  99999.99995,
+                                  -99999.99995,
+                                  1e15,
+                                  1e22,
+                                  1e300,
+                                  -1e300,
+                                  std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::max(),
+                                  inf,
+                                  -inf,
+                                  nan,
+                                  -nan,
+                                  9.76819,
+                                  43.03927,
+                                  100000000.0};
     // Exact ties at every precision up to 6: k / 2^n.
     for (int n = 1; n <= 20; ++n)
         for (int k = -9; k <= 9; k += 2) values.push_back(std::ldexp(k, -n) + (k > 0 ? 3.0 : -3.0));

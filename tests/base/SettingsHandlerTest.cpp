@@ -252,9 +252,9 @@ TEST_F(SettingsHandlerTest, TestFlagsSetClearAndRefuseNumbersOutsideTheirList) {
     EXPECT_TRUE(testFlag(35));
 
     const std::function<void()> refused[] = {
-        [] { setTestFlag(100); }, [] { setTestFlag(-1); }, [] { unsetTestFlag(100); },
-        [] { (void)getTestFlag(100); }, [] { (void)getTestFlag(-1); },
-        [] { (void)testFlag(100); }, [] { (void)testFlag(-1); },
+        [] { setTestFlag(100); },       [] { setTestFlag(-1); },       [] { unsetTestFlag(100); },
+        [] { (void)getTestFlag(100); }, [] { (void)getTestFlag(-1); }, [] { (void)testFlag(100); },
+        [] { (void)testFlag(-1); },
     };
     for (const auto& call : refused) {
         const std::string msg = fatalMessageOf(call);

@@ -211,7 +211,8 @@ TEST_F(NaturalResourceUnitTest, AnUpdateStartsOnlyTheUnitsPlotsThatHaveNoState) 
     s().setCropgMdl(1);
     s().setNumberNru(2);
     holdPlots({2, 1});
-    CropSoil soil(s(), [] { return static_cast<mpPrbl*>(nullptr); }, []() -> std::FILE* { return nullptr; });
+    CropSoil soil(
+        s(), [] { return static_cast<mpPrbl*>(nullptr); }, []() -> std::FILE* { return nullptr; });
     testsupport::writeFile((dir / "Soils.dat").string(), croptest::kTwoDistinctSoilTypesSoilFile);
     soil.readInputFromFile((dir / "Soils.dat").string());
     list.initializeNRUs(perTypeCounts);
