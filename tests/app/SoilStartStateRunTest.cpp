@@ -13,8 +13,14 @@
 //      plot of contract 1 (farther from its farmstead than its own plot of
 //      soil type 0, so first in its chain) enters one of them.
 // The soil model grows an NRU from the state of its first plot.
+//
+// Both contracts run for three years. When they end, the plots go back to
+// their owners; the tenant's NRUs are then regrouped over the plots it still
+// holds, in every plot rental mode (LANDM_MDL 2 and 3, and the parcel-group
+// market of mode 4, whose existing contracts split the parcel groups).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +31,7 @@
 #include "agents/farm/agentF.h"
 #include "app/tevra.h"
 #include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "control/ControlTestSupport.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/CropSoil.h"
@@ -43,14 +50,20 @@ constexpr std::size_t kLandMarketPosition = 15;
 
 class SoilStartStateRunTest : public controltest::InProcessRunFixture {
 protected:
-    void makeScenario() {
+    void makeScenario(int landMarketMode = 2) {
         const fs::path in = dir / "case" / "input";
         fs::create_directories(in.parent_path());
         fs::copy(kExamplesDir / "soil_nutrients" / "input", in, fs::copy_options::recursive);
         fs::copy_file(kExamplesDir / "parcel_groups" / "input" / "gis" / "CatchMap00Prop.txt",
                       in / "gis" / "CatchMap00Prop.txt", fs::copy_options::overwrite_existing);
-        fs::copy_file(kExamplesDir / "policies" / "input" / "dat" / "valleyLandMarkets.dat",
-                      in / "dat" / "valleyLandMarkets.dat");
+        if (landMarketMode == 4)
+            // The parcel-group market's parameters (those of the parcel-group
+            // example) with the three existing contracts read.
+            testsupport::writeFile(in / "dat" / "valleyLandMarkets.dat",
+                                   "1  3 1 0 5 3 8  25 1 1 0.5 0 0.5 0.3 0  100 100\n");
+        else
+            fs::copy_file(kExamplesDir / "policies" / "input" / "dat" / "valleyLandMarkets.dat",
+                          in / "dat" / "valleyLandMarkets.dat");
         testsupport::writeFile(in / "dat" / "valleyExistingRentalContracts0.dat",
                                "0 0 1 0 1 100 3\n0 0 3 1 1 100 3\n");
         const fs::path bdata = in / "dat" / "valleyBData.dat";
@@ -58,7 +71,7 @@ protected:
         std::vector<std::string> numbers{std::istream_iterator<std::string>(numbersIn),
                                          std::istream_iterator<std::string>()};
         ASSERT_GT(numbers.size(), kLandMarketPosition);
-        numbers[kLandMarketPosition] = "2";
+        numbers[kLandMarketPosition] = std::to_string(landMarketMode);
         std::string text;
         for (const std::string& n : numbers) text += n + " ";
         testsupport::writeFile(bdata, text + "\n");
@@ -66,8 +79,8 @@ protected:
         // rental-duration rows.
         std::ofstream(in / "dat" / "valleyMILP10.dat", std::ios::app) << "0\n";
     }
-    void start() {
-        makeScenario();
+    void start(int landMarketMode = 2) {
+        makeScenario(landMarketMode);
         ASSERT_NO_THROW(startRun({"-Nvalley", "-I" + (dir / "case").string(), "-O" + (dir / "run").string()}))
             << errorMessageBuffer;
     }
@@ -108,3 +121,63 @@ TEST_F(SoilStartStateRunTest, ALandownersPlotEnteringAHouseholdsNruStartsFromIts
         EXPECT_EQ(p->getHistory(), soil.getInitLuh(p->getSoilType())) << "plot " << p->getRow() << "/" << p->getCol();
     }
 }
+
+namespace {
+
+class RentalContractEndRunTest : public SoilStartStateRunTest, public testing::WithParamInterface<int> {
+protected:
+    // No NRU of the household counts a plot it does not hold: each NRU that
+    // counts plots has at least that many plots carrying it (the soil model
+    // grows an NRU from its first plot), and together they count no more
+    // plots than the household's list holds.
+    static void expectNrusCountOnlyHeldPlots(agentF& f, int period) {
+        p_liste& plots = f.getParcelList();
+        const int nrus = getNumberNru();
+        std::vector<int> carrying(static_cast<std::size_t>(nrus), 0);
+        for (const tevraPlotCell* p = plots.getFirstPlot(); p != nullptr; p = p->getNextPlot())
+            if (p->getNRU() >= 0 && p->getNRU() < nrus) ++carrying[static_cast<std::size_t>(p->getNRU())];
+        int counted = 0;
+        for (int n = 0; n < nrus; ++n) {
+            const int c = std::max(plots.getNumPlotsInNRU(n), 0);
+            counted += c;
+            EXPECT_LE(c, carrying[static_cast<std::size_t>(n)])
+                << "household " << f.getFstID() << ", NRU " << n << " after period " << period;
+            if (c > 0) {
+                EXPECT_NE(plots.getFirstPlotOfNRU(n), nullptr);
+            }
+        }
+        EXPECT_LE(counted, plots.getNumberOfPlots()) << "household " << f.getFstID() << " after period " << period;
+    }
+    static bool holdsPlotAt(agentF& f, int row, int col) {
+        for (const tevraPlotCell* p = f.getParcelList().getFirstPlot(); p != nullptr; p = p->getNextPlot())
+            if (p->getRow() == row && p->getCol() == col) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_P(RentalContractEndRunTest, TheTenantsNrusHoldOnlyItsPlotsAfterTheContractsEnd) {
+    start(GetParam());
+    // Household 1 holds the landowner's plot and has given its own plot of
+    // the second contract to household 3.
+    ASSERT_TRUE(holdsPlotAt(household(1), 0, 1));
+    ASSERT_TRUE(holdsPlotAt(household(3), 1, 1));
+    const int periods = top->getNumberOfPeriods();
+    ASSERT_GT(periods, 3);
+    for (int period = -top->getNumberOfSpinUpRounds(); period < periods; ++period) {
+        ASSERT_NO_THROW(runPeriod(period)) << "period " << period << ": " << errorMessageBuffer;
+        globalPointers.betriebe.at(0)->forEachActiveFarmHousehold(
+            [&](agentF& f) { expectNrusCountOnlyHeldPlots(f, period); });
+        if (HasFailure()) return;
+    }
+    // The contracts have ended: each plot is back with its owner.
+    EXPECT_FALSE(holdsPlotAt(household(1), 0, 1));
+    EXPECT_TRUE(holdsPlotAt(household(1), 1, 1));
+    EXPECT_FALSE(holdsPlotAt(household(3), 1, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(PlotRentalAndParcelGroupMarkets, RentalContractEndRunTest, testing::Values(2, 3, 4),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "LandMarketMode" + std::to_string(info.param);
+                         });
