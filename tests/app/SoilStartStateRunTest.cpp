@@ -14,16 +14,18 @@
 //      soil type 0, so first in its chain) enters one of them.
 // The soil model grows an NRU from the state of its first plot.
 //
-// Both contracts run for three years. When they end, the plots go back to
-// their owners; the tenant's NRUs are then regrouped over the plots it still
-// holds, in every plot rental mode (LANDM_MDL 2 and 3, and the parcel-group
-// market of mode 4, whose existing contracts split the parcel groups).
+// Both contracts run for three years. When a contract ends (run out, or
+// unpaid for lack of liquidity), its plot goes back to its owner; the
+// tenant's NRUs are then regrouped over the plots it still holds, in every
+// rental mode (LANDM_MDL 2 and 3, and the parcel-group market of mode 4,
+// whose existing contracts split the parcel groups).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,7 +52,8 @@ constexpr std::size_t kLandMarketPosition = 15;
 
 class SoilStartStateRunTest : public controltest::InProcessRunFixture {
 protected:
-    void makeScenario(int landMarketMode = 2) {
+    // landownerRent: the yearly payment of contract 1.
+    void makeScenario(int landMarketMode = 2, int landownerRent = 100) {
         const fs::path in = dir / "case" / "input";
         fs::create_directories(in.parent_path());
         fs::copy(kExamplesDir / "soil_nutrients" / "input", in, fs::copy_options::recursive);
@@ -65,7 +68,7 @@ protected:
             fs::copy_file(kExamplesDir / "policies" / "input" / "dat" / "valleyLandMarkets.dat",
                           in / "dat" / "valleyLandMarkets.dat");
         testsupport::writeFile(in / "dat" / "valleyExistingRentalContracts0.dat",
-                               "0 0 1 0 1 100 3\n0 0 3 1 1 100 3\n");
+                               "0 0 1 0 1 " + std::to_string(landownerRent) + " 3\n0 0 3 1 1 100 3\n");
         const fs::path bdata = in / "dat" / "valleyBData.dat";
         std::istringstream numbersIn(testsupport::readFile(bdata));
         std::vector<std::string> numbers{std::istream_iterator<std::string>(numbersIn),
@@ -79,8 +82,8 @@ protected:
         // rental-duration rows.
         std::ofstream(in / "dat" / "valleyMILP10.dat", std::ios::app) << "0\n";
     }
-    void start(int landMarketMode = 2) {
-        makeScenario(landMarketMode);
+    void start(int landMarketMode = 2, int landownerRent = 100) {
+        makeScenario(landMarketMode, landownerRent);
         ASSERT_NO_THROW(startRun({"-Nvalley", "-I" + (dir / "case").string(), "-O" + (dir / "run").string()}))
             << errorMessageBuffer;
     }
@@ -124,7 +127,14 @@ TEST_F(SoilStartStateRunTest, ALandownersPlotEnteringAHouseholdsNruStartsFromIts
 
 namespace {
 
-class RentalContractEndRunTest : public SoilStartStateRunTest, public testing::WithParamInterface<int> {
+struct ContractEnd {
+    const char* name;
+    int landMarketMode;
+    int landownerRent;
+};
+void PrintTo(const ContractEnd& c, std::ostream* os) { *os << c.name; }
+
+class RentalContractEndRunTest : public SoilStartStateRunTest, public testing::WithParamInterface<ContractEnd> {
 protected:
     // No NRU of the household counts a plot it does not hold: each NRU that
     // counts plots has at least that many plots carrying it (the soil model
@@ -158,7 +168,7 @@ protected:
 }  // namespace
 
 TEST_P(RentalContractEndRunTest, TheTenantsNrusHoldOnlyItsPlotsAfterTheContractsEnd) {
-    start(GetParam());
+    start(GetParam().landMarketMode, GetParam().landownerRent);
     // Household 1 holds the landowner's plot and has given its own plot of
     // the second contract to household 3.
     ASSERT_TRUE(holdsPlotAt(household(1), 0, 1));
@@ -177,7 +187,11 @@ TEST_P(RentalContractEndRunTest, TheTenantsNrusHoldOnlyItsPlotsAfterTheContracts
     EXPECT_FALSE(holdsPlotAt(household(3), 1, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(PlotRentalAndParcelGroupMarkets, RentalContractEndRunTest, testing::Values(2, 3, 4),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return "LandMarketMode" + std::to_string(info.param);
-                         });
+// A contract runs out after three years; one whose rent household 1
+// cannot pay at the first land-rent step ends there for lack of liquidity.
+INSTANTIATE_TEST_SUITE_P(PlotRentalAndParcelGroupMarkets, RentalContractEndRunTest,
+                         testing::Values(ContractEnd{"Mode2Expired", 2, 100}, ContractEnd{"Mode3Expired", 3, 100},
+                                         ContractEnd{"Mode4Expired", 4, 100},
+                                         ContractEnd{"Mode2Unpaid", 2, 1000000},
+                                         ContractEnd{"Mode4Unpaid", 4, 1000000}),
+                         [](const testing::TestParamInfo<ContractEnd>& info) { return info.param.name; });
