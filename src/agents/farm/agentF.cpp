@@ -231,7 +231,7 @@ void agentF::blockPlotsWithPermanentCrops(int soilType, const std::string& outpu
     {
         OutputFile file(name, "w");
         if (!file) {
-            fail("Error when writing %s\n", name.c_str());
+            failWriting("Error when writing %s\n", name.c_str());
         }
         std::FILE* f = file.get();
         std::fprintf(f, "Error for Agent[%d] in <blockPlotsWithPermanentCrops>\n\n", FarmsteadID);
