@@ -84,7 +84,9 @@ const UsageSectionText kUsageSections[] = {
      "    Control/Override model behavior:",
      {"    -T<#>         includes more options for specific model control",
       "                     Run TEVRA with -T? for a list of possible options for -T<#> "}},
-    {UsageSection::Solver, "    Options for MIP solver control:", {"    Note: This executable does not support TDT coupling"}},
+    {UsageSection::Solver,
+     "    Options for MIP solver control:",
+     {"    Note: This executable does not support TDT coupling"}},
 };
 
 // One option of the command line, declared once: its letter (and whether it
@@ -104,40 +106,51 @@ struct CommandLineOption {
 
 // The options in the order of the usage text; those it does not show last.
 const CommandLineOption kCommandLineOptions[] = {
-    {'?', false, [](SettingsHandler& s, ParseState&, char, const std::string&) {
+    {'?', false,
+     [](SettingsHandler& s, ParseState&, char, const std::string&) {
          s.printUsage();
          endRunSuccessfully();
-     }, UsageSection::Help, "-?", "Prints this usage information and exits"},
+     },
+     UsageSection::Help, "-?", "Prints this usage information and exits"},
     {'v', false, [](SettingsHandler&, ParseState&, char, const std::string&) { endRunSuccessfully(); },
      UsageSection::Help, "-v", "Prints version information and exits"},
-    {'T', true, [](SettingsHandler& s, ParseState&, char, const std::string&) {
+    {'T', true,
+     [](SettingsHandler& s, ParseState&, char, const std::string&) {
          s.printTestFlagHelp();
          endRunSuccessfully();
-     }, UsageSection::Help, "-T?", "Prints further control and debugging options"},
-    {'A', true, [](SettingsHandler& s, ParseState&, char, const std::string&) {
+     },
+     UsageSection::Help, "-T?", "Prints further control and debugging options"},
+    {'A', true,
+     [](SettingsHandler& s, ParseState&, char, const std::string&) {
          s.setSpatialOn(true);
          s.setSpatiallyAllocateOn(true);
          s.printSpatialExportList();
          endRunSuccessfully();
-     }, UsageSection::Help, "-A?", "Prints spatial output options"},
-    {'I', false, [](SettingsHandler& s, ParseState& state, char, const std::string& value) {
+     },
+     UsageSection::Help, "-A?", "Prints spatial output options"},
+    {'I', false,
+     [](SettingsHandler& s, ParseState& state, char, const std::string& value) {
          s.setInputDirectory(value);
          s.setLearningFile(value + "/" + s.getLearningFile());
          s.setCanalModelFile(value + "/" + s.getCanalModelFile());
          if (!state.outputDirectorySeen) s.setOutputDirectory(value);
          state.inputDirectorySeen = true;
-     }, UsageSection::Inputs, "-I<indir>",
+     },
+     UsageSection::Inputs, "-I<indir>",
      "Set directory of inputs (default: './')\n   At this position, TEVRA looks for a folder 'input/'"},
     {'P', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setGisFolder(value); },
      UsageSection::Inputs, "-P<gisdir>",
      "Set directory for GIS input (default: 'gis/)\n   TEVRA looks for the folder < gisdir> in '<indir>/input/'"},
-    {'O', false, [](SettingsHandler& s, ParseState& state, char, const std::string& value) {
+    {'O', false,
+     [](SettingsHandler& s, ParseState& state, char, const std::string& value) {
          s.setOutputDirectory(value);
          state.outputDirectorySeen = true;
          if (!state.inputDirectorySeen) s.setInputDirectory(value);
-     }, UsageSection::Outputs, "-O<outdir>",
+     },
+     UsageSection::Outputs, "-O<outdir>",
      "Set directory of outputs (default:'./')\n   At this position, TEVRA looks for a folder 'out/'"},
-    {'A', false, [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
+    {'A', false,
+     [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
          s.setSpatialOn(true);
          s.setSpatiallyAllocateOn(true);
          // -A alone requests export 0.
@@ -152,68 +165,87 @@ const CommandLineOption kCommandLineOptions[] = {
          }
          if (n < 0) fail("Error: Option -A%s: export number %d out of range (0 to %d)\n", value.c_str(), n, count - 1);
          s.SpatialExport_setTrue(n);
-     }, UsageSection::Outputs, "-A<#>",
+     },
+     UsageSection::Outputs, "-A<#>",
      "Request spatial output\n   Run TEVRA with -A? for list of possible options for -A<#> "},
     {'M', false, [](SettingsHandler& s, ParseState&, char, const std::string&) { s.setExportNonZeroOnly(true); },
      UsageSection::Outputs, "-M", "Export only non-zero values in agent MIPs (.mpx)"},
-    {'T', false, [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
+    {'T', false,
+     [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
          const int n = intValue(letter, value);
          const int count = SettingsHandler::NUM_TEST_FLAGS;
          if (n < 0 || n >= count) {
              fail("Error: Option -T%s: test flag %d out of range (0 to %d)\n", value.c_str(), n, count - 1);
          }
          s.setTestFlag(n);
-     }, UsageSection::Outputs, "-T<#>",
-     "More options for specific screen and file outputs\n   Run TEVRA with -T? for list of possible options for -T<#> "},
-    {'B', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setInactiveSectorsFile(value); },
+     },
+     UsageSection::Outputs, "-T<#>",
+     "More options for specific screen and file outputs\n   Run TEVRA with -T? for list of possible options for "
+     "-T<#> "},
+    {'B', false,
+     [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setInactiveSectorsFile(value); },
      UsageSection::Control, "-B<filename>", "File containing sectors to be ignored "},
     {'C', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setCanalModelFile(value); },
      UsageSection::Control, "-C<filename>", "File with canal model parameters for the NIRT model"},
     {'E', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setLearningFile(value); },
      UsageSection::Control, "-E<filename>", "File with learning parameters (lambda, forecast) "},
-    {'e', false, [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
+    {'e', false,
+     [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
          // The fixed columns get the bounds value - e and value + e:
          // below 0 they cross and the plan cannot be solved.
          s.setPrecisionFixedColumns(realValue(letter, value));
          if (s.getPrecisionFixedColumns() < 0.0)
              fail("Error: Option -e%s: the precision of fixed columns must not be negative\n", value.c_str());
-     }, UsageSection::Control, "-e<#.#>", "Precision +/- for columns fixed in consumption/marketing mode ",
+     },
+     UsageSection::Control, "-e<#.#>", "Precision +/- for columns fixed in consumption/marketing mode ",
      "\t -e<#.#>\t\t\tPrecision +/- for columns fixed in consumption/marketing mode "},
-    {'H', false, [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
+    {'H', false,
+     [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
          // A negative factor would turn surplus water into a deficit.
          s.setSurplusWaterFactor(realValue(letter, value));
          if (s.getSurplusWaterFactor() < 0.0)
              fail("Error: Option -H%s: the surplus water factor must not be negative\n", value.c_str());
-     }, UsageSection::Control, "-H<#.#>", "Surplus water factor for NIRT model"},
-    {'R', false, [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
+     },
+     UsageSection::Control, "-H<#.#>", "Surplus water factor for NIRT model"},
+    {'R', false,
+     [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
          s.setRoundingDigits(intValue(letter, value));
-     }, UsageSection::Control, "-R<#>", "Rounding, number of digits"},
-    {'S', false, [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
-         s.setSeed(intValue(letter, value));
-     }, UsageSection::Control, "-S<#>", "Seed value for random generator"},
-    {'U', false, [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
+     },
+     UsageSection::Control, "-R<#>", "Rounding, number of digits"},
+    {'S', false,
+     [](SettingsHandler& s, ParseState&, char letter, const std::string& value) { s.setSeed(intValue(letter, value)); },
+     UsageSection::Control, "-S<#>", "Seed value for random generator"},
+    {'U', false,
+     [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
          // Every water amount above the bound is set to zero: a bound of 0
          // or below would remove all water from the plans.
          s.setLpUpperBound(realValue(letter, value));
          if (s.getLpUpperBound() <= 0.0)
              fail("Error: Option -U%s: the largest absolute number in a MILP must be above 0\n", value.c_str());
-     }, UsageSection::Control, "-U<#>", "Upper bound, largest absolute number in LP"},
-    {'Y', false, [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
+     },
+     UsageSection::Control, "-U<#>", "Upper bound, largest absolute number in LP"},
+    {'Y', false,
+     [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
          // -Y0 stops after the set-up; a negative count runs no period
          // and would end as completed.
          s.setNumYears(intValue(letter, value));
          if (s.getNumYears() < 0) fail("Error: Option -Y%s: the number of years must not be negative\n", value.c_str());
-     }, UsageSection::Control, "-Y<#>", "Stop simulation after <#> years"},
-    {'Z', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) {
+     },
+     UsageSection::Control, "-Y<#>", "Stop simulation after <#> years"},
+    {'Z', false,
+     [](SettingsHandler& s, ParseState&, char, const std::string& value) {
          s.setDynamicsFile(value);
          s.readDynamicsFile(value);
-     }, UsageSection::Control, "-Z<filename>", "File to override switches for dynamics"},
-    {'J', false, [](SettingsHandler&, ParseState&, char letter, const std::string& value) {
+     },
+     UsageSection::Control, "-Z<filename>", "File to override switches for dynamics"},
+    {'J', false,
+     [](SettingsHandler&, ParseState&, char letter, const std::string& value) {
          const int solver = intValue(letter, value);
          if (solver > 3 || solver < 0)
              fail(Stop::StderrAtOnce, "Error: Undefined solver chosen in command line option -J\n");
          setDefaultSolver(solver);
-     }, UsageSection::Solver, "-J<#>",
+     },
+     UsageSection::Solver, "-J<#>",
      "Choose solver\n(Osl not supported by this executable)\n1: Symphony (default for 64bit)\n2: Cbc"},
     {'s', false, [](SettingsHandler&, ParseState&, char, const std::string& value) { setSymphonyOptionsFile(value); },
      UsageSection::Solver, "-s<filename>", "File with options for the SYMPHONY solver"},
@@ -230,15 +262,17 @@ const CommandLineOption kCommandLineOptions[] = {
      UsageSection::NotShown, "-N<scenario stub>", "the scenario stub (in the usage text's heading)"},
     {'o', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setOutputNameInfix(value); },
      UsageSection::NotShown, "-o<text>", "text after the scenario stub in output file names"},
-    {'p', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) {
-         s.setMarketFileOverride(value);
-     }, UsageSection::NotShown, "-p<filename>", "market file in place of the populations' own"},
-    {'q', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) {
-         s.setPrecipitationFileOverride(value);
-     }, UsageSection::NotShown, "-q<filename>", "precipitation file"},
-    {'r', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) {
+    {'p', false,
+     [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setMarketFileOverride(value); },
+     UsageSection::NotShown, "-p<filename>", "market file in place of the populations' own"},
+    {'q', false,
+     [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setPrecipitationFileOverride(value); },
+     UsageSection::NotShown, "-q<filename>", "precipitation file"},
+    {'r', false,
+     [](SettingsHandler& s, ParseState&, char, const std::string& value) {
          s.setEvapotranspirationFileOverride(value);
-     }, UsageSection::NotShown, "-r<filename>", "evapotranspiration file"},
+     },
+     UsageSection::NotShown, "-r<filename>", "evapotranspiration file"},
     {'t', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setSoilContentName(value); },
      UsageSection::NotShown, "-t<text>", "name of map content 2"},
     {'X', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setXmlDirectory(value); },

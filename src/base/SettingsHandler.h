@@ -128,8 +128,7 @@ struct IrrigationFactorSlots {
 #define TEVRA_METHODS_Hidden(type, field, name)
 #define TEVRA_FREE_Get(type, field, name) type get##name();
 #define TEVRA_FREE_GetSet(type, field, name) TEVRA_FREE_Get(type, field, name)
-#define TEVRA_FREE_GetSetFree(type, field, name) \
-    TEVRA_FREE_Get(type, field, name) void set##name(type value);
+#define TEVRA_FREE_GetSetFree(type, field, name) TEVRA_FREE_Get(type, field, name) void set##name(type value);
 #define TEVRA_FREE_Member(type, field, name)
 #define TEVRA_FREE_MemberSet(type, field, name)
 #define TEVRA_FREE_Hidden(type, field, name)

@@ -34,6 +34,8 @@
 //   when the trace does not show it.
 #pragma once
 
+// The tables below keep their hand-made columns.
+// clang-format off
 #define TEVRA_SETTINGS(FILE, RUN)                                                                               \
     RUN(int, roleInCoupling, RoleInCoupling, 2, Get)                                                            \
     FILE(int, NUM_SUBCATCH, NumSubcatch, -1, Get, Counts, "NUM_SUBCATCH", Echo,                                \

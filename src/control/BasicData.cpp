@@ -61,18 +61,18 @@ struct BasicDataValue {
     BasicDataEcho echo;
     BasicDataCheck check;
     const char* trace;
-    int Switches::* intField = nullptr;
-    unsigned int Switches::* unsignedField = nullptr;
-    double Switches::* realField = nullptr;
+    int Switches::*intField = nullptr;
+    unsigned int Switches::*unsignedField = nullptr;
+    double Switches::*realField = nullptr;
 };
 
 struct FieldOf {
-    int Switches::* intField = nullptr;
-    unsigned int Switches::* unsignedField = nullptr;
-    double Switches::* realField = nullptr;
-    constexpr FieldOf(int Switches::* f) : intField(f) {}
-    constexpr FieldOf(unsigned int Switches::* f) : unsignedField(f) {}
-    constexpr FieldOf(double Switches::* f) : realField(f) {}
+    int Switches::*intField = nullptr;
+    unsigned int Switches::*unsignedField = nullptr;
+    double Switches::*realField = nullptr;
+    constexpr FieldOf(int Switches::*f) : intField(f) {}
+    constexpr FieldOf(unsigned int Switches::*f) : unsignedField(f) {}
+    constexpr FieldOf(double Switches::*f) : realField(f) {}
 };
 
 constexpr BasicDataValue describe(const char* key, const char* label, BasicDataBlock block, BasicDataEcho echo,
@@ -97,11 +97,11 @@ constexpr BasicDataValue kBasicDataValues[] = {TEVRA_SETTINGS(TEVRA_FILE_VALUE, 
 // The values of solver mode 4, in the file's order.
 struct Mode4Value {
     const char* key;
-    int OslModeSettings::* intField = nullptr;
-    double OslModeSettings::* realField = nullptr;
+    int OslModeSettings::*intField = nullptr;
+    double OslModeSettings::*realField = nullptr;
 };
-constexpr Mode4Value mode4Value(const char* key, int OslModeSettings::* f) { return {key, f, nullptr}; }
-constexpr Mode4Value mode4Value(const char* key, double OslModeSettings::* f) { return {key, nullptr, f}; }
+constexpr Mode4Value mode4Value(const char* key, int OslModeSettings::*f) { return {key, f, nullptr}; }
+constexpr Mode4Value mode4Value(const char* key, double OslModeSettings::*f) { return {key, nullptr, f}; }
 #define TEVRA_MODE4_VALUE(type, field, initial, key) mode4Value(key, &OslModeSettings::field),
 constexpr Mode4Value kMode4Values[] = {TEVRA_MODE4_SETTINGS(TEVRA_MODE4_VALUE)};
 #undef TEVRA_MODE4_VALUE
@@ -109,8 +109,7 @@ constexpr Mode4Value kMode4Values[] = {TEVRA_MODE4_SETTINGS(TEVRA_MODE4_VALUE)};
 // A value outside its range stops the reading at once.
 void checkValue(const BasicDataValue& v, const Switches& values, const std::string& path) {
     switch (v.check.kind) {
-        case BasicDataCheck::Kind::None:
-            return;
+        case BasicDataCheck::Kind::None: return;
         case BasicDataCheck::Kind::CountUpTo: {
             const int value = values.*(v.intField);
             if (value < 0 || value > v.check.limit) {
@@ -124,8 +123,8 @@ void checkValue(const BasicDataValue& v, const Switches& values, const std::stri
         case BasicDataCheck::Kind::AboveZero: {
             const double value = values.*(v.realField);
             if (!(value > 0.0)) {
-                fail("Error in basic data file %s\n%s[%g] out of range: the %s must be above 0\n", path.c_str(),
-                     v.key, value, v.check.meaning);
+                fail("Error in basic data file %s\n%s[%g] out of range: the %s must be above 0\n", path.c_str(), v.key,
+                     value, v.check.meaning);
             }
             return;
         }

@@ -131,10 +131,9 @@ void MatrixDouble::clear() { deallocate(); }
 // ---- failure messages shared by the cell operations -----------------------
 
 void MatrixDouble::stopCellOutside(const char* firstPiece, int r, int c) const {
-    failOnScreenAndLogged(Stop::KeyThenListed, std::string(firstPiece) +
-                                                   "Passing non-valid number of lines or columns\n" +
-                                                   "Matrix has dimensions[" + dimensions() + "]," +
-                                                   " Passed: [" + cellText(r, c) + "]\n");
+    failOnScreenAndLogged(Stop::KeyThenListed,
+                          std::string(firstPiece) + "Passing non-valid number of lines or columns\n" +
+                              "Matrix has dimensions[" + dimensions() + "]," + " Passed: [" + cellText(r, c) + "]\n");
 }
 
 void MatrixDouble::stopNotVector(bool describeEmpty) const {

@@ -47,9 +47,10 @@ void scuenca::writeBySectorFiles(const TimeHandler& calendar, const std::string&
     // written; the log says so once, where the files would start.
     if (runSettings.getWithIrrigation() == 0) {
         if (start && firstCatchment)
-            warn("Info: irrigation is off (IRRIGATION 0 in the basic data), so the sectors hold no water;\n"
-                 "the water files by sector (%sTotal_N_i_BySector_%s.txt and the others) are not written\n",
-                 getSimulationName(), label.c_str());
+            warn(
+                "Info: irrigation is off (IRRIGATION 0 in the basic data), so the sectors hold no water;\n"
+                "the water files by sector (%sTotal_N_i_BySector_%s.txt and the others) are not written\n",
+                getSimulationName(), label.c_str());
         return;
     }
     const int n = numberOfActualSectors;

@@ -191,7 +191,6 @@ TEST_P(RentalContractEndRunTest, TheTenantsNrusHoldOnlyItsPlotsAfterTheContracts
 // cannot pay at the first land-rent step ends there for lack of liquidity.
 INSTANTIATE_TEST_SUITE_P(PlotRentalAndParcelGroupMarkets, RentalContractEndRunTest,
                          testing::Values(ContractEnd{"Mode2Expired", 2, 100}, ContractEnd{"Mode3Expired", 3, 100},
-                                         ContractEnd{"Mode4Expired", 4, 100},
-                                         ContractEnd{"Mode2Unpaid", 2, 1000000},
+                                         ContractEnd{"Mode4Expired", 4, 100}, ContractEnd{"Mode2Unpaid", 2, 1000000},
                                          ContractEnd{"Mode4Unpaid", 4, 1000000}),
                          [](const testing::TestParamInfo<ContractEnd>& info) { return info.param.name; });
