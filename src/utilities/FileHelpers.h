@@ -48,9 +48,12 @@ long long bytesLeftInFile(std::FILE* file);
 // use it to refuse counts and sizes before allocating with them.
 bool fileCanHold(std::FILE* file, long long values);
 
-// Reads one line of any length without its line end (and, when asked, without
-// a carriage return before it). False when the input had already ended.
+// Reads one line without its line end (and, when asked, without a carriage
+// return before it). False when the input had already ended. A line longer
+// than kMaxLineLength characters stops the run naming the file and the bound.
 bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn = true);
+// Stops the run for a line of `in` longer than kMaxLineLength characters.
+[[noreturn]] void refuseLongLine(std::FILE* in);
 
 
 // Stops the run with "Error when opening <path>".

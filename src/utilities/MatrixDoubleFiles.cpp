@@ -19,7 +19,9 @@ using matrix_detail::truncToInt;
 
 namespace {
 
-FileHandle openFile(const std::string& fn, const char* mode) { return FileHandle(std::fopen(fn.c_str(), mode)); }
+FileHandle openFile(const std::string& fn, const char* mode) {
+    return mode[0] == 'r' ? openInputFile(fn) : FileHandle(std::fopen(fn.c_str(), mode));
+}
 
 const char* const kBlockLabel = "reading matrix double";
 
