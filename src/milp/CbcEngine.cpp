@@ -106,10 +106,13 @@ void readCbcOptionsFile(const std::string& fileName) {
     if (!file || std::filesystem::is_directory(fileName, notChecked)) {
         fail("Error: Could not open specified cbc options file: '%s'\n", fileName.c_str());
     }
+    // The reader's messages name the file themselves; it counts no values
+    // for the scan check, so a stop here adds no reading context to the log.
+    unregisterInputFile(file.get());
     std::string current;
     std::string line;
     int lineNumber = 0;
-    while (readWholeLine(file.get(), line, false)) {
+    while (readWholeLine(file.get(), line, false, fileName)) {
         ++lineNumber;
         refuseOverlongCbcWord(fileName, lineNumber, line);
         std::size_t first = 0;

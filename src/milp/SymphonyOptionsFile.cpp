@@ -137,10 +137,13 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
     if (!in || std::filesystem::is_directory(fileName, notChecked)) {
         fail("Error: Could not open specified symphony options file: %s\n", fileName.c_str());
     }
+    // The reader's messages name the file themselves; it counts no values
+    // for the scan check, so a stop here adds no reading context to the log.
+    unregisterInputFile(in.get());
 
     // Lines are read whole, up to the bound of a line.
     std::vector<std::string> lines;
-    for (std::string line; readWholeLine(in.get(), line, false);) lines.push_back(std::move(line));
+    for (std::string line; readWholeLine(in.get(), line, false, fileName);) lines.push_back(std::move(line));
     fileTrouble.clear();
     if (!lines.empty() && lines.front().starts_with("\xEF\xBB\xBF"))
         fileTrouble += "The file begins with a UTF-8 byte-order mark: save it without one.\n";

@@ -427,24 +427,27 @@ void deleteFile(const std::string& fn, bool report) {
     }
 }
 
-void refuseLongLine(std::FILE* in) {
-    const std::string name = inputFileName(in);
+[[noreturn]] static void refuseLongLine(const std::string& fileName) {
     fail("Error: a line of %s is longer than %zu characters, the most the program takes in one line\n",
-         name.empty() ? "the input file" : name.c_str(), kMaxLineLength);
+         fileName.empty() ? "the input file" : fileName.c_str(), kMaxLineLength);
 }
 
 bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn) {
+    return readWholeLine(in, line, dropCarriageReturn, inputFileName(in));
+}
+
+bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn, const std::string& fileName) {
     line.clear();
     int ch = std::fgetc(in);
     if (ch == EOF) return false;
     while (ch != EOF && ch != '\n') {
         // A carriage return before the line end is not counted.
-        if (line.size() > kMaxLineLength) refuseLongLine(in);
+        if (line.size() > kMaxLineLength) refuseLongLine(fileName);
         line.push_back(static_cast<char>(ch));
         ch = std::fgetc(in);
     }
     if (line.size() > kMaxLineLength && !(line.size() == kMaxLineLength + 1 && line.back() == '\r'))
-        refuseLongLine(in);
+        refuseLongLine(fileName);
     if (dropCarriageReturn && !line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }

@@ -51,9 +51,10 @@ bool fileCanHold(std::FILE* file, long long values);
 // Reads one line without its line end (and, when asked, without a carriage
 // return before it). False when the input had already ended. A line longer
 // than kMaxLineLength characters stops the run naming the file and the bound.
+// The file's name for that message is the one it was registered under, or
+// fileName.
 bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn = true);
-// Stops the run for a line of `in` longer than kMaxLineLength characters.
-[[noreturn]] void refuseLongLine(std::FILE* in);
+bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn, const std::string& fileName);
 
 
 // Stops the run with "Error when opening <path>".
