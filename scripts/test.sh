@@ -13,6 +13,6 @@ bash "$ROOT/scripts/build.sh" "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTEVR
    ctest --output-on-failure -j "$(nproc)" </dev/null)
 # Whole-program damage test: a fixed sample of the damaged reference scenarios
 # on the sanitizer build (scripts/damage.py; its full set is one command too).
-python3 "$ROOT/scripts/damage.py" --tevra "$ROOT/build-asan/tevra" --sample "${DAMAGE_SAMPLE:-1500}" \
+python3 "$ROOT/scripts/damage.py" --tevra "$ROOT/build-asan/tevra" --sample "${DAMAGE_SAMPLE:-1500}" --every-kind \
     --jobs "$(nproc)" --report "$ROOT/build-asan/damage-report.tsv"
 FUZZ_TOTAL_SECONDS=120 bash "$ROOT/scripts/fuzz.sh"
