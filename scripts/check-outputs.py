@@ -1,12 +1,23 @@
 #!/usr/bin/env python3
 """Checks the result tables of one run against identities that hold in every
-scenario. It reads only the tables the run wrote:
+scenario. It reads the tables the run wrote, and two side files that test
+flags make the program write:
 
   python3 scripts/check-outputs.py OUTDIR [OUTDIR ...]
 
 OUTDIR is the run's output directory (the one given with -O); the tables are
 in its out/ folder. Prints one line per violation and exits 1 when there is
-any. Tolerances allow for the tables' four decimals.
+any; when all holds it prints one line saying what it checked (and which
+rules it could not apply for want of a side file). Tolerances allow for the
+tables' four decimals. Agents are numbered per catchment: an agent is its
+catchment and its AgentID.
+
+Side files (run with -T1 -T70; scripts/sweep.py --check does):
+- out/test/Bdata.tst, the basic-data echo of test flag 1: the smallest
+  amount of money 1/WAEHRUNG, HYDRO_MDL, LANDM_MDL, SPECL_MDL, PLOTSIZE and
+  MINUMFANG;
+- out/test/p<period>_ca<catchment>_ag<farmstead>_Income.tst, the income
+  statements of test flag 70: the gross margin by payment type.
 
 The rules, by table:
 - every table: no NaN and no infinity anywhere; no placeholder number
@@ -16,44 +27,57 @@ The rules, by table:
 - p and xp (the household panels, record 01): the accounts that cannot be
   negative are not; the transport costs lie between minus the distance costs
   and the additional transport costs; the income statement's fields agree
-  with each other; the age of the household head is -1 (no head) or an age;
-  a farm in p is active and one in xp has a reason to leave; an active farm
-  ends a regular period without negative liquid means; the equity moves by
-  the period's cash flow less depreciation and withdrawals; the debt grows
-  by no more than the credit-financed investment less the principal paid;
-  with the consumption model the total consumption is the withdrawals and no
-  extra consumption is booked;
+  with each other, and with the income test file the income is the cash
+  flow less depreciation plus the in-kind earnings and the food produced;
+  the age of the household head is -1 (no head) or an age; a farm in p is
+  active and one in xp has a reason to leave; an active farm ends a regular
+  period without negative liquid means; the equity moves by the period's
+  cash flow less depreciation and withdrawals; the debt moves by the
+  credit-financed investment less the principal paid, and is 0 only when
+  that leaves less than 1/WAEHRUNG (echo); the liquid means move by the cash
+  flow less withdrawals, principal and liquid means used for investment,
+  plus the rents charged, and by what land sold for liquidity adds to the
+  equity too (in land-market modes 2 to 4 not for farms with rents or
+  changed plots); with the consumption model the total consumption is the
+  withdrawals and no extra consumption is booked;
 - u and k (the households' MILP solutions and rows): every farm of the
   panel has its rows, each of one length, with the panel's identity columns;
   no negative right-hand side;
 - w (the sectors' monthly water, record 17): demand met within demand and
   within supply; the unused water is the supply not used, times one surplus
-  factor for the whole run; the re-use coefficient, the field losses, the
-  sector losses with their ratio and outflow coefficient, and the surface and
-  lateral return flows as the sector computes them from the written
-  coefficients; no negative demand, area, plots, unused water or area of an
-  irrigation method; a canal efficiency in [0, 1];
-- LandMarket (records 18): no negative transactions or offers; the share
-  rented is a share or -1; the lowest land price of the period's deals is
-  positive and at most the highest, both 0 without deals.
+  factor for the whole run, at least the unused water shared out in the
+  second pass, and 0 when there was none to share out; the re-use
+  coefficient, the field losses, the sector losses with their ratio and
+  outflow coefficient, and the surface and lateral return flows as the
+  sector computes them from the written coefficients, in every month with
+  HYDRO_MDL 1 (echo) and never with any other; no negative demand, area,
+  plots, unused water or area of an irrigation method; a canal efficiency
+  in [0, 1];
+- LandMarket (records 18): transactions and offers are counts; the share
+  rented is the plot size times the deals over the sector's hectares (with
+  the echo and the water rows exactly, otherwise one factor per sector), a
+  period's shares add up to at most 1, and -1 marks every row of a sector
+  without hectares; the lowest land price of the period's deals is positive
+  and at most the highest, both 0 without deals;
 - y (the soil model's rows): the clipped soil pools, yields, stover, nutrient
   removal and erosion not negative, the share of stover left at most 100
-  per cent, the yield factors in [0, 1];
+  per cent, the yield factors in [0, 1]; the entry's area above MINUMFANG
+  (echo) and its weight n x area / NRU hectares / seasons;
 - diffFinal (the final file): users of innovations are counts and areas
   are not negative; the exit tables start every segment with the same
   number of farms, no segment loses more farms than it had, and the
   voluntary and forced exits they count are the farms in the exit panels.
 
-Not checked, because the tables do not show what the rule needs: the change
-of liquid means (rents paid after the statement, water payments and sales
-received are not written), crop areas within the farm's land and sales
-within harvest plus stock (which MILP column is a crop, a sale or a stock,
-and the plot size, are not written), herd balances (herd sizes are MILP
-columns of unknown meaning), the sign of MILP solution values (a MILP file
-may give a column a negative lower bound), the return flows each sector
-receives (only the routing matrices' column sums are written, and their
-cells may have either sign). The yields table's nutrient balances may have
-either sign.
+Not checked, because the tables do not show what the rule needs: the
+liquid means of farms that pay or receive rents in land-market modes 2 to 4
+(the land-rent step moves them after the statement, and what it moves is
+charged only in the next one), crop areas within the farm's land and sales
+within harvest plus stock (which MILP column is a crop, a sale or a stock
+is not written), herd balances (herd sizes are MILP columns of unknown
+meaning), the sign of MILP solution values (a MILP file may give a column
+a negative lower bound), the return flows each sector receives (only the
+routing matrices' column sums are written, and their cells may have either
+sign). The yields table's nutrient balances may have either sign.
 
 A run with test flag 69 skips the farms' exit section, so its panels may
 show negative liquid means; this checker assumes the flag is off.
@@ -134,9 +158,24 @@ NON_NEGATIVE_P1 = ["DistanceCosts", "AdditionalTransportCosts", "Depreciation",
 class Report:
     def __init__(self):
         self.problems = []
+        self.checked = {}       # what was checked -> number of rows or files
+        self.skipped = set()    # rules the run's outputs could not feed
 
     def add(self, where, text):
         self.problems.append(f"{where}: {text}")
+
+    def count(self, what, n=1):
+        self.checked[what] = self.checked.get(what, 0) + n
+
+    def skip(self, rule):
+        self.skipped.add(rule)
+
+    def summary(self, outdir):
+        parts = ", ".join(f"{n} {what}" for what, n in self.checked.items() if n)
+        line = f"{outdir}: all rules hold ({parts or 'no tables'})"
+        if self.skipped:
+            line += "; not checked: " + "; ".join(sorted(self.skipped))
+        return line
 
 
 def close(a, b, tol=TOL):
@@ -168,6 +207,53 @@ def kind_and_period(path, prefixes):
             if m:
                 return m.group(1), int(m.group(2))
     return None
+
+
+def read_echo(outdir):
+    """The basic-data echo that test flag 1 writes (out/test/Bdata.tst): key
+    and value lines. {} when the run did not write it."""
+    path = Path(outdir) / "out" / "test" / "Bdata.tst"
+    if not path.is_file():
+        return {}
+    values = {}
+    for line in path.read_text(errors="replace").splitlines():
+        key, _, value = line.partition("\t")
+        try:
+            values[key.strip()] = float(value)
+        except ValueError:
+            pass
+    return values
+
+
+INCOME_FILE = re.compile(r"^p(-?\d+)_ca(\d+)_ag(-?\d+)_Income\.tst$")
+INCOME_HEAD = re.compile(r"^Agent\[(-?\d+)\]\[(\d+)\]: Assets before income statement")
+
+
+def read_income_files(outdir):
+    """The income statements that test flag 70 writes (out/test/p<period>_
+    ca<catchment>_ag<farmstead>_Income.tst): {(period, catchment, AgentID):
+    {key: value}}, the AgentID from the file's first line."""
+    folder = Path(outdir) / "out" / "test"
+    found = {}
+    if not folder.is_dir():
+        return found
+    for path in folder.iterdir():
+        m = INCOME_FILE.match(path.name)
+        if not m:
+            continue
+        lines = path.read_text(errors="replace").splitlines()
+        head = INCOME_HEAD.match(lines[0]) if lines else None
+        if not head:
+            continue
+        values = {}
+        for line in lines[1:]:
+            key, _, value = line.partition("\t")
+            try:
+                values[key] = float(value)
+            except ValueError:
+                pass
+        found[(int(m.group(1)), int(head.group(2)), int(head.group(1)))] = (path.name, values)
+    return found
 
 
 def table_files(outdir):
@@ -219,16 +305,31 @@ def panel_rows(path):
             yield n, ident, dict(zip(P1, rest)), 1
 
 
-def check_panels(files, report):
+def agent_key(ident):
+    """Agents are numbered per catchment's agent list: an agent is its
+    catchment and its AgentID."""
+    return int(ident["CatchmentID"]), int(ident["AgentID"])
+
+
+def check_panels(files, echo, incomes, report):
     """Rules of the household panel; `files` are (period, p table, xp table or
-    None) in period order."""
-    previous = {}   # AgentID -> (identity, values) of the previous period
-    steady = []     # equity rows that moved by the cash rule / did not move
+    None) in period order, `echo` the basic-data echo ({} without it),
+    `incomes` the income test files."""
+    rows = []       # per period: {agent: (line, identity, values, model)}
     for period, path, xpath in files:
-        current = {}
-        for n, ident, v, model in panel_rows(path):
-            where = f"{path.name}:{n} agent {int(ident['AgentID'])}"
-            current[ident["AgentID"]] = (ident, v)
+        rows.append({agent_key(ident): (n, ident, v, model)
+                     for n, ident, v, model in panel_rows(path)})
+    if not echo:
+        report.skip("debt set to 0 (the money threshold 1/WAEHRUNG is in out/test/Bdata.tst, -T1)")
+    if not incomes and any(r for r in rows):
+        report.skip("income from the statement's earnings (out/test/p*_Income.tst, -T70)")
+    steady = []     # equity rows that moved by the cash rule / did not move
+    for i, (period, path, xpath) in enumerate(files):
+        previous = rows[i - 1] if i > 0 else {}
+        following = rows[i + 1] if i + 1 < len(rows) else None
+        for agent, (n, ident, v, model) in rows[i].items():
+            where = f"{path.name}:{n} agent {agent[1]} of catchment {agent[0]}"
+            report.count("panel rows")
             check_panel_row(where, ident, v, model, report)
             # The farms that decide to leave are taken out at the end of the
             # period and written into the exit panel; the panel of the period
@@ -245,15 +346,21 @@ def check_panels(files, report):
             if period >= 1 and v["LiquidMeans"] < -TOL:
                 report.add(where, f"LiquidMeans {v['LiquidMeans']} < 0 at the end of a regular period")
             if model == 0:
-                before = previous.get(ident["AgentID"])
-                check_income_statement(where, period, ident, v, before, steady, report)
+                before = previous.get(agent)
+                after = following.get(agent) if following is not None else None
+                check_income_statement(where, period, ident, v, before and before[1:3],
+                                       after, following is None, echo, steady, report)
+                income = incomes.get((period, agent[0], agent[1]))
+                if income:
+                    check_income_file(where, v, income, report)
         if xpath is not None:
             for n, ident, v, model in panel_rows(xpath):
-                where = f"{xpath.name}:{n} agent {int(ident['AgentID'])}"
+                where = f"{xpath.name}:{n} agent {int(ident['AgentID'])} of catchment " \
+                        f"{int(ident['CatchmentID'])}"
+                report.count("panel rows")
                 check_panel_row(where, ident, v, model, report)
                 if v["ExitDecision"] not in EXIT_CODES:
                     report.add(where, f"ExitDecision {v['ExitDecision']} of a farm that leaves")
-        previous = current
     # Equity dynamics are switched on or off for the whole run: in regular
     # periods either every farm's equity follows the cash rule or none moves.
     moved = [s for s in steady if s[1] == "moved"]
@@ -261,6 +368,27 @@ def check_panels(files, report):
     if moved and still:
         for where, _, text in still:
             report.add(where, f"equity did not move while other farms' did; {text}")
+
+
+def check_income_file(where, v, income, report):
+    """The panel's income against the statement's own figures in the income
+    test file: the income starts from the gross margin and the cash flow
+    from the cash part of it (the gross margin itself without payment types;
+    the cash earnings less the production expenditures with them); both are
+    then charged alike, except depreciation, which only the income bears."""
+    name, f = income
+    report.count("income statements")
+    if "...inclTransfers" not in f:
+        return
+    cash = f["...inclTransfers"]
+    gross = f.get("TotalGrossMargin", 0.0)
+    start = f["InCashEarnings"] - f["ProdExpenditures"] if "InCashEarnings" in f else gross
+    expected = cash - f.get("DepreciationOfAssets", v["Depreciation"]) + gross - start
+    for key, got, want in (("Income", v["Income"], expected), ("Cashflow", v["Cashflow"], cash),
+                           ("Income", v["Income"], f.get("IncomeOfHH", v["Income"]))):
+        if not close(got, want):
+            report.add(where, f"{key} {got} is not {want:.4f} of the income statement ({name})")
+            return
 
 
 def check_panel_row(where, ident, v, model, report):
@@ -293,9 +421,11 @@ def check_panel_row(where, ident, v, model, report):
                               f"AdditionalTransportCosts {a}]")
 
 
-def check_income_statement(where, period, ident, v, before, steady, report):
+def check_income_statement(where, period, ident, v, before, after, last, echo, steady, report):
     """Rules of one household's income statement; `before` is its (identity,
-    values) of the previous period, or None."""
+    values) of the previous period or None, `after` its panel entry of the
+    next period (None when it has none), `last` whether the period is the
+    run's last."""
     # The head's age is written as -1 when the household has no head.
     if v["AgeHHead"] < -1 or v["AgeHHead"] != int(v["AgeHHead"]):
         report.add(where, f"AgeHHead {v['AgeHHead']} is neither -1 nor an age")
@@ -317,6 +447,7 @@ def check_income_statement(where, period, ident, v, before, steady, report):
     # leave the books).
     if abs(v["AssetSales"]) > TOL or ident["NumberOfPlots"] < old_ident["NumberOfPlots"]:
         return
+    report.count("period-to-period balances")
     change = v["EquityCapital"] - old["EquityCapital"]
     expected = v["Cashflow"] - v["Depreciation"] - v["WithdrawalsForConsumption"]
     text = (f"equity changed by {change:.4f}; cash flow less depreciation "
@@ -333,30 +464,72 @@ def check_income_statement(where, period, ident, v, before, steady, report):
         report.add(where, text)
     elif follows != unmoved:
         steady.append((where, "moved" if follows else "still", text))
+    statement = period >= 1 and follows and not unmoved
     # Debt grows by the credit-financed part of investments and projects
     # (gross investment less the liquid means used for it) and falls by the
     # principal paid in the statement (not in spin-up rounds, nor with
     # equity dynamics off); assets sold and land given up for liquidity,
     # which also repay debt, are left out above. Below the smallest amount
-    # the debt is set to 0.
+    # of money, 1 / WAEHRUNG, the statement sets the debt to 0.
     credit = v["GrossInvestments"] - v["LiqMeansUsedForInvestment"]
-    repaid = period >= 1 and follows and not unmoved
-    expected = old["DebtCapital"] + credit - (v["PrincipalPaid"] if repaid else 0.0)
+    expected = old["DebtCapital"] + credit - (v["PrincipalPaid"] if statement else 0.0)
     debt = v["DebtCapital"]
     # (When the equity rule cannot tell whether the statement ran, because
     # the expected change is nil, either debt is right.)
     either = period >= 1 and follows and unmoved and \
         close(debt, old["DebtCapital"] + credit - v["PrincipalPaid"])
-    if not close(debt, expected) and debt != 0 and not either:
+    if debt == 0 and echo.get("WAEHRUNG", 0) > 0:
+        smallest = 1.0 / echo["WAEHRUNG"]
+        zeroed = expected < smallest + TOL or (either and old["DebtCapital"] + credit
+                                               - v["PrincipalPaid"] < smallest + TOL)
+    else:
+        # Without the basic-data echo the smallest amount is not known.
+        zeroed = debt == 0
+    if not close(debt, expected) and not zeroed and not either:
         report.add(where, f"DebtCapital {debt} is not previous debt {old['DebtCapital']} "
                           f"plus credit {credit:.4f}" +
-                          (f" less principal {v['PrincipalPaid']}" if repaid else "") +
-                          f" ({expected:.4f})")
+                          (f" less principal {v['PrincipalPaid']}" if statement else "") +
+                          f" ({expected:.4f})" + (" and not below the smallest amount "
+                                                  "set to 0" if debt == 0 else ""))
+    # The liquid means: investment and infrastructure projects take the
+    # self-financed part (the liquid means used for investment); the
+    # statement adds the cash flow less withdrawals and principal and gives
+    # back the period's rent payments (charged to the cash flow, but paid
+    # out of the liquid means when they fell due). What the change shows
+    # beyond that is what the equity shows beyond its own rule (land sold
+    # for liquidity adds to both). In land-market modes 2 to 4 the rents of
+    # the land-rent step leave or reach the liquid means after the statement
+    # and are charged in the next one: a farm that paid or received rent
+    # this period or the next, or whose plots changed (a new contract), is
+    # left out, and so is any such farm in the run's last period.
+    if not statement:
+        return
+    rental_modes = echo.get("LANDM_MDL", 2) in (2, 3, 4)
+    if rental_modes:
+        renting = abs(v["RentalPayments"]) > TOL or \
+            ident["NumberOfPlots"] != old_ident["NumberOfPlots"] or \
+            (after is not None and (abs(after[2]["RentalPayments"]) > TOL or
+                                    after[1]["NumberOfPlots"] != ident["NumberOfPlots"]))
+        if renting or (after is None and not last):
+            return
+    # (Liquid means below the smallest amount of money are set to 0 when
+    # the next period's right-hand sides are set; without the echo that
+    # amount is not known, and a start below 0 counts as 0.)
+    smallest = 1.0 / echo["WAEHRUNG"] if echo.get("WAEHRUNG", 0) > 0 else 0.0
+    start = old["LiquidMeans"] if old["LiquidMeans"] >= smallest else 0.0
+    liquid = v["LiquidMeans"] - start
+    booked = v["Cashflow"] - v["WithdrawalsForConsumption"] - v["PrincipalPaid"] - \
+        v["LiqMeansUsedForInvestment"] + v["RentalPayments"]
+    beyond = change - (v["Cashflow"] - v["Depreciation"] - v["WithdrawalsForConsumption"])
+    if not close(liquid - beyond, booked):
+        report.add(where, f"LiquidMeans changed by {liquid:.4f}; cash flow less withdrawals, "
+                          f"principal and liquid means used for investment, plus rents paid, "
+                          f"is {booked:.4f}")
 
 
 def rows_by_agent(path, codes):
-    """{AgentID: {code: (line number, values)}} of the rows with the given codes
-    (their code, identity block A, then the values)."""
+    """{(catchment, AgentID): {code: (line number, values)}} of the rows with
+    the given codes (their code, identity block A, then the values)."""
     rows = {}
     for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
         fields = line.split()
@@ -365,7 +538,7 @@ def rows_by_agent(path, codes):
         vals = numbers(fields[1:])
         if vals is None or len(vals) < 13:
             continue
-        rows.setdefault(vals[0], {})[codes[fields[0]]] = (n, vals)
+        rows.setdefault((int(vals[1]), int(vals[0])), {})[codes[fields[0]]] = (n, vals)
     return rows
 
 
@@ -379,7 +552,7 @@ def check_milp_tables(panel, u, k, report):
     objective row (u) and its right-hand sides, row activities and shadow
     prices (k) in the same step, each after the same identity columns, with
     one value per column or per row of its MILP."""
-    agents = {ident["AgentID"]: (n, ident) for n, ident, _, _ in panel_rows(panel)}
+    agents = {agent_key(ident): (n, ident) for n, ident, _, _ in panel_rows(panel)}
     for path, codes, what in ((u, U_CODES, ("solution", "objective")),
                               (k, K_CODES, ("rhs", "lhs", "shadow"))):
         if path is None:
@@ -388,7 +561,8 @@ def check_milp_tables(panel, u, k, report):
             continue
         rows = rows_by_agent(path, codes)
         for agent in sorted(set(agents) | set(rows)):
-            where = f"{path.name} agent {int(agent)}"
+            where = f"{path.name} agent {agent[1]} of catchment {agent[0]}"
+            report.count("MILP row sets")
             if agent not in agents:
                 report.add(where, "rows of a farm without a panel row")
                 continue
@@ -403,7 +577,7 @@ def check_milp_tables(panel, u, k, report):
             for w in what:
                 n, vals = rows[agent][w]
                 if vals[:13] != ident:
-                    report.add(f"{path.name}:{n} agent {int(agent)}",
+                    report.add(f"{path.name}:{n} agent {agent[1]} of catchment {agent[0]}",
                                "identity columns differ from the panel's")
             if codes is K_CODES:
                 # The right-hand sides are rebuilt from the farm's state after
@@ -411,11 +585,13 @@ def check_milp_tables(panel, u, k, report):
                 n, vals = rows[agent]["rhs"]
                 for i, x in enumerate(vals[13:]):
                     if x < -1e-4:
-                        report.add(f"{path.name}:{n} agent {int(agent)}",
+                        report.add(f"{path.name}:{n} agent {agent[1]} of catchment {agent[0]}",
                                    f"right-hand side of row {i} is {x} < 0")
 
 
-def check_water(path, report):
+def check_water(path, echo, report, hectares):
+    """Rules of the sectors' water rows; fills `hectares` with each
+    (catchment, sector)'s irrigable hectares for the land-market rules."""
     rows = []
     for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
         fields = line.split()
@@ -430,13 +606,15 @@ def check_water(path, report):
             report.add(f"{path.name}:{n}", f"a water row of {len(vals)} fields")
             continue
         rows.append((n, vals, types))
+        hectares[(int(vals[1]), int(vals[2]))] = vals[3]
+    report.count("water rows", len(rows))
     surplus_factors = []
     any_return = False
     for n, vals, types in rows:
         where = f"{path.name}:{n} sector {int(vals[2])} month {int(vals[6])}"
         b = 7 + types
         hectares, plots = vals[3], vals[7:b]
-        (delivered, ext_j, supply, demand, d_sat, unused, ueb, canal, derr, esc,
+        (delivered, ext, supply, demand, d_sat, unused, ueb, canal, derr, esc,
          B, G, L, b_j, g_j, loss, U, eta, ds, es, ejj, precip, canal_eff) = vals[b:b + 23]
         methods = vals[b + 23:b + 33]
         for name, x in [("hectares", hectares), ("demandTotal", demand),
@@ -456,6 +634,17 @@ def check_water(path, report):
         # supply less the demand met (the totals of the second pass, when
         # unused water was shared out again, are written alone).
         surplus = supply - d_sat
+        # The unused water column is the sector's unused water after the
+        # first pass; when there was any, it is shared out in a second pass
+        # whose totals are the ones written, and a second pass only adds to
+        # each agent's supply: the written unused water is at least the
+        # first pass's, and without a second pass it is the first pass's.
+        if unused > TOL and ueb < unused - TOL - REL * unused:
+            report.add(where, f"unused water {ueb} after sharing out less than the "
+                              f"{unused} shared out")
+        if unused <= TOL and ueb > TOL:
+            report.add(where, f"unused water {unused} before sharing out, {ueb} after: "
+                              f"the totals of a month with nothing shared out are the first pass's")
         if surplus > 1.0:
             surplus_factors.append((where, ueb / surplus, ueb, surplus))
         elif ueb > TOL + 10 * surplus:
@@ -487,7 +676,7 @@ def check_water(path, report):
             report.add(where, f"return shares B_j {B}, G_j {G} without irrigated hectares")
         if B == 0 and G == 0 and ejj != -1:
             report.add(where, f"outflow coefficient {ejj} without return shares (expected -1)")
-        if derr != 0 or esc != 0:
+        if derr != 0 or esc != 0 or ext != 0:
             any_return = True
         if not (-TOL <= canal_eff <= 1 + 1e-4):
             report.add(where, f"canal efficiency {canal_eff} outside [0, 1]")
@@ -500,8 +689,20 @@ def check_water(path, report):
                                   f"elsewhere {ref[1]:.6f} x")
     # The return flows are the satisfied demand times the surface (B_j b_j)
     # and lateral (G_j g_j) return shares, sent every month when the
-    # hydrology routes return flows; otherwise none is ever sent.
-    if any_return:
+    # hydrology routes return flows (HYDRO_MDL 1); with any other hydrology
+    # none is ever sent, so none is received either. Without the basic-data
+    # echo a return flow sent or received anywhere shows HYDRO_MDL 1.
+    hydro = echo.get("HYDRO_MDL")
+    if hydro is not None and hydro != 1:
+        for n, vals, types in rows:
+            b = 7 + types
+            if vals[b + 1] != 0 or vals[b + 8] != 0 or vals[b + 9] != 0:
+                report.add(f"{path.name}:{n} sector {int(vals[2])} month {int(vals[6])}",
+                           f"return flows sent or received (Ext_j {vals[b + 1]}, Derr_j "
+                           f"{vals[b + 8]}, Esc_j {vals[b + 9]}) with HYDRO_MDL {hydro:.0f}")
+    elif hydro is None and not any_return and rows:
+        report.skip("return flows of a run that sent none (HYDRO_MDL is in out/test/Bdata.tst, -T1)")
+    if hydro == 1 or any_return:
         for n, vals, types in rows:
             where = f"{path.name}:{n} sector {int(vals[2])} month {int(vals[6])}"
             b = 7 + types
@@ -513,27 +714,81 @@ def check_water(path, report):
                                       f"{d_sat}")
 
 
-def check_land_market(path, report):
-    for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-        fields = line.split()
-        if not fields or fields[0] != "18":
+def check_land_market(paths, echo, hectares, report):
+    """Rules of the land-market rows of every period; `hectares` holds the
+    sectors' irrigable hectares from the water rows (empty without them)."""
+    by_sector = {}      # (catchment, sector) -> [(where, period, soil, trans, share)]
+    for path in paths:
+        for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+            fields = line.split()
+            if not fields or fields[0] != "18":
+                continue
+            vals = numbers(fields)
+            if vals is None or len(vals) != 11:
+                report.add(f"{path.name}:{n}", "a land-market row that is not 11 numbers")
+                continue
+            report.count("land-market rows")
+            where = f"{path.name}:{n} sector {int(vals[1])} of catchment {int(vals[2])} " \
+                    f"soil {int(vals[4])}"
+            trans, share, low, high, offers = vals[5], vals[6], vals[7], vals[8], vals[10]
+            if trans < 0 or offers < 0 or trans != int(trans) or offers != int(offers):
+                report.add(where, f"transactions {trans} or offers {offers} are not counts")
+            # A deal's land price is at least the smallest amount; the lowest
+            # price is taken from the first deal on, the highest rises with each.
+            if low < 0 or high < 0 or low > high + TOL or (low == 0) != (high == 0) or \
+                    (trans == 0) != (high == 0):
+                report.add(where, f"land prices lowest {low}, highest {high} with {trans:.0f} deals")
+            # A share of the sector's hectares, or -1 for a sector without
+            # any (above 1 only when SPECL_MDL 3 leaves cells out of them).
+            if share != -1 and (share < -TOL or (share > 1 + 1e-4 and echo.get("SPECL_MDL") != 3)):
+                report.add(where, f"share rented {share} is neither a share nor -1")
+            by_sector.setdefault((int(vals[2]), int(vals[1])), []).append(
+                (where, int(vals[3]), trans, share))
+    # The share rented is the plot size times the plots rented of the soil
+    # type in the period (one per deal) over the sector's irrigable
+    # hectares, or -1 for a sector of 0 hectares. Plot size and hectares
+    # are fixed for the run, so a sector's shares are one factor times its
+    # deals; with the basic-data echo and the water rows the factor is the
+    # plot size over the hectares the water rows show.
+    plot = echo.get("PLOTSIZE")
+    for sector, rows in by_sector.items():
+        marked = [r for r in rows if r[3] == -1]
+        if marked:
+            if len(marked) != len(rows) or (sector in hectares and hectares[sector] != 0):
+                for where, _, _, share in rows:
+                    if share != -1:
+                        report.add(where, f"share rented {share} in a sector whose other rows "
+                                          f"mark 0 hectares with -1")
+                    elif sector in hectares and hectares[sector] != 0:
+                        report.add(where, f"share rented -1 in a sector of "
+                                          f"{hectares[sector]} hectares")
             continue
-        vals = numbers(fields)
-        if vals is None or len(vals) != 11:
-            report.add(f"{path.name}:{n}", "a land-market row that is not 11 numbers")
-            continue
-        where = f"{path.name}:{n} sector {int(vals[1])} soil {int(vals[4])}"
-        trans, share, low, high, offers = vals[5], vals[6], vals[7], vals[8], vals[10]
-        if trans < 0 or offers < 0:
-            report.add(where, f"transactions {trans} or offers {offers} < 0")
-        # The share of the sector's hectares rented, or -1 for a sector
-        # without hectares.
-        if share < -TOL and share != -1:
-            report.add(where, f"share rented {share} is neither a share nor -1")
-        # A deal's land price is at least the smallest amount; the lowest
-        # price is taken from the first deal on, the highest rises with each.
-        if low < 0 or high < 0 or low > high + TOL or (low == 0) != (high == 0):
-            report.add(where, f"land prices lowest {low}, highest {high}")
+        if plot and sector in hectares and hectares[sector] > 0:
+            factor, source = plot / hectares[sector], (f"plot size {plot} / "
+                                                       f"{hectares[sector]} ha")
+        else:
+            # the factor most of the sector's rows with deals agree on
+            dealt = [r for r in rows if r[2] > 0]
+            if not dealt:
+                factor, source = None, ""
+            else:
+                ref = max(dealt, key=lambda r: (sum(close(o[3], r[3] / r[2] * o[2], 1e-4 + 1e-4 * o[2])
+                                                    for o in dealt), r[2]))
+                factor, source = ref[3] / ref[2], f"as at {ref[0]}"
+        for where, _, trans, share in rows:
+            want = 0.0 if factor is None else factor * trans
+            if not close(share, want, 1e-4 + 1e-4 * trans):
+                report.add(where, f"share rented {share} with {trans:.0f} deals is not "
+                                  f"{want:.4f} ({trans:.0f} x {source or 'no deal'})")
+        # The plots rented lie in the sector, so a period's shares add up to
+        # at most 1 (unless SPECL_MDL 3 leaves cells out of the hectares).
+        if echo.get("SPECL_MDL", 0) != 3:
+            for period in {r[1] for r in rows}:
+                total = sum(r[3] for r in rows if r[1] == period)
+                if total > 1 + 1e-4:
+                    first = next(r[0] for r in rows if r[1] == period)
+                    report.add(first, f"shares rented in period {period} add up to "
+                                      f"{total:.4f} > 1")
 
 
 # The soil model's row in the yields table: eight identity integers, then
@@ -548,7 +803,10 @@ Y_FACTORS = ["labour factor", "nitrogen factor", "phosphorus factor", "potassium
              "carbon factor", "acidity factor"]
 
 
-def check_yields(path, report):
+def check_yields(path, echo, report):
+    least = echo.get("MINUMFANG")
+    if least is None:
+        report.skip("crop areas above MINUMFANG (out/test/Bdata.tst, -T1)")
     for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
         fields = line.split()
         if not fields:
@@ -558,7 +816,9 @@ def check_yields(path, report):
         if vals is None or rest < 0 or rest % 2:
             report.add(f"{path.name}:{n}", f"a yields row of {len(fields)} fields")
             continue
-        where = f"{path.name}:{n} agent {int(vals[0])} NRU {int(vals[4])} activity {int(vals[7])}"
+        where = f"{path.name}:{n} agent {int(vals[0])} of catchment {int(vals[1])} " \
+                f"NRU {int(vals[4])} activity {int(vals[7])}"
+        report.count("yield rows")
         b = 8 + Y_FIXED_BEFORE + rest
         # The soil pools, their availability, the grain and stover yields,
         # the stover left, nutrient removal, erosion and the nutrient pools
@@ -575,6 +835,27 @@ def check_yields(path, report):
         for name, x in zip(Y_FACTORS, vals[f:f + 6]):
             if not -1e-6 <= x <= 1 + 1e-6:
                 report.add(where, f"{name} {x} outside [0, 1]")
+        # The row ends with the entry's weight w in the NRU's land-year
+        # (after the five balances), ..., the stover demand left, the area Z,
+        # the NRU's hectares and n: w = n Z / hectares / NumSeasn with n
+        # NumSeasn or 1. An activity is an entry only when its area is
+        # above MINUMFANG.
+        w = vals[b + len(Y_RESULTS) + 5]
+        area, size, seasons = vals[-3], vals[-2], vals[-1]
+        if least is not None and not area > least:
+            report.add(where, f"area {area} of a crop activity not above MINUMFANG {least}")
+        if size <= 0 or seasons < 1 or seasons != int(seasons):
+            report.add(where, f"NRU hectares {size} or season factor {seasons} impossible")
+            continue
+        if w <= 1e-6:
+            ok = area * seasons / size <= 2e-6 * seasons
+        else:
+            k = seasons * area / size / w     # NumSeasn
+            ok = round(k) >= 1 and (seasons == 1 or round(k) == seasons) and \
+                abs(w * size * round(k) - seasons * area) <= 2e-6 * size * round(k) + 2e-6
+        if not ok:
+            report.add(where, f"weight {w} is not {seasons:.0f} x area {area} / {size} ha / "
+                              f"seasons")
 
 
 def final_blocks(path):
@@ -654,6 +935,8 @@ def check_final(path, exit_panels, report):
 def check(outdir):
     report = Report()
     files = table_files(outdir)
+    echo = read_echo(outdir)
+    incomes = read_income_files(outdir)
     by_kind = {}
     prefixes = stub_prefixes(files)
     for path in files:
@@ -662,22 +945,26 @@ def check(outdir):
         kp = kind_and_period(path, prefixes)
         if kp:
             by_kind.setdefault(kp[0], {})[kp[1]] = path
+    report.count("tables", len(files))
     periods = sorted(by_kind.get("p", {}))
-    check_panels([(t, by_kind["p"][t], by_kind.get("xp", {}).get(t)) for t in periods], report)
+    check_panels([(t, by_kind["p"][t], by_kind.get("xp", {}).get(t)) for t in periods],
+                 echo, incomes, report)
     for t in periods:
         check_milp_tables(by_kind["p"][t], by_kind.get("u", {}).get(t),
                           by_kind.get("k", {}).get(t), report)
     for t, xp in sorted(by_kind.get("xp", {}).items()):
         check_milp_tables(xp, by_kind.get("xu", {}).get(t), by_kind.get("xk", {}).get(t), report)
+    hectares = {}
     for path in by_kind.get("w", {}).values():
-        check_water(path, report)
-    for path in by_kind.get("LandMarket", {}).values():
-        check_land_market(path, report)
+        check_water(path, echo, report, hectares)
+    check_land_market(list(by_kind.get("LandMarket", {}).values()), echo, hectares, report)
     for path in by_kind.get("y", {}).values():
-        check_yields(path, report)
+        check_yields(path, echo, report)
     for path in files:
         if path.name in {f"{p}diffFinal.out" for p in prefixes}:
             check_final(path, list(by_kind.get("xp", {}).values()), report)
+    if echo:
+        report.count("with the basic-data echo", 1)
     return report
 
 
@@ -690,6 +977,8 @@ def main(argv):
         report = check(outdir)
         for p in report.problems:
             print(f"{outdir}: {p}")
+        if not report.problems:
+            print(report.summary(outdir))
         failed |= bool(report.problems)
     return 1 if failed else 0
 

@@ -299,10 +299,18 @@ def digest_of(workdir, rc, out, err):
     return lines
 
 
+# With --check every run also writes the side files the checker's rules read:
+# the basic-data echo (test flag 1) and the farms' income statements (test
+# flag 70). Both only write files and print; the tables stay the same.
+CHECK_FLAGS = ["-T1", "-T70"]
+
+
 def execute(run, tevra, timeout, check, stops, keep, digest=False):
     workdir = Path(tempfile.mkdtemp(prefix="sweep-", dir=keep or None))
     try:
         args = prepare(run, workdir)
+        if check and run.label != "early":   # (the early ends match their last words)
+            args += [f for f in CHECK_FLAGS if f not in args]
         try:
             proc = subprocess.run([tevra] + args, input=(run.stdin or "").encode(),
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,

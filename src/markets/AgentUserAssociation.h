@@ -159,6 +159,10 @@ public:
     virtual int getInfrastructureProjectsOfAgent(int FstID, int year, std::vector<int>& objectIDs,
                                                  std::vector<double>& areas, std::vector<double>& costs,
                                                  std::vector<double>& selfShares, std::vector<double>& rates) const;
+    // Logs an info for every project after the start year and up to the stop
+    // year that no period hands out: its year is none of the years the
+    // calendar shows at the start of the run's periods.
+    void logProjectsOfNoPeriod(const std::vector<int>& startOfPeriodYears) const;
     // The project registry: created whole with empty records, filled front
     // to back from the sector's block of the projects file.
     void createInfrastructureProjectRegistry(int numberOfRecords);

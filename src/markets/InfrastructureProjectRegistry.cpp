@@ -1,6 +1,7 @@
 // The registry of infrastructure projects of a sector's user association:
 // read from the sector's block of the catchment's projects file, the projects
 // of a farm household in a year, and the echo and implementation files.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -129,6 +130,21 @@ void AgentUserAssociation::assignInfrastructureProjectsPerActualData(
                 member.book(p.objectID, age, quantity, value);
             }
         }
+    }
+}
+
+void AgentUserAssociation::logProjectsOfNoPeriod(const std::vector<int>& startOfPeriodYears) const {
+    for (int k = 0; k < usedProjects; ++k) {
+        const InfrastructureProject& p = infrastructureProjectRegistry[static_cast<std::size_t>(k)];
+        // Projects of the start year and earlier were booked at set-up, and
+        // those after the stop year lie outside the run.
+        if (p.participants <= 0 || p.year <= calendar.getStartYear() || p.year > calendar.getStopYear()) continue;
+        if (std::find(startOfPeriodYears.begin(), startOfPeriodYears.end(), p.year) != startOfPeriodYears.end())
+            continue;
+        setErrorMessage("Info: infrastructure project[%d] of catchment[%d] sector[%d] (objectID[%d], year %d) is "
+                        "never implemented: no period of this run starts with the calendar in %d\n",
+                        k, catchmentIndex, sectorIndex, p.objectID, p.year, p.year);
+        logMessage();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "base/SettingsHandler.h"
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
+#include "milp/SolveStartLine.h"
 #include "utilities/FileHelpers.h"
 
 namespace {
@@ -194,8 +195,7 @@ MilpStatus CbcEngine::solve(int period, int loadCount, bool traceFailures) {
     }
     restartInterpreter();
 
-    const std::time_t now = std::time(nullptr);
-    std::printf(" %02d-%05d\tSolving  started   %s", period, loadCount, std::ctime(&now));
+    printSolveStartLine(period, loadCount);
 
     std::vector<CbcSolvingAttempt>& attempts = attempts_;
     if (attempts.empty()) addCbcSolvingAttempt(attempts, kDefaultCbcSolvingAttempt);

@@ -16,6 +16,7 @@
 #include "base/SettingsHandler.h"
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
+#include "milp/SolveStartLine.h"
 #include "utilities/FileHelpers.h"
 
 namespace {
@@ -246,9 +247,7 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
         }
         applySettings(sequence.stages.at(static_cast<std::size_t>(stage)));
 
-        const std::time_t now = std::time(nullptr);
-        std::printf(" %02d-%05d\tSolving  started   %s", info.period, info.loadCount,
-                    std::ctime(&now));
+        printSolveStartLine(info.period, info.loadCount);
         std::fflush(stdout);
 
         try {

@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "base/ErrorChannel.h"
+#include "base/NumberText.h"
 #include "base/SettingsHandler.h"
 #include "milp/MilpEngine.h"
 #include "milp/MilpSolve.h"
@@ -49,7 +51,13 @@ MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
                                 request.shadowPrices);
         writeSavedMilpResults(*this, runSettings, calendar.getCurrentModelPeriod(), farmstead);
         if (request.readSolution && columnValues != nullptr) snapIntegerColumns(columnValues, kReadBackTolerance);
-        std::printf("%s solution for agent %d: %f\n", kind->solutionPrefix, farmstead, result.objective);
+        std::string line = kind->solutionPrefix;
+        line += " solution for agent ";
+        appendInt(line, farmstead, 0);
+        line += ": ";
+        appendFixed(line, result.objective, 0, 6);
+        line += '\n';
+        writeLine(stdout, line);
     } else {
         const char* line = kind->statusLines[static_cast<std::size_t>(static_cast<int>(code) + 1)];
         if (line != nullptr) std::printf("%s\n", line);

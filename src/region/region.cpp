@@ -505,6 +505,50 @@ void region::applySectorBlocks(const std::string& fileName, int c, bool projects
     }
 }
 
+namespace {
+
+// The calendar year at the start of each of the first `periods` periods, as
+// the period loop moves the calendar: every period starts in the start month;
+// its time step adds a year when the month is past the start month, and its
+// water step then moves the month on `monthsMoved` times, turning the year
+// after December. When a period's months stay within one calendar year, the
+// first two periods both start with the start year and every later one with
+// the year before the one its months lie in.
+std::vector<int> startOfPeriodYears(const TimeHandler& calendar, int periods, int monthsMoved) {
+    std::vector<int> years;
+    const int startMonth = calendar.getStartMonth();
+    int year = calendar.getStartYear();
+    int month = startMonth;
+    for (int k = 0; k < periods; ++k) {
+        years.push_back(year);
+        if (month > startMonth) ++year;
+        month = startMonth;
+        for (int m = 0; m < monthsMoved; ++m)
+            if (++month > 12) {
+                month -= 12;
+                ++year;
+            }
+    }
+    return years;
+}
+
+}  // namespace
+
+void region::logProjectsOfNoPeriod() const {
+    if (calendar == nullptr) return;
+    const int periods = std::min(calendar->getTotalPeriods(), runSettings.getNumYears());
+    // The water step moves the calendar through the irrigation months but
+    // one, except with the crop-water model under hydrology switch 2 or 3,
+    // where it stays in the period's first month.
+    const int hydro = runSettings.getHydroMdl();
+    const bool staysInFirstMonth = runSettings.getCropgMdl() == 2 && hydro != 0 && hydro != 1;
+    const int monthsMoved = staysInFirstMonth ? 0 : std::max(0, calendar->getNumIrrigationMonths() - 1);
+    const std::vector<int> years = startOfPeriodYears(*calendar, periods, monthsMoved);
+    for (const auto& catchment : table.userAssociations)
+        for (const auto& association : catchment)
+            if (association) association->logProjectsOfNoPeriod(years);
+}
+
 void region::finishInitialization() {
     setNumVarsRead(0);
     if (runSettings.getTestFlag(TestFlag::AssetLotteryLogs))
@@ -524,6 +568,7 @@ void region::finishInitialization() {
             AgentUserAssociation::startImplementationFile(runSettings, c);
             applySectorBlocks(runSettings.getFullTevraFilename(5, 1125, c, -1, -1, -1, -1, -1), c, true);
         }
+        logProjectsOfNoPeriod();
     }
     if (runSettings.getTestFlag(TestFlag::LivestockListImage)) {
         std::printf("\nTest: agents save and restore image of livestock list\n");

@@ -61,6 +61,9 @@ public:
     void createProducerOrganizations(int index, int value);
     void createAgentsAndWaterRights();
     void finishInitialization();
+    // An info for every infrastructure project that no period of the run
+    // hands out (see AgentUserAssociation::logProjectsOfNoPeriod).
+    void logProjectsOfNoPeriod() const;
     int getNumInfrastructureProjects() const { return numInfrastructureProjects; }
     // The sectors' crop irrigation demands of every irrigation month from
     // average climate, on a private copy of the calendar.

@@ -199,12 +199,17 @@ void skipRestOfWord(std::FILE* file) {
 
 int scanInt(std::FILE* file, int& value) {
     setScanFailureNote({});
-    const long start = std::ftell(file);
     int ch = std::fgetc(file);
     while (ch != EOF && std::isspace(ch)) ch = std::fgetc(file);
     if (ch == EOF) return EOF;
+    // Characters of the number read so far (kept back ones not counted):
+    // where the number starts is asked of the file only for a refused one.
+    long taken = 1;
     const bool negative = ch == '-';
-    if (ch == '-' || ch == '+') ch = std::fgetc(file);
+    if (ch == '-' || ch == '+') {
+        ch = std::fgetc(file);
+        ++taken;
+    }
     if (ch == EOF || !std::isdigit(ch)) {
         if (ch != EOF) std::ungetc(ch, file);
         setScanFailureNote(fileTrouble(file));
@@ -220,13 +225,16 @@ int scanInt(std::FILE* file, int& value) {
             tooLarge = magnitude > kLimit;
         }
         ch = std::fgetc(file);
+        ++taken;
     }
     if (ch != EOF) std::ungetc(ch, file);
+    --taken;  // the character after the digits, kept back or the end of file
     // A fraction, an exponent or letters glued to the digits: the number is
     // not a whole number as written ("1e300" is not 1 followed by "e300").
     const bool notWhole = ch == '.' || ch == 'e' || ch == 'E' || (ch != EOF && std::isalpha(ch));
     if (tooLarge || notWhole || (!negative && magnitude == kLimit)) {
-        const std::string text = textFrom(file, start);
+        const long current = std::ftell(file);
+        const std::string text = textFrom(file, current >= 0 ? current - taken : -1);
         skipRestOfWord(file);
         setScanFailureNote("The value " + text + " is not a whole number that fits an int.\n" + fileTrouble(file));
         return 0;
@@ -237,14 +245,19 @@ int scanInt(std::FILE* file, int& value) {
 
 int scanDouble(std::FILE* file, double& value) {
     setScanFailureNote({});
-    const long start = std::ftell(file);
     double read = 0.0;
-    const int result = std::fscanf(file, "%lf", &read);
+    // The characters the conversion took (white space before the number
+    // included) give the number's position, which only a refused value
+    // needs: no position is asked of the file for every value.
+    int taken = 0;
+    const int result = std::fscanf(file, "%lf%n", &read, &taken);
     if (result == 1 && std::isfinite(read)) {
         value = read;
         return 1;
     }
     if (result == 1) {
+        const long current = std::ftell(file);
+        const long start = current >= 0 ? current - taken : -1;
         std::string text = textFrom(file, start);
         if (text.empty()) text = formatText("%g", read);
         skipRestOfWord(file);

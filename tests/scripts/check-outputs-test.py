@@ -19,24 +19,25 @@ _loader.loader.exec_module(_checker)
 P0, P1 = _checker.P0, _checker.P1
 
 
-def ident(agent=1, plots=3):
-    return "\t".join(f"{x:10d}" for x in (agent, 0, 0, 3, 0, 0, 0, 0, 0, 24, 0, 0, plots))
+def ident(agent=1, plots=3, catchment=0):
+    return "\t".join(f"{x:10d}" for x in (agent, catchment, 0, 3, 0, 0, 0, 0, 0, 24, 0, 0, plots))
 
 
-def panel(equity, agent=1, plots=3, **change):
+def panel(equity, agent=1, plots=3, catchment=0, **change):
     """A panel row of the default consumption model: cash flow 1000,
-    depreciation 100, withdrawals 300, so the equity grows by 600 a period."""
+    depreciation 100, withdrawals 300, principal 50, so the equity grows by
+    600 a period and the liquid means by 650 (800 at an equity of 10000)."""
     v = dict(TotalGrossMargin=5000.0, Cashflow=1000.0, Income=900.0, ValueAdded=0.0,
              EquityCapital=equity, PaymentToLand=0.0, RelativeFactorPayments=-1.0,
              OnFarmLabor=2550.0, OnFarmCapital=0.0, InterestsPaid=0.0, DistanceCosts=40.0,
              AdditionalTransportCosts=0.0, WithdrawalsForConsumption=300.0,
-             LiquidMeans=800.0, ExitDecision=0, LastLpSolved=3, FixCosts=0.0,
+             LiquidMeans=800.0 + (equity - 10000.0) / 600.0 * 650.0, ExitDecision=0, LastLpSolved=3, FixCosts=0.0,
              TranspCosts=-10.0, Deposits=0.0, Depreciation=100.0,
              LiqMeansUsedForInvestment=0.0, PrincipalPaid=50.0, DebtCapital=1000.0,
              ExpectedRemainingLifetime=30, AgeHHead=45, RentalPayments=0.0,
              GrossInvestments=0.0, AssetSales=0.0)
     v.update(change)
-    return "01\t" + ident(agent, plots) + "\t" + "\t".join(str(v[k]) for k in P0) + "\n"
+    return "01\t" + ident(agent, plots, catchment) + "\t" + "\t".join(str(v[k]) for k in P0) + "\n"
 
 
 def panel1(**change):
@@ -49,10 +50,11 @@ def panel1(**change):
     return "01\t" + ident() + "\t" + "\t".join(str(v[k]) for k in P1) + "\n"
 
 
-def milp_rows(agent=1, plots=3, rhs=(4.0, 6.0, 0.0), columns=4):
-    u = (f"02\t{ident(agent, plots)}" + "\t1.0" * columns + "\n" +
-         f"03\t{ident(agent, plots)}" + "\t-2.5" * columns + "\n")
-    k = "".join(f"{code}\t{ident(agent, plots)}\t" + "\t".join(str(x) for x in vals) + "\n"
+def milp_rows(agent=1, plots=3, rhs=(4.0, 6.0, 0.0), columns=4, catchment=0):
+    u = (f"02\t{ident(agent, plots, catchment)}" + "\t1.0" * columns + "\n" +
+         f"03\t{ident(agent, plots, catchment)}" + "\t-2.5" * columns + "\n")
+    k = "".join(f"{code}\t{ident(agent, plots, catchment)}\t" + "\t".join(str(x) for x in vals) +
+                "\n"
                 for code, vals in (("04", rhs), ("05", (4.0, 2.0, 0.0)), ("06", (7.0, 0.0, 0.0))))
     return u, k
 
@@ -86,8 +88,12 @@ def water(methods=(1.0,), **change):
     return "\t".join(head + mid + methods) + "\t\n"
 
 
-def land_market(trans=1, share=0.1667, low=3000.0, high=3700.0, offers=2):
-    return (f"18\t0\t0\t1\t0\t{trans}\t{share:.4f}\t{low:.4f}\t{high:.4f}\t9000.0000\t{offers}\n")
+def land_market(trans=1, share=None, low=3000.0, high=3700.0, offers=2, soil=0, period=1):
+    """A land-market row of sector 0 (6 ha, plot size 1, see the water rows):
+    each deal rents one plot, a share of 1/6."""
+    share = trans / 6.0 if share is None else share
+    return (f"18\t0\t0\t{period}\t{soil}\t{trans}\t{share:.4f}\t{low:.4f}\t{high:.4f}"
+            f"\t9000.0000\t{offers}\n")
 
 
 def agents_water():
@@ -114,7 +120,7 @@ def final(users=(2.0, 2.0), start=(4.0, 4.0, 4.0), voluntary=(0.0, 0.0), forced=
     return text
 
 
-def yields(fertilizers=1, **change):
+def yields(fertilizers=1, area=2.0, **change):
     """A soil model's row: identity, 31 values, the fertilizer amounts twice,
     the season's 36 results, five balances, a weight, 16 parameters, six
     yield factors and four more values."""
@@ -132,13 +138,45 @@ def yields(fertilizers=1, **change):
             results[k] = x
     v = ([1, 0, 0, 3, 0, 0, 0, 0] + [0.5] * (31 + 2 * fertilizers) +
          [results[k] for k in names] + [-300.0, -60.0, -1000.0, -0.02, -9000.0, 1.0] +
-         [0.5] * 16 + factors + [0.0, 2.0, 2.0, 2.0])
+         [0.5] * 16 + factors + [0.0, area, 2.0, 2.0])
     return "\t".join(f"{x:f}" if isinstance(x, float) else str(x) for x in v) + "\t\n"
+
+
+def echo(**change):
+    """The basic-data echo of test flag 1 (out/test/Bdata.tst), the values
+    the rules read."""
+    v = dict(CONS_MDL=0, HYDRO_MDL=1, LANDM_MDL=3, SPECL_MDL=0, WITH_IRRIGATION=1,
+             PLOTSIZE=1.0, TYPEN=2, MINUMFANG=1.0, WAEHRUNG=1.0, DBG_INFOS=0)
+    v.update(change)
+    sep = "\n-------------------------------------------------------\n"
+    return ("File:\t/x/out/test/Bdata.tst\n\nFri Dec 18 14:08:33 2026\n" + sep + sep +
+            "".join(f"\n{k}\t{x:f}" if isinstance(x, float) else f"\n{k}\t{x}"
+                    for k, x in v.items()))
+
+
+def income(agent=1, payments=None, **change):
+    """The income test file of test flag 70 for the panel row of period 2
+    (cash flow 1000, depreciation 100); `payments` are the earnings by
+    payment type when the market has them."""
+    v = {"TotalGrossMargin": 5000.0}
+    if payments:
+        v = dict(payments)
+        v["TotalGrossMargin"] = (v["InCashEarnings"] + v["InKindEarnings"] +
+                                 v["FoodConsProduced"] - v["ProdExpenditures"])
+    v.update({"FixCosts": 0.0, "TranspCosts": -10.0, "Deposits": 0.0,
+              "DepreciationOfAssets": 100.0, "LiqMeansUsedForInvestment": 0.0,
+              "NetCashSurplus": 1000.0, "...inclTransfers": 1000.0,
+              "IncomeOfHH": 900.0 if not payments else
+              900.0 + v["InKindEarnings"] + v["FoodConsProduced"]})
+    v.update(change)
+    return (f"Agent[{agent}][0]: Assets before income statement\nTotalAssetsStart\t11000.0\n"
+            f"Agent[3]: Receipts and payments from LP\n" +
+            "".join(f"{k}\t{x:f}\n" for k, x in v.items()))
 
 
 def write(folder, tables):
     out = folder / "out"
-    out.mkdir(parents=True)
+    (out / "test").mkdir(parents=True)
     for name, text in tables.items():
         if text is not None:
             (out / name).write_text(text)
@@ -158,7 +196,8 @@ GOOD = {**farm_period("01", 10000.0), **farm_period("02", 10600.0, DebtCapital=9
 CASES = [
     ("unchanged", {}, None),
     # every table
-    ("not a number", {"sp02.out": panel(10600.0).replace("800.0", "nan")}, "not a number"),
+    ("not a number", {"sp02.out": panel(10600.0, DebtCapital=950.0, LiquidMeans=float("nan"))},
+     "not a number"),
     ("placeholder in a panel", {"sp01.out": panel(10000.0, FixCosts=-9999.99)}, "placeholder"),
     ("placeholder in a water row", {"sw01.out": water(precip=-999999.99)}, "placeholder"),
     # household panel
@@ -170,9 +209,11 @@ CASES = [
     ("no exit code in the exit panel", {"sxp02.out": panel(5000.0, agent=2)}, "ExitDecision"),
     ("negative liquid means", {"sp02.out": panel(10600.0, DebtCapital=950.0, LiquidMeans=-0.5)},
      "LiquidMeans"),
+    # (liquid means below the smallest amount start the next period at 0)
     ("negative liquid means in a spin-up round",
      {**farm_period("00", 9400.0, LiquidMeans=-40.0, DebtCapital=1050.0),
-      **farm_period("01", 10000.0), **farm_period("02", 10600.0, DebtCapital=950.0)}, None),
+      **farm_period("01", 10000.0, LiquidMeans=650.0),
+      **farm_period("02", 10600.0, DebtCapital=950.0, LiquidMeans=1300.0)}, None),
     ("transport costs below the distance costs", {"sp01.out": panel(10000.0, TranspCosts=-41.0)},
      "TranspCosts"),
     ("transport costs above the additional costs",
@@ -207,7 +248,7 @@ CASES = [
                         LiqMeansUsedForInvestment=300.0)}, "DebtCapital"),
     ("debt grown by the credit",
      {"sp02.out": panel(10600.0, DebtCapital=1450.0, GrossInvestments=800.0,
-                        LiqMeansUsedForInvestment=300.0)}, None),
+                        LiqMeansUsedForInvestment=300.0, LiquidMeans=1150.0)}, None),
     ("consumption model", {**farm_period("01", p_row=panel1()), **ONE_PERIOD}, None),
     ("consumption model: total consumption",
      {**farm_period("01", p_row=panel1(TotalConsumption=280.0)), **ONE_PERIOD}, "TotalConsumption"),
@@ -243,13 +284,81 @@ CASES = [
     ("land prices reversed", {"sLandMarket00.out": land_market(low=3800.0)}, "land prices"),
     ("highest price without lowest", {"sLandMarket00.out": land_market(low=0.0)}, "land prices"),
     ("share rented", {"sLandMarket00.out": land_market(share=-0.5)}, "share rented"),
-    ("sector without hectares", {"sLandMarket00.out": land_market(share=-1.0)}, None),
+    ("shares of one sector's deals differ",
+     {"sLandMarket00.out": land_market() + land_market(soil=1, share=0.3333)}, "share rented"),
+    ("share without a deal", {"sLandMarket00.out": land_market(trans=0, low=0.0, high=0.0,
+                                                               share=0.1667)}, "share rented"),
+    ("shares of a period above 1", {"sLandMarket00.out": land_market(trans=6) +
+                                    land_market(trans=6, soil=1)}, "add up to"),
+    ("sector without hectares",
+     {"sLandMarket00.out": land_market(share=-1.0) + land_market(trans=0, share=-1.0, low=0.0,
+                                                                  high=0.0),
+      "sw01.out": None}, None),
     # yields
     ("negative grain yield", {"sy01.out": yields(YLD=-1.0)}, "YLD"),
     ("negative erosion", {"sy01.out": yields(fertilizers=2, ERO=-0.5)}, "ERO"),
     ("stover left above 100 per cent", {"sy01.out": yields(RES=120.0)}, "RES"),
     ("yield factor above 1", {"sy01.out": yields(factor=1.2)}, "nitrogen factor"),
     ("yields row cut short", {"sy01.out": yields().rsplit("\t", 2)[0] + "\n"}, "fields"),
+    # corruptions of real outputs the rules must catch, each with the value the
+    # table may hold instead
+    ("unused water set to 0", {"sw01.out": water(unused=0.0)}, "before sharing out"),
+    ("no unused water: supply below demand",
+     {"sw01.out": water(supply=7.0, met=7.0, unused=0.0, ueb=0.0, derr=0.7, esc=0.28)}, None),
+    ("unused water above what was shared out", {"sw01.out": water(unused=5.0)},
+     "less than the"),
+    ("both return flows set to 0",
+     {"sw01.out": water(derr=0.0, esc=0.0), "test/Bdata.tst": echo()}, "surface return flow"),
+    ("no return flows without routing (HYDRO_MDL 2)",
+     {"sw01.out": water(derr=0.0, esc=0.0), "test/Bdata.tst": echo(HYDRO_MDL=2)}, None),
+    ("return flows sent with HYDRO_MDL 2", {"sw01.out": water(), "test/Bdata.tst": echo(HYDRO_MDL=2)},
+     "with HYDRO_MDL 2"),
+    ("debt set to 0", {"sp02.out": panel(10600.0, DebtCapital=0.0), "test/Bdata.tst": echo()},
+     "DebtCapital 0.0"),
+    ("debt below the smallest amount set to 0",
+     {"sp01.out": panel(10000.0, DebtCapital=50.5), "sp02.out": panel(10600.0, DebtCapital=0.0),
+      "test/Bdata.tst": echo()}, None),
+    ("debt set to 0 above the smallest amount of a finer currency",
+     {"sp01.out": panel(10000.0, DebtCapital=50.5), "sp02.out": panel(10600.0, DebtCapital=0.0),
+      "test/Bdata.tst": echo(WAEHRUNG=100.0)}, "DebtCapital 0.0"),
+    ("liquid means + 500", {"sp02.out": panel(10600.0, DebtCapital=950.0, LiquidMeans=1950.0)},
+     "LiquidMeans changed"),
+    ("liquid means less the liquid means used for investment",
+     {"sp02.out": panel(10600.0, DebtCapital=1450.0, GrossInvestments=800.0,
+                        LiqMeansUsedForInvestment=300.0)}, "LiquidMeans changed"),
+    ("liquid means and equity up by a plot sold for liquidity",
+     {"sp02.out": panel(11100.0, DebtCapital=950.0, LiquidMeans=1950.0)}, "equity changed"),
+    ("liquid means of a farm paying rent after the statement (land-market mode 3)",
+     {"sp02.out": panel(10600.0, DebtCapital=950.0, LiquidMeans=1250.0, RentalPayments=200.0),
+      "test/Bdata.tst": echo()}, None),
+    ("liquid means of a farm paying rent without a land market",
+     {"sp02.out": panel(10600.0, DebtCapital=950.0, LiquidMeans=1250.0, RentalPayments=200.0),
+      "test/Bdata.tst": echo(LANDM_MDL=0)}, "LiquidMeans changed"),
+    ("income + 1000", {"sp02.out": panel(10600.0, DebtCapital=950.0, Income=1900.0),
+                       "test/p2_ca0_ag3_Income.tst": income()}, "of the income statement"),
+    ("income with in-kind earnings and food produced",
+     {"sp02.out": panel(10600.0, DebtCapital=950.0, Income=1600.0),
+      "test/p2_ca0_ag3_Income.tst": income(payments=dict(
+          InCashEarnings=4000.0, InKindEarnings=500.0, FoodPurchased=0.0, FoodConsProduced=200.0,
+          ProdExpenditures=500.0, ApprAssets=0.0, Disutilities=0.0))}, None),
+    ("share rented 1.7", {"sLandMarket00.out": land_market(share=1.7)}, "share rented"),
+    ("share rented 1.7 against plot size and hectares",
+     {"sLandMarket00.out": land_market(share=1.7), "test/Bdata.tst": echo()}, "plot size"),
+    ("equity frozen at its period-1 value", {"sp02.out": panel(10000.0, DebtCapital=950.0)},
+     "DebtCapital"),
+    ("an entry's area set to 0", {"sy01.out": yields(area=0.0) + yields(fertilizers=0)}, "weight"),
+    ("an entry's area at MINUMFANG",
+     {"sy01.out": yields(area=1.0, **{"factor": 0.46}), "test/Bdata.tst": echo()}, "MINUMFANG"),
+    # agents are numbered per catchment: agent 1 of catchment 1 is another farm
+    ("the same AgentID in two catchments",
+     {"sp01.out": panel(10000.0) + panel(40000.0, catchment=1),
+      "sp02.out": panel(10600.0, DebtCapital=950.0) + panel(40600.0, catchment=1, DebtCapital=950.0),
+      "su01.out": milp_rows()[0] + milp_rows(catchment=1)[0],
+      "sk01.out": milp_rows()[1] + milp_rows(catchment=1)[1],
+      "su02.out": milp_rows()[0] + milp_rows(catchment=1)[0],
+      "sk02.out": milp_rows()[1] + milp_rows(catchment=1)[1]}, None),
+    ("u rows of the same AgentID in another catchment",
+     {"su02.out": milp_rows(catchment=1)[0]}, "without a panel row"),
     # final file
     ("users not a count", {"sdiffFinal.out": final(users=(2.5, 2.0))}, "Users"),
     ("negative users", {"sdiffFinal.out": final(users=(-1.0, 2.0))}, "Users"),
@@ -271,7 +380,9 @@ def main():
             write(Path(tmp), {**GOOD, **change})
             res = subprocess.run([sys.executable, str(CHECKER), tmp],
                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-            ok = (res.returncode == 0 and not res.stdout) if expected is None else \
+            # a pass says in one line what was checked
+            ok = (res.returncode == 0 and res.stdout.count("\n") == 1 and
+                  "all rules hold" in res.stdout) if expected is None else \
                  (res.returncode == 1 and expected in res.stdout)
             if not ok:
                 failures += 1

@@ -1,7 +1,7 @@
 // Infrastructure projects of a farm household: its shares of the projects
-// that its sector's user association assigns to it in the current year, each
-// paid and booked into the asset inventory when it can be, and its outcome
-// reported to the association.
+// that its sector's user association assigns to it in the current year (a
+// year after the start year), each paid and booked into the asset inventory
+// when it can be, and its outcome reported to the association.
 #include <vector>
 
 #include "agents/farm/agentF.h"
@@ -26,7 +26,13 @@ void agentF::implementInfrastructureProjects() {
         fail("Error: agent[%d]: no user association in sector[%d][%d]\n", FarmsteadID, getCatchmentID(),
                         getSectorID());
     }
-    const int year = services.runCalendar().getYear();
+    const TimeHandler& calendar = services.runCalendar();
+    const int year = calendar.getYear();
+    // Projects of the start year and earlier became assets of their
+    // participants at set-up. The calendar still shows the start year at the
+    // start of the second period (its year turns at the time step that
+    // follows), so those projects are not handed out again.
+    if (year <= calendar.getStartYear()) return;
     std::vector<int> objectIDs;
     std::vector<double> areas;
     std::vector<double> costs;

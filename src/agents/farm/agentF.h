@@ -833,6 +833,7 @@ private:
     void returnAllRentedPlots(const PlotWaterRights* rights);
     // Identity block A of the result rows ("\t%10d" each).
     void writeIdentityBlockA(std::FILE* file) const;
+    void appendIdentityBlockA(std::string& line) const;
     void writeIdentityBlockB(std::FILE* file, int lastIndex) const;
     const s_liste* network() const;
     std::vector<waterLinkedToPlots> waterRightsOfPlots;

@@ -11,6 +11,7 @@
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
@@ -45,18 +46,35 @@ void writeIndexHeader(std::FILE* file, int n) {
 void writeStart(std::FILE* file, bool labelled, const char* label, const char* code) {
     std::fprintf(file, "%s", labelled ? label : code);
 }
+// "\t%10.4f" per value (0 beyond the vector's end).
+void appendValues(std::string& line, const std::vector<double>& values, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+        line += '\t';
+        appendFixed(line, k < values.size() ? values[k] : 0.0, 10, 4);
+    }
+}
 void writeValues(std::FILE* file, const std::vector<double>& values, std::size_t n) {
-    for (std::size_t k = 0; k < n; ++k) std::fprintf(file, "\t%10.4f", k < values.size() ? values[k] : 0.0);
+    std::string line;
+    appendValues(line, values, n);
+    writeLine(file, line);
 }
 double at(const std::vector<double>& v, int k) {
     return k >= 0 && static_cast<std::size_t>(k) < v.size() ? v[static_cast<std::size_t>(k)] : 0.0;
 }
 }  // namespace
 
-void agentF::writeIdentityBlockA(std::FILE* file) const {
+void agentF::appendIdentityBlockA(std::string& line) const {
     for (const int v : {getAgentID(), getCatchmentID(), getSectorID(), FarmsteadID, PopulationID, ClusterID, NetworkID,
-                        SegmentID, TypeOfExpectations, ColorInMaps, farmsteadX, farmsteadY, NumberOfPlots})
-        std::fprintf(file, "\t%10d", v);
+                        SegmentID, TypeOfExpectations, ColorInMaps, farmsteadX, farmsteadY, NumberOfPlots}) {
+        line += '\t';
+        appendInt(line, v, 10);
+    }
+}
+
+void agentF::writeIdentityBlockA(std::FILE* file) const {
+    std::string line;
+    appendIdentityBlockA(line);
+    writeLine(file, line);
 }
 
 void agentF::writeIdentityBlockB(std::FILE* file, int lastIndex) const {
@@ -83,16 +101,19 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
     const int femaleChildren = household.countMembersBySexAndAge(0, 0, adult);
 
     // The economic columns of the consumption model in use, with their values.
+    // A whole number is written "\t%10d" (width 10) or "\t%d" (width 0),
+    // a real one "\t%10.4f".
     struct Value {
         const char* name;
-        const char* format;
+        int width;
         bool isReal;
         double real;
         int whole;
     };
     std::vector<Value> values;
-    const auto real = [&](const char* name, double v) { values.push_back({name, "\t%10.4f", true, v, 0}); };
-    const auto whole = [&](const char* name, const char* format, int v) { values.push_back({name, format, false, 0.0, v}); };
+    values.reserve(32);
+    const auto real = [&](const char* name, double v) { values.push_back({name, 10, true, v, 0}); };
+    const auto whole = [&](const char* name, int width, int v) { values.push_back({name, width, false, 0.0, v}); };
     if (runSettings.getConsMdl() == 0) {
         real("TotalGrossMargin", TotalGrossMargin);
         real("Cashflow", accounts.Cashflow);
@@ -108,8 +129,8 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
         real("AdditionalTransportCosts", accounts.AdditionalTransportCosts);
         real("WithdrawalsForConsumption", accounts.WithdrawalsForConsumption);
         real("LiquidMeans", accounts.LiquidMeans);
-        whole("MigrationDecision", "\t%10d", ExitDecision);
-        whole("LastLpSolved(inv=1,prd=2,con=3)", "\t%10d", milp.lastLpSolved());
+        whole("MigrationDecision", 10, ExitDecision);
+        whole("LastLpSolved(inv=1,prd=2,con=3)", 10, milp.lastLpSolved());
         real("FixCosts", computeFixCosts());
         real("TranspCosts", computeTransportCosts());
         real("Deposits", accounts.Deposits);
@@ -117,8 +138,8 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
         real("LiqMeansUsedForInvestment", accounts.LiqMeansUsedForInvestment);
         real("PrincipalPaid", accounts.PrincipalPaid);
         real("DebtCapital", accounts.DebtCapital);
-        whole("ExpectedRemainingLifetime", "\t%d", household.getExpectedLifetime());
-        whole("AgeHHead", "\t%d", household.getAgeOfHead());
+        whole("ExpectedRemainingLifetime", 0, household.getExpectedLifetime());
+        whole("AgeHHead", 0, household.getAgeOfHead());
         real("RentalPayments", accounts.RentalPayments);
         real("GrossInvestments", accounts.GrossInvestments);
         real("AssetSales", accounts.AssetSales);
@@ -140,14 +161,14 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
         real("InterestsPaid", accounts.InterestsPaid);
         real("DistanceCosts", accounts.DistanceCosts);
         real("AdditionalTransportCosts", accounts.AdditionalTransportCosts);
-        whole("NumberOfMaleAdults", "\t%d", maleAdults);
-        whole("NumberOfFemaleAdults", "\t%d", femaleAdults);
-        whole("NumberOfMaleChildren", "\t%d", maleChildren);
-        whole("NumberOfFemaleChildren", "\t%d", femaleChildren);
+        whole("NumberOfMaleAdults", 0, maleAdults);
+        whole("NumberOfFemaleAdults", 0, femaleAdults);
+        whole("NumberOfMaleChildren", 0, maleChildren);
+        whole("NumberOfFemaleChildren", 0, femaleChildren);
         real("WithdrawalsForConsumption", accounts.WithdrawalsForConsumption);
         real("LiquidMeans", accounts.LiquidMeans);
-        whole("MigrationDecision", "\t%d", ExitDecision);
-        whole("LastLpSolved(inv=1,prd=2,con=3)", "\t%d", milp.lastLpSolved());
+        whole("MigrationDecision", 0, ExitDecision);
+        whole("LastLpSolved(inv=1,prd=2,con=3)", 0, milp.lastLpSolved());
         real("DebtCapital", accounts.DebtCapital);
     }
 
@@ -157,14 +178,17 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
         std::fprintf(p, "\n");
     }
     writeStart(p, labelled, "Performance", "01");
-    writeIdentityBlockA(p);
+    std::string line;
+    appendIdentityBlockA(line);
     for (const Value& v : values) {
+        line += '\t';
         if (v.isReal)
-            std::fprintf(p, v.format, v.real);
+            appendFixed(line, v.real, v.width, 4);
         else
-            std::fprintf(p, v.format, v.whole);
+            appendInt(line, v.whole, v.width);
     }
-    std::fprintf(p, "\n");
+    line += '\n';
+    writeLine(p, line);
 
     const auto columns = static_cast<std::size_t>(getNumberOfColumns());
     if (labelled) {
@@ -172,17 +196,19 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
         std::fprintf(u, "\n");
     }
     writeStart(u, labelled, "DecisionVariables", "02");
-    writeIdentityBlockA(u);
-    writeValues(u, milp.umf(), columns);
-    std::fprintf(u, "\n");
+    appendIdentityBlockA(line);
+    appendValues(line, milp.umf(), columns);
+    line += '\n';
+    writeLine(u, line);
     if (labelled) {
         writeHeader(u, kH1, std::size(kH1), "ObjectiveFunction");
         std::fprintf(u, "\n");
     }
     writeStart(u, labelled, "ObjectiveFunction", "03");
-    writeIdentityBlockA(u);
-    writeValues(u, milp.zrow(), columns);
-    std::fprintf(u, "\n");
+    appendIdentityBlockA(line);
+    appendValues(line, milp.zrow(), columns);
+    line += '\n';
+    writeLine(u, line);
 }
 
 void agentF::writeRHSLHSShadowPrices(std::FILE* k) const {
@@ -198,11 +224,13 @@ void agentF::writeRHSLHSShadowPrices(std::FILE* k) const {
         const char* code;
         const std::vector<double>* values;
     } rows[] = {{"RHS", "04", &milp.varsRHS()}, {"LHS", "05", &milp.varsLHS()}, {"ShwPr", "06", &milp.shadowPrice()}};
+    std::string line;
     for (const auto& row : rows) {
         writeStart(k, labelled, row.label, row.code);
-        writeIdentityBlockA(k);
-        writeValues(k, *row.values, static_cast<std::size_t>(n));
-        std::fprintf(k, "\n");
+        appendIdentityBlockA(line);
+        appendValues(line, *row.values, static_cast<std::size_t>(n));
+        line += '\n';
+        writeLine(k, line);
     }
 }
 

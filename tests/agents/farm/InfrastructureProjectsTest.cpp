@@ -26,6 +26,10 @@ protected:
         TestPerennials& table = usePerennials();
         table.crops = {TestPerennials::Crop{50, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 0, 0, 0}, {}}};
         catalogue = {makeObject(90, 20, 5, -1), makeObject(50, 20, 6, -1, 1)};
+        // A period in the third calendar year of the run: projects of the
+        // start year and earlier were booked at set-up.
+        globalTimeHandler.get().setStartYear(2020);
+        globalTimeHandler.get().setYear(2022);
         year = globalTimeHandler.getYear();
         f = household();
     }
@@ -91,6 +95,20 @@ TEST_F(InfrastructureProjectsTest, ProjectsOfTheYearAreCheckedOneAfterTheOther) 
               (std::vector<double>{90, 0, 2.0, 100.0, 1.0, 0.0}));
     EXPECT_EQ(f->getAssetPricePaid(1), 0.0);
     EXPECT_EQ(f->getAssetUnits(1), 3.0);
+}
+
+// Projects of the start year became assets at set-up: a period whose
+// calendar still shows the start year (the second period, before its time
+// step) hands none of them out again and reports nothing.
+TEST_F(InfrastructureProjectsTest, AProjectOfTheStartYearIsNotHandedOutInAPeriod) {
+    globalTimeHandler.get().setYear(2020);
+    f->setLiquidMeans(1000.0);
+    project(90, 2.0, 100.0, 2020);
+    project(90, 2.0, 100.0, 2019);
+    f->implementInfrastructureProjects();
+    EXPECT_EQ(f->getNumberOfInventarizedAssets(), 0);
+    EXPECT_EQ(f->getLiquidMeans(), 1000.0);
+    EXPECT_EQ(projectFile(), "");
 }
 
 TEST_F(InfrastructureProjectsTest, APerennialProjectNeedsFreeLandOfItsSoilType) {

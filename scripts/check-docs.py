@@ -1,0 +1,325 @@
+#!/usr/bin/env python3
+"""Checks the reference of output tables and input files (docs/outputs.md,
+docs/inputs.md) against what the program writes and reads.
+
+  python3 scripts/check-docs.py --tevra build/tevra [--docs DIR] [--keep DIR]
+
+Outputs. Every column table of docs/outputs.md stands under a comment
+
+  <!-- check scenario=NAME file=GLOB [header=REGEX] [rows=REGEX] [repeat=N,..] -->
+
+The checker runs each named reference scenario of examples/ once (its own
+options, -T82 for the header lines and -T2 -T6 -T22 -T68 for the tables those
+flags add) and, in every file of the run matching GLOB (under the output
+directory, at least one):
+- header=REGEX: every line matching REGEX is a header line; its names, in
+  order, must be the names of the table's column "column (-T82 header)",
+  leaving out the columns documented without a name ("(none)", "(no name)");
+- rows=REGEX: every line matching REGEX (at least one) is a data row; its
+  number of fields must be the number of documented columns.
+A table row whose "#" ends with ".." documents a block of columns repeated per
+item: its name holds "<i>" (or another <...>) where the header writes the
+item's number, and repeat= gives, in order, how many columns each such block
+has in this scenario (without repeat= a header block takes one or more names
+and the data rows are not counted).
+A table under "<!-- check literals -->" documents a variant the reference
+scenarios do not write: each of its names must stand in a string literal of
+the program's sources (src/).
+
+Inputs. Every field table of docs/inputs.md stands under a comment
+
+  <!-- check-input reader=SRCFILE[,SRCFILE..] -->
+
+and the names in its column "name in messages" (backticked) must be string
+literals of those reader files (the names a reader gives the values it scans,
+which its error messages print), so that every documented field is one the
+reader reads; each section's file name (the
+backticked name after "File:") must have its stem in the sources.
+
+Exit status 0 when everything holds, 1 with one line per finding.
+"""
+
+import argparse
+import glob
+import os
+import re
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[1]
+EXTRA_FLAGS = ["-T82", "-T2", "-T6", "-T22", "-T68"]
+
+
+# ---------------------------------------------------------------- parsing
+
+def parse_tables(text, marker):
+    """Yields (comment attributes, table rows, line number) for every
+    markdown table that follows a comment beginning with `marker`."""
+    lines = text.splitlines()
+    i = 0
+    while i < len(lines):
+        m = re.match(r"\s*<!--\s*" + re.escape(marker) + r"\b(.*?)-->\s*$", lines[i])
+        if not m:
+            i += 1
+            continue
+        attrs = parse_attrs(m.group(1))
+        start = i + 1
+        i += 1
+        while i < len(lines) and not lines[i].lstrip().startswith("|"):
+            if lines[i].lstrip().startswith("<!--"):
+                break
+            i += 1
+        rows = []
+        while i < len(lines) and lines[i].lstrip().startswith("|"):
+            cells = [c.strip() for c in lines[i].strip().strip("|").split("|")]
+            rows.append(cells)
+            i += 1
+        yield attrs, rows, start
+
+
+def parse_attrs(text):
+    attrs = {}
+    for m in re.finditer(r'(\w[\w-]*)(?:=("[^"]*"|\S+))?', text):
+        value = m.group(2)
+        if value is None:
+            value = True
+        elif value.startswith('"'):
+            value = value[1:-1]
+        attrs[m.group(1)] = value
+    return attrs
+
+
+def table_columns(rows, name_header):
+    """The documented columns: (name or None, repeated) in order."""
+    if len(rows) < 2:
+        return None
+    head = [c.lower() for c in rows[0]]
+    try:
+        name_at = next(k for k, c in enumerate(head) if c.startswith(name_header))
+    except StopIteration:
+        return None
+    columns = []
+    for cells in rows[2:]:
+        if len(cells) <= name_at:
+            continue
+        number = cells[0]
+        name_cell = cells[name_at]
+        m = re.search(r"`([^`]+)`", name_cell)
+        name = m.group(1) if m else None
+        columns.append((name, number.endswith("..")))
+    return columns
+
+
+def name_pattern(name):
+    """A documented name as a regex for one header field: <...> stands for
+    the item's number."""
+    parts = re.split(r"<[^>]*>", name)
+    return r"\d+".join(re.escape(p) for p in parts)
+
+
+# ---------------------------------------------------------------- outputs
+
+def example_args(name):
+    directory = ROOT / "examples" / name
+    args = []
+    args_file = directory / "args"
+    if args_file.exists():
+        args = [line.strip() for line in args_file.read_text().splitlines() if line.strip()]
+    else:
+        args = ["-N" + name]
+    for option, file in (("-c", "cbc.opt"), ("-s", "symphony.opt")):
+        if (directory / "solver" / file).exists():
+            args.append(option + str(directory / "solver" / file))
+    return args
+
+
+def run_scenario(tevra, name, workdir):
+    """Runs a copy of the scenario (the run makes a temp/ folder in its input
+    directory) and returns the output directory."""
+    source = ROOT / "examples" / name
+    copy = Path(workdir) / ("in-" + name)
+    if not copy.exists():
+        subprocess.run(["cp", "-r", str(source), str(copy)], check=True)
+    out = Path(workdir) / ("out-" + name)
+    if out.exists():
+        return out
+    out.mkdir()
+    result = subprocess.run([tevra] + example_args(name) + ["-I" + str(copy), "-O" + str(out)] + EXTRA_FLAGS,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            timeout=300)
+    if result.returncode != 0:
+        raise RuntimeError("scenario %s ended with status %d" % (name, result.returncode))
+    return out
+
+
+def check_outputs(doc, tevra, workdir, findings):
+    text = doc.read_text()
+    literals = None
+    for attrs, rows, line in parse_tables(text, "check"):
+        where = "%s:%d" % (doc.name, line)
+        columns = table_columns(rows, "column")
+        if columns is None or not columns:
+            findings.append(where + ": no column table under the check comment")
+            continue
+        if attrs.get("literals"):
+            if literals is None:
+                literals = source_literals()
+            for name, _ in columns:
+                if name is None:
+                    continue
+                if not any(re.fullmatch(name_pattern(name), word) for word in literals):
+                    findings.append("%s: column `%s` is written nowhere in src/" % (where, name))
+            continue
+        scenario = attrs.get("scenario")
+        pattern = attrs.get("file")
+        if not scenario or not pattern:
+            findings.append(where + ": check comment without scenario= and file=")
+            continue
+        out = run_scenario(tevra, scenario, workdir)
+        files = sorted(glob.glob(str(out / pattern)))
+        if not files:
+            findings.append("%s: scenario %s wrote no file %s" % (where, scenario, pattern))
+            continue
+        repeat = [int(x) for x in str(attrs.get("repeat", "")).split(",") if x]
+        # The files of the pattern together: each must hold what it holds in
+        # the documented form, and together they must show the table.
+        lines = []
+        for path in files:
+            lines += Path(path).read_text(errors="replace").splitlines()
+        label = "%s (%s)" % (where, pattern)
+        if "header" in attrs:
+            check_headers(label, lines, attrs["header"], columns, findings)
+        if "rows" in attrs:
+            check_rows(label, lines, attrs["rows"], columns, repeat, findings)
+
+
+def fields_of(line):
+    fields = [f.strip() for f in line.rstrip("\n").split("\t")]
+    while fields and fields[-1] == "":
+        fields.pop()
+    return fields
+
+
+def check_headers(label, lines, header, columns, findings):
+    headers = [l for l in lines if re.search(header, l)]
+    if not headers:
+        findings.append("%s: no header line matching %s" % (label, header))
+        return
+    parts = []
+    for name, repeated in columns:
+        if name is None:
+            continue
+        p = name_pattern(name) + r"\t"
+        parts.append("(?:%s)+" % p if repeated else p)
+    regex = "".join(parts)
+    for l in sorted(set(headers)):
+        written = "\t".join(fields_of(l)) + "\t"
+        if not re.fullmatch(regex, written):
+            documented = [n for n, _ in columns if n is not None]
+            findings.append("%s: header written  %s\n    documented      %s" %
+                            (label, fields_of(l), documented))
+            return
+
+
+def check_rows(label, lines, rows, columns, repeat, findings):
+    data = [l for l in lines if re.search(rows, l)]
+    if not data:
+        findings.append("%s: no data row matching %s" % (label, rows))
+        return
+    blocks = sum(1 for _, r in columns if r)
+    if blocks != len(repeat):
+        findings.append("%s: %d repeated blocks documented, repeat= gives %d sizes" % (label, blocks, len(repeat)))
+        return
+    expected = sum(1 for _, r in columns if not r) + sum(repeat)
+    for l in data:
+        n = len(fields_of(l))
+        if n != expected:
+            findings.append("%s: a data row has %d fields, the documented columns make %d" % (label, n, expected))
+            return
+
+
+def source_literals():
+    """Every word of every string literal in src/ (split at tabs, blanks,
+    line ends and format directives)."""
+    words = set()
+    for path in glob.glob(str(ROOT / "src" / "**" / "*.[ch]*"), recursive=True):
+        text = Path(path).read_text(errors="replace")
+        for m in re.finditer(r'"((?:[^"\\\n]|\\.)*)"', text):
+            for w in re.split(r"\\[tn]|%[-0-9.]*[a-z]+|\s+", m.group(1)):
+                if w:
+                    words.add(w)
+    return words
+
+
+# ---------------------------------------------------------------- inputs
+
+def string_literals(path):
+    text = Path(path).read_text(errors="replace")
+    return [m.group(1) for m in re.finditer(r'"((?:[^"\\\n]|\\.)*)"', text)]
+
+
+def check_inputs(doc, findings):
+    text = doc.read_text()
+    all_literals = None
+    for attrs, rows, line in parse_tables(text, "check-input"):
+        where = "%s:%d" % (doc.name, line)
+        readers = [r for r in str(attrs.get("reader", "")).split(",") if r]
+        if not readers:
+            findings.append(where + ": check-input comment without reader=")
+            continue
+        literals = []
+        for r in readers:
+            path = ROOT / "src" / r
+            if not path.exists():
+                findings.append("%s: reader src/%s does not exist" % (where, r))
+                continue
+            literals += string_literals(path)
+        columns = table_columns(rows, "name in messages")
+        if columns is None:
+            findings.append(where + ": no column \"name in messages\" under the check-input comment")
+            continue
+        for name, _ in columns:
+            if name is None:
+                continue
+            if name not in literals and not any(l.rstrip("\\n") == name for l in literals):
+                findings.append("%s: field `%s` is not read by %s" % (where, name, ", ".join(readers)))
+    # Every file a section names must be one the program builds a name for.
+    if all_literals is None:
+        all_literals = set()
+        for path in glob.glob(str(ROOT / "src" / "**" / "*.cpp"), recursive=True):
+            all_literals.update(string_literals(path))
+    for line in re.findall(r"^Files?: (.*)$", text, re.M):
+        for name in re.findall(r"`([^`]+)`", line):
+            stem = re.sub(r"<[^>]*>|\.\w+$", " ", name.split("/")[-1]).split()
+            for word in stem:
+                if not any(word in l for l in all_literals):
+                    findings.append("%s: file name part `%s` of `%s` is in no string of src/" %
+                                    (doc.name, word, name))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--tevra", default=str(ROOT / "build" / "tevra"))
+    parser.add_argument("--docs", default=str(ROOT / "docs"))
+    parser.add_argument("--keep", help="run the scenarios in this folder and keep it")
+    args = parser.parse_args()
+    docs = Path(args.docs)
+    findings = []
+    workdir = args.keep or tempfile.mkdtemp(prefix="check-docs-")
+    os.makedirs(workdir, exist_ok=True)
+    try:
+        check_outputs(docs / "outputs.md", args.tevra, workdir, findings)
+        check_inputs(docs / "inputs.md", findings)
+    finally:
+        if not args.keep:
+            subprocess.run(["rm", "-rf", workdir])
+    for f in findings:
+        print(f)
+    print("%d finding(s)" % len(findings))
+    return 1 if findings else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
