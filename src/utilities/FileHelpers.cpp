@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 
 namespace {
@@ -134,7 +135,7 @@ int collectEntries(ListStyle style, int type, const std::string& dir, const std:
 void exitOnUnopenedFile(const std::string& path) { fail("Error when opening %s\n", path.c_str()); }
 
 FileHandle openOrExit(const std::string& path, const char* mode) {
-    FileHandle file(mode[0] == 'r' ? openInputFile(path) : FileHandle(std::fopen(path.c_str(), mode)));
+    FileHandle file(mode[0] == 'r' ? openInputFile(path) : FileHandle(openWrittenFile(path, mode)));
     if (!file) exitOnUnopenedFile(path);
     return file;
 }
