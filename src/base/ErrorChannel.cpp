@@ -201,6 +201,18 @@ void fail(Stop how, const char* format, ...) {
     fail(how);
 }
 
+void failOnScreenAndLogged(Stop how, const std::string& message) {
+    std::snprintf(errorMessageBuffer, sizeof errorMessageBuffer, "%s", message.c_str());
+    std::fputs(message.c_str(), stdout);
+    std::fflush(stdout);
+    std::string entry = message;
+    if (entry.empty() || entry.back() != '\n') entry += '\n';
+    entry += readingContext();
+    writeEntry(entry.c_str(), true);
+    stopLogged = true;
+    fail(how);
+}
+
 void setErrorMessage(const char* format, ...) {
     va_list args;
     va_start(args, format);
