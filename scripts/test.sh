@@ -102,7 +102,7 @@ if stage "build-asan" "$LOGS/build-asan.log" bash "$ROOT/scripts/build.sh" "$ROO
     REPORT="$ROOT/build-asan/damage-report.tsv"
     rm -f "$REPORT"
     if ! stage damage "$LOGS/damage.log" python3 "$ROOT/scripts/damage.py" --tevra "$ROOT/build-asan/tevra" \
-            --sample "${DAMAGE_SAMPLE:-1500}" --jobs "$JOBS" --report "$REPORT"; then
+            --sample "${DAMAGE_SAMPLE:-1500}" --every-kind --jobs "$JOBS" --report "$REPORT"; then
         sed -n '/^crashes, sanitizer reports and hangs:/,$p;/^changed exit-0 runs without a log entry (for review):/,/^$/p' \
             "$LOGS/damage.log" | sed 's/^/    /'
     fi
@@ -128,8 +128,9 @@ fuzz_line="$(awk '/ Done [0-9]+ runs/ { targets++; runs += $3 }
                   / has no seeds / { targets++; failed++ }
                   END { printf "%d targets, %d executions, %d failed", targets, runs, failed }' "$LOGS/fuzz.log")"
 if [ $status -ne 0 ]; then
-    grep -E 'FAILED|has no seeds|fuzzing found' "$LOGS/fuzz.log" | sed 's/^/    /'
-    tail -5 "$LOGS/fuzz.log" | grep -v -E 'FAILED|has no seeds|fuzzing found' | sed 's/^/    /'
+    # The failed targets, or the log's end when no target failed (the build).
+    grep -E 'FAILED|has no seeds|fuzzing found' "$LOGS/fuzz.log" | sed 's/^/    /' ||
+        tail -20 "$LOGS/fuzz.log" | sed 's/^/    /'
 fi
 summarise fuzz "$fuzz_line (log $LOGS/fuzz.log, findings in build-fuzz/findings/)"
 

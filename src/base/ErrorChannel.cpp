@@ -374,8 +374,8 @@ void unregisterInputFile(std::FILE* file) {
     }
 }
 
-FileHandle openInputFile(const std::string& path) {
-    FileHandle file(std::fopen(path.c_str(), "r"));
-    registerInputFile(file.get(), path);
-    return file;
+std::string inputFileName(std::FILE* file) {
+    for (auto it = openInputFiles.rbegin(); it != openInputFiles.rend(); ++it)
+        if (it->first == file) return it->second;
+    return {};
 }
