@@ -71,9 +71,10 @@ FileHandle openInputFile(const std::string& path, long long maxBytes, InputKind 
     struct stat st {};
     if (::fstat(::fileno(file.get()), &st) == 0) {
         if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
-            fail("Error: %s is a device, not a file: an input file must be a regular file or a pipe of at most %lld "
-                 "bytes\n",
-                 path.c_str(), maxBytes);
+            fail(
+                "Error: %s is a device, not a file: an input file must be a regular file or a pipe of at most %lld "
+                "bytes\n",
+                path.c_str(), maxBytes);
         }
         if (S_ISREG(st.st_mode) && st.st_size > maxBytes) refuseLargerThan(path, maxBytes);
         if (S_ISFIFO(st.st_mode)) file = copyOfPipe(file.get(), path, maxBytes);

@@ -134,9 +134,10 @@ void readCbcOptionsFile(const std::string& fileName) {
         // An attempt is one command line for Cbc, however many lines of the
         // file it takes: it is bounded like a line.
         if (current.size() > kMaxLineLength) {
-            fail("Error in cbc options file '%s', line %d: the command lines of one attempt hold more than %zu "
-                 "characters, the most the program takes in one command line\n",
-                 fileName.c_str(), lineNumber, kMaxLineLength);
+            fail(
+                "Error in cbc options file '%s', line %d: the command lines of one attempt hold more than %zu "
+                "characters, the most the program takes in one command line\n",
+                fileName.c_str(), lineNumber, kMaxLineLength);
         }
     }
     if (!current.empty()) addCbcSolvingAttempt(current);

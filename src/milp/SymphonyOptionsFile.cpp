@@ -1,9 +1,9 @@
 #include "milp/SymphonyOptionsFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>

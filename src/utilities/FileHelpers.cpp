@@ -1,9 +1,9 @@
 #include "utilities/FileHelpers.h"
 
 #include <dirent.h>
-#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>

@@ -56,7 +56,6 @@ bool fileCanHold(std::FILE* file, long long values);
 bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn = true);
 bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn, const std::string& fileName);
 
-
 // Stops the run with "Error when opening <path>".
 [[noreturn]] void exitOnUnopenedFile(const std::string& path);
 // Opens the file in the given mode or stops the run as above.

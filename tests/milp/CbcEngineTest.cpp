@@ -221,16 +221,18 @@ TEST_F(CbcEngineTest, OptionsFileFloodsAreRefusedNamingTheFileAndTheBound) {
         {"a line of a megabyte", "-log 0\n" + megabyteLine + "-solve\n", "",
          "Error: a line of " + opt + " is longer than 65536 characters, the most the program takes in one line\n"},
         {"an attempt of many short lines", manyLines + "-solve\n", "",
-         "Error in cbc options file '" + opt + "', line 32769: the command lines of one attempt hold more than 65536 "
-         "characters, the most the program takes in one command line\n"},
+         "Error in cbc options file '" + opt +
+             "', line 32769: the command lines of one attempt hold more than 65536 "
+             "characters, the most the program takes in one command line\n"},
         {"a file beyond the bound", bigFile + "-solve\n", "",
          "Error: the input file " + opt + " is larger than 1048576 bytes, the most the program reads from it\n"},
         {"a device", "", "/dev/zero",
          "Error: /dev/zero is a device, not a file: an input file must be a regular file or a pipe of at most 1048576 "
          "bytes\n"},
         {"UTF-16", std::string("\xFF\xFE-\0s\0o\0l\0v\0e\0", 14), "",
-         "Error: the input file " + opt + " is UTF-16 text (it begins with a UTF-16 byte-order mark): save it as plain "
-         "text (ASCII or UTF-8).\n"},
+         "Error: the input file " + opt +
+             " is UTF-16 text (it begins with a UTF-16 byte-order mark): save it as plain "
+             "text (ASCII or UTF-8).\n"},
     };
     for (const Case& c : cases) {
         const std::string file = c.file.empty() ? writeOptions(c.text).string() : c.file;
@@ -239,7 +241,8 @@ TEST_F(CbcEngineTest, OptionsFileFloodsAreRefusedNamingTheFileAndTheBound) {
     releaseCbcSolvingAttempts();
     readCbcOptionsFile(writeOptions("-log 0 1 1 nonsense\n" + std::string(60000, ' ') + "-solve\n").string());
     ASSERT_EQ(cbcSolvingAttempts().size(), 1u);
-    EXPECT_EQ(cbcSolvingAttempts()[0].cbcArgumentArray, args({"cbc", "-log", "0", "1", "1", "nonsense", "-solve", "-quit"}));
+    EXPECT_EQ(cbcSolvingAttempts()[0].cbcArgumentArray,
+              args({"cbc", "-log", "0", "1", "1", "nonsense", "-solve", "-quit"}));
 }
 
 // ---------------------------------------------------------------------------

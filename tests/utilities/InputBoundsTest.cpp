@@ -88,8 +88,7 @@ TEST_F(InputBoundsTest, DevicesAndFilesBeyondTheBoundAreRefusedNamingTheFileAndT
         {options, kMaxOptionsFileBytes,
          "Error: the input file " + options + " is larger than 1048576 bytes, the most the program reads from it\n"},
     };
-    for (const Case& c : cases)
-        EXPECT_STOPS(openInputFile(c.file, c.bound), 1, literalPattern(c.message)) << c.file;
+    for (const Case& c : cases) EXPECT_STOPS(openInputFile(c.file, c.bound), 1, literalPattern(c.message)) << c.file;
     // At the bound the file is taken.
     const std::string atBound = sparseFile("at.opt", kMaxOptionsFileBytes);
     EXPECT_TRUE(openInputFile(atBound, kMaxOptionsFileBytes));
@@ -145,12 +144,31 @@ TEST_F(InputBoundsTest, Utf16TextIsRefusedNamingItsEncoding) {
     };
     using namespace std::string_literals;
     const Case cases[] = {
-        {"little-endian with mark", "\xFF\xFE" "1\0 \0" "2\0"s, "it begins with a UTF-16 byte-order mark"},
-        {"big-endian with mark", "\xFE\xFF" "\0" "1\0 \0" "2"s, "it begins with a UTF-16 byte-order mark"},
-        {"little-endian without mark", "1\0 \0" "2\0\n\0"s, "every other byte is 0"},
-        {"big-endian without mark", "\0" "1\0 \0" "2\0\n"s, "every other byte is 0"},
+        {"little-endian with mark",
+         "\xFF\xFE"
+         "1\0 \0"
+         "2\0"s,
+         "it begins with a UTF-16 byte-order mark"},
+        {"big-endian with mark",
+         "\xFE\xFF"
+         "\0"
+         "1\0 \0"
+         "2"s,
+         "it begins with a UTF-16 byte-order mark"},
+        {"little-endian without mark",
+         "1\0 \0"
+         "2\0\n\0"s,
+         "every other byte is 0"},
+        {"big-endian without mark",
+         "\0"
+         "1\0 \0"
+         "2\0\n"s,
+         "every other byte is 0"},
         {"plain text", "1 2\n", nullptr},
-        {"UTF-8 with mark", "\xEF\xBB\xBF" "1 2\n", nullptr},
+        {"UTF-8 with mark",
+         "\xEF\xBB\xBF"
+         "1 2\n",
+         nullptr},
         {"a 0 byte later on", "12\0\0 3\n"s, nullptr},
         {"two bytes", "\xFF\xFE"s, "it begins with a UTF-16 byte-order mark"},
     };
@@ -194,6 +212,6 @@ TEST_F(InputBoundsTest, LinesHeldWholeAreBoundedNamingTheFile) {
         testsupport::writeFile(p, text);
         const FileHandle in = openInputFile(p);
         std::string line;
-        EXPECT_STOPS(while (readWholeLine(in.get(), line)) {}, 1, literalPattern(message)) << text.size();
+        EXPECT_STOPS(while (readWholeLine(in.get(), line)){}, 1, literalPattern(message)) << text.size();
     }
 }
