@@ -3,6 +3,7 @@
 // in shuffled order (so the cursor does not help), and deleting them all as
 // exits in shuffled order. The time per agent should stay flat.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
+#include "region/TableLinks.h"
 #include "region/b_liste.h"
 
 namespace {
@@ -35,9 +37,11 @@ void writeText(const std::string& path, const char* text) {
 // One network and one population with one cluster, as the list's farm
 // households need them.
 struct SharedObjects {
+    // The process's own folder: benchmarks may run side by side.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tevra_bench_agent_list_" + std::to_string(::getpid()));
     GlobalPointers table;
     SharedObjects() {
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tevra_bench_agent_list";
         std::filesystem::create_directories(dir / "input" / "dat");
         // A cluster file that announces no households.
         const std::string cluster = (dir / "input" / "dat" / "benchClu.dat").string();
@@ -53,9 +57,17 @@ struct SharedObjects {
         benchSettings.setOutputDirectory(dir.string());
         benchSettings.setSimulationName("bench");
         benchSettings.readBasicData();
-        table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
+        // Linked to the table as the region links its networks and populations.
+        table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0,
+                                                               networkSetupFromTable(table, settings(), globalTimeHandler)));
+        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0,
+                                                                  populationSetupFromTable(table, settings())));
         table.populationLists[0]->addCCluster(cluster);
+    }
+    ~SharedObjects() {
+        table.clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
     }
 };
 

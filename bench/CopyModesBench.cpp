@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +32,7 @@
 #include "milp/MilpEngine.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
+#include "region/GlobalPointers.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
@@ -109,8 +112,9 @@ private:
 struct Farm {
     std::filesystem::path dir;
     SettingsHandler settingsOfRun;
-    std::vector<std::vector<std::unique_ptr<mpPrbl>>> templates;
-    std::vector<std::unique_ptr<c_liste>> populations;
+    // The run's table of shared objects, holding the farm template and the
+    // population as the region's set-up holds them.
+    GlobalPointers table;
     std::vector<investmentObject> catalogue;
     double rateLC = 0.08, rateSC = 0.1, rateSD = 0.04, shareEC = 0.5;
     double incomeTransfer = 0.0, sunkCosts = 0.0, migrationPull = 0.0, oppWage = 12.5;
@@ -133,12 +137,13 @@ struct Farm {
 
         const std::string path = (dir / "farm.dat").string();
         std::ofstream(path) << makeFarmFile();
+        auto& templates = table.milpTemplates;
         templates.resize(2);
         templates[1].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0));
         templates[1][0]->LP_readInputFromFile(path, 1);
         templates[1][0]->resetToOrigMatrix();
-        populations.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
-        populations[0]->addCCluster((dat / "s1Clu0_0.dat").string());
+        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
+        table.populationLists[0]->addCCluster((dat / "s1Clu0_0.dat").string());
 
         // Machines and buildings: each adds capacity to one of the household
         // rows 4 to 63; the first 20 can be sold again.
@@ -166,9 +171,10 @@ struct Farm {
             catalogue.push_back(o);
         }
 
-        FarmServices view;
-        view.milpTemplates = &templates;
-        view.populationLists = &populations;
+        // The view an agent list gives its households: the table's links and
+        // the list's calendar.
+        FarmServices view = table.farmServices();
+        view.calendar = &globalTimeHandler.get();
         household = std::make_unique<agentF>(0, 0, 0, 0, 0, 0, 1, 0, -1, std::make_pair(0, 0), view, settings());
         household->setPtrToInvestmentObjects(&catalogue);
         SegmentParameterPointers p;
@@ -190,10 +196,10 @@ struct Farm {
     }
     ~Farm() {
         household.reset();
-        templates.clear();
+        table.clear();
         std::filesystem::remove_all(dir);
     }
-    mpPrbl& plan() { return *templates[1][0]; }
+    mpPrbl& plan() { return *table.milpTemplates[1][0]; }
 };
 
 Farm& farm() {
@@ -288,10 +294,13 @@ void BM_StageOwnTimeAndSolve(benchmark::State& state) {
         else
             h.copyLPdataPrdMode(0);
     };
-    constexpr int kRepetitions = 101;
+    // A smoke run (TEVRA_BENCH_SMOKE, as CTest runs it) stages and solves once.
+    const bool smoke = std::getenv("TEVRA_BENCH_SMOKE") != nullptr;
+    const int repetitions = smoke ? 1 : 101;
+    const int solveRepetitions = smoke ? 1 : 3;
     double own = 0.0, solver = 0.0, objective = 0.0;
     for (auto _ : state) {
-        own = medianMicroseconds(kRepetitions, [&] {
+        own = medianMicroseconds(repetitions, [&] {
             copy();
             h.loadProblemIntoTemplate(investment ? "Investment" : "Production");
             h.releaseTemplateModel();
@@ -299,7 +308,7 @@ void BM_StageOwnTimeAndSolve(benchmark::State& state) {
         // Each solve gets a freshly loaded problem; only the solve is timed.
         std::vector<double> solves;
         quietly([&] {
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < solveRepetitions; ++i) {
                 copy();
                 h.loadProblemIntoTemplate(investment ? "Investment" : "Production");
                 MilpEngine* engine = t.getEngine(kSolver);
@@ -311,8 +320,9 @@ void BM_StageOwnTimeAndSolve(benchmark::State& state) {
                 h.releaseTemplateModel();
             }
         });
-        std::nth_element(solves.begin(), solves.begin() + 1, solves.end());
-        solver = solves[1];
+        const auto middle = solves.begin() + static_cast<std::ptrdiff_t>(solves.size() / 2);
+        std::nth_element(solves.begin(), middle, solves.end());
+        solver = *middle;
     }
     state.counters["own_us"] = own;
     state.counters["solver_us"] = solver;

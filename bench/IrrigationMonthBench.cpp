@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "agents/other/agentL.h"
 #include "base/SettingsHandler.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
@@ -49,7 +48,10 @@ struct Catchment {
         catchment->initializeEmptyCatchment();
         list = std::make_unique<b_liste>(0, networks, populations, globalPointers.farmServices(), globalTimeHandler,
                                          settings(), globalPointers);
-        for (int i = 0; i < n; ++i) list->addAgent(new agentL(i, 0, i, settings(), globalTimeHandler));
+        // Each sector makes its landowner and links its agents to its water,
+        // as the region's set-up has the sectors do.
+        for (auto& s : sectors) s->createAgentsInSector(*list);
+        for (auto& s : sectors) s->initializeAgentsAfterCreation(*list);
     }
 };
 

@@ -24,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "agents/farm/FarmServices.h"
 #include "agents/farm/agentF.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
@@ -35,7 +34,10 @@
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
+#include "population/segment.h"
+#include "base/ErrorChannel.h"
 #include "region/GlobalPointers.h"
+#include "region/TableLinks.h"
 #include "region/b_liste.h"
 #include "utilities/AllocatorTuning.h"
 #include "utilities/TimeHandler.h"
@@ -97,14 +99,11 @@ void writeText(const fs::path& path, const std::string& text) {
 }
 
 // The run's settings, the farm template, the market, one network and one
-// population, as the valley example has them.
+// population, as the valley example has them, held in a table of shared
+// objects as the region's set-up holds them.
 struct SyntheticRegion {
     fs::path dir = fs::temp_directory_path() / ("tevra_bench_region_" + std::to_string(::getpid()));
     GlobalPointers table;
-    std::vector<std::unique_ptr<markt>> markets;
-    std::vector<std::vector<std::unique_ptr<mpPrbl>>> templates;
-    // The user association of every sector (sectors of 100 households).
-    std::vector<std::vector<std::unique_ptr<AgentUserAssociation>>> associations;
 
     SyntheticRegion() {
         fs::create_directories(dir / "input" / "dat");
@@ -125,63 +124,44 @@ struct SyntheticRegion {
         s.setSimulationName("bench");
         s.readBasicData();
         s.initLambdas(0.5);
-        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
-        markets[0]->readInputFromFile((dat / "benchMarket.dat").string());
-        templates.resize(2);
-        templates[1].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0));
-        templates[1][0]->LP_readInputFromFile((dat / "benchMILP.dat").string(), 1);
-        associations.resize(1);
+        table.markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
+        table.markets[0]->readInputFromFile((dat / "benchMarket.dat").string());
+        table.milpTemplates.resize(NUM_AGENT_TYPE_ROWS);
+        table.milpTemplates[1].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0));
+        table.milpTemplates[1][0]->LP_readInputFromFile((dat / "benchMILP.dat").string(), 1);
+        table.userAssociations.resize(1);
         for (int sector = 0; sector < kMaxSectors; ++sector)
-            associations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, sector, settings(), globalTimeHandler));
-        // A network without investment objects, its statistics sized for
-        // the market's ten rounds.
+            table.userAssociations[0].push_back(
+                std::make_unique<AgentUserAssociation>(-1, 0, sector, settings(), globalTimeHandler));
+        // A network without investment objects with the valley's segment, and
+        // the valley's population (careers with their labour capacities over
+        // two labour spans); both linked to the table as the region links them.
         writeText(dat / "benchNetwork.dat", "0\n");
-        NetworkSetup network;
-        network.typen = 2;
-        network.numRoundsOfFirstMarket = [] { return std::max(10, periodsOfRun() + 1); };
-        // The valley's segment and population (careers with their labour
-        // capacities over two labour spans).
         const fs::path valley = fs::path(TEVRA_EXAMPLES_DIR) / "valley" / "input" / "dat";
-        table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0, network));
+        table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0,
+                                                               networkSetupFromTable(table, settings(), globalTimeHandler)));
         table.networkLists[0]->readInputFromFile((dat / "benchNetwork.dat").string());
         table.networkLists[0]->addSegment((valley / "valleySegment0_0.dat").string());
         table.networkLists[0]->initInnovations();
         table.networkLists[0]->initExitStatistics();
-        PopulationSetup population = PopulationSetup::fromSettings(settings());
-        population.numLabourSpans = [] { return 2; };
-        population.numNutrients = [] { return 0; };
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0, population));
+        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0,
+                                                                  populationSetupFromTable(table, settings())));
         table.populationLists[0]->readInputFromFile((valley / "valleyPop0.dat").string());
         table.populationLists[0]->addCCluster((dat / "benchClu.dat").string());
     }
     ~SyntheticRegion() {
+        table.clear();
         std::error_code ignored;
         fs::remove_all(dir, ignored);
-    }
-    FarmServices services() {
-        FarmServices view;
-        view.markets = &markets;
-        view.milpTemplates = &templates;
-        view.populationLists = &table.populationLists;
-        view.userAssociations = &associations;
-        return view;
-    }
-};
-
-// The values of the households' segment: credit, deposit and equity rates,
-// transfers, sunk costs, migration pull and the opportunity wage.
-struct SegmentValues {
-    double rateLC = 0.08, rateSC = 0.1, rateSD = 0.03, shareEC = 0.4;
-    double incomeTransfer = 0.0, sunkCosts = 0.0, migrationPull = 0.0, oppWage = 8.0;
-    SegmentParameterPointers pointers() const {
-        return {&rateLC, &rateSC, &rateSD, &shareEC, &incomeTransfer, &sunkCosts, &migrationPull, &oppWage};
     }
 };
 
 // n households, each with two plots of soil type 0 and one of soil type 1
 // (the cells kept in `plots`), two members, 5,000 of liquid means and
-// adaptive price expectations.
-void fill(b_liste& list, int n, std::vector<std::unique_ptr<tevraPlotCell>>& plots, const SegmentValues& segment) {
+// adaptive price expectations. Each household is linked to its network's
+// investment objects and its segment's rates as the households generated
+// from the clusters are.
+void fill(b_liste& list, const s_liste& network, int n, std::vector<std::unique_ptr<tevraPlotCell>>& plots) {
     for (int created = 0, sector = 0; created < n; ++sector) {
         list.createAgentL(0, sector);
         for (int k = 0; k < kHouseholdsPerSector && created < n; ++k, ++created)
@@ -190,8 +170,20 @@ void fill(b_liste& list, int n, std::vector<std::unique_ptr<tevraPlotCell>>& plo
     for (agent* a = list.getFirstAgent(); a != nullptr; a = a->getNext()) {
         if (a->getAgentType() != 1) continue;
         auto* f = static_cast<agentF*>(a);
+        f->setPtrToInvestmentObjects(&network.getInvestmentObjects());
+        const segment* found = network.getSegment(f->getSegmentID());
+        if (found == nullptr) fail("Error: Segment[%d] not part of network[0]\n", f->getSegmentID());
+        SegmentParameterPointers values;
+        values.rateLC = found->getAddressOfRateLC();
+        values.rateSC = found->getAddressOfRateSC();
+        values.rateSD = found->getAddressOfRateSD();
+        values.shareEC = found->getAddressOfShareEC();
+        values.incomeTransfer = found->getAddressOfIncomeTransfer();
+        values.sunkCosts = found->getAddressOfSunkCosts();
+        values.migrationPull = found->getAddressOfMigrationPull();
+        values.OppWage = found->getAddressOfOpportunityWage();
+        f->setSegmentParameters(values);
         f->setTypeOfExpectations(2);
-        f->setSegmentParameters(segment.pointers());
         f->setLiquidMeans(5000.0);
         // A couple in their forties: labour in both spans.
         f->addHouseholdMember(42, 0, 1, 0);
@@ -273,11 +265,10 @@ RunFigures runRegion(SyntheticRegion& region, int n, int periods) {
     resetRandomGenerator();
     figures.residentBeforeKiB = residentKiB();
     {
-        b_liste list(0, region.table.networkLists, region.table.populationLists, region.services(), globalTimeHandler,
-                     settings(), globalPointers);
+        b_liste list(0, region.table.networkLists, region.table.populationLists, region.table.farmServices(),
+                     globalTimeHandler, settings(), region.table);
         std::vector<std::unique_ptr<tevraPlotCell>> plots;
-        const SegmentValues segment;
-        fill(list, n, plots, segment);
+        fill(list, *region.table.networkLists[0], n, plots);
         rusage before{};
         ::getrusage(RUSAGE_SELF, &before);
         const long solvesBefore = milpSolveCounters.numberOfLpsSolved;
@@ -362,10 +353,11 @@ void BM_RegionPeriods(benchmark::State& state) {
 // halves computed bit-identical results, kept_kib the resident memory the
 // tuned process keeps after its households are gone, beyond what the untuned
 // one kept. The untuned half needs a process in which nothing tuned the
-// allocator before: run it alone (--benchmark_filter=BM_AllocatorTuning).
+// allocator before: run one size and engine per process
+// (--benchmark_filter=BM_AllocatorTuning/households:1000/solver:2/).
 void BM_AllocatorTuning(benchmark::State& state) {
     if (allocatorTuned()) {
-        state.SkipWithError("the allocator is tuned already: run BM_AllocatorTuning alone");
+        state.SkipWithError("the allocator is tuned already: run one BM_AllocatorTuning size and engine per process");
         for (auto _ : state) {
         }
         return;
@@ -405,7 +397,9 @@ BENCHMARK(BM_RegionPeriods)
     ->Iterations(1);
 BENCHMARK(BM_AllocatorTuning)
     ->ArgNames({"households", "solver"})
+    ->Args({100, 2})
     ->Args({1000, 2})
+    ->Args({100, 1})
     ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -5,6 +5,7 @@
 // sector is its own cells, so the cost per cell stays flat with the number
 // of sectors.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -34,8 +35,12 @@ int gisIdAt(int r, int c, int sectorsAcross) {
     return br * sectorsAcross + bc + 1;
 }
 
+// Writes the grid under a name of this process's own and then renames it, so
+// that a benchmark running beside this one never reads a half-written grid.
 void writeGrid(const std::filesystem::path& file, int sectorsAcross, int content) {
-    FILE* f = std::fopen(file.c_str(), "w");
+    const std::filesystem::path partial = file.string() + ".partial." + std::to_string(::getpid());
+    FILE* f = std::fopen(partial.c_str(), "w");
+    if (f == nullptr) return;
     std::fprintf(f, "ncols %d\nnrows %d\nxllcorner 0\nyllcorner 0\ncellsize 100\nNODATA_value -9999\n", kSize, kSize);
     std::string line;
     for (int r = kSize - 1; r >= 0; --r) {
@@ -50,6 +55,7 @@ void writeGrid(const std::filesystem::path& file, int sectorsAcross, int content
         std::fputs(line.c_str(), f);
     }
     std::fclose(f);
+    std::filesystem::rename(partial, file);
 }
 
 struct Scenario {

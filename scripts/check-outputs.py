@@ -457,11 +457,17 @@ def check_income_statement(where, period, ident, v, before, after, last, echo, s
     # it does not move at all. Investment changes liquid means and debt,
     # not equity.
     follows, unmoved = close(change, expected), close(change, 0.0)
+    # (The basic-data echo tells whether equity dynamics are on: without the
+    # dynamics block, or with DYNAMICS_OFF_EQUITY 0, they are.)
+    dynamics = None if not echo else \
+        echo.get("DBG_INFOS", 0) <= 0 or echo.get("DYNAMICS_OFF_EQUITY", 0) == 0
     if period <= 0:
         if not unmoved:
             report.add(where, f"equity changed by {change:.4f} in a spin-up round")
-    elif not follows and not unmoved:
-        report.add(where, text)
+    elif not follows and (not unmoved or dynamics):
+        report.add(where, text + (" with equity dynamics on" if unmoved else ""))
+    elif dynamics is False and not unmoved:
+        report.add(where, f"equity changed by {change:.4f} with equity dynamics off")
     elif follows != unmoved:
         steady.append((where, "moved" if follows else "still", text))
     statement = period >= 1 and follows and not unmoved

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds tevra and runs one scenario of examples/:
+# Installs what building and running the program needs (scripts/setup.sh
+# program), builds tevra and runs one scenario of examples/:
 #   bash scripts/run-example.sh [name]
 # Without a name it runs the richest reference scenario. The scenario's
 # options other than -I and -O come from examples/<name>/args (one per line);
@@ -13,9 +14,11 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 source "$ROOT/scripts/example-args.sh"
 SCENARIO="${1:-irrigated}"
 example_check "$SCENARIO" run-example.sh || exit 2
-bash "$ROOT/scripts/setup.sh"
-# Only the program: the tests and benchmarks are not needed to run a scenario.
-bash "$ROOT/scripts/build.sh" "$ROOT/build" --target tevra -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Only what the program needs: the tests and benchmarks, and the libraries
+# they need, are not needed to run a scenario.
+bash "$ROOT/scripts/setup.sh" program
+bash "$ROOT/scripts/build.sh" "$ROOT/build" --target tevra -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTEVRA_BUILD_TESTS=OFF -DTEVRA_BUILD_BENCH=OFF
 OUT="$ROOT/examples/output/$SCENARIO"
 mkdir -p "$OUT"
 example_args "$SCENARIO" "$OUT"

@@ -6,7 +6,11 @@ Each run ends in one of these outcomes:
   completed        exit 0 with the completion line
   ended-early      a specified early end (see sweep-expected-stops.txt)
   refused          exit 1 during set-up, before the initialisation banner,
-                   with a message
+                   with a message that names the input file or the switch
+                   that causes it, or with a message listed in
+                   sweep-expected-refusals.txt (the one specified for that
+                   stop)
+  UNNAMED-REFUSAL  exit 1 during set-up with any other message
   specified-stop   exit 1 after set-up with a message listed in
                    sweep-expected-stops.txt
   FATAL            exit 1 after set-up with a message that is not listed
@@ -15,9 +19,11 @@ Each run ends in one of these outcomes:
                    exception, or a sanitizer report
   HANG             did not end within the time limit
 
-The outcomes in capitals fail the sweep. With --check, every completed run's
-tables also go through scripts/check-outputs.py and a failed identity fails
-the sweep.
+The outcomes in capitals fail the sweep. With --check, every run also gets
+-T1 -T70 (the side files the checker reads), every completed run's tables go
+through scripts/check-outputs.py, and a failed identity fails the sweep.
+Besides the scenarios of examples/, the sweep runs a region of two
+catchments that scripts/make-region.py generates into the run's folder.
 
   python3 scripts/sweep.py --tevra build/tevra            # the whole sweep
   python3 scripts/sweep.py --tevra build/tevra --quick    # the CI subset
@@ -27,6 +33,7 @@ the sweep.
 import argparse
 import hashlib
 import concurrent.futures
+import importlib.util
 import os
 import re
 import shutil
@@ -38,7 +45,18 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 EXAMPLES = ROOT / "examples"
 EXPECTED_STOPS = ROOT / "scripts" / "sweep-expected-stops.txt"
+EXPECTED_REFUSALS = ROOT / "scripts" / "sweep-expected-refusals.txt"
 CHECKER = ROOT / "scripts" / "check-outputs.py"
+MAKE_REGION = ROOT / "scripts" / "make-region.py"
+
+# Regions the sweep generates itself (scripts/make-region.py): name ->
+# (catchments, sectors per catchment, blocks across, blocks down; four farm
+# households a block). Agents are numbered per catchment, so the same
+# AgentIDs stand in both catchments.
+GENERATED = {
+    "two-catchments": (2, 3, 6, 8),         # 384 farm households
+    "two-catchments-small": (2, 2, 2, 2),   # 32, for the CI subset
+}
 
 # Positions (0-based) of the model switches in the basic-data file: the file
 # is a list of numbers read in a fixed order. They hold while SPECL_MDL is
@@ -85,8 +103,10 @@ ENGINES = ["-J1", "-J2"]
 class Run:
     """One command line over one (possibly changed) scenario."""
 
-    def __init__(self, scenario, label, bdata=None, extra=(), stdin=None, borrow=()):
+    def __init__(self, scenario, label, bdata=None, extra=(), stdin=None, borrow=(),
+                 generated=None):
         self.scenario = scenario
+        self.generated = generated  # make-region.py's arguments, or None
         self.label = label
         self.bdata = bdata          # replaced basic-data values, or None
         self.borrow = list(borrow)  # (donor scenario, file name) to copy in when missing
@@ -194,6 +214,10 @@ def all_runs(quick):
         ids = EXPORT_IDS if not quick else [0, 22, 47]
         for export in ids:
             runs.append(Run(name, "export", extra=["-J2", f"-A{export}"]))
+    # a generated region of two catchments, each of several sectors
+    name = "two-catchments-small" if quick else "two-catchments"
+    for engine in ENGINES:
+        runs.append(Run(name, "base", extra=[engine, "-S1"], generated=GENERATED[name]))
     # specified early ends
     runs.append(Run("valley", "early", extra=["-J2", "-Y2"]))
     runs.append(Run("valley", "early", extra=["-J2", "-Y0"]))
@@ -202,9 +226,9 @@ def all_runs(quick):
     return runs
 
 
-def load_expected_stops():
+def load_expected_stops(path=EXPECTED_STOPS):
     stops = []
-    for line in EXPECTED_STOPS.read_text().splitlines():
+    for line in path.read_text().splitlines():
         if not line.strip() or line.startswith("#"):
             continue
         pattern, _, reason = line.partition("\t")
@@ -217,6 +241,13 @@ def prepare(run, workdir):
     line without the program."""
     src = EXAMPLES / run.scenario
     indir = src
+    if run.generated is not None:
+        indir = workdir / "scenario"
+        loader = importlib.util.spec_from_file_location("make_region", MAKE_REGION)
+        module = importlib.util.module_from_spec(loader)
+        loader.loader.exec_module(module)
+        module.make_region(indir, *run.generated)
+        src = indir
     if run.bdata is not None:
         indir = workdir / "scenario"
         shutil.copytree(src, indir, ignore=shutil.ignore_patterns("output", "temp"))
@@ -227,7 +258,7 @@ def prepare(run, workdir):
             source = EXAMPLES / donor / "input" / "dat" / fname
             if not target.exists() and source.exists():
                 shutil.copyfile(source, target)
-    args = scenario_args(run.scenario)
+    args = ["-Nvalley"] if run.generated is not None else scenario_args(run.scenario)
     args += [f"-I{indir}", f"-O{workdir / 'out'}"]
     for opt, fname in (("-c", "cbc.opt"), ("-s", "symphony.opt")):
         if (src / "solver" / fname).exists():
@@ -248,7 +279,46 @@ def last_message(text):
     return lines[-1] if lines else ""
 
 
-def classify(run, rc, out, err, log, stops):
+# What names the cause of a refusal: an input file (a path or a file name with
+# its extension), or a switch (a basic-data key such as LANDM_MDL or a
+# command-line option such as -J2). The log's line saying which file was
+# being read counts only for the message of a failed read (whose cause is a
+# value of that file); any other message must name its cause itself.
+FILE_NAMED = re.compile(r"[\w./@-]+\.(?:dat|txt|opt|tst|asc|out)\b")
+SWITCH_NAMED = re.compile(r"\b(?:[A-Z]+_MDL|IRRIGATION|WITH_IRRIGATION|PRODUCER_ORGANIZATION|"
+                          r"NUM_[A-Z_]+|DYNAMICS_OFF_[A-Z]+|TYPEN|NUMBER_NRU|"
+                          r"TYPE_NRU_ASSIGN|PLOTSIZE)\b|(?<![\w-])-[A-Za-z]\d*\b")
+READING = re.compile(r"^The stop came while reading (.*) \(values read so far: \d+\)\.$", re.M)
+SCAN_FAILURE = re.compile(r"Error\[-?\d+\] when scanning input file\s*\nCheck input variable\[-?\d+\]"
+                          r"\s*\nError when reading: ")
+
+
+def error_text(out, err, log):
+    """The run's error message: the log's entries (without the header's
+    line that names the run's folders) and the error screen, or the whole
+    screen when nothing was logged."""
+    if log.strip():
+        return "\n".join(l for l in log.splitlines() if not l.startswith("Simulation:")) + "\n" + err
+    return err + "\n" + out
+
+
+def refusal_names_its_cause(text, refusals):
+    """(whether a refusal's message names a file or a switch or is listed,
+    what it names)."""
+    message = READING.sub("", text)
+    m = FILE_NAMED.search(message) or SWITCH_NAMED.search(message)
+    if m:
+        return True, m.group(0)
+    reading = READING.search(text)
+    if reading and SCAN_FAILURE.search(message):
+        return True, reading.group(1)
+    for pattern, reason in refusals:
+        if pattern.search(message):
+            return True, reason
+    return False, ""
+
+
+def classify(run, rc, out, err, log, stops, refusals=()):
     text = out + "\n" + err + "\n" + log
     if rc is None:
         return "HANG", ""
@@ -268,7 +338,8 @@ def classify(run, rc, out, err, log, stops):
     if not message and not log.strip():
         return "SILENT", f"status {rc}"
     if not after_setup:
-        return "refused", message
+        named, reason = refusal_names_its_cause(error_text(out, err, log), refusals)
+        return ("refused", f"{message} [{reason}]") if named else ("UNNAMED-REFUSAL", message)
     for pattern, reason in stops:
         if pattern.search(text):
             return "specified-stop", reason
@@ -305,12 +376,19 @@ def digest_of(workdir, rc, out, err):
 CHECK_FLAGS = ["-T1", "-T70"]
 
 
-def execute(run, tevra, timeout, check, stops, keep, digest=False):
+def execute(run, tevra, timeout, check, stops, keep, digest=False, refusals=()):
     workdir = Path(tempfile.mkdtemp(prefix="sweep-", dir=keep or None))
     try:
         args = prepare(run, workdir)
         if check and run.label != "early":   # (the early ends match their last words)
-            args += [f for f in CHECK_FLAGS if f not in args]
+            flags = CHECK_FLAGS
+            if run.bdata is not None and run.bdata[POS["IRRIGATION"]] == "0" and \
+                    run.bdata[POS["HYDRO_MDL"]] == "1":
+                # Test flag 1 also writes the water step's files by sector,
+                # which read the sectors' delivered water: it exists only with
+                # irrigation, so the run would stop at the first month.
+                flags = [f for f in CHECK_FLAGS if f != "-T1"]
+            args += [f for f in flags if f not in args]
         try:
             proc = subprocess.run([tevra] + args, input=(run.stdin or "").encode(),
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -321,7 +399,7 @@ def execute(run, tevra, timeout, check, stops, keep, digest=False):
             rc, out, err = None, "", ""
         logs = list((workdir / "out").glob("*.err"))
         log = logs[0].read_text(errors="replace") if logs else ""
-        outcome, detail = classify(run, rc, out, err, log, stops)
+        outcome, detail = classify(run, rc, out, err, log, stops, refusals)
         hashes = digest_of(workdir, rc, out, err) if digest else []
         if outcome == "completed" and check:
             res = subprocess.run([sys.executable, str(CHECKER), str(workdir / "out")],
@@ -359,12 +437,13 @@ def main():
             print(r.name)
         return 0
     stops = load_expected_stops()
+    refusals = load_expected_stops(EXPECTED_REFUSALS)
     if a.keep:
         Path(a.keep).mkdir(parents=True, exist_ok=True)
     results = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
         futures = [pool.submit(execute, r, a.tevra, a.timeout, a.check, stops, a.keep,
-                               bool(a.digest))
+                               bool(a.digest), refusals)
                    for r in runs]
         for f in concurrent.futures.as_completed(futures):
             results.append(f.result())
@@ -376,7 +455,7 @@ def main():
                 for line in hashes:
                     f.write(f"   {line}\n")
 
-    failing = {"FATAL", "SILENT", "CRASH", "HANG", "IDENTITY", "ended-early?"}
+    failing = {"FATAL", "SILENT", "CRASH", "HANG", "IDENTITY", "ended-early?", "UNNAMED-REFUSAL"}
     counts = {}
     for run, outcome, detail, _ in results:
         counts[outcome] = counts.get(outcome, 0) + 1

@@ -1,18 +1,143 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds, and runs all tests: once in a normal build and
-# once built with AddressSanitizer and UndefinedBehaviorSanitizer; runs a
-# sample of damaged scenarios on the sanitizer build; then fuzzes every input
-# reader briefly on its saved corpus (two minutes in all).
-set -euo pipefail
+# Sets the machine up, builds, and runs all tests: once in a normal build (the
+# benchmarks' smoke runs among them) and once built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; runs a sample of damaged scenarios on the
+# sanitizer build; then fuzzes every input reader briefly on its saved corpus
+# (two minutes in all).
+#
+# Prints one line per stage as it ends, every failed test with its output,
+# and a summary line per stage at the end. The whole output of each stage is
+# kept in build-logs/ (TEVRA_TEST_LOGS names another folder): setup.log,
+# build.log, tests.log and tests.xml (every test's output), the same for the
+# sanitizer build (build-asan.log, tests-asan.log, tests-asan.xml),
+# damage.log with build-asan/damage-report.tsv, and fuzz.log with
+# build-fuzz/findings/<target>/log.txt. Ends with status 1 when any stage
+# failed, after running every stage that does not need a failed one.
+# TEVRA_JOBS sets the parallel jobs of the builds, tests and damage sample
+# (default: the number of processors).
+set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$ROOT/scripts/setup.sh"
-bash "$ROOT/scripts/build.sh" "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-(cd "$ROOT/build" && ctest --output-on-failure -j "$(nproc)" </dev/null)
-bash "$ROOT/scripts/build.sh" "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTEVRA_SANITIZE=ON -DTEVRA_BUILD_BENCH=OFF
-(cd "$ROOT/build-asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest --output-on-failure -j "$(nproc)" </dev/null)
-# Whole-program damage test: a fixed sample of the damaged reference scenarios
-# on the sanitizer build (scripts/damage.py; its full set is one command too).
-python3 "$ROOT/scripts/damage.py" --tevra "$ROOT/build-asan/tevra" --sample "${DAMAGE_SAMPLE:-1500}" \
-    --jobs "$(nproc)" --report "$ROOT/build-asan/damage-report.tsv"
-FUZZ_TOTAL_SECONDS=120 bash "$ROOT/scripts/fuzz.sh"
+LOGS="${TEVRA_TEST_LOGS:-$ROOT/build-logs}"
+mkdir -p "$LOGS"
+LOGS="$(cd "$LOGS" && pwd)"
+JOBS="${TEVRA_JOBS:-$(nproc)}"
+SUMMARY=()
+FAILED=0
+START=$SECONDS
+
+# stage NAME LOG COMMAND...: runs the command with its output into LOG and
+# prints one line. Returns the command's status.
+stage() {
+    local name="$1" log="$2" began=$SECONDS status
+    shift 2
+    printf '%-18s ' "$name"
+    "$@" >"$log" 2>&1
+    status=$?
+    if [ $status -eq 0 ]; then
+        printf 'ok (%ds)\n' $((SECONDS - began))
+    else
+        printf 'FAILED (%ds, status %d; log %s)\n' $((SECONDS - began)) $status "$log"
+        FAILED=1
+    fi
+    return $status
+}
+
+# summarise NAME TEXT: one line of the closing summary.
+summarise() { SUMMARY+=("$(printf '%-18s %s' "$1" "$2")"); }
+
+# tests NAME BUILD XML LOG [ENV...]: runs ctest in BUILD and prints the failed
+# tests in full.
+tests() {
+    local name="$1" build="$2" xml="$3" log="$4"
+    shift 4
+    rm -f "$xml"
+    stage "$name" "$log" env "$@" ctest --test-dir "$build" -j "$JOBS" --output-junit "$xml" </dev/null
+    local status=$?
+    local line
+    if [ $status -ne 0 ]; then
+        python3 "$ROOT/scripts/ctest-summary.py" "$xml" --failures | sed '$d'
+    fi
+    line="$(python3 "$ROOT/scripts/ctest-summary.py" "$xml" | tail -1)"
+    [ $status -ne 0 ] && [ -z "$line" ] && line="ctest failed without results"
+    summarise "$name" "$line (log $log)"
+    return $status
+}
+
+# Setup: setup.sh's own lines (what it installs and how) on the screen, the
+# package manager's output in the log.
+echo "scripts/test.sh: one line per stage; every stage's whole output is in $LOGS"
+printf '%-18s ' setup
+SETUP_APT_LOG="$LOGS/setup.log" bash "$ROOT/scripts/setup.sh" tests >"$LOGS/setup.out" 2>&1
+status=$?
+if [ $status -eq 0 ]; then
+    echo ok
+    summarise setup "$(tail -1 "$LOGS/setup.out")"
+else
+    echo "FAILED (status $status; log $LOGS/setup.log)"
+    FAILED=1
+    summarise setup "FAILED (log $LOGS/setup.log)"
+fi
+grep -v '^setup.sh: every package' "$LOGS/setup.out" | sed 's/^/    /'
+
+# The plain build: program, tests and benchmarks.
+if stage "build" "$LOGS/build.log" bash "$ROOT/scripts/build.sh" "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTEVRA_BUILD_TESTS=ON -DTEVRA_BUILD_BENCH=ON; then
+    summarise build "ok (log $LOGS/build.log)"
+    tests tests "$ROOT/build" "$LOGS/tests.xml" "$LOGS/tests.log"
+else
+    tail -20 "$LOGS/build.log" | sed 's/^/    /'
+    summarise build "FAILED (log $LOGS/build.log)"
+    summarise tests "not run: the build failed"
+fi
+
+# The sanitizer build, its tests and the damage sample.
+if stage "build-asan" "$LOGS/build-asan.log" bash "$ROOT/scripts/build.sh" "$ROOT/build-asan" \
+        -DCMAKE_BUILD_TYPE=Debug -DTEVRA_SANITIZE=ON -DTEVRA_BUILD_TESTS=ON -DTEVRA_BUILD_BENCH=OFF; then
+    summarise build-asan "ok (log $LOGS/build-asan.log)"
+    tests tests-asan "$ROOT/build-asan" "$LOGS/tests-asan.xml" "$LOGS/tests-asan.log" \
+        ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
+    # Whole-program damage test: a fixed sample of the damaged reference
+    # scenarios on the sanitizer build (scripts/damage.py; its full set is one
+    # command too).
+    REPORT="$ROOT/build-asan/damage-report.tsv"
+    rm -f "$REPORT"
+    if ! stage damage "$LOGS/damage.log" python3 "$ROOT/scripts/damage.py" --tevra "$ROOT/build-asan/tevra" \
+            --sample "${DAMAGE_SAMPLE:-1500}" --jobs "$JOBS" --report "$REPORT"; then
+        sed -n '/^crashes, sanitizer reports and hangs:/,$p;/^changed exit-0 runs without a log entry (for review):/,/^$/p' \
+            "$LOGS/damage.log" | sed 's/^/    /'
+    fi
+    if [ -f "$REPORT" ]; then
+        summarise damage "$(tail -n +2 "$REPORT" | cut -f2 | sort | uniq -c |
+            awk '{ total += $1; line = line sep $1 " " $2; sep = ", " }
+                 END { print total " runs: " line }') (log $LOGS/damage.log, report $REPORT)"
+    else
+        summarise damage "FAILED without a report (log $LOGS/damage.log)"
+    fi
+else
+    tail -20 "$LOGS/build-asan.log" | sed 's/^/    /'
+    summarise build-asan "FAILED (log $LOGS/build-asan.log)"
+    summarise tests-asan "not run: the build failed"
+    summarise damage "not run: the build failed"
+fi
+
+# Fuzzing every reader on its saved corpus.
+stage fuzz "$LOGS/fuzz.log" env FUZZ_TOTAL_SECONDS=120 bash "$ROOT/scripts/fuzz.sh"
+status=$?
+fuzz_line="$(awk '/ Done [0-9]+ runs/ { targets++; runs += $3 }
+                  / FAILED / { targets++; failed++ }
+                  / has no seeds / { targets++; failed++ }
+                  END { printf "%d targets, %d executions, %d failed", targets, runs, failed }' "$LOGS/fuzz.log")"
+if [ $status -ne 0 ]; then
+    grep -E 'FAILED|has no seeds|fuzzing found' "$LOGS/fuzz.log" | sed 's/^/    /'
+    tail -5 "$LOGS/fuzz.log" | grep -v -E 'FAILED|has no seeds|fuzzing found' | sed 's/^/    /'
+fi
+summarise fuzz "$fuzz_line (log $LOGS/fuzz.log, findings in build-fuzz/findings/)"
+
+echo
+echo "summary ($((SECONDS - START))s):"
+printf '  %s\n' "${SUMMARY[@]}"
+if [ $FAILED -ne 0 ]; then
+    echo "scripts/test.sh: FAILED"
+    exit 1
+fi
+echo "scripts/test.sh: every stage passed"

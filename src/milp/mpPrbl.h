@@ -114,6 +114,8 @@ public:
     int getRowInvestmentSoilConstraint(int i) const { return layout_.investmentSoilRow(i); }
     int getRowFirstSoilConstraint() const { return layout_.rowSoil; }
     int getRowWater() const { return layout_.rowWater; }
+    // The MILP input file the template was read from (for messages).
+    const std::string& getInputFileName() const { return fileName; }
     int getRowCash() const { return layout_.rowCash; }
     int getRowPerennialLabor() const { return layout_.PCropLab; }
     int getRowPerennialMachinery() const { return layout_.PCrHMch; }

@@ -225,9 +225,9 @@ void b_liste::createAgentO(int catchment, int sector, int mapId) {
         const int rowWater = world.milpTemplate->getRowWater();
         const int rows = world.milpTemplate->getNumNonZeroRows();
         if (months > 0 && (rowWater < 0 || rowWater + months > rows))
-            fail("Error: agentO[%d]: its MILP template has no water rows for the %d irrigation months "
-                 "(first water row %d, %d agent rows); irrigation needs them\n",
-                 lastAgentNumber + 1, months, rowWater, rows);
+            fail("Error: agentO[%d]: its MILP template %s has no water rows for the %d irrigation months "
+                 "(first water row %d, %d agent rows); irrigation (IRRIGATION in the basic data) needs them\n",
+                 lastAgentNumber + 1, world.milpTemplate->getInputFileName().c_str(), months, rowWater, rows);
     }
     auto other = std::make_unique<agentO>(lastAgentNumber + 1, catchment, sector, mapId, 0, world, runSettings, calendar);
     ++lastAgentNumber;

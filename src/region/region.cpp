@@ -27,6 +27,7 @@
 #include "agents/farm/Eucap2003Info.h"
 #include "region/GlobalPointers.h"
 #include "region/PerennialCropFigures.h"
+#include "region/TableLinks.h"
 #include "region/b_liste.h"
 #include "region/classSectorReadInfoLine.h"
 #include "utilities/FileHelpers.h"
@@ -154,28 +155,10 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
     }
     // Networks and populations size their tables from the first market and the
     // farm-household template of market 0 when they read their files.
-    GlobalPointers& shared = table;
-    NetworkSetup networkSetup = NetworkSetup::fromSettings(runSettings);
-    networkSetup.numRoundsOfFirstMarket = [&shared] {
-        return shared.markets.empty() || !shared.markets[0] ? 0 : shared.markets[0]->getNumRounds();
-    };
-    networkSetup.setNumPlotCapacityLayers = [](int n) { setNumberOfPlotCapacityLayers(n); };
-    // The segments price the perennials their households may plant from the
-    // run's perennial crops (none while the region holds no table).
-    auto perennials = std::make_shared<const PerennialCropFigures>(shared, calendar);
-    networkSetup.permanentCrops = [&shared, perennials]() -> const PermanentCropSource* {
-        return shared.permanentCrops ? perennials.get() : nullptr;
-    };
+    const NetworkSetup networkSetup = networkSetupFromTable(table, runSettings, calendar);
     for (int l = 0; l < runSettings.getNwAnzahl(); ++l)
         table.networkLists.push_back(std::make_unique<s_liste>(runSettings, calendar, l, networkSetup));
-    PopulationSetup populationSetup = PopulationSetup::fromSettings(runSettings);
-    populationSetup.numLabourSpans = [&shared] {
-        if (shared.milpTemplates.size() < 2 || shared.milpTemplates[1].empty() || !shared.milpTemplates[1][0]) return 0;
-        return shared.milpTemplates[1][0]->getLabSpans();
-    };
-    populationSetup.numNutrients = [&shared] {
-        return shared.markets.empty() || !shared.markets[0] ? 0 : shared.markets[0]->getNumNutrients();
-    };
+    const PopulationSetup populationSetup = populationSetupFromTable(table, runSettings);
     for (int m = 0; m < runSettings.getPopAnzahl(); ++m)
         table.populationLists.push_back(std::make_unique<c_liste>(runSettings, calendar, m, populationSetup));
     table.producerOrganizations.resize(countOf(runSettings.getProducerOrganization()));
