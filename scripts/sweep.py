@@ -9,8 +9,12 @@ Each run ends in one of these outcomes:
                    with a message that names the input file or the switch
                    that causes it, or with a message listed in
                    sweep-expected-refusals.txt (the one specified for that
-                   stop)
+                   stop), for a scenario with a changed switch
   UNNAMED-REFUSAL  exit 1 during set-up with any other message
+  REFUSED          exit 1 during set-up for a scenario as it is (its own
+                   switches, with a map export or a test flag): its inputs
+                   cannot serve what the program offers, unless the message
+                   is listed in sweep-expected-stops.txt
   specified-stop   exit 1 after set-up with a message listed in
                    sweep-expected-stops.txt
   FATAL            exit 1 after set-up with a message that is not listed
@@ -206,11 +210,11 @@ def all_runs(quick):
                     runs.append(Run(name, label, bdata=t, extra=[engine, seed], borrow=borrow))
         for flag in TEST_FLAGS:
             runs.append(Run(name, "flag", extra=["-J2", f"-T{flag}"]))
-    # map exports without a crop model (valley), with the crop-water model
-    # (irrigated) and with the soil-nutrient model (soil_nutrients)
-    for name in ("valley", "irrigated", "soil_nutrients"):
-        if not (EXAMPLES / name / "input").is_dir():
-            continue
+    # every map export on every scenario, so that a scenario whose inputs
+    # cannot serve an export is found; the CI subset asks for one export of
+    # each kind (a plain map, the land-use map of the crop models, a monthly
+    # crop-water map)
+    for name in scenario_names():
         ids = EXPORT_IDS if not quick else [0, 22, 47]
         for export in ids:
             runs.append(Run(name, "export", extra=["-J2", f"-A{export}"]))
@@ -338,6 +342,11 @@ def classify(run, rc, out, err, log, stops, refusals=()):
     if not message and not log.strip():
         return "SILENT", f"status {rc}"
     if not after_setup:
+        if run.bdata is None:
+            for pattern, reason in stops:
+                if pattern.search(text):
+                    return "specified-stop", reason
+            return "REFUSED", message
         named, reason = refusal_names_its_cause(error_text(out, err, log), refusals)
         return ("refused", f"{message} [{reason}]") if named else ("UNNAMED-REFUSAL", message)
     for pattern, reason in stops:
@@ -455,7 +464,7 @@ def main():
                 for line in hashes:
                     f.write(f"   {line}\n")
 
-    failing = {"FATAL", "SILENT", "CRASH", "HANG", "IDENTITY", "ended-early?", "UNNAMED-REFUSAL"}
+    failing = {"FATAL", "REFUSED", "SILENT", "CRASH", "HANG", "IDENTITY", "ended-early?", "UNNAMED-REFUSAL"}
     counts = {}
     for run, outcome, detail, _ in results:
         counts[outcome] = counts.get(outcome, 0) + 1

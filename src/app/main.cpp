@@ -60,7 +60,9 @@ int main(int argc, char** argv) {
     try {
         // A fault of the program (an exception other than a stop) becomes a
         // fatal stop while the top object still stands.
-        return runReportingFaults([&] { return run(top, argc, argv); });
+        const int status = runReportingFaults([&] { return run(top, argc, argv); });
+        closeErrorLog();
+        return status;
     } catch (const FatalError& stop) {
         // The stop has shown and logged its message where it arose; the exit
         // listing and the end of the top object follow here, once. A top

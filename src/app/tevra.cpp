@@ -168,10 +168,30 @@ void tevra::initialize() {
             "maps through files\n(sub-variant switch 3 or 4, or test flag 13 or 16).\nThe "
             "library-based coupling is not supported by this executable.\n");
     }
+    warnOfMapsOfSeveralCatchments();
     theRegion = &theRegionMember;
     theRegionMember.initialize(globalTimeHandler);
     resetNumberOfPeriods(globalTimeHandler.getTotalPeriods());
     if (!settingsMember.getExchangeMapsByFile()) initCouplingRaster();
+}
+
+void tevra::warnOfMapsOfSeveralCatchments() const {
+    // Maps cover the whole area only for a region of one catchment; the
+    // first map of a region of several stops the run. Said before the run
+    // starts.
+    const SettingsHandler& s = settingsMember;
+    if (s.getNumSubcatch() <= 1 || !s.getSpatiallyAllocateOn()) return;
+    std::string exports;
+    for (int i = 0; i < s.getNumSpatialExportFlags(); ++i)
+        if (s.getSpatialExportFlag(i) && s.isSpatialExportPossible(i)) exports += " -A" + std::to_string(i);
+    const int subvr = s.getSubvrMdl();
+    const bool landUseMap = subvr == 3 || subvr == 4 || s.getExchangeMapsByFile() || s.getSaveCouplingMaps() == 1;
+    if (exports.empty() && !landUseMap) return;
+    warn("Warning: map export%s with %d catchments in the basic-data file %s:\nmaps are made for a region of one "
+         "catchment only, so the first map will stop the run (\"Function only implemented for single "
+         "catchment\")\n",
+         exports.empty() ? " of the land-use map" : exports.c_str(), s.getNumSubcatch(),
+         s.getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1).c_str());
 }
 
 void tevra::initLearningAndSolvers() {

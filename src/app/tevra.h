@@ -52,6 +52,9 @@ private:
     void initCouplingRaster();
     void setUpCanalModel();
     void setCouplingFlags();
+    // A warning at set-up when map exports meet a region of several
+    // catchments, where the first map stops the run.
+    void warnOfMapsOfSeveralCatchments() const;
     void resetNumberOfPeriods(int n) const;
     void advanceTime(int* period, TimeHandler& calendar);
     void initNetworkMatrices();

@@ -75,11 +75,18 @@ bool isOpenErrorLog(const std::string& path) {
            onDisk.st_ino == errorLogInode;
 }
 
+// Lets the open log go; a close that fails (what was written may not have
+// reached the disk) is reported like a log that cannot be opened.
+void releaseErrorLog() {
+    if (!errorLog) return;
+    if (std::fclose(errorLog.release()) != 0) std::printf("Error when writing %s\n", errorLogOpenPath.c_str());
+}
+
 // The open log for the current path, or nullptr when it cannot be opened.
 FILE* openErrorLog() {
     const std::string path = errorLogPath();
     if (errorLogFirstWrite == 1 || !isOpenErrorLog(path)) {
-        errorLog.reset();
+        releaseErrorLog();
         errorLog.reset(std::fopen(path.c_str(), errorLogFirstWrite == 1 ? "w" : "a"));
         errorLogOpenPath = path;
         struct stat opened {};
@@ -91,10 +98,14 @@ FILE* openErrorLog() {
     return errorLog.get();
 }
 
-// Writes one entry; returns false when the log cannot be opened.
-bool writeEntry(const char* message, bool fatal) {
+enum class EntryWritten { Yes, NotOpened, Failed };
+
+// Writes one entry. An entry whose write fails (a full device, an I/O error)
+// is reported on the screen like a log that cannot be opened, and the log is
+// let go: the next entry opens it again.
+EntryWritten writeEntry(const char* message, bool fatal) {
     FILE* f = openErrorLog();
-    if (f == nullptr) return false;
+    if (f == nullptr) return EntryWritten::NotOpened;
     if (errorLogFirstWrite == 1) {
         std::fprintf(f, "%s\n", kDashes50);
         std::fprintf(f, "Veldmark University %d\n", 160224);
@@ -105,8 +116,10 @@ bool writeEntry(const char* message, bool fatal) {
     std::fprintf(f, "Period:%d\n", errorLogPeriodSource != nullptr ? errorLogPeriodSource() : 0);
     std::fprintf(f, "\n%s\n", message);
     if (fatal) std::fprintf(f, "Exit program\n\n%s\n", kDashes50);
-    std::fflush(f);
-    return true;
+    if (std::fflush(f) == 0 && std::ferror(f) == 0) return EntryWritten::Yes;
+    std::printf("Error when writing %s\n", errorLogOpenPath.c_str());
+    errorLog.reset();  // the failure is reported already
+    return EntryWritten::Failed;
 }
 
 // A stop shown on the screen only (not through exitWithError) during the
@@ -207,6 +220,8 @@ void setTopObjectEnder(TopObjectEnder ender) { topObjectEnder = std::move(ender)
 
 void setErrorLogPeriodSource(ErrorLogPeriodSource source) { errorLogPeriodSource = source; }
 
+void closeErrorLog() { releaseErrorLog(); }
+
 void resetErrorChannel() {
     errorMessageBuffer[0] = '\0';
     errorLogFirstWrite = 1;
@@ -240,6 +255,7 @@ int endAfterStop(const FatalError& stop) {
         }
     }
     std::fflush(nullptr);
+    closeErrorLog();
     return stop.status();
 }
 
@@ -285,7 +301,7 @@ void exitWithError() {
 void logMessage() {
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", errorMessageBuffer);
-    if (!writeEntry(errorMessageBuffer, false)) {
+    if (writeEntry(errorMessageBuffer, false) == EntryWritten::NotOpened) {
         std::printf("Error when writing %s\n", errorLogPath().c_str());
     }
 }

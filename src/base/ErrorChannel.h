@@ -144,6 +144,10 @@ void setTopObjectEnder(TopObjectEnder ender);
 // registered, the scan count at 0, no top-object ender. For tests, which run
 // many runs in one process.
 void resetErrorChannel();
+// Closes the error log at the end of the run (the next entry would open it
+// again); a close that fails is reported with "Error when writing" and the
+// log's path on standard output.
+void closeErrorLog();
 
 // Source of the model period written with each error-log entry. The
 // calendar's module installs it, so that the channel does not depend on the

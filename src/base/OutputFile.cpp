@@ -1,29 +1,128 @@
 #include "base/OutputFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
 
 namespace {
+// The descriptor under a file opened by openWrittenFile and the reason of
+// its first failed write.
+struct WriteTarget {
+    int fd = -1;
+    int firstError = 0;
+    const std::FILE* file = nullptr;
+};
+
+// The open written files by their C file; an entry goes when its file is
+// closed, checked or not.
+std::unordered_map<const std::FILE*, WriteTarget*>& writeTargets() {
+    static std::unordered_map<const std::FILE*, WriteTarget*> targets;
+    return targets;
+}
+
+ssize_t writeToTarget(void* cookie, const char* data, std::size_t size) {
+    auto* target = static_cast<WriteTarget*>(cookie);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(target->fd, data + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (target->firstError == 0) target->firstError = errno;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+int seekTarget(void* cookie, off64_t* offset, int whence) {
+    const off64_t at = ::lseek64(static_cast<WriteTarget*>(cookie)->fd, *offset, whence);
+    if (at < 0) return -1;
+    *offset = at;
+    return 0;
+}
+
+int closeTarget(void* cookie) {
+    // The target is owned by its C file from the open on and goes with it.
+    const std::unique_ptr<WriteTarget> target(static_cast<WriteTarget*>(cookie));
+    writeTargets().erase(target->file);
+    return ::close(target->fd);
+}
+
+// The reason of the first failed write of a file opened by openWrittenFile
+// (0: none failed, or another file).
+int firstWriteError(const std::FILE* file) {
+    const auto it = writeTargets().find(file);
+    return it != writeTargets().end() ? it->second->firstError : 0;
+}
+
 // The reason of a failure seen only through the file's error state: the
-// last system error when there is one, else a plain input/output error.
+// first failed write's when it is known, else the last system error when
+// there is one, else a plain input/output error.
 int reasonOrIoError() { return errno != 0 ? errno : EIO; }
+int reasonOrIoError(const std::FILE* file) {
+    if (const int first = firstWriteError(file); first != 0) return first;
+    return reasonOrIoError();
+}
 }  // namespace
 
 void failOnWriteError(const std::string& path, int errorNumber) {
     fail("Error when writing %s: %s\n", path.c_str(), std::strerror(errorNumber));
 }
 
+void failWriting(const char* format, ...) {
+    const int reason = errno;
+    va_list args;
+    va_start(args, format);
+    std::string text = formatTextV(format, args);
+    va_end(args);
+    if (reason != 0) {
+        if (!text.empty() && text.back() != '\n') text += '\n';
+        text += std::strerror(reason);
+        text += '\n';
+    }
+    fail("%s", text.c_str());
+}
+
+std::FILE* openWrittenFile(const std::string& path, const char* mode) {
+    const std::string m(mode);
+    const bool plain = m.find_first_not_of("wab") != std::string::npos || m.empty() || (m[0] != 'w' && m[0] != 'a');
+    if (plain) return std::fopen(path.c_str(), mode);
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (m[0] == 'a' ? O_APPEND : O_TRUNC);
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return nullptr;
+    auto target = std::make_unique<WriteTarget>();
+    target->fd = fd;
+    const cookie_io_functions_t functions{nullptr, &writeToTarget, &seekTarget, &closeTarget};
+    std::FILE* file = ::fopencookie(target.get(), m[0] == 'a' ? "a" : "w", functions);
+    if (file == nullptr) {
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
+        return nullptr;
+    }
+    target->file = file;
+    writeTargets()[file] = target.release();
+    return file;
+}
+
 void closeWrittenFile(std::FILE* file, const std::string& path) {
     if (file == nullptr) return;
     int reason = 0;
-    if (std::ferror(file) != 0) reason = reasonOrIoError();
+    if (std::ferror(file) != 0) reason = reasonOrIoError(file);
     errno = 0;
-    if (std::fflush(file) != 0 && reason == 0) reason = reasonOrIoError();
-    if (std::ferror(file) != 0 && reason == 0) reason = reasonOrIoError();
+    if (std::fflush(file) != 0 && reason == 0) reason = reasonOrIoError(file);
+    if (std::ferror(file) != 0 && reason == 0) reason = reasonOrIoError(file);
     errno = 0;
     if (std::fclose(file) != 0 && reason == 0) reason = reasonOrIoError();
     if (reason != 0) failOnWriteError(path, reason);
@@ -34,14 +133,14 @@ void closeWrittenFile(FileHandle& file, const std::string& path) { closeWrittenF
 void flushWrittenFile(std::FILE* file, const std::string& path) {
     if (file == nullptr) return;
     int reason = 0;
-    if (std::ferror(file) != 0) reason = reasonOrIoError();
+    if (std::ferror(file) != 0) reason = reasonOrIoError(file);
     errno = 0;
-    if (std::fflush(file) != 0 && reason == 0) reason = reasonOrIoError();
+    if (std::fflush(file) != 0 && reason == 0) reason = reasonOrIoError(file);
     if (reason != 0) failOnWriteError(path, reason);
 }
 
 OutputFile::OutputFile(const std::string& path, const char* mode)
-    : handle(std::fopen(path.c_str(), mode)), name(path) {}
+    : handle(openWrittenFile(path, mode)), name(path) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : handle(std::move(other.handle)), name(std::move(other.name)) {}

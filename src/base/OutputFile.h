@@ -15,6 +15,19 @@
 // gives.
 [[noreturn]] void failOnWriteError(const std::string& path, int errorNumber);
 
+// Ends the run (logged, status 1) after a file could not be opened for
+// writing: the caller's message, then on its own line the system's reason
+// for the failed open (errno as it stands at the call, so call it right
+// after the open; no line when errno is 0).
+[[noreturn]] void failWriting(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Opens a file for writing ("w", "a", with or without "b") so that the
+// reason of the first write that fails is kept for the checked close: the
+// error flag of a C file says only that a write failed, and errno is long
+// overwritten when the file is closed. Other modes open plainly. nullptr
+// (errno set) when the file cannot be opened.
+std::FILE* openWrittenFile(const std::string& path, const char* mode);
+
 // Flushes and closes a written C file (nothing for none) and ends the run
 // when any write to it, the flush or the close failed.
 void closeWrittenFile(std::FILE* file, const std::string& path);

@@ -14,7 +14,7 @@
 
 bool OslModeSettings::openSolvingLog(const std::string& prefix) {
     const std::string path = prefix + "solving.log";
-    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::FILE* f = openWrittenFile(path, "w");
     if (f == nullptr) {
         std::printf("Error when trying to create %s\n", path.c_str());
         std::printf("No logging of milp solving performed");
@@ -372,6 +372,7 @@ double getCanalDistributionLambda() { return settings().getCanalDistributionLamb
 double getSurplusWaterFactor() { return settings().getSurplusWaterFactor(); }
 
 bool getTestFlag(int n) { return settings().getTestFlag(n); }
+bool testFlag(int n) { return settings().getTestFlag(n); }
 void setTestFlag(int n) { settings().setTestFlag(n); }
 void unsetTestFlag(int n) { settings().unsetTestFlag(n); }
 

@@ -682,9 +682,11 @@ double getSurplusWaterFactor();
 double getIrrigFactor(int type);  // defined with the irrigation factors
 
 bool getTestFlag(int n);
+bool testFlag(int n);  // the same query as getTestFlag
 void setTestFlag(int n);
 void unsetTestFlag(int n);
 inline bool getTestFlag(TestFlag flag) { return getTestFlag(testFlagNumber(flag)); }
+inline bool testFlag(TestFlag flag) { return testFlag(testFlagNumber(flag)); }
 inline void setTestFlag(TestFlag flag) { setTestFlag(testFlagNumber(flag)); }
 inline void unsetTestFlag(TestFlag flag) { unsetTestFlag(testFlagNumber(flag)); }
 

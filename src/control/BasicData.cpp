@@ -281,7 +281,7 @@ void SettingsHandler::readBasicData() {
 void SettingsHandler::writeBasicData(const std::string& path) const {
     OutputFile file(path, "w");
     if (!file) {
-        fail("Error when writing %s\n", path.c_str());
+        failWriting("Error when writing %s\n", path.c_str());
     }
     std::FILE* f = file.get();
     const std::time_t now = std::time(nullptr);

@@ -41,9 +41,9 @@ std::int64_t nextState(std::int64_t x) {
 void appendToRandomNumberLog(std::int64_t x, double u) {
     const std::string path = settings().getOUTDIR() + "/" + "out" + "/" + "test" + "/" +
                              settings().getSimulationName() + "_RandomNumbers.tst";
-    FILE* f = std::fopen(path.c_str(), "a");
+    FILE* f = openWrittenFile(path, "a");
     if (f == nullptr) {
-        fail("Error when writing %s\n", path.c_str());
+        failWriting("Error when writing %s\n", path.c_str());
     }
     std::fprintf(f, "%d\t%f\n", static_cast<int>(x), u);
     closeWrittenFile(f, path);

@@ -40,7 +40,7 @@ int ausgabe::currentFileNumber() const {
 OutputFile ausgabe::openOrFail(const std::string& name, const char* message) {
     OutputFile f(name, "w");
     if (!f) {
-        fail(message, name.c_str());
+        failWriting(message, name.c_str());
     }
     return f;
 }

@@ -251,7 +251,7 @@ void ClimateSeries::printToScreen() const {
 void ClimateSeries::writeToFile(const std::string& fileName, int catchment) const {
     OutputFile out(fileName, "w");
     if (!out) {
-        fail("Error when writing %s\n", fileName.c_str());
+        failWriting("Error when writing %s\n", fileName.c_str());
     }
     std::fprintf(out.get(), "%d\n%d\n%d\n\n", inputType, numberOfYears, numberOfMonths);
     if (catchment < 0 || catchment >= numberOfCatchments) return;
@@ -277,7 +277,7 @@ void ClimateSeries::writeToFile(const std::string& fileName, int catchment) cons
 void CropPrecipitation::writeCatchmentTable(const std::string& fileName, int catchment) const {
     OutputStream out(fileName, std::ios::trunc);
     if (!out) {
-        fail("Error when writing %s\n", fileName.c_str());
+        failWriting("Error when writing %s\n", fileName.c_str());
     }
     out << inputType << "\n" << numberOfYears << "\n" << numberOfMonths << "\n\n";
     for (int s = 0; s < numberOfSectors; ++s) {

@@ -117,7 +117,7 @@ void CropGrowthHandler::buildLpColumnTable() {
                                  "_TableLpColsAndActIDs.tst";
         OutputFile out(name, "w");
         if (!out) {
-            fail("Error when writing %s\n", name.c_str());
+            failWriting("Error when writing %s\n", name.c_str());
         }
         std::fprintf(out.get(), "Note: all integer values written as floating points\nLpColumn\tActID\n");
         tableLpColsAndActIDs.write(out.get());

@@ -261,7 +261,7 @@ void CropMorva::readInputFromFile(const std::string& path) {
 void CropMorva::writeToFile(const std::string& path) const {
     OutputFile file(path, "w");
     if (!file) {
-        fail("Error when writing %s\n", path.c_str());
+        failWriting("Error when writing %s\n", path.c_str());
     }
     std::FILE* out = file.get();
     std::fprintf(out, "Max crop activities per soil type\t%d\nTotal number crop activities\t%d\nNumber of seasons\t%d\n\n\n",
@@ -315,7 +315,7 @@ void CropMorva::readCropYieldsFromStream(std::FILE* in) {
 void CropMorva::writeCropYieldsToFile(const std::string& path) const {
     OutputFile file(path, "w");
     if (!file) {
-        fail("Error when writing %s\n", path.c_str());
+        failWriting("Error when writing %s\n", path.c_str());
     }
     std::FILE* out = file.get();
     std::fprintf(out, "Max crop activities per soil type\t%d\nTotal number crop activities\t%d\nNumber of seasons\t%d\n\n\n",

@@ -83,7 +83,7 @@ void CropGrowthHandler::readCropSimilarities() {
 void CropGrowthHandler::writeCropSimilarities(const std::string& fileName) const {
     OutputFile out(fileName, "w");
     if (!out) {
-        fail("Error when writing %s\n", fileName.c_str());
+        failWriting("Error when writing %s\n", fileName.c_str());
     }
     std::fprintf(out.get(), "Levels of similarity\t%d\n\n", levelsOfSimilarity);
     std::fprintf(out.get(), "Matrix of crop similarities\n");

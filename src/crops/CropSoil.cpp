@@ -206,7 +206,7 @@ void CropSoil::readInputFromFile(const std::string& fileName) {
 void CropSoil::writeToFile(const std::string& fileName) const {
     OutputFile file(fileName, "w");
     if (!file) {
-        fail("Error when writing %s\n", fileName.c_str());
+        failWriting("Error when writing %s\n", fileName.c_str());
     }
     std::FILE* out = file.get();
     std::fprintf(out, "NumTypes: %d\nNumCrops: %d\nNumCropA: %d\nNumMiFer: %d\nNumOrFer: %d\nNumSeasn: %d\n", NumTypes,

@@ -243,6 +243,17 @@ void CropWater::readInputFromFile(const std::string& fileName) {
             "months (at most %d irrigation months)\n",
             fileName.c_str(), numberOfActivities, numberOfPriorityGroups, numberOfStressMonths, months);
     }
+    // The seasonal water-stress form reads months 2 to 7 of every activity's
+    // water ratios, and the ratio tables have one column per irrigation
+    // month: with fewer than 8 the first harvest of an activity stops the
+    // run. Said before the run starts.
+    if (settings.getSubvrMdl() == 1 && months < 8) {
+        warn("Warning: SUBVR_MDL 1 in the basic-data file %s reads the water ratios of irrigation months 2 to 7, "
+             "but the calendar %s has %d irrigation months:\nthe first harvest of a crop-water activity of %s will "
+             "stop the run\n",
+             settings.getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1).c_str(),
+             settings.getFullTevraFilename(4, 1128, -1, -1, -1, -1, -1, -1).c_str(), months, fileName.c_str());
+    }
     equationEffectiveRainfall = scanCheckedInt(f, "Equation Effective Rainfall");
     if (equationEffectiveRainfall == 0) {
         effRainCoeffConstant = scanCheckedDouble(f, "Effective Rain Coeff Constant");
@@ -314,7 +325,7 @@ void CropWater::writeToFile() const {
     if (settings.getTestFlag(TestFlag::TraceInputReading) || settings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Saving crop-water data to file: %s\n", name.c_str());
     OutputStream out(name, std::ios::trunc);
     if (!out) {
-        fail("Error when writing %s\n", name.c_str());
+        failWriting("Error when writing %s\n", name.c_str());
     }
     out << numberOfActivities << "\n" << numberOfPriorityGroups << "\n" << numberOfStressMonths << "\n\n";
     out << equationEffectiveRainfall << "\n\n";

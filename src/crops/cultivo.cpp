@@ -232,7 +232,7 @@ void cultivo::readInputFromFile(const std::string& fileName) {
 void cultivo::writeToFile(const std::string& fileName) const {
     OutputFile file(fileName, "w");
     if (!file) {
-        fail("Error when writing %s\n", fileName.c_str());
+        failWriting("Error when writing %s\n", fileName.c_str());
     }
     std::FILE* out = file.get();
     std::fprintf(out, "Number PCrops\t%d\n", numberCrops);

@@ -29,7 +29,7 @@ OutputFile openHouseholdEventsFile(const SettingsHandler& runSettings, int catch
                              std::to_string(catchment) + "_" + std::to_string(period) + ".tst";
     OutputFile file(name, "w");
     if (!file) {
-        fail("Error when writing %s\n", name.c_str());
+        failWriting("Error when writing %s\n", name.c_str());
     }
     return file;
 }

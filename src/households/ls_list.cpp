@@ -361,7 +361,7 @@ void ls_list::writeImage(int farmsteadID) const {
     const std::string name = imageFileName(farmsteadID);
     OutputFile file(name, "w");
     if (!file) {
-        fail("Error when writing %s\n", name.c_str());
+        failWriting("Error when writing %s\n", name.c_str());
     }
     if (runSettings.getTestFlag(kEcho)) std::printf("Herd with %d units livestock:\n", numUnits);
     for (const livestck* u = firstUnit; u != nullptr; u = u->getNext()) u->writeLine(file.get());

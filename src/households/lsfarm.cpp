@@ -186,7 +186,7 @@ void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
 void lsfarm::writeToFile(const std::string& fileName) const {
     OutputFile file(fileName, "w");
     if (!file) {
-        fail("Error when writing %s\n", fileName.c_str());
+        failWriting("Error when writing %s\n", fileName.c_str());
     }
     std::FILE* out = file.get();
     std::fprintf(out, "%d livestock products\n\n", lsProds);

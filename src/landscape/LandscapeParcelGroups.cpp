@@ -154,9 +154,9 @@ void ldscape::writeParcelGroupTable(const char* stage) const {
     const std::string name = formatText("%s/out/test/%sparcelGroups%sExistingRentalsUpdate_%d_%d_%d.tst",
                                         runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(), stage,
                                         catchmentIdx, sectorIdx, getCurrentPeriod());
-    std::FILE* file = std::fopen(name.c_str(), "w");
+    std::FILE* file = openWrittenFile(name, "w");
     if (file == nullptr) {
-        fail("Error when writing %s\n", name.c_str());
+        failWriting("Error when writing %s\n", name.c_str());
     }
     std::fprintf(file,
                  "parcelGroupID\townerParcelGroup\tuserParcelGroup\tplotMapX\tplotMapY\tplotStatus\tparcelOwnerID\t"

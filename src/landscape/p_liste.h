@@ -166,6 +166,12 @@ public:
     // model's initial soil-process state and history of each plot's soil
     // type (the run's model unless the caller hands one in).
     void calcSlopeDataPerNRU(const CropSoil* soilModel = nullptr);
+    // With the soil-nutrient model: every plot of an NRU whose soil-process
+    // state was never set (a plot that began with the landowner, whose plots
+    // form no NRU) takes its soil type's initial state and history from the
+    // model (the run's model unless the caller hands one in). Plots with a
+    // state keep it.
+    void startSoilStateOfNewPlots(const CropSoil* soilModel = nullptr);
     tevraPlotCell* getFirstPlotOfNRU(int n);
     tevraPlotCell* getNextPlotOfNRU(int n);
     sProc* getSoilProcessOfNRU(int n);

@@ -448,6 +448,19 @@ void p_liste::calcSlopeDataPerNRU(const CropSoil* soilModel) {
     }
 }
 
+void p_liste::startSoilStateOfNewPlots(const CropSoil* soilModel) {
+    if (runSettings.getCropgMdl() != 1) return;
+    for (tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot()) {
+        if (p->getNRU() < 0 || p->hasSoilProcessState()) continue;
+        if (soilModel == nullptr && cropGrowthHandler != nullptr) soilModel = cropGrowthHandler->getCropSoil();
+        if (soilModel == nullptr)
+            fail("Error in parcel list[%d][%d]: no soil-nutrient crop model for the start state of the plots\n",
+                 agentID(), catchmentID());
+        p->setSoilProcessState(soilModel->getInitPro(p->getSoilType()));
+        p->setHistory(soilModel->getInitLuh(p->getSoilType()));
+    }
+}
+
 tevraPlotCell* p_liste::getFirstPlotOfNRU(int n) {
     cursor = firstPlot;
     for (tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot())

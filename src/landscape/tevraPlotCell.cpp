@@ -75,11 +75,13 @@ void tevraPlotCell::createSoilObjects() {
     sCon = std::make_unique<soilC>();
     for (auto& series : soilHistory) series.fill(0.0);
     if (options.withSoilProcess) slPro = std::make_unique<sProc>(options.soilProcessLength);
+    soilProcessStateSet = false;
 }
 
 void tevraPlotCell::release() {
     capacityForAssets.clear();
     slPro.reset();
+    soilProcessStateSet = false;
     sCon.reset();
     monthlyValues.deallocate();
     couplingValues.deallocate();
@@ -267,6 +269,7 @@ void tevraPlotCell::setSoilProcessState(const sProc& state) {
     if (!slPro) slPro = std::make_unique<sProc>(0);
     slPro->state = state.state;
     slPro->values = state.values;
+    soilProcessStateSet = true;
 }
 
 void tevraPlotCell::setHistory(const std::array<double, 9>& values) {

@@ -205,6 +205,9 @@ public:
     void setSoilNutrients(const std::array<double, 5>& values);
     void setSoilProcessState(const sProc& state);
     sProc* getSoilProcess() const { return slPro.get(); }
+    // Whether the soil-process state was ever set (from the soil model's
+    // start record or by a season of the soil model).
+    bool hasSoilProcessState() const { return soilProcessStateSet; }
     void setHistory(const std::array<double, 9>& values);
     std::array<double, 9> getHistory() const;
     void pushHistory(double a, double b, double c);
@@ -261,6 +264,7 @@ private:
     std::unique_ptr<soilC> sCon;
     std::array<std::array<double, 3>, 3> soilHistory{};
     std::unique_ptr<sProc> slPro;
+    bool soilProcessStateSet = false;
     double precipitation = -1.0;
     MatrixDouble couplingValues;
     MatrixDouble monthlyValues;

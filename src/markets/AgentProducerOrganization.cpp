@@ -24,7 +24,7 @@ constexpr int kNotFound = -9999;
 // Opens an output file or stops the run.
 OutputFile openForWriting(const std::string& path) {
     OutputFile f(path, "w");
-    if (!f) fail("Error when writing %s\n", path.c_str());
+    if (!f) failWriting("Error when writing %s\n", path.c_str());
     return f;
 }
 

@@ -143,7 +143,7 @@ void AgentUserAssociation::setWaterRightForAgent(int farmsteadId, int inflowId, 
 void AgentUserAssociation::writeWaterRightsRegistry(const std::string& fileName) const {
     OutputFile out(fileName, "w");
     if (!out) {
-        fail("Error when writing %s\n", fileName.c_str());
+        failWriting("Error when writing %s\n", fileName.c_str());
     }
     for (const AgentWaterRight& record : waterRightsRegistry) {
         std::fprintf(out.get(), "\n%d\t%d\t%d\t", catchmentIndex, sectorIndex, record.farmsteadId);
@@ -309,7 +309,7 @@ void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
 void AgentUserAssociation::writeLotteryData(const std::string& fileName) const {
     OutputFile out(fileName, "w");
     if (!out) {
-        fail("Error when writing %s\n", fileName.c_str());
+        failWriting("Error when writing %s\n", fileName.c_str());
     }
     for (int i = 0; i < WaterRightsLottery.rows(); ++i) {
         const int id = waterRightsRegistry.empty() ? -1

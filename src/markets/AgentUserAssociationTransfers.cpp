@@ -141,7 +141,7 @@ void AgentUserAssociation::openRentalMarketFiles() {
         const std::string name = formatText("%s/out/%s%s_%d_%d_%d.out", runSettings.getOutputDirectory().c_str(), runSettings.getSimulationName().c_str(), kind,
                                             catchmentIndex, sectorIndex, period);
         OutputFile file(name, "w");
-        if (!file) fail("Error when writing %s\n", name.c_str());
+        if (!file) failWriting("Error when writing %s\n", name.c_str());
         return file;
     };
     if (runSettings.getTestFlag(TestFlag::WriteLandMarketTransactions)) {

@@ -93,7 +93,7 @@ void AgentUserAssociation::readInfrastructureProjectsFromStream(std::FILE* file,
 
 void AgentUserAssociation::writeInfrastructureProjects(const std::string& path) const {
     OutputFile f(path, "w");
-    if (!f) fail("Error when writing %s\n", path.c_str());
+    if (!f) failWriting("Error when writing %s\n", path.c_str());
     for (int k = 0; k < usedProjects; ++k) {
         const InfrastructureProject& p = infrastructureProjectRegistry[static_cast<std::size_t>(k)];
         std::fprintf(f.get(), "\n%d\t%d\t%d\t%d\t%f\t%f\t%f\t%d\t", catchmentIndex, sectorIndex, p.year, p.objectID,
@@ -177,5 +177,5 @@ void AgentUserAssociation::startImplementationFile(const SettingsHandler& runSet
     const std::string name = runSettings.getOUTDIR() + "/out/" + getSimulationName() + "ImplementationOfProjects" +
                              std::to_string(catchment) + ".out";
     OutputFile file(name, "w");
-    if (!file) fail("Error when writing %s\n", name.c_str());
+    if (!file) failWriting("Error when writing %s\n", name.c_str());
 }

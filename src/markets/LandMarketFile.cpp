@@ -70,6 +70,15 @@ void readLandMarketParametersFrom(const SettingsHandler& runSettings, const std:
     if (p.EXISTING_CONTRACTS > 0 && runSettings.getWithIrrigation() != 0)
         fail("Error: Function <receivePlotRentedIn> not yet implemented for irrigation\n");
 
+    // Rental deals with irrigation on: a tenant cannot take a plot in, so the
+    // first deal stops the run. Said before the run starts.
+    if (p.RENTAL_ACTIVITY != 0 && mode >= 2 && mode <= 4 && runSettings.getWithIrrigation() != 0)
+        warn("Warning: LANDM_MDL %d with IRRIGATION %d in the basic-data file %s and RENTAL_ACTIVITY on in %s:\n"
+             "renting plots is not implemented with irrigation, so the first rental deal will stop the run "
+             "(\"Function <receivePlotRentedIn> not yet implemented for irrigation\")\n",
+             mode, runSettings.getWithIrrigation(),
+             runSettings.getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1).c_str(), path.c_str());
+
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string echo = runSettings.getOUTDIR() + "/out/test/LandMarkets.tst";
         std::printf("Writing basic data to file: %s\n", echo.c_str());
@@ -79,7 +88,7 @@ void readLandMarketParametersFrom(const SettingsHandler& runSettings, const std:
 
 void writeLandMarketParameters(const SettingsHandler& runSettings, const std::string& path) {
     const OutputFile out(path, "w");
-    if (!out) fail("Error when writing %s\n", path.c_str());
+    if (!out) failWriting("Error when writing %s\n", path.c_str());
     std::FILE* f = out.get();
     std::fprintf(f, "File:\t%s\n", path.c_str());
     const int mode = runSettings.getLandmMdl();

@@ -86,7 +86,7 @@ void AgentUserAssociation::readExistingRentalContractsFromStream(std::FILE* file
 
 void AgentUserAssociation::writeExistingRentalContracts(const std::string& path) const {
     OutputFile f(path, "w");
-    if (!f) fail("Error when writing %s\n", path.c_str());
+    if (!f) failWriting("Error when writing %s\n", path.c_str());
     for (int k = 0; k < usedContracts; ++k) {
         const LandRentalContract& r = landRentalContractRegistry[static_cast<std::size_t>(k)];
         std::fprintf(f.get(), "\n%d\t%d\t%d\t%d\t%d\t%f\t%d", catchmentIndex, sectorIndex, r.user, r.mapRow,

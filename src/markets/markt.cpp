@@ -302,7 +302,7 @@ void markt::readConsumptionBlock() {
 void markt::writeToFile(const std::string& path) const {
     OutputFile handle(path, "w");
     if (!handle) {
-        fail("Error when writing %s\n", path.c_str());
+        failWriting("Error when writing %s\n", path.c_str());
     }
     std::FILE* out = handle.get();
     std::fprintf(out, "NumRounds[%d] NumCommodities[%d] EndogeneousPrices[%d]\n\n", numRounds, numCommod,

@@ -30,9 +30,9 @@ void readCheckedValues(FILE* file, MatrixDouble& m, const char* label) {
 
 // The matrix dump: "%15.4f\t" per value, a line end per row, one more at the end.
 void writeMatrixDump(const MatrixDouble& m, const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "w");
+    FILE* f = openWrittenFile(path, "w");
     if (f == nullptr) {
-        fail("Error when writing %s\n", path.c_str());
+        failWriting("Error when writing %s\n", path.c_str());
     }
     m.write(f);
     std::fprintf(f, "\n");

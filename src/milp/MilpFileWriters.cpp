@@ -13,7 +13,7 @@
 #include "utilities/TimeHandler.h"
 
 namespace {
-[[noreturn]] void cannotWrite(const std::string& path) { fail("Error when writing %s\n", path.c_str()); }
+[[noreturn]] void cannotWrite(const std::string& path) { failWriting("Error when writing %s\n", path.c_str()); }
 }  // namespace
 
 OutputFile openMilpDumpForWriting(const std::string& path) {
@@ -195,7 +195,7 @@ void mpPrbl::LP_writeInputIntoFile(const std::string& path, int kind) {
         logMessage();
         return;
     }
-    FILE* f = std::fopen(path.c_str(), "w");
+    FILE* f = openWrittenFile(path, "w");
     if (f == nullptr) cannotWrite(path);
     writeEchoHead(f, model_, layout_, kind, rowBlockSizes[1], rowBlockSizes[2], runSettings);
     writeEchoVectors(f, model_);
@@ -376,7 +376,7 @@ void mpPrbl::writeUpdateLog(int agentId, int catchmentId) {
                              std::to_string(calendar.getCurrentModelPeriod()) + "_" +
                              std::to_string(catchmentId) + "_" + std::to_string(agentId) + "UpLP" +
                              std::to_string(milpLoadCount + 1) + ".tst";
-    updateLog = std::fopen(path.c_str(), "w");
+    updateLog = openWrittenFile(path, "w");
     if (updateLog == nullptr) cannotWrite(path);
     updateLogPath = path;
     std::fprintf(updateLog, "Updated matrix elements and bounds\ntype\tidxR\tidxC\tupdV\n");

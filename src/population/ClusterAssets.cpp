@@ -59,7 +59,7 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
         const std::string name = runSettings.getOUTDIR() + "/out/test/AgentAssetsInCluster" + std::to_string(popId) +
                                  "_" + std::to_string(cluId) + ".tst";
         logFile = OutputFile(name, "a");
-        if (!logFile) fail("Error when writing to %s\n", name.c_str());
+        if (!logFile) failWriting("Error when writing to %s\n", name.c_str());
         work.log = logFile.get();
     }
     std::FILE* log = work.log;

@@ -292,7 +292,7 @@ void c_liste::readInputFromFile(const std::string& fileNameIn) {
 void c_liste::writeToFile(const std::string& echoName) const {
     OutputFile out(echoName, "w");
     if (!out) {
-        fail("Error when writing %s\n", echoName.c_str());
+        failWriting("Error when writing %s\n", echoName.c_str());
     }
     std::FILE* f = out.get();
     std::fprintf(f, "%d careers in population [%d]\n\n", static_cast<int>(careers.size()), populationIndex);

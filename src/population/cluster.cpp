@@ -27,7 +27,7 @@ namespace {
 OutputFile openForWriting(const std::string& path, const char* mode = "w") {
     OutputFile out(path, mode);
     if (!out) {
-        fail("Error when writing %s\n", path.c_str());
+        failWriting("Error when writing %s\n", path.c_str());
     }
     return out;
 }

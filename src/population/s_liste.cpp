@@ -40,7 +40,7 @@ std::string networkEchoName(const std::string& outputDirectory, int networkId) {
 OutputFile openForWriting(const std::string& path) {
     OutputFile out(path, "w");
     if (!out) {
-        fail("Error when writing %s\n", path.c_str());
+        failWriting("Error when writing %s\n", path.c_str());
     }
     return out;
 }

@@ -23,7 +23,7 @@ namespace {
 OutputFile openForWriting(const std::string& path) {
     OutputFile out(path, "w");
     if (!out) {
-        fail("Error when writing %s\n", path.c_str());
+        failWriting("Error when writing %s\n", path.c_str());
     }
     return out;
 }

@@ -37,7 +37,7 @@ bool isActiveFarmHousehold(const agent* a) { return a->getAgentType() == 1 && a-
 
 OutputFile openRecordFile(const std::string& name) {
     OutputFile file(name, "w");
-    if (!file) fail("Error when writing %s\n", name.c_str());
+    if (!file) failWriting("Error when writing %s\n", name.c_str());
     return file;
 }
 

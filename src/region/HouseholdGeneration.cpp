@@ -32,7 +32,7 @@ namespace {
 OutputFile openDiagnostic(const std::string& name) {
     OutputFile f(name, "w");
     if (!f) {
-        fail("Error when writing %s\n", name.c_str());
+        failWriting("Error when writing %s\n", name.c_str());
     }
     return f;
 }

@@ -312,6 +312,6 @@ void b_liste::saveIpgDeficitByAgent() {
     if (runSettings.getTestFlag(TestFlag::TraceRun) || runSettings.getTestFlag(TestFlag::TraceInputReading))
         cout << "  Saving IPG deficit to file: " << name << endl;
     const OutputFile file(name, "w");
-    if (!file) fail("Error when writing %s\n", name.c_str());
+    if (!file) failWriting("Error when writing %s\n", name.c_str());
     forEachActiveFarmHousehold([&file](agentF& f) { f.writeIrrigationDeficitsByIPG(file.get()); });
 }

@@ -114,7 +114,7 @@ void b_liste::writeAgentSolutionsOfMonth() {
         std::cout << "Saving file: " << name << std::endl;
     const OutputFile file(name, "w");
     if (!file) {
-        fail("Error when writing %s\n", name.c_str());
+        failWriting("Error when writing %s\n", name.c_str());
     }
     writeIrrigationTraceHeader(file.get());
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {

@@ -304,7 +304,7 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
         const std::string echoName = runSettings.getFullTevraFilename(9, 1114, -1, -1, -1, -1, -1, -1);
         echo = OutputFile(echoName, "w");
         if (!echo) {
-            fail("Error when writing %s\n", echoName.c_str());
+            failWriting("Error when writing %s\n", echoName.c_str());
         }
         writeRegionFileHeader(echo.get(), numSectors, runSettings.getWithIrrigation(), numInflows, valuesPerInflow);
     }

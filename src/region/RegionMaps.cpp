@@ -197,7 +197,7 @@ void region::exportAggregatedLandUse(std::FILE* file, int count, void* ids, void
     if (file == nullptr) {
         const std::string name = runSettings.getFullTevraFilename(2, 22, 0, getCurrentPeriod(), -1, -1, -1, -1);
         own = OutputFile(name, "w");
-        if (!own) fail("Error when writing %s\n", name.c_str());
+        if (!own) failWriting("Error when writing %s\n", name.c_str());
         file = own.get();
     }
     const bool withColumns = runSettings.getTestFlag(TestFlag::OutputHeaderLines);

@@ -293,7 +293,7 @@ region::WaterRightsFiles region::openWaterRightsFiles(int c) {
             formatText("%s/out/test/AssignmentWaterRights%d.tst", runSettings.getOUTDIR().c_str(), c);
         files.test = OutputFile(name, "w");
         if (!files.test) {
-            fail("Error when writing %s\n", name.c_str());
+            failWriting("Error when writing %s\n", name.c_str());
         }
         std::fprintf(files.test.get(),
                      "CatchID\tSectorID\tFarmsteadID\tTotalHa\tRights over all inflows, finally total N per month\n");
@@ -438,7 +438,7 @@ void region::checkAgentsAndWriteLookupTable() {
         runSettings.getOUTDIR() + "/out/" + runSettings.getSimulationName() + "AgentLookupTable.out";
     OutputFile out(name, "w");
     if (!out) {
-        fail("Error when writing to %s\n", name.c_str());
+        failWriting("Error when writing to %s\n", name.c_str());
     }
     if (runSettings.getTestFlag(TestFlag::OutputHeaderLines))
         std::fprintf(out.get(), "%s\t%s\t%s\t%s\t%s\t%s\n", "CatchmentID", "SectorID", "AgentType", "AgentID",

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "base/ErrorChannel.h"
+#include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 
 namespace {
@@ -133,7 +134,7 @@ int collectEntries(ListStyle style, int type, const std::string& dir, const std:
 void exitOnUnopenedFile(const std::string& path) { fail("Error when opening %s\n", path.c_str()); }
 
 FileHandle openOrExit(const std::string& path, const char* mode) {
-    FileHandle file(std::fopen(path.c_str(), mode));
+    FileHandle file(openWrittenFile(path, mode));
     if (!file) exitOnUnopenedFile(path);
     if (mode[0] == 'r') registerInputFile(file.get(), path);
     return file;

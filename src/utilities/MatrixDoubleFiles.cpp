@@ -2,6 +2,7 @@
 // translation table), whole-matrix writers (plain "%15.4f\t", exact
 // "%30.17E\t", transposed, sparse triplets, sized and sparse blocks), row and
 // column writers, appending to files and the table header of a position list.
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -19,7 +20,7 @@ using matrix_detail::truncToInt;
 
 namespace {
 
-FileHandle openFile(const std::string& fn, const char* mode) { return FileHandle(std::fopen(fn.c_str(), mode)); }
+FileHandle openFile(const std::string& fn, const char* mode) { return FileHandle(openWrittenFile(fn, mode)); }
 
 const char* const kBlockLabel = "reading matrix double";
 
@@ -282,9 +283,11 @@ void MatrixDouble::writeTransposedCopy(FILE* out) const {
 void MatrixDouble::writeTableToFile(const std::string& fn) const {
     FileHandle out = openFile(fn, "w");
     if (!out) {
+        const int reason = errno;  // the open's, kept across the pause
         std::cout << "Error when writing " << fn << std::endl;
         waitForKey();
-        fail("Error when writing %s\n", fn.c_str());
+        errno = reason;
+        failWriting("Error when writing %s\n", fn.c_str());
     }
     write(out.get());
     std::fprintf(out.get(), "\n");

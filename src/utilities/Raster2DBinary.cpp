@@ -40,7 +40,7 @@ float getFloatLE(const unsigned char* p) {
 
 void writeBytesOrFail(FILE* file, const std::vector<unsigned char>& buf, const std::string& name) {
     if (!buf.empty() && std::fwrite(buf.data(), 1, buf.size(), file) != buf.size()) {
-        fail("Error when writing binary grid %s\n", name.c_str());
+        failWriting("Error when writing binary grid %s\n", name.c_str());
     }
 }
 
@@ -174,11 +174,11 @@ void Raster2D::saveBinaryGrid(const std::string& fileName) {
     buf.clear();
     for (float v : st) putFloatLE(buf, v);
     if (std::fseek(file, 24, SEEK_SET) != 0) {
-        fail("Error when writing binary grid %s\n", fileName.c_str());
+        failWriting("Error when writing binary grid %s\n", fileName.c_str());
     }
     writeBytesOrFail(file, buf, fileName);
     if (std::fflush(file) != 0) {
-        fail("Error when writing binary grid %s\n", fileName.c_str());
+        failWriting("Error when writing binary grid %s\n", fileName.c_str());
     }
 }
 

@@ -71,7 +71,7 @@ void scuenca::writeBySectorFiles(const TimeHandler& calendar, const std::string&
         // In the first month the first catchment starts the files anew; the
         // others append their own header lines, so no catchment's rows are lost.
         OutputStream out(name, start && firstCatchment ? std::ios::trunc : std::ios::app);
-        if (!out) fail("Error when writing %s\n", name.c_str());
+        if (!out) failWriting("Error when writing %s\n", name.c_str());
         if (start) {
             out << "Period\tMonth\t";
             for (int i = 0; i < n; ++i) out << (getSector(i) != nullptr ? getSector(i)->getGisId() : -1) << "\t";
@@ -95,7 +95,7 @@ void scuenca::writeSectorIrrigation() const {
     if (runSettings.getTestFlag(TestFlag::TraceRun) || runSettings.getTestFlag(TestFlag::TraceInputReading))
         cout << "Saving file: " << name << endl;
     OutputStream out(name, std::ios::trunc);
-    if (!out) fail("Error when writing %s\n", name.c_str());
+    if (!out) failWriting("Error when writing %s\n", name.c_str());
     const MatrixDouble surface = routed(Derr, d_jk);
     const MatrixDouble lateral = routed(Esc, e_jk);
     MatrixDouble full = surface;

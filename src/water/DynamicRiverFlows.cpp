@@ -41,9 +41,9 @@ void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
 }
 
 void DynamicRiverFlows::writeRiverFlows(const std::string& fileName) const {
-    FILE* file = std::fopen(fileName.c_str(), "w");
+    FILE* file = openWrittenFile(fileName, "w");
     if (file == nullptr) {
-        fail("Error when writing %s\n", fileName.c_str());
+        failWriting("Error when writing %s\n", fileName.c_str());
     }
     std::fprintf(file, "  ... Earliest year   : %d \n", earliestYear);
     std::fprintf(file, "  ... Number of Years: %d \n", numberOfYears);

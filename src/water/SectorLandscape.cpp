@@ -304,9 +304,9 @@ void sector::writeMaps(const std::string& suffix) const {
     std::snprintf(periodText, sizeof periodText, "%02d", period);
     const std::string name =
         runSettings.getOutputDirectory() + "/out/" + getSimulationName() + periodText + suffix + ".map";
-    FILE* file = std::fopen(name.c_str(), "w");
+    FILE* file = openWrittenFile(name, "w");
     if (file == nullptr) {
-        fail("Error when writing %s\n", name.c_str());
+        failWriting("Error when writing %s\n", name.c_str());
     }
     std::fprintf(file, "Period[%d] - Farm plots - Sector[%d][%d]\n\nRows:\t%d\nCols:\t%d\n\n", period, catchmentID,
                  sectorNumber, landscape.getRows(), landscape.getCols());

@@ -302,7 +302,7 @@ TEST_F(OtherFarmsHarvestTest, NoCropWaterActivitiesAndWrongPriceColumns) {
     std::filesystem::remove_all(dir / "out" / "test");
     EXPECT_EQ(fatalMessageOf([&] { none->makePlantYields(); }),
               "Error when writing " + (dir / "out" / "test" / "t0_beforeEstimatingCropYields3AgentO.tst").string() +
-                  "\n");
+                  "\nNo such file or directory\n");
 }
 
 TEST_F(OtherFarmsHarvestTest, CropMixValuesOfTheMonthsWaterAndYieldsReadBack) {

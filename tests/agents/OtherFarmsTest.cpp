@@ -222,7 +222,7 @@ TEST_F(OtherFarmsTest, ProductionPlanSolvedOnItsLandAndReadBack) {
                                                                             o->getSolutionForActivity(1),
                                                                             o->getSolutionForActivity(2)));
     EXPECT_EQ(fatalMessageOf([&] { o->writeSolutionToFile((dir / "no" / "such.txt").string()); }),
-              "Error when writing " + (dir / "no" / "such.txt").string() + "\n");
+              "Error when writing " + (dir / "no" / "such.txt").string() + "\nNo such file or directory\n");
 }
 
 TEST_F(OtherFarmsTest, RightHandSidesByNruSavedAndCleared) {
@@ -253,7 +253,7 @@ TEST_F(OtherFarmsTest, RightHandSidesByNruSavedAndCleared) {
                   s().setSaveAllMilps(true);
                   o->updateStartPeriodRHS();
               }),
-              "Error when writing " + file.string() + "\n");
+              "Error when writing " + file.string() + "\nNo such file or directory\n");
     s().setSaveAllMilps(false);
 }
 

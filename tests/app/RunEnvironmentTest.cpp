@@ -29,11 +29,14 @@ const fs::path kValley = fs::path(TEVRA_TEST_DATA).parent_path().parent_path() /
 // until closeInput); otherwise it is /dev/null.
 class TevraRun {
 public:
-    TevraRun(const fs::path& out, std::vector<std::string> extra, bool holdInput = false) : outDir(out) {
+    // The screen goes to files named after `capture`, by default the output
+    // directory itself.
+    TevraRun(const fs::path& out, std::vector<std::string> extra, bool holdInput = false, const fs::path& capture = {})
+        : outDir(out), captureBase(capture.empty() ? out : capture) {
         int pipeEnds[2] = {-1, -1};
         if (holdInput && ::pipe(pipeEnds) != 0) std::abort();
-        const std::string stdoutFile = out.string() + ".stdout";
-        const std::string stderrFile = out.string() + ".stderr";
+        const std::string stdoutFile = captureBase.string() + ".stdout";
+        const std::string stderrFile = captureBase.string() + ".stderr";
         std::vector<std::string> args = {TEVRA_BINARY, "-Nvalley", "-I" + kValley.string(), "-O" + out.string(),
                                          "-c" + (kValley / "solver" / "cbc.opt").string()};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -94,8 +97,8 @@ public:
         if (input >= 0) ::close(input);
         input = -1;
     }
-    std::string out() const { return fileText(outDir.string() + ".stdout"); }
-    std::string err() const { return fileText(outDir.string() + ".stderr"); }
+    std::string out() const { return fileText(captureBase.string() + ".stdout"); }
+    std::string err() const { return fileText(captureBase.string() + ".stderr"); }
     std::string log() const { return fileText(outDir / "valley.err"); }
 
 private:
@@ -110,6 +113,7 @@ private:
     }
 
     fs::path outDir;
+    fs::path captureBase;
     pid_t pid = -1;
     int input = -1;
     int status = kRunning;
@@ -123,6 +127,12 @@ protected:
 
 // The result files (below out/, not the debug files of out/test) of an
 // undisturbed run, by name.
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 std::set<std::string> resultFilesOfARun(const fs::path& out) {
     TevraRun run(out, {});
     EXPECT_EQ(run.wait(), 0) << run.out() << run.err();
@@ -157,7 +167,41 @@ TEST_F(RunEnvironmentTest, AFullDiskStopsTheRunNamingTheFileAndTheReason) {
             << run.err();
         EXPECT_NE(run.log().find("No space left on device"), std::string::npos) << first;
         EXPECT_EQ(run.log().find("completed"), std::string::npos) << first;
+        // One file failed, and it is reported once: the end of run after the
+        // stop does not write a final file that has failed already.
+        if (full.size() == 1) {
+            EXPECT_EQ(countOf(run.err(), "Error when writing"), 1) << first << "\n" << run.err();
+            EXPECT_EQ(countOf(run.log(), "Error when writing"), 1) << first << "\n" << run.log();
+        }
     }
+}
+
+TEST_F(RunEnvironmentTest, ALogOnAFullDiskIsReportedOnTheScreen) {
+    // Only the log cannot be written: the run itself completes (status 0),
+    // and the screen says that the log is incomplete.
+    const fs::path out = dir / "fulllog";
+    fs::create_directories(out / "out" / "test");
+    fs::create_symlink("/dev/full", out / "valley.err");
+    TevraRun run(out, {"-Y1"});
+    EXPECT_EQ(run.wait(), 0) << run.err();
+    const std::string report = "Error when writing " + (out / "valley.err").string() + "\n";
+    EXPECT_NE(run.out().find(report), std::string::npos) << run.out();
+    // The completion entry is the last entry that is lost.
+    const std::string completed = "Simulation experiment[valley " + kValley.string() + "] completed\n";
+    EXPECT_NE(run.err().find(completed), std::string::npos) << run.err();
+    EXPECT_EQ(run.out().rfind(report), run.out().size() - report.size()) << run.out();
+}
+
+TEST_F(RunEnvironmentTest, AnOutputDirectoryThatCannotBeMadeStopsWithTheSystemsReason) {
+    // -O names a folder inside one that does not exist: the folders cannot be
+    // made (said on the screen, and the run goes on as specified), and the
+    // first result file then stops the run with the reason under the message.
+    const fs::path out = dir / "missing" / "a";
+    TevraRun run(out, {}, false, dir / "missing-a");
+    EXPECT_EQ(run.wait(), 1);
+    EXPECT_NE(run.out().find("Cannot create directory"), std::string::npos) << run.out();
+    const std::string table = (out / "out" / "valleyAgentLookupTable.out").string();
+    EXPECT_EQ(run.err(), "Error when writing to " + table + "\nNo such file or directory\n\n");
 }
 
 TEST_F(RunEnvironmentTest, ASecondRunOfTheStubIntoTheSameDirectoryIsRefusedWhileTheFirstRuns) {

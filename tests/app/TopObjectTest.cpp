@@ -469,7 +469,7 @@ TEST_F(TopObjectTest, FatalErrorInAPeriodEndsTheRunOnceWithTheFinalFile) {
     const std::string closing = "\nSimulation experiment[s1 " + (dir / "in").string() + "] aborted\n";
     ASSERT_NE(log.find(closing), std::string::npos) << log;
     EXPECT_EQ(log.find(closing), log.rfind(closing)) << "the end of run ran twice:\n" << log;
-    const std::string fatal = "Error when writing " + (outDir() / "s1xu02.out").string() + "\n\nExit program\n";
+    const std::string fatal = "Error when writing " + (outDir() / "s1xu02.out").string() + "\nIs a directory\n\nExit program\n";
     ASSERT_NE(log.find(fatal), std::string::npos) << log;
     EXPECT_LT(log.find(fatal), log.find(closing));
 }

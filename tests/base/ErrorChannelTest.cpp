@@ -154,6 +154,39 @@ TEST_F(ErrorChannelInProcessTest, WarningThatCannotBeLoggedIsReportedAndTheRunGo
     EXPECT_EQ(errorLogFirstWrite, 1);  // nothing was written yet
 }
 
+TEST_F(ErrorChannelInProcessTest, ALogEntryThatCannotBeWrittenIsReportedLikeALogThatCannotBeOpened) {
+    // The log on a full device (/dev/full takes the open and refuses every
+    // write): each entry that is lost says so on standard output, warnings
+    // and the fatal entry alike, and the run goes on after a warning.
+    s().setOutputDirectory(dir.string());
+    s().setSimulationName("full");
+    const std::string log = (dir / "full.err").string();
+    std::filesystem::create_symlink("/dev/full", log);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    warn("Warning: first");
+    warn("Warning: second");
+    setErrorMessage("Error: last");
+    const std::string msg = controltest::fatalMessageOf([] { exitWithError(); });
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(msg, "Error: last");
+    EXPECT_EQ(err, "Warning: first\nWarning: second\nError: last\n");
+    const std::string lost = "Error when writing " + log + "\n";
+    EXPECT_EQ(out.find(lost + lost + lost), 0u) << out;
+    EXPECT_EQ(out.find(lost, 3 * lost.size()), std::string::npos) << out;
+
+    // A writable log again: entries go on, without a report.
+    std::filesystem::remove(log);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    warn("Warning: third");
+    closeErrorLog();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(log), "Period:0\n\nWarning: third\n");
+}
+
 TEST_F(ErrorChannelInProcessTest, KeyWaitTakesOneCharacterAndEndOfInputAsGoOn) {
     const auto input = dir / "keys.txt";
     controltest::writeFile(input, "xy");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -87,6 +88,67 @@ TEST_F(OutputFileTest, AFailedWriteEndsTheRunAtTheCloseNamingFileAndReason) {
               kFullMessage);
     // The failure is logged like every fatal error.
     EXPECT_NE(readFile(dir / "s1.err").find(kFullMessage), std::string::npos);
+}
+
+TEST_F(OutputFileTest, TheFirstFailedWriteGivesTheReasonAtTheClose) {
+    // A long table fails while it is written, long before its close; other
+    // files are opened and closed meanwhile (the system's last error is then
+    // no longer the failed write's). The close still names the reason of the
+    // write that failed, not a plain input/output error.
+    const auto longTable = [](std::FILE* f) {
+        for (int i = 0; i < 20000; ++i) std::fprintf(f, "%d\t%f\n", i, i * 0.5);
+    };
+    const auto meanwhile = [this] {
+        OutputFile other((dir / "other.out").string(), "w");
+        std::fputs("x\n", other.get());
+        other.close();
+        EXPECT_FALSE(std::fopen((dir / "none" / "such").string().c_str(), "r"));
+    };
+    EXPECT_EQ(fatalMessageOf([&] {
+                  OutputFile f(kFull, "w");
+                  longTable(f.get());
+                  meanwhile();
+                  f.close();
+              }),
+              kFullMessage);
+    EXPECT_EQ(fatalMessageOf([&] {
+                  FileHandle f(openWrittenFile(kFull, "a"));
+                  longTable(f.get());
+                  meanwhile();
+                  closeWrittenFile(f, kFull);
+              }),
+              kFullMessage);
+}
+
+TEST_F(OutputFileTest, AFileThatCannotBeOpenedForWritingStopsWithTheSystemsReason) {
+    struct Case {
+        std::string path;
+        const char* format;
+        std::string reason;
+    };
+    std::filesystem::create_directories(dir / "folder");
+    const Case cases[] = {
+        {(dir / "missing" / "t.out").string(), "Error when writing %s\n", "No such file or directory"},
+        {(dir / "folder").string(), "Error when writing to %s\n", "Is a directory"},
+        {(dir / "s1.err" / "t.out").string(), "Error when writing binary grid %s\n", "Not a directory"},
+    };
+    setErrorMessage("Warning: first\n");
+    logMessage();  // the log exists: the third path lies below a file
+    for (const Case& c : cases) {
+        const std::string message = fatalMessageOf([&] {
+            const OutputFile f(c.path, "w");
+            ASSERT_FALSE(f);
+            failWriting(c.format, c.path.c_str());
+        });
+        char expected[512];
+        std::snprintf(expected, sizeof expected, c.format, c.path.c_str());
+        EXPECT_EQ(message, std::string(expected) + c.reason + "\n") << c.path;
+    }
+    // Without a system error there is no reason to add.
+    errno = 0;
+    EXPECT_EQ(fatalMessageOf([] { failWriting("Error when writing %s\n", "x"); }), "Error when writing x\n");
+    EXPECT_NE(readFile(dir / "s1.err").find("Error when writing " + cases[0].path + "\nNo such file or directory\n"),
+              std::string::npos);
 }
 
 TEST_F(OutputFileTest, WrittenFilesAreCompleteAfterTheCheckedClose) {

@@ -240,12 +240,21 @@ TEST_F(SettingsHandlerTest, TestFlagsSetClearAndRefuseNumbersOutsideTheirList) {
     EXPECT_TRUE(getTestFlag(0));
     EXPECT_TRUE(getTestFlag(99));
     EXPECT_FALSE(getTestFlag(50));
+    // testFlag is the second name of the same query
+    EXPECT_TRUE(testFlag(0));
+    EXPECT_TRUE(testFlag(99));
+    EXPECT_FALSE(testFlag(50));
     unsetTestFlag(99);
     EXPECT_FALSE(getTestFlag(99));
+    EXPECT_FALSE(testFlag(99));
+    setTestFlag(TestFlag::ProgressDots);
+    EXPECT_TRUE(testFlag(TestFlag::ProgressDots));
+    EXPECT_TRUE(testFlag(35));
 
     const std::function<void()> refused[] = {
         [] { setTestFlag(100); }, [] { setTestFlag(-1); }, [] { unsetTestFlag(100); },
         [] { (void)getTestFlag(100); }, [] { (void)getTestFlag(-1); },
+        [] { (void)testFlag(100); }, [] { (void)testFlag(-1); },
     };
     for (const auto& call : refused) {
         const std::string msg = fatalMessageOf(call);

@@ -328,7 +328,7 @@ TEST_F(BasicDataTest, EchoThatCannotBeWrittenIsFatal) {
     ::testing::internal::CaptureStdout();
     const std::string msg = fatalMessageOf([&] { read("plain"); });
     ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(msg, "Error when writing " + echoPath() + "\n");
+    EXPECT_EQ(msg, "Error when writing " + echoPath() + "\nNo such file or directory\n");
 }
 
 TEST_F(BasicDataTest, Flag34ListsTheSwitches) {

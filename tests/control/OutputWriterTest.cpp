@@ -368,7 +368,8 @@ TEST_F(OutputWriterTest, FileThatCannotBeOpenedIsFatalAndNamed) {
         testing::internal::CaptureStdout();
         const std::string message = fatalMessageOf([&] { c.action(fresh); });
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(message, expected) << c.blocked;
+        // A folder stands where the file should go: the system's reason follows.
+        EXPECT_EQ(message, std::string(expected) + "Is a directory\n") << c.blocked;
     }
     // Every fatal error also reached the log.
     EXPECT_NE(readFile(dir / "s1.err").find("Error when writing von " + out("s1a00.out")), std::string::npos);

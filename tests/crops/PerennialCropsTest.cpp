@@ -360,7 +360,7 @@ TEST_F(PerennialCropsTest, EchoThatCannotBeWrittenStopsTheRun) {
     cultivo crops(settings(), globalTimeHandler, 1, 1.0);
     crops.readInputFromFile(fixture());
     const std::string path = (dir / "no folder" / "echo.tst").string();
-    EXPECT_EQ(fatalMessageOf([&] { crops.writeToFile(path); }), "Error when writing " + path + "\n");
+    EXPECT_EQ(fatalMessageOf([&] { crops.writeToFile(path); }), "Error when writing " + path + "\nNo such file or directory\n");
 }
 
 TEST_F(PerennialCropsTest, FarmHouseholdNamesAnswerAsTheTable) {

@@ -299,7 +299,7 @@ TEST_F(HerdTest, ImageRoundTripRestoresTheHerd) {
     const std::string absent = (dir / "out" / "image" / "vl_Agent13_LivestockList.img").string();
     EXPECT_EQ(fatalMessageOf([&] { missing.readImage(13); }), "Error when reading " + absent + "\n");
     std::filesystem::remove_all(dir / "out" / "image");
-    EXPECT_EQ(fatalMessageOf([&] { herd.writeImage(13); }), "Error when writing " + absent + "\n");
+    EXPECT_EQ(fatalMessageOf([&] { herd.writeImage(13); }), "Error when writing " + absent + "\nNo such file or directory\n");
 }
 
 TEST_F(HerdTest, RightHandSidesOfTheHerd) {

@@ -328,7 +328,7 @@ TEST_F(LivestockTypesTest, FaultyFilesStopTheRun) {
     const std::string missing = temp.file("missing.dat");
     EXPECT_EQ(fatalMessageOf([&] { types.readInputFromFile(missing); }), "Error when reading " + missing + "\n");
     EXPECT_EQ(fatalMessageOf([&] { types.writeToFile((dir / "none" / "x.tst").string()); }),
-              "Error when writing " + (dir / "none" / "x.tst").string() + "\n");
+              "Error when writing " + (dir / "none" / "x.tst").string() + "\nNo such file or directory\n");
 }
 
 TEST_F(LivestockTypesTest, FailedScanWritesTheEchoUnderTestFlagOne) {

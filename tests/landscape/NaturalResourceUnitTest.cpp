@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "crops/CropSoil.h"
 #include "crops/TwoSoilTypesSoilFile.h"
@@ -199,6 +201,53 @@ TEST_F(NaturalResourceUnitTest, SlopeDataAreTheMeansOfTheUnitsPlotsWhichStartFro
     sector.slopeErod[{0, 2}] = -1.0;
     EXPECT_EQ(fatalMessageOf([&] { list.calcSlopeDataPerNRU(&soil); }),
               "Error agent[1][0]: plot (0-2) negative slope erod.\n");
+}
+
+// A plot that joins the list without a soil-process state (rented in from
+// the landowner, whose plots form no NRU) starts from its soil type's record
+// once an update of the NRUs takes it in; the plots whose state a season of
+// the model has moved keep theirs.
+TEST_F(NaturalResourceUnitTest, AnUpdateStartsOnlyTheUnitsPlotsThatHaveNoState) {
+    s().setCropgMdl(1);
+    s().setNumberNru(2);
+    holdPlots({2, 1});
+    CropSoil soil(s(), [] { return static_cast<mpPrbl*>(nullptr); }, []() -> std::FILE* { return nullptr; });
+    testsupport::writeFile((dir / "Soils.dat").string(), croptest::kTwoDistinctSoilTypesSoilFile);
+    soil.readInputFromFile((dir / "Soils.dat").string());
+    list.initializeNRUs(perTypeCounts);
+    list.calcSlopeDataPerNRU(&soil);
+    sProc grown = soil.getInitPro(1);
+    grown.state[soilstate::SON1] = 1234.0;
+    std::vector<std::array<double, 9>> grownHistory;
+    for (const auto& p : plots) {
+        p->setSoilProcessState(grown);
+        p->pushHistory(1.0, 2.0, 3.0);
+        grownHistory.push_back(p->getHistory());
+    }
+
+    // Made as the run makes the plots of the soil-nutrient model.
+    tevraPlotCell::Options o = tevraPlotCell::optionsFromSettings(s());
+    o.links = &sector;
+    auto rentedIn = std::make_unique<tevraPlotCell>(3, 0, 0, 0, o);
+    rentedIn->setSoilType(0);
+    rentedIn->setDistance(10.0);
+    list.insertPlot(rentedIn.get());
+    // Not in an NRU yet: nothing to start.
+    list.startSoilStateOfNewPlots(&soil);
+    EXPECT_EQ(rentedIn->getNRU(), -1);
+    EXPECT_FALSE(rentedIn->hasSoilProcessState());
+
+    list.setSoilTypesAsNRUs({3, 1}, -1, -1, nullptr);
+    list.startSoilStateOfNewPlots(&soil);
+    ASSERT_GE(rentedIn->getNRU(), 0);
+    // The farthest plot of its soil type: the one its NRU is grown from.
+    EXPECT_EQ(list.getFirstPlotOfNRU(rentedIn->getNRU()), rentedIn.get());
+    EXPECT_EQ(rentedIn->getSoilProcess()->state, soil.getInitPro(0).state);
+    EXPECT_EQ(rentedIn->getHistory(), soil.getInitLuh(0));
+    for (std::size_t k = 0; k < plots.size(); ++k) {
+        EXPECT_EQ(plots[k]->getSoilProcess()->state, grown.state) << k;
+        EXPECT_EQ(plots[k]->getHistory(), grownHistory[k]) << k;
+    }
 }
 
 TEST_F(NaturalResourceUnitTest, RegionGroupsAssignSoilTypesToTheirGroupsUnits) {

@@ -191,7 +191,7 @@ TEST_F(UserAssociationTransfersTest, TransfersThatCannotBeMadeStopTheRun) {
              s().setTestFlag(22);
              association->openRentalMarketFiles();
          },
-         formatText("Error when writing %s/out/s1RentalMarketTransactions_0_0_0.out\n", (dir / "run").c_str())},
+         formatText("Error when writing %s/out/s1RentalMarketTransactions_0_0_0.out\nIs a directory\n", (dir / "run").c_str())},
         {"return of no plot", [&] { household->getParcelList().transferPlotIfRentedIn(nullptr, nullptr); },
          "Error Agent[1][0]: Parcel not found for transfer to owner\n"},
         {"landowner's list returning a rented plot",

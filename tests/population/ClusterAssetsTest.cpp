@@ -354,7 +354,7 @@ TEST_F(ClusterAssetsTest, UnwritableLogFileStopsTheGeneration) {
     std::filesystem::remove_all(dir / "run" / "out" / "test");
     settings().setTestFlag(68);
     EXPECT_EQ(fatalMessageOf([&] { generate(c, h); }),
-              "Error when writing to " + (dir / "run" / "out" / "test" / "AgentAssetsInCluster0_0.tst").string() + "\n");
+              "Error when writing to " + (dir / "run" / "out" / "test" / "AgentAssetsInCluster0_0.tst").string() + "\nNo such file or directory\n");
 }
 
 // A lottery value of 0 ends the draws at once; a liquidity below one

@@ -277,7 +277,7 @@ TEST_F(ClusterLotteryTest, RecordFileHoldsTheLegendAndTheMatrix) {
     EXPECT_NE(text.find("not fulfilled\n\n\n"), std::string::npos);
     EXPECT_NE(text.find("        -1.0000\t       501.0000\t         9.0000\t\n"), std::string::npos);
     EXPECT_EQ(fatalMessageOf([&] { c.writeAssetAssignments((dir / "none" / "x").string()); }),
-              "Error when writing " + (dir / "none" / "x").string() + "\n");
+              "Error when writing " + (dir / "none" / "x").string() + "\nNo such file or directory\n");
 }
 
 // The echo of a cluster read under test flag 1 names population and cluster

@@ -315,7 +315,7 @@ TEST_F(HouseholdGenerationTest, UnwritableDiagnosticFileStopsTheGeneration) {
     std::filesystem::remove_all(dir / "run" / "out" / "test");
     settings().setTestFlag(65);
     EXPECT_EQ(fatalMessageOf([&] { list->initializeHouseholdsFromClusters(); }),
-              "Error when writing " + (dir / "run" / "out" / "test" / "Households0.tst").string() + "\n");
+              "Error when writing " + (dir / "run" / "out" / "test" / "Households0.tst").string() + "\nNo such file or directory\n");
 }
 
 // The asset generation reads the sector's irrigation water demands by

@@ -233,7 +233,7 @@ TEST_F(IrrigationRoutineTest, WaterFilesThatCannotBeOpenedStopTheRun) {
     s().setOUTDIR((dir / "missing").string());
     s().setOutputDirectory((dir / "missing").string());
     EXPECT_EQ(fatalMessageOf([&] { catchment->writeBySectorFiles(globalTimeHandler, "Nirt"); }),
-              "Error when writing " + (dir / "missing").string() + "/out/s1Total_N_i_BySector_Nirt.txt\n");
+              "Error when writing " + (dir / "missing").string() + "/out/s1Total_N_i_BySector_Nirt.txt\nNo such file or directory\n");
     EXPECT_NE(fatalMessageOf([&] { list->saveIpgDeficitByAgent(); }).find("Error when writing " +
                                                                          (dir / "missing").string() + "/out/s1IPG_ByAgent1_"),
               std::string::npos);

@@ -377,7 +377,7 @@ TEST_F(SectorTest, MapFileCarriesPeriodAndColours) {
               "Period[1] - Farm plots - Sector[1][2]\n\nRows:\t1\nCols:\t2\n\n\n3\n-1\n");
     s().setOUTDIR((dir / "missing").string());
     EXPECT_EQ(fatalMessageOf([&] { sec.writeMaps("End"); }),
-              "Error when writing " + (dir / "missing").string() + "/out/Stub01End.map\n");
+              "Error when writing " + (dir / "missing").string() + "/out/Stub01End.map\nNo such file or directory\n");
 }
 
 TEST_F(SectorTest, SubsectorKeepsItsFourValues) {

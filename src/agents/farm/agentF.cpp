@@ -177,11 +177,22 @@ void agentF::setPlotsPerTypeAndUpdateNRUs(int t, int count, tevraPlotCell* cell)
     plotsPerType.at(static_cast<std::size_t>(t)) = count;
     const int cropg = runSettings.getCropgMdl();
     if (cropg == 1 || cropg == 3) parcelList.setSoilTypesAsNRUs(plotsPerType, t, count, cell);
+    startSoilStateOfPlotsNewInNRUs();
 }
 
 void agentF::updatePlotsByCropModel() {
     const int cropg = runSettings.getCropgMdl();
     if (cropg == 1 || cropg == 3) parcelList.setSoilTypesAsNRUs(plotsPerType, -1, -1, nullptr);
+    startSoilStateOfPlotsNewInNRUs();
+}
+
+void agentF::startSoilStateOfPlotsNewInNRUs() {
+    // A plot rented in from the landowner has never been in an NRU: when an
+    // update of the NRUs takes it in, it starts from its soil type's record,
+    // as the household's own plots did when its NRUs were set up.
+    if (runSettings.getCropgMdl() != 1) return;
+    const CropGrowthHandler* handler = services.cropGrowth();
+    parcelList.startSoilStateOfNewPlots(handler != nullptr ? handler->getCropSoil() : nullptr);
 }
 
 int agentF::checkPlotStructures() const {
@@ -220,7 +231,7 @@ void agentF::blockPlotsWithPermanentCrops(int soilType, const std::string& outpu
     {
         OutputFile file(name, "w");
         if (!file) {
-            fail("Error when writing %s\n", name.c_str());
+            failWriting("Error when writing %s\n", name.c_str());
         }
         std::FILE* f = file.get();
         std::fprintf(f, "Error for Agent[%d] in <blockPlotsWithPermanentCrops>\n\n", FarmsteadID);

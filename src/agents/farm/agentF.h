@@ -462,6 +462,9 @@ private:
     CropSoil& cropSoilModel() const;
     CropWater& cropWaterModel() const;
     CropMorva& externalCropModel() const;
+    // After an update of the NRUs: their plots without a soil-process state
+    // start from their soil type's record (soil-nutrient model only).
+    void startSoilStateOfPlotsNewInNRUs();
     // The three, each fetched when a look-up needs it.
     CropGrowthModels cropGrowthModels() const;
     // The crop mixes of the household's plan (shared with the other-farms

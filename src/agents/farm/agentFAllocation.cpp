@@ -23,7 +23,7 @@ void agentF::assignCropActivitiesToParcels() {
         const std::string path = cropMixTestFile("AgentParcelList.tst");
         const OutputFile file(path, "w");
         if (!file) {
-            fail("Error when writing %s\n", path.c_str());
+            failWriting("Error when writing %s\n", path.c_str());
         }
         for (const tevraPlotCell* p = parcelList.getFirstPlot(); p != nullptr; p = p->getNextPlot())
             p->printToFile(file.get());

@@ -46,7 +46,7 @@ void agentF::makeIncomeStatement() {
         const std::string name = formatText("%s%sout%stest%sp%d_ca%d_ag%d_Income.tst", runSettings.getOutputDirectory().c_str(), "/", "/", "/",
                                             services.runCalendar().getCurrentModelPeriod(), getCatchmentID(), FarmsteadID);
         handle = OutputFile(name, "w");
-        if (!handle) fail("Error when writing %s\n", name.c_str());
+        if (!handle) failWriting("Error when writing %s\n", name.c_str());
     }
     std::FILE* file = handle.get();
     if (file != nullptr) {

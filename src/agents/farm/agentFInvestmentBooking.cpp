@@ -249,7 +249,7 @@ void agentF::writeStartPerennialsAndAssets() const {
         const std::string name = formatText("%s/out/test/%s%d_%d%s.tst", runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(),
                                             services.runCalendar().getCurrentModelPeriod(), FarmsteadID, what);
         OutputFile f(name, "w");
-        if (!f) fail("Error when writing %s\n", name.c_str());
+        if (!f) failWriting("Error when writing %s\n", name.c_str());
         return f;
     };
     {

@@ -110,9 +110,9 @@ void agentF::updateAgentZRow() {
         if (trace) std::printf("Write MTX\n");
         const std::string name = formatText("%s/out/test/%d_%d_%dZRow.tst", runSettings.getOUTDIR().c_str(), services.runCalendar().getCurrentModelPeriod(),
                                             getCatchmentID(), getAgentID());
-        std::FILE* out = std::fopen(name.c_str(), "w");
+        std::FILE* out = openWrittenFile(name, "w");
         if (out == nullptr) {
-            fail("Error when writing %s\n", name.c_str());
+            failWriting("Error when writing %s\n", name.c_str());
         }
         std::fprintf(out, "\nAgent[%d]: Objective function\n", getAgentID());
         for (double z : zrow) std::fprintf(out, "%f\n", z);

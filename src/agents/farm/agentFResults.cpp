@@ -403,7 +403,7 @@ void agentF::writeAgtWaterData(int month, std::FILE* wAg) const {
 
 void agentF::writeTargetValueAndSolution(const std::string& name) const {
     OutputFile file(name, "w");
-    if (!file) fail("Error when writing %s\n", name.c_str());
+    if (!file) failWriting("Error when writing %s\n", name.c_str());
     std::fprintf(file.get(), "Target value: \t%f\n", TotalGrossMargin);
     for (int c = 0; c < getNumberOfColumns(); ++c) std::fprintf(file.get(), "%30.17E\n", at(milp.umf(), c));
 }

@@ -20,9 +20,9 @@
 
 namespace {
 std::FILE* openTestFile(const std::string& name) {
-    std::FILE* f = std::fopen(name.c_str(), "w");
+    std::FILE* f = openWrittenFile(name, "w");
     if (f == nullptr) {
-        fail("Error when writing %s\n", name.c_str());
+        failWriting("Error when writing %s\n", name.c_str());
     }
     return f;
 }

@@ -24,7 +24,7 @@ using std::endl;
 namespace {
 OutputFile openForAppending(const std::string& name) {
     OutputFile file(name, "a");
-    if (!file) fail("Error when writing to %s\n", name.c_str());
+    if (!file) failWriting("Error when writing to %s\n", name.c_str());
     return file;
 }
 
@@ -69,7 +69,7 @@ void agentF::writeAllCropWaterDataToFile() const {
         cout << "-----------------------------------" << endl;
     }
     OutputStream out(name, std::ios::trunc);
-    if (!out) fail("Error when writing to %s\n", name.c_str());
+    if (!out) failWriting("Error when writing to %s\n", name.c_str());
     const sector* sec = sectorLinks().getSector();
     const int gis = sectorLinks().getSectorGisId();
     out << " FarmsteadID\t" << FarmsteadID << "\n";

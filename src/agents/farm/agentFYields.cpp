@@ -106,7 +106,7 @@ OutputFile openYieldTestFile(const SettingsHandler& runSettings, int period, con
     const std::string name = formatText("%s/out/test/%s%d_%s%d.tst", runSettings.getOUTDIR().c_str(), getSimulationName(),
                                         period, what, fstID);
     OutputFile file(name, "w");
-    if (!file) fail("Error when writing %s\n", name.c_str());
+    if (!file) failWriting("Error when writing %s\n", name.c_str());
     return file;
 }
 

@@ -43,7 +43,7 @@ void agentO::makePlantYields() {
                 "%s/out/test/%s%d_%sEstimatingCropYields%dAgentO.tst", runSettings.getOUTDIR().c_str(),
                 runSettings.getSimulationName().c_str(), calendar.getCurrentModelPeriod(), stem, getAgentID());
             *handle = OutputFile(path, "w");
-            if (!*handle) fail("Error when writing %s\n", path.c_str());
+            if (!*handle) failWriting("Error when writing %s\n", path.c_str());
         }
     }
     switch (runSettings.getCropgMdl()) {
@@ -205,7 +205,7 @@ namespace {
 
 OutputFile openForAppending(const std::string& path) {
     OutputFile file(path, "a");
-    if (!file) fail("Error when writing to %s\n", path.c_str());
+    if (!file) failWriting("Error when writing to %s\n", path.c_str());
     return file;
 }
 

@@ -69,8 +69,8 @@ void agentO::updateStartPeriodRHS() {
         const std::string path =
             formatText("%s/out/test/%s%d_%dStartRHS.tst", runSettings.getOUTDIR().c_str(),
                        runSettings.getSimulationName().c_str(), calendar.getCurrentModelPeriod(), getAgentID());
-        std::FILE* f = std::fopen(path.c_str(), "w");
-        if (f == nullptr) fail("Error when writing %s\n", path.c_str());
+        std::FILE* f = openWrittenFile(path, "w");
+        if (f == nullptr) failWriting("Error when writing %s\n", path.c_str());
         std::fprintf(f, "\n\nAgent[%d]: RHS variables\n", getAgentID());
         for (double x : varsRHS) std::fprintf(f, "%f\n", x);
         closeWrittenFile(f, path);
@@ -211,8 +211,8 @@ void agentO::loadProblemIntoTemplate() {
 void agentO::releaseSolverModel() { milpTemplate().releaseSolverModel(); }
 
 void agentO::writeSolutionToFile(const std::string& path) const {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (f == nullptr) fail("Error when writing %s\n", path.c_str());
+    std::FILE* f = openWrittenFile(path, "w");
+    if (f == nullptr) failWriting("Error when writing %s\n", path.c_str());
     std::fprintf(f, "Target value: \t%f\n", targetValue);
     for (double x : umf) std::fprintf(f, "%30.17E\n", x);
     closeWrittenFile(f, path);

@@ -12,7 +12,7 @@
 namespace {
 OutputFile openForWriting(const std::string& path) {
     OutputFile file(path, "w");
-    if (!file) fail("Error when writing %s\n", path.c_str());
+    if (!file) failWriting("Error when writing %s\n", path.c_str());
     return file;
 }
 }  // namespace

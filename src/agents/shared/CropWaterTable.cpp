@@ -163,7 +163,7 @@ void writeCropWaterListing(const SettingsHandler& runSettings, const CropWaterLi
         std::cout << dashes << "\nSAVING FILE: " << d.path << "\n" << dashes << std::endl;
     }
     OutputStream out(d.path);
-    if (!out) fail("Error when writing %s\n", d.path.c_str());
+    if (!out) failWriting("Error when writing %s\n", d.path.c_str());
     out << " FarmsteadID\t" << d.farmsteadId << "\t\n AgentID\t" << d.agentId << "\t\n SectorID\t" << d.sector
         << "\t\n SectorGisID\t" << d.sectorGisId << "\t\n Period\t" << d.period << "\t\n";
 

@@ -221,7 +221,7 @@ TEST_F(IncomeStatementTest, TheIncomeFileThatCannotBeWrittenAndTheCapReformStop)
     auto f = plannedHousehold();
     s().setTestFlag(TestFlag::AgentIncome);
     std::filesystem::remove_all(dir / "run" / "out" / "test");
-    EXPECT_EQ(fatalMessageOf([&] { f->makeIncomeStatement(); }), "Error when writing " + incomeFile() + "\n");
+    EXPECT_EQ(fatalMessageOf([&] { f->makeIncomeStatement(); }), "Error when writing " + incomeFile() + "\nNo such file or directory\n");
     std::filesystem::create_directories(dir / "run" / "out" / "test");
     s().setPolicyMdl(4);
     auto g = plannedHousehold();

@@ -202,7 +202,7 @@ TEST_F(ResultTablesTest, AgentsWaterRowPlotRowsMembersAndTheSolutionDump) {
     for (int c = 0; c < 8; ++c) expected += formatText("%30.17E\n", c == 3 ? 0.125 : 0.0);
     EXPECT_EQ(readFile(dump), expected);
     const std::string bad = (dir / "missing" / "solution.txt").string();
-    EXPECT_EQ(fatalMessageOf([&] { f->writeTargetValueAndSolution(bad); }), "Error when writing " + bad + "\n");
+    EXPECT_EQ(fatalMessageOf([&] { f->writeTargetValueAndSolution(bad); }), "Error when writing " + bad + "\nNo such file or directory\n");
 }
 
 TEST_F(ResultTablesTest, ValueOfAnOwnedObjectFromItsCapacityRow) {
