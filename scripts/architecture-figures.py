@@ -8,6 +8,7 @@ method that measured it in one line:
   d. the largest classes by member functions and by data members
   e. the largest functions
   f. duplicate pairs in src/ (the `duplicates` tool)
+  s. places per setting: the lines of the settings code that name one setting
 
 Usage: architecture-figures.py [CHECKOUT] [--build DIR] [--list] [--top N]
 
@@ -364,6 +365,59 @@ def settings_accessor_figure(root, tags):
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
+# The files that declare the settings and read, echo, print or parse them.
+SETTINGS_CODE = ("base/SettingsTable.h", "base/SettingsHandler.h", "base/SettingsHandler.cpp",
+                 "control/BasicData.cpp", "control/AuxiliaryFiles.cpp", "app/CommandLine.cpp")
+# A getter written out by hand, or a row of the settings table.
+GETTER_BY_HAND = re.compile(r"\bget(\w+)\(\) const \{ return (?:switchValues|diag|milpNumbers)\.(\w+); \}")
+TABLE_ROW = re.compile(r"\b(?:FILE|RUN)\(\s*[\w ]+?,\s*(\w+),\s*(\w+),\s*[^,]+,\s*(\w+)")
+
+
+def logical_lines(path):
+    """The lines of a file without comments, a backslash-continued line
+    (a macro row) joined into one."""
+    text = read_code(path) if path.is_file() else ""
+    return [line for line in text.replace("\\\n", " ").splitlines() if line.strip()]
+
+
+def settings_places(src):
+    """For every scalar setting with a getter: (field, places, files), the
+    places being the logical lines of the settings code that name its
+    field or its getter or setter."""
+    settings = {}
+    for path in (src / "base/SettingsHandler.h", src / "base/SettingsTable.h"):
+        if not path.is_file():
+            continue
+        raw = re.sub(r"\s+", " ", read_code(path).replace("\\\n", " "))
+        for name, field in GETTER_BY_HAND.findall(raw):
+            settings[field] = name
+        for field, name, access in TABLE_ROW.findall(raw):
+            if access != "Hidden":
+                settings[field] = name
+    files = {rel: logical_lines(src / rel) for rel in SETTINGS_CODE}
+    result = []
+    for field, name in sorted(settings.items()):
+        word = re.compile(r"\b(?:%s|get%s|set%s)\b" % (re.escape(field), re.escape(name), re.escape(name)))
+        hits = {rel: sum(1 for line in lines if word.search(line)) for rel, lines in files.items()}
+        result.append((field, sum(hits.values()), sum(1 for n in hits.values() if n)))
+    return result
+
+
+def places_figure(src):
+    places = settings_places(src)
+    if not places:
+        return "no settings found"
+    counts = sorted(n for _, n, _ in places)
+    median = counts[len(counts) // 2]
+    most = max(places, key=lambda p: (p[1], p[0]))
+    cons = next((p for p in places if p[0] == "CONS_MDL"), None)
+    text = (f"median {median}, most {most[1]} ({most[0]}), over {len(places)} settings; "
+            f"{sum(n for _, n, _ in places)} places in all")
+    if cons:
+        text += f"; a model switch (CONS_MDL): {cons[1]} places in {cons[2]} files"
+    return text
+
+
 def folder_graph(src):
     """Top folder under src -> the top folders its files include from."""
     src = Path(src)
@@ -533,6 +587,13 @@ def main(argv=None):
         print("   method: duplicates --repo src --most 200 (its count line)")
     else:
         print("f. duplicate pairs in src/: not measured (no duplicates command)")
+
+    # s.
+    print(f"s. places per setting: {places_figure(src)}")
+    print("   method: every scalar setting with a getter (a getter written out in "
+          "src/base/SettingsHandler.h, or a row of src/base/SettingsTable.h not marked Hidden); its places "
+          "are the lines, comments blanked and macro rows joined, of " + ", ".join(SETTINGS_CODE) +
+          " that name its field, getX or setX")
     return 0
 
 

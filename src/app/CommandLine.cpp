@@ -57,6 +57,220 @@ void createFolderIfMissing(const std::string& path, const char* announcement) {
         makeDirectory(path);
     }
 }
+
+// What the options remember while the words are applied in order.
+struct ParseState {
+    bool inputDirectorySeen = false;
+    bool outputDirectorySeen = false;
+};
+
+// Where the usage text shows an option.
+enum class UsageSection { Help, Inputs, Outputs, Control, Solver, NotShown };
+
+// One section of the usage text: its title and the lines, kept as written,
+// that follow its options.
+struct UsageSectionText {
+    UsageSection section;
+    const char* title;
+    std::vector<const char*> note;
+};
+
+const UsageSectionText kUsageSections[] = {
+    {UsageSection::Help, "    Help:", {}},
+    {UsageSection::Inputs, "    Inputs:", {}},
+    {UsageSection::Outputs, "    Outputs:", {}},
+    // The second mention of -T closes the control options.
+    {UsageSection::Control,
+     "    Control/Override model behavior:",
+     {"    -T<#>         includes more options for specific model control",
+      "                     Run TEVRA with -T? for a list of possible options for -T<#> "}},
+    {UsageSection::Solver, "    Options for MIP solver control:", {"    Note: This executable does not support TDT coupling"}},
+};
+
+// One option of the command line, declared once: its letter (and whether it
+// is the "?" form that lists what the option offers), what it does with its
+// value, and how the usage text shows it. The usage line is the form padded
+// to 14 columns and the help; each further help line ("\n") is indented to
+// the help's column. A line kept as written replaces that layout.
+struct CommandLineOption {
+    char letter;
+    bool questionForm;
+    void (*apply)(SettingsHandler& s, ParseState& state, char letter, const std::string& value);
+    UsageSection section;
+    const char* form;
+    const char* help;
+    const char* lineAsWritten = nullptr;
+};
+
+// The options in the order of the usage text; those it does not show last.
+const CommandLineOption kCommandLineOptions[] = {
+    {'?', false, [](SettingsHandler& s, ParseState&, char, const std::string&) {
+         s.printUsage();
+         endRunSuccessfully();
+     }, UsageSection::Help, "-?", "Prints this usage information and exits"},
+    {'v', false, [](SettingsHandler&, ParseState&, char, const std::string&) { endRunSuccessfully(); },
+     UsageSection::Help, "-v", "Prints version information and exits"},
+    {'T', true, [](SettingsHandler& s, ParseState&, char, const std::string&) {
+         s.printTestFlagHelp();
+         endRunSuccessfully();
+     }, UsageSection::Help, "-T?", "Prints further control and debugging options"},
+    {'A', true, [](SettingsHandler& s, ParseState&, char, const std::string&) {
+         s.setSpatialOn(true);
+         s.setSpatiallyAllocateOn(true);
+         s.printSpatialExportList();
+         endRunSuccessfully();
+     }, UsageSection::Help, "-A?", "Prints spatial output options"},
+    {'I', false, [](SettingsHandler& s, ParseState& state, char, const std::string& value) {
+         s.setInputDirectory(value);
+         s.setLearningFile(value + "/" + s.getLearningFile());
+         s.setCanalModelFile(value + "/" + s.getCanalModelFile());
+         if (!state.outputDirectorySeen) s.setOutputDirectory(value);
+         state.inputDirectorySeen = true;
+     }, UsageSection::Inputs, "-I<indir>",
+     "Set directory of inputs (default: './')\n   At this position, TEVRA looks for a folder 'input/'"},
+    {'P', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setGisFolder(value); },
+     UsageSection::Inputs, "-P<gisdir>",
+     "Set directory for GIS input (default: 'gis/)\n   TEVRA looks for the folder < gisdir> in '<indir>/input/'"},
+    {'O', false, [](SettingsHandler& s, ParseState& state, char, const std::string& value) {
+         s.setOutputDirectory(value);
+         state.outputDirectorySeen = true;
+         if (!state.inputDirectorySeen) s.setInputDirectory(value);
+     }, UsageSection::Outputs, "-O<outdir>",
+     "Set directory of outputs (default:'./')\n   At this position, TEVRA looks for a folder 'out/'"},
+    {'A', false, [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
+         s.setSpatialOn(true);
+         s.setSpatiallyAllocateOn(true);
+         // -A alone requests export 0.
+         const int n = value.empty() ? 0 : intValue(letter, value);
+         const int count = SettingsHandler::NUM_SPATIAL_EXPORT_FLAGS;
+         if (n >= count) {
+             // The settings' own refusal, followed by the option that asked.
+             fail(
+                 "Error in <SpatialExport_setTrue()>\nCannot set test flags "
+                 "higher then %d\nOption -A%s: export numbers run from 0 to %d\n",
+                 count, value.c_str(), count - 1);
+         }
+         if (n < 0) fail("Error: Option -A%s: export number %d out of range (0 to %d)\n", value.c_str(), n, count - 1);
+         s.SpatialExport_setTrue(n);
+     }, UsageSection::Outputs, "-A<#>",
+     "Request spatial output\n   Run TEVRA with -A? for list of possible options for -A<#> "},
+    {'M', false, [](SettingsHandler& s, ParseState&, char, const std::string&) { s.setExportNonZeroOnly(true); },
+     UsageSection::Outputs, "-M", "Export only non-zero values in agent MIPs (.mpx)"},
+    {'T', false, [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
+         const int n = intValue(letter, value);
+         const int count = SettingsHandler::NUM_TEST_FLAGS;
+         if (n < 0 || n >= count) {
+             fail("Error: Option -T%s: test flag %d out of range (0 to %d)\n", value.c_str(), n, count - 1);
+         }
+         s.setTestFlag(n);
+     }, UsageSection::Outputs, "-T<#>",
+     "More options for specific screen and file outputs\n   Run TEVRA with -T? for list of possible options for -T<#> "},
+    {'B', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setInactiveSectorsFile(value); },
+     UsageSection::Control, "-B<filename>", "File containing sectors to be ignored "},
+    {'C', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setCanalModelFile(value); },
+     UsageSection::Control, "-C<filename>", "File with canal model parameters for the NIRT model"},
+    {'E', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setLearningFile(value); },
+     UsageSection::Control, "-E<filename>", "File with learning parameters (lambda, forecast) "},
+    {'e', false, [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
+         // The fixed columns get the bounds value - e and value + e:
+         // below 0 they cross and the plan cannot be solved.
+         s.setPrecisionFixedColumns(realValue(letter, value));
+         if (s.getPrecisionFixedColumns() < 0.0)
+             fail("Error: Option -e%s: the precision of fixed columns must not be negative\n", value.c_str());
+     }, UsageSection::Control, "-e<#.#>", "Precision +/- for columns fixed in consumption/marketing mode ",
+     "\t -e<#.#>\t\t\tPrecision +/- for columns fixed in consumption/marketing mode "},
+    {'H', false, [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
+         // A negative factor would turn surplus water into a deficit.
+         s.setSurplusWaterFactor(realValue(letter, value));
+         if (s.getSurplusWaterFactor() < 0.0)
+             fail("Error: Option -H%s: the surplus water factor must not be negative\n", value.c_str());
+     }, UsageSection::Control, "-H<#.#>", "Surplus water factor for NIRT model"},
+    {'R', false, [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
+         s.setRoundingDigits(intValue(letter, value));
+     }, UsageSection::Control, "-R<#>", "Rounding, number of digits"},
+    {'S', false, [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
+         s.setSeed(intValue(letter, value));
+     }, UsageSection::Control, "-S<#>", "Seed value for random generator"},
+    {'U', false, [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
+         // Every water amount above the bound is set to zero: a bound of 0
+         // or below would remove all water from the plans.
+         s.setLpUpperBound(realValue(letter, value));
+         if (s.getLpUpperBound() <= 0.0)
+             fail("Error: Option -U%s: the largest absolute number in a MILP must be above 0\n", value.c_str());
+     }, UsageSection::Control, "-U<#>", "Upper bound, largest absolute number in LP"},
+    {'Y', false, [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
+         // -Y0 stops after the set-up; a negative count runs no period
+         // and would end as completed.
+         s.setNumYears(intValue(letter, value));
+         if (s.getNumYears() < 0) fail("Error: Option -Y%s: the number of years must not be negative\n", value.c_str());
+     }, UsageSection::Control, "-Y<#>", "Stop simulation after <#> years"},
+    {'Z', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) {
+         s.setDynamicsFile(value);
+         s.readDynamicsFile(value);
+     }, UsageSection::Control, "-Z<filename>", "File to override switches for dynamics"},
+    {'J', false, [](SettingsHandler&, ParseState&, char letter, const std::string& value) {
+         const int solver = intValue(letter, value);
+         if (solver > 3 || solver < 0)
+             fail(Stop::StderrAtOnce, "Error: Undefined solver chosen in command line option -J\n");
+         setDefaultSolver(solver);
+     }, UsageSection::Solver, "-J<#>",
+     "Choose solver\n(Osl not supported by this executable)\n1: Symphony (default for 64bit)\n2: Cbc"},
+    {'s', false, [](SettingsHandler&, ParseState&, char, const std::string& value) { setSymphonyOptionsFile(value); },
+     UsageSection::Solver, "-s<filename>", "File with options for the SYMPHONY solver"},
+    {'c', false, [](SettingsHandler&, ParseState&, char, const std::string& value) { setCbcOptionsFile(value); },
+     UsageSection::Solver, "-c<filename>", "File with options for the CBC solver"},
+    // Accepted, not shown in the usage text.
+    {'b', false, [](SettingsHandler& s, ParseState&, char, const std::string&) { s.setAgentListsEnabled(1); },
+     UsageSection::NotShown, "-b", "the basic-data file carries the farm-agent lists"},
+    {'D', false, [](SettingsHandler& s, ParseState&, char, const std::string&) { s.setSaveCouplingMaps(1); },
+     UsageSection::NotShown, "-D", "coupling maps also written to files"},
+    {'G', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setGisDirectory(value); },
+     UsageSection::NotShown, "-G<dir>", "GIS directory"},
+    {'N', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setSimulationName(value); },
+     UsageSection::NotShown, "-N<scenario stub>", "the scenario stub (in the usage text's heading)"},
+    {'o', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setOutputNameInfix(value); },
+     UsageSection::NotShown, "-o<text>", "text after the scenario stub in output file names"},
+    {'p', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) {
+         s.setMarketFileOverride(value);
+     }, UsageSection::NotShown, "-p<filename>", "market file in place of the populations' own"},
+    {'q', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) {
+         s.setPrecipitationFileOverride(value);
+     }, UsageSection::NotShown, "-q<filename>", "precipitation file"},
+    {'r', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) {
+         s.setEvapotranspirationFileOverride(value);
+     }, UsageSection::NotShown, "-r<filename>", "evapotranspiration file"},
+    {'t', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setSoilContentName(value); },
+     UsageSection::NotShown, "-t<text>", "name of map content 2"},
+    {'X', false, [](SettingsHandler& s, ParseState&, char, const std::string& value) { s.setXmlDirectory(value); },
+     UsageSection::NotShown, "-X<dir>", "XML directory"},
+};
+
+// The option a word names: its letter, and the "?" form when the value
+// starts with "?"; nullptr for a letter no option has.
+const CommandLineOption* findOption(char letter, const std::string& value) {
+    const bool question = !value.empty() && value[0] == '?';
+    for (const CommandLineOption& option : kCommandLineOptions) {
+        if (option.letter == letter && (!option.questionForm || question)) return &option;
+    }
+    return nullptr;
+}
+
+// The usage lines of one option.
+void printUsageLines(const CommandLineOption& option) {
+    if (option.lineAsWritten != nullptr) {
+        std::printf("%s\n", option.lineAsWritten);
+        return;
+    }
+    const std::string help = option.help;
+    std::size_t end = help.find('\n');
+    std::printf("    %-14s%s\n", option.form, help.substr(0, end).c_str());
+    while (end != std::string::npos) {
+        const std::size_t start = end + 1;
+        end = help.find('\n', start);
+        const std::string line = end == std::string::npos ? help.substr(start) : help.substr(start, end - start);
+        std::printf("%18s%s\n", "", line.c_str());
+    }
+}
 }  // namespace
 
 void reportBadArgumentWord(const std::string& word) {
@@ -83,8 +297,7 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
         fail(Stop::Listed);
     }
 
-    bool inputDirectorySeen = false;
-    bool outputDirectorySeen = false;
+    ParseState state;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.empty() || word[0] != '-') {
@@ -93,153 +306,12 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
         }
         const char letter = word.size() > 1 ? word[1] : '\0';
         const std::string value = word.size() > 2 ? word.substr(2) : std::string();
-        switch (letter) {
-            case '?':
-                printUsage();
-                endRunSuccessfully();
-            case 'A': {
-                switchValues.SPATIAL_ON = true;
-                switchValues.SPATIALLY_ALLOCATE_ON = true;
-                if (!value.empty() && value[0] == '?') {
-                    printSpatialExportList();
-                    endRunSuccessfully();
-                }
-                // -A alone requests export 0.
-                const int n = value.empty() ? 0 : intValue(letter, value);
-                if (n >= NUM_SPATIAL_EXPORT_FLAGS) {
-                    // The settings' own refusal, followed by the option that asked.
-                    fail(
-                        "Error in <SpatialExport_setTrue()>\nCannot set test flags "
-                        "higher then %d\nOption -A%s: export numbers run from 0 to %d\n",
-                        NUM_SPATIAL_EXPORT_FLAGS, value.c_str(), NUM_SPATIAL_EXPORT_FLAGS - 1);
-                }
-                if (n < 0) {
-                    fail("Error: Option -A%s: export number %d out of range (0 to %d)\n", value.c_str(), n,
-                         NUM_SPATIAL_EXPORT_FLAGS - 1);
-                }
-                SpatialExport_setTrue(n);
-                break;
-            }
-            case 'B':
-                dirNames.inactiveSectorsFile = value;
-                break;
-            case 'b':
-                switchValues.agentListsEnabled = 1;
-                break;
-            case 'C':
-                dirNames.canalModelFile = value;
-                break;
-            case 'c': setCbcOptionsFile(value); break;
-            case 'D':
-                switchValues.saveCouplingMaps = 1;
-                break;
-            case 'E':
-                dirNames.learningFile = value;
-                break;
-            case 'e':
-                // The fixed columns get the bounds value - e and value + e:
-                // below 0 they cross and the plan cannot be solved.
-                milpNumbers.precisionFixedColumns = realValue(letter, value);
-                if (milpNumbers.precisionFixedColumns < 0.0)
-                    fail("Error: Option -e%s: the precision of fixed columns must not be negative\n", value.c_str());
-                break;
-            case 'G':
-                dirNames.gisDirectory = value;
-                break;
-            case 'H':
-                // A negative factor would turn surplus water into a deficit.
-                switchValues.surplusWaterFactor = realValue(letter, value);
-                if (switchValues.surplusWaterFactor < 0.0)
-                    fail("Error: Option -H%s: the surplus water factor must not be negative\n", value.c_str());
-                break;
-            case 'I':
-                setInputDirectory(value);
-                dirNames.learningFile = value + "/" + dirNames.learningFile;
-                dirNames.canalModelFile = value + "/" + dirNames.canalModelFile;
-                if (!outputDirectorySeen) setOutputDirectory(value);
-                inputDirectorySeen = true;
-                break;
-            case 'J': {
-                const int solver = intValue(letter, value);
-                if (solver > 3 || solver < 0)
-                    fail(Stop::StderrAtOnce, "Error: Undefined solver chosen in command line option -J\n");
-                setDefaultSolver(solver);
-                break;
-            }
-            case 'M':
-                switchValues.exportNonZeroOnly = true;
-                break;
-            case 'N':
-                dirNames.simulationName = value;
-                break;
-            case 'O':
-                setOutputDirectory(value);
-                outputDirectorySeen = true;
-                if (!inputDirectorySeen) setInputDirectory(value);
-                break;
-            case 'o':
-                dirNames.outputNameInfix = value;
-                break;
-            case 'P':
-                dirNames.gisFolder = value;
-                break;
-            case 'p':
-                dirNames.marketFileOverride = value;
-                break;
-            case 'q':
-                dirNames.precipitationFileOverride = value;
-                break;
-            case 'R':
-                milpNumbers.roundingDigits = intValue(letter, value);
-                break;
-            case 'r':
-                dirNames.evapotranspirationFileOverride = value;
-                break;
-            case 'S': setSeed(intValue(letter, value)); break;
-            case 's': setSymphonyOptionsFile(value); break;
-            case 'T': {
-                if (!value.empty() && value[0] == '?') {
-                    printTestFlagHelp();
-                    endRunSuccessfully();
-                }
-                const int n = intValue(letter, value);
-                if (n < 0 || n >= NUM_TEST_FLAGS) {
-                    fail("Error: Option -T%s: test flag %d out of range (0 to %d)\n", value.c_str(), n,
-                         NUM_TEST_FLAGS - 1);
-                }
-                setTestFlag(n);
-                break;
-            }
-            case 't':
-                dirNames.soilContentName = value;
-                break;
-            case 'U':
-                // Every water amount above the bound is set to zero: a bound of 0
-                // or below would remove all water from the plans.
-                milpNumbers.lpUpperBound = realValue(letter, value);
-                if (milpNumbers.lpUpperBound <= 0.0)
-                    fail("Error: Option -U%s: the largest absolute number in a MILP must be above 0\n", value.c_str());
-                break;
-            case 'v':
-                endRunSuccessfully();
-            case 'X':
-                dirNames.xmlDirectory = value;
-                break;
-            case 'Y':
-                // -Y0 stops after the set-up; a negative count runs no period
-                // and would end as completed.
-                switchValues.numYears = intValue(letter, value);
-                if (switchValues.numYears < 0)
-                    fail("Error: Option -Y%s: the number of years must not be negative\n", value.c_str());
-                break;
-            case 'Z':
-                dirNames.dynamicsFile = value;
-                readDynamicsFile(value);
-                break;
-            default:
-                printUsage();
-                fail(Stop::Listed);
+        const CommandLineOption* option = findOption(letter, value);
+        if (option == nullptr) {
+            printUsage();
+            fail(Stop::Listed);
         }
+        option->apply(*this, state, letter, value);
     }
 
     // -B switches the deactivation of sectors on; test flag 29 derives the
@@ -318,64 +390,21 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
 }
 
 void SettingsHandler::printUsage() const {
-    static const char* const lines[] = {
-        "",
-        "",
-        "-------------------------------------------------------------------------",
-        "  Usage for loading from .dat input files:     -N<scenario stub> [Options] ... ",
-        "",
-        "  Options:",
-        "",
-        "    Help:",
-        "    -?            Prints this usage information and exits",
-        "    -v            Prints version information and exits",
-        "    -T?           Prints further control and debugging options",
-        "    -A?           Prints spatial output options",
-        "",
-        "    Inputs:",
-        "    -I<indir>     Set directory of inputs (default: './')",
-        "                     At this position, TEVRA looks for a folder 'input/'",
-        "    -P<gisdir>    Set directory for GIS input (default: 'gis/)",
-        "                     TEVRA looks for the folder < gisdir> in '<indir>/input/'",
-        "",
-        "    Outputs:",
-        "    -O<outdir>    Set directory of outputs (default:'./')",
-        "                     At this position, TEVRA looks for a folder 'out/'",
-        "    -A<#>         Request spatial output",
-        "                     Run TEVRA with -A? for list of possible options for -A<#> ",
-        "    -M            Export only non-zero values in agent MIPs (.mpx)",
-        "    -T<#>         More options for specific screen and file outputs",
-        "                     Run TEVRA with -T? for list of possible options for -T<#> ",
-        "",
-        "    Control/Override model behavior:",
-        "    -B<filename>  File containing sectors to be ignored ",
-        "    -C<filename>  File with canal model parameters for the NIRT model",
-        "    -E<filename>  File with learning parameters (lambda, forecast) ",
-        "\t -e<#.#>\t\t\tPrecision +/- for columns fixed in consumption/marketing mode ",
-        "    -H<#.#>       Surplus water factor for NIRT model",
-        "    -R<#>         Rounding, number of digits",
-        "    -S<#>         Seed value for random generator",
-        "    -U<#>         Upper bound, largest absolute number in LP",
-        "    -Y<#>         Stop simulation after <#> years",
-        "    -Z<filename>  File to override switches for dynamics",
-        "",
-        "    -T<#>         includes more options for specific model control",
-        "                     Run TEVRA with -T? for a list of possible options for -T<#> ",
-        "",
-        "    Options for MIP solver control:",
-        "    -J<#>         Choose solver",
-        "                  (Osl not supported by this executable)",
-        "                  1: Symphony (default for 64bit)",
-        "                  2: Cbc",
-        "    -s<filename>  File with options for the SYMPHONY solver",
-        "    -c<filename>  File with options for the CBC solver",
-        "",
-        "    Note: This executable does not support TDT coupling",
-        "",
-        "",
-        "",
-    };
-    for (const char* line : lines) std::printf("%s\n", line);
+    std::printf("\n\n");
+    std::printf("-------------------------------------------------------------------------\n");
+    std::printf("  Usage for loading from .dat input files:     -N<scenario stub> [Options] ... \n");
+    std::printf("\n  Options:\n\n");
+    for (const UsageSectionText& section : kUsageSections) {
+        std::printf("%s\n", section.title);
+        for (const CommandLineOption& option : kCommandLineOptions) {
+            if (option.section == section.section) printUsageLines(option);
+        }
+        std::printf("\n");
+        if (section.note.empty()) continue;
+        for (const char* line : section.note) std::printf("%s\n", line);
+        std::printf("\n");
+    }
+    std::printf("\n\n");
 }
 
 void SettingsHandler::printTestFlagHelp() const {

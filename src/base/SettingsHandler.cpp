@@ -103,11 +103,11 @@ bool containsWithin(const std::vector<int>& list, int count, int id) {
 
 bool SettingsHandler::isMilpToSave(int id) const {
     // The list holds the ids negated.
-    return diag.DBG_INFOS > 0 && id != INT_MIN && containsWithin(diag.SAVE_MILP, diag.NUM_MILPS, -id);
+    return switchValues.DBG_INFOS > 0 && id != INT_MIN && containsWithin(diag.SAVE_MILP, switchValues.NUM_MILPS, -id);
 }
 
 bool SettingsHandler::isMilpInSaveList(int id) const {
-    return diag.DBG_INFOS > 0 && containsWithin(diag.SAVE_MILP, diag.NUM_MILPS, id);
+    return switchValues.DBG_INFOS > 0 && containsWithin(diag.SAVE_MILP, switchValues.NUM_MILPS, id);
 }
 
 bool SettingsHandler::isBlacklistedAgentF(int id) const {
@@ -251,88 +251,22 @@ SettingsHandler& settings() {
 
 SettingsHandler& ownSettings(RunContext& context) { return context.part<SettingsHandler>(RunContext::Part::Settings); }
 
-int getRoleInCoupling() { return settings().getRoleInCoupling(); }
-int getNumSubcatch() { return settings().getNumSubcatch(); }
-int getNumSectors() { return settings().getNumSectors(); }
-int getNwAnzahl() { return settings().getNwAnzahl(); }
-int getSegAnzahl() { return settings().getSegAnzahl(); }
-int getPopAnzahl() { return settings().getPopAnzahl(); }
-int getCluAnzahl() { return settings().getCluAnzahl(); }
-int getMaxloop() { return settings().getMaxloop(); }
-int getProducerOrganization() { return settings().getProducerOrganization(); }
-int getNumMarkets() { return settings().getNumMarkets(); }
-double getShareDemandMet() { return settings().getShareDemandMet(); }
-void setShareDemandMet(double v) { settings().setShareDemandMet(v); }
-int getNoDataValue() { return settings().getNoDataValue(); }
-int getNumInflows() { return settings().getNumInflows(); }
-void setNumInflows(int n) { settings().setNumInflows(n); }
-int getWaterRightsLotteryType() { return settings().getWaterRightsLotteryType(); }
-void setWaterRightsLotteryType(int t) { settings().setWaterRightsLotteryType(t); }
-int getMaxinvest() { return settings().getMaxinvest(); }
-int getHoechstalter() { return settings().getHoechstalter(); }
-int getMindestalter() { return settings().getMindestalter(); }
-int getKomm() { return settings().getKomm(); }
-int getKumm() { return settings().getKumm(); }
-int getSymAnzahl() { return settings().getSymAnzahl(); }
-double getMarge() { return settings().getMarge(); }
-double getMinumfang() { return settings().getMinumfang(); }
-double getOverlap() { return settings().getOverlap(); }
-double getReserve() { return settings().getReserve(); }
-double getWaehrung() { return settings().getWaehrung(); }
-double getLambda() { return settings().getLambda(); }
-int getConsMdl() { return settings().getConsMdl(); }
-int getCropgMdl() { return settings().getCropgMdl(); }
-int getHydroMdl() { return settings().getHydroMdl(); }
-int getLivstMdl() { return settings().getLivstMdl(); }
-int getPermcMdl() { return settings().getPermcMdl(); }
-int getLandmMdl() { return settings().getLandmMdl(); }
-int getInputLt2() { return settings().getInputLt2(); }
-int getSpeclMdl() { return settings().getSpeclMdl(); }
-int getYieldMdl() { return settings().getYieldMdl(); }
-int getSubvrMdl() { return settings().getSubvrMdl(); }
-unsigned int getPolicyMdl() { return settings().getPolicyMdl(); }
-int getWithIrrigation() { return settings().getWithIrrigation(); }
-int getDemographyMdl() { return settings().getDemographyMdl(); }
-int getDemographyFormat2() { return settings().getDemographyFormat2(); }
-int getExoYieldexp() { return settings().getExoYieldexp(); }
-double getPlotSize() { return settings().getPlotSize(); }
+#define TEVRA_FREE_GETTER(type, name) \
+    type get##name() { return settings().get##name(); }
+#define TEVRA_FREE_DEFINED_Get(type, name) TEVRA_FREE_GETTER(type, name)
+#define TEVRA_FREE_DEFINED_GetSet(type, name) TEVRA_FREE_GETTER(type, name)
+#define TEVRA_FREE_DEFINED_GetSetFree(type, name) \
+    TEVRA_FREE_GETTER(type, name) void set##name(type value) { settings().set##name(value); }
+#define TEVRA_FREE_DEFINED_Member(type, name)
+#define TEVRA_FREE_DEFINED_MemberSet(type, name)
+#define TEVRA_FREE_DEFINED_Hidden(type, name)
+#define TEVRA_SETTING_FREE_DEFINITION(type, field, name, initial, access, ...) TEVRA_FREE_DEFINED_##access(type, name)
+TEVRA_SETTINGS(TEVRA_SETTING_FREE_DEFINITION, TEVRA_SETTING_FREE_DEFINITION)
+#undef TEVRA_SETTING_FREE_DEFINITION
 double getPlotEdgeLength() { return settings().getPlotEdgeLength(); }
-double getDistCosts() { return settings().getDistCosts(); }
-int getTypen() { return settings().getTypen(); }
-int getNumberNru() { return settings().getNumberNru(); }
-int getTypeNruAssign() { return settings().getTypeNruAssign(); }
-int getNumUserDefinedLandscapeParameters() { return settings().getNumUserDefinedLandscapeParameters(); }
-int getDbgInfos() { return settings().getDbgInfos(); }
-int getNumberSpinUpRounds() { return settings().getNumberSpinUpRounds(); }
-void setNumberSpinUpRounds(int n) { settings().setNumberSpinUpRounds(n); }
-int getSpinUpActive() { return settings().getSpinUpActive(); }
-void setSpinUpActive(int v) { settings().setSpinUpActive(v); }
-int getDynamicsOffEquity() { return settings().getDynamicsOffEquity(); }
-int getDynamicsOffHouseholds() { return settings().getDynamicsOffHouseholds(); }
-int getDynamicsOffLivestock() { return settings().getDynamicsOffLivestock(); }
-int getDynamicsOffAssets() { return settings().getDynamicsOffAssets(); }
-int getDynamicsOffInvestment() { return settings().getDynamicsOffInvestment(); }
-void setDynamicsOffInvestment(int v) { settings().setDynamicsOffInvestment(v); }
-int getDelayOffInvestment() { return settings().getDelayOffInvestment(); }
-void setDelayOffInvestment(int v) { settings().setDelayOffInvestment(v); }
-int getDynamicsOffSoilProcesses() { return settings().getDynamicsOffSoilProcesses(); }
-int getDynamicsOffInflows() { return settings().getDynamicsOffInflows(); }
-void setDynamicsOffInflows(int v) { settings().setDynamicsOffInflows(v); }
-double getMinObjv() { return settings().getMinObjv(); }
-bool getSaveAllMilps() { return settings().getSaveAllMilps(); }
 bool isMilpToSave(int id) { return settings().isMilpToSave(id); }
-int getNumBlacklistAgentF() { return settings().getNumBlacklistAgentF(); }
 bool isBlacklistedAgentF(int id) { return settings().isBlacklistedAgentF(id); }
-int getNumWhitelistAgentF() { return settings().getNumWhitelistAgentF(); }
 bool isWhitelistedAgentF(int id) { return settings().isWhitelistedAgentF(id); }
-double getLpUpperBound() { return settings().getLpUpperBound(); }
-int getRoundingDigits() { return settings().getRoundingDigits(); }
-double getPrecisionFixedColumns() { return settings().getPrecisionFixedColumns(); }
-int getSaveCouplingMaps() { return settings().getSaveCouplingMaps(); }
-bool getExportNonZeroOnly() { return settings().getExportNonZeroOnly(); }
-int getNumYears() { return settings().getNumYears(); }
-int getSeed() { return settings().getSeed(); }
-int getResetLastYear() { return settings().getResetLastYear(); }
 
 const char* getSimulationName() { return settings().getSimulationName().c_str(); }
 const char* INDIR() { return settings().getInputDirectory().c_str(); }
@@ -355,21 +289,7 @@ const char* getCanalModelFile() { return settings().getCanalModelFile().c_str();
 const char* getLearningFile() { return settings().getLearningFile().c_str(); }
 const char* getInactiveSectorsFile() { return settings().getInactiveSectorsFile().c_str(); }
 
-bool getSpatialOn() { return settings().getSpatialOn(); }
-void setSpatialOn(bool v) { settings().setSpatialOn(v); }
-bool getSpatiallyAllocateOn() { return settings().getSpatiallyAllocateOn(); }
-void setSpatiallyAllocateOn(bool v) { settings().setSpatiallyAllocateOn(v); }
-int getCouplingOn() { return settings().getCouplingOn(); }
-void setCouplingOn(int v) { settings().setCouplingOn(v); }
-bool getExchangeMapsByFile() { return settings().getExchangeMapsByFile(); }
-void setExchangeMapsByFile(bool v) { settings().setExchangeMapsByFile(v); }
 void clearExchangeMapsByFile() { settings().clearExchangeMapsByFile(); }
-
-int getCanalModelType() { return settings().getCanalModelType(); }
-double getCanalBetaShare() { return settings().getCanalBetaShare(); }
-double getCanalLossFactor() { return settings().getCanalLossFactor(); }
-double getCanalDistributionLambda() { return settings().getCanalDistributionLambda(); }
-double getSurplusWaterFactor() { return settings().getSurplusWaterFactor(); }
 
 bool getTestFlag(int n) { return settings().getTestFlag(n); }
 bool testFlag(int n) { return settings().getTestFlag(n); }

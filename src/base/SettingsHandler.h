@@ -12,6 +12,7 @@
 #include "base/FileHandle.h"
 #include "base/RunContext.h"
 #include "base/RunNames.h"
+#include "base/SettingsTable.h"
 #include "base/SpatialExports.h"
 #include "base/TestFlags.h"
 
@@ -26,26 +27,10 @@ struct OslModeSettings {
     bool logging = false;
     int limit1 = 9999999;
     int limit2 = 9999999;
-    int maxAttempts = 2;               // M4_ATTEMPTS
-    int lpPresolve = 1;                // M4_LP_PRESOLVE
-    int lpPresolveOnFail = 1;          // M4_LP_PRESOLVE_ONFAIL
-    int scale = 1;                     // M4_SCALE
-    int scaleOnFail = 1;               // M4_SCALE_ONFAIL
-    int crash = 1;                     // M4_CRASH
-    int crashOnFail = 1;               // M4_CRASH_ONFAIL
-    int crashMode = 1;                 // M4_CRASHMODE
-    int intPresolve = 2;               // M4_I_PRESOLVE
-    int intPresolveOnFail = 1;         // M4_I_PRESOLVE_ONFAIL
-    int intStrategy = 1;               // M4_I_STRATEGY
-    int heuristicPasses = 1;           // M4_I_HEURPASS
-    int intThreshold = -1;             // M4_ITHRESH
-    int nodeThreshold = -1;            // M4_NTHRESH
-    int solutionThreshold = -1;        // M4_STHRESH
-    double acceptDiff = 0.0;           // M4_I_ACCEPT_DIFF
-    double acceptRelDiff = 0.0;        // M4_I_ACCEPT_RELDIFF
-    int continueOnFail = 1;            // M4_CONT_ONFAIL
-    int mode3OnFail = 0;               // M4_MODE3_ONFAIL
-    int intPresolveAddRows = 0;        // M4_I_PRE_ADDROWS
+    // The values of the tuning block (for mode 4, from the basic-data file).
+#define TEVRA_MODE4_FIELD(type, field, initial, key) type field = initial;
+    TEVRA_MODE4_SETTINGS(TEVRA_MODE4_FIELD)
+#undef TEVRA_MODE4_FIELD
 
     // Opens "<prefix>solving.log" (the prefix holds the output directory and
     // the simulation name) and writes
@@ -92,111 +77,27 @@ struct DirectoriesAndNames {
     std::string dynamicsFile;
 };
 
-// The numbers of the MILP solving: largest coefficient, rounding digits,
-// precision of fixed columns, solver sequence and the solver-mode records.
+// The solver-mode records of the tuning block.
 struct MilpNumbers {
-    double lpUpperBound = 99999.0;
-    int roundingDigits = 5;
-    double precisionFixedColumns = 5e-7;
-    int SLV_SEQUENCE = 4;
-    int OSL_TUNE = 0;
-    double MAX_TIME = 0.0;
-    int MAX_ITER = 0;
-    int MAX_NODE = 0;
     std::array<OslModeSettings, kNumOslModes> oslModes{};
 };
 
 // Test flags, spatial export flags and the list of MILPs saved for
-// inspection (with their debug switch).
+// inspection.
 struct Diagnostics {
     std::array<int, kNumTestFlags> testFlags{};
     std::array<int, kNumSpatialExportFlags> spatialExportFlags{};
-    int DBG_INFOS = 0;
-    int NUM_MILPS = 0;
     std::vector<int> SAVE_MILP;
-    bool saveAllMilps = false;
 };
 
-// The basic-data values, model switches and run options; basic-data values
-// carry their file keys as names.
+// Every scalar value of the settings table (SettingsTable.h), with its
+// default, and the farm-agent lists that the basic-data file may carry.
 struct Switches {
-    int roleInCoupling = 2;
-    int NUM_SUBCATCH = -1;
-    int NUM_SECTORS = -1;
-    int NW_ANZAHL = -1;
-    int SEG_ANZAHL = -1;
-    int POP_ANZAHL = -1;
-    int CLU_ANZAHL = -1;
-    int MAXLOOP = -1;
-    double SHARE_DEMAND_MET = -1.0;
-    int sectorNoDataValue = -1;
-    int PRODUCER_ORGANIZATION = -1;
-    int NUM_MARKETS = -1;
-    int numInflows = 0;
-    int waterRightsLotteryType = -1;
-    int MAXINVEST = -1;
-    int HOECHSTALTER = -1;
-    int MINDESTALTER = -1;
-    int KOMM = -1;
-    int KUMM = -1;
-    double MARGE = -1.0;
-    double MINUMFANG = -1.0;
-    double OVERLAP = -1.0;
-    double RESERVE = -1.0;
-    int SYM_ANZAHL = -1;
-    double WAEHRUNG = -1.0;
-    double LAMBDA = 0.5;
-    int CONS_MDL = -1;
-    int CROPG_MDL = 0;
-    int HYDRO_MDL = 0;
-    int LIVST_MDL = -1;
-    int PERMC_MDL = -1;
-    int LANDM_MDL = -1;
-    int INPUT_LT2 = -1;
-    int SPECL_MDL = -1;
-    int YIELD_MDL = -1;
-    int SUBVR_MDL = -1;
-    unsigned int SPOLICY_MDL = 0;
-    int WITH_IRRIGATION = 0;
-    int demographyMdl = 0;
-    int demographyFormat2 = 0;
-    int EXO_YIELDEXP = 0;
-    double PLOTSIZE = -1.0;
-    double DIST_COSTS = -1.0;
-    int TYPEN = 1;
-    int NUMBER_NRU = 0;
-    int TYPE_NRU_ASSIGN = 0;
-    int NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS = 0;
-    int NUMBER_SPIN_UP_ROUNDS = 0;
-    int spinUpActive = 0;
-    int DYNAMICS_OFF_EQUITY = 0;
-    int DYNAMICS_OFF_HOUSEHOLDS = 0;
-    int DYNAMICS_OFF_LIVESTOCK = 0;
-    int DYNAMICS_OFF_ASSETS = 0;
-    int DYNAMICS_OFF_INVESTMENT = 0;
-    int DELAY_OFF_INVESTMENT = 0;
-    int DYNAMICS_OFF_SOIL_PROCESSES = 0;
-    int DYNAMICS_OFF_INFLOWS = 0;
-    double MIN_OBJV = 0.0;
-    int agentListsEnabled = 0;
-    int NUM_BLACKLIST_AGENTF = 0;
+#define TEVRA_SETTING_FIELD(type, field, name, initial, ...) type field = initial;
+    TEVRA_SETTINGS(TEVRA_SETTING_FIELD, TEVRA_SETTING_FIELD)
+#undef TEVRA_SETTING_FIELD
     std::vector<int> BLACKLIST_AGENTF;
-    int NUM_WHITELIST_AGENTF = 0;
     std::vector<int> WHITELIST_AGENTF;
-    int saveCouplingMaps = 0;
-    bool exportNonZeroOnly = false;
-    bool SPATIAL_ON = true;
-    bool SPATIALLY_ALLOCATE_ON = false;
-    int couplingOn = 0;
-    int seed = -2502;
-    int resetLastYear = -1;
-    int numYears = 999;
-    int canalModelType = 0;
-    double canalBetaShare = 0.0;
-    double canalLossFactor = 1.0;
-    double canalDistributionLambda = 1.0;
-    bool exchangeMapsByFile = true;
-    double surplusWaterFactor = 1.0;
 };
 
 // The learning parameters (lambdas), empty until they are initialised.
@@ -213,6 +114,26 @@ struct IrrigationFactorSlots {
     std::array<int, kNumIrrigationFactorTypes> conversionIds{4, 5, 11, 1, 0, 12, 12};
 };
 
+// The accessors the table's access column asks for (see SettingsTable.h).
+#define TEVRA_GETTER_METHOD(type, field, name) \
+    type get##name() const { return switchValues.field; }
+#define TEVRA_SETTER_METHOD(type, field, name) \
+    void set##name(type value) { switchValues.field = value; }
+#define TEVRA_METHODS_Get(type, field, name) TEVRA_GETTER_METHOD(type, field, name)
+#define TEVRA_METHODS_GetSet(type, field, name) \
+    TEVRA_GETTER_METHOD(type, field, name) TEVRA_SETTER_METHOD(type, field, name)
+#define TEVRA_METHODS_GetSetFree(type, field, name) TEVRA_METHODS_GetSet(type, field, name)
+#define TEVRA_METHODS_Member(type, field, name) TEVRA_GETTER_METHOD(type, field, name)
+#define TEVRA_METHODS_MemberSet(type, field, name) TEVRA_METHODS_GetSet(type, field, name)
+#define TEVRA_METHODS_Hidden(type, field, name)
+#define TEVRA_FREE_Get(type, field, name) type get##name();
+#define TEVRA_FREE_GetSet(type, field, name) TEVRA_FREE_Get(type, field, name)
+#define TEVRA_FREE_GetSetFree(type, field, name) \
+    TEVRA_FREE_Get(type, field, name) void set##name(type value);
+#define TEVRA_FREE_Member(type, field, name)
+#define TEVRA_FREE_MemberSet(type, field, name)
+#define TEVRA_FREE_Hidden(type, field, name)
+
 // The run's settings: the records above with the getters and setters of
 // their values and the operations on them.
 class SettingsHandler {
@@ -221,8 +142,8 @@ public:
     static constexpr int NUM_SPATIAL_EXPORT_FLAGS = kNumSpatialExportFlags;
     static constexpr int NUM_OSL_MODES = kNumOslModes;
     static constexpr int NUM_IRRIGATION_FACTOR_TYPES = kNumIrrigationFactorTypes;
-    static constexpr int MAX_CATCHMENTS = 10;
-    static constexpr int MAX_SECTORS_PER_CATCHMENT = 749;
+    static constexpr int MAX_CATCHMENTS = SettingsLimits::maxCatchments;
+    static constexpr int MAX_SECTORS_PER_CATCHMENT = SettingsLimits::maxSectorsPerCatchment;
 
     SettingsHandler();
 
@@ -232,160 +153,25 @@ public:
     const MilpNumbers& milpNumberRecord() const { return milpNumbers; }
     const Diagnostics& diagnostics() const { return diag; }
 
-    // --- counts and values kept by readers ---
-    int getRoleInCoupling() const { return switchValues.roleInCoupling; }
+    // --- the values of the settings table (SettingsTable.h): getName
+    // and, where the table says so, setName ---
+#define TEVRA_SETTING_METHODS(type, field, name, initial, access, ...) TEVRA_METHODS_##access(type, field, name)
+    TEVRA_SETTINGS(TEVRA_SETTING_METHODS, TEVRA_SETTING_METHODS)
+#undef TEVRA_SETTING_METHODS
+
+    // --- what the table's accessors do not cover ---
     void setRoleInCoupling(int couplingType);  // coupling-files module
-
-    int getNumSubcatch() const { return switchValues.NUM_SUBCATCH; }
-    int getNumSectors() const { return switchValues.NUM_SECTORS; }
-    int getNwAnzahl() const { return switchValues.NW_ANZAHL; }
-    int getSegAnzahl() const { return switchValues.SEG_ANZAHL; }
-    int getPopAnzahl() const { return switchValues.POP_ANZAHL; }
-    int getCluAnzahl() const { return switchValues.CLU_ANZAHL; }
-    int getMaxloop() const { return switchValues.MAXLOOP; }
-    void setMaxloop(int v) { switchValues.MAXLOOP = v; }
-    double getShareDemandMet() const { return switchValues.SHARE_DEMAND_MET; }
-    void setShareDemandMet(double v) { switchValues.SHARE_DEMAND_MET = v; }
-    int getNoDataValue() const { return switchValues.sectorNoDataValue; }
-    int getProducerOrganization() const { return switchValues.PRODUCER_ORGANIZATION; }
-    int getNumMarkets() const { return switchValues.NUM_MARKETS; }
-    void setNumMarkets(int v) { switchValues.NUM_MARKETS = v; }
-    int getNumInflows() const { return switchValues.numInflows; }
-    void setNumInflows(int n) { switchValues.numInflows = n; }
-    int getWaterRightsLotteryType() const { return switchValues.waterRightsLotteryType; }
-    void setWaterRightsLotteryType(int t) { switchValues.waterRightsLotteryType = t; }
-
-    int getMaxinvest() const { return switchValues.MAXINVEST; }
-    int getHoechstalter() const { return switchValues.HOECHSTALTER; }
-    int getMindestalter() const { return switchValues.MINDESTALTER; }
-    int getKomm() const { return switchValues.KOMM; }
-    int getKumm() const { return switchValues.KUMM; }
-    double getMarge() const { return switchValues.MARGE; }
-    double getMinumfang() const { return switchValues.MINUMFANG; }
-    double getOverlap() const { return switchValues.OVERLAP; }
-    double getReserve() const { return switchValues.RESERVE; }
-    int getSymAnzahl() const { return switchValues.SYM_ANZAHL; }
-    double getWaehrung() const { return switchValues.WAEHRUNG; }
-    double getLambda() const { return switchValues.LAMBDA; }
-
-    // --- model switches ---
-    int getConsMdl() const { return switchValues.CONS_MDL; }
-    int getCropgMdl() const { return switchValues.CROPG_MDL; }
-    void setCropgMdl(int v) { switchValues.CROPG_MDL = v; }
-    int getHydroMdl() const { return switchValues.HYDRO_MDL; }
-    void setHydroMdl(int v) { switchValues.HYDRO_MDL = v; }
-    // Switches the MILP input files depend on, settable without a basic-data
-    // file (templates built by tests and benchmarks).
-    void setConsMdl(int v) { switchValues.CONS_MDL = v; }
-    void setPermcMdl(int v) { switchValues.PERMC_MDL = v; }
-    void setLandmMdl(int v) { switchValues.LANDM_MDL = v; }
-    void setSpeclMdl(int v) { switchValues.SPECL_MDL = v; }
-    void setYieldMdl(int v) { switchValues.YIELD_MDL = v; }
-    void setWithIrrigation(int v) { switchValues.WITH_IRRIGATION = v; }
-    void setTypen(int v) { switchValues.TYPEN = v; }
-    void setNumberNru(int v) { switchValues.NUMBER_NRU = v; }
-    void setNumUserDefinedLandscapeParameters(int v) {
-        switchValues.NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS = v;
-    }
-    void setProducerOrganization(int v) { switchValues.PRODUCER_ORGANIZATION = v; }
-    void setNwAnzahl(int v) { switchValues.NW_ANZAHL = v; }
-    void setDynamicsOffAssets(int v) { switchValues.DYNAMICS_OFF_ASSETS = v; }
-    void setDbgInfos(int v) { diag.DBG_INFOS = v; }
-    int getLivstMdl() const { return switchValues.LIVST_MDL; }
-    int getPermcMdl() const { return switchValues.PERMC_MDL; }
-    int getLandmMdl() const { return switchValues.LANDM_MDL; }
-    int getInputLt2() const { return switchValues.INPUT_LT2; }
-    void setInputLt2(int v) { switchValues.INPUT_LT2 = v; }
-    int getSpeclMdl() const { return switchValues.SPECL_MDL; }
-    int getYieldMdl() const { return switchValues.YIELD_MDL; }
-    int getSubvrMdl() const { return switchValues.SUBVR_MDL; }
-    void setSubvrMdl(int v) { switchValues.SUBVR_MDL = v; }
-    unsigned int getPolicyMdl() const { return switchValues.SPOLICY_MDL; }
-    int getWithIrrigation() const { return switchValues.WITH_IRRIGATION; }
-    int getDemographyMdl() const { return switchValues.demographyMdl; }
-    void setDemographyMdl(int v) { switchValues.demographyMdl = v; }
-    void setPolicyMdl(unsigned int v) { switchValues.SPOLICY_MDL = v; }
-    void setLivstMdl(int v) { switchValues.LIVST_MDL = v; }
-    int getDemographyFormat2() const { return switchValues.demographyFormat2; }
-    int getExoYieldexp() const { return switchValues.EXO_YIELDEXP; }
-
-    // --- landscape values ---
-    double getPlotSize() const { return switchValues.PLOTSIZE; }
-    void setPlotSize(double v) { switchValues.PLOTSIZE = v; }
     double getPlotEdgeLength() const;
-    double getDistCosts() const { return switchValues.DIST_COSTS; }
-    int getTypen() const { return switchValues.TYPEN; }
-    int getNumberNru() const { return switchValues.NUMBER_NRU; }
-    int getTypeNruAssign() const { return switchValues.TYPE_NRU_ASSIGN; }
-    void setTypeNruAssign(int v) { switchValues.TYPE_NRU_ASSIGN = v; }
-    void setDistCosts(double v) { switchValues.DIST_COSTS = v; }
-    int getNumUserDefinedLandscapeParameters() const {
-        return switchValues.NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS;
-    }
-
-    // --- dynamics block ---
-    int getDbgInfos() const { return diag.DBG_INFOS; }
-    int getNumberSpinUpRounds() const { return switchValues.NUMBER_SPIN_UP_ROUNDS; }
-    void setNumberSpinUpRounds(int n) { switchValues.NUMBER_SPIN_UP_ROUNDS = n; }
-    int getSpinUpActive() const { return switchValues.spinUpActive; }
-    void setSpinUpActive(int v) { switchValues.spinUpActive = v; }
-    int getDynamicsOffEquity() const { return switchValues.DYNAMICS_OFF_EQUITY; }
-    int getDynamicsOffHouseholds() const { return switchValues.DYNAMICS_OFF_HOUSEHOLDS; }
-    int getDynamicsOffLivestock() const { return switchValues.DYNAMICS_OFF_LIVESTOCK; }
-    int getDynamicsOffAssets() const { return switchValues.DYNAMICS_OFF_ASSETS; }
-    int getDynamicsOffInvestment() const { return switchValues.DYNAMICS_OFF_INVESTMENT; }
-    void setDynamicsOffInvestment(int v) { switchValues.DYNAMICS_OFF_INVESTMENT = v; }
-    void setDynamicsOffEquity(int v) { switchValues.DYNAMICS_OFF_EQUITY = v; }
-    void setDynamicsOffHouseholds(int v) { switchValues.DYNAMICS_OFF_HOUSEHOLDS = v; }
-    void setDynamicsOffLivestock(int v) { switchValues.DYNAMICS_OFF_LIVESTOCK = v; }
-    int getDelayOffInvestment() const { return switchValues.DELAY_OFF_INVESTMENT; }
-    void setDelayOffInvestment(int v) { switchValues.DELAY_OFF_INVESTMENT = v; }
-    int getDynamicsOffSoilProcesses() const { return switchValues.DYNAMICS_OFF_SOIL_PROCESSES; }
-    int getDynamicsOffInflows() const { return switchValues.DYNAMICS_OFF_INFLOWS; }
-    void setDynamicsOffInflows(int v) { switchValues.DYNAMICS_OFF_INFLOWS = v; }
-    double getMinObjv() const { return switchValues.MIN_OBJV; }
-
-    // --- MILP save list ---
-    bool getSaveAllMilps() const { return diag.saveAllMilps; }
-    void setSaveAllMilps(bool v) { diag.saveAllMilps = v; }
     bool isMilpToSave(int id) const;
     bool isMilpInSaveList(int id) const;
-
-    // --- farm-agent lists (option -b) ---
-    void setAgentListsEnabled(int v) { switchValues.agentListsEnabled = v; }
-    int getAgentListsEnabled() const { return switchValues.agentListsEnabled; }
-    int getNumBlacklistAgentF() const { return switchValues.NUM_BLACKLIST_AGENTF; }
     bool isBlacklistedAgentF(int id) const;
-    int getNumWhitelistAgentF() const { return switchValues.NUM_WHITELIST_AGENTF; }
     bool isWhitelistedAgentF(int id) const;
-
-    // --- solver tuning block ---
-    int getSolveSequence() const { return milpNumbers.SLV_SEQUENCE; }
     OslModeSettings& getOslModeSettings(int mode);
     void setOslModeLimit1(int mode, int value);
     void setOslModeLimit2(int mode, int value);
     bool isOslModeChanged(int mode) const;
-
-    // --- MILP numbers ---
-    double getLpUpperBound() const { return milpNumbers.lpUpperBound; }
-    void setLpUpperBound(double v) { milpNumbers.lpUpperBound = v; }
-    int getRoundingDigits() const { return milpNumbers.roundingDigits; }
-    void setRoundingDigits(int d) { milpNumbers.roundingDigits = d; }
-    double getPrecisionFixedColumns() const { return milpNumbers.precisionFixedColumns; }
-    void setPrecisionFixedColumns(double v) { milpNumbers.precisionFixedColumns = v; }
-
-    // --- output switches ---
-    int getSaveCouplingMaps() const { return switchValues.saveCouplingMaps; }
-    void setSaveCouplingMaps(int v) { switchValues.saveCouplingMaps = v; }
-    bool getExportNonZeroOnly() const { return switchValues.exportNonZeroOnly; }
-    void setExportNonZeroOnly(bool v) { switchValues.exportNonZeroOnly = v; }
-
-    // --- run length and random numbers ---
-    int getNumYears() const { return switchValues.numYears; }
-    void setNumYears(int n) { switchValues.numYears = n; }
-    int getSeed() const { return switchValues.seed; }
     void setSeed(int s);  // random-number module
-    int getResetLastYear() const { return switchValues.resetLastYear; }
+    void clearExchangeMapsByFile() { switchValues.exchangeMapsByFile = false; }
 
     // --- scenario and directories ---
     const std::string& getSimulationName() const { return dirNames.simulationName; }
@@ -439,28 +225,6 @@ public:
     void setInactiveSectorsFile(const std::string& s) { dirNames.inactiveSectorsFile = s; }
     const std::string& getDynamicsFile() const { return dirNames.dynamicsFile; }
     void setDynamicsFile(const std::string& s) { dirNames.dynamicsFile = s; }
-
-    // --- coupling ---
-    bool getSpatialOn() const { return switchValues.SPATIAL_ON; }
-    void setSpatialOn(bool v) { switchValues.SPATIAL_ON = v; }
-    bool getSpatiallyAllocateOn() const { return switchValues.SPATIALLY_ALLOCATE_ON; }
-    void setSpatiallyAllocateOn(bool v) { switchValues.SPATIALLY_ALLOCATE_ON = v; }
-    int getCouplingOn() const { return switchValues.couplingOn; }
-    void setCouplingOn(int v) { switchValues.couplingOn = v; }
-    bool getExchangeMapsByFile() const { return switchValues.exchangeMapsByFile; }
-    void setExchangeMapsByFile(bool v) { switchValues.exchangeMapsByFile = v; }
-    void clearExchangeMapsByFile() { switchValues.exchangeMapsByFile = false; }
-
-    // --- canal model ---
-    int getCanalModelType() const { return switchValues.canalModelType; }
-    double getCanalBetaShare() const { return switchValues.canalBetaShare; }
-    void setCanalBetaShare(double v) { switchValues.canalBetaShare = v; }
-    double getCanalLossFactor() const { return switchValues.canalLossFactor; }
-    void setCanalLossFactor(double v) { switchValues.canalLossFactor = v; }
-    double getCanalDistributionLambda() const { return switchValues.canalDistributionLambda; }
-    void setCanalDistributionLambda(double v) { switchValues.canalDistributionLambda = v; }
-    double getSurplusWaterFactor() const { return switchValues.surplusWaterFactor; }
-    void setSurplusWaterFactor(double v) { switchValues.surplusWaterFactor = v; }
 
     // --- test flags (0 to 99); other numbers are a fatal error ---
     bool getTestFlag(int n) const;
@@ -561,90 +325,17 @@ SettingsHandler& settings();
 // The given context's own settings, made on first use.
 SettingsHandler& ownSettings(RunContext& context);
 
-// Free accessors; each forwards to settings().
-int getRoleInCoupling();
+// Free accessors; each forwards to settings(). The table's values have the
+// free forms its access column asks for (Get, GetSet: getName; GetSetFree:
+// setName as well).
+#define TEVRA_SETTING_FREE(type, field, name, initial, access, ...) TEVRA_FREE_##access(type, field, name)
+TEVRA_SETTINGS(TEVRA_SETTING_FREE, TEVRA_SETTING_FREE)
+#undef TEVRA_SETTING_FREE
 void setRoleInCoupling(int couplingType);  // defined with the coupling-files module
-int getNumSubcatch();
-int getNumSectors();
-int getNwAnzahl();
-int getSegAnzahl();
-int getPopAnzahl();
-int getCluAnzahl();
-int getMaxloop();
-int getProducerOrganization();
-int getNumMarkets();
-double getShareDemandMet();
-void setShareDemandMet(double v);
-int getNoDataValue();
-int getNumInflows();
-void setNumInflows(int n);
-int getWaterRightsLotteryType();
-void setWaterRightsLotteryType(int t);
-int getMaxinvest();
-int getHoechstalter();
-int getMindestalter();
-int getKomm();
-int getKumm();
-int getSymAnzahl();
-double getMarge();
-double getMinumfang();
-double getOverlap();
-double getReserve();
-double getWaehrung();
-double getLambda();
-int getConsMdl();
-int getCropgMdl();
-int getHydroMdl();
-int getLivstMdl();
-int getPermcMdl();
-int getLandmMdl();
-int getInputLt2();
-int getSpeclMdl();
-int getYieldMdl();
-int getSubvrMdl();
-unsigned int getPolicyMdl();
-int getWithIrrigation();
-int getDemographyMdl();
-int getDemographyFormat2();
-int getExoYieldexp();
-double getPlotSize();
 double getPlotEdgeLength();
-double getDistCosts();
-int getTypen();
-int getNumberNru();
-int getTypeNruAssign();
-int getNumUserDefinedLandscapeParameters();
-int getDbgInfos();
-int getNumberSpinUpRounds();
-void setNumberSpinUpRounds(int n);
-int getSpinUpActive();
-void setSpinUpActive(int v);
-int getDynamicsOffEquity();
-int getDynamicsOffHouseholds();
-int getDynamicsOffLivestock();
-int getDynamicsOffAssets();
-int getDynamicsOffInvestment();
-void setDynamicsOffInvestment(int v);
-int getDelayOffInvestment();
-void setDelayOffInvestment(int v);
-int getDynamicsOffSoilProcesses();
-int getDynamicsOffInflows();
-void setDynamicsOffInflows(int v);
-double getMinObjv();
-bool getSaveAllMilps();
 bool isMilpToSave(int id);
-int getNumBlacklistAgentF();
 bool isBlacklistedAgentF(int id);
-int getNumWhitelistAgentF();
 bool isWhitelistedAgentF(int id);
-double getLpUpperBound();
-int getRoundingDigits();
-double getPrecisionFixedColumns();
-int getSaveCouplingMaps();
-bool getExportNonZeroOnly();
-int getNumYears();
-int getSeed();
-int getResetLastYear();
 
 // Directory and name texts; the pointers stay valid until the text changes.
 const char* INDIR();
@@ -663,21 +354,7 @@ const char* getLearningFile();
 const char* getInactiveSectorsFile();
 double getLearningParameter(int index);  // defined with the learning-file reader
 
-bool getSpatialOn();
-void setSpatialOn(bool v);
-bool getSpatiallyAllocateOn();
-void setSpatiallyAllocateOn(bool v);
-int getCouplingOn();
-void setCouplingOn(int v);
-bool getExchangeMapsByFile();
-void setExchangeMapsByFile(bool v);
 void clearExchangeMapsByFile();
-
-int getCanalModelType();
-double getCanalBetaShare();
-double getCanalLossFactor();
-double getCanalDistributionLambda();
-double getSurplusWaterFactor();
 
 double getIrrigFactor(int type);  // defined with the irrigation factors
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -36,16 +37,6 @@ void printWorkingDirectory() {
     std::printf("%s\n", ec ? "" : cwd.string().c_str());
 }
 
-// Counts that later code uses to index arrays of fixed size.
-void checkCount(const char* key, int value, int limit, const char* meaning) {
-    if (value < 0 || value > limit) {
-        fail(
-            "Error in basic data file\n%s[%d] out of range: the number of %s must lie between 0 and "
-            "%d\n",
-            key, value, meaning, limit);
-    }
-}
-
 class BasicDataScanner {
 public:
     explicit BasicDataScanner(std::FILE* file) : file_(file) {}
@@ -60,6 +51,133 @@ public:
 private:
     std::FILE* file_;
 };
+
+// One value of the file as the settings table declares it: where it is
+// stored, under which key and label, how it is checked, echoed and traced.
+struct BasicDataValue {
+    const char* key;
+    const char* label;
+    BasicDataBlock block;
+    BasicDataEcho echo;
+    BasicDataCheck check;
+    const char* trace;
+    int Switches::* intField = nullptr;
+    unsigned int Switches::* unsignedField = nullptr;
+    double Switches::* realField = nullptr;
+};
+
+struct FieldOf {
+    int Switches::* intField = nullptr;
+    unsigned int Switches::* unsignedField = nullptr;
+    double Switches::* realField = nullptr;
+    constexpr FieldOf(int Switches::* f) : intField(f) {}
+    constexpr FieldOf(unsigned int Switches::* f) : unsignedField(f) {}
+    constexpr FieldOf(double Switches::* f) : realField(f) {}
+};
+
+constexpr BasicDataValue describe(const char* key, const char* label, BasicDataBlock block, BasicDataEcho echo,
+                                  BasicDataCheck check, const char* trace, FieldOf field) {
+    return {key, label, block, echo, check, trace, field.intField, field.unsignedField, field.realField};
+}
+
+// The check columns of the table.
+constexpr BasicDataCheck AnyValue{};
+constexpr BasicDataCheck CountUpTo(int limit, const char* meaning) {
+    return {BasicDataCheck::Kind::CountUpTo, limit, meaning};
+}
+constexpr BasicDataCheck AboveZero(const char* meaning) { return {BasicDataCheck::Kind::AboveZero, 0, meaning}; }
+
+#define TEVRA_FILE_VALUE(type, field, name, initial, access, block, label, echo, check, trace) \
+    describe(#field, label, BasicDataBlock::block, BasicDataEcho::echo, check, trace, &Switches::field),
+#define TEVRA_RUN_VALUE(...)
+constexpr BasicDataValue kBasicDataValues[] = {TEVRA_SETTINGS(TEVRA_FILE_VALUE, TEVRA_RUN_VALUE)};
+#undef TEVRA_FILE_VALUE
+#undef TEVRA_RUN_VALUE
+
+// The values of solver mode 4, in the file's order.
+struct Mode4Value {
+    const char* key;
+    int OslModeSettings::* intField = nullptr;
+    double OslModeSettings::* realField = nullptr;
+};
+constexpr Mode4Value mode4Value(const char* key, int OslModeSettings::* f) { return {key, f, nullptr}; }
+constexpr Mode4Value mode4Value(const char* key, double OslModeSettings::* f) { return {key, nullptr, f}; }
+#define TEVRA_MODE4_VALUE(type, field, initial, key) mode4Value(key, &OslModeSettings::field),
+constexpr Mode4Value kMode4Values[] = {TEVRA_MODE4_SETTINGS(TEVRA_MODE4_VALUE)};
+#undef TEVRA_MODE4_VALUE
+
+// A value outside its range stops the reading at once.
+void checkValue(const BasicDataValue& v, const Switches& values, const std::string& path) {
+    switch (v.check.kind) {
+        case BasicDataCheck::Kind::None:
+            return;
+        case BasicDataCheck::Kind::CountUpTo: {
+            const int value = values.*(v.intField);
+            if (value < 0 || value > v.check.limit) {
+                fail(
+                    "Error in basic data file\n%s[%d] out of range: the number of %s must lie between 0 "
+                    "and %d\n",
+                    v.key, value, v.check.meaning, v.check.limit);
+            }
+            return;
+        }
+        case BasicDataCheck::Kind::AboveZero: {
+            const double value = values.*(v.realField);
+            if (!(value > 0.0)) {
+                fail("Error in basic data file %s\n%s[%g] out of range: the %s must be above 0\n", path.c_str(),
+                     v.key, value, v.check.meaning);
+            }
+            return;
+        }
+    }
+}
+
+// Reads the values of one block in the table's order.
+void readBlock(BasicDataScanner& in, Switches& values, BasicDataBlock block, const std::string& path) {
+    for (const BasicDataValue& v : kBasicDataValues) {
+        if (v.block != block || v.label == nullptr) continue;
+        if (v.intField != nullptr) values.*(v.intField) = in.readInt(v.label);
+        if (v.unsignedField != nullptr) values.*(v.unsignedField) = in.readUnsigned(v.label);
+        if (v.realField != nullptr) values.*(v.realField) = in.readDouble(v.label);
+        checkValue(v, values, path);
+    }
+}
+
+// The -T34 trace lines of the given blocks, in the table's order.
+void traceBlocks(const Switches& values, std::initializer_list<BasicDataBlock> blocks) {
+    for (const BasicDataValue& v : kBasicDataValues) {
+        if (v.trace == nullptr || std::find(blocks.begin(), blocks.end(), v.block) == blocks.end()) continue;
+        if (v.intField != nullptr) std::printf("     %s: %d\n", v.trace, values.*(v.intField));
+        if (v.unsignedField != nullptr) std::printf("     %s: %u\n", v.trace, values.*(v.unsignedField));
+        if (v.realField != nullptr) std::printf("     %s: %g\n", v.trace, values.*(v.realField));
+    }
+}
+
+// The echo lines of one block: "\n", the key, a tab and the value (reals
+// with six decimals; the tuning values' integers with a space after them).
+void echoBlock(std::FILE* f, const Switches& values, BasicDataBlock block) {
+    const char* intSuffix = block == BasicDataBlock::TuningValues ? " " : "";
+    const auto echoValue = [&](const BasicDataValue& v) {
+        if (v.intField != nullptr) std::fprintf(f, "\n%s\t%d%s", v.key, values.*(v.intField), intSuffix);
+        if (v.unsignedField != nullptr)
+            std::fprintf(f, "\n%s\t%d%s", v.key, static_cast<int>(values.*(v.unsignedField)), intSuffix);
+        if (v.realField != nullptr) std::fprintf(f, "\n%s\t%f", v.key, values.*(v.realField));
+    };
+    const BasicDataValue* held = nullptr;
+    for (const BasicDataValue& v : kBasicDataValues) {
+        if (v.block != block || v.echo == BasicDataEcho::NoEcho) continue;
+        if (v.echo == BasicDataEcho::EchoAfterNext) {
+            held = &v;
+            continue;
+        }
+        echoValue(v);
+        if (held != nullptr) {
+            echoValue(*held);
+            held = nullptr;
+        }
+    }
+    if (held != nullptr) echoValue(*held);
+}
 
 }  // namespace
 
@@ -86,41 +204,21 @@ void SettingsHandler::readBasicData() {
     FileHandle file = openOrExit(path, "r");
     BasicDataScanner in(file.get());
 
-    switchValues.NUM_SUBCATCH = in.readInt("NUM_SUBCATCH");
-    checkCount("NUM_SUBCATCH", switchValues.NUM_SUBCATCH, MAX_CATCHMENTS, "catchments");
-    switchValues.NUM_SECTORS = in.readInt("NUM_SECTORS");
-    checkCount("NUM_SECTORS", switchValues.NUM_SECTORS, MAX_SECTORS_PER_CATCHMENT, "sectors per catchment");
-    switchValues.NW_ANZAHL = in.readInt("NW_ANZAHL");
-    switchValues.SEG_ANZAHL = in.readInt("SEG_ANZAHL");
-    switchValues.POP_ANZAHL = in.readInt("POP_ANZAHL");
-    switchValues.CLU_ANZAHL = in.readInt("CLU_ANZAHL");
-    switchValues.MAXLOOP = in.readInt("MAXLOOP");
-    switchValues.SHARE_DEMAND_MET = in.readDouble("SHARE_DEMAND_MET");
-    switchValues.PRODUCER_ORGANIZATION = in.readInt("PRODUCER_ORGANIZATION");
-    switchValues.NUM_MARKETS = in.readInt("NUM_MARKETS");
-    switchValues.CONS_MDL = in.readInt("CONS_MDL");
-    setCropgMdl(in.readInt("tmpInt"));
-    setHydroMdl(in.readInt("HYDRO_MDL"));
-    switchValues.LIVST_MDL = in.readInt("LIVST_MDL");
-    switchValues.PERMC_MDL = in.readInt("PERMC_MDL");
-    switchValues.LANDM_MDL = in.readInt("LANDM_MDL");
-    switchValues.INPUT_LT2 = in.readInt("INPUT_LT2");
-    switchValues.SPECL_MDL = in.readInt("SPECL_MDL");
-    switchValues.YIELD_MDL = in.readInt("YIELD_MDL");
-    switchValues.SUBVR_MDL = in.readInt("SUBVR_MDL");
-    switchValues.SPOLICY_MDL = in.readUnsigned("POLICY_MDL");
-    switchValues.WITH_IRRIGATION = in.readInt("IRRIGATION");
+    Switches& values = switchValues;
+    readBlock(in, values, BasicDataBlock::Counts, path);
+    readBlock(in, values, BasicDataBlock::Models, path);
 
-    if (switchValues.SPECL_MDL == 5 || switchValues.SPECL_MDL == 6) {
+    if (values.SPECL_MDL == 5 || values.SPECL_MDL == 6) {
+        // One value carries two switches in its bits.
         const int demographyFormat = in.readInt("DEMOGRAPHY_FORMAT");
-        switchValues.demographyMdl = demographyFormat & 1;
-        switchValues.demographyFormat2 = demographyFormat & 2;
-        switchValues.EXO_YIELDEXP = in.readInt("EXO_YIELDEXP");
+        values.demographyMdl = demographyFormat & 1;
+        values.demographyFormat2 = demographyFormat & 2;
+        readBlock(in, values, BasicDataBlock::Demography, path);
     }
 
     // The advanced consumption model plans with actual yields.
-    if (switchValues.CONS_MDL == 1 && switchValues.YIELD_MDL == 0) {
-        switchValues.YIELD_MDL = 1;
+    if (values.CONS_MDL == 1 && values.YIELD_MDL == 0) {
+        values.YIELD_MDL = 1;
         if (getTestFlag(TestFlag::WriteInputsBack) && isMasterProcess()) {
             setErrorMessage(
                 "Info: Found advanced consumption model with inconsistent yield switch\nSolving LP "
@@ -132,127 +230,53 @@ void SettingsHandler::readBasicData() {
     if (getTestFlag(TestFlag::TraceInputReading)) {
         std::printf(" ---------------------------------------------\n");
         std::printf("     MODEL SWITCHES    \n\n");
-        std::printf("     cons_mdl        : %d\n", switchValues.CONS_MDL);
-        std::printf("     cropg_mdl       : %d\n", switchValues.CROPG_MDL);
-        std::printf("     hydro_mdl       : %d\n", switchValues.HYDRO_MDL);
-        std::printf("     livst_mdl       : %d\n", switchValues.LIVST_MDL);
-        std::printf("     permc_mdl       : %d\n", switchValues.PERMC_MDL);
-        std::printf("     input_lt2       : %d\n", switchValues.INPUT_LT2);
-        std::printf("     specl_mdl       : %d\n", switchValues.SPECL_MDL);
-        std::printf("     yield_mdl       : %d\n", switchValues.YIELD_MDL);
-        std::printf("     subvr_mdl       : %d\n", switchValues.SUBVR_MDL);
-        std::printf("     policy_mdl      : %u\n", switchValues.SPOLICY_MDL);
-        std::printf("     irrigation      : %d\n", switchValues.WITH_IRRIGATION);
-        std::printf("     demography_mdl      : %d\n", switchValues.demographyMdl);
-        std::printf("     exo_yieldexp      \t: %d\n", switchValues.EXO_YIELDEXP);
+        traceBlocks(values, {BasicDataBlock::Models, BasicDataBlock::Demography});
         std::printf(" ---------------------------------------------\n\n");
         pauseAtCheckpoint(34);
     }
 
-    switchValues.PLOTSIZE = in.readDouble("PLOTSIZE");
-    // The area of a plot: every area, the plot edge and the grid check
-    // derive from it.
-    if (!(switchValues.PLOTSIZE > 0.0)) {
-        fail("Error in basic data file %s\nPLOTSIZE[%g] out of range: the area of a plot in hectares must be above 0\n",
-             path.c_str(), switchValues.PLOTSIZE);
-    }
-    switchValues.DIST_COSTS = in.readDouble("DIST_COSTS");
-    switchValues.TYPEN = in.readInt("TYPEN");
-    switchValues.NUMBER_NRU = in.readInt("NUMBER_NRU");
-    switchValues.TYPE_NRU_ASSIGN = in.readInt("TYPE_NRU_ASSIGN");
-    if (switchValues.SPECL_MDL == 5) {
-        switchValues.NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS =
-            in.readInt("NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS");
-    }
+    readBlock(in, values, BasicDataBlock::Landscape, path);
+    if (values.SPECL_MDL == 5) readBlock(in, values, BasicDataBlock::UserLandscape, path);
     if (getTestFlag(TestFlag::TraceInputReading)) {
-        std::printf("     plotsize        : %g\n", switchValues.PLOTSIZE);
-        std::printf("     distance costs  : %g\n", switchValues.DIST_COSTS);
-        std::printf("     soil types      : %d\n", switchValues.TYPEN);
-        std::printf("     NR units        : %d\n", switchValues.NUMBER_NRU);
-        std::printf("     type NRU assign : %d\n", switchValues.TYPE_NRU_ASSIGN);
+        traceBlocks(values, {BasicDataBlock::Landscape});
         std::printf("\n");
     }
 
-    switchValues.MAXINVEST = in.readInt("MAXINVEST");
-    switchValues.HOECHSTALTER = in.readInt("HOECHSTALTER");
-    switchValues.MINDESTALTER = in.readInt("MINDESTALTER");
-    switchValues.KOMM = in.readInt("KOMM");
-    switchValues.KUMM = in.readInt("KUMM");
-    switchValues.LAMBDA = in.readDouble("LAMBDA");
-    switchValues.MARGE = in.readDouble("MARGE");
-    switchValues.MINUMFANG = in.readDouble("MINUMFANG");
-    switchValues.OVERLAP = in.readDouble("OVERLAP");
-    switchValues.RESERVE = in.readDouble("RESERVE");
-    switchValues.SYM_ANZAHL = in.readInt("SYM_ANZAHL");
-    switchValues.WAEHRUNG = in.readDouble("WAEHRUNG");
-    diag.DBG_INFOS = in.readInt("DBG_INFOS");
-
-    if (diag.DBG_INFOS > 0) {
-        switchValues.NUMBER_SPIN_UP_ROUNDS = in.readInt("NUMBER_SPIN_UP_ROUNDS");
-        if (switchValues.NUMBER_SPIN_UP_ROUNDS > 0) switchValues.spinUpActive = 1;
-        switchValues.DYNAMICS_OFF_EQUITY = in.readInt("DYNAMICS_OFF_EQUITY");
-        switchValues.DYNAMICS_OFF_HOUSEHOLDS = in.readInt("DYNAMICS_OFF_HOUSEHOLDS");
-        switchValues.DYNAMICS_OFF_LIVESTOCK = in.readInt("DYNAMICS_OFF_LIVESTOCK");
-        switchValues.DYNAMICS_OFF_ASSETS = in.readInt("DYNAMICS_OFF_ASSETS");
-        switchValues.DYNAMICS_OFF_INVESTMENT = in.readInt("DYNAMICS_OFF_INVESTMENT");
-        switchValues.DELAY_OFF_INVESTMENT = in.readInt("DELAY_OFF_INVESTMENT");
-        switchValues.DYNAMICS_OFF_SOIL_PROCESSES = in.readInt("DYNAMICS_OFF_SOIL_PROCESSES");
-        switchValues.DYNAMICS_OFF_INFLOWS = in.readInt("DYNAMIC_OFF_INFLOWS");
-        switchValues.MIN_OBJV = in.readDouble("MIN_OBJV");
-        diag.NUM_MILPS = in.readInt("NUM_MILPS");
-        if (diag.NUM_MILPS == -1) diag.saveAllMilps = true;
-        if (diag.NUM_MILPS > 0) in.readList(diag.SAVE_MILP, diag.NUM_MILPS, "SAVE_MILP");
+    readBlock(in, values, BasicDataBlock::Parameters, path);
+    readBlock(in, values, BasicDataBlock::Debug, path);
+    if (values.DBG_INFOS > 0) {
+        readBlock(in, values, BasicDataBlock::Dynamics, path);
+        if (values.NUMBER_SPIN_UP_ROUNDS > 0) values.spinUpActive = 1;
+        if (values.NUM_MILPS == -1) values.saveAllMilps = true;
+        if (values.NUM_MILPS > 0) in.readList(diag.SAVE_MILP, values.NUM_MILPS, "SAVE_MILP");
     }
 
-    if (switchValues.agentListsEnabled != 0) {
-        switchValues.NUM_BLACKLIST_AGENTF = in.readInt("NUM_BLACKLIST_AGENTF");
-        if (switchValues.NUM_BLACKLIST_AGENTF > 0)
-            in.readList(switchValues.BLACKLIST_AGENTF, switchValues.NUM_BLACKLIST_AGENTF, "BLACKLIST_AGENTF");
-        switchValues.NUM_WHITELIST_AGENTF = in.readInt("NUM_WHITELIST_AGENTF");
-        if (switchValues.NUM_WHITELIST_AGENTF > 0 && switchValues.NUM_BLACKLIST_AGENTF > 0) {
+    // The farm-agent lists, each after its count.
+    if (values.agentListsEnabled != 0) {
+        values.NUM_BLACKLIST_AGENTF = in.readInt("NUM_BLACKLIST_AGENTF");
+        if (values.NUM_BLACKLIST_AGENTF > 0)
+            in.readList(values.BLACKLIST_AGENTF, values.NUM_BLACKLIST_AGENTF, "BLACKLIST_AGENTF");
+        values.NUM_WHITELIST_AGENTF = in.readInt("NUM_WHITELIST_AGENTF");
+        if (values.NUM_WHITELIST_AGENTF > 0 && values.NUM_BLACKLIST_AGENTF > 0) {
             fail(
                 "Error: Cannot have both blacklist and whitelist of farm agents\nCheck basic data "
                 "input file\n");
         }
-        if (switchValues.NUM_WHITELIST_AGENTF > 0)
-            in.readList(switchValues.WHITELIST_AGENTF, switchValues.NUM_WHITELIST_AGENTF, "WHITELIST_AGENTF");
+        if (values.NUM_WHITELIST_AGENTF > 0)
+            in.readList(values.WHITELIST_AGENTF, values.NUM_WHITELIST_AGENTF, "WHITELIST_AGENTF");
     }
 
-    milpNumbers.OSL_TUNE = in.readInt("OSL_TUNE");
-    if (milpNumbers.OSL_TUNE > 0) {
-        milpNumbers.MAX_TIME = in.readDouble("MAX_TIME");
-        milpNumbers.MAX_ITER = in.readInt("MAX_ITER");
-        milpNumbers.MAX_NODE = in.readInt("MAX_NODE");
-        milpNumbers.SLV_SEQUENCE = in.readInt("SLV_SEQUENCE");
-        if (getTestFlag(TestFlag::TraceInputReading)) {
-            std::printf("     OSL-TUNING      : %d\n", milpNumbers.OSL_TUNE);
-            std::printf("     MAXTIME         : %g\n", milpNumbers.MAX_TIME);
-            std::printf("     max_iter        : %d\n", milpNumbers.MAX_ITER);
-            std::printf("     max_node        : %d\n", milpNumbers.MAX_NODE);
-            std::printf("     solve_sequence          : %d\n", milpNumbers.SLV_SEQUENCE);
-        }
-        if (milpNumbers.SLV_SEQUENCE == 4) {
+    readBlock(in, values, BasicDataBlock::Tuning, path);
+    if (values.OSL_TUNE > 0) {
+        readBlock(in, values, BasicDataBlock::TuningValues, path);
+        if (getTestFlag(TestFlag::TraceInputReading))
+            traceBlocks(values, {BasicDataBlock::Tuning, BasicDataBlock::TuningValues});
+        if (values.SLV_SEQUENCE == 4) {
             OslModeSettings& m = getOslModeSettings(4);
-            m.maxAttempts = in.readInt("M4_ATTEMPTS");
-            m.intThreshold = in.readInt("M4_ITHRESH");
-            m.nodeThreshold = in.readInt("M4_NTHRESH");
-            m.solutionThreshold = in.readInt("M4_STHRESH");
-            m.lpPresolve = in.readInt("M4_LP_PRESOLVE");
-            m.lpPresolveOnFail = in.readInt("M4_LP_PRESOLVE_ONFAIL");
-            m.scale = in.readInt("M4_SCALE");
-            m.scaleOnFail = in.readInt("M4_SCALE_ONFAIL");
-            m.crashMode = in.readInt("M4_CRASHMODE");
-            m.crash = in.readInt("M4_CRASH");
-            m.crashOnFail = in.readInt("M4_CRASH_ONFAIL");
-            m.intStrategy = in.readInt("M4_I_STRATEGY");
-            m.heuristicPasses = in.readInt("M4_I_HEURPASS");
-            m.intPresolveAddRows = in.readInt("M4_I_PRE_ADDROWS");
-            m.intPresolve = in.readInt("M4_I_PRESOLVE");
-            m.intPresolveOnFail = in.readInt("M4_I_PRESOLVE_ONFAIL");
-            m.acceptDiff = in.readDouble("M4_I_ACCEPT_DIFF");
-            m.acceptRelDiff = in.readDouble("M4_I_ACCEPT_RELDIFF");
-            m.continueOnFail = in.readInt("M4_CONT_ONFAIL");
-            m.mode3OnFail = in.readInt("M4_MODE3_ONFAIL");
+            for (const Mode4Value& v : kMode4Values) {
+                if (v.intField != nullptr) m.*(v.intField) = in.readInt(v.key);
+                if (v.realField != nullptr) m.*(v.realField) = in.readDouble(v.key);
+            }
             // The solving log goes under the output directory, not into the
             // working directory, so that runs side by side keep their own.
             if (in.readInt("M4_LOG") == 1)
@@ -290,111 +314,43 @@ void SettingsHandler::writeBasicData(const std::string& path) const {
     std::fputs(kSeparator, f);
     std::fputs(kSeparator, f);
 
-    const auto writeInt = [f](const char* key, long long value) { std::fprintf(f, "\n%s\t%lld", key, value); };
-    const auto writeReal = [f](const char* key, double value) { std::fprintf(f, "\n%s\t%f", key, value); };
     const auto writeList = [f](const char* key, const std::vector<int>& list, int count) {
         const int n = std::min<int>(count, static_cast<int>(list.size()));
         for (int i = 0; i < n; ++i) std::fprintf(f, "\n%s[%d]\t%d", key, i, list[static_cast<std::size_t>(i)]);
     };
 
-    writeInt("NUM_SUBCATCH", switchValues.NUM_SUBCATCH);
-    writeInt("NUM_SECTORS", switchValues.NUM_SECTORS);
-    writeInt("NW_ANZAHL", switchValues.NW_ANZAHL);
-    writeInt("SEG_ANZAHL", switchValues.SEG_ANZAHL);
-    writeInt("POP_ANZAHL", switchValues.POP_ANZAHL);
-    writeInt("CLU_ANZAHL", switchValues.CLU_ANZAHL);
-    writeInt("MAXLOOP", switchValues.MAXLOOP);
-    writeReal("SHARE_DEMAND_MET", switchValues.SHARE_DEMAND_MET);
-    writeInt("PRODUCER_ORGANIZATION", switchValues.PRODUCER_ORGANIZATION);
-    writeInt("NUM_MARKETS", switchValues.NUM_MARKETS);
+    const Switches& values = switchValues;
+    echoBlock(f, values, BasicDataBlock::Counts);
     std::fputs(kSeparator, f);
-
-    writeInt("CONS_MDL", switchValues.CONS_MDL);
-    writeInt("CROPG_MDL", switchValues.CROPG_MDL);
-    writeInt("HYDRO_MDL", switchValues.HYDRO_MDL);
-    writeInt("LIVST_MDL", switchValues.LIVST_MDL);
-    writeInt("PERMC_MDL", switchValues.PERMC_MDL);
-    writeInt("LANDM_MDL", switchValues.LANDM_MDL);
-    writeInt("INPUT_LT2", switchValues.INPUT_LT2);
-    writeInt("SPECL_MDL", switchValues.SPECL_MDL);
-    writeInt("YIELD_MDL", switchValues.YIELD_MDL);
-    writeInt("SUBVR_MDL", switchValues.SUBVR_MDL);
-    writeInt("SPOLICY_MDL", static_cast<int>(switchValues.SPOLICY_MDL));
-    writeInt("WITH_IRRIGATION", switchValues.WITH_IRRIGATION);
+    echoBlock(f, values, BasicDataBlock::Models);
     std::fputs(kSeparator, f);
-
-    writeReal("PLOTSIZE", switchValues.PLOTSIZE);
-    writeReal("DIST_COSTS", switchValues.DIST_COSTS);
-    writeInt("TYPEN", switchValues.TYPEN);
-    writeInt("NUMBER_NRU", switchValues.NUMBER_NRU);
-    writeInt("TYPE_NRU_ASSIGN", switchValues.TYPE_NRU_ASSIGN);
+    echoBlock(f, values, BasicDataBlock::Landscape);
     std::fputs(kSeparator, f);
-
-    writeInt("MAXINVEST", switchValues.MAXINVEST);
-    writeInt("HOECHSTALTER", switchValues.HOECHSTALTER);
-    writeInt("MINDESTALTER", switchValues.MINDESTALTER);
-    writeInt("KOMM", switchValues.KOMM);
-    writeInt("KUMM", switchValues.KUMM);
-    writeReal("MARGE", switchValues.MARGE);
-    writeReal("LAMBDA", switchValues.LAMBDA);
-    writeReal("MINUMFANG", switchValues.MINUMFANG);
-    writeReal("OVERLAP", switchValues.OVERLAP);
-    writeReal("RESERVE", switchValues.RESERVE);
-    writeInt("SYM_ANZAHL", switchValues.SYM_ANZAHL);
-    writeReal("WAEHRUNG", switchValues.WAEHRUNG);
+    echoBlock(f, values, BasicDataBlock::Parameters);
     std::fputs(kSeparator, f);
-
-    writeInt("DBG_INFOS", diag.DBG_INFOS);
-    if (diag.DBG_INFOS > 0) {
-        writeInt("NUMBER_SPIN_UP_ROUNDS", switchValues.NUMBER_SPIN_UP_ROUNDS);
-        writeInt("DYNAMICS_OFF_EQUITY", switchValues.DYNAMICS_OFF_EQUITY);
-        writeInt("DYNAMICS_OFF_HOUSEHOLDS", switchValues.DYNAMICS_OFF_HOUSEHOLDS);
-        writeInt("DYNAMICS_OFF_LIVESTOCK", switchValues.DYNAMICS_OFF_LIVESTOCK);
-        writeInt("DYNAMICS_OFF_ASSETS", switchValues.DYNAMICS_OFF_ASSETS);
-        writeInt("DYNAMICS_OFF_INVESTMENT", switchValues.DYNAMICS_OFF_INVESTMENT);
-        writeInt("DELAY_OFF_INVESTMENT", switchValues.DELAY_OFF_INVESTMENT);
-        writeInt("DYNAMICS_OFF_SOIL_PROCESSES", switchValues.DYNAMICS_OFF_SOIL_PROCESSES);
-        writeInt("DYNAMICS_OFF_INFLOWS", switchValues.DYNAMICS_OFF_INFLOWS);
-        writeReal("MIN_OBJV", switchValues.MIN_OBJV);
-        writeInt("NUM_MILPS", diag.NUM_MILPS);
-        writeList("SAVE_MILP", diag.SAVE_MILP, diag.NUM_MILPS);
+    echoBlock(f, values, BasicDataBlock::Debug);
+    if (values.DBG_INFOS > 0) {
+        echoBlock(f, values, BasicDataBlock::Dynamics);
+        writeList("SAVE_MILP", diag.SAVE_MILP, values.NUM_MILPS);
     }
-    if (switchValues.agentListsEnabled != 0) {
-        writeInt("NUM_BLACKLIST_AGENTF", switchValues.NUM_BLACKLIST_AGENTF);
-        writeList("BLACKLIST_AGENTF", switchValues.BLACKLIST_AGENTF, switchValues.NUM_BLACKLIST_AGENTF);
-        writeInt("NUM_WHITELIST_AGENTF", switchValues.NUM_WHITELIST_AGENTF);
-        writeList("WHITELIST_AGENTF", switchValues.WHITELIST_AGENTF, switchValues.NUM_WHITELIST_AGENTF);
+    if (values.agentListsEnabled != 0) {
+        std::fprintf(f, "\nNUM_BLACKLIST_AGENTF\t%d", values.NUM_BLACKLIST_AGENTF);
+        writeList("BLACKLIST_AGENTF", values.BLACKLIST_AGENTF, values.NUM_BLACKLIST_AGENTF);
+        std::fprintf(f, "\nNUM_WHITELIST_AGENTF\t%d", values.NUM_WHITELIST_AGENTF);
+        writeList("WHITELIST_AGENTF", values.WHITELIST_AGENTF, values.NUM_WHITELIST_AGENTF);
     }
 
-    std::fprintf(f, "\n\nOSL_TUNE\t%d", milpNumbers.OSL_TUNE);
-    if (milpNumbers.OSL_TUNE > 0) {
-        std::fprintf(f, "\nMAX_TIME\t%f", milpNumbers.MAX_TIME);
-        std::fprintf(f, "\nMAX_ITER\t%d ", milpNumbers.MAX_ITER);
-        std::fprintf(f, "\nMAX_NODE\t%d ", milpNumbers.MAX_NODE);
-        std::fprintf(f, "\nSLV_SEQUENCE\t%d ", milpNumbers.SLV_SEQUENCE);
-        if (milpNumbers.SLV_SEQUENCE == 4) {
+    std::fputs("\n", f);
+    echoBlock(f, values, BasicDataBlock::Tuning);
+    if (values.OSL_TUNE > 0) {
+        echoBlock(f, values, BasicDataBlock::TuningValues);
+        if (values.SLV_SEQUENCE == 4) {
             const OslModeSettings& m = milpNumbers.oslModes[4];
-            writeInt("M4_ATTEMPTS", m.maxAttempts);
-            writeInt("M4_ITHRESH", m.intThreshold);
-            writeInt("M4_NTHRESH", m.nodeThreshold);
-            writeInt("M4_STHRESH", m.solutionThreshold);
-            writeInt("M4_LP_PRESOLVE", m.lpPresolve);
-            writeInt("M4_LP_PRESOLVE_ONFAIL", m.lpPresolveOnFail);
-            writeInt("M4_SCALE", m.scale);
-            writeInt("M4_SCALE_ONFAIL", m.scaleOnFail);
-            writeInt("M4_CRASHMODE", m.crashMode);
-            writeInt("M4_CRASH", m.crash);
-            writeInt("M4_CRASH_ONFAIL", m.crashOnFail);
-            writeInt("M4_I_STRATEGY", m.intStrategy);
-            writeInt("M4_I_HEURPASS", m.heuristicPasses);
-            writeInt("M4_I_PRE_ADDROWS", m.intPresolveAddRows);
-            writeInt("M4_I_PRESOLVE", m.intPresolve);
-            writeInt("M4_I_PRESOLVE_ONFAIL", m.intPresolveOnFail);
-            writeReal("M4_I_ACCEPT_DIFF", m.acceptDiff);
-            writeReal("M4_I_ACCEPT_RELDIFF", m.acceptRelDiff);
-            writeInt("M4_CONT_ONFAIL", m.continueOnFail);
-            writeInt("M4_MODE3_ONFAIL", m.mode3OnFail);
-            writeInt("M4_LOG", m.isLogging() ? 1 : 0);
+            for (const Mode4Value& v : kMode4Values) {
+                if (v.intField != nullptr) std::fprintf(f, "\n%s\t%d", v.key, m.*(v.intField));
+                if (v.realField != nullptr) std::fprintf(f, "\n%s\t%f", v.key, m.*(v.realField));
+            }
+            std::fprintf(f, "\nM4_LOG\t%d", m.isLogging() ? 1 : 0);
         }
     }
 }

@@ -11,6 +11,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 HERE = Path(__file__).resolve()
@@ -72,6 +73,37 @@ check("c", lines.get("c.", "").split(": ", 1)[1], "3 (farm, land, market); 1 mut
 # Folders that include downwards only form no cycle, however many there are.
 check("c without a cycle", figures.include_cycle_figure({"app": {"farm", "base"}, "farm": {"base"}, "base": set()})[0],
       "0 (none); 0 mutual folder pairs")
+
+# Places per setting, on two small settings codes: one with fields, getters,
+# free forms and reader lines written out, one with a table row whose
+# continuation line splits it. A Hidden row has no getter and is left out.
+# By hand, CONS_MDL is named by field, getter, setter, free form, reader and
+# echo (the comment not counted); the getter of PLOTSIZE written on three
+# lines names it on two.
+with tempfile.TemporaryDirectory() as tmp:
+    by_hand = Path(tmp) / "by_hand"
+    (by_hand / "base").mkdir(parents=True)
+    (by_hand / "control").mkdir()
+    (by_hand / "base" / "SettingsHandler.h").write_text(
+        "struct Switches {\n    int CONS_MDL = -1;\n};\n"
+        "class SettingsHandler {\n    int getConsMdl() const { return switchValues.CONS_MDL; }\n"
+        "    void setConsMdl(int v) { switchValues.CONS_MDL = v; }\n"
+        "    double getPlotSize() const {\n        return switchValues.PLOTSIZE;\n    }\n};\n"
+        "// Free accessors\nint getConsMdl();\n")
+    (by_hand / "control" / "BasicData.cpp").write_text(
+        'switchValues.CONS_MDL = in.readInt("CONS_MDL");  // CONS_MDL\n'
+        'writeInt("CONS_MDL", switchValues.CONS_MDL);\n')
+    check("places by hand", figures.settings_places(by_hand),
+          [("CONS_MDL", 6, 2), ("PLOTSIZE", 2, 1)])
+    table = Path(tmp) / "table"
+    (table / "base").mkdir(parents=True)
+    (table / "base" / "SettingsTable.h").write_text(
+        "// FILE(type, FIELD, Name, default, access, ...)\n"
+        "#define TEVRA_SETTINGS(FILE, RUN) \\\n"
+        "    FILE(int, CONS_MDL, ConsMdl, -1, GetSet, Models, \"CONS_MDL\", Echo, \\\n"
+        "         AnyValue, nullptr) \\\n"
+        "    FILE(int, OSL_TUNE, OslTune, 0, Hidden, Tuning, \"OSL_TUNE\", Echo, AnyValue, nullptr)\n")
+    check("places from a table", figures.settings_places(table), [("CONS_MDL", 1, 1)])
 
 if shutil.which("ctags") is None:
     print("\n".join(failures) or "figures without ctags right; ctags not installed, classes and functions not checked")
