@@ -3,11 +3,15 @@
 scenarios of examples/ and classifies every run.
 
 Each input file of each scenario (input/ and solver/) is damaged in turn:
-missing, empty, truncated, a number replaced by -1, 0, 1e300, nan, a word or
-a huge integer, a line deleted or duplicated, a wrong grid header, very long
-lines and tokens, Windows line ends, a byte-order mark, NUL bytes; and the
-command line is damaged (values that cannot be meant, missing files, unknown
-options). Every run gets standard input at its end, a time limit and its own
+missing, empty, truncated, cut in the middle of a number, a number replaced
+by -1, 0, 1e300, nan, a word or a huge integer, a count one more or one less
+than the records that follow, a number split in two, two numbers joined, a
+line or a multi-line record deleted or duplicated, a wrong grid header, very
+long lines and tokens, a line of 10^5 values or of 10^6 characters, Windows
+line ends, a byte-order mark, UTF-16, NUL and binary bytes, the file replaced
+by a device (/dev/zero) or by a pipe (FIFO) that a writer serves; and the
+command line is damaged (values that cannot be meant, missing files, devices,
+unknown options). Every run gets standard input at its end, a time limit and its own
 directory; its outcome is one of
 
   clean-error        status 1 with a fatal entry in the error log
@@ -47,6 +51,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -128,9 +133,52 @@ def replace_number(data, match, new):
     return data[:match.start()] + new + data[match.end():]
 
 
+WHOLE = re.compile(rb"^[-+]?\d+$")
+# Stand-ins for the file itself: not content but what the path names.
+DEVICE = "/dev/zero"
+FIFO = object()
+
+
+def count_candidates(data, numbers):
+    """Numbers that count the records after them: whole numbers alone on
+    their line, and the file's first number when it is whole; the first
+    three of them (counts stand before what they count)."""
+    out = []
+    for i, m in enumerate(numbers):
+        if not WHOLE.match(m.group(0)):
+            continue
+        start = data.rfind(b"\n", 0, m.start()) + 1
+        end = data.find(b"\n", m.end())
+        line = data[start:len(data) if end < 0 else end]
+        if line.strip() == m.group(0) or i == 0:
+            out.append(i)
+        if len(out) == 3:
+            break
+    return out
+
+
+def record_block(lines):
+    """(first line, lines per record) of the first stretch of multi-line
+    records: the smallest period of 2 to 8 lines over which the lines' shapes
+    (how many words, which are numbers) repeat at least twice; None when the
+    file has no such stretch."""
+    def shape(line):
+        return tuple(bool(NUMBER.fullmatch(w)) for w in line.split())
+    shapes = [shape(l) for l in lines]
+    for period in range(2, 9):
+        for start in range(0, len(lines) - 2 * period + 1):
+            block = shapes[start:start + period]
+            if len(set(block)) < 2 or not all(block):
+                continue
+            if shapes[start + period:start + 2 * period] == block:
+                return start, period
+    return None
+
+
 def file_damages(data, numbers_per_file=8, lines_per_file=5):
-    """(kind, new content or None for a missing file) for one file."""
-    out = [("missing", None), ("empty", b"")]
+    """(kind, new content; None for a missing file, DEVICE or FIFO for a file
+    replaced by one) for one file."""
+    out = [("missing", None), ("empty", b""), ("device", DEVICE), ("fifo", FIFO)]
     if len(data) > 1:
         out.append(("truncated-half", data[:len(data) // 2]))
     first_end = data.find(b"\n")
@@ -142,6 +190,25 @@ def file_damages(data, numbers_per_file=8, lines_per_file=5):
     for i in spread(len(numbers), numbers_per_file):
         for tag, new in NUMBER_REPLACEMENTS:
             out.append(("number%d-%s" % (i, tag), replace_number(data, numbers[i], new)))
+    for i in count_candidates(data, numbers):
+        value = int(numbers[i].group(0))
+        out.append(("count%d-plus1" % i, replace_number(data, numbers[i], str(value + 1).encode())))
+        out.append(("count%d-minus1" % i, replace_number(data, numbers[i], str(value - 1).encode())))
+    long_numbers = [m for m in numbers if len(m.group(0)) >= 2]
+    for tag, m in (("mid", long_numbers[len(long_numbers) // 2] if long_numbers else None),
+                   ("last", long_numbers[-1] if long_numbers else None)):
+        if m is None:
+            continue
+        text = m.group(0)
+        out.append(("split-number-%s" % tag, replace_number(data, m, text[:len(text) // 2] + b" " + text[len(text) // 2:])))
+        out.append(("cut-in-number-%s" % tag, data[:m.start() + len(text) // 2]))
+    joinable = [i for i in range(len(numbers) - 1)
+                if data[numbers[i].end():numbers[i + 1].start()].strip(b" \t") == b""
+                and numbers[i].end() < numbers[i + 1].start()]
+    for tag, i in (("first", joinable[0] if joinable else None),
+                   ("mid", joinable[len(joinable) // 2] if len(joinable) > 1 else None)):
+        if i is not None:
+            out.append(("joined-numbers-%s" % tag, data[:numbers[i].end()] + data[numbers[i + 1].start():]))
     if numbers:
         mid = numbers[len(numbers) // 2]
         out.append(("long-token", replace_number(data, mid, b"7" * 70000)))
@@ -151,11 +218,23 @@ def file_damages(data, numbers_per_file=8, lines_per_file=5):
     for i in spread(len(lines), lines_per_file):
         out.append(("line%d-deleted" % i, b"".join(lines[:i] + lines[i + 1:])))
         out.append(("line%d-doubled" % i, b"".join(lines[:i + 1] + lines[i:])))
+    block = record_block(lines)
+    if block:
+        first, period = block
+        out.append(("record-dropped", b"".join(lines[:first] + lines[first + period:])))
+        out.append(("record-doubled", b"".join(lines[:first + period] + lines[first:])))
     if lines:
         out.append(("long-line", lines[0].rstrip(b"\r\n") + b" " + b"0 " * 100000 + b"\n" + b"".join(lines[1:])))
+        half = len(lines) // 2
+        out.append(("line-of-1e5-values", b"".join(lines[:half]) + b"1 " * 100000 + b"\n" + b"".join(lines[half:])))
+        body = data if data.endswith(b"\n") else data + b"\n"
+        out.append(("line-of-1e6-chars", body + b"x" * 1000000 + b"\n"))
     out.append(("crlf", data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")))
     out.append(("bom", b"\xef\xbb\xbf" + data))
     out.append(("nul-bytes", data[:len(data) // 2] + b"\0\0\0\0" + data[len(data) // 2:]))
+    out.append(("binary-bytes", data[:len(data) // 2] + bytes(range(256)) + data[len(data) // 2:]))
+    out.append(("utf16", data.decode("latin-1").encode("utf-16")))
+    out.append(("utf16-no-mark", data.decode("latin-1").encode("utf-16-le")))
     if is_grid(data):
         out.extend(grid_damages(data))
     return out
@@ -179,11 +258,13 @@ def grid_damages(data):
     if b"ncols" in header:
         n = int(header[b"ncols"][2])
         out += [("grid-ncols-plus1", with_value(b"ncols", str(n + 1).encode())),
+                ("grid-ncols-minus1", with_value(b"ncols", str(n - 1).encode())),
                 ("grid-ncols-0", with_value(b"ncols", b"0")),
                 ("grid-ncols-huge", with_value(b"ncols", b"2147483647"))]
     if b"nrows" in header:
         n = int(header[b"nrows"][2])
         out += [("grid-nrows-plus1", with_value(b"nrows", str(n + 1).encode())),
+                ("grid-nrows-minus1", with_value(b"nrows", str(n - 1).encode())),
                 ("grid-nrows-m1", with_value(b"nrows", b"-1"))]
     if b"cellsize" in header:
         out += [("grid-cellsize-50", with_value(b"cellsize", b"50")),
@@ -223,6 +304,9 @@ def option_damages(args, scenario_dir):
         ("opt-c-missing", replaced("c", "nowhere/cbc.opt")),
         ("opt-s-directory", replaced("s", scenario_dir)),
         ("opt-s-missing", replaced("s", "nowhere/symphony.opt")),
+        ("opt-c-device", replaced("c", DEVICE)),
+        ("opt-s-device", replaced("s", DEVICE)),
+        ("opt-E-device", args + ["-E" + DEVICE]),
         ("opt-E-missing", args + ["-Enowhere.txt"]),
         ("opt-C-missing", args + ["-Cnowhere.txt"]),
         ("opt-B-missing", args + ["-Bnowhere.txt"]),
@@ -338,8 +422,50 @@ def classify(status, out, err, files, baseline):
     return "changed-silent"
 
 
+class FifoServer:
+    """A writer that serves a named pipe: each time a reader opens it, the
+    content is written whole and the pipe closed, as often as the run opens
+    the file."""
+
+    def __init__(self, path, data):
+        self.path, self.data = path, data
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self.serve, daemon=True)
+        self.thread.start()
+
+    def serve(self):
+        while not self.stopping.is_set():
+            try:
+                fd = os.open(self.path, os.O_WRONLY)  # waits for a reader
+            except OSError:
+                return
+            try:
+                if not self.stopping.is_set():
+                    view = memoryview(self.data)
+                    while view:
+                        view = view[os.write(fd, view):]
+            except OSError:
+                pass
+            finally:
+                os.close(fd)
+            # Let the reader see the end of the content before a next
+            # writer could join it.
+            time.sleep(0.05)
+
+    def stop(self):
+        self.stopping.set()
+        while self.thread.is_alive():
+            try:
+                fd = os.open(self.path, os.O_RDONLY | os.O_NONBLOCK)  # lets a waiting writer go
+                os.close(fd)
+            except OSError:
+                pass
+            self.thread.join(0.1)
+
+
 def make_case(case, workdir):
-    """Lays out the damaged scenario in workdir/in; returns tevra's args."""
+    """Lays out the damaged scenario in workdir/in; returns tevra's args and
+    the server of a pipe given as the file (None without)."""
     cid, name, rel, kind = case
     scen = os.path.join(workdir, "in")
     copy_scenario(name, scen)
@@ -347,7 +473,7 @@ def make_case(case, workdir):
     if rel is None:
         for k, new in option_damages(args, "in"):
             if k == kind:
-                return new
+                return new, None
         raise KeyError(cid)
     path = os.path.join(scen, rel)
     with open(path, "rb") as f:
@@ -356,10 +482,17 @@ def make_case(case, workdir):
         if k == kind:
             if new is None:
                 os.remove(path)
+            elif new is DEVICE:
+                os.remove(path)
+                os.symlink(DEVICE, path)
+            elif new is FIFO:
+                os.remove(path)
+                os.mkfifo(path)
+                return args, FifoServer(path, data)
             else:
                 with open(path, "wb") as f:
                     f.write(new)
-            return args
+            return args, None
     raise KeyError(cid)
 
 
@@ -369,8 +502,12 @@ CASE_SHAPE = (8, 5)
 def run_case(case, tevra, tmproot, timeout, sanitized, baselines):
     workdir = tempfile.mkdtemp(prefix="dmg", dir=tmproot)
     try:
-        args = make_case(case, workdir)
-        status, out, err, secs = run_tevra(tevra, args, workdir, timeout, sanitized)
+        args, fifo = make_case(case, workdir)
+        try:
+            status, out, err, secs = run_tevra(tevra, args, workdir, timeout, sanitized)
+        finally:
+            if fifo:
+                fifo.stop()
         files = snapshot(os.path.join(workdir, "out"))
         outcome = classify(status, out, err, files, baselines[case[1]])
         nan = any(NAN_IN_TABLE.search(v) for k, v in files.items()
@@ -421,11 +558,23 @@ def make_baselines(names, tevra, tmproot, timeout, sanitized, jobs):
         return {n: f.result() for n, f in runs.items()}
 
 
-def sample(cases, count):
-    """A deterministic sample: the cases whose hashed ids come first, at least
-    one command-line case per scenario among them."""
+def kind_family(case):
+    """The damage kind of a case without its numbers (number3-nan: numberN-nan)."""
+    return re.sub(r"\d+", "N", case[3])
+
+
+def sample(cases, count, every_kind=False):
+    """A deterministic sample: the cases whose hashed ids come first; with
+    every_kind also the first by that order of every damage kind that they
+    do not include, so that each kind is run."""
     keyed = sorted(cases, key=lambda c: hashlib.sha256(c[0].encode()).hexdigest())
-    return sorted(keyed[:count])
+    chosen = keyed[:count]
+    seen = {kind_family(c) for c in chosen}
+    for c in keyed[count:] if every_kind else []:
+        if kind_family(c) not in seen:
+            seen.add(kind_family(c))
+            chosen.append(c)
+    return sorted(chosen)
 
 
 def read_known(path):
@@ -486,8 +635,12 @@ def main():
     ap.add_argument("--timeout", type=float, default=None,
                     help="seconds per run (default 60, 300 for a sanitizer build)")
     ap.add_argument("--sample", type=int, default=0, help="run only this many cases (deterministic)")
+    ap.add_argument("--every-kind", action="store_true",
+                    help="with --sample: add a case of every damage kind the sample lacks")
     ap.add_argument("--scenario", action="append", help="only these scenarios")
     ap.add_argument("--match", help="only cases whose id contains this text")
+    ap.add_argument("--kind", action="append", help="only cases of these damage kinds (numbers written N, "
+                    "as in numberN-nan)")
     ap.add_argument("--report", default="damage-report.tsv")
     ap.add_argument("--known", default=os.path.join(ROOT, "scripts", "damage-known.txt"),
                     help="file of case ids whose failing outcome is known (not counted as failures)")
@@ -503,8 +656,10 @@ def main():
         cases = [c for c in cases if c[1] in opts.scenario]
     if opts.match:
         cases = [c for c in cases if opts.match in c[0]]
+    if opts.kind:
+        cases = [c for c in cases if kind_family(c) in opts.kind]
     if opts.sample:
-        cases = sample(cases, opts.sample)
+        cases = sample(cases, opts.sample, opts.every_kind)
     if opts.list:
         for c in cases:
             print(c[0])

@@ -230,13 +230,35 @@ def all_runs(quick):
     return runs
 
 
+class ExpectedStop:
+    """A message the program is meant to stop (or end) with, why, and the
+    runs it is expected for (a regular expression on the run's name, e.g.
+    its changed switch; None: any run)."""
+
+    def __init__(self, pattern, reason, runs=None):
+        self.pattern = re.compile(pattern)
+        self.reason = reason
+        self.runs = re.compile(runs) if runs else None
+
+    def matches(self, run, text):
+        if self.runs is not None and (run is None or not self.runs.search(run.name)):
+            return False
+        return bool(self.pattern.search(text))
+
+
 def load_expected_stops(path=EXPECTED_STOPS):
+    """The lines of a stops file: a pattern, a tab, the reason, and
+    optionally a tab and "runs: " with the pattern of the runs it is meant
+    for."""
     stops = []
     for line in path.read_text().splitlines():
         if not line.strip() or line.startswith("#"):
             continue
-        pattern, _, reason = line.partition("\t")
-        stops.append((re.compile(pattern), reason.strip()))
+        fields = line.split("\t")
+        runs = None
+        if len(fields) > 2 and fields[-1].startswith("runs: "):
+            runs = fields.pop()[len("runs: "):]
+        stops.append(ExpectedStop(fields[0], "\t".join(fields[1:]).strip(), runs))
     return stops
 
 
@@ -316,9 +338,9 @@ def refusal_names_its_cause(text, refusals):
     reading = READING.search(text)
     if reading and SCAN_FAILURE.search(message):
         return True, reading.group(1)
-    for pattern, reason in refusals:
-        if pattern.search(message):
-            return True, reason
+    for refusal in refusals:
+        if refusal.pattern.search(message):
+            return True, refusal.reason
     return False, ""
 
 
@@ -334,24 +356,24 @@ def classify(run, rc, out, err, log, stops, refusals=()):
     if rc == 0:
         if re.search(r"^Simulation experiment\[.*\] completed", text, re.M):
             return "completed", ""
-        for pattern, reason in stops:
-            if pattern.search(text):
-                return "ended-early", reason
+        for stop in stops:
+            if stop.matches(run, text):
+                return "ended-early", stop.reason
         return "ended-early?", last_message(text)
     message = last_message(out + "\n" + err)
     if not message and not log.strip():
         return "SILENT", f"status {rc}"
     if not after_setup:
         if run.bdata is None:
-            for pattern, reason in stops:
-                if pattern.search(text):
-                    return "specified-stop", reason
+            for stop in stops:
+                if stop.matches(run, text):
+                    return "specified-stop", stop.reason
             return "REFUSED", message
         named, reason = refusal_names_its_cause(error_text(out, err, log), refusals)
         return ("refused", f"{message} [{reason}]") if named else ("UNNAMED-REFUSAL", message)
-    for pattern, reason in stops:
-        if pattern.search(text):
-            return "specified-stop", reason
+    for stop in stops:
+        if stop.matches(run, text):
+            return "specified-stop", stop.reason
     return "FATAL", message
 
 
@@ -390,14 +412,7 @@ def execute(run, tevra, timeout, check, stops, keep, digest=False, refusals=()):
     try:
         args = prepare(run, workdir)
         if check and run.label != "early":   # (the early ends match their last words)
-            flags = CHECK_FLAGS
-            if run.bdata is not None and run.bdata[POS["IRRIGATION"]] == "0" and \
-                    run.bdata[POS["HYDRO_MDL"]] == "1":
-                # Test flag 1 also writes the water step's files by sector,
-                # which read the sectors' delivered water: it exists only with
-                # irrigation, so the run would stop at the first month.
-                flags = [f for f in CHECK_FLAGS if f != "-T1"]
-            args += [f for f in flags if f not in args]
+            args += [f for f in CHECK_FLAGS if f not in args]
         try:
             proc = subprocess.run([tevra] + args, input=(run.stdin or "").encode(),
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,

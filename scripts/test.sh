@@ -102,7 +102,7 @@ if stage "build-asan" "$LOGS/build-asan.log" bash "$ROOT/scripts/build.sh" "$ROO
     REPORT="$ROOT/build-asan/damage-report.tsv"
     rm -f "$REPORT"
     if ! stage damage "$LOGS/damage.log" python3 "$ROOT/scripts/damage.py" --tevra "$ROOT/build-asan/tevra" \
-            --sample "${DAMAGE_SAMPLE:-1500}" --jobs "$JOBS" --report "$REPORT"; then
+            --sample "${DAMAGE_SAMPLE:-1500}" --every-kind --jobs "$JOBS" --report "$REPORT"; then
         sed -n '/^crashes, sanitizer reports and hangs:/,$p;/^changed exit-0 runs without a log entry (for review):/,/^$/p' \
             "$LOGS/damage.log" | sed 's/^/    /'
     fi

@@ -201,6 +201,18 @@ void fail(Stop how, const char* format, ...) {
     fail(how);
 }
 
+void failOnScreenAndLogged(Stop how, const std::string& message) {
+    std::snprintf(errorMessageBuffer, sizeof errorMessageBuffer, "%s", message.c_str());
+    std::fputs(message.c_str(), stdout);
+    std::fflush(stdout);
+    std::string entry = message;
+    if (entry.empty() || entry.back() != '\n') entry += '\n';
+    entry += readingContext();
+    writeEntry(entry.c_str(), true);
+    stopLogged = true;
+    fail(how);
+}
+
 void setErrorMessage(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -361,8 +373,8 @@ void unregisterInputFile(std::FILE* file) {
     }
 }
 
-FileHandle openInputFile(const std::string& path) {
-    FileHandle file(std::fopen(path.c_str(), "r"));
-    registerInputFile(file.get(), path);
-    return file;
+std::string inputFileName(std::FILE* file) {
+    for (auto it = openInputFiles.rbegin(); it != openInputFiles.rend(); ++it)
+        if (it->first == file) return it->second;
+    return {};
 }

@@ -50,6 +50,12 @@ enum class Stop {
 // message followed by a dump of the data it concerns).
 [[noreturn]] void fail(Stop how);
 
+// Ends the run with a message that is shown on standard output (as `how`
+// says: with or without a key wait first) and also entered in the error log,
+// so that a batch run finds in the log why it stopped: the stops of checks
+// that can fire anywhere in a run, such as a matrix access outside the matrix.
+[[noreturn]] void failOnScreenAndLogged(Stop how, const std::string& message);
+
 // The message already in errorMessageBuffer to standard error and the error
 // log, then the stop that leads to the exit listing.
 [[noreturn]] void exitWithError();

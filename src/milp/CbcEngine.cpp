@@ -8,15 +8,16 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <new>
 
 #include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
 #include "base/Interruption.h"
 #include "base/SettingsHandler.h"
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
 #include "milp/SolveStartLine.h"
+#include "utilities/FileHelpers.h"
 
 namespace {
 
@@ -102,14 +103,17 @@ void readCbcOptionsFile(const std::string& fileName) {
     releaseCbcSolvingAttempts();
     // A directory opens like a file but reads as empty.
     std::error_code notChecked;
-    std::ifstream file(fileName);
+    const FileHandle file = openInputFile(fileName, kMaxOptionsFileBytes);
     if (!file || std::filesystem::is_directory(fileName, notChecked)) {
         fail("Error: Could not open specified cbc options file: '%s'\n", fileName.c_str());
     }
+    // The reader's messages name the file themselves; it counts no values
+    // for the scan check, so a stop here adds no reading context to the log.
+    unregisterInputFile(file.get());
     std::string current;
     std::string line;
     int lineNumber = 0;
-    while (std::getline(file, line)) {
+    while (readWholeLine(file.get(), line, false, fileName)) {
         ++lineNumber;
         refuseOverlongCbcWord(fileName, lineNumber, line);
         std::size_t first = 0;
@@ -127,6 +131,13 @@ void readCbcOptionsFile(const std::string& fileName) {
         while (last > 0 && isBlank(line[last - 1])) --last;
         current += ' ';
         current.append(line, 0, last);
+        // An attempt is one command line for Cbc, however many lines of the
+        // file it takes: it is bounded like a line.
+        if (current.size() > kMaxLineLength) {
+            fail("Error in cbc options file '%s', line %d: the command lines of one attempt hold more than %zu "
+                 "characters, the most the program takes in one command line\n",
+                 fileName.c_str(), lineNumber, kMaxLineLength);
+        }
     }
     if (!current.empty()) addCbcSolvingAttempt(current);
 }

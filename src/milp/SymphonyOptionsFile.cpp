@@ -6,14 +6,15 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
 #include "base/FormatText.h"
 #include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
+#include "utilities/FileHelpers.h"
 
 namespace {
 constexpr std::string_view BLANKS = " \t";
@@ -132,14 +133,17 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
 
     // A directory opens like a file but reads as empty.
     std::error_code notChecked;
-    std::ifstream in(fileName);
+    const FileHandle in = openInputFile(fileName, kMaxOptionsFileBytes);
     if (!in || std::filesystem::is_directory(fileName, notChecked)) {
         fail("Error: Could not open specified symphony options file: %s\n", fileName.c_str());
     }
+    // The reader's messages name the file themselves; it counts no values
+    // for the scan check, so a stop here adds no reading context to the log.
+    unregisterInputFile(in.get());
 
-    // Lines are read whole, however long.
+    // Lines are read whole, up to the bound of a line.
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
+    for (std::string line; readWholeLine(in.get(), line, false, fileName);) lines.push_back(std::move(line));
     fileTrouble.clear();
     if (!lines.empty() && lines.front().starts_with("\xEF\xBB\xBF"))
         fileTrouble += "The file begins with a UTF-8 byte-order mark: save it without one.\n";

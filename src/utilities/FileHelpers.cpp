@@ -1,6 +1,7 @@
 #include "utilities/FileHelpers.h"
 
 #include <dirent.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -134,9 +135,8 @@ int collectEntries(ListStyle style, int type, const std::string& dir, const std:
 void exitOnUnopenedFile(const std::string& path) { fail("Error when opening %s\n", path.c_str()); }
 
 FileHandle openOrExit(const std::string& path, const char* mode) {
-    FileHandle file(openWrittenFile(path, mode));
+    FileHandle file(mode[0] == 'r' ? openInputFile(path) : FileHandle(openWrittenFile(path, mode)));
     if (!file) exitOnUnopenedFile(path);
-    if (mode[0] == 'r') registerInputFile(file.get(), path);
     return file;
 }
 
@@ -318,8 +318,11 @@ std::string copyTail(const std::string& source, int index) {
 }
 
 bool fileExists(const std::string& fn, bool warn) {
-    std::ifstream in(fn);
-    if (!in) {
+    // A pipe is not opened: its writer would take the test for the reading.
+    struct stat st {};
+    const bool pipe = ::stat(fn.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+    const bool readable = pipe ? ::access(fn.c_str(), R_OK) == 0 : static_cast<bool>(std::ifstream(fn));
+    if (!readable) {
         if (warn) std::printf("Warning: %s not found\n\n", fn.c_str());
         return false;
     }
@@ -438,14 +441,27 @@ void deleteFile(const std::string& fn, bool report) {
     }
 }
 
+[[noreturn]] static void refuseLongLine(const std::string& fileName) {
+    fail("Error: a line of %s is longer than %zu characters, the most the program takes in one line\n",
+         fileName.empty() ? "the input file" : fileName.c_str(), kMaxLineLength);
+}
+
 bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn) {
+    return readWholeLine(in, line, dropCarriageReturn, inputFileName(in));
+}
+
+bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn, const std::string& fileName) {
     line.clear();
     int ch = std::fgetc(in);
     if (ch == EOF) return false;
     while (ch != EOF && ch != '\n') {
+        // A carriage return before the line end is not counted.
+        if (line.size() > kMaxLineLength) refuseLongLine(fileName);
         line.push_back(static_cast<char>(ch));
         ch = std::fgetc(in);
     }
+    if (line.size() > kMaxLineLength && !(line.size() == kMaxLineLength + 1 && line.back() == '\r'))
+        refuseLongLine(fileName);
     if (dropCarriageReturn && !line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }

@@ -48,9 +48,13 @@ long long bytesLeftInFile(std::FILE* file);
 // use it to refuse counts and sizes before allocating with them.
 bool fileCanHold(std::FILE* file, long long values);
 
-// Reads one line of any length without its line end (and, when asked, without
-// a carriage return before it). False when the input had already ended.
+// Reads one line without its line end (and, when asked, without a carriage
+// return before it). False when the input had already ended. A line longer
+// than kMaxLineLength characters stops the run naming the file and the bound.
+// The file's name for that message is the one it was registered under, or
+// fileName.
 bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn = true);
+bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn, const std::string& fileName);
 
 
 // Stops the run with "Error when opening <path>".

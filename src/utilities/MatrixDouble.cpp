@@ -5,6 +5,7 @@
 #include <iostream>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "base/ErrorChannel.h"
@@ -14,7 +15,12 @@
 
 namespace {
 const char* const kAccessRule = "-----------------------------------------------------";
-}
+
+// "r, c" as the access messages show a cell.
+std::string cellText(int r, int c) { return std::to_string(r) + ", " + std::to_string(c); }
+}  // namespace
+
+std::string MatrixDouble::dimensions() const { return cellText(nRows, nCols); }
 
 // ---- construction and release -------------------------------------------
 
@@ -125,48 +131,42 @@ void MatrixDouble::clear() { deallocate(); }
 // ---- failure messages shared by the cell operations -----------------------
 
 void MatrixDouble::stopCellOutside(const char* firstPiece, int r, int c) const {
-    std::cout << firstPiece << "Passing non-valid number of lines or columns\n"
-              << "Matrix has dimensions[" << nRows << ", " << nCols << "],"
-              << " Passed: [" << r << ", " << c << "]\n";
-    fail(Stop::KeyThenListed);
+    failOnScreenAndLogged(Stop::KeyThenListed, std::string(firstPiece) +
+                                                   "Passing non-valid number of lines or columns\n" +
+                                                   "Matrix has dimensions[" + dimensions() + "]," +
+                                                   " Passed: [" + cellText(r, c) + "]\n");
 }
 
 void MatrixDouble::stopNotVector(bool describeEmpty) const {
-    std::cout << " ACCESSING NON-VECTOR MATRIX WITH ONLY ONE POSITION. Ambiguous!" << std::endl;
-    std::cout << " Dimensions: [" << nRows << ", " << nCols << "]." << std::endl;
-    if (describeEmpty && (nRows == 0 || nCols == 0))
-        std::cout << " Matrix has not been initialized!";
-    else
-        std::cout << " At least one should be <1>, or call <getValue> with two arguments";
-    std::cout << std::endl;
-    fail(Stop::Listed);
+    failOnScreenAndLogged(Stop::Listed,
+                          std::string(" ACCESSING NON-VECTOR MATRIX WITH ONLY ONE POSITION. Ambiguous!\n") +
+                              " Dimensions: [" + dimensions() + "].\n" +
+                              (describeEmpty && (nRows == 0 || nCols == 0)
+                                   ? " Matrix has not been initialized!"
+                                   : " At least one should be <1>, or call <getValue> with two arguments") +
+                              "\n");
 }
 
 void MatrixDouble::stopAmbiguousTarget() const {
-    std::cout << "The target vector is ambiguous!" << std::endl;
-    std::cout << " Dimensions: [" << nRows << ", " << nCols << "]." << std::endl;
-    std::cout << " At least one should be <1>" << std::endl;
-    fail(Stop::Listed);
+    failOnScreenAndLogged(Stop::Listed, std::string("The target vector is ambiguous!\n") + " Dimensions: [" +
+                                            dimensions() + "].\n" + " At least one should be <1>\n");
 }
 
 // ---- single-cell access ---------------------------------------------------------
 
 void MatrixDouble::stopReadOutside(int z, int s) const {
-    if (nRows == 0 && nCols == 0) {
-        std::cout << kAccessRule << std::endl;
-        std::cout << "Error <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix not yet "
-                     "initialized!\n\n";
-        std::cout << " Passed: [" << z << ", " << s << "]\n";
-        fail(Stop::KeyThenListed);
-    }
-    std::cout << kAccessRule << std::endl;
-    std::cout << "Error <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix dimension "
-                 "not correct\n";
-    std::cout << "Passing non-valid number of lines or columns\n";
-    std::cout << "Matrix has dimensions[" << nRows << ", " << nCols << "],";
-    std::cout << " Passed: [" << z << ", " << s
-              << "] (NOTE: C++-convention starts counting with ZERO here!)\n";
-    fail(Stop::KeyThenListed);
+    if (nRows == 0 && nCols == 0)
+        failOnScreenAndLogged(Stop::KeyThenListed, std::string(kAccessRule) +
+                                                       "\nError <MatrixDouble::wert_holen (int z, int s) const>: "
+                                                       "\nMatrix not yet initialized!\n\n" +
+                                                       " Passed: [" + cellText(z, s) + "]\n");
+    failOnScreenAndLogged(Stop::KeyThenListed,
+                          std::string(kAccessRule) +
+                              "\nError <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix dimension "
+                              "not correct\n" +
+                              "Passing non-valid number of lines or columns\n" + "Matrix has dimensions[" +
+                              dimensions() + "]," + " Passed: [" + cellText(z, s) +
+                              "] (NOTE: C++-convention starts counting with ZERO here!)\n");
 }
 
 double MatrixDouble::getValue(int i) const {

@@ -357,6 +357,8 @@ private:
     double cell(int r, int c) const { return data[offset(r, c)]; }
     // Stores the dimensions and zero-filled storage; reports a storage failure.
     void storeShape(int r, int c);
+    // "rows, cols" as the access messages show the dimensions.
+    std::string dimensions() const;
     [[noreturn]] void stopNotVector(bool describeEmpty) const;
     [[noreturn]] void stopAmbiguousTarget() const;
     [[noreturn]] void stopCellOutside(const char* firstPiece, int r, int c) const;

@@ -20,7 +20,9 @@ using matrix_detail::truncToInt;
 
 namespace {
 
-FileHandle openFile(const std::string& fn, const char* mode) { return FileHandle(openWrittenFile(fn, mode)); }
+FileHandle openFile(const std::string& fn, const char* mode) {
+    return mode[0] == 'r' ? openInputFile(fn) : FileHandle(openWrittenFile(fn, mode));
+}
 
 const char* const kBlockLabel = "reading matrix double";
 

@@ -208,14 +208,14 @@ void MatrixDouble::readWaSimStatistics(const std::string& fn, int nValues, int n
 
 int MatrixDouble::getWaSimAnalysisLine(const std::string& fn, int n) const {
     if (!fileExists(fn)) return 0;
-    std::ifstream in(fn);
+    const FileHandle in = openInputFile(fn);
     if (!in) {
         std::cout << "Fehler beim oeffnen des WaSIM Statistik Files" << std::endl;
         matrix_detail::stopUnreadable(fn, "MatrixDouble::getWaSimAnalysisLine");
     }
     std::string last;
     std::string line;
-    for (int i = 0; i < n && std::getline(in, line); ++i) last = line;
+    for (int i = 0; i < n && readWholeLine(in.get(), line, false); ++i) last = line;
     std::cout << " Line of analysis: " << last << std::endl;
     return -1;
 }

@@ -187,7 +187,7 @@ FileHandle Raster2D::openBinaryGrid(const std::string& fileName, const char* mis
     if (!fileExists(fileName)) {
         fail(missingMessage, fileName.c_str());
     }
-    FileHandle file(std::fopen(fileName.c_str(), "rb"));
+    FileHandle file = openInputFile(fileName, kMaxInputFileBytes, InputKind::Binary);
     if (!file) {
         fail(unopenedMessage, fileName.c_str());
     }

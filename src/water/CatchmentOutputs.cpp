@@ -42,6 +42,16 @@ void scuenca::writeBySectorFiles(const TimeHandler& calendar, const std::string&
     // period. The water step follows the period's time step, so that period
     // counts as 1 there (0 during spin-up rounds, which restart the files).
     const bool start = calendar.getCurrentModelPeriod() <= 1 && m <= 0;
+    // Without irrigation the sectors hold no water: no inflows, demands or
+    // delivered rights. The files would have nothing to show, so none is
+    // written; the log says so once, where the files would start.
+    if (runSettings.getWithIrrigation() == 0) {
+        if (start && firstCatchment)
+            warn("Info: irrigation is off (IRRIGATION 0 in the basic data), so the sectors hold no water;\n"
+                 "the water files by sector (%sTotal_N_i_BySector_%s.txt and the others) are not written\n",
+                 getSimulationName(), label.c_str());
+        return;
+    }
     const int n = numberOfActualSectors;
     using Value = double (*)(const sector&, int);
     struct File {

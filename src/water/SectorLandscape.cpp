@@ -29,17 +29,16 @@ bool isWholeNumberContent(int content) {
     }
 }
 
-// A map value meant for an int content must fit an int (and, for the soil
-// type, a class number, be whole); otherwise the run stops naming the map,
-// the cell (column and row of the catchment map) and the value.
+// A map value meant for an int content is truncated toward zero when the
+// cell takes it (1.5 is 1), so it must fit an int; otherwise the run stops
+// naming the map, the cell (column and row of the catchment map) and the
+// value.
 void checkIntContentValue(const SettingsHandler& runSettings, const sector& s, const Raster2D& raster, int content, int r, int c, double v) {
     if (!isWholeNumberContent(content)) return;
-    const bool fits = std::isfinite(v) && v > -2147483649.0 && v < 2147483648.0;
-    const bool whole = fits && v == std::trunc(v);
-    if (fits && (whole || content != 2)) return;
-    fail("Error in map %s (%s): the value %.15g in cell (column %d, row %d) is %s\n",
+    if (std::isfinite(v) && v > -2147483649.0 && v < 2147483648.0) return;
+    fail("Error in map %s (%s): the value %.15g in cell (column %d, row %d) is not a number that fits an integer\n",
          raster.getContentString().c_str(), runSettings.getContentName(content).c_str(), v, s.toGlobalColumn(c),
-         s.toGlobalRow(r), fits ? "not a whole number (soil types are class numbers)" : "not a number that fits an integer");
+         s.toGlobalRow(r));
 }
 }  // namespace
 

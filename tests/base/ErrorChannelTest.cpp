@@ -296,6 +296,45 @@ TEST_F(ErrorChannelInProcessTest, StopsDuringReadingNameTheFileInTheLog) {
     EXPECT_FALSE(std::filesystem::exists(dir / "reading.err"));
 }
 
+// A stop shown on the screen and logged (the matrix access checks, which can
+// fire anywhere in a run) puts its message on standard output and into the
+// log, with the file being read when there is one, and then ends as its way
+// says.
+TEST_F(ErrorChannelInProcessTest, ScreenStopsThatMustBeLoggedReachTheLog) {
+    s().setOutputDirectory(dir.string());
+    s().setSimulationName("both");
+    const std::string input = (dir / "input.dat").string();
+    controltest::writeFile(input, "1 2 3\n");
+    const std::string dashes(50, '-');
+    for (const bool reading : {false, true}) {
+        std::filesystem::remove(dir / "both.err");
+        errorLogFirstWrite = 1;
+        FileHandle file;
+        if (reading) {
+            file = openInputFile(input);
+            ASSERT_TRUE(file);
+            setNumVarsRead(2);
+        }
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const std::string msg =
+            controltest::fatalMessageOf([] { failOnScreenAndLogged(Stop::Listed, "Error: shown and logged\n"); });
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(msg, "Error: shown and logged\n");
+        EXPECT_EQ(out.rfind("Error: shown and logged\nEXITING ...\n", 0), 0u) << out;
+        EXPECT_EQ(err, "");
+        const std::string where =
+            reading ? "The stop came while reading " + input + " (values read so far: 2).\n" : "\n";
+        const std::string entry = "Period:0\n\nError: shown and logged\n" + where + "Exit program\n\n" + dashes + "\n";
+        const std::string log = controltest::readFile(dir / "both.err");
+        ASSERT_GE(log.size(), entry.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - entry.size()), entry) << log;
+        // one entry only: the end of the stop does not log it a second time
+        EXPECT_EQ(log.find("shown and logged"), log.rfind("shown and logged")) << log;
+    }
+}
+
 // The key-waiting ways read one key (end of input: go on), then end with
 // status 1, with or without the listing.
 TEST_F(ErrorChannelInProcessTest, KeyWaitingWaysEndTheProcess) {

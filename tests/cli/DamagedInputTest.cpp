@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ enum class Edit {
     ReplaceOnLine,  // the first `from` on line `line` (from 1) becomes `to`
     WindowsLineEnds,
     ByteOrderMark,
+    Utf16,  // the text in UTF-16, little-endian, with its byte-order mark
 };
 
 struct Damage {
@@ -64,6 +66,14 @@ std::string damaged(const std::string& text, const Damage& d) {
         }
         case Edit::ByteOrderMark:
             return "\xEF\xBB\xBF" + text;
+        case Edit::Utf16: {
+            std::string out = "\xFF\xFE";
+            for (const char ch : text) {
+                out += ch;
+                out += '\0';
+            }
+            return out;
+        }
         case Edit::ReplaceOnLine:
             break;
     }
@@ -137,15 +147,12 @@ TEST_P(DamagedInputTest, StopsNamingTheDamage) {
 }
 
 const Damage kDamages[] = {
-    // The soil map on plots that households own: no data, fractions, numbers
-    // beyond an int; a soil type at or above the number of soil types keeps
+    // The soil map on plots that households own: no data, numbers beyond an
+    // int; a soil type at or above the number of soil types keeps
     // its own message.
     {"dry", "input/gis/CatchMap00Soil.txt", Edit::ReplaceOnLine, 8, "0 1 1 0", "-1 1 1 0",
      {"Error in soil map", "CatchMap00Soil.txt: plot in cell (column 0, row 1) of agent 3 has no soil type"},
      {"has no soil type"}},
-    {"dry", "input/gis/CatchMap00Soil.txt", Edit::ReplaceOnLine, 8, "0 1 1 0", "1.5 1 1 0",
-     {"CatchMap00Soil.txt (Soil): the value 1.5 in cell (column 0, row 1) is not a whole number"},
-     {"the value 1.5"}},
     {"dry", "input/gis/CatchMap00Soil.txt", Edit::ReplaceOnLine, 8, "0 1 1 0", "1e300 1 1 0",
      {"CatchMap00Soil.txt (Soil): the value 1e+300 in cell (column 0, row 1) is not a number that fits an integer"},
      {}},
@@ -217,6 +224,15 @@ const Damage kDamages[] = {
      {"Check input variable[0]\nError when reading: numInvestmentObjects\nThe file begins with a UTF-8 byte-order "
       "mark: save it without one.\n"},
      {}},
+    // A UTF-16 file is refused naming its encoding, an input file and an
+    // options file alike.
+    {"valley", "input/dat/valleyNetwork0.dat", Edit::Utf16, 0, "", "",
+     {"valleyNetwork0.dat is UTF-16 text (it begins with a UTF-16 byte-order mark): save it as plain text (ASCII or "
+      "UTF-8).\n"},
+     {"is UTF-16 text"}},
+    {"valley", "solver/cbc.opt", Edit::Utf16, 0, "", "",
+     {"cbc.opt is UTF-16 text (it begins with a UTF-16 byte-order mark)"},
+     {"is UTF-16 text"}},
     // Numbers a solver cannot take are refused before the hand-over, under
     // both engines; a huge positive right-hand side keeps its rounding stop.
     {"valley", "input/dat/valleyMILP10.dat", Edit::ReplaceOnLine, 20, "0 0.02", "0 1e300",
@@ -291,4 +307,65 @@ TEST(DamagedInputStop, TheExitListingFollowsTheMessageUnderTheDebuggingTraces) {
     const std::string message = "valleyMarket0.dat not found\n\nEXITING ...\n";
     EXPECT_NE(r.out.find(message), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("DESTRUCTION OF REGION"), std::string::npos) << r.out;
+}
+
+namespace {
+// The result files of a run (name -> content) without its timings.
+std::map<std::string, std::string> resultsOf(const fs::path& out) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(out)) {
+        const std::string name = fs::relative(entry.path(), out).string();
+        if (entry.is_regular_file() && name.find("timings") == std::string::npos && entry.path().extension() != ".err")
+            files[name] = readFile(entry.path());
+    }
+    return files;
+}
+
+// Runs the scenario with the text `from` on line `line` of `file` replaced
+// by `to` (no change when from is empty) and with the extra arguments.
+RunOutcome runDamaged(const testsupport::TempDir& temp, const std::string& name, const std::string& scenario,
+                      const std::string& file, int line, const char* from, const std::string& to,
+                      const std::vector<std::string>& extra = {}) {
+    const fs::path input = temp.path() / name;
+    fs::copy(kExamplesDir / scenario, input, fs::copy_options::recursive);
+    if (*from != '\0') {
+        const Damage d{scenario.c_str(), file.c_str(), Edit::ReplaceOnLine, line, from, to, {}, {}};
+        writeFile(input / file, damaged(readFile(input / file), d));
+    }
+    std::vector<std::string> args = scenarioArgs(scenario, input);
+    args.push_back("-O" + (temp.path() / (name + "-out")).string());
+    for (const std::string& a : extra) args.push_back(a);
+    return runTevra(args, temp.path());
+}
+}  // namespace
+
+// A fraction in a map of whole numbers is read as a real number and
+// truncated where the plot takes it: a soil type of 1.5 is soil type 1.
+TEST(DamagedInputGrid, AFractionInTheSoilMapIsTruncatedToItsWholeNumber) {
+    testsupport::TempDir temp("damaged_fraction");
+    const std::string soil = "input/gis/CatchMap00Soil.txt";
+    const RunOutcome fraction = runDamaged(temp, "fraction", "dry", soil, 8, "0 1 1 0", "1.5 1 1 0");
+    const RunOutcome whole = runDamaged(temp, "whole", "dry", soil, 8, "0 1 1 0", "1 1 1 0");
+    const RunOutcome asGiven = runDamaged(temp, "given", "dry", soil, 0, "", "");
+    ASSERT_EQ(fraction.status, 0) << fraction.out << fraction.err;
+    ASSERT_EQ(whole.status, 0) << whole.out << whole.err;
+    const auto results = resultsOf(temp.path() / "fraction-out");
+    EXPECT_FALSE(results.empty());
+    EXPECT_EQ(results, resultsOf(temp.path() / "whole-out"));
+    // The cell's soil type changed from 0: the results show it.
+    EXPECT_NE(results, resultsOf(temp.path() / "given-out"));
+}
+
+// A device given as a solver options file is refused naming it and the
+// bound, where it used to be read until memory ran out.
+TEST(DamagedInputFlood, ADeviceAsOptionsFileStopsTheRun) {
+    testsupport::TempDir temp("damaged_device");
+    for (const std::string option : {"-c", "-s"}) {
+        const RunOutcome r = runDamaged(temp, "device" + option, "valley", "", 0, "", "", {option + "/dev/zero"});
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.err.find("Error: /dev/zero is a device, not a file: an input file must be a regular file or a pipe "
+                             "of at most 1048576 bytes\n"),
+                  std::string::npos)
+            << option << "\n" << r.out << r.err;
+    }
 }

@@ -16,6 +16,7 @@
 
 #include "TestSupport.h"
 #include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
 #include "milp/CbcEngine.h"
 #include "milp/SolutionReadBack.h"
@@ -198,6 +199,49 @@ TEST_F(CbcEngineTest, OptionsFileErrorsAreFatal) {
                 literalPattern("Error: Could not open specified cbc options file: '" + dir.string() + "'\n"));
     const std::string logOnly = writeOptions("-log 0\n#\n-solve\n").string();
     EXPECT_STOPS(readCbcOptionsFile(logOnly), 1, "needs either -solve or -branch");
+}
+
+// A flood in the options file (a line or an attempt of a megabyte, a device,
+// a file beyond the bound, UTF-16) stops the run naming the file and the
+// bound, before Cbc's interpreter would go through it word by word on every
+// solve; unknown short words still go to Cbc unchanged.
+TEST_F(CbcEngineTest, OptionsFileFloodsAreRefusedNamingTheFileAndTheBound) {
+    struct Case {
+        const char* name;
+        std::string text;  // empty: the file is `file`
+        std::string file;
+        std::string message;
+    };
+    const std::string opt = (dir / "cbc.opt").string();
+    std::string megabyteLine;
+    for (int i = 0; i < 500000; ++i) megabyteLine += "1 ";
+    std::string manyLines;
+    for (int i = 0; i < 40000; ++i) manyLines += "1\n";
+    std::string bigFile;
+    while (bigFile.size() <= static_cast<std::size_t>(kMaxOptionsFileBytes)) bigFile += "// a comment line\n";
+    const Case cases[] = {
+        {"a line of a megabyte", "-log 0\n" + megabyteLine + "-solve\n", "",
+         "Error: a line of " + opt + " is longer than 65536 characters, the most the program takes in one line\n"},
+        {"an attempt of many short lines", manyLines + "-solve\n", "",
+         "Error in cbc options file '" + opt + "', line 32769: the command lines of one attempt hold more than 65536 "
+         "characters, the most the program takes in one command line\n"},
+        {"a file beyond the bound", bigFile + "-solve\n", "",
+         "Error: the input file " + opt + " is larger than 1048576 bytes, the most the program reads from it\n"},
+        {"a device", "", "/dev/zero",
+         "Error: /dev/zero is a device, not a file: an input file must be a regular file or a pipe of at most 1048576 "
+         "bytes\n"},
+        {"UTF-16", std::string("\xFF\xFE-\0s\0o\0l\0v\0e\0", 14), "",
+         "Error: the input file " + opt + " is UTF-16 text (it begins with a UTF-16 byte-order mark): save it as plain "
+         "text (ASCII or UTF-8).\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = c.file.empty() ? writeOptions(c.text).string() : c.file;
+        EXPECT_STOPS(readCbcOptionsFile(file), 1, literalPattern(c.message)) << c.name;
+    }
+    releaseCbcSolvingAttempts();
+    readCbcOptionsFile(writeOptions("-log 0 1 1 nonsense\n" + std::string(60000, ' ') + "-solve\n").string());
+    ASSERT_EQ(cbcSolvingAttempts().size(), 1u);
+    EXPECT_EQ(cbcSolvingAttempts()[0].cbcArgumentArray, args({"cbc", "-log", "0", "1", "1", "nonsense", "-solve", "-quit"}));
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "TestSupport.h"
+#include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
 #include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
@@ -146,10 +147,30 @@ TEST_F(SymphonyOptionsFileTest, MalformedLinesStopTheRunWithTheirMessage) {
 }
 
 TEST_F(SymphonyOptionsFileTest, VeryLongInvalidLineIsQuotedWithinTheMessage) {
-    const std::string path = write("tevra_start\n" + std::string(100000, 'q') + "\n");
+    const std::string path = write("tevra_start\n" + std::string(60000, 'q') + "\n");
     SymphonySolvingSequence seq;
     EXPECT_STOPS(readSymphonyOptionsFile(path, seq), 1,
                 literalPattern("Error in symphony options file: Invalid line:\nqqqqqqqqqq"));
+}
+
+TEST_F(SymphonyOptionsFileTest, FloodsAreRefusedNamingTheFileAndTheBound) {
+    const std::string path = (dir / "symphony.opt").string();
+    SymphonySolvingSequence seq;
+    EXPECT_STOPS(readSymphonyOptionsFile(write("int verbosity " + std::string(70000, '1') + "\n"), seq), 1,
+                 literalPattern("Error: a line of " + path +
+                                " is longer than 65536 characters, the most the program takes in one line\n"));
+    EXPECT_STOPS(readSymphonyOptionsFile("/dev/zero", seq), 1,
+                 literalPattern("Error: /dev/zero is a device, not a file: an input file must be a regular file or a "
+                                "pipe of at most 1048576 bytes\n"));
+    std::string many;
+    while (many.size() <= static_cast<std::size_t>(kMaxOptionsFileBytes)) many += "int verbosity 1\n";
+    EXPECT_STOPS(readSymphonyOptionsFile(write(many), seq), 1,
+                 literalPattern("Error: the input file " + path +
+                                " is larger than 1048576 bytes, the most the program reads from it\n"));
+    EXPECT_STOPS(readSymphonyOptionsFile(write(std::string("\xFE\xFF\0i\0n\0t", 8)), seq), 1,
+                 literalPattern("Error: the input file " + path +
+                                " is UTF-16 text (it begins with a UTF-16 byte-order mark): save it as plain text "
+                                "(ASCII or UTF-8).\n"));
 }
 
 TEST_F(SymphonyOptionsFileTest, MissingFileStopsTheRun) {

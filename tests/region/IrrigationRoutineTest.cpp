@@ -195,6 +195,30 @@ TEST_F(IrrigationRoutineTest, WaterRowsAndCatchmentFilesOfTheMonth) {
     EXPECT_NE(monthly.find("          Sector 2\n"), std::string::npos);
 }
 
+// Without irrigation the sectors hold no water to report: the by-sector files
+// are not written (the sectors' monthly arrays are empty then), and the log
+// says so once, in the month the files would start.
+TEST_F(IrrigationRoutineTest, NoWaterFilesBySectorWithoutIrrigation) {
+    populate();
+    s().setWithIrrigation(0);
+    s().setTestFlag(36);
+    ::testing::internal::CaptureStderr();
+    catchment->writeBySectorFiles(globalTimeHandler, "Nirt", true);
+    catchment->writeBySectorFiles(globalTimeHandler, "Nirt", false);
+    globalTimeHandler.advanceMonth();
+    catchment->writeBySectorFiles(globalTimeHandler, "Nirt", true);
+    ::testing::internal::GetCapturedStderr();
+    for (const char* stem : {"Total_N_i_BySector_", "Maximum_N_j_BySector_", "WaterDemand_BySector_",
+                             "WaterDemandSatisfied_BySector_"})
+        EXPECT_FALSE(std::filesystem::exists(dir / "out" / ("s1" + std::string(stem) + "Nirt.txt"))) << stem;
+    const std::string log = readFile(dir / "s1.err");
+    const std::string note = "Info: irrigation is off (IRRIGATION 0 in the basic data), so the sectors hold no "
+                             "water;\nthe water files by sector (s1Total_N_i_BySector_Nirt.txt and the others) "
+                             "are not written\n";
+    EXPECT_NE(log.find(note), std::string::npos) << log;
+    EXPECT_EQ(log.find("Info: irrigation is off"), log.rfind("Info: irrigation is off")) << log;
+}
+
 TEST_F(IrrigationRoutineTest, DeficitFileHoldsTheActiveHouseholdsOfTheCatchment) {
     populate();
     s().setTestFlag(36);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -216,6 +217,36 @@ TEST_F(MatrixDoubleCore, FailureMessages) {
         const auto outcome = runCaptured(c.body);
         EXPECT_EQ(outcome.status, 1) << c.name;
         EXPECT_EQ(outcome.output.rfind(c.message + kExit, 0), 0u) << c.name << "\n" << outcome.output;
+    }
+}
+
+// The access stops can come anywhere in a run: besides the screen, their
+// message reaches the error log, so that a batch run's log says why it ended.
+TEST_F(MatrixDoubleCore, AccessStopsAreLogged) {
+    const testsupport::TempDir dir("tevra_matrix_log");
+    settings().setOUTDIR(dir.path().string());
+    settings().setSimulationName("access");
+    struct Case {
+        const char* name;
+        std::function<void()> body;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"get on empty", [] { MatrixDouble().getValue(0, 0); }, "Matrix not yet initialized!\n\n Passed: [0, 0]\n"},
+        {"get outside", [] { MatrixDouble(3, 4).getValue(3, 0); },
+         "Matrix has dimensions[3, 4], Passed: [3, 0] (NOTE: C++-convention starts counting with ZERO here!)\n"},
+        {"set outside", [] { MatrixDouble(3, 4).setValue(0, 4, 1); }, "Matrix has dimensions[3, 4], Passed: [0, 4]\n"},
+        {"one index on matrix", [] { MatrixDouble(2, 3).getValue(0); }, " Dimensions: [2, 3].\n At least one"},
+        {"ambiguous target", [] { MatrixDouble(2, 3).addVectorValue(0, 1); }, "The target vector is ambiguous!\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.path() / "access.err");
+        errorLogFirstWrite = 1;
+        const auto outcome = runCaptured(c.body);
+        EXPECT_EQ(outcome.status, 1) << c.name;
+        const std::string log = testsupport::readFile(dir.path() / "access.err");
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << "\n" << log;
+        EXPECT_NE(log.find("Exit program"), std::string::npos) << c.name << "\n" << log;
     }
 }
 

@@ -64,6 +64,7 @@ void agentF::payRentsAndUpdateRentalContracts() {
         rights = &record;
     }
     const double liquidity = accounts.LiquidMeans;
+    const int plotsBefore = parcelList.getNumberOfPlots();
     // Parcel groups (mode 4) pay per group; the plot market per contract.
     const double left = runSettings.getLandmMdl() == 4
                             ? parcelList.processRentalPaymentsOfParcelGroups(rights ? *rights : PlotWaterRights{}, liquidity)
@@ -72,6 +73,10 @@ void agentF::payRentsAndUpdateRentalContracts() {
     if (paid < 1.0 / runSettings.getWaehrung()) paid = 0.0;
     if (paid > 0.0) accounts.payRents(paid);
     updatePlotsPerType();
+    // Plots whose contract ended have gone back to their owners: the NRUs
+    // are regrouped over the plots the household still holds, as when it
+    // rents a plot out, so that none counts a plot that is gone.
+    if (parcelList.getNumberOfPlots() < plotsBefore) updatePlotsByCropModel();
 }
 
 namespace {
