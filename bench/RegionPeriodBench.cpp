@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "landscape/tevraPlotCell.h"
@@ -35,7 +36,6 @@
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
-#include "base/ErrorChannel.h"
 #include "region/GlobalPointers.h"
 #include "region/TableLinks.h"
 #include "region/b_liste.h"

@@ -128,8 +128,9 @@ fuzz_line="$(awk '/ Done [0-9]+ runs/ { targets++; runs += $3 }
                   / has no seeds / { targets++; failed++ }
                   END { printf "%d targets, %d executions, %d failed", targets, runs, failed }' "$LOGS/fuzz.log")"
 if [ $status -ne 0 ]; then
-    grep -E 'FAILED|has no seeds|fuzzing found' "$LOGS/fuzz.log" | sed 's/^/    /'
-    tail -5 "$LOGS/fuzz.log" | grep -v -E 'FAILED|has no seeds|fuzzing found' | sed 's/^/    /'
+    # The failed targets, or the log's end when no target failed (the build).
+    grep -E 'FAILED|has no seeds|fuzzing found' "$LOGS/fuzz.log" | sed 's/^/    /' ||
+        tail -20 "$LOGS/fuzz.log" | sed 's/^/    /'
 fi
 summarise fuzz "$fuzz_line (log $LOGS/fuzz.log, findings in build-fuzz/findings/)"
 
