@@ -27,7 +27,9 @@ The outcomes in capitals fail the sweep. With --check, every run also gets
 -T1 -T70 (the side files the checker reads), every completed run's tables go
 through scripts/check-outputs.py, and a failed identity fails the sweep.
 Besides the scenarios of examples/, the sweep runs a region of two
-catchments that scripts/make-region.py generates into the run's folder.
+catchments that scripts/make-region.py generates into the run's folder, and
+farm households with the advanced consumption model (CONS_MDL 1) that
+scripts/make-consumption.py derives from valley.
 
   python3 scripts/sweep.py --tevra build/tevra            # the whole sweep
   python3 scripts/sweep.py --tevra build/tevra --quick    # the CI subset
@@ -52,6 +54,7 @@ EXPECTED_STOPS = ROOT / "scripts" / "sweep-expected-stops.txt"
 EXPECTED_REFUSALS = ROOT / "scripts" / "sweep-expected-refusals.txt"
 CHECKER = ROOT / "scripts" / "check-outputs.py"
 MAKE_REGION = ROOT / "scripts" / "make-region.py"
+MAKE_CONSUMPTION = ROOT / "scripts" / "make-consumption.py"
 
 # Regions the sweep generates itself (scripts/make-region.py): name ->
 # (catchments, sectors per catchment, blocks across, blocks down; four farm
@@ -222,6 +225,11 @@ def all_runs(quick):
     name = "two-catchments-small" if quick else "two-catchments"
     for engine in ENGINES:
         runs.append(Run(name, "base", extra=[engine, "-S1"], generated=GENERATED[name]))
+    # farm households with the advanced consumption model, generated from
+    # valley by scripts/make-consumption.py (no reference scenario has its
+    # inputs), so that the checker's consumption rules run on households
+    for engine in ENGINES:
+        runs.append(Run("consumption", "base", extra=[engine, "-S1"], generated="consumption"))
     # specified early ends
     runs.append(Run("valley", "early", extra=["-J2", "-Y2"]))
     runs.append(Run("valley", "early", extra=["-J2", "-Y0"]))
@@ -269,10 +277,13 @@ def prepare(run, workdir):
     indir = src
     if run.generated is not None:
         indir = workdir / "scenario"
-        loader = importlib.util.spec_from_file_location("make_region", MAKE_REGION)
+        script, function = (MAKE_CONSUMPTION, "make_consumption") if run.generated == "consumption" \
+            else (MAKE_REGION, "make_region")
+        loader = importlib.util.spec_from_file_location(function, script)
         module = importlib.util.module_from_spec(loader)
         loader.loader.exec_module(module)
-        module.make_region(indir, *run.generated)
+        args = () if run.generated == "consumption" else run.generated
+        getattr(module, function)(indir, *args)
         src = indir
     if run.bdata is not None:
         indir = workdir / "scenario"
