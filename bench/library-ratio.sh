@@ -69,6 +69,9 @@ cpu_seconds() {
 
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
+# 1234567 as 1,234,567.
+commas() { echo "$1" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'; }
+
 printf '| engine | households | periods | solves | whole run (%s) | library alone (%s) | ratio | same problems |\n' \
     "$([ "$MEASURE" = callgrind ] && echo instructions || echo CPU s)" \
     "$([ "$MEASURE" = callgrind ] && echo instructions || echo CPU s)"
@@ -95,7 +98,7 @@ for ENGINE in 1 2; do
     if [ "$MEASURE" = callgrind ]; then
         WHOLE="$(cd "$WHOLE_DIR" && instructions "$WORK/cg.whole" - "${CMD[@]}" </dev/null)"
         LIB="$(instructions "$WORK/cg.alone" '*solveAll*' "$ALONE" "$KIND" "$SAVED/out/test")"
-        FMT_WHOLE="$(printf "%'d" "$WHOLE")"; FMT_LIB="$(printf "%'d" "$LIB")"
+        FMT_WHOLE="$(commas "$WHOLE")"; FMT_LIB="$(commas "$LIB")"
     else
         : >"$WORK/w"; : >"$WORK/l"
         for _ in $(seq "$RUNS"); do

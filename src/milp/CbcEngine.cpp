@@ -182,8 +182,26 @@ void CbcEngine::buildModel() {
     cbcModelLoaded = true;
 }
 
+namespace {
+
+// The interpreter's parameter table as a new CbcSolverUsefulData holds it,
+// built once per run: establishing it costs more than solving a farm's MILP.
+const CbcSolverUsefulData& freshInterpreterData() {
+    static const CbcSolverUsefulData fresh;
+    return fresh;
+}
+
+}  // namespace
+
 void CbcEngine::restartInterpreter() {
-    solverData = std::make_unique<CbcSolverUsefulData>();
+    // Every start takes a copy of the fresh table, so an attempt's settings
+    // never carry over to the next attempt or solve; assigning into the
+    // table of the last start reuses its storage.
+    if (solverData == nullptr) {
+        solverData = std::make_unique<CbcSolverUsefulData>(freshInterpreterData());
+    } else {
+        *solverData = freshInterpreterData();
+    }
     CbcMain0(*cbcModel, *solverData);
 }
 

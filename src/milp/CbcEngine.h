@@ -107,6 +107,9 @@ public:
     bool isLoaded() const { return cbcModelLoaded; }
     double getObjValue() const;
     const CbcModel* model() const { return cbcModel.get(); }
+    // The command interpreter's data of the last attempt (null before the
+    // first solve).
+    const CbcSolverUsefulData* interpreterData() const { return solverData.get(); }
 
     // Result writers: one value per line ("%30.17E") or tab-separated
     // ("%10.4f\t") in one line.

@@ -61,7 +61,13 @@ double KW(double zins, const MatrixDouble& strom) {
         exitWithError();
     }
     double value = strom.getValue(0, 0);
-    for (int t = 1; t < strom.rows(); ++t) value += strom.getValue(t, 0) / std::pow(1.0 + zins, t);
+    const double q = 1.0 + zins;
+    if (q == 1.0) {
+        // pow(1, t) is exactly 1: the discounted sum is the plain one.
+        for (int t = 1; t < strom.rows(); ++t) value += strom.getValue(t, 0);
+    } else {
+        for (int t = 1; t < strom.rows(); ++t) value += strom.getValue(t, 0) / std::pow(q, t);
+    }
     if (trace) printStream(strom);
     return value;
 }

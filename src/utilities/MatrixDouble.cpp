@@ -153,23 +153,19 @@ void MatrixDouble::stopAmbiguousTarget() const {
 
 // ---- single-cell access ---------------------------------------------------------
 
-double MatrixDouble::getValue(int z, int s) const { return wert_holen(z, s); }
-
-double MatrixDouble::wert_holen(int z, int s) const {
+void MatrixDouble::stopReadOutside(int z, int s) const {
     if (nRows == 0 && nCols == 0)
         failOnScreenAndLogged(Stop::KeyThenListed, std::string(kAccessRule) +
                                                        "\nError <MatrixDouble::wert_holen (int z, int s) const>: "
                                                        "\nMatrix not yet initialized!\n\n" +
                                                        " Passed: [" + cellText(z, s) + "]\n");
-    if (!inside(z, s))
-        failOnScreenAndLogged(Stop::KeyThenListed,
-                              std::string(kAccessRule) +
-                                  "\nError <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix dimension "
-                                  "not correct\n" +
-                                  "Passing non-valid number of lines or columns\n" + "Matrix has dimensions[" +
-                                  dimensions() + "]," + " Passed: [" + cellText(z, s) +
-                                  "] (NOTE: C++-convention starts counting with ZERO here!)\n");
-    return cell(z, s);
+    failOnScreenAndLogged(Stop::KeyThenListed,
+                          std::string(kAccessRule) +
+                              "\nError <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix dimension "
+                              "not correct\n" +
+                              "Passing non-valid number of lines or columns\n" + "Matrix has dimensions[" +
+                              dimensions() + "]," + " Passed: [" + cellText(z, s) +
+                              "] (NOTE: C++-convention starts counting with ZERO here!)\n");
 }
 
 double MatrixDouble::getValue(int i) const {
@@ -178,30 +174,12 @@ double MatrixDouble::getValue(int i) const {
     stopNotVector(true);
 }
 
-void MatrixDouble::setValue(int r, int c, double val) {
-    if (!inside(r, c))
-        stopCellOutside(
-            "Error in <MatrixDouble::setValue(int r, int c, double val)>: \nMatrix dimension not "
-            "correct\n",
-            r, c);
-    cell(r, c) = val;
-}
-
 void MatrixDouble::setValueAt(int r, int c, double val) { setValue(r, c, val); }
 
 void MatrixDouble::setVectorValue(int i, double val) {
     if (nRows == 1) return setValue(0, i, val);
     if (nCols == 1) return setValue(i, 0, val);
     stopNotVector(false);
-}
-
-void MatrixDouble::addValue(int z, int s, double wert) {
-    if (!inside(z, s))
-        stopCellOutside(
-            "Error in <MatrixDouble::addValue(int z, int s, double wert)>: \nMatrix dimension not "
-            "correct\n",
-            z, s);
-    cell(z, s) += wert;
 }
 
 void MatrixDouble::incrementValue(int z, int s) { addValue(z, s, 1.0); }

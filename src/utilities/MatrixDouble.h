@@ -54,13 +54,33 @@ public:
     bool isVector1D() const { return isVector(); }
 
     // ---- single-cell access and arithmetic ------------------------------
-    double getValue(int z, int s) const;
-    double wert_holen(int z, int s) const;
+    // The cell accessors are inline: tables are read and written cell by
+    // cell in the agents' inner loops; a cell outside stops the run.
+    double getValue(int z, int s) const { return wert_holen(z, s); }
+    double wert_holen(int z, int s) const {
+        if (!inside(z, s)) [[unlikely]]
+            stopReadOutside(z, s);
+        return cell(z, s);
+    }
     double getValue(int i) const;
-    void setValue(int r, int c, double val);
+    void setValue(int r, int c, double val) {
+        if (!inside(r, c)) [[unlikely]]
+            stopCellOutside(
+                "Error in <MatrixDouble::setValue(int r, int c, double val)>: \nMatrix dimension not "
+                "correct\n",
+                r, c);
+        cell(r, c) = val;
+    }
     void setValueAt(int r, int c, double val);
     void setVectorValue(int i, double val);
-    void addValue(int z, int s, double wert);
+    void addValue(int z, int s, double wert) {
+        if (!inside(z, s)) [[unlikely]]
+            stopCellOutside(
+                "Error in <MatrixDouble::addValue(int z, int s, double wert)>: \nMatrix dimension not "
+                "correct\n",
+                z, s);
+        cell(z, s) += wert;
+    }
     void incrementValue(int z, int s);
     void addVectorValue(int i, double wert);
     void divideValue(int z, int s, double wert);
@@ -342,6 +362,7 @@ private:
     [[noreturn]] void stopNotVector(bool describeEmpty) const;
     [[noreturn]] void stopAmbiguousTarget() const;
     [[noreturn]] void stopCellOutside(const char* firstPiece, int r, int c) const;
+    [[noreturn]] void stopReadOutside(int z, int s) const;
     void checkPrintRow(int row) const;
     [[noreturn]] void stopAppendMismatch(const MatrixDouble& v, bool withExpecting) const;
     void writeStreamTable(std::ostream& out) const;

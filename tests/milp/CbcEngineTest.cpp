@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <CbcModel.hpp>
+#include <CbcOrClpParam.hpp>
+#include <CbcSolver.hpp>
 #include <CoinPackedMatrix.hpp>
 #include <OsiClpSolverInterface.hpp>
 
@@ -391,6 +393,97 @@ TEST_F(CbcEngineTest, FailedAttemptIsRetriedWithTheLoadedSense) {
             << out;
         EXPECT_EQ(out.find("Cbc failed") != std::string::npos, flag == 1) << out;
     }
+}
+
+// What a parameter of the interpreter's table holds.
+struct ParameterValue {
+    std::string name;
+    int whole;
+    double real;
+    int option;
+    int fakeOption;
+    std::string text;
+    bool operator==(const ParameterValue&) const = default;
+};
+
+std::vector<ParameterValue> parameterValues(const CbcSolverUsefulData& data) {
+    std::vector<ParameterValue> values;
+    for (const CbcOrClpParam& p : data.parameters_) {
+        int fake = 0;
+        const int option = p.currentOptionAsInteger(fake);
+        values.push_back({p.name(), p.intValue(), p.doubleValue(), option, fake, p.stringValue()});
+    }
+    return values;
+}
+
+// The table a new interpreter has after running the given command line on
+// the farm problem (maximised).
+std::vector<ParameterValue> freshTableAfter(const std::vector<std::string>& tokens) {
+    FarmProblem farm;
+    OsiClpSolverInterface clp;
+    clp.loadProblem(farm.matrix, farm.colLower.data(), farm.colUpper.data(), farm.objective.data(),
+                    farm.rowLower.data(), farm.rowUpper.data());
+    clp.setObjSense(-1.0);
+    clp.setInteger(2);
+    CbcModel model(clp);
+    CbcSolverUsefulData data;
+    CbcMain0(model, data);
+    std::vector<const char*> argv{"cbc"};
+    for (const std::string& t : tokens) argv.push_back(t.c_str());
+    ::testing::internal::CaptureStdout();
+    CbcMain1(static_cast<int>(argv.size()), argv.data(), model, [](CbcModel*, int) { return 0; }, data);
+    ::testing::internal::GetCapturedStdout();
+    return parameterValues(data);
+}
+
+// Every attempt starts from the interpreter's defaults. The first attempt
+// allows no branching node, which the farm problem needs (its relaxation
+// buys 1.538 tractors): it stops without an optimum. The second attempt, and
+// a later solve of the same engine, must not inherit that limit and solve
+// to the integer optimum; the parameter table they end with equals that of a
+// new interpreter that ran only their own command line.
+TEST_F(CbcEngineTest, AttemptsAndSolvesStartFromTheInterpreterDefaults) {
+    const std::string limited = "-log 0 -slog 0 -maxNodes 0 -cuts off -heuristicsOnOff off -solve -quit";
+    const std::string plain = "-log 0 -slog 0 -solve -quit";
+    std::vector<CbcSolvingAttempt> attempts;
+    addCbcSolvingAttempt(attempts, limited);
+    FarmProblem farm;
+    CbcEngine engine(attempts);
+    const auto tokensOf = [](const CbcSolvingAttempt& a) {
+        return std::vector<std::string>(a.cbcArgumentArray.begin() + 1, a.cbcArgumentArray.end());
+    };
+
+    // The limited attempt alone does not solve.
+    engine.load(farm.view(), true);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(engine.solve(0, 0, false), MilpStatus::Stopped);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(engine.interpreterData(), nullptr);
+    EXPECT_EQ(parameterValues(*engine.interpreterData()), freshTableAfter(tokensOf(attempts[0])));
+
+    // The next solve: only the plain attempt.
+    attempts.clear();
+    addCbcSolvingAttempt(attempts, plain);
+    engine.load(farm.view(), true);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(engine.solve(0, 1, true), MilpStatus::Solved);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("Cbc failed"), std::string::npos) << out;
+    EXPECT_NEAR(engine.getObjValue(), kFarmOptimum, 1e-6);
+    const std::vector<ParameterValue> afterPlain = freshTableAfter(tokensOf(attempts[0]));
+    EXPECT_EQ(parameterValues(*engine.interpreterData()), afterPlain);
+
+    // Both attempts in one solve: the second follows the failed first.
+    attempts.clear();
+    addCbcSolvingAttempt(attempts, limited);
+    addCbcSolvingAttempt(attempts, plain);
+    engine.load(farm.view(), true);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(engine.solve(0, 2, true), MilpStatus::Solved);
+    out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("          \tCbc failed \n          \tCbc will try again\n"), std::string::npos) << out;
+    EXPECT_NEAR(engine.getObjValue(), kFarmOptimum, 1e-6);
+    EXPECT_EQ(parameterValues(*engine.interpreterData()), afterPlain);
 }
 
 TEST_F(CbcEngineTest, TraceOfLastFailedAttemptDoesNotAnnounceRetry) {
