@@ -431,7 +431,8 @@ std::vector<ParameterValue> freshTableAfter(const std::vector<std::string>& toke
     std::vector<const char*> argv{"cbc"};
     for (const std::string& t : tokens) argv.push_back(t.c_str());
     ::testing::internal::CaptureStdout();
-    CbcMain1(static_cast<int>(argv.size()), argv.data(), model, [](CbcModel*, int) { return 0; }, data);
+    CbcMain1(
+        static_cast<int>(argv.size()), argv.data(), model, [](CbcModel*, int) { return 0; }, data);
     ::testing::internal::GetCapturedStdout();
     return parameterValues(data);
 }
