@@ -174,16 +174,7 @@ void fill(b_liste& list, const s_liste& network, int n, std::vector<std::unique_
         f->setPtrToInvestmentObjects(&network.getInvestmentObjects());
         const segment* found = network.getSegment(f->getSegmentID());
         if (found == nullptr) fail("Error: Segment[%d] not part of network[0]\n", f->getSegmentID());
-        SegmentParameterPointers values;
-        values.rateLC = found->getAddressOfRateLC();
-        values.rateSC = found->getAddressOfRateSC();
-        values.rateSD = found->getAddressOfRateSD();
-        values.shareEC = found->getAddressOfShareEC();
-        values.incomeTransfer = found->getAddressOfIncomeTransfer();
-        values.sunkCosts = found->getAddressOfSunkCosts();
-        values.migrationPull = found->getAddressOfMigrationPull();
-        values.OppWage = found->getAddressOfOpportunityWage();
-        f->setSegmentParameters(values);
+        f->setSegmentParameters(SegmentParameterPointers::of(*found));
         f->setTypeOfExpectations(2);
         f->setLiquidMeans(5000.0);
         // A couple in their forties: labour in both spans.

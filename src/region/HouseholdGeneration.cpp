@@ -166,16 +166,7 @@ void b_liste::initializeHouseholdsFromClusters() {
         networkLists[static_cast<std::size_t>(network)]->addAgentToStatistics(
             household->getSegmentID(), runSettings.getPlotSize() * household->getNumberOfPlots());
         household->setPtrToInvestmentObjects(&networkList->getInvestmentObjects());
-        SegmentParameterPointers values;
-        values.rateLC = found->getAddressOfRateLC();
-        values.rateSC = found->getAddressOfRateSC();
-        values.rateSD = found->getAddressOfRateSD();
-        values.shareEC = found->getAddressOfShareEC();
-        values.incomeTransfer = found->getAddressOfIncomeTransfer();
-        values.sunkCosts = found->getAddressOfSunkCosts();
-        values.migrationPull = found->getAddressOfMigrationPull();
-        values.OppWage = found->getAddressOfOpportunityWage();
-        household->setSegmentParameters(values);
+        household->setSegmentParameters(SegmentParameterPointers::of(*found));
         if (households) household->writeHouseholdMembers(households.get());
         if (initialization) household->writeHouseholdMembers(initialization.get());
     });

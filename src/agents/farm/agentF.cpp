@@ -18,6 +18,7 @@
 #include "landscape/tevraPlotCell.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
+#include "population/segment.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
@@ -321,3 +322,15 @@ void agentF::printAgent() const {
     parcelList.printAllPlots();
 }
 
+SegmentParameterPointers SegmentParameterPointers::of(const segment& values) {
+    SegmentParameterPointers pointers;
+    pointers.rateLC = values.getAddressOfRateLC();
+    pointers.rateSC = values.getAddressOfRateSC();
+    pointers.rateSD = values.getAddressOfRateSD();
+    pointers.shareEC = values.getAddressOfShareEC();
+    pointers.incomeTransfer = values.getAddressOfIncomeTransfer();
+    pointers.sunkCosts = values.getAddressOfSunkCosts();
+    pointers.migrationPull = values.getAddressOfMigrationPull();
+    pointers.OppWage = values.getAddressOfOpportunityWage();
+    return pointers;
+}

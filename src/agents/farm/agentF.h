@@ -77,6 +77,9 @@ struct SegmentParameterPointers {
     const double* sunkCosts = nullptr;
     const double* migrationPull = nullptr;
     const double* OppWage = nullptr;
+
+    // The addresses of the given segment's values.
+    static SegmentParameterPointers of(const segment& values);
 };
 
 // The farm household's texts and rules of its asset registry
