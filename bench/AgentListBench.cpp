@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
@@ -51,8 +52,8 @@ struct SharedObjects {
         writeText((dir / "input" / "dat" / "benchBData.dat").string(),
                   "1 749 1 0 1 1 10 0.8 0 1\n0 0 0 0 0 0 0 0 0 0 0 0\n1.0 0.1 2 2 0\n"
                   "10 65 18 1 1 0.5 0.1 1.0 0.0 0.0 1 1.0\n0\n0\n");
-        static SettingsHandler benchSettings;
-        theSettings = &benchSettings;
+        static RunContext benchRun;  // the benchmark's own run, current from here on
+        SettingsHandler& benchSettings = ownSettings(benchRun);
         benchSettings.setInputDirectory(dir.string());
         benchSettings.setOutputDirectory(dir.string());
         benchSettings.setSimulationName("bench");

@@ -28,6 +28,7 @@
 
 #include "agents/farm/FarmServices.h"
 #include "agents/farm/agentF.h"
+#include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "milp/MilpEngine.h"
 #include "milp/mpPrbl.h"
@@ -97,21 +98,11 @@ constexpr const char* kBasicData =
     "10 65 18 1 0 0.5 0.1 1 0.0 0.0 1 1\n"
     "0\n0\n";
 
-// Points the run's settings at the benchmark's own while it runs.
-class SettingsScope {
-public:
-    explicit SettingsScope(SettingsHandler& s) : previous(theSettings) { theSettings = &s; }
-    ~SettingsScope() { theSettings = previous; }
-    SettingsScope(const SettingsScope&) = delete;
-    SettingsScope& operator=(const SettingsScope&) = delete;
-
-private:
-    SettingsHandler* previous;
-};
-
 struct Farm {
+    // The benchmark's own run, current from here on; its settings.
+    RunContext run;
+    SettingsHandler& settingsOfRun = ownSettings(run);
     std::filesystem::path dir;
-    SettingsHandler settingsOfRun;
     // The run's table of shared objects, holding the farm template and the
     // population as the region's set-up holds them.
     GlobalPointers table;
@@ -121,7 +112,6 @@ struct Farm {
     std::unique_ptr<agentF> household;
 
     Farm() {
-        SettingsScope scope(settingsOfRun);
         dir = std::filesystem::temp_directory_path() / ("tevra_copy_bench_" + std::to_string(::getpid()));
         const std::filesystem::path dat = dir / "in" / "input" / "dat";
         std::filesystem::create_directories(dat);
@@ -223,7 +213,6 @@ void quietly(F&& f) {
 
 void BM_CopyInvestmentMode(benchmark::State& state) {
     Farm& f = farm();
-    SettingsScope scope(f.settingsOfRun);
     for (auto _ : state) {
         f.household->copyLPdataInvMode(0);
         benchmark::ClobberMemory();
@@ -233,7 +222,6 @@ BENCHMARK(BM_CopyInvestmentMode)->Unit(benchmark::kMicrosecond);
 
 void BM_CopyProductionMode(benchmark::State& state) {
     Farm& f = farm();
-    SettingsScope scope(f.settingsOfRun);
     for (auto _ : state) {
         f.household->copyLPdataPrdMode(0);
         benchmark::ClobberMemory();
@@ -246,7 +234,6 @@ BENCHMARK(BM_CopyProductionMode)->Unit(benchmark::kMicrosecond);
 // row of each.
 void BM_EmptyInvestmentColumns(benchmark::State& state) {
     Farm& f = farm();
-    SettingsScope scope(f.settingsOfRun);
     const bool dropping = state.range(0) == 1;
     mpPrbl& t = f.plan();
     for (auto _ : state) {
@@ -284,7 +271,6 @@ double medianMicroseconds(int repetitions, F&& f) {
 // solver's branch and bound of the loaded problem; medians of many runs.
 void BM_StageOwnTimeAndSolve(benchmark::State& state) {
     Farm& f = farm();
-    SettingsScope scope(f.settingsOfRun);
     const bool investment = state.range(0) == 1;
     agentF& h = *f.household;
     mpPrbl& t = f.plan();

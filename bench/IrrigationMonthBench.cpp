@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
@@ -30,9 +31,8 @@ struct Catchment {
     std::unique_ptr<b_liste> list;
 
     explicit Catchment(int n) {
-        // The benchmark's own settings, registered as the run's.
-        static SettingsHandler benchSettings;
-        theSettings = &benchSettings;
+        // The benchmark's own run, current from here on.
+        static RunContext benchRun;
         settings().setWithIrrigation(1);
         settings().setHydroMdl(1);
         settings().setNumInflows(1);

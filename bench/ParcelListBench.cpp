@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "agents/other/agentL.h"
+#include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/SectorLinks.h"
@@ -44,9 +45,8 @@ public:
 };
 
 void configure() {
-    // The benchmark's own settings, registered as the run's.
-    static SettingsHandler benchSettings;
-    theSettings = &benchSettings;
+    // The benchmark's own run, current from here on.
+    static RunContext benchRun;
     SettingsHandler& s = settings();
     s.setTypen(4);
     s.setPlotSize(1.0);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "utilities/TimeHandler.h"
 #include "water/scuenca.h"
@@ -75,9 +76,8 @@ Scenario prepare(int sectors) {
         const auto file = gis / (std::string("CatchMap00") + names[k] + ".txt");
         if (!std::filesystem::exists(file)) writeGrid(file, s.sectorsAcross, contents[k]);
     }
-    // The benchmark's own settings, registered as the run's.
-    static SettingsHandler benchSettings;
-    theSettings = &benchSettings;
+    // The benchmark's own run, current from here on.
+    static RunContext benchRun;
     settings().setINDIR(s.dir.string());
     settings().setOUTDIR(s.dir.string());
     settings().setPlotSize(1.0);

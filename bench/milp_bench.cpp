@@ -28,6 +28,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "milp/MilpSolve.h"
 #include "milp/SymphonyEngine.h"
@@ -96,10 +97,9 @@ struct Template {
     Template() {
         dir = std::filesystem::temp_directory_path() / ("tevra_milp_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "out" / "test");
-        // The benchmark's own settings, registered as the run's; made before
-        // the template, so they outlive it.
-        static SettingsHandler benchSettings;
-        theSettings = &benchSettings;
+        // The benchmark's own run, current from here on; made before the
+        // template, so that it outlives it.
+        static RunContext benchRun;
         settings().setOUTDIR(dir.string());
         SettingsHandler& s = settings();
         s.setSpeclMdl(0);

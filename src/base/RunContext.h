@@ -77,10 +77,8 @@ public:
     RunPart<ParcelGroupOfferIds> landAuction;   // markets/LandAuctionRecords.cpp
     RunPart<GlobalPointers> worldTable;         // region/GlobalPointers.cpp
 
-    // Registrations (not owned): settings read in place of the context's own
-    // (null: its own), the top object, output writer, region and crop growth
-    // handler (null: none).
-    SettingsHandler* registeredSettings = nullptr;
+    // Registrations (not owned): the top object, output writer, region and
+    // crop growth handler (null: none).
     tevra* topObject = nullptr;
     ausgabe* outputWriter = nullptr;
     region* theRegion = nullptr;

@@ -245,11 +245,15 @@ SettingsHandler& settings() {
     RunContext* context = findCurrentRunContext();
     // Without settings there are no names for the exit listing or the log.
     if (context == nullptr) fail(Stop::StderrAtOnce, "Error: the run's settings are used before any are registered\n");
-    if (context->registeredSettings != nullptr) return *context->registeredSettings;
     return ownSettings(*context);
 }
 
 SettingsHandler& ownSettings(RunContext& context) { return context.settings.made(); }
+
+SettingsHandler* CurrentSettings::get() const {
+    RunContext* context = findCurrentRunContext();
+    return context != nullptr ? &ownSettings(*context) : nullptr;
+}
 
 #define TEVRA_FREE_GETTER(type, name) \
     type get##name() { return settings().get##name(); }

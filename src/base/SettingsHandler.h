@@ -315,11 +315,18 @@ private:
     IrrigationFactorSlots irrigation;
 };
 
-// The settings the run reads are the current run context's own, unless
-// other settings are registered in their place through theSettings (nullptr:
-// the context's own again). settings() answers them; without a run context
-// the run stops with a message: no instance is ever made outside a context.
-inline constexpr ContextRegistration<SettingsHandler, &RunContext::registeredSettings> theSettings{};
+// The settings the run reads are the current run context's own; a test that
+// wants other settings makes its own context. theSettings and settings()
+// answer them; without a run context settings() stops the run with a message
+// and theSettings is null: no instance is ever made outside a context.
+class CurrentSettings {
+public:
+    SettingsHandler* get() const;
+    operator SettingsHandler*() const { return get(); }
+    SettingsHandler* operator->() const { return get(); }
+    SettingsHandler& operator*() const { return *get(); }
+};
+inline constexpr CurrentSettings theSettings{};
 SettingsHandler& settings();
 // The given context's own settings, made on first use.
 SettingsHandler& ownSettings(RunContext& context);

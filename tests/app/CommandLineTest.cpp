@@ -49,7 +49,6 @@ bool isPrivateDirectory(const fs::path& p) {
 class CommandLineTest : public testsupport::TempDirTest {
 protected:
     CommandLineTest() : TempDirTest("tevra_cmd", true) {}
-    void restoreSettings() { theSettings = &s(); }
     std::string path(const std::string& name) const { return (dir / name).string(); }
 };
 
@@ -96,8 +95,8 @@ TEST_F(CommandLineTest, InputAndOutputDirectoriesDeriveEachOther) {
          in + "/" + in + "/input/Canal_Default.txt"},
     };
     for (const Case& c : cases) {
-        SettingsHandler fresh;
-        theSettings = &fresh;
+        testsupport::RunState run;  // a fresh run for this case
+        SettingsHandler& fresh = run.settings();
         parse(c.words);
         EXPECT_EQ(fresh.getInputDirectory(), c.input) << c.words[1];
         EXPECT_EQ(fresh.getOutputDirectory(), c.output) << c.words[1];
@@ -108,7 +107,6 @@ TEST_F(CommandLineTest, InputAndOutputDirectoriesDeriveEachOther) {
         EXPECT_EQ(fresh.getCanalModelFile(), c.canal) << c.words[1];
         EXPECT_TRUE(isPrivateDirectory(fs::path(c.output) / "out" / "test")) << c.words[1];
         EXPECT_TRUE(isPrivateDirectory(fs::path(c.input) / "temp")) << c.words[1];
-        restoreSettings();
     }
 }
 
@@ -150,12 +148,11 @@ TEST_F(CommandLineTest, EveryOptionIsAppliedInOrder) {
          }},
     };
     for (const Case& c : cases) {
-        SettingsHandler fresh;
-        theSettings = &fresh;
+        testsupport::RunState run;  // a fresh run for this case
+        SettingsHandler& fresh = run.settings();
         setDefaultSolver(SOLVER_CBC);
         parse({"-Ndemo", c.word});
         EXPECT_TRUE(c.holds(fresh)) << c.word;
-        restoreSettings();
     }
     // Given twice, the later value wins; -S0 means the default seed.
     parse({"-Ndemo", "-Y3", "-Y5", "-S4", "-S0", "-Nother"});
@@ -175,12 +172,11 @@ TEST_F(CommandLineTest, InactiveSectorsFileAndTestFlag29) {
         {{"-Ndemo", "-Bsectors.dat", "-T29"}, ".//input/dat/demoInactiveSectors0.dat"},
     };
     for (const Case& c : cases) {
-        SettingsHandler fresh;
-        theSettings = &fresh;
+        testsupport::RunState run;  // a fresh run for this case
+        SettingsHandler& fresh = run.settings();
         parse(c.words);
         EXPECT_EQ(fresh.getInactiveSectorsFile(), c.file) << c.words[1];
         EXPECT_TRUE(fresh.getTestFlag(29)) << c.words[1];
-        restoreSettings();
     }
 }
 

@@ -121,7 +121,6 @@ protected:
         testing::internal::CaptureStdout();
         top.reset();
         testing::internal::GetCapturedStdout();
-        theSettings = &s();
     }
 
     int run(int period) {
@@ -294,7 +293,6 @@ TEST_F(TopObjectTest, CouplingSwitchesAtStartUp) {
             // Nothing of the period loop or of the end of run was written.
             EXPECT_FALSE(fs::exists(outDir() / "s1diffFinal.out")) << label;
             top.reset();
-            theSettings = &s();
             globalPointers.clear();
             continue;
         }
@@ -441,7 +439,6 @@ TEST_F(TopObjectTest, SecondTopObjectIsFatalAndEndsTheFirst) {
     // The registered (first) object was ended by the fatal stop: final file
     // and closing entry, which says that the run was aborted.
     top.reset();
-    theSettings = &s();
     EXPECT_EQ(theTopObject, nullptr);
     EXPECT_TRUE(fs::exists(outDir() / "s1diffFinal.out"));
     const std::string log = readFile(dir / "run" / "s1.err");
@@ -460,7 +457,6 @@ TEST_F(TopObjectTest, FatalErrorInAPeriodEndsTheRunOnceWithTheFinalFile) {
     const std::string message = fatalMessageOf([&] { top->runPeriod(1); });
     testing::internal::GetCapturedStdout();
     top.reset();  // ended by the fatal stop; released here without a second end
-    theSettings = &s();
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(theTopObject, nullptr);
     EXPECT_TRUE(fs::exists(outDir() / "s1diffFinal.out"));

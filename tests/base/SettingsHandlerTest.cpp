@@ -35,8 +35,7 @@ class SettingsDefaults : public testsupport::FreshRunTest {};
 }  // namespace
 
 TEST_F(SettingsDefaults, FreshObjectHoldsItsDefaults) {
-    SettingsHandler fresh;
-    theSettings = &fresh;
+    const SettingsHandler& fresh = s();
     struct TextCase {
         const char* what;
         std::string actual;
@@ -156,19 +155,22 @@ TEST_F(SettingsDefaults, FreshObjectHoldsItsDefaults) {
     for (int n = 0; n < 100; ++n) EXPECT_FALSE(getTestFlag(n)) << n;
     for (int n = 0; n < 105; ++n) EXPECT_FALSE(getSpatialExportFlag(n)) << n;
     EXPECT_TRUE(isMasterProcess());
-    theSettings = nullptr;
 }
 
-TEST_F(SettingsDefaults, FreeAccessorsReadRegisteredSettingsAndOtherwiseTheContextsOwn) {
-    theSettings = nullptr;
+// The free accessors, settings() and theSettings are one path: the current
+// context's own settings.
+TEST_F(SettingsDefaults, FreeAccessorsReadTheCurrentContextsOwnSettings) {
     settings().setSimulationName("own");
     EXPECT_EQ(&settings(), &s());
+    EXPECT_EQ(theSettings.get(), &s());
     EXPECT_STREQ(getSimulationName(), "own");
-    SettingsHandler mine;
-    mine.setSimulationName("s7");
-    theSettings = &mine;
-    EXPECT_STREQ(getSimulationName(), "s7");
-    theSettings = nullptr;
+    {
+        testsupport::RunState other;
+        other.settings().setSimulationName("s7");
+        EXPECT_EQ(theSettings.get(), &other.settings());
+        EXPECT_STREQ(getSimulationName(), "s7");
+    }
+    EXPECT_EQ(theSettings.get(), &s());
     EXPECT_STREQ(getSimulationName(), "own");
 }
 

@@ -107,11 +107,11 @@ TEST_F(BasicDataTest, SpecialModelSwitchDecidesTheOptionalValues) {
         {"special6", 43, 0, 2, 1, 0},  // format 2: bit 2 only; no landscape parameter count
     };
     for (const Case& c : cases) {
-        SettingsHandler fresh;
+        testsupport::RunState run;  // a fresh run for this case
+        SettingsHandler& fresh = run.settings();
         fresh.setInputDirectory(kDataDir);
         fresh.setOutputDirectory(dir.string());
         fresh.setSimulationName(c.stub);
-        theSettings = &fresh;
         fresh.readBasicData();
         EXPECT_EQ(getNumVarsRead(), c.numbers) << c.stub;
         EXPECT_EQ(fresh.getDemographyMdl(), c.demographyMdl) << c.stub;
@@ -122,7 +122,6 @@ TEST_F(BasicDataTest, SpecialModelSwitchDecidesTheOptionalValues) {
         EXPECT_EQ(fresh.getDbgInfos(), 0) << c.stub;
         // CONS_MDL 0 leaves the yield switch as read.
         EXPECT_EQ(fresh.getYieldMdl(), 0) << c.stub;
-        theSettings = &s();
     }
 }
 
@@ -221,14 +220,13 @@ TEST_F(BasicDataTest, FatalReadsNameTheValue) {
          "must lie between 0 and 749\n"},
     };
     for (const Case& c : cases) {
-        SettingsHandler fresh;
+        testsupport::RunState run;  // a fresh run for this case
+        SettingsHandler& fresh = run.settings();
         fresh.setInputDirectory(kDataDir);
         fresh.setOutputDirectory(dir.string());
         fresh.setSimulationName(c.stub);
         fresh.setAgentListsEnabled(c.agentLists ? 1 : 0);
-        theSettings = &fresh;
         EXPECT_EQ(fatalMessageOf([&] { fresh.readBasicData(); }), c.message) << c.stub;
-        theSettings = &s();
     }
 }
 

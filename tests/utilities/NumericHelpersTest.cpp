@@ -231,8 +231,7 @@ TEST_F(RoundToPrecision, UsesRunDigitsAndSkipsLargeValues) {
         {3, 1e9 + 0.123, 1, 1e9 + 0.123},  // left alone, no message
         {3, -7e15 - 0.5, 0, -7e15 - 0.5},
     };
-    SettingsHandler local;  // the digits set here stay with this test
-    theSettings = &local;
+    testsupport::RunState run;  // the digits set here stay with this run
     for (const Case& c : cases) {
         settings().setRoundingDigits(c.digits);
         double v = c.x;
@@ -240,7 +239,6 @@ TEST_F(RoundToPrecision, UsesRunDigitsAndSkipsLargeValues) {
         EXPECT_TRUE(sameDouble(v, c.expected)) << c.digits << " " << c.x << " -> " << v;
         EXPECT_TRUE(c.result == 1 || sameDouble(v, printAndRead(c.digits, c.x)));
     }
-    theSettings = nullptr;
 }
 
 namespace {
