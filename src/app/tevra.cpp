@@ -38,8 +38,8 @@ void endTopObjectAfterFatalError(tevra* top) {
 }
 
 template <typename F>
-void forEachAgentList(F&& f) {
-    for (const auto& list : globalPointers.betriebe)
+void forEachAgentList(const GlobalPointers& table, F&& f) {
+    for (const auto& list : table.betriebe)
         if (list) f(*list);
 }
 
@@ -58,7 +58,7 @@ bool tevra::refuseSecondTopObject() {
     return true;
 }
 
-tevra::tevra(int argc, char** argv) : theRegionMember(globalPointers, settingsMember) {
+tevra::tevra(int argc, char** argv) {
     setTopObjectEnder(&endTopObjectAfterFatalError);
     theOutputWriter = &outputWriter;
     handleArguments(argc, argv);
@@ -198,7 +198,7 @@ void tevra::warnOfMapsOfSeveralCatchments() const {
 void tevra::initLearningAndSolvers() {
     settingsMember.initLambdas(settingsMember.getLambda());
     if (fileExists(settingsMember.getLearningFile(), false)) settingsMember.readLearningFile();
-    if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::TraceRun)) {
+    if (settingsMember.getTestFlag(TestFlag::TraceInputReading) || settingsMember.getTestFlag(TestFlag::TraceRun)) {
         std::printf(" Status of Learning parameter <Lambda>: \n");
         std::printf("%s", settingsMember.printLearningParameters().c_str());
         std::printf(" --------------------------\n");
@@ -226,39 +226,39 @@ void tevra::initCouplingRaster() {
 void tevra::setUpCanalModel() {
     if (settingsMember.getCropgMdl() == 2) settingsMember.setDefaultIrrigationFactors();
     const std::string file = settingsMember.getCanalModelFile();
-    if (getTestFlag(TestFlag::TraceInputReading))
+    if (settingsMember.getTestFlag(TestFlag::TraceInputReading))
         std::printf("\n  ---> Checking canal model:\n       Filename <%s>\n", file.c_str());
     if (fileExists(file, false)) {
         settingsMember.readCanalModelFile(file);
-        if (getTestFlag(TestFlag::TraceInputReading)) {
+        if (settingsMember.getTestFlag(TestFlag::TraceInputReading)) {
             std::printf("%s", settingsMember.printCanalModel().c_str());
             std::printf("  <--- Read canal model: %s\n", file.c_str());
         }
     } else {
         settingsMember.setDefaultCanalModel();
-        if (getTestFlag(TestFlag::TraceInputReading)) std::printf("  <--- Default canal model used!\n");
+        if (settingsMember.getTestFlag(TestFlag::TraceInputReading)) std::printf("  <--- Default canal model used!\n");
     }
 }
 
 void tevra::setCouplingFlags() {
     const int subvr = settingsMember.getSubvrMdl();
     settingsMember.clearExchangeMapsByFile();
-    if (subvr == 3 || subvr == 4 || getTestFlag(TestFlag::YieldsFromLookUpTable) ||
-        getTestFlag(TestFlag::ExchangeMapsByFile))
+    if (subvr == 3 || subvr == 4 || settingsMember.getTestFlag(TestFlag::YieldsFromLookUpTable) ||
+        settingsMember.getTestFlag(TestFlag::ExchangeMapsByFile))
         settingsMember.setExchangeMapsByFile(true);
     if (subvr != 3 && subvr != 4) {
         settingsMember.setSpatialOn(1);
         settingsMember.setSpatiallyAllocateOn(1);
-        setSpatialExportFlag(SpatialExport::CropActivity);
+        settingsMember.SpatialExport_setTrue(SpatialExport::CropActivity);
         settingsMember.setCouplingOn(1);
     }
 }
 
 void tevra::resetNumberOfPeriods(int n) const {
-    if (getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::TraceRun)) {
+    if (settingsMember.getTestFlag(TestFlag::TraceInputReading) || settingsMember.getTestFlag(TestFlag::TraceRun)) {
         std::printf("\n\n --> END initialization; starting loop from 0, until %d\n", n);
         globalTimeHandler.printStatus();
-        pauseAtCheckpoint(34);
+        settingsMember.pauseAtCheckpoint(34);
     }
 }
 
@@ -305,7 +305,7 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
     // calendar, but the water step then moves its month on, which would make
     // the next period's time step count a year too many.)
     if (s.getSpinUpActive() == 1) globalTimeHandler.reset();
-    if (master() && getTestFlag(TestFlag::TraceRun)) {
+    if (master() && settingsMember.getTestFlag(TestFlag::TraceRun)) {
         const std::string dashes(44, '-');
         std::printf(" %s\n             Starting period:         %d\n %s\n", dashes.c_str(),
                     globalTimeHandler.getCurrentModelPeriod(), dashes.c_str());
@@ -315,19 +315,19 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
     if (globalTimeHandler.getCurrentModelPeriod() == totalPeriods) return 1;
 
     // Each template takes the costs and future prices of its own market.
-    auto marketOf = [](const mpPrbl& tpl) -> markt* {
+    auto marketOf = [&markets = worldTable.markets](const mpPrbl& tpl) -> markt* {
         const auto m = static_cast<std::size_t>(tpl.getMarketIndex());
-        return m < globalPointers.markets.size() ? globalPointers.markets[m].get() : nullptr;
+        return m < markets.size() ? markets[m].get() : nullptr;
     };
     // The perennial crops rescale their cost rows with the period's relative costs.
     MilpCostFollowers followers;
-    if (cultivo* perennials = globalPointers.permanentCrops.get())
+    if (cultivo* perennials = worldTable.permanentCrops.get())
         followers.updateProductionCosts = [perennials](MatrixDouble& relative) {
             perennials->updateProductionCosts(relative);
         };
     // The networks name the investment objects behind the changing cost
     // items, and reprice their perennials once the costs are updated.
-    for (auto& network : globalPointers.networkLists) {
+    for (auto& network : worldTable.networkLists) {
         s_liste* n = network.get();
         followers.setObjectIndicesInMatrix.push_back(
             [n](MatrixDouble& relative) { return n != nullptr ? n->setObjectIndicesInMatrix(relative) : 0; });
@@ -335,47 +335,49 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
             if (n != nullptr) n->updateAvailablePermanentCrops();
         });
     }
-    for (auto& tpl : globalPointers.milpTemplates.at(1))
+    for (auto& tpl : worldTable.milpTemplates.at(1))
         if (tpl)
             if (markt* market = marketOf(*tpl)) tpl->updateOrigMatrix(*market, followers);
-    if (s.getProducerOrganization() > 0 && !globalPointers.milpTemplates.at(3).empty() &&
-        globalPointers.milpTemplates[3][0])
-        if (markt* market = marketOf(*globalPointers.milpTemplates[3][0]))
-            globalPointers.milpTemplates[3][0]->updateOrigMatrix(*market, followers);
+    if (s.getProducerOrganization() > 0 && !worldTable.milpTemplates.at(3).empty() && worldTable.milpTemplates[3][0])
+        if (markt* market = marketOf(*worldTable.milpTemplates[3][0]))
+            worldTable.milpTemplates[3][0]->updateOrigMatrix(*market, followers);
 
     const int numAgents = theRegionMember.agentsMakeNewExpectations(globalTimeHandler);
-    if (master() && getTestFlag(TestFlag::TraceRun))
+    if (master() && settingsMember.getTestFlag(TestFlag::TraceRun))
         std::printf(" ... Number of agents at end of period < %d >: < %d > \n",
                     globalTimeHandler.getCurrentModelPeriod(), numAgents);
     if (numAgents == 0 && master()) {
         setErrorMessage("\nInfo: All agents exited\n");
         logMessage();
     }
-    if (regular && master() && (getTestFlag(TestFlag::WriteLandMarketTransactions) || getTestFlag(TestFlag::RentalMarketOnScreen)))
+    if (regular && master() &&
+        (settingsMember.getTestFlag(TestFlag::WriteLandMarketTransactions) ||
+         settingsMember.getTestFlag(TestFlag::RentalMarketOnScreen)))
         theRegionMember.openRentalMarketFiles();
 
     const int landm = s.getLandmMdl();
     if ((landm == 3 || landm == 4) && s.getSpinUpActive() == 0) {
         if (getRentalActivity() != 0) {
-            forEachAgentList([landm](b_liste& list) {
+            forEachAgentList(worldTable, [landm](b_liste& list) {
                 if (landm == 3)
                     list.agentsEngageOnLandMarkets(0);
                 else
                     list.agentsEngageOnParcelGroupMarkets(0);
             });
         }
-        if (master() && !getTestFlag(TestFlag::SuppressOutputs))
+        if (master() && !settingsMember.getTestFlag(TestFlag::SuppressOutputs))
             theRegionMember.exportUserAssociationOutputs(outputWriter);
     }
 
     theRegionMember.agentsMakeNewPlanningDecisions(globalTimeHandler);
-    if (getTestFlag(TestFlag::ExogenousLandUse)) {
-        if (getTestFlag(TestFlag::TraceRun))
+    if (settingsMember.getTestFlag(TestFlag::ExogenousLandUse)) {
+        if (settingsMember.getTestFlag(TestFlag::TraceRun))
             std::printf("... Exporting output for all user associations after planning\n");
         theRegionMember.saveLandUseTable(1);
     }
     if (landm == 2 && s.getSpinUpActive() == 0) {
-        if (getRentalActivity() != 0) forEachAgentList([](b_liste& list) { list.agentsEngageOnLandMarkets(1); });
+        if (getRentalActivity() != 0)
+            forEachAgentList(worldTable, [](b_liste& list) { list.agentsEngageOnLandMarkets(1); });
         if (master()) theRegionMember.exportUserAssociationOutputs(outputWriter);
     }
 
@@ -392,38 +394,39 @@ int tevra::secondHalfSteps(int period, bool regular, const CouplingArgs& couplin
     if (s.getCropgMdl() == 3) {
         const int subvr = s.getSubvrMdl();
         const bool import =
-            getTestFlag(TestFlag::YieldsFromLookUpTable) || subvr == 4 || (regular && subvr == 3);
+            settingsMember.getTestFlag(TestFlag::YieldsFromLookUpTable) || subvr == 4 || (regular && subvr == 3);
         if (import)
             theRegionMember.importYields(nullptr, coupling.value, coupling.first, coupling.second, coupling.third);
         else
             theRegionMember.computeYieldsOnMap();
     }
     outputWriter.openYieldFile();
-    forEachAgentList([](b_liste& list) { list.agentsHarvestCropsAndLivestock(); });
+    forEachAgentList(worldTable, [](b_liste& list) { list.agentsHarvestCropsAndLivestock(); });
     outputWriter.closeYieldFile();
 
     handleMarkets();
-    forEachAgentList([](b_liste& list) { list.agentsMakeConsumptionPlans(); });
-    forEachAgentList([](b_liste& list) { list.einkommen_periode(); });
+    forEachAgentList(worldTable, [](b_liste& list) { list.agentsMakeConsumptionPlans(); });
+    forEachAgentList(worldTable, [](b_liste& list) { list.einkommen_periode(); });
 
     const int landm = s.getLandmMdl();
     const bool paysRent = landm == 2 || landm == 3 || (regular && landm == 4);
     if (paysRent && s.getSpinUpActive() == 0)
-        forEachAgentList([](b_liste& list) { list.agentsArrangePaymentsOnLandMarkets(); });
+        forEachAgentList(worldTable, [](b_liste& list) { list.agentsArrangePaymentsOnLandMarkets(); });
 
-    if (master() && (getTestFlag(TestFlag::WriteAgentWaterData) || getTestFlag(TestFlag::TraceRun) ||
-                     getTestFlag(TestFlag::TraceInputReading) || getTestFlag(TestFlag::ProgressDots)))
+    if (master() &&
+        (settingsMember.getTestFlag(TestFlag::WriteAgentWaterData) || settingsMember.getTestFlag(TestFlag::TraceRun) ||
+         settingsMember.getTestFlag(TestFlag::TraceInputReading) || settingsMember.getTestFlag(TestFlag::ProgressDots)))
         theRegionMember.saveIpgDeficits();
     if (master()) outputWriter.openExitFiles();
     theRegionMember.agentsExitingDecision(period);
     if (master()) {
         outputWriter.closeExitFiles();
-        if (!getTestFlag(TestFlag::SuppressOutputs)) outputWriter.printEndOfPeriod();
-        if (regular && (getTestFlag(TestFlag::WriteLandMarketTransactions) ||
-                        getTestFlag(TestFlag::RentalMarketOnScreen)))
+        if (!settingsMember.getTestFlag(TestFlag::SuppressOutputs)) outputWriter.printEndOfPeriod();
+        if (regular && (settingsMember.getTestFlag(TestFlag::WriteLandMarketTransactions) ||
+                        settingsMember.getTestFlag(TestFlag::RentalMarketOnScreen)))
             theRegionMember.closeRentalMarketFiles();
-        if (getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::TraceInputReading) ||
-            getTestFlag(TestFlag::WaitAtYearEnd))
+        if (settingsMember.getTestFlag(TestFlag::TraceRun) || settingsMember.getTestFlag(TestFlag::TraceInputReading) ||
+            settingsMember.getTestFlag(TestFlag::WaitAtYearEnd))
             printEndOfPeriod(period);
     }
     if (period == s.getNumYears()) {
@@ -448,30 +451,30 @@ void tevra::advanceTime(int* period, TimeHandler& calendar) {
     if (s.getSpinUpActive() == 0) {
         ++*period;
         calendar.nextPeriod();
-        if (getTestFlag(TestFlag::WriteInputsBack))
+        if (settingsMember.getTestFlag(TestFlag::WriteInputsBack))
             std::printf("\n-------------- begin next period [%d] --------------\n",
                         calendar.getCurrentModelPeriod());
     }
     if (s.getNumberSpinUpRounds() > 0) {
         s.setNumberSpinUpRounds(s.getNumberSpinUpRounds() - 1);
         calendar.reset();
-        if (getTestFlag(TestFlag::WriteInputsBack))
+        if (settingsMember.getTestFlag(TestFlag::WriteInputsBack))
             std::printf("\n-------------- next spin-up round [%d] --------------\n",
                         calendar.getCurrentModelPeriod());
     }
 }
 
 void tevra::initNetworkMatrices() {
-    if (getTestFlag(TestFlag::TraceRun)) std::printf(" ... Initialize network matrices\n");
+    if (settingsMember.getTestFlag(TestFlag::TraceRun)) std::printf(" ... Initialize network matrices\n");
     // The agent list of every catchment (none where a catchment has no
     // list), each with its index of the objects its households hold now.
     std::vector<const NetworkHouseholds*> catchments;
-    for (const auto& list : globalPointers.betriebe) {
+    for (const auto& list : worldTable.betriebe) {
         if (list) list->indexHoldersOfObjects();
         catchments.push_back(list.get());
     }
-    for (const auto& network : globalPointers.networkLists) network->updateAccessibilityOfInnovations(catchments);
-    if (master() && !getTestFlag(TestFlag::SuppressOutputs)) outputWriter.writeInnovationTables();
+    for (const auto& network : worldTable.networkLists) network->updateAccessibilityOfInnovations(catchments);
+    if (master() && !settingsMember.getTestFlag(TestFlag::SuppressOutputs)) outputWriter.writeInnovationTables();
 }
 
 void tevra::allocateCropsSpatially(int coupling, void* first, void* second) {
@@ -481,7 +484,8 @@ void tevra::allocateCropsSpatially(int coupling, void* first, void* second) {
         theRegionMember.updateLandUseMaps();
         if (subvr == 4) theRegionMember.exportAggregatedLandUse(0, coupling, first, second);
     } else if (s.getCropgMdl() != 0 && s.getSpatiallyAllocateOn()) {
-        if (getTestFlag(TestFlag::TraceRun)) std::printf(" ... agents allocate crop activities spatially;\n");
+        if (settingsMember.getTestFlag(TestFlag::TraceRun))
+            std::printf(" ... agents allocate crop activities spatially;\n");
         theRegionMember.updateLandUseMaps();
         theRegionMember.saveMapByContent(globalTimeHandler);
     }
@@ -492,14 +496,16 @@ void tevra::handleWater() {
     const int months = globalTimeHandler.getNumIrrigationMonths();
     const int hydro = s.getHydroMdl();
     const int cropg = s.getCropgMdl();
-    if (master() && !getTestFlag(TestFlag::SuppressOutputs)) outputWriter.openWaterFiles();
+    if (master() && !settingsMember.getTestFlag(TestFlag::SuppressOutputs)) outputWriter.openWaterFiles();
     if (hydro == 1) {
         theRegionMember.resetLastYearIrrigation(globalTimeHandler);
         for (int m = 0; m < months; ++m) {
             theRegionMember.allocateIrrigationSpatially(globalTimeHandler);
-            if (getTestFlag(TestFlag::ProgressDots) || getTestFlag(TestFlag::WriteInputsBack) ||
-                getTestFlag(TestFlag::TraceRun) || getTestFlag(TestFlag::ExogenousLandUse) ||
-                getTestFlag(TestFlag::TraceInputReading))
+            if (settingsMember.getTestFlag(TestFlag::ProgressDots) ||
+                settingsMember.getTestFlag(TestFlag::WriteInputsBack) ||
+                settingsMember.getTestFlag(TestFlag::TraceRun) ||
+                settingsMember.getTestFlag(TestFlag::ExogenousLandUse) ||
+                settingsMember.getTestFlag(TestFlag::TraceInputReading))
                 theRegionMember.writeWaterBySectorFiles(globalTimeHandler, "Nirt");
             if (s.getSpatiallyAllocateOn() && master()) theRegionMember.exportMonthlyHydrologyMaps(globalTimeHandler);
             if (m < months - 1) globalTimeHandler.advanceMonth();
@@ -514,13 +520,13 @@ void tevra::handleWater() {
     }
     if (hydro != 1 && cropg != 2)
         for (int m = 0; m < months - 1; ++m) globalTimeHandler.advanceMonth();
-    if (master() && !getTestFlag(TestFlag::SuppressOutputs)) outputWriter.closeWaterFiles();
-    if (master() && getTestFlag(TestFlag::TraceRun)) std::printf(" ... finished water handling\n\n");
+    if (master() && !settingsMember.getTestFlag(TestFlag::SuppressOutputs)) outputWriter.closeWaterFiles();
+    if (master() && settingsMember.getTestFlag(TestFlag::TraceRun)) std::printf(" ... finished water handling\n\n");
 }
 
 void tevra::handleMarkets() {
     const SettingsHandler& s = settingsMember;
-    const auto& markets = globalPointers.markets;
+    const auto& markets = worldTable.markets;
     for (std::size_t m = 0; m < markets.size(); ++m) {
         markt& market = *markets[m];
         if (market.getEndogenousPrices() == 1) {
@@ -528,15 +534,16 @@ void tevra::handleMarkets() {
             int firstColumn = 0;
             market.initTradableQuantities(quantities, firstColumn);
             int withQuantity = 0;
-            forEachAgentList([&](b_liste& list) { withQuantity += list.aggregateLandUse(0, quantities, firstColumn); });
+            forEachAgentList(worldTable,
+                             [&](b_liste& list) { withQuantity += list.aggregateLandUse(0, quantities, firstColumn); });
             market.formEndogenousPrices(withQuantity, quantities);
         }
-        const auto& row = globalPointers.milpTemplates.at(1);
+        const auto& row = worldTable.milpTemplates.at(1);
         if (m < row.size() && row[m]) row[m]->updateWithActualPrices(market);
     }
     if (s.getProducerOrganization() > 0) {
-        forEachAgentList([](b_liste& list) { list.agentsMakeMarketingPlans(); });
-        for (const auto& po : globalPointers.producerOrganizations) {
+        forEachAgentList(worldTable, [](b_liste& list) { list.agentsMakeMarketingPlans(); });
+        for (const auto& po : worldTable.producerOrganizations) {
             po->collectContributionsFromMembers();
             po->computeMemberPrices();
             po->copyPricesForMembersIntoPricePaths();
@@ -548,7 +555,7 @@ void tevra::handleMarkets() {
 void tevra::printEndOfPeriod(int period) {
     const std::string dashes = "       " + std::string(51, '-');
     std::printf("%s\n       End of period: %d\n%s\n\n", dashes.c_str(), period, dashes.c_str());
-    if (getTestFlag(TestFlag::WaitAtYearEnd)) {
+    if (settingsMember.getTestFlag(TestFlag::WaitAtYearEnd)) {
         std::printf("press 'x' to exit or any other key to continue\n");
         if (waitForKey() == 'x') endRunSuccessfully();
     }
@@ -556,7 +563,7 @@ void tevra::printEndOfPeriod(int period) {
 
 void tevra::endExperiment() {
     if (master()) {
-        if (!getTestFlag(TestFlag::SuppressOutputs)) outputWriter.writeFinalOutput();
+        if (!settingsMember.getTestFlag(TestFlag::SuppressOutputs)) outputWriter.writeFinalOutput();
         setErrorMessage(aborted ? "\nSimulation experiment[%s %s] aborted\n"
                                 : "\nSimulation experiment[%s %s] completed\n",
                         settingsMember.getSimulationName().c_str(), settingsMember.getINDIR().c_str());

@@ -7,6 +7,7 @@
 #include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "control/ausgabe.h"
+#include "region/GlobalPointers.h"
 #include "region/region.h"
 #include "utilities/Raster2D.h"
 
@@ -82,8 +83,11 @@ private:
     // ends).
     RunContext context;
     SettingsHandler& settingsMember = ownSettings(context);
+    // The context's table of shared objects, which the region fills; the top
+    // object reads the markets, templates and lists there.
+    GlobalPointers& worldTable = currentWorldTable();
     ausgabe outputWriter{settingsMember};
-    region theRegionMember;
+    region theRegionMember{worldTable, settingsMember};
     Raster2D couplingRaster;
     bool aborted = false;
     bool ended = false;
