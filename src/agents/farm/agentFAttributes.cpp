@@ -103,7 +103,7 @@ void agentF::copyLandscapeAttributesIntoMilp() {
 
 void agentF::copyAgentAttributesIntoZrow() {
     const mpPrbl& t = milp.milpTemplate();
-    const int nonZeroColumns = t.getNumNonZeroCols();
+    const int nonZeroColumns = getNumberOfNonZeroColumns();
     for (int i = 0; i < t.getNumberAgentAttributesToLP(); ++i) {
         const int c = t.getAgentAttributeColIdx(i);
         if (t.getAgentAttributeRowIdx(i) != -1 || c < 0 || c >= nonZeroColumns) continue;
@@ -115,7 +115,7 @@ void agentF::copyAgentAttributesIntoZrow() {
 
 void agentF::updateAttributeDependentObjectiveCoefficients() {
     const mpPrbl& t = milp.milpTemplate();
-    const int nonZeroColumns = t.getNumNonZeroCols();
+    const int nonZeroColumns = getNumberOfNonZeroColumns();
     for (int i = 0; i < t.getNumberLandscapeAttributesToLP(); ++i) {
         const int c = t.getLandscapeAttributeColIdx(i);
         if (t.getLandscapeAttributeRowIdx(i) != -1 || c < 0 || c >= nonZeroColumns) continue;

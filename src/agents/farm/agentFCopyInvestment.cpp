@@ -80,11 +80,11 @@ int agentF::copyLPdataInvMode(int integerSets) {
     if (runSettings.getPermcMdl() == 1) copyInvPCropsRHS();
     copyPlantations(true);
 
-    const int nncols = t.getNumNonZeroCols();
-    const int nrows = t.getNumRows();
-    const int capLiq = t.getRowLiquidityCapacity();
-    const int rowCash = t.getRowCash();
-    const int cashFlowRow = t.getRowCashFlowCoefficients();
+    const int nncols = getNumberOfNonZeroColumns();
+    const int nrows = getTotalNumberOfRows();
+    const int capLiq = getRowLiquidityCapacity();
+    const int rowCash = getRowCash();
+    const int cashFlowRow = getRowCashFlowCoefficients();
     const int specl = runSettings.getSpeclMdl();
     const double minMoney = 1.0 / runSettings.getWaehrung();
     const c_liste* population = services.population(PopulationID);
@@ -157,21 +157,21 @@ int agentF::copyLPdataInvMode(int integerSets) {
     const int labourRows = household.getNumLabRows();
     if (runSettings.getDynamicsOffHouseholds() == 0) {
         milp.warnOfSharedLabourRows(groups, labourRows);
-        const int capLab = t.getRowLaborCapacity();
+        const int capLab = getRowLaborCapacity();
         for (int g = 0; g < groups; ++g) {
             for (int l = 0; l < labourRows; ++l) {
                 const double a = household.getActLabCap(l, g);
                 const double e = household.getExpLabCap(l, g);
                 if (a == e) continue;
                 const int row = capLab + g + l;
-                t.setRhsValue(row, t.getRhsValue(row) - (a - e));
+                t.setRhsValue(row, getRhsValue(row) - (a - e));
             }
         }
     }
 
-    if (t.getFixLabor() == 1) {
-        if (t.getLabSpans() > 1) {
-            fail("Error: fixing adult labor not yet implemented for %d labor spans\n", t.getLabSpans());
+    if (getFixLabor() == 1) {
+        if (getLabSpans() > 1) {
+            fail("Error: fixing adult labor not yet implemented for %d labor spans\n", getLabSpans());
         }
         t.fixLaborBinaries(household.getExpLabCapGroup2(PopulationID), household.getExpLabCapGroup0(PopulationID));
     }

@@ -25,9 +25,9 @@ int agentF::copyLPdataPrdMode(int integerSets) {
 
     if (runSettings.getLivstMdl() == 1 && herd.getNumUnits() > 0) copyHerdPrdMode();
 
-    if (t.getFixLabor() == 1) {
-        if (t.getLabSpans() > 1) {
-            fail("Error[%d]: fixing adult labor only implemented for 1 labor span\n", t.getLabSpans());
+    if (getFixLabor() == 1) {
+        if (getLabSpans() > 1) {
+            fail("Error[%d]: fixing adult labor only implemented for 1 labor span\n", getLabSpans());
         }
         t.fixLaborBinaries(household.getTotLabCapAdultsSex0(PopulationID),
                            household.getTotLabCapAdultsSex1(PopulationID));

@@ -51,8 +51,8 @@ void agentF::copyCoeffDisinvestmentMILP() {
 void agentF::copyDisinvestmentCoefficients(std::vector<flowEntry>& cashFlowPairs) {
     mpPrbl& t = milp.milpTemplate();
     const int columns = t.getNumCols();
-    const int rowCash = t.getRowCash();
-    const bool withCashFlow = t.getRowCashFlowCoefficients() >= 0;
+    const int rowCash = getRowCash();
+    const bool withCashFlow = getRowCashFlowCoefficients() >= 0;
     const double rateSD = depositRate();
     for (const auto& [c, k] : disinvestmentActivities) {
         const assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];

@@ -45,7 +45,7 @@ void agentF::implementInvestmentPlan() {
         std::printf("\n\n\n\n");
     }
     const mpPrbl& t = milp.milpTemplate();
-    const int nncols = t.getNumNonZeroCols();
+    const int nncols = getNumberOfNonZeroColumns();
     const double minUmfang = runSettings.getMinumfang();
     for (int i = 0; i < static_cast<int>(objectCatalogue().size()); ++i) {
         const investmentObject& o = record(i);
@@ -93,7 +93,7 @@ void agentF::implementInvestmentPlan() {
 
     if (runSettings.getDemographyMdl() == 1 && population != nullptr && population->usesHouseholdLpIndices())
         updateRHSMinConsAndFixCost();
-    if (t.getRowCashFlowFixCost() >= 0 || t.getRowCashFlowMinCons() >= 0) clearRHSCashFlowRows();
+    if (getRowCashFlowFixCost() >= 0 || getRowCashFlowMinCons() >= 0) clearRHSCashFlowRows();
     if (runSettings.getDemographyMdl() == 1 && population != nullptr && population->getLpIndexFirstRowOwnedPlots() >= 0)
         clearRHSOwnedPlots();
     if (runSettings.getSpeclMdl() == 5) {
@@ -119,11 +119,10 @@ void agentF::implementDeferredInvestments() {
 
 double agentF::implementInvestmentInObject(int index, double x, std::vector<double>& areas, int& flag) {
     const investmentObject& o = record(index);
-    const mpPrbl& t = milp.milpTemplate();
     const double p = o.purPrice;
     const double e = o.shareEC;
     const double r = e < 1.0 ? o.rateDC : 0.0;
-    const int capLiq = t.getRowLiquidityCapacity();
+    const int capLiq = getRowLiquidityCapacity();
     const int rows = static_cast<int>(milp.varsRHS().size());
     if (capLiq < 0 || capLiq >= rows) {
         fail("Error: agent[%d]: liquidity row [%d] outside the %d rows of the household's MILP\n", FarmsteadID,

@@ -84,11 +84,11 @@ void agentF::copyPurchasedLivestock(const investmentObject& o, double equity, do
     const int lsID = o.objectID;
     if (types.getPurchaseAge(lsID) >= types.getLifespan(lsID)) return;
     mpPrbl& t = milp.milpTemplate();
-    const int cshSpans = t.getCshSpans();
+    const int cshSpans = getCshSpans();
     if (cshSpans < 1) {
         fail("Error: Agent[%d] can buy livestock[%d] but the MILP has no cash span\n", FarmsteadID, lsID);
     }
-    LivestockCoefficients v(types, cshSpans, t.getLabSpans(), runSettings.getTypen());
+    LivestockCoefficients v(types, cshSpans, getLabSpans(), runSettings.getTypen());
     herd.getCoefficientsOfPurchasedLivestock(lsID, mixedRate(), v.products, v.internal, v.cash, v.land, v.labour,
                                              v.weight);
     const int fst = FarmsteadID;
@@ -98,7 +98,7 @@ void agentF::copyPurchasedLivestock(const investmentObject& o, double equity, do
               &lsfarm::getLpColOfInternalProduct, "IntCol", -1.0, 0, -1);
     double cashSum = 0.0;
     for (int k = 0; k < v.cash.rows(); ++k) cashSum += v.cash.getValue(k, 0);
-    const int rowCash = checked(t.getRowCash(), fst, "CashRow", lsID);
+    const int rowCash = checked(getRowCash(), fst, "CashRow", lsID);
     const int cc = checked(types.getLpColOfCashSpan(lsID, 0), fst, "CashCol", lsID);
     t.putValueInMatrix(rowCash - 1, cc - 1, equity);
     if (runSettings.getSpeclMdl() != 4) {
@@ -119,8 +119,8 @@ void agentF::copyHerdInvMode() {
     if (table == nullptr) return;
     const lsfarm& types = *table;
     mpPrbl& t = milp.milpTemplate();
-    const int cshSpans = t.getCshSpans();
-    const int labSpans = t.getLabSpans();
+    const int cshSpans = getCshSpans();
+    const int labSpans = getLabSpans();
     const double rate = mixedRate();
     const bool cashEntries = runSettings.getSpeclMdl() != 4;
     const int fst = FarmsteadID;
@@ -164,8 +164,8 @@ void agentF::copyHerdPrdMode() {
     if (table == nullptr) return;
     const lsfarm& types = *table;
     mpPrbl& t = milp.milpTemplate();
-    const int cshSpans = t.getCshSpans();
-    const int labSpans = t.getLabSpans();
+    const int cshSpans = getCshSpans();
+    const int labSpans = getLabSpans();
     const bool cashEntries = runSettings.getSpeclMdl() != 4;
     const int fst = FarmsteadID;
     LivestockCoefficients v(types, cshSpans, labSpans, runSettings.getTypen());

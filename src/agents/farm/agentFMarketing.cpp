@@ -83,15 +83,15 @@ void agentF::copyConsCoeff(double hhEgy) {
         fail("Error: agentF[%d] has no market[%d]\n", FarmsteadID, milp.market());
     }
     const int incomeRow = market->getIncR();
-    const int cashRow = t.getRowCash();
+    const int cashRow = getRowCash();
     const int cashInternal = getCapCshInternal();
 
     // Payments of the non-zero columns without the future-price columns.
-    const int paidColumns = t.getNumNonZeroCols() - market->getNumberFuturePrices();
+    const int paidColumns = getNumberOfNonZeroColumns() - market->getNumberFuturePrices();
     for (int k = 0; k < paidColumns; ++k) {
         const int type = market->getTypeOfPayment(k);
         if (type > 7) refusePaymentType(type);
-        const double z = t.getObjCoefficient(k);
+        const double z = getObjCoefficient(k);
         if (type == 1) {
             if (z < 0.0) {
                 t.putValueInMatrix(incomeRow, k, z);
@@ -154,7 +154,7 @@ void agentF::copyConsCoeff(double hhEgy) {
 
     // Nutrient requirements of the household.
     if (runSettings.getConsMdl() == 1) {
-        const int first = t.getNtrDmdR();
+        const int first = getNtrDmdR();
         for (int n = 0; n < market->getNumNutrients(); ++n) {
             const double value = household.getActNtrReq(n);
             milp.checkVectorIndex(first + n, milp.varsRHS().size(), "row", "the nutrient demand rows of the MILP input file");
@@ -170,22 +170,22 @@ void agentF::copyIncomeBalanceCoefficients() {
     if (row < 0) return;
     mpPrbl& t = milp.milpTemplate();
     const markt* market = services.market(milp.market());
-    for (int k = 0; k < t.getNumNonZeroCols(); ++k) {
+    for (int k = 0; k < getNumberOfNonZeroColumns(); ++k) {
         double value = 0.0;
         const int type = market != nullptr ? market->getTypeOfPayment(k) : 0;
-        if (balanceCoefficient(type, t.getObjCoefficient(k), value)) t.putValueInMatrix(row, k, value);
+        if (balanceCoefficient(type, getObjCoefficient(k), value)) t.putValueInMatrix(row, k, value);
     }
 }
 
 void agentF::copyCashFlowCoefficients(const std::vector<flowEntry>& list) {
     mpPrbl& t = milp.milpTemplate();
-    const int row = t.getRowCashFlowCoefficients();
+    const int row = getRowCashFlowCoefficients();
     if (row < 0) return;
     const markt* market = services.market(milp.market());
-    for (int k = 0; k < t.getNumNonZeroCols(); ++k) {
+    for (int k = 0; k < getNumberOfNonZeroColumns(); ++k) {
         double value = 0.0;
         const int type = market != nullptr ? market->getTypeOfPayment(k) : 0;
-        if (balanceCoefficient(type, t.getObjCoefficient(k), value)) t.putValueInMatrix(row, k, value);
+        if (balanceCoefficient(type, getObjCoefficient(k), value)) t.putValueInMatrix(row, k, value);
     }
     for (const flowEntry& e : list) t.putValueInMatrix(row, e.lpIndex, -e.value);
 }
@@ -229,8 +229,7 @@ void agentF::updateRHSMinConsAndFixCost() {
 }
 
 void agentF::updateRHSCashFlowRows() {
-    const mpPrbl& t = milp.milpTemplate();
-    const int fixRow = t.getRowCashFlowFixCost();
+    const int fixRow = getRowCashFlowFixCost();
     if (fixRow >= 0) {
         milp.checkVectorIndex(fixRow, milp.varsRHS().size(), "row", "the cash-flow fix-cost row of the MILP input file");
         const double fix = computeFixCosts();
@@ -239,7 +238,7 @@ void agentF::updateRHSCashFlowRows() {
         updateAssetInventory(interest, 0);
         milp.varsRHS()[static_cast<std::size_t>(fixRow)] = accounts.Depreciation + accounts.periodRentPayments + interest + transport + fix;
     }
-    const int minRow = t.getRowCashFlowMinCons();
+    const int minRow = getRowCashFlowMinCons();
     if (minRow >= 0 && runSettings.getConsMdl() == 0) {
         milp.checkVectorIndex(minRow, milp.varsRHS().size(), "row", "the cash-flow minimum-consumption row of the MILP input file");
         const double value = minimumConsumption(runSettings, household, services.market(milp.market()));
@@ -251,13 +250,12 @@ void agentF::updateRHSCashFlowRows() {
 }
 
 void agentF::clearRHSCashFlowRows() {
-    const mpPrbl& t = milp.milpTemplate();
-    const int fixRow = t.getRowCashFlowFixCost();
+    const int fixRow = getRowCashFlowFixCost();
     if (fixRow >= 0) {
         milp.checkVectorIndex(fixRow, milp.varsRHS().size(), "row", "the cash-flow fix-cost row of the MILP input file");
         milp.varsRHS()[static_cast<std::size_t>(fixRow)] = 0.0;
     }
-    const int minRow = t.getRowCashFlowMinCons();
+    const int minRow = getRowCashFlowMinCons();
     if (minRow >= 0 && runSettings.getConsMdl() == 0) {
         milp.checkVectorIndex(minRow, milp.varsRHS().size(), "row", "the cash-flow minimum-consumption row of the MILP input file");
         milp.varsRHS()[static_cast<std::size_t>(minRow)] = 0.0;
@@ -268,7 +266,7 @@ void agentF::copyCoefficientsTimePreferenceOfMarketSales(int count) {
     mpPrbl& t = milp.milpTemplate();
     const markt* market = services.market(milp.market());
     if (market == nullptr) return;
-    const int rows = t.getNumRows();
+    const int rows = getTotalNumberOfRows();
     const int columns = t.getNumCols();
     auto refuse = [](const char* what, int value) {
         fail("Error in <agentF::copyCoefficientsTimePreferenceOfMarketSales>\nFound penalty %s %d\n", what,
@@ -284,13 +282,13 @@ void agentF::copyCoefficientsTimePreferenceOfMarketSales(int count) {
         t.putValueInMatrix(row, column, e);
         const int activity = market->getPenaltyLpActivity(k);
         if (activity < 0 || activity >= columns) refuse("activity", activity);
-        t.setObjCoefficient(activity, -t.getObjCoefficient(column));
+        t.setObjCoefficient(activity, -getObjCoefficient(column));
     }
 }
 
 void agentF::clearInvestmentColumns() {
     mpPrbl& t = milp.milpTemplate();
-    const int activities = t.getNumNonZeroCols();
+    const int activities = getNumberOfNonZeroColumns();
     for (const investmentObject& o : objectCatalogue()) {
         // The same column as the booking of the plan takes; its stored
         // elements are dropped (every row becomes 0).

@@ -101,7 +101,7 @@ void agentF::updateAgentZRow() {
         zrow[static_cast<std::size_t>(i)] = TypeOfExpectations == 2 ? round1(5, p) : p;
     }
     if (trace) std::printf("2nd time: Updating bprod\n");
-    const int agentColumns = std::min(t.getNumNonZeroCols(), static_cast<int>(zrow.size()));
+    const int agentColumns = std::min(getNumberOfNonZeroColumns(), static_cast<int>(zrow.size()));
     for (int j = std::max(commodities, 0); j < agentColumns; ++j)
         zrow[static_cast<std::size_t>(j)] = t.getOrigZrowValue(j);
     copyOrigObjCoefficientsToZrow();
@@ -133,11 +133,11 @@ void agentF::updateAgentZRow() {
         while (forcedSolution.getRows() > K + 2) forcedSolution.deleteRow(forcedSolution.getRows() - 1);
     }
     if (trace) std::printf("  forcing... labor resources\n");
-    forcedSolution.setValue(0, 0, t.getRowLaborCapacity());
+    forcedSolution.setValue(0, 0, getRowLaborCapacity());
     forcedSolution.setValue(0, 1, t.getTLabOff().col0);
     forcedSolution.setValue(0, 2, accounts.OnFarmLabor);
     if (trace) std::printf("  forcing... cash resources\n");
-    forcedSolution.setValue(1, 0, t.getRowLiquidityCapacity());
+    forcedSolution.setValue(1, 0, getRowLiquidityCapacity());
     forcedSolution.setValue(1, 1, t.getCashOff().col0);
     forcedSolution.setValue(1, 2, accounts.LiquidMeans);
     const int firstLand = getFirstLandRow();
@@ -203,16 +203,16 @@ void agentF::copyExpectedYieldsIntoMILP() {
     const int activities = soil->getNumberOfCropActivities();
     for (int n = 0; n < nrus; ++n) {
         for (int a = 0; a < activities; ++a) {
-            const int type = t.getTspcTypCr(a, n);
+            const int type = getTspcTypCr(a, n);
             if (type == 2 || type == -1) continue;
             if (static_cast<std::size_t>(a) >= expYlds.size() ||
                 static_cast<std::size_t>(n) >= expYlds[static_cast<std::size_t>(a)].size())
                 continue;
             const auto [y, s] = expYlds[static_cast<std::size_t>(a)][static_cast<std::size_t>(n)];
             if (y == -1.0) continue;
-            const int column = t.getTspcColLP(a, n);
-            const int yieldRow = t.getTspcRoYLD(a, n);
-            const int stoverRow = t.getTspcRoYSM(a, n);
+            const int column = getTspcColLP(a, n);
+            const int yieldRow = getTspcRoYLD(a, n);
+            const int stoverRow = getTspcRoYSM(a, n);
             if (yieldRow >= 0) t.putValueInMatrix(yieldRow, column, -y);
             if (stoverRow >= 0) t.putValueInMatrix(stoverRow, column, -s);
         }

@@ -117,7 +117,7 @@ void agentF::copyInvPCropsRHS() {
     if (registry == nullptr) {
         fail("Error in <agentF::copyInvPCropsRHS>\nCannot get pointer to registry of available permanent crops\n");
     }
-    const int rowCash = t.getRowCash();
+    const int rowCash = getRowCash();
     for (int k = 0; k < mySegment->getNumAvailablePermanentCrops(); ++k) {
         const AvailablePermanentCrops& e = registry[k];
         if (e.accessible == 0 || e.availableUntil < services.runCalendar().getCurrentModelPeriod() + 1) continue;
@@ -149,12 +149,12 @@ void agentF::copyInvPCropsRHS() {
         t.putValueInMatrix(rowCash + 1, c, -e.cashDemandAverage);
         t.putValueInMatrix(capCsh, c, e.cashDemandEndOfYear);
         if (e.laborDemands.rows() > 0) {
-            const int first = perennialCapacityRow(t.getRowPerennialLabor(), "labor");
+            const int first = perennialCapacityRow(getRowPerennialLabor(), "labor");
             for (int i = 0; i < e.laborDemands.rows(); ++i)
                 t.putValueInMatrix(first + i, c, e.laborDemands.getValue(i, 0));
         }
         if (e.machineryDemands.rows() > 0) {
-            const int first = perennialCapacityRow(t.getRowPerennialMachinery(), "machinery");
+            const int first = perennialCapacityRow(getRowPerennialMachinery(), "machinery");
             for (int i = 0; i < e.machineryDemands.rows(); ++i)
                 t.putValueInMatrix(first + i, c, e.machineryDemands.getValue(i, 0));
         }
@@ -206,12 +206,12 @@ void agentF::copyPlantations(bool investmentMode) {
         t.putValueInMatrix(rowCash + 1, c, -cash);
         if (consumption) t.putValueInMatrix(capCsh, c, investmentMode ? M[12] : M[8]);
         if (nLab > 0) {
-            const int first = perennialCapacityRow(t.getRowPerennialLabor(), "labor");
+            const int first = perennialCapacityRow(getRowPerennialLabor(), "labor");
             const int from = kFixedColumns + (investmentMode ? nLab : 0);
             for (int i = 0; i < nLab; ++i) t.putValueInMatrix(first + i, c, M[static_cast<std::size_t>(from + i)]);
         }
         if (nMach > 0) {
-            const int first = perennialCapacityRow(t.getRowPerennialMachinery(), "machinery");
+            const int first = perennialCapacityRow(getRowPerennialMachinery(), "machinery");
             const int from = kFixedColumns + 2 * nLab + (investmentMode ? nMach : 0);
             for (int i = 0; i < nMach; ++i) t.putValueInMatrix(first + i, c, M[static_cast<std::size_t>(from + i)]);
         }

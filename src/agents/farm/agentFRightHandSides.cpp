@@ -29,8 +29,7 @@ std::FILE* openTestFile(const std::string& name) {
 }  // namespace
 
 void agentF::fillLabourLandAndAssets(bool periodStart) {
-    const mpPrbl& t = milp.milpTemplate();
-    const int capLab = t.getRowLaborCapacity();
+    const int capLab = getRowLaborCapacity();
     const int groups = household.getNumLabGrps();
     const int labourRows = household.getNumLabRows();
     milp.warnOfSharedLabourRows(groups, labourRows);
@@ -100,7 +99,7 @@ void agentF::updateStartPeriodRHS() {
             L = 0.0;
         }
     }
-    milp.setRhsEntry(t.getRowLiquidityCapacity(), L, "liquidity");
+    milp.setRhsEntry(getRowLiquidityCapacity(), L, "liquidity");
 
     if (trace) {
         std::printf("This is household agent: \n");
@@ -112,7 +111,7 @@ void agentF::updateStartPeriodRHS() {
     if (trace) std::printf("test50 --> DONE \n");
     fillLabourLandAndAssets(true);
     if (runSettings.getWithIrrigation() != 0) {
-        const int rowWater = t.getRowWater();
+        const int rowWater = getFirstWaterRow();
         const int months = services.runCalendar().getNumIrrigationMonths();
         for (int m = 0; m < months && m < static_cast<int>(waterAccount.erw_N_i.size()) && m < static_cast<int>(waterAccount.erw_Ext_i.size());
              ++m)
@@ -132,7 +131,7 @@ void agentF::updateStartPeriodRHS() {
         updateRHSOwnedPlots();
     if (getAssetsWithLand() > 0 && t.getNumberPlotCapacitiesToLP() > 0) updateRHSPlotCapacityConstraints();
     if (t.getNumberRemDurationConstraints() > 0) updateRHSRemDurationConstraints();
-    if (t.getRowCashFlowFixCost() >= 0 || t.getRowCashFlowMinCons() >= 0) updateRHSCashFlowRows();
+    if (getRowCashFlowFixCost() >= 0 || getRowCashFlowMinCons() >= 0) updateRHSCashFlowRows();
 
     const bool savesThis = runSettings.isMilpToSave(FarmsteadID);
     if (savesThis || runSettings.getSaveAllMilps()) {
@@ -163,7 +162,6 @@ void agentF::updateEndOfPeriodRHS() {
         std::printf("\n\n\n");
     }
     std::fill(milp.varsRHS().begin(), milp.varsRHS().end(), 0.0);
-    const mpPrbl& t = milp.milpTemplate();
     if (accounts.LiquidMeans < 1.0 / runSettings.getWaehrung()) {
         const int landm = runSettings.getLandmMdl();
         if (landm == 2 || landm == 3) {
@@ -178,10 +176,10 @@ void agentF::updateEndOfPeriodRHS() {
             accounts.LiquidMeans = 0.0;
         }
     }
-    milp.setRhsEntry(t.getRowLiquidityCapacity(), accounts.LiquidMeans, "liquidity");
+    milp.setRhsEntry(getRowLiquidityCapacity(), accounts.LiquidMeans, "liquidity");
     fillLabourLandAndAssets(false);
     if (runSettings.getWithIrrigation() != 0) {
-        const int rowWater = t.getRowWater();
+        const int rowWater = getFirstWaterRow();
         const int months = services.runCalendar().getNumIrrigationMonths();
         for (int m = 0; m < months && m < static_cast<int>(waterAccount.S_i.size()); ++m)
             milp.setRhsEntry(rowWater + m, waterAccount.S_i[static_cast<std::size_t>(m)], "water");
