@@ -26,6 +26,7 @@
 
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
+#include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "landscape/tevraPlotCell.h"
@@ -115,9 +116,8 @@ struct SyntheticRegion {
         writeText(dat / "benchMILP.dat", kFarmMilp);
         writeText(dat / "benchMarket.dat", marketFile());
         writeText(dat / "benchClu.dat", "0\n0 0\n0 0\n0\n");
-        // The benchmark's own settings, registered as the run's.
-        static SettingsHandler benchSettings;
-        theSettings = &benchSettings;
+        // The benchmark's own run, current from here on.
+        static RunContext benchRun;
         SettingsHandler& s = settings();
         s.setInputDirectory(dir.string());
         s.setOutputDirectory(dir.string());
@@ -132,8 +132,8 @@ struct SyntheticRegion {
         table.milpTemplates[1][0]->LP_readInputFromFile((dat / "benchMILP.dat").string(), 1);
         table.userAssociations.resize(1);
         for (int sector = 0; sector < kMaxSectors; ++sector)
-            table.userAssociations[0].push_back(
-                std::make_unique<AgentUserAssociation>(-1, 0, sector, settings(), globalTimeHandler));
+            table.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(
+                -1, 0, sector, settings(), globalTimeHandler, table, table.random));
         // A network without investment objects with the valley's segment, and
         // the valley's population (careers with their labour capacities over
         // two labour spans); both linked to the table as the region links them.

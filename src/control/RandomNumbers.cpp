@@ -1,6 +1,7 @@
 #include "control/RandomNumbers.h"
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "base/ErrorChannel.h"
@@ -69,8 +70,8 @@ std::int64_t getRandomState() { return generator().state; }
 
 void setRandomState(std::int64_t state) { generator().state = state; }
 
-double uniformRandom(std::int64_t state) {
-    RandomGenerator& g = generator();
+namespace {
+double drawFrom(RandomGenerator& g, std::int64_t state) {
     std::int64_t (&shuffleTable)[kTableSize] = g.shuffleTable;
     std::int64_t& lastTableValue = g.lastTableValue;
     std::int64_t x = state;
@@ -93,8 +94,8 @@ double uniformRandom(std::int64_t state) {
     return u;
 }
 
-double drawLottery(int n, const double upper[], const double values[]) {
-    const double r = 100.0 * uniformRandom(generator().state);
+double lotteryFrom(RandomGenerator& g, int n, const double upper[], const double values[]) {
+    const double r = 100.0 * drawFrom(g, g.state);
     if (n <= 0) return 0.0;
     double lower = 0.0;
     double up = upper[0];
@@ -112,4 +113,30 @@ double drawLottery(int n, const double upper[], const double values[]) {
     }
     return 0.0;
 }
+}  // namespace
 
+double uniformRandom(std::int64_t state) { return drawFrom(generator(), state); }
+
+double drawLottery(int n, const double upper[], const double values[]) {
+    return lotteryFrom(generator(), n, upper, values);
+}
+
+RandomGenerator& RandomStream::linked() const {
+    if (generator == nullptr) throw std::logic_error("a random stream without its run's generator is drawn from");
+    return *generator;
+}
+
+double RandomStream::draw() const {
+    RandomGenerator& g = linked();
+    return drawFrom(g, g.state);
+}
+
+void RandomStream::seed(std::int64_t state) const { linked().state = state; }
+
+double RandomStream::lottery(int n, const double upper[], const double values[]) const {
+    return lotteryFrom(linked(), n, upper, values);
+}
+
+RandomStream randomStreamOf(RunContext& context) { return RandomStream(context.random.made()); }
+
+RandomStream currentRandomStream() { return randomStreamOf(currentRunContext()); }

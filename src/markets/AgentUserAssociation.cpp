@@ -23,11 +23,13 @@ AgentWaterRight::AgentWaterRight(int numInflows) {
 }
 
 AgentUserAssociation::AgentUserAssociation(int AgentID, int catchment, int sector, const SettingsHandler& runSettings,
-                                           const TimeHandler& calendar)
+                                           const TimeHandler& calendar, const WorldLookup& world, RandomStream random)
     : agent(AgentID, catchment, sector, runSettings),
       catchmentIndex(catchment),
       sectorIndex(sector),
-      calendar(calendar) {
+      calendar(calendar),
+      world(world),
+      random(random) {
     const int mode = runSettings.getLandmMdl();
     if (mode >= 2 && mode <= 4) {
         const auto types = static_cast<std::size_t>(std::max(runSettings.getTypen(), 0));
@@ -328,7 +330,7 @@ double AgentUserAssociation::drawWaterRightFactor(int inflowPosition) const {
         bounds[static_cast<std::size_t>(k)] = WaterRightsLottery.getValue(inflowPosition, 2 * k);
         factors[static_cast<std::size_t>(k)] = WaterRightsLottery.getValue(inflowPosition, 2 * k + 1);
     }
-    return drawLottery(classes, bounds.data(), factors.data());
+    return random.lottery(classes, bounds.data(), factors.data());
 }
 
 void AgentUserAssociation::assignWaterRightsPerRandomData(std::FILE* lotteryFile, std::FILE* testFile,

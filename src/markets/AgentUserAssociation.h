@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "base/OutputFile.h"
-#include "markets/LandAuction.h"
 #include "kernel/ParcelGroupAgents.h"
 #include "kernel/PlotRentalDesk.h"
-#include "markets/ParcelGroupMarket.h"
+#include "kernel/WorldLookup.h"
 #include "kernel/agent.h"
+#include "markets/LandAuction.h"
+#include "markets/ParcelGroupMarket.h"
 #include "utilities/MatrixDouble.h"
 
 class sector;
@@ -92,9 +93,10 @@ class TimeHandler;
 class AgentUserAssociation : public agent, public PlotRentalDesk {
 public:
     // The association reads the period and irrigation months of the given
-    // calendar, which must outlive it.
+    // calendar, finds the sectors and agent lists of its rental market through
+    // the given look-up (both must outlive it) and draws from the given stream.
     AgentUserAssociation(int AgentID, int catchment, int sector, const SettingsHandler& runSettings,
-                         const TimeHandler& calendar);
+                         const TimeHandler& calendar, const WorldLookup& world, RandomStream random);
 
     // ---- Water rights ----------------------------------------------------------
     int getNumLotteryValues() const { return numLotteryValues; }
@@ -332,6 +334,8 @@ private:
     int catchmentIndex;
     int sectorIndex;
     const TimeHandler& calendar;
+    const WorldLookup& world;
+    RandomStream random;
     int householdCount = 0;
     int plotCount = 0;
     std::vector<double> averageLandValue;

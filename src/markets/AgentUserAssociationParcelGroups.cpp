@@ -23,7 +23,7 @@ void AgentUserAssociation::setParcelGroupMarketLinks(ParcelGroupAgents* agents, 
 
 ParcelGroupAgents* AgentUserAssociation::parcelGroupAgents() const {
     if (groupAgents != nullptr) return groupAgents;
-    return worldLookup().parcelGroupAgents(catchmentIndex);
+    return world.parcelGroupAgents(catchmentIndex);
 }
 
 void AgentUserAssociation::addParcelGroupOffer(parcelGroup* group, int ownerId, double reservePrice) {
@@ -38,7 +38,7 @@ void AgentUserAssociation::facilitateParcelGroupMarket(int afterPlanning) {
         std::printf("Starting land market auctions for sector [%d][%d]:\n\t%lu parcels groups offered\n",
                     catchmentIndex, sectorIndex, static_cast<unsigned long>(groupMarket->getNumberOfOffers()));
     ParcelGroupAgents* agents = parcelGroupAgents();
-    const sector* sec = worldLookup().getSector(catchmentIndex, sectorIndex);
+    const sector* sec = world.getSector(catchmentIndex, sectorIndex);
     const int radius = getBidMaxDistance();
     // The bidders are the farm households on the plots around the group, or,
     // with the distance counted from the plots used, the users of those plots.

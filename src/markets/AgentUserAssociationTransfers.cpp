@@ -185,7 +185,7 @@ std::FILE* landMarketFile() {
 void AgentUserAssociation::writeLandMarketStatistics() {
     if (!rentalMarketMode(runSettings) && runSettings.getLandmMdl() != 4) return;
     std::FILE* file = landMarketFile();
-    const sector* sec = worldLookup().getSector(catchmentIndex, sectorIndex);
+    const sector* sec = world.getSector(catchmentIndex, sectorIndex);
     writeLandMarketStatistics(file, sec != nullptr ? sec->getHectares() : 0.0);
 }
 
@@ -206,7 +206,7 @@ void AgentUserAssociation::writeLandMarketStatistics(std::FILE* file, double hec
 void AgentUserAssociation::writeWaterMarketStatistics() {
     if (!rentalMarketMode(runSettings) || runSettings.getWithIrrigation() == 0) return;
     std::FILE* file = landMarketFile();
-    const sector* sec = worldLookup().getSector(catchmentIndex, sectorIndex);
+    const sector* sec = world.getSector(catchmentIndex, sectorIndex);
     const int months = calendar.getNumIrrigationMonths();
     std::vector<double> delivered(static_cast<std::size_t>(months > 0 ? months : 0), 0.0);
     if (sec != nullptr)
@@ -237,7 +237,7 @@ void AgentUserAssociation::writeMarketSummary() const {
     if (!plotMarket) return;
     const int types = runSettings.getTypen();
     const int months = calendar.getNumIrrigationMonths();
-    const sector* sec = worldLookup().getSector(catchmentIndex, sectorIndex);
+    const sector* sec = world.getSector(catchmentIndex, sectorIndex);
     const double hectares = sec != nullptr ? sec->getHectares() : 0.0;
     std::printf("\nRental market of sector[%d][%d]\n", catchmentIndex, sectorIndex);
     auto row = [](const char* label, int n, auto value) {

@@ -20,13 +20,26 @@ void setState(gebot& r, int state) { r.setPartner(r.getPartnerId(), state); }
 }  // namespace
 
 bwmarkt::bwmarkt(int sectorIndex, int catchmentIndex, int numSoilTypes, int numMonths, AgentsLookup agents,
-                 PlotCount plotsOfType, const SettingsHandler& runSettings, const TimeHandler& calendar)
-    : sectorIndex(sectorIndex), catchmentIndex(catchmentIndex), numSoilTypes(numSoilTypes), numMonths(numMonths),
-      agents(std::move(agents)), plotsOfType(std::move(plotsOfType)), runSettings(runSettings), calendar(calendar),
-      trans(static_cast<std::size_t>(numSoilTypes), 0), maxEntf(static_cast<std::size_t>(numSoilTypes), 0.0),
-      numOffers(static_cast<std::size_t>(numSoilTypes), 0), minPreis(numSoilTypes, numMonths),
-      maxPreis(numSoilTypes, numMonths), menge(numSoilTypes, numMonths), rentOut(sectorIndex, catchmentIndex),
-      rentIn(sectorIndex, catchmentIndex), transactions(sectorIndex, catchmentIndex) {}
+                 PlotCount plotsOfType, const SettingsHandler& runSettings, const TimeHandler& calendar,
+                 RandomStream random)
+    : sectorIndex(sectorIndex),
+      catchmentIndex(catchmentIndex),
+      numSoilTypes(numSoilTypes),
+      numMonths(numMonths),
+      agents(std::move(agents)),
+      plotsOfType(std::move(plotsOfType)),
+      runSettings(runSettings),
+      calendar(calendar),
+      random(random),
+      trans(static_cast<std::size_t>(numSoilTypes), 0),
+      maxEntf(static_cast<std::size_t>(numSoilTypes), 0.0),
+      numOffers(static_cast<std::size_t>(numSoilTypes), 0),
+      minPreis(numSoilTypes, numMonths),
+      maxPreis(numSoilTypes, numMonths),
+      menge(numSoilTypes, numMonths),
+      rentOut(sectorIndex, catchmentIndex, random),
+      rentIn(sectorIndex, catchmentIndex, random),
+      transactions(sectorIndex, catchmentIndex, random) {}
 
 RentalMarketAgents& bwmarkt::agentsOf(int catchment) const {
     RentalMarketAgents* a = agents ? agents(catchment) : nullptr;
@@ -36,7 +49,7 @@ RentalMarketAgents& bwmarkt::agentsOf(int catchment) const {
 
 int bwmarkt::drawRandomKey(int soil) const {
     const int plots = plotsOfType ? plotsOfType(soil) : 0;
-    return static_cast<int>(plots * uniformRandom(getRandomState()));
+    return static_cast<int>(plots * random.draw());
 }
 
 void bwmarkt::addRentOutOffer(std::unique_ptr<gebot> offer) {

@@ -27,7 +27,8 @@ public:
     // The calendar gives the period that names the trace dumps; the run
     // settings the trace switch, the money unit and the output folder.
     bwmarkt(int sectorIndex, int catchmentIndex, int numSoilTypes, int numMonths, AgentsLookup agents,
-            PlotCount plotsOfType, const SettingsHandler& runSettings, const TimeHandler& calendar);
+            PlotCount plotsOfType, const SettingsHandler& runSettings, const TimeHandler& calendar,
+            RandomStream random);
     virtual ~bwmarkt() = default;
     bwmarkt(const bwmarkt&) = delete;
     bwmarkt& operator=(const bwmarkt&) = delete;
@@ -79,6 +80,7 @@ private:
     PlotCount plotsOfType;
     const SettingsHandler& runSettings;
     const TimeHandler& calendar;
+    RandomStream random;
     std::vector<int> trans;
     std::vector<double> maxEntf;
     std::vector<int> numOffers;

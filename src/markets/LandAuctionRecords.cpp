@@ -161,7 +161,7 @@ gebot* a_liste::findBestBid(int soil, int row, int col, int rowMin, int rowMax, 
         const double d = std::hypot(static_cast<double>(r->getRow() - row), static_cast<double>(r->getCol() - col));
         const double surplus = r->getDistance() - d;
         if (d > maxDistance || surplus < bestSurplus) continue;
-        if (surplus > bestSurplus || drawLottery(2, kUpper, kValues) == 1.0) {
+        if (surplus > bestSurplus || random.lottery(2, kUpper, kValues) == 1.0) {
             bestSurplus = surplus;
             bestAgent = r->getAgentId();
             found = true;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "control/RandomNumbers.h"
 #include "landscape/SectorLinks.h"
 
 class parcelGroup;
@@ -117,7 +118,9 @@ class a_liste {
     using Chain = std::multimap<Key, std::unique_ptr<gebot>>;
 
 public:
-    a_liste(int sectorIndex, int catchmentIndex) : sectorIndex(sectorIndex), catchmentIndex(catchmentIndex) {}
+    // findBestBid breaks ties with a draw from the given stream.
+    a_liste(int sectorIndex, int catchmentIndex, RandomStream random)
+        : sectorIndex(sectorIndex), catchmentIndex(catchmentIndex), random(random) {}
     virtual ~a_liste() = default;
     a_liste(const a_liste&) = delete;
     a_liste& operator=(const a_liste&) = delete;
@@ -162,6 +165,7 @@ private:
 
     int sectorIndex;
     int catchmentIndex;
+    RandomStream random;
     Chain chain;
     std::unordered_map<const gebot*, Chain::iterator> position;
     std::unordered_map<int, std::vector<const gebot*>> byAgent;

@@ -22,18 +22,18 @@
 namespace {
 
 // The catchment's agent list and the sector's landscape, found through the
-// shared-object table.
-AgentUserAssociation::ExistingContractLinks linksOfSharedTable(int c, int s) {
+// association's look-up of the shared-object table.
+AgentUserAssociation::ExistingContractLinks linksOfSharedTable(const WorldLookup& world, int c, int s) {
     AgentUserAssociation::ExistingContractLinks links;
-    links.apply = [](const LandRentalContract& k, int catchment, int sectorIndex) {
-        RentalMarketAgents* agents = worldLookup().rentalMarketAgents(catchment);
+    links.apply = [&world](const LandRentalContract& k, int catchment, int sectorIndex) {
+        RentalMarketAgents* agents = world.rentalMarketAgents(catchment);
         if (agents == nullptr)
             fail("Error: no agent list of catchment[%d] for an existing rental contract\n", catchment);
         return agents->readExistingRentalContract(
             k.user, catchment, sectorIndex, k.mapRow, k.mapColumn, k.payment, k.duration, nullptr);
     };
-    links.updateParcelGroups = [c, s] {
-        if (sector* sec = worldLookup().getSector(c, s)) sec->updateParcelGroupsForExistingRentals();
+    links.updateParcelGroups = [&world, c, s] {
+        if (sector* sec = world.getSector(c, s)) sec->updateParcelGroupsForExistingRentals();
     };
     return links;
 }
@@ -97,7 +97,7 @@ void AgentUserAssociation::writeExistingRentalContracts(const std::string& path)
 void AgentUserAssociation::applyExistingRentalContracts(std::FILE* file, int& catchment, int& sector) {
     createLandRentalContractRegistry();
     readExistingRentalContractsFromStream(file, catchment, sector);
-    if (!contractLinks.apply) contractLinks = linksOfSharedTable(catchmentIndex, sectorIndex);
+    if (!contractLinks.apply) contractLinks = linksOfSharedTable(world, catchmentIndex, sectorIndex);
     const bool parcelGroupMarket = runSettings.getLandmMdl() == 4;
     for (int k = 0; k < usedContracts; ++k) {
         const LandRentalContract& r = landRentalContractRegistry[static_cast<std::size_t>(k)];

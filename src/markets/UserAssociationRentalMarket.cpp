@@ -14,7 +14,7 @@
 
 
 void AgentUserAssociation::createRentalMarket() {
-    agentLists = [](int catchment) { return worldLookup().rentalMarketAgents(catchment); };
+    agentLists = [this](int catchment) { return world.rentalMarketAgents(catchment); };
     const int mode = runSettings.getLandmMdl();
     if (mode == 4) groupMarket = std::make_unique<parcelGroupMarket>(catchmentIndex, sectorIndex);
     if (mode != 2 && mode != 3) return;
@@ -22,20 +22,21 @@ void AgentUserAssociation::createRentalMarket() {
     const int c = catchmentIndex;
     const int s = sectorIndex;
     plotMarket = std::make_unique<bwmarkt>(
-        s, c, runSettings.getTypen(), months, [this](int catchment) { return agentLists ? agentLists(catchment) : nullptr; },
-        [c, s](int soilType) {
-            const sector* sec = worldLookup().getSector(c, s);
+        s, c, runSettings.getTypen(), months,
+        [this](int catchment) { return agentLists ? agentLists(catchment) : nullptr; },
+        [this, c, s](int soilType) {
+            const sector* sec = world.getSector(c, s);
             return sec != nullptr ? sec->getCountAt(soilType) : 0;
         },
-        runSettings, calendar);
+        runSettings, calendar, random);
 }
 
 void AgentUserAssociation::setRentalMarketLinks(bwmarkt::AgentsLookup agents, bwmarkt::PlotCount plotsOfType) {
     agentLists = agents;
     if (runSettings.getLandmMdl() != 2 && runSettings.getLandmMdl() != 3) return;
     plotMarket = std::make_unique<bwmarkt>(sectorIndex, catchmentIndex, runSettings.getTypen(),
-                                           calendar.getNumIrrigationMonths(), std::move(agents),
-                                           std::move(plotsOfType), runSettings, calendar);
+                                           calendar.getNumIrrigationMonths(), std::move(agents), std::move(plotsOfType),
+                                           runSettings, calendar, random);
 }
 
 void AgentUserAssociation::addRentOutOffer(std::unique_ptr<gebot> offer) {
@@ -67,7 +68,7 @@ void AgentUserAssociation::auctionLandAndWater(int afterPlanning) {
     // its start and end.
     const bool kept = runSettings.getSpatiallyAllocateOn() || runSettings.getLandmMdl() == 4 || getExistingContracts() > 0 ||
                       runSettings.getNumUserDefinedLandscapeParameters() > 0;
-    sector* sec = worldLookup().getSector(catchmentIndex, sectorIndex);
+    sector* sec = world.getSector(catchmentIndex, sectorIndex);
     if (!kept || sec == nullptr) {
         plotMarket->auction(afterPlanning);
         return;

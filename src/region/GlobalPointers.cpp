@@ -16,7 +16,9 @@
 
 GlobalPointers& currentWorldTable() { return currentRunContext().worldTable.made(); }
 
-GlobalPointers::GlobalPointers() = default;
+// A table belongs to the run it is made in and hands that run's random
+// stream to the units made from it.
+GlobalPointers::GlobalPointers() : random(currentRandomStream()) {}
 GlobalPointers::~GlobalPointers() { clear(); }
 
 namespace {
@@ -93,5 +95,7 @@ FarmServices GlobalPointers::farmServices() const {
     view.producerOrganizations = &producerOrganizations;
     view.networkLists = &networkLists;
     view.eucap2003 = &eucap2003;
+    view.table = this;
+    view.random = random;
     return view;
 }

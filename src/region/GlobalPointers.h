@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "agents/farm/FarmServices.h"
+#include "control/RandomNumbers.h"
 #include "kernel/WorldLookup.h"
 
 class markt;
@@ -53,6 +54,9 @@ struct GlobalPointers : WorldLookup {
     Eucap2003Info* eucap2003 = nullptr;  // the region's EU CAP 2003 record, or null                       // the region's handler, or null
     // Rows by agent type code 0..4, NUM_MARKETS templates each.
     std::vector<std::vector<std::unique_ptr<mpPrbl>>> milpTemplates;
+    // The random stream of the run the table is made in; the region hands it
+    // to the units it makes.
+    RandomStream random;
 
     // The sector (c, s), or null when the slot is empty or outside the table.
     sector* getSector(int c, int s) const override;

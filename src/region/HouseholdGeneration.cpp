@@ -46,8 +46,8 @@ SectorFacts b_liste::factsOf(int catchment, int sector) const {
 // state); the first draw re-initialises it and is discarded.
 void b_liste::reseedFromSector(int catchment, int sector) const {
     const int seed = factsOf(catchment, sector).seed;
-    setRandomState(-std::abs(static_cast<std::int64_t>(seed)));
-    (void)uniformRandom(getRandomState());
+    farmServices.random.seed(-std::abs(static_cast<std::int64_t>(seed)));
+    (void)farmServices.random.draw();
 }
 
 // Every livestock type must have the same lifespan in the livestock table and

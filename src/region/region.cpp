@@ -203,7 +203,8 @@ void region::createProducerOrganizations(int index, int value) {
 void region::createUserAssociations(int agentID, int catchment, int sectorIndex, int numLotteryValues) {
     // The association reads the calendar of its catchment.
     const TimeHandler& calendar = table.catchments.at(static_cast<std::size_t>(catchment))->getCalendar();
-    auto association = std::make_unique<AgentUserAssociation>(agentID, catchment, sectorIndex, runSettings, calendar);
+    auto association = std::make_unique<AgentUserAssociation>(agentID, catchment, sectorIndex, runSettings, calendar,
+                                                              table, table.random);
     if (runSettings.getWithIrrigation() != 0) association->setNumLotteryValues(numLotteryValues);
     table.userAssociations.at(static_cast<std::size_t>(catchment)).at(static_cast<std::size_t>(sectorIndex)) =
         std::move(association);
@@ -579,8 +580,8 @@ void region::finishInitialization() {
     }
     for (auto& list : table.betriebe)
         if (list) list->applyBlackAndWhiteLists();
-    setRandomState(runSettings.getSeed());
-    (void)uniformRandom(getRandomState());
+    table.random.seed(runSettings.getSeed());
+    (void)table.random.draw();
     std::printf("\n       Initialization %3d -- MILP-Solver %d\n\n", getCurrentPeriod(), milpSolveCounters.numberOfLpsSolved);
     if (runSettings.getSpinUpActive() == 1)
         std::printf("\n       Spin-up rounds %3d \n\n", runSettings.getNumberSpinUpRounds());

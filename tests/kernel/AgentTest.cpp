@@ -49,7 +49,7 @@ TEST_F(AgentTest, DerivedTypeCodesAndFarmsteadNumbers) {
     agentL landowner(0, 1, 2, settings(), globalTimeHandler);
     agentF household(1, 1, 2, 0, 0, 0, 57, 0, -1, {-1, -1}, globalPointers.farmServices(), settings());
     agentO others(2, 1, 2, 9, 0, OtherFarmsWorld{}, settings(), globalTimeHandler);
-    AgentUserAssociation association(-1, 1, 2, settings(), globalTimeHandler);
+    AgentUserAssociation association(-1, 1, 2, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     AgentProducerOrganization organisation(3, 0, settings());
     EXPECT_EQ(landowner.getAgentType(), 0);
     EXPECT_EQ(household.getAgentType(), 1);

@@ -74,7 +74,7 @@ const std::string kBlock = "12 4 5 300 3\n"
 
 TEST_F(ExistingRentalContractsTest, ContractsOfTheBlockGoToTheAgentListInFileOrder) {
     s().setTestFlag(TestFlag::WriteInputsBack);
-    AgentUserAssociation a(-1, 0, 1, settings(), globalTimeHandler);
+    AgentUserAssociation a(-1, 0, 1, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     std::pair<int, int> next;
     const std::string out = testsupport::capturedStdout([&] { next = apply(a, kBlock); });
     EXPECT_EQ(next, std::make_pair(0, 3));
@@ -92,7 +92,7 @@ TEST_F(ExistingRentalContractsTest, ContractsOfTheBlockGoToTheAgentListInFileOrd
 // starts from 300 / 0.5 ha; soil type 1, never rented, keeps its standard rent.
 TEST_F(ExistingRentalContractsTest, AppliedContractsStartTheAverageRentsOfModeFour) {
     s().setLandmMdl(4);
-    AgentUserAssociation a(-1, 0, 1, settings(), globalTimeHandler);
+    AgentUserAssociation a(-1, 0, 1, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     EXPECT_EQ(apply(a, "12 4 5 300 3\n0 1 19 4 6 999 2\n"), std::make_pair(-1, -1));
     EXPECT_EQ(calls.size(), 2U);
     EXPECT_DOUBLE_EQ(a.getRentPaid(0), 300.0);
@@ -122,7 +122,7 @@ TEST_F(ExistingRentalContractsTest, BlocksThatCannotBeReadStopTheRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         landMarketParameters.EXISTING_CONTRACTS = c.registrySize;
-        AgentUserAssociation a(-1, 0, 1, settings(), globalTimeHandler);
+        AgentUserAssociation a(-1, 0, 1, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
         EXPECT_EQ(fatalMessageOf([&] { apply(a, c.text); }), c.message);
         EXPECT_TRUE(calls.empty());
     }
@@ -131,14 +131,14 @@ TEST_F(ExistingRentalContractsTest, BlocksThatCannotBeReadStopTheRun) {
 // A failed read under test flag 1 first writes the contracts read so far.
 TEST_F(ExistingRentalContractsTest, AFailedReadEchoesTheContractsReadSoFar) {
     s().setTestFlag(TestFlag::WriteInputsBack);
-    AgentUserAssociation a(-1, 0, 1, settings(), globalTimeHandler);
+    AgentUserAssociation a(-1, 0, 1, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     testsupport::capturedStdout([&] { fatalMessageOf([&] { apply(a, "12 4 5 300 3\n0 1 13 4"); }); });
     EXPECT_EQ(readFile(dir / "out" / "test" / "ExistingRentalContracts0_1.tst"), "\n0\t1\t12\t4\t5\t300.000000\t3");
 }
 
 TEST_F(ExistingRentalContractsTest, IrrigationIsRefused) {
     s().setWithIrrigation(1);
-    AgentUserAssociation a(-1, 0, 1, settings(), globalTimeHandler);
+    AgentUserAssociation a(-1, 0, 1, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     EXPECT_EQ(fatalMessageOf([&] { apply(a, kBlock); }),
               "Error in <readExistingRentalContractsFromStream>\nFunction not yet implemented for rental contracts with "
               "irrigation water\n");

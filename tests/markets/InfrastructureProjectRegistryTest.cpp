@@ -50,7 +50,7 @@ protected:
         return s;
     }
 
-    AgentUserAssociation association{-1, 0, 1, settings(), globalTimeHandler};
+    AgentUserAssociation association{-1, 0, 1, settings(), globalTimeHandler, worldLookup(), currentRandomStream()};
     std::vector<ProjectParticipant> participants;
 };
 

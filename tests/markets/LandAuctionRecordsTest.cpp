@@ -30,7 +30,7 @@ std::vector<int> agentsInOrder(const a_liste& list) {
 }  // namespace
 
 TEST_F(LandAuctionRecordsTest, ListsKeepTheirOrderAndEqualRecordsGoFirst) {
-    a_liste byPosition(3, 0);
+    a_liste byPosition(3, 0, currentRandomStream());
     byPosition.insertByPosition(record(1, 1, 5, 5));
     EXPECT_EQ(byPosition.getHead()->getAgentId(), 1);  // into an empty list: the head
     byPosition.insertByPosition(record(2, 0, 9, 9));    // smaller soil type: the new head
@@ -39,7 +39,7 @@ TEST_F(LandAuctionRecordsTest, ListsKeepTheirOrderAndEqualRecordsGoFirst) {
     byPosition.insertByPosition(record(5, 1, 2, 8));
     EXPECT_EQ(agentsInOrder(byPosition), (std::vector<int>{2, 5, 3, 4, 1}));
 
-    a_liste byKey(3, 0);
+    a_liste byKey(3, 0, currentRandomStream());
     byKey.insertByKey(record(1, 0, 0, 0, -1.0, 7));
     byKey.insertByKey(record(2, 0, 0, 0, -1.0, 3));
     byKey.insertByKey(record(3, 0, 0, 0, -1.0, 7));
@@ -68,7 +68,7 @@ TEST_F(LandAuctionRecordsTest, ListsKeepTheirOrderAndEqualRecordsGoFirst) {
 }
 
 TEST_F(LandAuctionRecordsTest, StatesWithdrawalsAndDistances) {
-    a_liste list(0, 0);
+    a_liste list(0, 0, currentRandomStream());
     list.insertByPosition(record(1, 0, 0, 0, 4.0));
     list.insertByPosition(record(1, 1, 0, 0, 6.0));
     list.insertByPosition(record(2, 0, 1, 1, 9.0));
@@ -103,7 +103,7 @@ TEST_F(LandAuctionRecordsTest, StatesWithdrawalsAndDistances) {
 
 TEST_F(LandAuctionRecordsTest, BestBidBySurplusWithinReach) {
     // Offer at row 10, column 10; bids at the bidders' farmsteads.
-    a_liste list(0, 0);
+    a_liste list(0, 0, currentRandomStream());
     list.insertByPosition(record(1, 0, 10, 13, 3.0));    // distance 3, surplus 0
     list.insertByPosition(record(2, 0, 10, 14, 4.5));    // distance 4, surplus 0.5
     list.insertByPosition(record(3, 0, 13, 14, 5.4));    // distance 5, surplus 0.4
@@ -126,7 +126,7 @@ TEST_F(LandAuctionRecordsTest, BestBidBySurplusWithinReach) {
 TEST_F(LandAuctionRecordsTest, EqualSurplusesWinWithEqualChances) {
     // Two bids 2 cells either side of the offer, with the same surplus 3.
     int second = 0;
-    a_liste pair(0, 0);
+    a_liste pair(0, 0, currentRandomStream());
     pair.insertByPosition(record(1, 0, 0, 2, 5.0));
     pair.insertByPosition(record(2, 0, 0, 6, 5.0));
     for (int i = 0; i < 400; ++i) second += pair.findBestBid(0, 0, 4, -10, 10, 10.0)->getAgentId() == 2 ? 1 : 0;

@@ -112,7 +112,8 @@ protected:
         s().setPlotSize(0.5);
         landMarketParameters.standardLandRent = {200.0, 300.0};
         landMarketParameters.BID_MAXDISTANCE = 2;
-        association = std::make_unique<AgentUserAssociation>(-1, 0, 1, settings(), globalTimeHandler);
+        association = std::make_unique<AgentUserAssociation>(-1, 0, 1, settings(), globalTimeHandler, worldLookup(),
+                                                             currentRandomStream());
         association->setParcelGroupMarketLinks(
             &bidders,
             [this](int row, int col, int radius, int content) {
@@ -222,7 +223,7 @@ TEST_F(ParcelGroupAuctionTest, AnEmptyGroupOnTheMarketStopsTheRun) {
 
 TEST_F(ParcelGroupAuctionTest, OnlyModeFourHasAParcelGroupMarket) {
     s().setLandmMdl(3);
-    AgentUserAssociation plots(-1, 0, 1, settings(), globalTimeHandler);
+    AgentUserAssociation plots(-1, 0, 1, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     EXPECT_EQ(plots.getParcelGroupMarket(), nullptr);
     plots.addParcelGroupOffer(nullptr, 0, 1.0);  // ignored
     plots.facilitateParcelGroupMarket(0);

@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(UserAssociationRentStatisticsTest, StartsFromTheStandardRentWithEmptySums) {
-    AgentUserAssociation a(7, 0, 1, settings(), globalTimeHandler);
+    AgentUserAssociation a(7, 0, 1, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     for (int t = 0; t < 3; ++t) {
         EXPECT_DOUBLE_EQ(a.getExpectedRent(t), landMarketParameters.standardLandRent[t]) << t;
         EXPECT_DOUBLE_EQ(a.getRentedArea(t), 0.0) << t;
@@ -41,7 +41,7 @@ TEST_F(UserAssociationRentStatisticsTest, StartsFromTheStandardRentWithEmptySums
 // A three-plot group of soils 0, 0, 2 rented at 180 (60 a plot), then a
 // one-plot group of soil 0 at 90; soil 1 never rented keeps its start value.
 TEST_F(UserAssociationRentStatisticsTest, AveragesTheRentPerHectareOverAllContracts) {
-    AgentUserAssociation a(7, 0, 1, settings(), globalTimeHandler);
+    AgentUserAssociation a(7, 0, 1, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     for (int soil : {0, 0, 2}) {
         a.addRentPaid(soil, 180.0 / 3);
         a.addRentedArea(soil, 1);
@@ -104,13 +104,13 @@ TEST_F(UserAssociationRentStatisticsTest, LookUpsOutsideTheTablesStopTheRun) {
     for (const Case& c : cases) {
         s().setLandmMdl(c.mode);
         landMarketParameters.RENTAL_ACTIVITY = c.rentalActivity;
-        AgentUserAssociation a(7, 0, 1, settings(), globalTimeHandler);
+        AgentUserAssociation a(7, 0, 1, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
         const auto outcome = testsupport::runCaptured([&] { c.body(a); });
         EXPECT_EQ(outcome.status, 1) << c.name;
         EXPECT_EQ(outcome.output.rfind(c.message, 0), 0u) << c.name << "\n" << outcome.output;
     }
     s().setLandmMdl(2);
-    AgentUserAssociation inside(7, 0, 1, settings(), globalTimeHandler);
+    AgentUserAssociation inside(7, 0, 1, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     inside.addShadowPriceLand(4, 10.0);
     EXPECT_EQ(inside.getAverageShadowPriceLand(4), 10.0);
 }

@@ -103,7 +103,8 @@ protected:
         owner = new agentF(3, 0, 0, 0, 0, 0, 13, 0, -1, {-1, -1}, table.farmServices(), settings());
         list->addAgent(owner);
         globalPointers.userAssociations.resize(1);
-        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0, settings(), globalTimeHandler));
+        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(
+            -1, 0, 0, settings(), globalTimeHandler, worldLookup(), currentRandomStream()));
         association = globalPointers.userAssociations[0][0].get();
         association->setAgentLists([this](int c) -> RentalMarketAgents* { return c == 0 ? list.get() : nullptr; });
     }

@@ -81,7 +81,7 @@ protected:
         return files.back().get();
     }
 
-    AgentUserAssociation association{-1, 2, 5, settings(), globalTimeHandler};
+    AgentUserAssociation association{-1, 2, 5, settings(), globalTimeHandler, worldLookup(), currentRandomStream()};
     std::vector<FileHandle> files;
 };
 
@@ -124,18 +124,18 @@ TEST_F(UserAssociationWaterRightsTest, RegistryEndsAtEndOfFileAndRefusesTooManyF
     EXPECT_EQ(c, -1);
     EXPECT_EQ(sct, -1);
 
-    AgentUserAssociation other(-1, 2, 5, settings(), globalTimeHandler);
+    AgentUserAssociation other(-1, 2, 5, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     other.setNumRegistryEntries(1);
     other.createWaterRightsRegistry();
     EXPECT_EQ(fatalMessageOf([&] { other.readWaterRightsRegistry(open("many.dat", "11 1 0.2\n2 5 12 1 0.3\n"), c, sct); }),
               "Error: Inconsistent data when reading 'waterRightsRegistry'\nCatchment 2, sector 5\nFound 2 entries for "
               "agents, expected 1 members\nCheck input file for user associations\n");
-    AgentUserAssociation third(-1, 2, 5, settings(), globalTimeHandler);
+    AgentUserAssociation third(-1, 2, 5, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     third.setNumRegistryEntries(1);
     third.createWaterRightsRegistry();
     EXPECT_EQ(fatalMessageOf([&] { third.readWaterRightsRegistry(open("bad.dat", "11 1 0.2\nx"), c, sct); }),
               "Error when reading water right from file: -1\n");
-    AgentUserAssociation fourth(-1, 2, 5, settings(), globalTimeHandler);
+    AgentUserAssociation fourth(-1, 2, 5, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     fourth.setNumRegistryEntries(1);
     fourth.createWaterRightsRegistry();
     EXPECT_EQ(fatalMessageOf([&] { fourth.readWaterRightsRegistry(open("short.dat", "11 1"), c, sct); }),
@@ -158,7 +158,7 @@ TEST_F(UserAssociationWaterRightsTest, ActualDataGoesToTheAgentsWithATestLine) {
                      .empty());
     std::fclose(test);
 
-    AgentUserAssociation fresh(-1, 2, 5, settings(), globalTimeHandler);
+    AgentUserAssociation fresh(-1, 2, 5, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     f = open("rights2.dat", "11 1 0.25\n2 5 12 0 0.5\n");
     test = std::fopen((dir / "assign2.tst").string().c_str(), "w");
     fresh.assignWaterRightsPerActualData(f, test, c, sct, *sec, holders);
@@ -179,7 +179,7 @@ TEST_F(UserAssociationWaterRightsTest, LotteryBlockIsReadAndChecked) {
     EXPECT_EQ(association.getLotteryTable().getValue(0, 3), 2.0);
     EXPECT_EQ(association.getWaterRightsRegistry()[1].inflowIds.getValue(2, 0), 9.0);
 
-    AgentUserAssociation other(-1, 2, 5, settings(), globalTimeHandler);
+    AgentUserAssociation other(-1, 2, 5, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     other.setNumLotteryValues(2);
     other.setNumRegistryEntries(1);
     other.createWaterRightsRegistry();
@@ -229,7 +229,7 @@ TEST_F(UserAssociationWaterRightsTest, RandomAssignmentWithoutClassesAndItsError
     EXPECT_DOUBLE_EQ(b.rights[2], 1.0);
 
     // Hectares of the agents that do not add up to the sector's.
-    AgentUserAssociation other(-1, 2, 5, settings(), globalTimeHandler);
+    AgentUserAssociation other(-1, 2, 5, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     other.setNumLotteryValues(1);
     FakeAgent c;
     FakeAgent d;
@@ -243,7 +243,7 @@ TEST_F(UserAssociationWaterRightsTest, RandomAssignmentWithoutClassesAndItsError
 
     // A sector without hectares: logged, no division by zero.
     auto dry = makeSector(1, 0.0, {0.5, 0.5, 0.5});
-    AgentUserAssociation third(-1, 2, 5, settings(), globalTimeHandler);
+    AgentUserAssociation third(-1, 2, 5, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     third.setNumLotteryValues(1);
     FakeAgent e;
     std::vector<WaterRightsHolder> one{e.holder(1, 11, 0)};

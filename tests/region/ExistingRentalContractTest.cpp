@@ -92,7 +92,8 @@ protected:
         associationsSized = globalPointers.userAssociations.empty();
         if (associationsSized) globalPointers.userAssociations.resize(1);
         if (globalPointers.userAssociations[0].empty()) globalPointers.userAssociations[0].resize(1);
-        globalPointers.userAssociations[0][0] = std::make_unique<AgentUserAssociation>(-1, 0, 0, settings(), globalTimeHandler);
+        globalPointers.userAssociations[0][0] = std::make_unique<AgentUserAssociation>(
+            -1, 0, 0, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
         globalPointers.userAssociations[0][0]->setAgentLists(
             [this](int c) -> RentalMarketAgents* { return c == 0 ? list : nullptr; });
     }

@@ -103,7 +103,7 @@ protected:
     std::unique_ptr<bwmarkt> market(int plotsPerType = 4) {
         return std::make_unique<bwmarkt>(
             0, 0, 2, 6, [this](int) -> RentalMarketAgents* { return &agents; },
-            [plotsPerType](int) { return plotsPerType; }, settings(), globalTimeHandler);
+            [plotsPerType](int) { return plotsPerType; }, settings(), globalTimeHandler, currentRandomStream());
     }
     static std::unique_ptr<gebot> offer(int owner, int row, int col, double distance = -1.0, int soil = 0) {
         return std::make_unique<gebot>(col, row, soil, owner, 0, distance, std::vector<double>(6, 10.0),
@@ -303,7 +303,8 @@ protected:
         // The sector's user association moves plots and payments between
         // the agents of this list.
         globalPointers.userAssociations.resize(1);
-        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0, settings(), globalTimeHandler));
+        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(
+            -1, 0, 0, settings(), globalTimeHandler, worldLookup(), currentRandomStream()));
         association = globalPointers.userAssociations[0][0].get();
         association->setAgentLists([this](int c) -> RentalMarketAgents* { return c == 0 ? list.get() : nullptr; });
     }

@@ -82,7 +82,8 @@ protected:
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         globalPointers.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         globalPointers.userAssociations.resize(1);
-        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0, settings(), globalTimeHandler));
+        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(
+            -1, 0, 0, settings(), globalTimeHandler, worldLookup(), currentRandomStream()));
         association = globalPointers.userAssociations[0][0].get();
         list = std::make_unique<b_liste>(0, globalPointers.networkLists, globalPointers.populationLists,
                                          globalPointers.farmServices(), globalTimeHandler, settings(), globalPointers);
@@ -147,7 +148,8 @@ TEST_F(RentalValuationTest, TheRoundAveragesTheShadowPricesOfTheSectorsHousehold
 TEST_F(RentalValuationTest, EachSectorAveragesItsOwnHouseholds) {
     // Sector 1 of the catchment: its landowner, then a household with 40 ha,
     // on which land does not bind (shadow price 0).
-    globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 1, settings(), globalTimeHandler));
+    globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(
+        -1, 0, 1, settings(), globalTimeHandler, worldLookup(), currentRandomStream()));
     AgentUserAssociation* second = globalPointers.userAssociations[0][1].get();
     list->createAgentL(0, 1);
     list->createAgentF(0, 1, 0, 0, 0, 13, nullptr);

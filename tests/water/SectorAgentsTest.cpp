@@ -226,7 +226,8 @@ TEST_F(SectorAgentsTest, PlotsReachTheRentsOfTheSectorsUserAssociation) {
     s().setLandmMdl(2);
     landMarketParameters.RENTAL_ACTIVITY = 1;
     globalPointers.userAssociations.resize(1);
-    globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0, settings(), globalTimeHandler));
+    globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(
+        -1, 0, 0, settings(), globalTimeHandler, worldLookup(), currentRandomStream()));
     AgentUserAssociation& association = *globalPointers.userAssociations[0][0];
     association.addShadowPriceLand(0, 40.0);
     association.addShadowPriceCountLand(1);
@@ -249,7 +250,8 @@ TEST_F(SectorAgentsTest, APlotTheAssociationRefusesStaysWithTheHousehold) {
     sec->initializeAgentsAfterCreation(*list);
     s().setLandmMdl(2);
     globalPointers.userAssociations.resize(1);
-    globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0, settings(), globalTimeHandler));
+    globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(
+        -1, 0, 0, settings(), globalTimeHandler, worldLookup(), currentRandomStream()));
     AgentUserAssociation& association = *globalPointers.userAssociations[0][0];
     association.setAgentLists([this](int c) -> RentalMarketAgents* { return c == 0 ? list.get() : nullptr; });
     p_liste& parcels = list->getFarmHouseholdByFstID(12)->getParcelList();

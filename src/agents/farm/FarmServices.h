@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/RequiredLink.h"
+#include "control/RandomNumbers.h"
 
 class markt;
 class mpPrbl;
@@ -26,6 +27,7 @@ class AgentProducerOrganization;
 class s_liste;
 class Eucap2003Info;
 class TimeHandler;
+class WorldLookup;
 
 struct FarmServices {
     const std::vector<std::unique_ptr<markt>>* markets = nullptr;
@@ -45,6 +47,10 @@ struct FarmServices {
     Eucap2003Info* const* eucap2003 = nullptr;
     // The run's calendar (the agent list links the one it was built with).
     const TimeHandler* calendar = nullptr;
+    // The table's look-up of sectors, user associations and agent lists.
+    const WorldLookup* table = nullptr;
+    // The run's random stream.
+    RandomStream random;
 
     markt* market(int m) const;
     mpPrbl* farmTemplate(int market) const;
@@ -58,6 +64,7 @@ struct FarmServices {
     Eucap2003Info* eucapRecord() const { return linked(eucap2003, "the EU CAP record"); }
     CropGrowthHandler* cropGrowth() const { return linked(cropGrowthHandler, "the crop growth handler"); }
     const TimeHandler& runCalendar() const { return linked(calendar, "the calendar"); }
+    const WorldLookup& world() const { return linked(table, "the world look-up"); }
 
     // What a set link points to; an unset one ends the run naming it.
     template <typename T>

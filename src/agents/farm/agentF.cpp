@@ -54,7 +54,7 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
              [this](const assetInventoryEntry& e, int disinvest) { return retiresOnRemoval(e, disinvest); }),
       milp(services, fstID) {
     type = 1;
-    ColorInMaps = static_cast<int>(uniformRandom(getRandomState()) * 55) + 2;
+    ColorInMaps = static_cast<int>(services.random.draw() * 55) + 2;
 
     if (network < 0 || network >= runSettings.getNwAnzahl()) {
         fail(

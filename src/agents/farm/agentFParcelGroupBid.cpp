@@ -76,7 +76,7 @@ double agentF::decideOnBidForParcelGroup(parcelGroup* group, int stage) {
                  "userAgentId [%d]\n",
                  group->getId(), userAgentId);
         }
-        const RentalMarketAgents* list = worldLookup().rentalMarketAgents(getCatchmentID());
+        const RentalMarketAgents* list = services.world().rentalMarketAgents(getCatchmentID());
         agent* user = list != nullptr ? list->getAgentByID(userAgentId) : nullptr;
         if (user == nullptr || (user->getAgentType() != 0 && user->getAgentType() != 1)) continue;
         if (user->getAgentType() == 1 && dynamic_cast<agentF*>(user) == nullptr)

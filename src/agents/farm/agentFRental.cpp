@@ -82,8 +82,9 @@ void agentF::payRentsAndUpdateRentalContracts() {
 namespace {
 // The agent of the household's catchment with that AgentID (the owner named
 // in a plot's asset record).
-agent* assetOwner(const agentF& f, int agentId, const tevraPlotCell& plot, const agentF::AgentLookup& agents) {
-    const RentalMarketAgents* list = worldLookup().rentalMarketAgents(f.getCatchmentID());
+agent* assetOwner(const agentF& f, const WorldLookup& world, int agentId, const tevraPlotCell& plot,
+                  const agentF::AgentLookup& agents) {
+    const RentalMarketAgents* list = world.rentalMarketAgents(f.getCatchmentID());
     agent* a = agents ? agents(agentId) : list != nullptr ? list->getAgentByID(agentId) : nullptr;
     if (a == nullptr || dynamic_cast<PlotHolder*>(a) == nullptr)
         fail("Error: owner[%d] of an asset on plot %d, %d cannot be found in agent list\n", agentId, plot.getCol(),
@@ -111,7 +112,7 @@ void agentF::receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* /*w
             if (t42) std::printf("Agent %d rents plot %d, %d with own asset\n", getFarmsteadID(), plot->getCol(),
                                  plot->getRow());
         } else {
-            agent* owner = assetOwner(*this, o, *plot, agents);
+            agent* owner = assetOwner(*this, services.world(), o, *plot, agents);
             const assetInventoryEntry c = dynamic_cast<PlotHolder*>(owner)->copyAssetEntryOf(k);
             owner->setAssetStatus(k, "l");
             u = addAssetToInventory("r", c.objectID, c.Age, c.plotCol, c.plotRow, c.PP, c.n, c.self, c.i, 0, 0, -1);
@@ -139,7 +140,7 @@ void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* wate
                             getFarmsteadID());
         } else {
             // An asset the tenant installed passes to the owner.
-            agent* installer = assetOwner(*this, o, *plot, agents);
+            agent* installer = assetOwner(*this, services.world(), o, *plot, agents);
             const assetInventoryEntry c = dynamic_cast<PlotHolder*>(installer)->copyAssetEntryOf(k);
             auto* household = installer->getAgentType() == 1 ? dynamic_cast<agentF*>(installer) : nullptr;
             if (installer->getAgentType() == 1 && household == nullptr)
@@ -161,7 +162,8 @@ void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* wate
                                             record->compensationIfPlotReturnedToOwner;
                 // The sector's user association pays it (to the sector's
                 // landowner should the installer have left).
-                if (AgentUserAssociation* assoc = worldLookup().getUserAssociation(getCatchmentID(), getSectorID())) {
+                if (AgentUserAssociation* assoc =
+                        services.world().getUserAssociation(getCatchmentID(), getSectorID())) {
                     assoc->transferPaymentToAgent(household->getAgentID(), household->getCatchmentID(), 1,
                                                   compensation);
                 } else {
@@ -209,8 +211,8 @@ int agentF::makeRentalBids() {
     if (t42)
         std::printf("\n\nAgent[%d][%d] with fstID[%d] considers making rental bids ...\n", getAgentID(), getSectorID(),
                     getFarmsteadID());
-    AgentUserAssociation* assoc = worldLookup().getUserAssociation(getCatchmentID(), getSectorID());
-    const sector* sec = worldLookup().getSector(getCatchmentID(), getSectorID());
+    AgentUserAssociation* assoc = services.world().getUserAssociation(getCatchmentID(), getSectorID());
+    const sector* sec = services.world().getSector(getCatchmentID(), getSectorID());
     if (assoc == nullptr) return 0;
     FarmRentalPosition::PlotValues v;
     int submitted = 0;

@@ -133,7 +133,8 @@ public:
         double cost;  // per participant, public share deducted
         std::vector<int> participants;
     };
-    TestAssociation() : AgentUserAssociation(-1, 0, 0, settings(), globalTimeHandler) {}
+    TestAssociation()
+        : AgentUserAssociation(-1, 0, 0, settings(), globalTimeHandler, worldLookup(), currentRandomStream()) {}
     std::vector<Project> projects;
     // Expected rents by soil type given by the test; without them the
     // association's own.
@@ -208,6 +209,8 @@ protected:
         view.networkLists = &networks;
         view.producerOrganizations = &producerOrganisations;
         view.eucap2003 = &eucapRecord;
+        view.table = &worldLookup();
+        view.random = currentRandomStream();
         view.calendar = &globalTimeHandler.get();
         return view;
     }

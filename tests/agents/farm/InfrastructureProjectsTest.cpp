@@ -134,7 +134,8 @@ TEST_F(InfrastructureProjectsTest, APerennialProjectNeedsFreeLandOfItsSoilType) 
 // asset's value, price times units, is the cost of the share (not four
 // times it) and so is the base of its depreciation.
 TEST_F(InfrastructureProjectsTest, AnAssociationsProjectIsWorthTheCostOfTheShare) {
-    auto real = std::make_unique<AgentUserAssociation>(-1, 0, 0, settings(), globalTimeHandler);
+    auto real = std::make_unique<AgentUserAssociation>(-1, 0, 0, settings(), globalTimeHandler, worldLookup(),
+                                                       currentRandomStream());
     const std::string path = (dir / "projects.dat").string();
     testsupport::writeFile(path, std::to_string(year) + " 90 12 600 0.25 3 7 8 9\n");
     {

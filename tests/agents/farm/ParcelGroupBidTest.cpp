@@ -246,7 +246,8 @@ protected:
         links.list = list.get();
         // The sector's user association hands plots to tenants and back.
         globalPointers.userAssociations.resize(1);
-        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(-1, 0, 0, settings(), globalTimeHandler));
+        globalPointers.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(
+            -1, 0, 0, settings(), globalTimeHandler, worldLookup(), currentRandomStream()));
         links.association = globalPointers.userAssociations[0][0].get();
         links.association->setAgentLists([this](int c) -> RentalMarketAgents* { return c == 0 ? list.get() : nullptr; });
         landowner = dynamic_cast<agentL*>(list->getAgentLOfSector(0));

@@ -24,7 +24,8 @@ namespace {
 // by the test; it records the offers and bids posted to it.
 class RecordingAssociation : public AgentUserAssociation {
 public:
-    RecordingAssociation() : AgentUserAssociation(-1, 0, 0, settings(), globalTimeHandler) {}
+    RecordingAssociation()
+        : AgentUserAssociation(-1, 0, 0, settings(), globalTimeHandler, worldLookup(), currentRandomStream()) {}
     std::vector<double> averageLand;
     struct Posted {
         int soilType;
