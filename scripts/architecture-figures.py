@@ -10,6 +10,8 @@ method that measured it in one line:
   f. duplicate pairs in src/ (the `duplicates` tool)
   g. the parts of the run context: typed members and type-erased slots
   h. the ways to stop: calls of each stop operation in src/
+  w. ambient world and random reads below src/app: run-wide names of the
+     world table, the registrations and the random generator used there
   s. places per setting: the lines of the settings code that name one setting
 
 Usage: architecture-figures.py [CHECKOUT] [--build DIR] [--list] [--top N]
@@ -558,6 +560,45 @@ def stop_paths(src):
                 enums[enum] = len([e for e in m.group(1).split(",") if e.strip()])
     return calls, sorted(kinds), enums
 
+
+# --------------------------------------------------------------------------
+# w. Ambient world and random reads below src/app
+
+# The run-wide names of the world (its table, look-up, registrations, solve
+# counters) and of the random generator; functions are counted as calls,
+# objects as uses.
+AMBIENT_WORLD_CALLS = ("worldLookup",)
+AMBIENT_WORLD_OBJECTS = ("globalPointers", "theOutputWriter", "theRegion", "theTopObject", "milpSolveCounters")
+AMBIENT_RANDOM_CALLS = ("uniformRandom", "getRandomState", "setRandomState", "drawLottery")
+
+
+def ambient_reads(src):
+    """{name: (uses, files)} of the ambient world and random names in src/
+    outside app/: calls of the functions, uses of the objects, with comments
+    and strings blanked; not after '.', '->' or '::', not a declaration or
+    definition (a line that opens with a type, #define, or inline constexpr),
+    not a member of a context (RunContext's own slot of the same name)."""
+    names = {n: True for n in AMBIENT_WORLD_CALLS + AMBIENT_RANDOM_CALLS}
+    names.update({n: False for n in AMBIENT_WORLD_OBJECTS})
+    found = {n: [0, set()] for n in names}
+    for path in source_files(src):
+        rel = path.relative_to(src)
+        if rel.parts[0] == "app":
+            continue
+        code = read_code(path)
+        for name, is_call in names.items():
+            pattern = r"(?<![\w.>:])" + name + (r"\s*\(" if is_call else r"\b(?!\s*\()")
+            for m in re.finditer(pattern, code):
+                line_start = code.rfind("\n", 0, m.start()) + 1
+                before = code[line_start:m.start()]
+                if re.search(r"^\s*(#\s*define|inline\s+constexpr)\b", before):
+                    continue
+                if re.fullmatch(r"[\w:<>\s&*]*[\w>][\s&*]+", before) and not re.search(r"\b(return|else)\b", before):
+                    continue  # a declaration or definition: only a type before the name
+                found[name][0] += 1
+                found[name][1].add(str(rel))
+    return {n: (c, sorted(f)) for n, (c, f) in found.items()}
+
 # --------------------------------------------------------------------------
 
 def main(argv=None):
@@ -649,6 +690,22 @@ def main(argv=None):
           ", ".join(f"{e} {n}" for e, n in sorted(enums.items())))
     print("   method: calls in src/ with comments and strings blanked, not after '.', '->' or '::', "
           "declarations and definitions left out; Stop::X names used; members of enum class Stop / StopKind")
+
+    # w.
+    reads = ambient_reads(src)
+    def group(names):
+        uses = sum(reads[n][0] for n in names)
+        files = len(set().union(*(reads[n][1] for n in names)))
+        return f"{uses} in {files} files (" + ", ".join(f"{n} {reads[n][0]}" for n in names) + ")"
+    print("w. ambient world and random reads below src/app: world " +
+          group(AMBIENT_WORLD_CALLS + AMBIENT_WORLD_OBJECTS) + "; random " + group(AMBIENT_RANDOM_CALLS))
+    print("   method: calls of " + ", ".join(AMBIENT_WORLD_CALLS + AMBIENT_RANDOM_CALLS) + " and uses of " +
+          ", ".join(AMBIENT_WORLD_OBJECTS) + " in src/ outside app/, comments and strings blanked, not "
+          "after '.', '->' or '::', declarations and definitions left out")
+    if args.list:
+        for name, (uses, files) in reads.items():
+            if uses:
+                print(f"   {name:18} {uses:3}  " + " ".join(files))
 
     # s.
     print(f"s. places per setting: {places_figure(src)}")

@@ -81,6 +81,30 @@ with tempfile.TemporaryDirectory() as tmp:
           (1, 1, 1, 1))
     check("stop kinds", (kinds, enums), (["Listed"], {"Stop": 2}))
 
+# Ambient world and random reads: calls and uses outside app/ count; a
+# declaration, a definition, a #define, an inline constexpr name, a member
+# call or use, a comment, a string and everything in app/ do not.
+with tempfile.TemporaryDirectory() as tmp:
+    root = Path(tmp)
+    for folder in ("base", "markets", "app", "region"):
+        (root / folder).mkdir()
+    (root / "base" / "Random.h").write_text(
+        "double uniformRandom(long state);\nlong getRandomState();\n"
+        "inline constexpr Registration theOutputWriter{};\n")
+    (root / "region" / "Table.h").write_text("#define globalPointers (currentWorldTable())\n"
+                                             "WorldLookup& worldLookup();\n")
+    (root / "region" / "Table.cpp").write_text("WorldLookup& worldLookup() { return globalPointers; }\n")
+    (root / "markets" / "Market.cpp").write_text(
+        "void f() {\n    const double r = 100.0 * uniformRandom(getRandomState());\n"
+        "    if (x) return worldLookup().getSector(0, 0);\n    random.draw();\n    self.uniformRandom(1);\n"
+        "    // uniformRandom(getRandomState())\n    puts(\"worldLookup()\");\n"
+        "    theOutputWriter->write();\n    context.theOutputWriter = nullptr;\n}\n")
+    (root / "app" / "Top.cpp").write_text("void g() { worldLookup(); uniformRandom(getRandomState()); }\n")
+    reads = figures.ambient_reads(root)
+    check("ambient reads", {n: c for n, (c, _) in reads.items() if c},
+          {"uniformRandom": 1, "getRandomState": 1, "worldLookup": 1, "globalPointers": 1, "theOutputWriter": 1})
+    check("ambient read files", reads["worldLookup"][1], ["markets/Market.cpp"])
+
 # The whole script on the tree, without a build.
 out = subprocess.run([sys.executable, str(SCRIPT), str(TREE), "--build", str(TREE / "no-build")],
                      capture_output=True, text=True, check=True).stdout
