@@ -345,12 +345,15 @@ def check_panels(files, echo, incomes, report):
             # liquid means below 0 there.)
             if period >= 1 and v["LiquidMeans"] < -TOL:
                 report.add(where, f"LiquidMeans {v['LiquidMeans']} < 0 at the end of a regular period")
+            income = incomes.get((period, agent[0], agent[1]))
+            if income:
+                before = previous.get(agent)
+                check_statement_stocks(where, ident, v, before and before[1:3], income, report)
             if model == 0:
                 before = previous.get(agent)
                 after = following.get(agent) if following is not None else None
                 check_income_statement(where, period, ident, v, before and before[1:3],
                                        after, following is None, echo, steady, report)
-                income = incomes.get((period, agent[0], agent[1]))
                 if income:
                     check_income_file(where, v, income, report)
         if xpath is not None:
@@ -368,6 +371,36 @@ def check_panels(files, echo, incomes, report):
     if moved and still:
         for where, _, text in still:
             report.add(where, f"equity did not move while other farms' did; {text}")
+
+
+def check_statement_stocks(where, ident, v, before, income, report):
+    """The stocks of the income test file against the panel's. The period
+    start copies the liquid means, equity and debt the previous period ended
+    with, and the statement writes what it starts from; after its last
+    figures only the exit section (land sold for liquidity adds to equity
+    and liquid means, and the plot count falls) and the land-rent step (rents
+    leave or reach the liquid means) move the stocks before the panel is
+    written. So the statement starts from the previous period's panel and
+    ends with the panel's equity and debt, unless land was sold."""
+    name, f = income
+    if before is not None:
+        old = before[1]
+        for key, start in (("LiquidMeans", "LiqMeansStart"), ("EquityCapital", "EquityCapitalStart"),
+                           ("DebtCapital", "DebtCapitalStart")):
+            if start in f and not close(f[start], old[key]):
+                report.add(where, f"{start} {f[start]:.4f} of the income statement ({name}) is "
+                                  f"not the {key} {old[key]} the previous period ended with")
+    if "EquityCapitalEnd" not in f or "DebtCapitalEnd" not in f:
+        return
+    sold = ident["NumberOfPlots"] < f.get("NumPlotsEnd", ident["NumberOfPlots"])
+    if not close(v["EquityCapital"], f["EquityCapitalEnd"]):
+        if not sold:
+            report.add(where, f"EquityCapital {v['EquityCapital']} is not the EquityCapitalEnd "
+                              f"{f['EquityCapitalEnd']:.4f} of the income statement ({name}), "
+                              f"and no land was sold after it")
+    elif not close(v["DebtCapital"], f["DebtCapitalEnd"]):
+        report.add(where, f"DebtCapital {v['DebtCapital']} is not the DebtCapitalEnd "
+                          f"{f['DebtCapitalEnd']:.4f} of the income statement ({name})")
 
 
 def check_income_file(where, v, income, report):
@@ -651,10 +684,7 @@ def check_water(path, echo, report, hectares):
         if unused <= TOL and ueb > TOL:
             report.add(where, f"unused water {unused} before sharing out, {ueb} after: "
                               f"the totals of a month with nothing shared out are the first pass's")
-        if surplus > 1.0:
-            surplus_factors.append((where, ueb / surplus, ueb, surplus))
-        elif ueb > TOL + 10 * surplus:
-            report.add(where, f"unused water {ueb} without surplus supply ({surplus:.4f})")
+        surplus_factors.append((where, ueb, surplus))
         # The re-use coefficient is 1 / (1 + b_j B_j) with B_j the
         # area-weighted surface return share of the irrigation methods; the
         # field losses are what return flows and efficiency leave of 1.
@@ -686,13 +716,20 @@ def check_water(path, echo, report, hectares):
             any_return = True
         if not (-TOL <= canal_eff <= 1 + 1e-4):
             report.add(where, f"canal efficiency {canal_eff} outside [0, 1]")
-    # One surplus water factor for the whole run.
+    # One surplus water factor for the whole run (the -H option, which no
+    # table shows), read off the month of the largest surplus; while no
+    # month has a surplus of more than 1, the factor is not known, and only
+    # a month without any surplus is known to leave no unused water.
     if surplus_factors:
-        ref = max(surplus_factors, key=lambda s: s[3])
-        for where, f, ueb, surplus in surplus_factors:
-            if not close(ueb, ref[1] * surplus, TOL + 1e-4 * surplus * (1 + ref[1])):
-                report.add(where, f"unused water {ueb} is {f:.6f} x the surplus supply {surplus:.4f}; "
-                                  f"elsewhere {ref[1]:.6f} x")
+        ref = max(surplus_factors, key=lambda s: s[2])
+        factor = ref[1] / ref[2] if ref[2] > 1.0 else None
+        for where, ueb, surplus in surplus_factors:
+            if factor is None:
+                if ueb > TOL and surplus < 1e-4:
+                    report.add(where, f"unused water {ueb} without surplus supply ({surplus:.4f})")
+            elif not close(ueb, factor * surplus, TOL + 1e-4 * surplus * (1 + factor)):
+                report.add(where, f"unused water {ueb} is not {factor:.6f} x the surplus supply "
+                                  f"{surplus:.4f} as at {ref[0]}")
     # The return flows are the satisfied demand times the surface (B_j b_j)
     # and lateral (G_j g_j) return shares, sent every month when the
     # hydrology routes return flows (HYDRO_MDL 1); with any other hydrology
