@@ -349,13 +349,13 @@ def check_panels(files, echo, incomes, report):
             if income:
                 before = previous.get(agent)
                 check_statement_stocks(where, ident, v, before and before[1:3], income, report)
+                check_income_file(where, v, model, income, report)
             if model == 0:
                 before = previous.get(agent)
                 after = following.get(agent) if following is not None else None
                 check_income_statement(where, period, ident, v, before and before[1:3],
                                        after, following is None, echo, steady, report)
-                if income:
-                    check_income_file(where, v, income, report)
+
         if xpath is not None:
             for n, ident, v, model in panel_rows(xpath):
                 where = f"{xpath.name}:{n} agent {int(ident['AgentID'])} of catchment " \
@@ -383,6 +383,7 @@ def check_statement_stocks(where, ident, v, before, income, report):
     written. So the statement starts from the previous period's panel and
     ends with the panel's equity and debt, unless land was sold."""
     name, f = income
+    report.count("statement stocks")
     if before is not None:
         old = before[1]
         for key, start in (("LiquidMeans", "LiqMeansStart"), ("EquityCapital", "EquityCapitalStart"),
@@ -403,12 +404,18 @@ def check_statement_stocks(where, ident, v, before, income, report):
                           f"{f['DebtCapitalEnd']:.4f} of the income statement ({name})")
 
 
-def check_income_file(where, v, income, report):
+def check_income_file(where, v, model, income, report):
     """The panel's income against the statement's own figures in the income
     test file: the income starts from the gross margin and the cash flow
     from the cash part of it (the gross margin itself without payment types;
     the cash earnings less the production expenditures with them); both are
-    then charged alike, except depreciation, which only the income bears."""
+    then charged alike, except depreciation, which only the income bears.
+    The panel writes the statement's income, depreciation and withdrawals;
+    the statement moves the equity by the cash flow less depreciation and
+    withdrawals, or not at all (spin-up rounds, equity dynamics off); and
+    with the consumption model the withdrawals are what the cash flow leaves
+    after the principal, the liquid means saved beyond the start and the
+    liquid means used for investment."""
     name, f = income
     report.count("income statements")
     if "...inclTransfers" not in f:
@@ -417,11 +424,32 @@ def check_income_file(where, v, income, report):
     gross = f.get("TotalGrossMargin", 0.0)
     start = f["InCashEarnings"] - f["ProdExpenditures"] if "InCashEarnings" in f else gross
     expected = cash - f.get("DepreciationOfAssets", v["Depreciation"]) + gross - start
-    for key, got, want in (("Income", v["Income"], expected), ("Cashflow", v["Cashflow"], cash),
-                           ("Income", v["Income"], f.get("IncomeOfHH", v["Income"]))):
+    checks = [("Income", v["Income"], f.get("IncomeOfHH", v["Income"])),
+              ("Depreciation", v["Depreciation"], f.get("DepreciationOfAssets", v["Depreciation"])),
+              ("WithdrawalsForConsumption", v["WithdrawalsForConsumption"],
+               f.get("WithdrawalsOfHH", v["WithdrawalsForConsumption"]))]
+    if model == 0:
+        checks = [("Income", v["Income"], expected), ("Cashflow", v["Cashflow"], cash)] + checks
+    elif "SavingOfHH" in f:
+        checks.append(("SavingOfHH", v["SavingOfHH"], f["SavingOfHH"]))
+    for key, got, want in checks:
         if not close(got, want):
             report.add(where, f"{key} {got} is not {want:.4f} of the income statement ({name})")
             return
+    keys = ("EquityCapitalStart", "EquityCapitalEnd", "DepreciationOfAssets", "WithdrawalsOfHH")
+    if all(k in f for k in keys):
+        moved = f["EquityCapitalEnd"] - f["EquityCapitalStart"]
+        booked = cash - f["DepreciationOfAssets"] - f["WithdrawalsOfHH"]
+        if not close(moved, booked) and not close(moved, 0.0):
+            report.add(where, f"the income statement ({name}) moves the equity by {moved:.4f}; "
+                              f"cash flow less depreciation and withdrawals is {booked:.4f}")
+    if "SavingOfHH" in f and all(k in f for k in ("PrincipalPaid", "LiqMeansStart", "WithdrawalsOfHH")):
+        left = cash - f["PrincipalPaid"] - (f["SavingOfHH"] - f["LiqMeansStart"]) - \
+            f.get("LiqMeansUsedForInvestment", 0.0)
+        if not close(f["WithdrawalsOfHH"], left):
+            report.add(where, f"withdrawals {f['WithdrawalsOfHH']:.4f} of the income statement "
+                              f"({name}) are not the cash flow less principal, savings beyond the "
+                              f"start and liquid means used for investment ({left:.4f})")
 
 
 def check_panel_row(where, ident, v, model, report):
@@ -433,6 +461,7 @@ def check_panel_row(where, ident, v, model, report):
     if v["LastLpSolved"] not in (0, 1, 2, 3):
         report.add(where, f"LastLpSolved {v['LastLpSolved']} is not 0-3")
     if model == 1:
+        report.count("consumption-model rows")
         # The consumption-model panel writes the withdrawals twice (as total
         # consumption and as withdrawals); extra consumption is never booked.
         if not close(v["TotalConsumption"], v["WithdrawalsForConsumption"]):

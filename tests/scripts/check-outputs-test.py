@@ -180,6 +180,21 @@ def income(agent=1, payments=None, stocks=None, **change):
                     for k, x in end.items()))
 
 
+def consumption_statement(panel_change=None, stocks=None, **change):
+    """A consumption-model household's period 1 with its income test file:
+    cash flow 1000, principal 50, liquid means 0 at the start and 970 saved,
+    so the withdrawals are -20; the equity moves by 1000 - 100 + 20."""
+    row = dict(SavingOfHH=970.0)
+    row.update(panel_change or {})
+    v = dict(WithdrawalsOfHH=-20.0, PrincipalPaid=50.0, SavingOfHH=970.0)
+    v.update(change)
+    st = dict(EquityCapitalStart=8080.0, DebtCapitalStart=0.0, LiqMeansStart=0.0,
+              EquityCapitalEnd=9000.0, DebtCapitalEnd=0.0, NumPlotsEnd=3)
+    st.update(stocks or {})
+    return {**farm_period("01", p_row=panel1(**row)), **ONE_PERIOD,
+            "test/p1_ca0_ag3_Income.tst": income(stocks=st, **v)}
+
+
 # The stocks of farm 1 at the start of period 2 (its panel of period 1) and
 # at the end of its statement (its panel of period 2).
 STOCKS = dict(EquityCapitalStart=10000.0, DebtCapitalStart=1000.0, LiqMeansStart=800.0,
@@ -282,6 +297,17 @@ CASES = [
      {**farm_period("01", p_row=panel1(TotalConsumption=280.0)), **ONE_PERIOD}, "TotalConsumption"),
     ("consumption model: extra consumption",
      {**farm_period("01", p_row=panel1(ExtraConsumption=5.0)), **ONE_PERIOD}, "ExtraConsumption"),
+    ("consumption model with the income statement", consumption_statement(), None),
+    ("consumption model: withdrawals not what the cash flow leaves",
+     consumption_statement(panel_change=dict(SavingOfHH=900.0), SavingOfHH=900.0), "withdrawals"),
+    ("consumption model: equity moved by another amount",
+     consumption_statement(stocks=dict(EquityCapitalStart=8000.0)), "moves the equity"),
+    ("consumption model: the panel's withdrawals not the statement's",
+     consumption_statement(panel_change=dict(WithdrawalsForConsumption=-30.0,
+                                             TotalConsumption=-30.0)),
+     "WithdrawalsForConsumption"),
+    ("consumption model: the panel's savings not the statement's",
+     consumption_statement(panel_change=dict(SavingOfHH=960.0)), "SavingOfHH"),
     # MILP rows
     ("no k rows", {"sk02.out": ""}, "rows"),
     ("u rows of another farm", {"su02.out": milp_rows(agent=7)[0]}, "without a panel row"),
