@@ -337,14 +337,18 @@ SCAN_FAILURE = re.compile(r"Error\[-?\d+\] when scanning input file\s*\nCheck in
 def error_text(out, err, log):
     """The run's error message: the log's last entry, the one the run
     stopped with (what follows the log's last period line; the entries
-    before it, information on earlier steps, name other files), and the
-    error screen, or the whole screen when nothing was logged."""
+    before it, information on earlier steps, name other files) with the
+    log's line saying which file was being read, and the error screen, or
+    the whole screen when nothing was logged."""
     if log.strip():
         lines = [l for l in log.splitlines() if not l.startswith("Simulation:")]
         periods = [i for i, l in enumerate(lines) if re.match(r"^Period:-?\d+\s*$", l)]
+        reading = [l for l in lines if READING.match(l)]
         if periods:
             lines = lines[periods[-1] + 1:]
-        return "\n".join(lines) + "\n" + err
+        # (the line saying which file was being read comes before the
+        # period line of a failed read's message)
+        return "\n".join(reading[-1:] + [l for l in lines if not READING.match(l)]) + "\n" + err
     return err + "\n" + out
 
 

@@ -43,9 +43,17 @@ CASES = [
      "", "", log("Error: irrigation with the canal model (HYDRO_MDL 1) needs CROPG_MDL 2"),
      "refused"),
     ("a failed read of the file the log says was read",
-     "", "", log("Error[0] when scanning input file\nCheck input variable[3]\nError when reading: "
-                 "x\nThe stop came while reading valleyRegion.dat (values read so far: 3)."),
+     "", "", log("Error[0] when scanning input file\nCheck input variable[3]\nError when reading: x",
+                 earlier=EARLIER.replace("\nPeriod:0", "\nThe stop came while reading /in/valley/"
+                                         "input/dat/valleyRegion.dat (values read so far: 3).\n"
+                                         "Period:0")),
      "refused"),
+    ("another message after the log says which file was being read",
+     "", "", log("Error: something went wrong",
+                 earlier=EARLIER.replace("\nPeriod:0", "\nThe stop came while reading /in/valley/"
+                                         "input/dat/valleyRegion.dat (values read so far: 3).\n"
+                                         "Period:0")),
+     "UNNAMED-REFUSAL"),
     ("a message specified for the stop",
      "", "", log("Error: Function <receivePlotRentedIn> not yet implemented for irrigation"),
      "refused"),
