@@ -39,14 +39,23 @@ The rules, by table:
   plus the rents charged, and by what land sold for liquidity adds to the
   equity too (in land-market modes 2 to 4 not for farms with rents or
   changed plots); with the consumption model the total consumption is the
-  withdrawals and no extra consumption is booked;
+  withdrawals and no extra consumption is booked; with the income test
+  file, the statement starts from the liquid means, equity and debt of the
+  previous period's panel and ends with the panel's equity and debt (unless
+  land was sold after it), the panel's income, depreciation, withdrawals
+  and savings are the statement's, the statement moves the equity by its
+  cash flow less depreciation and withdrawals or not at all, and with the
+  consumption model the withdrawals are the cash flow less principal,
+  savings beyond the start and liquid means used for investment;
 - u and k (the households' MILP solutions and rows): every farm of the
   panel has its rows, each of one length, with the panel's identity columns;
   no negative right-hand side;
 - w (the sectors' monthly water, record 17): demand met within demand and
   within supply; the unused water is the supply not used, times one surplus
   factor for the whole run, at least the unused water shared out in the
-  second pass, and 0 when there was none to share out; the re-use
+  second pass, and 0 when there was none to share out (the factor is the
+  -H option, which no table shows: with no surplus above 1 in the run only
+  a month without surplus is known to leave none); the re-use
   coefficient, the field losses, the sector losses with their ratio and
   outflow coefficient, and the surface and lateral return flows as the
   sector computes them from the written coefficients, in every month with
@@ -70,8 +79,10 @@ The rules, by table:
 
 Not checked, because the tables do not show what the rule needs: the
 liquid means of farms that pay or receive rents in land-market modes 2 to 4
-(the land-rent step moves them after the statement, and what it moves is
-charged only in the next one), crop areas within the farm's land and sales
+in the run's last period (the land-rent step moves them after the statement,
+and what it moves is charged only in the next one, whose statement would
+show where they start), both unused-water columns 0 in every month (the
+surplus factor -H may be 0, and no table shows it), crop areas within the farm's land and sales
 within harvest plus stock (which MILP column is a crop, a sale or a stock
 is not written), herd balances (herd sizes are MILP columns of unknown
 meaning), the sign of MILP solution values (a MILP file may give a column
