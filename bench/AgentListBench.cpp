@@ -61,8 +61,8 @@ struct SharedObjects {
         // Linked to the table as the region links its networks and populations.
         table.networkLists.push_back(std::make_unique<s_liste>(
             settings(), globalTimeHandler, 0, networkSetupFromTable(table, settings(), globalTimeHandler)));
-        table.populationLists.push_back(
-            std::make_unique<c_liste>(settings(), globalTimeHandler, 0, populationSetupFromTable(table, settings())));
+        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(),
+                                                                  0, populationSetupFromTable(table, settings())));
         table.populationLists[0]->addCCluster(cluster);
     }
     ~SharedObjects() {

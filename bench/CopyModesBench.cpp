@@ -132,7 +132,8 @@ struct Farm {
         templates[1].push_back(std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0));
         templates[1][0]->LP_readInputFromFile(path, 1);
         templates[1][0]->resetToOrigMatrix();
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
+        table.populationLists.push_back(
+            std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(), 0));
         table.populationLists[0]->addCCluster((dat / "s1Clu0_0.dat").string());
 
         // Machines and buildings: each adds capacity to one of the household

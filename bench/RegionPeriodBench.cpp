@@ -145,8 +145,8 @@ struct SyntheticRegion {
         table.networkLists[0]->addSegment((valley / "valleySegment0_0.dat").string());
         table.networkLists[0]->initInnovations();
         table.networkLists[0]->initExitStatistics();
-        table.populationLists.push_back(
-            std::make_unique<c_liste>(settings(), globalTimeHandler, 0, populationSetupFromTable(table, settings())));
+        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(),
+                                                                  0, populationSetupFromTable(table, settings())));
         table.populationLists[0]->readInputFromFile((valley / "valleyPop0.dat").string());
         table.populationLists[0]->addCCluster((dat / "benchClu.dat").string());
     }

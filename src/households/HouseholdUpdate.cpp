@@ -75,7 +75,7 @@ void hh_list::updateBasicDemography(const c_liste& pop) {
             continue;
         }
         if (pop.drawBirth(m->getCareer(), m->getAge())) {
-            const double u = uniformRandom(getRandomState());
+            const double u = pop.randomStream().draw();
             const int sex = static_cast<int>(100.0 * u) > 50 ? 1 : 0;
             const int career = pop.getDefaultCareer(sex);
             if (career < 0) {

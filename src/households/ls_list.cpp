@@ -19,8 +19,9 @@ constexpr int kLivestockTrace = 60;
 
 }  // namespace
 
-ls_list::ls_list(const SettingsHandler& runSettingsIn, int household, int catchment, const lsfarm& table)
-    : runSettings(runSettingsIn), types(table), catchmentIndex(catchment), householdId(household) {}
+ls_list::ls_list(const SettingsHandler& runSettingsIn, int household, int catchment, const lsfarm& table,
+                 RandomStream randomIn)
+    : runSettings(runSettingsIn), types(table), random(randomIn), catchmentIndex(catchment), householdId(household) {}
 
 // --- the chain -----------------------------------------------------------------
 
@@ -282,7 +283,7 @@ void ls_list::updateOffspring(MatrixDouble& offspring) {
     for (const livestck* u = firstUnit; u != nullptr; u = u->getNext()) {
         const int count = types.hasOffspring(u->getType(), u->getAge());
         for (int k = 0; k < count; ++k) {
-            const int d = static_cast<int>(uniformRandom(getRandomState()) * 100);
+            const int d = static_cast<int>(random.draw() * 100);
             const int type = d > 50 ? u->getType() + 1 : u->getType();
             const int row = offspring.rows() > 0 ? offspring.findRowWithValue(static_cast<double>(type), 0) : -1;
             if (row < 0) {

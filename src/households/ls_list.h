@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "control/RandomNumbers.h"
 #include "households/livestck.h"
 
 class lsfarm;
@@ -21,8 +22,10 @@ class MatrixDouble;
 class ls_list {
 public:
     // The herd of household `householdId` of catchment `catchmentIndex`,
-    // whose per-type data come from the livestock types table.
-    ls_list(const SettingsHandler& runSettings, int householdId, int catchmentIndex, const lsfarm& types);
+    // whose per-type data come from the livestock types table; the sexes of
+    // offspring are drawn from the given stream.
+    ls_list(const SettingsHandler& runSettings, int householdId, int catchmentIndex, const lsfarm& types,
+            RandomStream random);
     ls_list(const ls_list&) = delete;
     ls_list& operator=(const ls_list&) = delete;
     ~ls_list() { deleteAllUnits(); }
@@ -101,6 +104,7 @@ private:
 
     const SettingsHandler& runSettings;
     const lsfarm& types;
+    RandomStream random;
     int catchmentIndex;
     int householdId;
     int numUnits = 0;

@@ -273,7 +273,7 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
                          household.getAgentID(), household.getSectorID(), popId, cluId, o);
                 const int animals = intFromFileValue(u, "the asset lottery or asset matrix of " + fileName, n, -1);
                 for (int a = 0; a < animals; ++a) {
-                    const int age = static_cast<int>(uniformRandom(getRandomState()) * lifespan);
+                    const int age = static_cast<int>(random.draw() * lifespan);
                     household.addLivestockUnit(o, age);
                     household.addAssetToInventory("x", o, age, -1, -1, price, 1.0, 1.0, 0.0, 0.0, 0, -1);
                 }

@@ -90,7 +90,7 @@ void cluster::assignFinancesToAgent(ClusterHousehold& household, const s_liste& 
 void cluster::assignVintages(ClusterHousehold& household, const segment& seg, double selfShare, const GenerationFacts& facts) {
     const int youngest = runSettings.getMindestalter();
     const int oldest = runSettings.getHoechstalter();
-    const int age = youngest + static_cast<int>(uniformRandom(getRandomState()) * (oldest - youngest));
+    const int age = youngest + static_cast<int>(random.draw() * (oldest - youngest));
     household.setAge(age);
     const bool specialModel5 = runSettings.getSpeclMdl() == 5;
     const int entries = household.getNumberOfInventarizedAssets();
@@ -112,7 +112,7 @@ void cluster::assignVintages(ClusterHousehold& household, const segment& seg, do
             if (low == high) {
                 vintage = high;
             } else if (facts.isPerennial && facts.isPerennial(o)) {
-                vintage = low + static_cast<int>(uniformRandom(getRandomState()) * (high - low));
+                vintage = low + static_cast<int>(random.draw() * (high - low));
             } else if (specialModel5) {
                 vintage = std::max(age % std::max(high, 1), low);
             } else {

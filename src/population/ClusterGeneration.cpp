@@ -92,8 +92,7 @@ void ccluster::assignFamMembers(ClusterHousehold& household, const c_liste& popu
             checkDistribRow(household.getAgentID(), household.getSectorID(), row);
             distrib.setValue(row, distribLeadingColumns + g, n);
             for (int i = 0; i < n; ++i) {
-                const int age = group.ageLower +
-                                static_cast<int>(uniformRandom(getRandomState()) * (group.ageUpper - group.ageLower));
+                const int age = group.ageLower + static_cast<int>(random.draw() * (group.ageUpper - group.ageLower));
                 // A career's tables cover the ages 0 to lifespan - 1; a group
                 // whose bounds both equal the lifespan would draw past them.
                 const int lifespan = population.getLifeSpanOfCareer(group.career);

@@ -20,11 +20,17 @@ PopulationSetup PopulationSetup::fromSettings(const SettingsHandler& runSettings
     return s;
 }
 
-c_liste::c_liste(SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int populationIndexIn)
-    : c_liste(runSettingsIn, calendarIn, populationIndexIn, PopulationSetup::fromSettings(runSettingsIn)) {}
+c_liste::c_liste(SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, RandomStream randomIn,
+                 int populationIndexIn)
+    : c_liste(runSettingsIn, calendarIn, randomIn, populationIndexIn, PopulationSetup::fromSettings(runSettingsIn)) {}
 
-c_liste::c_liste(SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int populationIndexIn, PopulationSetup setupIn)
-    : runSettings(runSettingsIn), calendar(calendarIn), populationIndex(populationIndexIn), setup(std::move(setupIn)) {}
+c_liste::c_liste(SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, RandomStream randomIn,
+                 int populationIndexIn, PopulationSetup setupIn)
+    : runSettings(runSettingsIn),
+      calendar(calendarIn),
+      random(randomIn),
+      populationIndex(populationIndexIn),
+      setup(std::move(setupIn)) {}
 
 c_liste::~c_liste() {
     userMarks.clear();
@@ -378,10 +384,6 @@ int c_liste::getSexOfCareer(int careerID) const { return careerOf(careerID).sex;
 // Demographic draws and career switches
 // ---------------------------------------------------------------------------
 
-namespace {
-double draw() { return uniformRandom(getRandomState()); }
-}  // namespace
-
 int c_liste::drawCareerEvent(int careerID, int age, int eventType) const {
     const careerRecord& c = careerOf(careerID);
     const MatrixDouble* table = nullptr;
@@ -397,7 +399,7 @@ int c_liste::drawCareerEvent(int careerID, int age, int eventType) const {
     const double p = table->getValue(0, age);
     if (eventType == EVENT_RETIRING && p > 1.5) return 2;
     if (p == 0.0) return 0;
-    return p >= draw() ? 1 : 0;
+    return p >= random.draw() ? 1 : 0;
 }
 
 int c_liste::drawDeath(int careerID, int age) const {
@@ -405,7 +407,7 @@ int c_liste::drawDeath(int careerID, int age) const {
         if (c.careerID != careerID) continue;
         if (age >= c.lifeSpan) return 1;
         const double p = c.probDying.getValue(0, age);
-        if (p != 0.0 && p >= draw()) return 1;
+        if (p != 0.0 && p >= random.draw()) return 1;
     }
     return 0;
 }
@@ -418,7 +420,7 @@ int c_liste::drawBirth(int careerID, int age) const {
                             careerID, age, c.lifeSpan);
         }
         const double p = c.probGivingBirth.getValue(0, age);
-        if (p != 0.0 && p >= draw()) return 1;
+        if (p != 0.0 && p >= random.draw()) return 1;
     }
     return 0;
 }
@@ -429,7 +431,7 @@ int c_liste::drawCareerSwitch(int careerID, int reason) const {
         fail("Error: invalid career switch reason %d\n", reason);
     }
     const MatrixDouble& v = c.switchVectors[static_cast<std::size_t>(reason)];
-    const double u = draw();
+    const double u = random.draw();
     double sum = 0.0;
     int lastNonZero = -1;
     for (int i = 0; i < v.cols(); ++i) {
@@ -671,11 +673,13 @@ void c_liste::addNewCluster(std::unique_ptr<cluster> c) {
 }
 
 void c_liste::addCCluster(const std::string& clusterFile) {
-    addNewCluster(std::make_unique<ccluster>(runSettings, calendar, populationIndex, lastClusterId + 1, clusterFile));
+    addNewCluster(
+        std::make_unique<ccluster>(runSettings, calendar, random, populationIndex, lastClusterId + 1, clusterFile));
 }
 
 void c_liste::addCluster(const std::string& clusterFile) {
-    addNewCluster(std::make_unique<cluster>(runSettings, calendar, populationIndex, lastClusterId + 1, clusterFile));
+    addNewCluster(
+        std::make_unique<cluster>(runSettings, calendar, random, populationIndex, lastClusterId + 1, clusterFile));
 }
 
 void c_liste::insertCluster(std::unique_ptr<cluster> c) {

@@ -37,8 +37,9 @@ enum CareerEvent { EVENT_DYING = 0, EVENT_GIVING_BIRTH = 1, EVENT_MARRYING = 2, 
 class c_liste {
 public:
     // The run's settings are handed on to the population's clusters.
-    c_liste(SettingsHandler& runSettings, const TimeHandler& calendar, int populationIndex);
-    c_liste(SettingsHandler& runSettings, const TimeHandler& calendar, int populationIndex, PopulationSetup setup);
+    c_liste(SettingsHandler& runSettings, const TimeHandler& calendar, RandomStream random, int populationIndex);
+    c_liste(SettingsHandler& runSettings, const TimeHandler& calendar, RandomStream random, int populationIndex,
+            PopulationSetup setup);
     ~c_liste();
     c_liste(const c_liste&) = delete;
     c_liste& operator=(const c_liste&) = delete;
@@ -57,6 +58,9 @@ public:
     int getCareerIndex(int careerID) const;
     int getLifeSpanOfCareer(int careerID) const;
     int getSexOfCareer(int careerID) const;
+    // The run's random stream, which the population's draws and the
+    // demographic draws of its households take.
+    RandomStream randomStream() const { return random; }
 
     // ---- demographic draws and career switches ----
     int drawCareerEvent(int careerID, int age, int eventType) const;
@@ -184,6 +188,7 @@ private:
 
     SettingsHandler& runSettings;
     const TimeHandler& calendar;
+    RandomStream random;
     int populationIndex;
     PopulationSetup setup;
     std::string fileName;  // population file being read or last read

@@ -13,8 +13,14 @@
 #include "utilities/FileHelpers.h"
 #include "utilities/NumericHelpers.h"
 
-cluster::cluster(SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int popIdIn, int cluIdIn, std::string fileNameIn)
-    : runSettings(runSettingsIn), calendar(calendarIn), popId(popIdIn), cluId(cluIdIn), fileName(std::move(fileNameIn)) {}
+cluster::cluster(SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, RandomStream randomIn, int popIdIn,
+                 int cluIdIn, std::string fileNameIn)
+    : runSettings(runSettingsIn),
+      calendar(calendarIn),
+      random(randomIn),
+      popId(popIdIn),
+      cluId(cluIdIn),
+      fileName(std::move(fileNameIn)) {}
 
 // The chain is released one cluster at a time so that a long chain does not
 // recurse through the destructors.
@@ -341,7 +347,7 @@ double cluster::drawFromLottery(const MatrixDouble& matrix, int row, int firstCo
         upps[static_cast<std::size_t>(i)] = matrix.getValue(row, firstColumn + 2 * i);
         vals[static_cast<std::size_t>(i)] = matrix.getValue(row, firstColumn + 2 * i + 1);
     }
-    const double result = drawLottery(stages, upps.data(), vals.data());
+    const double result = random.lottery(stages, upps.data(), vals.data());
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Random assignment for object in row[%d]: %f\n", row, result);
     return result;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "control/RandomNumbers.h"
 #include "utilities/MatrixDouble.h"
 
 class SettingsHandler;
@@ -68,7 +69,8 @@ public:
     // Number of stage pairs a lottery holds at most.
     static constexpr int MAX_LOTTERY_STAGES = 20;
 
-    cluster(SettingsHandler& runSettings, const TimeHandler& calendar, int popId, int cluId, std::string fileName);
+    cluster(SettingsHandler& runSettings, const TimeHandler& calendar, RandomStream random, int popId, int cluId,
+            std::string fileName);
     virtual ~cluster();
     cluster(const cluster&) = delete;
     cluster& operator=(const cluster&) = delete;
@@ -152,6 +154,7 @@ protected:
 
     SettingsHandler& runSettings;  // set: the share of demand met under exogenous land use
     const TimeHandler& calendar;
+    RandomStream random;
     int popId;
     int cluId;
     int numberAgentsInCluster = -1;

@@ -159,7 +159,8 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
         table.networkLists.push_back(std::make_unique<s_liste>(runSettings, calendar, l, networkSetup));
     const PopulationSetup populationSetup = populationSetupFromTable(table, runSettings);
     for (int m = 0; m < runSettings.getPopAnzahl(); ++m)
-        table.populationLists.push_back(std::make_unique<c_liste>(runSettings, calendar, m, populationSetup));
+        table.populationLists.push_back(
+            std::make_unique<c_liste>(runSettings, calendar, table.random, m, populationSetup));
     table.producerOrganizations.resize(countOf(runSettings.getProducerOrganization()));
     table.userAssociations.resize(MAX_CATCHMENTS);
     for (auto& row : table.userAssociations) row.resize(MAX_SECTOR_SLOTS);

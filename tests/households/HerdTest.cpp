@@ -67,7 +67,7 @@ protected:
 }  // namespace
 
 TEST_F(HerdTest, UnitsAreChainedByTypeAndFromOldToYoung) {
-    ls_list herd(settings(), 7, 1, types);
+    ls_list herd(settings(), 7, 1, types, currentRandomStream());
     herd.addUnit(2, 3);
     herd.addUnit(1, 4);
     herd.addUnit(2, 5);
@@ -110,7 +110,7 @@ TEST_F(HerdTest, UnitsAreChainedByTypeAndFromOldToYoung) {
     EXPECT_EQ(herd.getFirstUnitOfType(8), nullptr);
     EXPECT_EQ(herd.getNextUnitOfType(0), nullptr);  // the cursor stands on the first unit, type 0
     EXPECT_EQ(herd.getLastUnitOfType(8), nullptr);
-    ls_list empty(settings(), 7, 1, types);
+    ls_list empty(settings(), 7, 1, types, currentRandomStream());
     EXPECT_EQ(empty.getNextUnitOfType(1), nullptr);
     EXPECT_EQ(empty.getPreviousUnitOfType(1), nullptr);
 
@@ -119,7 +119,7 @@ TEST_F(HerdTest, UnitsAreChainedByTypeAndFromOldToYoung) {
 }
 
 TEST_F(HerdTest, RemovingAndDeletingUnits) {
-    ls_list herd(settings(), 7, 1, types);
+    ls_list herd(settings(), 7, 1, types, currentRandomStream());
     for (const auto& [type, age] : Chain{{1, 2}, {1, 1}, {2, 0}}) herd.addUnit(type, age);
     std::unique_ptr<livestck> unit = herd.removeUnit(herd.findUnit(1));
     EXPECT_EQ(unit->getNext(), nullptr);
@@ -147,7 +147,7 @@ TEST_F(HerdTest, RemovingAndDeletingUnits) {
 }
 
 TEST_F(HerdTest, SalesFollowTheSolutionAtStartAndEndOfPeriod) {
-    ls_list herd(settings(), 7, 1, types);
+    ls_list herd(settings(), 7, 1, types, currentRandomStream());
     for (const auto& [type, age] : Chain{{1, 2}, {1, 2}, {1, 1}, {1, 0}, {2, 1}}) herd.addUnit(type, age);
     std::vector<double> solution(60, 0.0);
     solution[42] = 1.9999995;  // type 1, age 2, at the start: 2 units
@@ -197,7 +197,7 @@ TEST_F(HerdTest, SellingUnitsTheHerdDoesNotHoldStopsTheRun) {
         {"no unit of the type", {{1, 2}}, {2, 0, 1}, "Error#1: pointer->NULL when updating livestck in herd[7][1]\n"},
     };
     for (const Case& c : cases) {
-        ls_list herd(settings(), 7, 1, types);
+        ls_list herd(settings(), 7, 1, types, currentRandomStream());
         for (const auto& [type, age] : c.herd) herd.addUnit(type, age);
         EXPECT_EQ(fatalMessageOf([&] { herd.takeOutSoldUnits({c.sale}); }), c.message) << c.what;
     }
@@ -212,7 +212,7 @@ TEST_F(HerdTest, OffspringAreDrawnPerUnitAndAgedWithTheHerd) {
     resetRandomGenerator();
     setRandomState(-57);
 
-    ls_list herd(settings(), 7, 1, types);
+    ls_list herd(settings(), 7, 1, types, currentRandomStream());
     herd.addUnit(1, 2);
     herd.addUnit(1, 1);
     herd.addUnit(1, 0);
@@ -240,7 +240,7 @@ TEST_F(HerdTest, OffspringAreDrawnPerUnitAndAgedWithTheHerd) {
 }
 
 TEST_F(HerdTest, OffspringFailures) {
-    ls_list herd(settings(), 7, 1, types);
+    ls_list herd(settings(), 7, 1, types, currentRandomStream());
     herd.addUnit(1, 1);
     MatrixDouble other(1, 2);
     other.setValue(0, 0, 5);
@@ -248,7 +248,7 @@ TEST_F(HerdTest, OffspringFailures) {
     EXPECT_EQ(fatalMessageOf([&] { herd.updateOffspring(other); }),
               "Error in household[7][1]: Offspring[1] not found in 'offsp'\n");
 
-    ls_list calm(settings(), 7, 1, types);
+    ls_list calm(settings(), 7, 1, types, currentRandomStream());
     calm.addUnit(1, 0);  // no offspring at age 0
     MatrixDouble counted(2, 2);
     counted.setValue(0, 0, 1);
@@ -260,7 +260,7 @@ TEST_F(HerdTest, OffspringFailures) {
 }
 
 TEST_F(HerdTest, AgeingCullsAtTheLifespanAndKeepsTheChain) {
-    ls_list herd(settings(), 7, 1, types);
+    ls_list herd(settings(), 7, 1, types, currentRandomStream());
     for (const auto& [type, age] : Chain{{1, 2}, {2, 1}, {2, 0}, {1, 0}}) herd.addUnit(type, age);
     s().setTestFlag(60);
     const std::string printed = testsupport::capturedStdout([&] { herd.updateAge(); });
@@ -271,7 +271,7 @@ TEST_F(HerdTest, AgeingCullsAtTheLifespanAndKeepsTheChain) {
 }
 
 TEST_F(HerdTest, ImageRoundTripRestoresTheHerd) {
-    ls_list herd(settings(), 7, 1, types);
+    ls_list herd(settings(), 7, 1, types, currentRandomStream());
     for (const auto& [type, age] : Chain{{2, 0}, {1, 2}, {1, 2}, {1, 0}}) herd.addUnit(type, age);
     herd.removeUnit(herd.findUnit(3)).reset();
     const Chain before = chainOf(herd);
@@ -289,13 +289,13 @@ TEST_F(HerdTest, ImageRoundTripRestoresTheHerd) {
 
     // An image out of chain order, or one that cannot be opened, stops the run.
     testsupport::writeFile(image, "  0\t7\t1\t2\t0\n  1\t7\t1\t1\t2\n");
-    ls_list restored(settings(), 7, 1, types);
+    ls_list restored(settings(), 7, 1, types, currentRandomStream());
     EXPECT_EQ(fatalMessageOf([&] { restored.readImage(12); }),
               "Error in herd image " + image + ": unit[1] out of order or given twice\n");
     testsupport::writeFile(image, "  0\t7\t1\t2\n");
-    ls_list cut(settings(), 7, 1, types);
+    ls_list cut(settings(), 7, 1, types, currentRandomStream());
     EXPECT_NE(fatalMessageOf([&] { cut.readImage(12); }).find("Because it reaches EOF."), std::string::npos);
-    ls_list missing(settings(), 7, 1, types);
+    ls_list missing(settings(), 7, 1, types, currentRandomStream());
     const std::string absent = (dir / "out" / "image" / "vl_Agent13_LivestockList.img").string();
     EXPECT_EQ(fatalMessageOf([&] { missing.readImage(13); }), "Error when reading " + absent + "\n");
     std::filesystem::remove_all(dir / "out" / "image");
@@ -304,7 +304,7 @@ TEST_F(HerdTest, ImageRoundTripRestoresTheHerd) {
 }
 
 TEST_F(HerdTest, RightHandSidesOfTheHerd) {
-    ls_list herd(settings(), 7, 1, types);
+    ls_list herd(settings(), 7, 1, types, currentRandomStream());
     herd.addUnit(1, 0);
     herd.addUnit(1, 2);
     MatrixDouble units;
@@ -351,7 +351,7 @@ TEST_F(HerdTest, InconsistentHerdsStopTheRightHandSides) {
         {"only types missing from the table", {{9, 1}}, "Error: Inconsistent number of age groups[0] in herd[7][1]\n"},
     };
     for (const Case& c : cases) {
-        ls_list herd(settings(), 7, 1, types);
+        ls_list herd(settings(), 7, 1, types, currentRandomStream());
         for (const auto& [type, age] : c.herd) herd.addUnit(type, age);
         MatrixDouble units;
         MatrixDouble rhs;
@@ -362,7 +362,7 @@ TEST_F(HerdTest, InconsistentHerdsStopTheRightHandSides) {
 }
 
 TEST_F(HerdTest, ActualCoefficientsAverageOverTheAges) {
-    ls_list herd(settings(), 7, 1, types);
+    ls_list herd(settings(), 7, 1, types, currentRandomStream());
     herd.addUnit(1, 0);
     herd.addUnit(1, 2);
     herd.addUnit(1, 2);
@@ -378,7 +378,7 @@ TEST_F(HerdTest, ActualCoefficientsAverageOverTheAges) {
     EXPECT_NEAR(weight.getValue(0, 0), (50 + 2 * 250) / 3.0, 1e-12);
 
     // A single unit keeps the values at its age.
-    ls_list one(settings(), 7, 1, types);
+    ls_list one(settings(), 7, 1, types, currentRandomStream());
     one.addUnit(2, 1);
     MatrixDouble p = zeros(1), i = zeros(1), c = zeros(2), l = zeros(2), w = zeros(1), lw = zeros(1);
     one.makeActLivestockCoefficients(2, 1, 2, p, i, c, l, w, lw);
@@ -398,7 +398,7 @@ TEST_F(HerdTest, ActualCoefficientsAverageOverTheAges) {
 }
 
 TEST_F(HerdTest, ExpectedCoefficientsAndPurchasedUnits) {
-    ls_list last(settings(), 7, 1, types);
+    ls_list last(settings(), 7, 1, types, currentRandomStream());
     last.addUnit(1, 2);  // the last age: the values at that age, at any rate
     MatrixDouble off = zeros(1), p = zeros(1), i = zeros(1), c = zeros(2), l = zeros(2), w = zeros(1), lw = zeros(1);
     last.makeExpLivestockCoefficients(2, 1, 1, 0.07, off, p, i, c, l, w, lw);
@@ -407,7 +407,7 @@ TEST_F(HerdTest, ExpectedCoefficientsAndPurchasedUnits) {
     EXPECT_NEAR(c.getValue(0, 0), 7, 1e-9);
     EXPECT_NEAR(lw.getValue(0, 0), 250, 1e-9);
 
-    ls_list young(settings(), 7, 1, types);
+    ls_list young(settings(), 7, 1, types, currentRandomStream());
     young.addUnit(1, 0);
     young.addUnit(1, 0);  // at age 0 and rate 0 the averages over the lifespan
     MatrixDouble off2 = zeros(1), p2 = zeros(1), i2 = zeros(1), c2 = zeros(2), l2 = zeros(2), w2 = zeros(1),
@@ -421,12 +421,12 @@ TEST_F(HerdTest, ExpectedCoefficientsAndPurchasedUnits) {
 
     // A purchased unit of type 1 (purchase age 1) has the expected values of
     // a single unit of age 1, whatever the herd holds.
-    ls_list aged1(settings(), 7, 1, types);
+    ls_list aged1(settings(), 7, 1, types, currentRandomStream());
     aged1.addUnit(1, 1);
     MatrixDouble off3 = zeros(1), p3 = zeros(1), i3 = zeros(1), c3 = zeros(2), l3 = zeros(2), w3 = zeros(1),
                  lw3 = zeros(1);
     aged1.makeExpLivestockCoefficients(2, 1, 1, 0.05, off3, p3, i3, c3, l3, w3, lw3);
-    ls_list empty(settings(), 7, 1, types);
+    ls_list empty(settings(), 7, 1, types, currentRandomStream());
     MatrixDouble p4 = zeros(1), i4 = zeros(1), c4 = zeros(2), l4 = zeros(2), w4 = zeros(1), lw4 = zeros(1);
     EXPECT_EQ(empty.getCoefficientsOfPurchasedLivestock(1, 0.05, p4, i4, c4, l4, w4, lw4), 0);
     const std::pair<const MatrixDouble*, const MatrixDouble*> same[] = {
@@ -437,7 +437,7 @@ TEST_F(HerdTest, ExpectedCoefficientsAndPurchasedUnits) {
 }
 
 TEST_F(HerdTest, CoefficientsOfMissingTypesStopTheRun) {
-    ls_list herd(settings(), 7, 1, types);
+    ls_list herd(settings(), 7, 1, types, currentRandomStream());
     herd.addUnit(4, 0);  // a type the table does not hold
     MatrixDouble off = zeros(1), p = zeros(1), i = zeros(1), c = zeros(2), l = zeros(2), w = zeros(1), lw = zeros(1);
     EXPECT_EQ(fatalMessageOf([&] { herd.makeActLivestockCoefficients(2, 1, 4, p, i, c, l, w, lw); }),
@@ -452,7 +452,7 @@ TEST_F(HerdTest, CoefficientsOfMissingTypesStopTheRun) {
               "Error: No livestck[2] found in herd of household[7][1]\n");
 
     // Result matrices of the wrong size stop the run in the matrix.
-    ls_list fine(settings(), 7, 1, types);
+    ls_list fine(settings(), 7, 1, types, currentRandomStream());
     fine.addUnit(1, 1);
     MatrixDouble wrong = zeros(3);
     testsupport::capturedStdout(
@@ -478,7 +478,7 @@ TEST_F(HerdTest, EachBlockOfAMissingTypeNamesItself) {
             testsupport::writeFile(temp.file("Livest.dat"), c.file);
             empty.readInputFromFile(temp.file("Livest.dat"));
         }
-        ls_list herd(settings(), 3, 0, empty);
+        ls_list herd(settings(), 3, 0, empty, currentRandomStream());
         herd.addUnit(4, 1);
         MatrixDouble p, i = zeros(1), cash = zeros(1), land = zeros(1), labour = zeros(1), weight = zeros(1);
         EXPECT_EQ(fatalMessageOf([&] { herd.makeActLivestockCoefficients(c.C, c.W, 4, p, i, cash, land, labour, weight); }),

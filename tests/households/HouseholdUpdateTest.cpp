@@ -170,7 +170,7 @@ struct UpdateCase {
 }  // namespace
 
 TEST_F(HouseholdUpdateTest, FullModelDeathsDeparturesMarriagesBirthsRetirementsAndSuccessions) {
-    c_liste pop(settings(), globalTimeHandler, 0, fullPopulationSetup());
+    c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, fullPopulationSetup());
     pop.readInputFromFile(write("full.dat", fullPopulation()));
     const std::vector<UpdateCase> cases = {
         {"married head dies, the widow succeeds",
@@ -223,7 +223,7 @@ TEST_F(HouseholdUpdateTest, FullModelDeathsDeparturesMarriagesBirthsRetirementsA
 }
 
 TEST_F(HouseholdUpdateTest, RolledBackVoluntaryRetirementRestoresMinimumConsumption) {
-    c_liste pop(settings(), globalTimeHandler, 0, fullPopulationSetup());
+    c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, fullPopulationSetup());
     pop.readInputFromFile(write("full.dat", fullPopulation()));
     hh_list list(settings(), 5, setup(1, pop));
     fill(list, {{59, 1, 2, 1, -1}, {40, 0, 1, 0, -1}});
@@ -246,7 +246,7 @@ TEST_F(HouseholdUpdateTest, FullModelTakesItsDrawsInTheSpecifiedOrder) {
          {"0.5 0.5", "1 0", "0 1", "1 0", "1 0", "1 0"}},
         {2, 80, none, none, none, none, none, [](int) { return 1.0; }, {"0 1", "0 1", "1 0", "0 1", "0 1", "0 1"}},
     };
-    c_liste pop(settings(), globalTimeHandler, 0, fullPopulationSetup());
+    c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, fullPopulationSetup());
     pop.readInputFromFile(write("half.dat", population(careers, true, "0 0 -1\n0 0 -1 0\n0 0 -1\n0\n-1 -1 -1\n")));
 
     for (int seed = -1; seed >= -40; --seed) {
@@ -315,7 +315,7 @@ TEST_F(HouseholdUpdateTest, BasicModelAgesDiesAndGivesBirthToDefaultCareers) {
     PopulationSetup basic;
     basic.numLabourSpans = [] { return 1; };
     basic.numNutrients = [] { return 1; };
-    c_liste pop(settings(), globalTimeHandler, 0, basic);
+    c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, basic);
     pop.readInputFromFile(write("basic.dat", population(careers, false, "")));
 
     bool sawSex[2] = {false, false};
@@ -355,7 +355,7 @@ TEST_F(HouseholdUpdateTest, BasicModelWithoutDefaultCareerStops) {
     PopulationSetup basic;
     basic.numLabourSpans = [] { return 1; };
     basic.numNutrients = [] { return 1; };
-    c_liste pop(settings(), globalTimeHandler, 0, basic);
+    c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, basic);
     pop.readInputFromFile(write("onecareer.dat", population(careers, false, "")));
     // Find a seed whose sex draw gives a son: no career has zero fertility.
     for (int seed = -1;; --seed) {
@@ -375,7 +375,7 @@ TEST_F(HouseholdUpdateTest, BasicModelWithoutDefaultCareerStops) {
 }
 
 TEST_F(HouseholdUpdateTest, OtherDemographyModelsLeaveTheHouseholdUnchanged) {
-    c_liste pop(settings(), globalTimeHandler, 0, fullPopulationSetup());
+    c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, fullPopulationSetup());
     pop.readInputFromFile(write("full.dat", fullPopulation()));
     hh_list list(settings(), 5, setup(2, pop));
     fill(list, {{74, 1, 2, 1, -1}});

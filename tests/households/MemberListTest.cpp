@@ -61,8 +61,8 @@ protected:
         return v;
     }
 
-    c_liste full{settings(), globalTimeHandler, 0, poptest::fullSetup()};
-    c_liste basic{settings(), globalTimeHandler, 1, poptest::basicSetup()};
+    c_liste full{settings(), globalTimeHandler, currentRandomStream(), 0, poptest::fullSetup()};
+    c_liste basic{settings(), globalTimeHandler, currentRandomStream(), 1, poptest::basicSetup()};
     int labourSpans = 2;
     int nutrients = 1;
 };
@@ -273,7 +273,7 @@ TEST_F(MemberListTest, EmptyHouseholdAndUnsetMatrices) {
 }
 
 TEST_F(MemberListTest, NutritionOfZeroStopsTheRun) {
-    c_liste hungry(settings(), globalTimeHandler, 1, poptest::basicSetup());
+    c_liste hungry(settings(), globalTimeHandler, currentRandomStream(), 1, poptest::basicSetup());
     hungry.readInputFromFile(write("zero.dat", longLifePopulation(0.0)));
     HouseholdSetup s = setup(0);
     s.population = [&hungry](int) { return &hungry; };

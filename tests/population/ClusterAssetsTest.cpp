@@ -117,7 +117,7 @@ protected:
         PopulationSetup setup;
         setup.numLabourSpans = [] { return 1; };
         setup.numNutrients = [] { return 1; };
-        pop = std::make_unique<c_liste>(settings(), globalTimeHandler, 0, setup);
+        pop = std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(), 0, setup);
         pop->readInputFromFile(testsupport::dataPath("population/basic_pop.dat"));
         writeData("Clu0_0.dat", "5\n0 0\n" + std::to_string(rows) + " " + std::to_string(stages) + "\n" + objectRows + "0\n");
         pop->addCCluster((datDir() / "s1Clu0_0.dat").string());
@@ -813,7 +813,7 @@ TEST_F(ClusterAssetsTest, VintageBoundsOfSpecialModelFiveAndPerennials) {
     catalogue.index();
     segment seg(settings(), globalTimeHandler, 0, 0, "none", catalogue);
     facts.isPerennial = [](int id) { return id == 103; };
-    ccluster c(settings(), globalTimeHandler, 0, 0, "none");
+    ccluster c(settings(), globalTimeHandler, currentRandomStream(), 0, 0, "none");
     for (int model : {5, 0}) {
         settings().setSpeclMdl(model);
         agentF& h = household(2, {0});
@@ -851,7 +851,7 @@ TEST_F(ClusterAssetsTest, PastInflationSetsThePricePaid) {
     useNetwork({{100, 0, 1000, 20, 0, 1.0}});
     agentF& h = household(2, {0});
     h.addAssetToInventory("x", 100, -1, -1, -1, 1000.0, 2.0, 1.0, 0.0, 0.0, 0, -1);
-    ccluster c(settings(), globalTimeHandler, 0, 0, "none");
+    ccluster c(settings(), globalTimeHandler, currentRandomStream(), 0, 0, "none");
     c.adjustVintage(Generated(h), seg, 0, 100, 10, 2.0, 1.0, false);
     EXPECT_DOUBLE_EQ(h.copyAsset(0).PP, 1000.0 / std::pow(1.02, 10));
     EXPECT_EQ(h.copyAsset(0).Age, 10);

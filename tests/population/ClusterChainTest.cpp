@@ -21,7 +21,7 @@ protected:
         return ids;
     }
 
-    c_liste pop{settings(), globalTimeHandler, 0, poptest::basicSetup()};
+    c_liste pop{settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup()};
 };
 }  // namespace
 
@@ -47,7 +47,9 @@ TEST_F(ClusterChainTest, AddedClustersGetConsecutiveIdsAndCountTheirHouseholds) 
 }
 
 TEST_F(ClusterChainTest, InsertionKeepsAscendingIdsAndPutsEqualIdsBehind) {
-    auto make = [](int id, const std::string& name) { return std::make_unique<ccluster>(settings(), globalTimeHandler, 0, id, name); };
+    auto make = [](int id, const std::string& name) {
+        return std::make_unique<ccluster>(settings(), globalTimeHandler, currentRandomStream(), 0, id, name);
+    };
     pop.insertCluster(make(3, "three"));
     pop.insertCluster(make(1, "first one"));
     pop.insertCluster(make(5, "five"));

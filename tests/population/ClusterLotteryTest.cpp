@@ -58,7 +58,7 @@ protected:
     }
     agentF household(int agentID, int fst) { return agentF(agentID, 0, 1, 0, 0, 0, fst, 0, -1, {0, 0}, globalPointers.farmServices(), settings()); }
 
-    c_liste pop{settings(), globalTimeHandler, 0, poptest::basicSetup()};
+    c_liste pop{settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup()};
 };
 }  // namespace
 
@@ -163,7 +163,7 @@ TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
          "data format\n"},
     };
     for (const Case& c : cases) {
-        c_liste fresh{settings(), globalTimeHandler, 0, poptest::basicSetup()};
+        c_liste fresh{settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup()};
         fresh.readInputFromFile(fixture("basic_pop.dat"));
         write("clu.dat", c.text);
         EXPECT_EQ(fatalMessageOf([&] { fresh.addCCluster(name); }), c.message) << c.text;

@@ -35,7 +35,7 @@ protected:
         return -1;
     }
 
-    c_liste pop{settings(), globalTimeHandler, 0, poptest::fullSetup()};
+    c_liste pop{settings(), globalTimeHandler, currentRandomStream(), 0, poptest::fullSetup()};
 };
 }  // namespace
 
@@ -119,7 +119,7 @@ TEST_F(PopulationDrawsTest, DefaultCareersAndRetirementAges) {
     EXPECT_EQ(pop.getDefaultCareer(0), 1);
     EXPECT_EQ(pop.getDefaultCareer(1), 2);
     EXPECT_EQ(pop.getDefaultCareer(2), -1);
-    c_liste basic(settings(), globalTimeHandler, 1, poptest::basicSetup());
+    c_liste basic(settings(), globalTimeHandler, currentRandomStream(), 1, poptest::basicSetup());
     basic.readInputFromFile(fixture("basic_pop.dat"));
     EXPECT_EQ(basic.getDefaultCareer(0), 10);
     EXPECT_EQ(basic.getDefaultCareer(1), 20);

@@ -23,7 +23,7 @@ std::string fullFixtureWith(const std::string& from, const std::string& to) {
 }  // namespace
 
 TEST_F(PopulationFileTest, BasicModelReadsCareersAndKeepsDefaults) {
-    c_liste pop(settings(), globalTimeHandler, 0, poptest::basicSetup());
+    c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup());
     pop.readInputFromFile(fixture("basic_pop.dat"));
     ASSERT_EQ(pop.getNumCareers(), 2);
     EXPECT_EQ(pop.getNumLabGrps(), 1);
@@ -53,7 +53,7 @@ TEST_F(PopulationFileTest, BasicModelReadsCareersAndKeepsDefaults) {
 }
 
 TEST_F(PopulationFileTest, FullModelDerivesSexAndAgesAndReadsSuccessionBlock) {
-    c_liste pop(settings(), globalTimeHandler, 2, poptest::fullSetup());
+    c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 2, poptest::fullSetup());
     pop.readInputFromFile(fixture("full_pop.dat"));
     ASSERT_EQ(pop.getNumCareers(), 3);
     EXPECT_EQ(pop.getNumUserDefinedCharacteristics(), 1);
@@ -105,7 +105,7 @@ TEST_F(PopulationFileTest, FullModelDerivesSexAndAgesAndReadsSuccessionBlock) {
 
 TEST_F(PopulationFileTest, EchoFileUnderTestFlagOne) {
     settings().setTestFlag(1);
-    c_liste pop(settings(), globalTimeHandler, 2, poptest::fullSetup());
+    c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 2, poptest::fullSetup());
     testsupport::capturedStdout([&] { pop.readInputFromFile(fixture("full_pop.dat")); });
     const std::string echo = testsupport::readFile(dir / "out" / "test" / "Pop_2.tst");
     EXPECT_EQ(echo.rfind("3 careers in population [2]\n\n3 labGrps in population [2]\n\n6 schoolAge in population "
@@ -127,16 +127,16 @@ TEST_F(PopulationFileTest, EchoFileUnderTestFlagOne) {
 
 TEST_F(PopulationFileTest, SwitchVectorMustSumToOneWithinTolerance) {
     // The first switch vector of career 2 (array position 1) is "0.5 0.5 0".
-    c_liste accepted(settings(), globalTimeHandler, 0, poptest::fullSetup());
+    c_liste accepted(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::fullSetup());
     accepted.readInputFromFile(write("near.dat", fullFixtureWith("0.5 0.5 0\n", "0.5 0.4999995 0\n")));
     EXPECT_EQ(accepted.getNumCareers(), 3);
 
-    c_liste rejected(settings(), globalTimeHandler, 0, poptest::fullSetup());
+    c_liste rejected(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::fullSetup());
     const std::string path = write("off.dat", fullFixtureWith("0.5 0.5 0\n", "0.5 0.4999989 0\n"));
     EXPECT_EQ(fatalMessageOf([&] { rejected.readInputFromFile(path); }),
               "Error in input file '" + path + "'\nInconsistent probabilities for career of descendants career[1]\n");
 
-    c_liste retirement(settings(), globalTimeHandler, 0, poptest::fullSetup());
+    c_liste retirement(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::fullSetup());
     const std::string path2 = write("ret.dat", fullFixtureWith("0.3 0 0.7\n", "0.3 0 0.6\n"));
     EXPECT_EQ(
         fatalMessageOf([&] { retirement.readInputFromFile(path2); }),
@@ -145,7 +145,7 @@ TEST_F(PopulationFileTest, SwitchVectorMustSumToOneWithinTolerance) {
 
 TEST_F(PopulationFileTest, LabourGroupsAreTruncatedAndChecked) {
     // Career 1 reads groups "0 0 1 1 2" with three groups.
-    c_liste truncated(settings(), globalTimeHandler, 0, poptest::fullSetup());
+    c_liste truncated(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::fullSetup());
     truncated.readInputFromFile(write("trunc.dat", fullFixtureWith("0 0 1 1 2\n", "-0.5 0 1.9 1 2\n")));
     EXPECT_EQ(truncated.getNumCareers(), 3);
 
@@ -155,7 +155,7 @@ TEST_F(PopulationFileTest, LabourGroupsAreTruncatedAndChecked) {
     };
     // A value beyond the range of int is refused like any other group.
     for (const Case c : {Case{"0 0 1 1 3\n", 3}, Case{"0 0 1 1 5e27\n", 2147483647}, Case{"0 -1 1 1 2\n", -1}}) {
-        c_liste rejected(settings(), globalTimeHandler, 0, poptest::fullSetup());
+        c_liste rejected(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::fullSetup());
         const std::string path = write("groups.dat", fullFixtureWith("0 0 1 1 2\n", c.groups));
         EXPECT_EQ(fatalMessageOf([&] { rejected.readInputFromFile(path); }),
                   "Error in input file '" + path + "'\nInconsistent number of labor groups[3] and group index[" +
@@ -167,7 +167,7 @@ TEST_F(PopulationFileTest, LabourGroupsAreTruncatedAndChecked) {
 TEST_F(PopulationFileTest, LargeCountsAreReadRecordByRecord) {
     // Twenty million user marks announced, none given: the read ends at the end of
     // the file instead of allocating them first.
-    c_liste pop(settings(), globalTimeHandler, 0, poptest::fullSetup());
+    c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::fullSetup());
     const std::string path = write("marks.dat", fullFixtureWith("1\n0 50 51\n", "20000000\n"));
     const std::string message = fatalMessageOf([&] { pop.readInputFromFile(path); });
     EXPECT_NE(message.find("Error when reading: userMark 0, whomToMark\nBecause it reaches EOF.\n"), std::string::npos)
@@ -188,11 +188,11 @@ TEST_F(PopulationFileTest, ReadFailuresNameTheValue) {
                              "careerID, lifeSpan of 1 st/nd/th career\nBecause it reaches EOF.\n"},
     };
     for (const Case& c : cases) {
-        c_liste pop(settings(), globalTimeHandler, 0, poptest::basicSetup());
+        c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup());
         const std::string path = write("broken.dat", c.text);
         EXPECT_EQ(fatalMessageOf([&] { pop.readInputFromFile(path); }), c.message) << c.text;
     }
-    c_liste missing(settings(), globalTimeHandler, 0, poptest::basicSetup());
+    c_liste missing(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup());
     EXPECT_EQ(fatalMessageOf([&] { missing.readInputFromFile((dir / "none.dat").string()); }),
               "Error when opening " + (dir / "none.dat").string() + "\n");
 }
@@ -201,7 +201,7 @@ TEST_F(PopulationFileTest, FailedReadWritesEchoFirstUnderTestFlagOne) {
     settings().setTestFlag(1);
     // The file ends inside the succession block: the careers read so far are
     // echoed before the run stops.
-    c_liste pop(settings(), globalTimeHandler, 4, poptest::fullSetup());
+    c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 4, poptest::fullSetup());
     std::string text = testsupport::readFile(fixture("full_pop.dat"));
     text.resize(text.find("0.9 1100 13 250"));
     const std::string path = write("short.dat", text);
@@ -215,14 +215,14 @@ TEST_F(PopulationFileTest, FailedReadWritesEchoFirstUnderTestFlagOne) {
 }
 
 TEST_F(PopulationFileTest, NegativeCareerCountIsRejected) {
-    c_liste pop(settings(), globalTimeHandler, 3, poptest::basicSetup());
+    c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 3, poptest::basicSetup());
     const std::string path = write("neg.dat", "-1\n1\n6\n15\n");
     EXPECT_EQ(fatalMessageOf([&] { pop.readInputFromFile(path); }),
               "Error in input file '" + path + "'\nInvalid number of careers[-1] in population[3]\n");
 }
 
 TEST_F(PopulationFileTest, UnknownCareerStopsLookups) {
-    c_liste pop(settings(), globalTimeHandler, 5, poptest::fullSetup());
+    c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 5, poptest::fullSetup());
     pop.readInputFromFile(fixture("full_pop.dat"));
     const std::string message = "Error in Pop[5]: career[9] not found\n";
     EXPECT_EQ(fatalMessageOf([&] { pop.getCareerIndex(9); }), message);

@@ -24,8 +24,8 @@ protected:
         return m;
     }
 
-    c_liste basic{settings(), globalTimeHandler, 0, poptest::basicSetup()};
-    c_liste full{settings(), globalTimeHandler, 1, poptest::fullSetup()};
+    c_liste basic{settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup()};
+    c_liste full{settings(), globalTimeHandler, currentRandomStream(), 1, poptest::fullSetup()};
 };
 }  // namespace
 

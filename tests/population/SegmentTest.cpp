@@ -235,7 +235,7 @@ TEST_F(SegmentTest, ExampleScenarioFilesReadTogether) {
     PopulationSetup populationSetup;
     populationSetup.numLabourSpans = [] { return 2; };
     populationSetup.numNutrients = [] { return 0; };
-    c_liste pop(settings(), globalTimeHandler, 0, populationSetup);
+    c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, populationSetup);
     pop.readInputFromFile(fixture("example/examplePop0.dat"));
     EXPECT_EQ(pop.getNumCareers(), 2);
     EXPECT_EQ(pop.getDefaultCareer(0), 0);

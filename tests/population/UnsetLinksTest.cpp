@@ -31,7 +31,7 @@ TEST_F(UnsetLinksTest, FirstUseOfAnUnsetLinkNamesUnitAndLink) {
     labourOnly.numLabourSpans = [] { return 2; };
     // A population without its file: the member lists below only ask it for
     // its labour groups.
-    const c_liste pop(settings(), globalTimeHandler, 0, labourOnly);
+    const c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, labourOnly);
     HouseholdSetup spansOnly;
     spansOnly.numLabourSpans = [](int) { return 2; };
     HouseholdSetup withoutNutrients = spansOnly;
@@ -45,13 +45,13 @@ TEST_F(UnsetLinksTest, FirstUseOfAnUnsetLinkNamesUnitAndLink) {
     const std::vector<Case> cases = {
         {"population file without labour spans",
          [] {
-             c_liste p(settings(), globalTimeHandler, 0, PopulationSetup{});
+             c_liste p(settings(), globalTimeHandler, currentRandomStream(), 0, PopulationSetup{});
              p.readInputFromFile(testsupport::dataPath("population/basic_pop.dat"));
          },
          missing("the population", "the labour spans of the farm-household template")},
         {"population file without nutrients",
          [&] {
-             c_liste p(settings(), globalTimeHandler, 0, labourOnly);
+             c_liste p(settings(), globalTimeHandler, currentRandomStream(), 0, labourOnly);
              p.readInputFromFile(testsupport::dataPath("population/basic_pop.dat"));
          },
          missing("the population", "the food nutrients of the first market")},
@@ -84,7 +84,7 @@ TEST_F(UnsetLinksTest, FirstUseOfAnUnsetLinkNamesUnitAndLink) {
              // One farm, one sex-age group of career 0 aged 20 to 30.
              const std::string file = temp.file("cluster.dat");
              testsupport::writeFile(file, "1\n1 0\n0 0 20 30\n");
-             ccluster c(settings(), globalTimeHandler, 0, 0, file);
+             ccluster c(settings(), globalTimeHandler, currentRandomStream(), 0, 0, file);
              c.readInputFromFile(ClusterCareers{});
          },
          missing("the cluster", "the lifespans of its population's careers")},
@@ -95,7 +95,7 @@ TEST_F(UnsetLinksTest, FirstUseOfAnUnsetLinkNamesUnitAndLink) {
              s().setDemographyMdl(1);
              const std::string file = temp.file("cluster_married.dat");
              testsupport::writeFile(file, "1\n1 0\n0 1 20 30\n");
-             ccluster c(settings(), globalTimeHandler, 0, 0, file);
+             ccluster c(settings(), globalTimeHandler, currentRandomStream(), 0, 0, file);
              ClusterCareers lifespanOnly;
              lifespanOnly.lifeSpan = [](int) { return 80; };
              c.readInputFromFile(lifespanOnly);

@@ -50,7 +50,8 @@ protected:
     }
     void makeTable() {
         for (int n = 0; n < 3; ++n) table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, n));
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
+        table.populationLists.push_back(
+            std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(), 0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),

@@ -133,7 +133,8 @@ protected:
         }
         net.initInnovations();
         net.initExitStatistics();
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
+        table.populationLists.push_back(
+            std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(), 0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         makeList();

@@ -53,7 +53,7 @@ protected:
         sec->setColumnOffset(10);
         sec->getLandscape().allocateGrid(2, 3);
         networks.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
-        populations.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
+        populations.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(), 0));
         auto agents = std::make_unique<b_liste>(0, networks, populations, globalPointers.farmServices(),
                                                 globalTimeHandler, settings(), globalPointers);
         list = agents.get();

@@ -57,7 +57,8 @@ protected:
         PopulationSetup pop;
         pop.numLabourSpans = [] { return 1; };
         pop.numNutrients = [] { return 1; };
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0, pop));
+        table.populationLists.push_back(
+            std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(), 0, pop));
         table.populationLists[0]->readInputFromFile(testsupport::dataPath("population/basic_pop.dat"));
         writeData("Clu0_0.dat", kCluster);
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
@@ -248,7 +249,8 @@ TEST_F(HouseholdGenerationTest, CharacteristicsComeFromTheReservedRows) {
         PopulationSetup pop;
         pop.numLabourSpans = [] { return 1; };
         pop.numNutrients = [] { return 1; };
-        table.populationLists[0] = std::make_unique<c_liste>(settings(), globalTimeHandler, 0, pop);
+        table.populationLists[0] =
+            std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(), 0, pop);
         table.populationLists[0]->readInputFromFile(testsupport::dataPath("population/basic_pop.dat"));
         writeData("Clu0_0.dat", std::string("1\n1 1\n10 0 1 3  100 1\n") + c.rows + "0\n");
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());

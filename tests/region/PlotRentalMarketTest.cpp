@@ -291,7 +291,8 @@ protected:
         useBasicData(d);
         globalTimeHandler.setTestDefaults();
         table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
+        table.populationLists.push_back(
+            std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(), 0));
         list = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
                                          globalTimeHandler, settings(), globalPointers);
         list->createAgentL(0, 0);

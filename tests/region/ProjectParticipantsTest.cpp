@@ -29,7 +29,7 @@ protected:
         useBasicData(BasicData{});
         globalTimeHandler.setTestDefaults();
         networks.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
-        populations.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
+        populations.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(), 0));
         list = std::make_unique<b_liste>(0, networks, populations, globalPointers.farmServices(), globalTimeHandler,
                                          settings(), globalPointers);
         // Sector 0: its landowner and farmstead 11; sector 1: farmstead 12.

@@ -78,7 +78,8 @@ protected:
         savedRentalActivity = getRentalActivity();
         setRentalActivity(0);
         globalPointers.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
-        globalPointers.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
+        globalPointers.populationLists.push_back(
+            std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(), 0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         globalPointers.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         globalPointers.userAssociations.resize(1);

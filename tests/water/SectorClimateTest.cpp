@@ -260,7 +260,7 @@ TEST_F(SectorClimateTest, TheFarmHouseholdsCropWaterDataShowTheSectorsDemand) {
     GlobalPointers table;
     table.cropGrowthHandler = &handler;
     table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
-    table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
+    table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(), 0));
     table.populationLists[0]->addCCluster(writeDat("s1Clu0_0.dat", "0\n0 0\n0 0\n0\n"));
     b_liste list(0, table.networkLists, table.populationLists, table.farmServices(), globalTimeHandler, settings(),
                  globalPointers);

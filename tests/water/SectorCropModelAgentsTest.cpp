@@ -47,7 +47,8 @@ protected:
         useBasicData(d);
         s().setPlotSize(1.0);
         table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
-        table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
+        table.populationLists.push_back(
+            std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(), 0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         table.populationLists[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         table.milpTemplates.resize(3);

@@ -34,8 +34,8 @@ const lsfarm& livestockTypesOf(const FarmServices& shared, const std::unique_ptr
 }
 }  // namespace
 agentF::agentF(int AgentID, int catchment, int sector, int population, int cluster, int network, int fstID,
-               int segmentID, int typeOfExpectations, std::pair<int, int> farmsteadPosition,
-               const FarmServices& shared, const SettingsHandler& runSettings)
+               int segmentID, int typeOfExpectations, std::pair<int, int> farmsteadPosition, const FarmServices& shared,
+               const SettingsHandler& runSettings)
     : agent(AgentID, catchment, sector, runSettings),
       services(shared),
       SegmentID(segmentID),
@@ -49,7 +49,7 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
       parcelList(runSettings, this),
       household(runSettings, fstID, householdSetupOf(runSettings, shared)),
       noLivestockTypes(emptyTableIfNone(shared, runSettings)),
-      herd(runSettings, AgentID, catchment, livestockTypesOf(shared, noLivestockTypes)),
+      herd(runSettings, AgentID, catchment, livestockTypesOf(shared, noLivestockTypes), shared.random),
       assets(farmHouseholdAssetStyle, *this, runSettings, parcelList, runSettings.getMaxinvest(),
              [this](const assetInventoryEntry& e, int disinvest) { return retiresOnRemoval(e, disinvest); }),
       milp(services, fstID) {

@@ -188,7 +188,7 @@ protected:
     void SetUp() override {
         RegionFixture::SetUp();
         useBasicData(data);
-        populations.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, 0));
+        populations.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(), 0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
         populations[0]->addCCluster((datDir() / "s1Clu0_0.dat").string());
         associations.resize(1);

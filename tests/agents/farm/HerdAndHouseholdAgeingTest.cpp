@@ -58,7 +58,7 @@ protected:
         PopulationSetup setup;
         setup.numLabourSpans = [] { return 1; };
         setup.numNutrients = [] { return 1; };
-        populations[0] = std::make_unique<c_liste>(settings(), globalTimeHandler, 0, setup);
+        populations[0] = std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(), 0, setup);
         writeData("Pop.dat", basicPopulation({{1, [](int) { return 1.0; }, 74},
                                               {2, [](int) { return 0.0; }, 1000},
                                               {3, [](int age) { return age < 18 ? 1.0 : 0.0; }, 1000}}));
