@@ -24,7 +24,7 @@ bool agentF::isLivestock(int objectID) const {
 }
 
 double agentF::updateAssetInventory(double& interest, int full) {
-    accounts.Depreciation = 0.0;
+    accounts.openDepreciation();
     double principal = 0.0;
     const bool trace = runSettings.getTestFlag(TestFlag::AgentIncome);
     if (trace) {
@@ -114,7 +114,7 @@ double agentF::computeFixCosts() const {
 
 double agentF::computeTransportCosts() const {
     if (runSettings.getDistCosts() == 0.0) return 0.0;
-    double t = accounts.AdditionalTransportCosts;
+    double t = accounts.getAdditionalTransportCosts();
     const int first = getFirstLandRow();
     double idle = 0.0;
     double total = 0.0;
@@ -126,6 +126,6 @@ double agentF::computeTransportCosts() const {
         idle += rhs - milp.varsLHS().at(static_cast<std::size_t>(first + k));
         total += rhs;
     }
-    if (total > 0.0) t -= (accounts.AdditionalTransportCosts + accounts.DistanceCosts) * idle / total;
+    if (total > 0.0) t -= (accounts.getAdditionalTransportCosts() + accounts.getDistanceCosts()) * idle / total;
     return t;
 }

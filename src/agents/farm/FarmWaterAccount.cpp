@@ -153,7 +153,7 @@ void FarmWaterAccount::sizeCropWaterData(int rows, int months, bool irrigation) 
 
 // ---- The monthly steps --------------------------------------------------------------------------
 
-double FarmWaterAccount::demandInMonth(int m, double& irrigatedArea) {
+double FarmWaterAccount::demandInMonth(int m) {
     const std::size_t k = checkedMonth(m, D_i);
     D_i[k] = D_sat[k] = Ext_i[k] = S_i[k] = L_i[k] = 0.0;
     SectorLinks& sector = sectorLinks();

@@ -68,9 +68,10 @@ public:
     // ---- The monthly steps ----
     // D_i[m] from the crop-water rows and the sector's demand per hectare
     // (the related values of the month reset first); the area of each
-    // irrigation method is added to the sector and summed into
-    // irrigatedArea.
-    double demandInMonth(int m, double& irrigatedArea);
+    // irrigation method is added to the sector and summed into the
+    // irrigated area.
+    double demandInMonth(int m);
+    double getIrrigatedArea() const { return irrigatedArea; }
     // D_sat[m] from the sector's supply to an area of `area` hectares with
     // `extra` redistributed water; a return-flow supply outside 0..the LP
     // upper bound is logged and set to 0.
@@ -110,6 +111,8 @@ public:
     MatrixDouble ipgSupplyShare;
     double cropWaterTotal = -1.0;
     double cropWaterReference = -1.0;
+    // The area irrigated in the last month whose demand was computed.
+    double irrigatedArea = 0.0;
 
 private:
     const CropWater& cropWaterModel() const { return farmCropWaterModel(*services, fstID); }

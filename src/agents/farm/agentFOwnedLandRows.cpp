@@ -75,8 +75,8 @@ void agentF::copyCoeffVoluntaryExit() {
         fail("Error in <copyCoeffVoluntaryExit>: Activity [%d] for opportunity wage out of bounds\n", e);
     }
     if (e < 0) return;
-    t.setObjCoefficient(e, household.sumOpportunityWages(PopulationID) + accounts.periodLandPayments + accounts.periodRentPayments +
-                               computeFixCosts());
+    t.setObjCoefficient(e, household.sumOpportunityWages(PopulationID) + accounts.getPeriodLandPayments() +
+                               accounts.getPeriodRentPayments() + computeFixCosts());
 }
 
 void agentF::copyCoeffActRentOutOwnedPlots() {
@@ -166,7 +166,7 @@ double agentF::estimateValueOfOwnLandAndWater() {
             if (w != 0.0) value += waterAccount.N_i[static_cast<std::size_t>(m)] * w;
         }
         // Water payments are booked with the rent payments of the period.
-        value -= accounts.periodRentPayments;
+        value -= accounts.getPeriodRentPayments();
     }
     if (value == 0.0) return 0.0;
     const double r = depositRate();

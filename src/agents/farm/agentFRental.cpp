@@ -63,7 +63,7 @@ void agentF::payRentsAndUpdateRentalContracts() {
         record = waterRightsRecordForPlots();
         rights = &record;
     }
-    const double liquidity = accounts.LiquidMeans;
+    const double liquidity = accounts.getLiquidMeans();
     const int plotsBefore = parcelList.getNumberOfPlots();
     // Parcel groups (mode 4) pay per group; the plot market per contract.
     const double left = runSettings.getLandmMdl() == 4

@@ -94,9 +94,7 @@ void agentF::createDataForCropWaterModule() {
 
 // ---- The monthly steps --------------------------------------------------------------------------
 
-double agentF::computeIrrigationDemandInMonth(int m) {
-    return waterAccount.demandInMonth(m, accounts.irrigatedArea);
-}
+double agentF::computeIrrigationDemandInMonth(int m) { return waterAccount.demandInMonth(m); }
 
 double agentF::receiveNetInflows(int m, int addToSector) {
     double& net = waterAccount.N_i[waterAccount.checkedMonth(m, waterAccount.N_i)];

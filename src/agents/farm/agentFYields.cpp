@@ -91,7 +91,7 @@ bool agentF::writeSolutionIntoMatrix(std::vector<double>& v, int offset) const {
 }
 
 bool agentF::writeIncomeIntoMatrix(std::vector<double>& v) const {
-    v.at(0) = accounts.Income;
+    v.at(0) = accounts.getIncome();
     return true;
 }
 
