@@ -98,12 +98,14 @@ double agentF::computeFixCosts() const {
     const double area = NumberOfPlots * runSettings.getPlotSize();
     double second = area;
     if (runSettings.getWithIrrigation() != 0 && runSettings.getSpeclMdl() == 1) {
-        if (waterAccount.N_i.size() <= kFixCostMonth) {
-            fail("Error: agent[%d]: fix costs need the net inflow of irrigation month %d; the household "
-                            "holds %d irrigation months\n",
-                            FarmsteadID, static_cast<int>(kFixCostMonth), static_cast<int>(waterAccount.N_i.size()));
+        if (waterAccount.monthly(FarmWaterAccount::Array::Net).size() <= kFixCostMonth) {
+            fail(
+                "Error: agent[%d]: fix costs need the net inflow of irrigation month %d; the household "
+                "holds %d irrigation months\n",
+                FarmsteadID, static_cast<int>(kFixCostMonth),
+                static_cast<int>(waterAccount.monthly(FarmWaterAccount::Array::Net).size()));
         }
-        second = waterAccount.N_i[kFixCostMonth] / 1.5;
+        second = waterAccount.monthly(FarmWaterAccount::Array::Net)[kFixCostMonth] / 1.5;
     }
     const c_liste* population = services.population(PopulationID);
     if (population == nullptr) {

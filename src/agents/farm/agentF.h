@@ -251,7 +251,7 @@ public:
     // Expected net inflow of an irrigation month (0 for a month the household
     // holds no value for).
     double getNetInflow(int month) const {
-        const std::vector<double>& net = waterAccount.N_i;
+        const std::vector<double>& net = waterAccount.monthly(FarmWaterAccount::Array::Net);
         return month >= 0 && static_cast<std::size_t>(month) < net.size() ? net[static_cast<std::size_t>(month)] : 0.0;
     }
 
@@ -277,12 +277,7 @@ public:
                                    int canBeAttachedToRentedPlot);
     // Sets the expected net inflow of an irrigation month (the table grows
     // to hold it).
-    void setNetInflow(int month, double value) {
-        if (month < 0) return;
-        std::vector<double>& net = waterAccount.N_i;
-        if (static_cast<std::size_t>(month) >= net.size()) net.resize(static_cast<std::size_t>(month) + 1, 0.0);
-        net[static_cast<std::size_t>(month)] = value;
-    }
+    void setNetInflow(int month, double value) { waterAccount.setNetInflow(month, value); }
 
     // ---- Symbolic objects ------------------------------------------------
     virtual int getSymbolicObjectFlag(int i) const { return symObj.at(static_cast<std::size_t>(i)).first; }
@@ -356,7 +351,9 @@ public:
     // ---- Yield tables ------------------------------------------------------
     virtual void deleteYieldTables();
     const std::vector<std::vector<std::pair<double, double>>>& getExpectedYields() const { return expYlds; }
-    std::size_t getNumberOfIrrigationMonthsHeld() const { return waterAccount.N_i.size(); }
+    std::size_t getNumberOfIrrigationMonthsHeld() const {
+        return waterAccount.monthly(FarmWaterAccount::Array::Net).size();
+    }
 
     // ---- Household printout ----------------------------------------------
     virtual void printAgent() const;
@@ -493,11 +490,15 @@ public:
     void interpretDataRetrieved(int content, const std::vector<double>& values);
     // Crop-water data of the period: one row per crop-water activity of the
     // plan (19 columns), and the monthly tables beside it.
-    MatrixDouble& getCropWaterData() { return waterAccount.cropWaterData; }
-    MatrixDouble& getMonthlyKr() { return waterAccount.monthlyKr; }
-    MatrixDouble& getWaterSuppliedPerActivity() { return waterAccount.waterSuppliedPerActivity; }
-    MatrixDouble& getIpgSupplyShare() { return waterAccount.ipgSupplyShare; }
-    void setCropWaterTotal(double x) { waterAccount.cropWaterTotal = x; }
+    // The non-const forms of the crop-water data and the priority groups'
+    // supplied shares serve unit tests' start states.
+    const MatrixDouble& getCropWaterData() const { return waterAccount.getCropWaterData(); }
+    MatrixDouble& getCropWaterData() { return waterAccount.cropWaterDataForTest(); }
+    const MatrixDouble& getMonthlyKr() const { return waterAccount.getMonthlyKr(); }
+    const MatrixDouble& getWaterSuppliedPerActivity() const { return waterAccount.getWaterSuppliedPerActivity(); }
+    const MatrixDouble& getIpgSupplyShare() const { return waterAccount.getIpgSupplyShare(); }
+    MatrixDouble& getIpgSupplyShare() { return waterAccount.ipgSupplyShareForTest(); }
+    void setCropWaterTotal(double x) { waterAccount.setCropWaterTotal(x); }
     const std::vector<double>& getActualCropWaterYields() const { return actCropWaterYields; }
     void setActualCropWaterYields(std::vector<double> yields) { actCropWaterYields = std::move(yields); }
     // Yield-table files of test flag 7 and the crop-water outputs (written
@@ -733,15 +734,18 @@ public:
     // Net inflow and return-flow supply the household received in an
     // irrigation month, and their expectations.
     void setReceivedWaterOfMonth(int month, double netInflow, double returnFlowSupply) {
-        waterAccount.N_i.at(static_cast<std::size_t>(month)) = netInflow;
-        waterAccount.Ext_i.at(static_cast<std::size_t>(month)) = returnFlowSupply;
+        waterAccount.setReceivedWaterOfMonth(month, netInflow, returnFlowSupply);
     }
-    double getExpectedNetInflow(int month) const { return waterAccount.erw_N_i.at(static_cast<std::size_t>(month)); }
+    double getExpectedNetInflow(int month) const {
+        return waterAccount.monthly(FarmWaterAccount::Array::ExpectedNet).at(static_cast<std::size_t>(month));
+    }
     double getExpectedReturnFlowSupply(int month) const {
-        return waterAccount.erw_Ext_i.at(static_cast<std::size_t>(month));
+        return waterAccount.monthly(FarmWaterAccount::Array::ExpectedExt).at(static_cast<std::size_t>(month));
     }
-    double getWaterPurchasedInMonth(int month) const { return waterAccount.WPa_i.at(static_cast<std::size_t>(month)); }
-    void setWaterPurchasedInMonth(int month, double x) { waterAccount.WPa_i.at(static_cast<std::size_t>(month)) = x; }
+    double getWaterPurchasedInMonth(int month) const {
+        return waterAccount.monthly(FarmWaterAccount::Array::Rented).at(static_cast<std::size_t>(month));
+    }
+    void setWaterPurchasedInMonth(int month, double x) { waterAccount.setWaterPurchasedInMonth(month, x); }
     const std::vector<double>& getExpectedCropWaterYields() const { return expCropWaterYields; }
     const std::vector<std::vector<double>>& getExpectedCropWaterDemands() const { return expCropWaterIrrDmds; }
     // The actual yield per hectare of a crop-water activity after harvest.
@@ -1015,7 +1019,7 @@ public:
     virtual void addWaterRight(int source, double share);
     virtual void getWaterRightsPerPlot(w_rechte& record) const;
     virtual void removeWaterRightsOfPlot(const w_rechte* record);
-    const MatrixDouble& getWaterRights() const { return waterAccount.waterRights; }
+    const MatrixDouble& getWaterRights() const { return waterAccount.getWaterRights(); }
     // One row per irrigated crop-water activity of the production plan.
     virtual void createDataForCropWaterModule();
     virtual double computeIrrigationDemandInMonth(int m);
@@ -1026,8 +1030,8 @@ public:
     virtual double computeCropWaterTotal(int m);
     // The water-weighted plant share of the rows' methods in month m.
     virtual double sumCropWaterValuesOverClasses(int m);
-    virtual double getCropWaterReference() const { return waterAccount.cropWaterReference; }
-    virtual double getCropWaterTotal() const { return waterAccount.cropWaterTotal; }
+    virtual double getCropWaterReference() const { return waterAccount.getCropWaterReference(); }
+    virtual double getCropWaterTotal() const { return waterAccount.getCropWaterTotal(); }
     // The monthly irrigation arrays by name, for the routines and outputs
     // outside the household.
     using WaterArray = FarmWaterAccount::Array;

@@ -161,9 +161,9 @@ double agentF::estimateValueOfOwnLandAndWater() {
             const double p = association.getAverageShadowPriceLand(s);
             if (p != 0.0) value += k * p * plotSize;
         }
-        for (int m = 0; m < static_cast<int>(waterAccount.N_i.size()); ++m) {
+        for (int m = 0; m < static_cast<int>(waterAccount.monthly(FarmWaterAccount::Array::Net).size()); ++m) {
             const double w = association.getAverageShadowPriceWater(m);
-            if (w != 0.0) value += waterAccount.N_i[static_cast<std::size_t>(m)] * w;
+            if (w != 0.0) value += waterAccount.monthly(FarmWaterAccount::Array::Net)[static_cast<std::size_t>(m)] * w;
         }
         // Water payments are booked with the rent payments of the period.
         value -= accounts.getPeriodRentPayments();

@@ -280,9 +280,14 @@ void agentF::writeWaterData(std::FILE* file) const {
         const char* label;
         const char* code;
         const std::vector<double>* values;
-    } rows[] = {{"exp_N_i", "01", &waterAccount.erw_N_i}, {"N_i", "02", &waterAccount.N_i},         {"exp_Ext_i", "03", &waterAccount.erw_Ext_i},
-                {"Ext_i", "04", &waterAccount.Ext_i},     {"Demand_i", "05", &waterAccount.D_i},    {"D_sat_i", "06", &waterAccount.D_sat},
-                {"S_i", "07", &waterAccount.S_i},         {"L_i", "08", &waterAccount.L_i}};
+    } rows[] = {{"exp_N_i", "01", &waterAccount.monthly(FarmWaterAccount::Array::ExpectedNet)},
+                {"N_i", "02", &waterAccount.monthly(FarmWaterAccount::Array::Net)},
+                {"exp_Ext_i", "03", &waterAccount.monthly(FarmWaterAccount::Array::ExpectedExt)},
+                {"Ext_i", "04", &waterAccount.monthly(FarmWaterAccount::Array::Ext)},
+                {"Demand_i", "05", &waterAccount.monthly(FarmWaterAccount::Array::Demand)},
+                {"D_sat_i", "06", &waterAccount.monthly(FarmWaterAccount::Array::Satisfied)},
+                {"S_i", "07", &waterAccount.monthly(FarmWaterAccount::Array::Supply)},
+                {"L_i", "08", &waterAccount.monthly(FarmWaterAccount::Array::Redistributed)}};
     for (const auto& row : rows) {
         writeStart(file, labelled, row.label, row.code);
         writeIdentityBlockA(file);
@@ -394,8 +399,13 @@ void agentF::writeAgtWaterData(int month, std::FILE* wAg) const {
     writeIdentityColumns(wAg);
     const tevraPlotCell* anyPlot = parcelList.getFirstPlot();
     const double reUse = anyPlot != nullptr ? anyPlot->getSectorLinks().getReUseCoefficient() : 1.0;
-    for (const double v : {at(waterAccount.D_i, month), at(waterAccount.D_sat, month), at(waterAccount.erw_N_i, month), at(waterAccount.N_i, month), at(waterAccount.erw_Ext_i, month),
-                           at(waterAccount.Ext_i, month), -9999.99, at(waterAccount.WPa_i, month), reUse})
+    for (const double v : {at(waterAccount.monthly(FarmWaterAccount::Array::Demand), month),
+                           at(waterAccount.monthly(FarmWaterAccount::Array::Satisfied), month),
+                           at(waterAccount.monthly(FarmWaterAccount::Array::ExpectedNet), month),
+                           at(waterAccount.monthly(FarmWaterAccount::Array::Net), month),
+                           at(waterAccount.monthly(FarmWaterAccount::Array::ExpectedExt), month),
+                           at(waterAccount.monthly(FarmWaterAccount::Array::Ext), month), -9999.99,
+                           at(waterAccount.monthly(FarmWaterAccount::Array::Rented), month), reUse})
         std::fprintf(wAg, "%f\t", v);
     for (const std::vector<double>& demands : expCropWaterIrrDmds) std::fprintf(wAg, "%f\t", at(demands, month));
     std::fprintf(wAg, "\n");
@@ -425,8 +435,9 @@ ObjectShadowValue agentF::getShadowValueOfObject(int objectCode) const {
 void agentF::printWaterRights() const {
     std::printf("------------------\n");
     std::printf("WATER RIGHTS Section[%d][%d] Agent[%d]:\n ", getCatchmentID(), getSectorID(), getAgentID());
-    for (int r = 0; r < waterAccount.waterRights.rows(); ++r) {
-        for (int c = 0; c < waterAccount.waterRights.cols(); ++c) std::printf("%.2f\t", waterAccount.waterRights.getValue(r, c));
+    for (int r = 0; r < waterAccount.getWaterRights().rows(); ++r) {
+        for (int c = 0; c < waterAccount.getWaterRights().cols(); ++c)
+            std::printf("%.2f\t", waterAccount.getWaterRights().getValue(r, c));
         std::printf("\n");
     }
     printAssets(-1);

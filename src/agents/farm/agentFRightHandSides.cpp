@@ -115,12 +115,15 @@ void agentF::updateStartPeriodRHS() {
     if (runSettings.getWithIrrigation() != 0) {
         const int rowWater = t.getRowWater();
         const int months = services.runCalendar().getNumIrrigationMonths();
-        for (int m = 0; m < months && m < static_cast<int>(waterAccount.erw_N_i.size()) && m < static_cast<int>(waterAccount.erw_Ext_i.size());
+        for (int m = 0;
+             m < months && m < static_cast<int>(waterAccount.monthly(FarmWaterAccount::Array::ExpectedNet).size()) &&
+             m < static_cast<int>(waterAccount.monthly(FarmWaterAccount::Array::ExpectedExt).size());
              ++m)
-            milp.setRhsEntry(rowWater + m,
-                             waterAccount.erw_N_i[static_cast<std::size_t>(m)] +
-                                 waterAccount.erw_Ext_i[static_cast<std::size_t>(m)],
-                             "water");
+            milp.setRhsEntry(
+                rowWater + m,
+                waterAccount.monthly(FarmWaterAccount::Array::ExpectedNet)[static_cast<std::size_t>(m)] +
+                    waterAccount.monthly(FarmWaterAccount::Array::ExpectedExt)[static_cast<std::size_t>(m)],
+                "water");
     }
     inv_leistungen();
     if (trace) std::printf("Updated   <inv_leistungen();>\n");
@@ -185,8 +188,11 @@ void agentF::updateEndOfPeriodRHS() {
     if (runSettings.getWithIrrigation() != 0) {
         const int rowWater = t.getRowWater();
         const int months = services.runCalendar().getNumIrrigationMonths();
-        for (int m = 0; m < months && m < static_cast<int>(waterAccount.S_i.size()); ++m)
-            milp.setRhsEntry(rowWater + m, waterAccount.S_i[static_cast<std::size_t>(m)], "water");
+        for (int m = 0;
+             m < months && m < static_cast<int>(waterAccount.monthly(FarmWaterAccount::Array::Supply).size()); ++m)
+            milp.setRhsEntry(rowWater + m,
+                             waterAccount.monthly(FarmWaterAccount::Array::Supply)[static_cast<std::size_t>(m)],
+                             "water");
     }
     inv_leistungen();
     const c_liste* population = services.population(PopulationID);
