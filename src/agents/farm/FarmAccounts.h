@@ -152,6 +152,7 @@ public:
     // means by their payments, and the costs of the household's plots come
     // from its parcel list.
     void setLiquidMeans(double x) { LiquidMeans = x; }
+    void addToLiquidMeans(double x) { LiquidMeans += x; }
     void setEquityCapital(double x) { EquityCapital = x; }
     void setDebtCapital(double x) { DebtCapital = x; }
     void setTotalAssets(double x) { TotalAssets = x; }

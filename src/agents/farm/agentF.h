@@ -292,7 +292,7 @@ public:
     virtual void setEquityCapital(double x) { accounts.setEquityCapital(x); }
     virtual double getLiquidMeans() const { return accounts.getLiquidMeans(); }
     virtual void setLiquidMeans(double x) { accounts.setLiquidMeans(x); }
-    virtual void addToLiquidMeans(double x) { accounts.setLiquidMeans(accounts.getLiquidMeans() + x); }
+    virtual void addToLiquidMeans(double x) { accounts.addToLiquidMeans(x); }
     virtual double getTotalAssets() const { return accounts.getTotalAssets(); }
     virtual void setTotalAssets(double x) { accounts.setTotalAssets(x); }
     virtual double getDebtCapital() const { return accounts.getDebtCapital(); }
