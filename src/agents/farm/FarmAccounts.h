@@ -162,7 +162,7 @@ public:
     void setPeriodLandPayments(double x) { periodLandPayments = x; }
     // Figures a unit test hands in as a start state through the household's
     // setters of the same names.
-    void setIncome(double x) { Income = x; }
+    void setIncomeOfHousehold(double x) { Income = x; }
     void setRelativeFactorPayments(double x) { RelativeFactorPayments = x; }
     void setLiqMeansUsedForInvestment(double x) { LiqMeansUsedForInvestment = x; }
     void setOnFarmLabor(double x) { OnFarmLabor = x; }

@@ -626,7 +626,7 @@ public:
     virtual int getProducerOrganizationMembership(int objectID);
     virtual void copySolutionToProducerOrganization(MatrixDouble& matrix) const;
     virtual double getIncomeOfHousehold() const { return accounts.getIncome(); }
-    void setIncomeOfHousehold(double x) { accounts.setIncome(x); }
+    void setIncomeOfHousehold(double x) { accounts.setIncomeOfHousehold(x); }
     // ==== end of the decision model block =================================
 
     // ==== Decision model: the household's MILP vectors, objective row,
