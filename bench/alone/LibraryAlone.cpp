@@ -8,8 +8,8 @@
 // SYMPHONY: one interface for the whole run (as the program keeps one per
 // template), verbosity -2, load, integer columns, branch and bound, the
 // solution read back. Cbc: per problem a Clp interface, a CbcModel over it,
-// a fresh CbcSolverUsefulData, CbcMain0 and CbcMain1 with the command tokens,
-// the solution read back. The program saves Cbc's problems in their own
+// the interpreter's fresh table (built once, assigned per problem), CbcMain0
+// and CbcMain1 with the command tokens, the solution read back. The program saves Cbc's problems in their own
 // (maximising) sense and SYMPHONY's negated, so Cbc's are maximised here.
 //
 // The files are read before the solving loop; the loop is the function
@@ -211,6 +211,10 @@ __attribute__((noinline)) Outcome solveAll(const std::vector<Problem>& problems,
     std::vector<const char*> argv;
     argv.push_back("cbc");
     for (const std::string& token : cbcTokens) argv.push_back(token.c_str());
+    // The interpreter's table as a new CbcSolverUsefulData holds it, built
+    // once and assigned for every problem, as the program starts each attempt.
+    const CbcSolverUsefulData fresh;
+    CbcSolverUsefulData data(fresh);
     for (const Problem& p : problems) {
         OsiClpSolverInterface clp;
         clp.loadProblem(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(), p.rowLower.data(),
@@ -218,7 +222,7 @@ __attribute__((noinline)) Outcome solveAll(const std::vector<Problem>& problems,
         clp.setObjSense(-1.0);
         for (const int c : p.integerColumns) clp.setInteger(c);
         CbcModel model(clp);
-        CbcSolverUsefulData data;
+        data = fresh;
         CbcMain0(model, data);
         CbcMain1(static_cast<int>(argv.size()), argv.data(), model, cbcCallback, data);
         if (!model.isProvenOptimal()) continue;
