@@ -144,7 +144,7 @@ int agentF::copyLPdataInvMode(int integerSets) {
         t.putValueInMatrix(rowCash + 1, o.LpActivity, 0.0);
         t.setObjCoefficient(o.LpActivity, -annual);
         if (specl == 1 && o.type >= 17 && o.type <= 25 && t.getNumInvestmentSoilRows() > 0)
-            t.putValueInMatrix(t.getRowInvestmentSoilConstraint(0) - 1, o.LpActivity, debtAnnuity);
+            t.putValueInMatrix(getRowInvestmentSoilConstraint(0) - 1, o.LpActivity, debtAnnuity);
     }
 
     if (herd.getNumUnits() > 0) copyHerdInvMode();

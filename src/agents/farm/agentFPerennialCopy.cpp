@@ -73,7 +73,7 @@ void agentF::copyInvPCropsRHS() {
     // Investment soil rows: the area of each land class not yet planted, in
     // units of the segment's investment bound.
     for (int s = 0; s < getNumberOfLandClasses(); ++s) {
-        const int row = t.getRowInvestmentSoilConstraint(s);
+        const int row = getRowInvestmentSoilConstraint(s);
         if (row == -1) continue;
         int plots = 0;
         if (cropg == 0 || cropg == 2) {
@@ -124,7 +124,7 @@ void agentF::copyInvPCropsRHS() {
         const int plots = parcelList.countPlotsOfSoilType(e.soilSuitability, 0);
         if (plots == 0 || e.minimumArea > plotSize * plots) continue;
         const int c = e.lpColumnInvestment;
-        t.putValueInMatrix(t.getRowInvestmentSoilConstraint(0) - 1, c, e.yearlyCostWithLand);
+        t.putValueInMatrix(getRowInvestmentSoilConstraint(0) - 1, c, e.yearlyCostWithLand);
         switch (cropg) {
             case 0:
                 t.putValueInMatrix(e.lpYieldRow, c, -e.annuityYields);
