@@ -29,14 +29,6 @@ void readCbcOptionsFile();
 namespace {
 const std::string kDashes73(73, '-');
 
-// Ends the registered top object after a fatal error: the end of run still
-// writes the final output, and its log entry says the run aborted. Its owner
-// releases it.
-void endTopObjectAfterFatalError(tevra* top) {
-    top->markAborted();
-    top->endOnce();
-}
-
 template <typename F>
 void forEachAgentList(F&& f) {
     for (const auto& list : globalPointers.betriebe)
@@ -59,7 +51,6 @@ bool tevra::refuseSecondTopObject() {
 }
 
 tevra::tevra(int argc, char** argv) : theRegionMember(globalPointers, settingsMember) {
-    setTopObjectEnder(&endTopObjectAfterFatalError);
     theOutputWriter = &outputWriter;
     handleArguments(argc, argv);
     theTopObject = this;
@@ -77,6 +68,12 @@ void tevra::endOnce() {
     if (ended) return;
     ended = true;
     endExperiment();
+}
+
+void tevra::endAfterFatalStop() {
+    aborted = true;
+    endOnce();
+    endedAfterStop = true;
 }
 
 void tevra::printBanner() const {

@@ -31,7 +31,7 @@ struct PlotCellSwitches;
 struct ParcelGroupSwitches;
 struct ParcelGroupOfferIds;
 struct GlobalPointers;
-class tevra;
+class TopObject;
 class ausgabe;
 class region;
 class CropGrowthHandler;
@@ -81,7 +81,7 @@ public:
     // (null: its own), the top object, output writer, region and crop growth
     // handler (null: none).
     SettingsHandler* registeredSettings = nullptr;
-    tevra* topObject = nullptr;
+    TopObject* topObject = nullptr;
     ausgabe* outputWriter = nullptr;
     region* theRegion = nullptr;
     CropGrowthHandler* cropGrowthHandler = nullptr;
