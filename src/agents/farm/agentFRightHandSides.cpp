@@ -92,10 +92,10 @@ void agentF::updateStartPeriodRHS() {
     if (L < minMoney) {
         L = accounts.LiquidMeans;
         if (accounts.LiquidMeans < minMoney) {
-            setErrorMessage("Info: agent[%d] with limited liquidity in RHS(start), period %d\nLiquidity %f will be set "
-                            "to zero\n",
-                            FarmsteadID, services.runCalendar().getCurrentModelPeriod(), accounts.LiquidMeans);
-            logMessage();
+            warn(
+                "Info: agent[%d] with limited liquidity in RHS(start), period %d\nLiquidity %f will be set "
+                "to zero\n",
+                FarmsteadID, services.runCalendar().getCurrentModelPeriod(), accounts.LiquidMeans);
             accounts.LiquidMeans = 0.0;
             L = 0.0;
         }
@@ -167,14 +167,13 @@ void agentF::updateEndOfPeriodRHS() {
     if (accounts.LiquidMeans < 1.0 / runSettings.getWaehrung()) {
         const int landm = runSettings.getLandmMdl();
         if (landm == 2 || landm == 3) {
-            setErrorMessage("Info: agent[%d] with limited liquidity[%f] in RHS(end), period %d\n", FarmsteadID,
-                            accounts.LiquidMeans, services.runCalendar().getCurrentModelPeriod());
-            logMessage();
+            warn("Info: agent[%d] with limited liquidity[%f] in RHS(end), period %d\n", FarmsteadID,
+                 accounts.LiquidMeans, services.runCalendar().getCurrentModelPeriod());
         } else {
-            setErrorMessage("Info: agent[%d] with limited liquidity in RHS(end), period % d\nLiquidity %f will be set "
-                            "to zero\n",
-                            FarmsteadID, services.runCalendar().getCurrentModelPeriod(), accounts.LiquidMeans);
-            logMessage();
+            warn(
+                "Info: agent[%d] with limited liquidity in RHS(end), period % d\nLiquidity %f will be set "
+                "to zero\n",
+                FarmsteadID, services.runCalendar().getCurrentModelPeriod(), accounts.LiquidMeans);
             accounts.LiquidMeans = 0.0;
         }
     }
