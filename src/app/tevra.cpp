@@ -345,8 +345,7 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
         std::printf(" ... Number of agents at end of period < %d >: < %d > \n",
                     globalTimeHandler.getCurrentModelPeriod(), numAgents);
     if (numAgents == 0 && master()) {
-        setErrorMessage("\nInfo: All agents exited\n");
-        logMessage();
+        warn("\nInfo: All agents exited\n");
     }
     if (regular && master() && (getTestFlag(TestFlag::WriteLandMarketTransactions) || getTestFlag(TestFlag::RentalMarketOnScreen)))
         theRegionMember.openRentalMarketFiles();
@@ -425,8 +424,7 @@ int tevra::secondHalfSteps(int period, bool regular, const CouplingArgs& couplin
     }
     if (period == s.getNumYears()) {
         if (master()) {
-            setErrorMessage("Info: simulation stopped in period[%d]\n", period);
-            logMessage();
+            warn("Info: simulation stopped in period[%d]\n", period);
         }
         return 1;
     }
@@ -554,10 +552,8 @@ void tevra::printEndOfPeriod(int period) {
 void tevra::endExperiment() {
     if (master()) {
         if (!getTestFlag(TestFlag::SuppressOutputs)) outputWriter.writeFinalOutput();
-        setErrorMessage(aborted ? "\nSimulation experiment[%s %s] aborted\n"
-                                : "\nSimulation experiment[%s %s] completed\n",
-                        settingsMember.getSimulationName().c_str(), settingsMember.getINDIR().c_str());
-        logMessage();
+        warn(aborted ? "\nSimulation experiment[%s %s] aborted\n" : "\nSimulation experiment[%s %s] completed\n",
+             settingsMember.getSimulationName().c_str(), settingsMember.getINDIR().c_str());
     }
     doNothing();
 }
