@@ -6,8 +6,9 @@
 // FatalError carrying its Stop; main catches it once and finishes the run as
 // the Stop says (endAfterStop): the exit listing, the end of the registered
 // top object, the status. Warnings are one call of warn(format, ...); the run
-// goes on. The specified operations (exitWithError, logMessage, exitProgram,
-// writeErrorFile on errorMessageBuffer) are the steps these calls take.
+// goes on. The buffer operations (errorMessageBuffer with exitWithError,
+// logMessage, writeErrorFile, exitProgram) are the steps these calls take,
+// and stay callable on their own.
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -119,6 +120,8 @@ class FatalError : public std::runtime_error {
 public:
     FatalError(const std::string& message, Stop kind, std::string exitListing = {});
 
+    // The kind of the stop (exitProgram's, also at the end of exitWithError:
+    // Listed); it says how the run ends.
     Stop kind() const { return stopKind; }
     // The exit status of the process.
     int status() const { return stopKind == Stop::Completed ? 0 : 1; }
