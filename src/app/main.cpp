@@ -21,13 +21,6 @@ int run(std::unique_ptr<tevra>& top, int argc, char** argv) {
 
     installInterruptionHandlers();
     top = std::make_unique<tevra>(argc, argv);
-    // A fatal stop after the start-up ends the top object as leaving this
-    // function would: its end of run, then the release of its members.
-    setTopObjectEnder([&top](tevra* registered) {
-        registered->markAborted();
-        registered->endOnce();
-        top.reset();
-    });
     const int periods = top->getNumberOfPeriods();
     const int spinUp = top->getNumberOfSpinUpRounds();
     for (int i = -spinUp; i < periods; ++i) {
@@ -65,9 +58,12 @@ int main(int argc, char** argv) {
         return status;
     } catch (const FatalError& stop) {
         // The stop has shown and logged its message where it arose; the exit
-        // listing and the end of the top object follow here, once. A top
-        // object that the stop does not end is left as it stands: the
-        // process ends now, without the timings file.
-        std::exit(endAfterStop(stop));
+        // listing and the end of the registered top object follow here, once,
+        // and the object ended so is released (its members). A top object
+        // that the stop does not end is left as it stands: the process ends
+        // now, without the timings file.
+        const int status = endAfterStop(stop);
+        if (top != nullptr && top->endedAfterFatalStop()) top.reset();
+        std::exit(status);
     }
 }

@@ -29,14 +29,6 @@ void readCbcOptionsFile();
 namespace {
 const std::string kDashes73(73, '-');
 
-// Ends the registered top object after a fatal error: the end of run still
-// writes the final output, and its log entry says the run aborted. Its owner
-// releases it.
-void endTopObjectAfterFatalError(tevra* top) {
-    top->markAborted();
-    top->endOnce();
-}
-
 template <typename F>
 void forEachAgentList(const GlobalPointers& table, F&& f) {
     for (const auto& list : table.betriebe)
@@ -59,7 +51,6 @@ bool tevra::refuseSecondTopObject() {
 }
 
 tevra::tevra(int argc, char** argv) {
-    setTopObjectEnder(&endTopObjectAfterFatalError);
     theOutputWriter = &outputWriter;
     handleArguments(argc, argv);
     theTopObject = this;
@@ -77,6 +68,12 @@ void tevra::endOnce() {
     if (ended) return;
     ended = true;
     endExperiment();
+}
+
+void tevra::endAfterFatalStop() {
+    aborted = true;
+    endOnce();
+    endedAfterStop = true;
 }
 
 void tevra::printBanner() const {
@@ -347,8 +344,7 @@ int tevra::firstHalfSteps(int& period, bool regular, const CouplingArgs& couplin
         std::printf(" ... Number of agents at end of period < %d >: < %d > \n",
                     globalTimeHandler.getCurrentModelPeriod(), numAgents);
     if (numAgents == 0 && master()) {
-        setErrorMessage("\nInfo: All agents exited\n");
-        logMessage();
+        warn("\nInfo: All agents exited\n");
     }
     if (regular && master() &&
         (settingsMember.getTestFlag(TestFlag::WriteLandMarketTransactions) ||
@@ -431,8 +427,7 @@ int tevra::secondHalfSteps(int period, bool regular, const CouplingArgs& couplin
     }
     if (period == s.getNumYears()) {
         if (master()) {
-            setErrorMessage("Info: simulation stopped in period[%d]\n", period);
-            logMessage();
+            warn("Info: simulation stopped in period[%d]\n", period);
         }
         return 1;
     }
@@ -564,10 +559,8 @@ void tevra::printEndOfPeriod(int period) {
 void tevra::endExperiment() {
     if (master()) {
         if (!settingsMember.getTestFlag(TestFlag::SuppressOutputs)) outputWriter.writeFinalOutput();
-        setErrorMessage(aborted ? "\nSimulation experiment[%s %s] aborted\n"
-                                : "\nSimulation experiment[%s %s] completed\n",
-                        settingsMember.getSimulationName().c_str(), settingsMember.getINDIR().c_str());
-        logMessage();
+        warn(aborted ? "\nSimulation experiment[%s %s] aborted\n" : "\nSimulation experiment[%s %s] completed\n",
+             settingsMember.getSimulationName().c_str(), settingsMember.getINDIR().c_str());
     }
     doNothing();
 }

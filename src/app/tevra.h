@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "base/ErrorChannel.h"
 #include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "control/ausgabe.h"
@@ -13,7 +14,7 @@
 
 class TimeHandler;
 
-class tevra {
+class tevra : public TopObject {
 public:
     tevra(int argc, char** argv);
     ~tevra();
@@ -40,8 +41,14 @@ public:
     std::string getSimulationName() const;
     int getCropGrowthHandlerCount() const;
 
-    // Marks the run as ended by a fatal error, so that the end of run says so.
-    void markAborted() { aborted = true; }
+    // The end of a run that a fatal stop ends after the start-up (the stop's
+    // end calls it once, main's or a test's): the end of run (endOnce), whose
+    // log entry says that the run aborted. A fatal error inside it
+    // propagates.
+    void endAfterFatalStop() override;
+    // Whether endAfterFatalStop has run to its end: the owner then releases
+    // the object (its members), which ends nothing more.
+    bool endedAfterFatalStop() const { return endedAfterStop; }
 
 private:
     static bool refuseSecondTopObject();
@@ -91,6 +98,7 @@ private:
     Raster2D couplingRaster;
     bool aborted = false;
     bool ended = false;
+    bool endedAfterStop = false;
 };
 
 int getNumNonZeroRowsOfFirstMilp();

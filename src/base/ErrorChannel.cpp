@@ -30,7 +30,6 @@ struct InputScanState {
 };
 
 namespace {
-TopObjectEnder topObjectEnder;
 ErrorLogPeriodSource errorLogPeriodSource = nullptr;
 InputScanState& scan() { return currentRunContext().inputScan.made(); }
 
@@ -139,11 +138,12 @@ void logScreenOnlyStop() {
     writeEntry((text + context).c_str(), true);
 }
 
-// Stops the run for status 1 without the listing.
-[[noreturn]] void endAtOnce() {
+// Stops the run for status 1 without the listing (how: one of the AtOnce
+// kinds).
+[[noreturn]] void endAtOnce(Stop how) {
     logScreenOnlyStop();
     std::fflush(nullptr);
-    throw FatalError(errorMessageBuffer, StopKind::FatalAtOnce);
+    throw FatalError(errorMessageBuffer, how);
 }
 
 // The exit listing: the names and directories of the run.
@@ -175,14 +175,12 @@ void fail(Stop how) {
         case Stop::KeyThenListed:
             waitForKey();
             exitProgram();
-        case Stop::KeyThenAtOnce:
-            waitForKey();
-            endAtOnce();
+        case Stop::KeyThenAtOnce: waitForKey(); endAtOnce(how);
         case Stop::AtOnce:
-        case Stop::StderrAtOnce:
-            endAtOnce();
+        case Stop::StderrAtOnce: endAtOnce(how);
+        case Stop::Completed: endRunSuccessfully();
     }
-    endAtOnce();
+    endAtOnce(Stop::AtOnce);
 }
 
 void fail(Stop how, const char* format, ...) {
@@ -192,7 +190,7 @@ void fail(Stop how, const char* format, ...) {
     va_end(args);
     std::snprintf(errorMessageBuffer, sizeof errorMessageBuffer, "%s", text.c_str());
     if (how == Stop::Logged) exitWithError();
-    stopMessageInBuffer = true;
+    stopMessageInBuffer = how != Stop::Completed;
     if (how == Stop::StderrAtOnce) {
         std::fflush(stdout);
         std::fputs(text.c_str(), stderr);
@@ -229,8 +227,6 @@ void warn(const char* format, ...) {
     logMessage();
 }
 
-void setTopObjectEnder(TopObjectEnder ender) { topObjectEnder = std::move(ender); }
-
 void setErrorLogPeriodSource(ErrorLogPeriodSource source) { errorLogPeriodSource = source; }
 
 void closeErrorLog() { releaseErrorLog(); }
@@ -244,26 +240,22 @@ void resetErrorChannel() {
     scan() = InputScanState{};
     stopLogged = false;
     stopMessageInBuffer = false;
-    topObjectEnder = nullptr;
 }
 
 bool stopUnwinding() { return std::uncaught_exceptions() > 0; }
 
-FatalError::FatalError(const std::string& message, StopKind kind, std::string exitListing)
+FatalError::FatalError(const std::string& message, Stop kind, std::string exitListing)
     : std::runtime_error(message), stopKind(kind), listing(std::move(exitListing)) {}
 
 int endAfterStop(const FatalError& stop) {
-    if (stop.kind() == StopKind::Fatal) {
+    if (endsWithListing(stop.kind())) {
         std::fputs(stop.exitListing().c_str(), stdout);
-        if (theTopObject != nullptr) {
-            tevra* top = theTopObject;
+        if (TopObject* const top = theTopObject; top != nullptr) {
             theTopObject = nullptr;  // a stop while it ends must not end it twice
-            if (topObjectEnder) {
-                try {
-                    topObjectEnder(top);
-                } catch (const FatalError& again) {
-                    return endAfterStop(again);
-                }
+            try {
+                top->endAfterFatalStop();
+            } catch (const FatalError& again) {
+                return endAfterStop(again);
             }
         }
     }
@@ -295,7 +287,7 @@ int waitForKey() {
 
 void endRunSuccessfully() {
     std::fflush(nullptr);
-    throw FatalError("", StopKind::Completed);
+    throw FatalError("", Stop::Completed);
 }
 
 void writeErrorFile(const char* message) { writeEntry(message, true); }
@@ -322,7 +314,7 @@ void logMessage() {
 void exitProgram() {
     logScreenOnlyStop();
     std::fflush(nullptr);
-    throw FatalError(errorMessageBuffer, StopKind::Fatal, exitListing());
+    throw FatalError(errorMessageBuffer, Stop::Listed, exitListing());
 }
 
 int getNumVarsRead() { return scan().valuesRead; }

@@ -2,10 +2,13 @@
 // fail(format, ...): the message goes to standard error and the error log,
 // and the run ends with status 1 after the exit listing. Messages that the
 // run shows on screen only keep their channel through fail(Stop, ...).
-// Every stop shows and logs its message where it arises, then throws a
-// FatalError that main catches once to finish the run (endAfterStop).
-// Warnings are one call of warn(format, ...) (or setErrorMessage followed by
-// logMessage); the run goes on.
+// Every stop shows and logs its message where it arises, then throws one
+// FatalError carrying its Stop; main catches it once and finishes the run as
+// the Stop says (endAfterStop): the exit listing, the end of the registered
+// top object, the status. Warnings are one call of warn(format, ...); the run
+// goes on. The buffer operations (errorMessageBuffer with exitWithError,
+// logMessage, writeErrorFile, exitProgram) are the steps these calls take,
+// and stay callable on their own.
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -14,22 +17,36 @@
 
 #include "base/RunContext.h"
 
-class tevra;
+// The run's top object as the channel sees it. A fatal stop after its
+// start-up ends it through this one operation (its end of run, which says
+// that the run aborted), so that the channel does not depend on the layer
+// the top object lives in.
+class TopObject {
+public:
+    virtual void endAfterFatalStop() = 0;
+
+protected:
+    ~TopObject() = default;
+};
 
 constexpr std::size_t ERROR_MESSAGE_BUFFER_SIZE = 800;
 extern char errorMessageBuffer[ERROR_MESSAGE_BUFFER_SIZE];
 extern int errorLogFirstWrite;
 // The top object registered in the current run context (null: none).
-inline constexpr ContextRegistration<tevra, &RunContext::topObject> theTopObject{};
+inline constexpr ContextRegistration<TopObject, &RunContext::topObject> theTopObject{};
 
-// Bounded formatting into errorMessageBuffer (cut to 799 characters).
+// Bounded formatting into errorMessageBuffer (cut to 799 characters): the
+// message of a caller that shows more (a dump of its data) between the
+// message and exitWithError, or that keeps the message for a stop of its own.
 void setErrorMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A warning or information: formats into errorMessageBuffer as
 // setErrorMessage does, then logMessage.
 void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// How a fatal message is shown and how the run ends after it; every way ends
-// with status 1.
+// How a stop shows its message and how the run ends after it. The first
+// three end with the exit listing, the end of the registered top object and
+// status 1; the next three with status 1 and nothing more; Completed with
+// status 0 and nothing more.
 enum class Stop {
     Logged,         // standard error and the error log, then the exit listing
     Listed,         // standard output, then the exit listing
@@ -37,7 +54,14 @@ enum class Stop {
     AtOnce,         // standard output, then the end without the exit listing
     KeyThenAtOnce,  // standard output, a key wait, then the end without the listing
     StderrAtOnce,   // standard error, then the end without the listing
+    Completed,      // standard output, then the early, regular end (status 0)
 };
+
+// Whether a stop of this kind ends the run with the exit listing and the end
+// of the registered top object.
+constexpr bool endsWithListing(Stop how) {
+    return how == Stop::Logged || how == Stop::Listed || how == Stop::KeyThenListed;
+}
 
 // Ends the run with the formatted message (Stop::Logged).
 [[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -88,30 +112,25 @@ void setNumVarsRead(int count);
 // blocks). Every key wait uses it.
 int waitForKey();
 
-// How a stop ends the run once it has reached main.
-enum class StopKind {
-    Fatal,        // the exit listing, the end of the registered top object, status 1
-    FatalAtOnce,  // status 1 and nothing more
-    Completed,    // status 0 and nothing more: an early, regular end
-};
-
-// A stop of the run. What the stop shows at its cause (the message on the
-// screen, the error-log entry) is written before it is thrown, so that
-// nothing run while the stack unwinds comes first; the rest of the end
-// (endAfterStop) follows where it is caught, once, in main.
+// A stop of the run, carrying its kind. What the stop shows at its cause
+// (the message on the screen, the error-log entry) is written before it is
+// thrown, so that nothing run while the stack unwinds comes first; the rest
+// of the end (endAfterStop) follows where it is caught, once, in main.
 class FatalError : public std::runtime_error {
 public:
-    FatalError(const std::string& message, StopKind kind, std::string exitListing = {});
+    FatalError(const std::string& message, Stop kind, std::string exitListing = {});
 
-    StopKind kind() const { return stopKind; }
+    // The kind of the stop (exitProgram's, also at the end of exitWithError:
+    // Listed); it says how the run ends.
+    Stop kind() const { return stopKind; }
     // The exit status of the process.
-    int status() const { return stopKind == StopKind::Completed ? 0 : 1; }
+    int status() const { return stopKind == Stop::Completed ? 0 : 1; }
     // The exit listing (names and directories of the run as they stood at
     // the stop); empty for the stops without one.
     const std::string& exitListing() const { return listing; }
 
 private:
-    StopKind stopKind;
+    Stop stopKind;
     std::string listing;
 };
 
@@ -119,10 +138,11 @@ private:
 // ends (help and version texts, a stop the user asked for).
 [[noreturn]] void endRunSuccessfully();
 
-// The rest of a stop after it was caught: for a fatal one the exit listing,
-// then the registered top object ended in place (it is unregistered first,
-// so a stop raised while it ends does not end it a second time; that stop
-// then ends the run in its turn). Returns the exit status.
+// The rest of a stop after it was caught: for a stop that ends with the
+// listing, the exit listing, then the registered top object unregistered and
+// ended (endAfterFatalStop; a stop raised while it ends is finished in its
+// turn, and does not end it a second time); then every output flushed and
+// the error log closed. Returns the exit status.
 int endAfterStop(const FatalError& stop);
 
 // True while a stop unwinds the stack. The destructors run on the way leave
@@ -130,8 +150,9 @@ int endAfterStop(const FatalError& stop);
 // the message and then the exit listing, with nothing in between.
 bool stopUnwinding();
 
-// Finishes a stop where the stack cannot unwind (a destructor): the rest of
-// the stop as endAfterStop, then the process ends with its status.
+// Finishes a stop where the stack cannot unwind (a destructor: a written
+// file whose checked close fails): endAfterStop, then the process ends with
+// its status.
 [[noreturn]] void endRunInPlace(const FatalError& stop);
 
 // Runs body and returns its result. An exception that escapes it (a fault of
@@ -139,15 +160,9 @@ bool stopUnwinding();
 // none leaves the program unreported. A FatalError passes through unchanged.
 int runReportingFaults(const std::function<int()>& body);
 
-// Ends the registered top object in place after a fatal stop: its end of
-// run, then the release of its members. Its owner sets it (the top object's
-// module a default, main its own), so that the channel does not depend on it.
-using TopObjectEnder = std::function<void(tevra*)>;
-void setTopObjectEnder(TopObjectEnder ender);
-
 // Puts the channel back to its state at program start: no log written yet
 // (the next entry starts a new file), an empty buffer, no input file
-// registered, the scan count at 0, no top-object ender. For tests, which run
+// registered, the scan count at 0. For tests, which run
 // many runs in one process.
 void resetErrorChannel();
 // Closes the error log at the end of the run (the next entry would open it

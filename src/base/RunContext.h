@@ -31,7 +31,7 @@ struct PlotCellSwitches;
 struct ParcelGroupSwitches;
 struct ParcelGroupOfferIds;
 struct GlobalPointers;
-class tevra;
+class TopObject;
 class ausgabe;
 class region;
 class CropGrowthHandler;
@@ -79,7 +79,7 @@ public:
 
     // Registrations (not owned): the top object, output writer, region and
     // crop growth handler (null: none).
-    tevra* topObject = nullptr;
+    TopObject* topObject = nullptr;
     ausgabe* outputWriter = nullptr;
     region* theRegion = nullptr;
     CropGrowthHandler* cropGrowthHandler = nullptr;

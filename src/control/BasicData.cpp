@@ -219,10 +219,9 @@ void SettingsHandler::readBasicData() {
     if (values.CONS_MDL == 1 && values.YIELD_MDL == 0) {
         values.YIELD_MDL = 1;
         if (getTestFlag(TestFlag::WriteInputsBack) && isMasterProcess()) {
-            setErrorMessage(
+            warn(
                 "Info: Found advanced consumption model with inconsistent yield switch\nSolving LP "
                 "with actual yields must be switched on; changed value accordingly\n");
-            logMessage();
         }
     }
 

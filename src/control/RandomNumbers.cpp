@@ -102,10 +102,9 @@ double lotteryFrom(RandomGenerator& g, int n, const double upper[], const double
     for (int i = 0; i < n; ++i) {
         if (lower <= r && r < up) return values[i];
         if (i == n - 1) {
-            setErrorMessage(
+            warn(
                 "Warning: Bad lottery input - highest upper bound is inconsistent\n"
                 "Check input file(s) with lottery data\n");
-            logMessage();
             return 0.0;
         }
         lower = upper[i];

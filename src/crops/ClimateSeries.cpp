@@ -196,11 +196,10 @@ double ClimateSeries::getActualValue(int yearIndex, int month, int catchment, in
                 waitForKey();
             }
         } else {
-            setErrorMessage(
+            warn(
                 "Requested potential ETr data that does not exist\nMaximum number of years with data: %d\n"
                 "Requested yearIndex (C++): %d\n\tYears available: %d\n... forcing to use data from last year\n",
                 numberOfYears, yearIndex, numberOfYears);
-            logMessage();
             yearIndex = numberOfYears - 1;
         }
     }
@@ -303,15 +302,14 @@ void ClimateSeries::checkScanResultAndDump(int scanResult, const char* name, int
         return;
     }
     formatScanFailure(scanResult, name);
+    const std::string message = errorMessageBuffer;
     if (settings.getTestFlag(TestFlag::WriteInputsBack)) {
-        const std::string message = errorMessageBuffer;
         const std::string copyName =
             settings.getOUTDIR() + "/out/test/" + texts.failStem + std::to_string(catchment) + ".tst";
         std::printf("%s%s\n", texts.failNotice, copyName.c_str());
         writeToFile(copyName, catchment);
-        setErrorMessage("%s", message.c_str());
     }
-    exitWithError();
+    fail("%s", message.c_str());
 }
 
 void ClimateSeries::readHeader(std::FILE* file, int catchment) {
@@ -379,9 +377,8 @@ void ClimateSeries::readBlock(std::FILE* file, MatrixDouble& target, int rows, i
                 std::printf("      Expected data from sector: %d\n", sector);
                 std::printf("      Got data from sector: %d\n", id);
                 std::printf(" -------------------------------------\n");
-                setErrorMessage("Warning in <%s::readFromFile>\n%s: row %d of block %s of sector %d carries sector ID %d\n",
-                                texts.className, currentFile.c_str(), r, blockName, sector, id);
-                logMessage();
+                warn("Warning in <%s::readFromFile>\n%s: row %d of block %s of sector %d carries sector ID %d\n",
+                     texts.className, currentFile.c_str(), r, blockName, sector, id);
                 waitForKey();
             }
         }

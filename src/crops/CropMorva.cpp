@@ -284,8 +284,7 @@ void CropMorva::print() const {
 void CropMorva::readCropYieldsFile(const std::string& path) {
     FileHandle file = openInputFile(path);
     if (!file) {
-        setErrorMessage("Info: Cannot open %s for reading\n", path.c_str());
-        logMessage();
+        warn("Info: Cannot open %s for reading\n", path.c_str());
         return;
     }
     readCropYieldsFromStream(file.get());

@@ -37,8 +37,7 @@ void CropGrowthHandler::readCropSimilarities() {
     levelsOfSimilarity = scanCheckedInt(in.get(), "levelsOfSimilarity");
     if (levelsOfSimilarity == 0) {
         in.reset();
-        setErrorMessage("Info: Not using 'smart' yield expectations\n'levelsOfSimilarity' has been set to zero\n");
-        logMessage();
+        warn("Info: Not using 'smart' yield expectations\n'levelsOfSimilarity' has been set to zero\n");
         return;
     }
     // The rows follow from the active crop model.
@@ -292,11 +291,10 @@ void fillMissingYields(const SettingsHandler& settings, int levels, int agentId,
         for (int l = 0; l < levels && estimate == -1.0; ++l) estimate = estimateAtLevel(i, l);
         if (estimate == -1.0) {
             if (report) {
-                setErrorMessage(
+                warn(
                     "Info from <CropGrowthHandler::estimateYieldsForMissingCrops>\nCould not estimate crop yield[%d] "
                     "for agent[%d]\nWill use expected yield instead\n",
                     i, agentId);
-                logMessage();
             }
             estimate = expected.getValue(i);
         }

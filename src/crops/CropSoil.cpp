@@ -55,14 +55,13 @@ void CropSoil::checkScanResult(int result, const char* label) const {
         return;
     }
     formatScanFailure(result, label);
+    const std::string message = errorMessageBuffer;
     if (settings.getTestFlag(TestFlag::WriteInputsBack)) {
-        const std::string message = errorMessageBuffer;
         const std::string echo = settings.getOUTDIR() + "/out/test/CropSoil.tst";
         std::printf(" Test1  --> :  Writing crop soil to file: %s\n", echo.c_str());
         writeToFile(echo);
-        setErrorMessage("%s", message.c_str());
     }
-    exitWithError();
+    fail("%s", message.c_str());
 }
 
 void CropSoil::readDouble(std::FILE* in, double& target, const char* label) const {

@@ -12,8 +12,7 @@ namespace {
 // A negative quantity is logged and taken as 0.
 void clampNegative(double& x, const char* name) {
     if (x < 0.0) {
-        setErrorMessage("Info: negative '%s'(%f)\n", name, x);
-        logMessage();
+        warn("Info: negative '%s'(%f)\n", name, x);
         x = 0.0;
     }
 }
@@ -161,8 +160,7 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
         clampNegative(CRP, "CRP");
         clampNegative(RES, "RES");
         if (RES > 100.0) {
-            setErrorMessage("Error: too high 'RES'(%f)\n", RES);
-            logMessage();
+            warn("Error: too high 'RES'(%f)\n", RES);
             RES = 100.0;
         }
 

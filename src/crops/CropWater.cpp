@@ -636,11 +636,10 @@ void CropWater::computeYieldFactors(MatrixDouble& table, const MatrixDouble& rat
         }
         double factor = computeRelativeYield(ky, kr);
         if (factor < 0.0) {
-            setErrorMessage(
+            warn(
                 "Warning: CropWat yield factor %f of the activity in LP column[%d] (ky %f, k_r %f) is negative; "
                 "set to 0\n",
                 factor, lp, ky, kr);
-            logMessage();
             factor = 0.0;
         }
         table.setValue(r, 9, activity.getCropYieldPotential());

@@ -128,8 +128,7 @@ void hh_list::deleteAllMembers() {
     last = nullptr;
     members.clear();
     if (numMembers != 0) {
-        setErrorMessage("Warning: List not fully deleted\n");
-        logMessage();
+        warn("Warning: List not fully deleted\n");
     }
     cursor = nullptr;
     head = nullptr;
@@ -141,8 +140,7 @@ void hh_list::deleteAllMembers() {
 
 bool hh_list::hasMembers() const {
     if (numMembers >= 1) return true;
-    setErrorMessage("Debug: No hhmembers in household[%d]\n", householdId);
-    logMessage();
+    warn("Debug: No hhmembers in household[%d]\n", householdId);
     return false;
 }
 
@@ -288,8 +286,7 @@ void hh_list::initHead(int popID, int sex, int market) {
     if (m) {
         m->setHead(1);
     } else {
-        setErrorMessage("Warning: No hhmembers in household[%d]\n", householdId);
-        logMessage();
+        warn("Warning: No hhmembers in household[%d]\n", householdId);
     }
     initLabourMatrices(popID, market);
     updateAgeGroups(popID, market);
@@ -347,8 +344,7 @@ void hh_list::makeExpLabCapHH(int popID) {
 double hh_list::getActTotLabForce(int popID) {
     const int groups = population(popID).getNumLabGrps();
     if (actLabCapHH.cols() < 1) {
-        setErrorMessage("Debug: hh_list::getActTotLabForce()\nWork-around for predefined land use\n");
-        logMessage();
+        warn("Debug: hh_list::getActTotLabForce()\nWork-around for predefined land use\n");
         return 0.0;
     }
     makeActLabCapHH(popID);
@@ -566,8 +562,7 @@ void hh_list::updateAgeGroups(int popID, int market) {
 
 void hh_list::printMember(const hhmember* member) const {
     if (!member) {
-        setErrorMessage("Warning: No corresponding household member found\n");
-        logMessage();
+        warn("Warning: No corresponding household member found\n");
         return;
     }
     member->print(setup.demographyModel);
@@ -581,8 +576,7 @@ void hh_list::printList() const {
 
 void hh_list::writeMember(std::FILE* out, const hhmember* member) const {
     if (!member) {
-        setErrorMessage("Warning: No corresponding household member found\n");
-        logMessage();
+        warn("Warning: No corresponding household member found\n");
         return;
     }
     member->writeLine(out, setup.demographyModel);

@@ -98,8 +98,7 @@ void ls_list::deleteAllUnits() {
         --numUnits;
     }
     if (numUnits != 0) {
-        setErrorMessage("Warning: List not fully deleted\n");
-        logMessage();
+        warn("Warning: List not fully deleted\n");
     }
     units.clear();
     firstUnit = nullptr;
@@ -221,9 +220,8 @@ int ls_list::updateSales(std::vector<livestockSale>& sales, std::span<const doub
     if (total > 0) {
         takeOutSoldUnits(sales);
         if (atStart) {
-            setErrorMessage("Info: Agent[%d][%d] took out %d livestock units sold at start of period\n", householdId,
-                            catchmentIndex, total);
-            logMessage();
+            warn("Info: Agent[%d][%d] took out %d livestock units sold at start of period\n", householdId,
+                 catchmentIndex, total);
         }
     }
     return total;
@@ -336,8 +334,7 @@ void ls_list::updateAge() {
 
 void ls_list::printUnit(const livestck* unit) const {
     if (unit == nullptr) {
-        setErrorMessage("Warning: No corresponding livestock found\n");
-        logMessage();
+        warn("Warning: No corresponding livestock found\n");
         return;
     }
     unit->print();
@@ -444,14 +441,13 @@ int ls_list::initHerd(MatrixDouble& unitsPerType, MatrixDouble& rhs) {
             counted += units;
         }
         if (counted != n) {
-            setErrorMessage("Error herd[%d][%d]: vintages[%d] not equal to total[%d] of type[%d] \n", householdId,
-                            catchmentIndex, counted, n, lsID);
             std::printf("\nmatrix 'ageLs'\n");
             ageLs.printAll();
             std::printf("\nmatrix 'lsRHS'\n");
             rhs.printAll();
             printHerd();
-            exitWithError();
+            fail("Error herd[%d][%d]: vintages[%d] not equal to total[%d] of type[%d] \n", householdId, catchmentIndex,
+                 counted, n, lsID);
         }
     }
     return numTypes;

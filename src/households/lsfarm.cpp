@@ -273,9 +273,7 @@ int lsfarm::hasOffspring(int lsID, int age) const {
     const livestockType* t = findType(lsID);
     if (t == nullptr) return -1;
     if (age >= t->lfspan) {
-        setErrorMessage("Warning: wrong request for 'hasOffspring'\nType[%d]: Age[%d] >= Lifespan[%d]", lsID, age,
-                        t->lfspan);
-        logMessage();
+        warn("Warning: wrong request for 'hasOffspring'\nType[%d]: Age[%d] >= Lifespan[%d]", lsID, age, t->lfspan);
         return 0;
     }
     if (age < 0) return 0;  // born this year: no offspring yet

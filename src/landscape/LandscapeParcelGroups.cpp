@@ -100,10 +100,8 @@ void ldscape::createParcelGroupsOfAgents() {
             agent* owner = l.searchAgent(mapId, catchmentIdx, sectorIdx);
             if (owner == nullptr) {
                 if (mapId != -1) {
-                    setErrorMessage(
-                        "Info: Cell %d, %d with [AgentMapID = %d != -1] not owned by any existing agent \n",
-                        l.toGlobalColumn(c), l.toGlobalRow(r), mapId);
-                    logMessage();
+                    warn("Info: Cell %d, %d with [AgentMapID = %d != -1] not owned by any existing agent \n",
+                         l.toGlobalColumn(c), l.toGlobalRow(r), mapId);
                 }
                 continue;
             }

@@ -100,9 +100,7 @@ double ldscape::getValueInCellChecked(int row, int col, int content, int quiet) 
     if (cell != nullptr) return cell->getByContent(content);
     if (quiet != 1) {
         cout << "Error when accessing grid. Cell not initialized!" << endl;
-        setErrorMessage("Warning: landscape[%d][%d]: cell (%d - %d) not initialized\n", catchmentIdx, sectorIdx, row,
-                        col);
-        logMessage();
+        warn("Warning: landscape[%d][%d]: cell (%d - %d) not initialized\n", catchmentIdx, sectorIdx, row, col);
         waitForKey();
     }
     return -1.0;

@@ -278,11 +278,10 @@ void p_liste::registerParcelGroup(parcelGroup* group) { parcelGroupList.insert(g
 
 void p_liste::unregisterParcelGroup(parcelGroup* group) {
     if (parcelGroupList.erase(group) == 0) {
-        setErrorMessage(
+        warn(
             "Warning <unregisterParcelGroup>: Could not remove parcelGroup [%d] from parcelGroupList of agent (FstID "
             "%d)\n",
             group->getId(), farmsteadID());
-        logMessage();
     }
 }
 
@@ -350,8 +349,7 @@ void p_liste::setAssetOwnerOnPlot(int col, int row, int a, int b, int c) {
 
 void p_liste::printPlot(const tevraPlotCell* plot) const {
     if (plot == nullptr) {
-        setErrorMessage("Warning: plot not found\n");
-        logMessage();
+        warn("Warning: plot not found\n");
         return;
     }
     plot->printShort();

@@ -237,7 +237,8 @@ private:
     int numPlotsAt(int t, int n) const {
         return NumPlotsInNRU[static_cast<std::size_t>(t)][static_cast<std::size_t>(n)];
     }
-    [[noreturn]] void failWithNruTable() const;
+    // Ends the run with the message followed by the plots per soil type and NRU.
+    [[noreturn]] void failWithNruTable(const std::string& message) const;
     [[noreturn]] void failWithNextPlot(const char* message) const;
     SectorLinks& links() const { return firstPlot ? firstPlot->getSectorLinks() : noSectorLinks(); }
     tevraPlotCell* farmsteadPlot(const char* message);

@@ -126,8 +126,7 @@ void p_liste::readContentIntoCropMix(crpMixClass& mix, int content) {
             const tevraPlotCell* p = n->getPlot();
             const double v = p->getByContent(content);
             if (v == -1.0) {
-                setErrorMessage("Info: Found missing data in cell[%d][%d]\n", p->getRow(), p->getCol());
-                logMessage();
+                warn("Info: Found missing data in cell[%d][%d]\n", p->getRow(), p->getCol());
             }
             values.push_back(v);
         }

@@ -255,8 +255,8 @@ void p_liste::assignPlotsToNRUsFromTable(int clear) {
     }
 }
 
-void p_liste::failWithNruTable() const {
-    std::string text = errorMessageBuffer;
+void p_liste::failWithNruTable(const std::string& message) const {
+    std::string text = message;
     for (const auto& row : NumPlotsInNRU) {
         for (int k : row) text += formatText("%d\t", k);
         text += "\n";
@@ -293,8 +293,7 @@ void p_liste::assignPlotsToNRUs(const std::vector<int>& plotsPerType) {
         if (n == -1) {
             n = getFirstFreeNRU();
             if (n == -1) {
-                setErrorMessage("Error: could not find free NRU in case3\n");
-                failWithNruTable();
+                failWithNruTable(formatText("Error: could not find free NRU in case3\n"));
             }
             numPlotsAt(t, n) = 0;
             if (r != t && numPlotsAt(r, n) == -1) numPlotsAt(r, n) = 0;
@@ -304,31 +303,29 @@ void p_liste::assignPlotsToNRUs(const std::vector<int>& plotsPerType) {
         assigned += count;
     }
     if (assigned != numPlots) {
-        setErrorMessage("Error1: 'assignPlotsToNRUs() failed in case3/4\n   numPlots[%d] assPlots[%d]\n", numPlots,
-                        assigned);
-        failWithNruTable();
+        failWithNruTable(formatText("Error1: 'assignPlotsToNRUs() failed in case3/4\n   numPlots[%d] assPlots[%d]\n",
+                                    numPlots, assigned));
     }
     int sum = 0;
     for (int n = 0; n < nrus; ++n)
         if (getNumPlotsInNRU(n) > 0) sum += getNumPlotsInNRU(n);
     if (sum != numPlots) {
-        setErrorMessage("Error2: 'assignPlotsToNRUs() failed in case3/4\n   numPlots[%d] sumPlots[%d]\n", numPlots, sum);
-        failWithNruTable();
+        failWithNruTable(formatText("Error2: 'assignPlotsToNRUs() failed in case3/4\n   numPlots[%d] sumPlots[%d]\n",
+                                    numPlots, sum));
     }
     if (numTypes == nrus) {
         const int freeNru = getFirstFreeNRU();
         if (freeNru != -1) {
-            setErrorMessage("Error: 'assignPlotsToNRUs() failed in case3\n numTypes[%d] freeNRU[%d]\n", numTypes,
-                            freeNru);
-            failWithNruTable();
+            failWithNruTable(formatText("Error: 'assignPlotsToNRUs() failed in case3\n numTypes[%d] freeNRU[%d]\n",
+                                        numTypes, freeNru));
         }
         return;
     }
     for (int step = 0; step < nrus - numTypes; ++step) {
         const int f = getFirstFreeNRU();
         if (f == -1) {
-            setErrorMessage("Error: 'assignPlotsToNRUs() failed in case4\n numTypes[%d] freeNRU[%d]\n", numTypes, f);
-            failWithNruTable();
+            failWithNruTable(
+                formatText("Error: 'assignPlotsToNRUs() failed in case4\n numTypes[%d] freeNRU[%d]\n", numTypes, f));
         }
         int maxValue = -1;
         int maxType = -1;

@@ -97,9 +97,7 @@ int parPointlist::checkLength() const {
         std::cout << "Length of <parPointlist> does not correspond with internal value for length!" << std::endl;
         std::cout << "New count: " << count << "    Old value: " << length << std::endl;
         std::cout << "HIT RETURN - continue, but stuipid." << std::endl;
-        setErrorMessage("Warning: length of plot pointer list %d does not match its counted length %d\n", length,
-                        count);
-        logMessage();
+        warn("Warning: length of plot pointer list %d does not match its counted length %d\n", length, count);
         waitForKey();
     }
     return count;

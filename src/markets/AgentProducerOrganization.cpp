@@ -141,8 +141,7 @@ void AgentProducerOrganization::checkMembershipDuration() const {
                                          : nullptr;
             const segment* seg = network != nullptr ? network->getFirstSegment() : nullptr;
             if (seg == nullptr) {
-                setErrorMessage("Info: no membership symbolic object[%d] found in network[%d]\n", objectID, n);
-                logMessage();
+                warn("Info: no membership symbolic object[%d] found in network[%d]\n", objectID, n);
                 continue;
             }
             for (; seg != nullptr; seg = seg->getNextSegment()) {
@@ -250,10 +249,10 @@ void AgentProducerOrganization::collectContributionsFromMembers() {
             c.farmsteadID = fstID;
             for (int j = 0; j < s; ++j) c.quantities.setValue(j, 0, table.getValue(j, 1));
         } else {
-            setErrorMessage("Info for <collectContributionsFromMembers>\nAgent with farmstead ID[%d] not found, "
-                            "contribution will be set to zero\n",
-                            fstID);
-            logMessage();
+            warn(
+                "Info for <collectContributionsFromMembers>\nAgent with farmstead ID[%d] not found, "
+                "contribution will be set to zero\n",
+                fstID);
             c.farmsteadID = kNotFound;
             for (int j = 0; j < s; ++j) c.quantities.setValue(j, 0, 0.0);
         }

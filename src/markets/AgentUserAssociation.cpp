@@ -342,10 +342,10 @@ void AgentUserAssociation::assignWaterRightsPerRandomData(std::FILE* lotteryFile
     readLotteryDataFromStream(lotteryFile);
     const double D = sec.getHectares();
     if (D == 0.0) {
-        setErrorMessage("Info: AgentUserAssociation::assignWaterRightsPerRandomData()\nSector[%d][%d] was assigned %f "
-                        "irrigable hectares\n",
-                        catchmentIndex, sectorIndex, D);
-        logMessage();
+        warn(
+            "Info: AgentUserAssociation::assignWaterRightsPerRandomData()\nSector[%d][%d] was assigned %f "
+            "irrigable hectares\n",
+            catchmentIndex, sectorIndex, D);
     }
     const int n = sec.getNumberOfInflows();
     std::vector<double> sant(static_cast<std::size_t>(n));

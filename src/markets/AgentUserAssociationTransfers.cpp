@@ -81,10 +81,10 @@ double AgentUserAssociation::transferParcelToOwner(int AgentID, int catchment, t
     // back to the agent that rented it out.
     const bool ownerFound = owner != nullptr;
     if (!ownerFound) {
-        setErrorMessage("Info: Function <transferParcelToOwner> cannot find agent[%d][%d]\nParcels will therefore be "
-                        "transferred to virtual agent\n",
-                        AgentID, catchment);
-        logMessage();
+        warn(
+            "Info: Function <transferParcelToOwner> cannot find agent[%d][%d]\nParcels will therefore be "
+            "transferred to virtual agent\n",
+            AgentID, catchment);
         owner = &landownerOfSector();
         catchment = owner->getCatchmentID();
     }
@@ -114,10 +114,10 @@ double AgentUserAssociation::transferParcelToOwner(int AgentID, int catchment, t
 void AgentUserAssociation::transferPaymentToAgent(int AgentID, int catchment, int kind, double amount) {
     agent* receiver = findAgent(AgentID, catchment);
     if (receiver == nullptr) {
-        setErrorMessage("Info: Function <transferPaymentToAgent> cannot find agent[%d][%d]\nPayment will therefore be "
-                        "transferred to virtual agent\n",
-                        AgentID, catchment);
-        logMessage();
+        warn(
+            "Info: Function <transferPaymentToAgent> cannot find agent[%d][%d]\nPayment will therefore be "
+            "transferred to virtual agent\n",
+            AgentID, catchment);
         receiver = &landownerOfSector();
     }
     // The landowner's and the other-farms agent's liquid means are the

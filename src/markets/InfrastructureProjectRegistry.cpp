@@ -141,11 +141,10 @@ void AgentUserAssociation::logProjectsOfNoPeriod(const std::vector<int>& startOf
         if (p.participants <= 0 || p.year <= calendar.getStartYear() || p.year > calendar.getStopYear()) continue;
         if (std::find(startOfPeriodYears.begin(), startOfPeriodYears.end(), p.year) != startOfPeriodYears.end())
             continue;
-        setErrorMessage(
+        warn(
             "Info: infrastructure project[%d] of catchment[%d] sector[%d] (objectID[%d], year %d) is "
             "never implemented: no period of this run starts with the calendar in %d\n",
             k, catchmentIndex, sectorIndex, p.objectID, p.year, p.year);
-        logMessage();
     }
 }
 

@@ -210,8 +210,7 @@ void a_liste::unlinkAndDelete(gebot* record) {
 
 void a_liste::printRecord(const gebot* record) const {
     if (record == nullptr) {
-        setErrorMessage("Warning: did not find any bid\n");
-        logMessage();
+        warn("Warning: did not find any bid\n");
         return;
     }
     record->print();
@@ -240,8 +239,7 @@ void a_liste::print(std::FILE* file) const {
 void a_liste::deleteAll() {
     while (!chain.empty()) erase(chain.begin());
     if (getCount() != 0) {
-        setErrorMessage("Warning: List not fully deleted\n");
-        logMessage();
+        warn("Warning: List not fully deleted\n");
     }
     hasCursor = false;
 }

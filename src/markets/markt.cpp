@@ -135,9 +135,7 @@ void markt::readInputFromFile(const std::string& path) {
     if (numberPayments == 0) {
         if (switches.consMdl == 0 && switches.permcMdl == 0 && switches.livstMdl == 0) {
             if (runSettings.getTestFlag(kEcho)) {
-                setErrorMessage(
-                    "Info: scenario with basic consumption and without permament crops or livestock\n");
-                logMessage();
+                warn("Info: scenario with basic consumption and without permament crops or livestock\n");
             }
         } else {
             fail(

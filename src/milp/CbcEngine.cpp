@@ -304,11 +304,10 @@ void CbcEngine::deleteModel() {
 void CbcEngine::warnOnInfiniteObjective() const {
     const double value = cbcModel->getObjValue();
     if (std::fabs(value) >= kInfiniteObjectiveScale) {
-        setErrorMessage(
+        warn(
             "Warning: solveModelCbc found objective value %g at the scale of infinite bounds, "
             "problem may be unbounded\n",
             value);
-        logMessage();
     }
 }
 

@@ -454,8 +454,7 @@ void MilpFileReader::readRowsAndColumns() {
         const double v = readDouble(formatText("lower bound for column %d", c).c_str());
         m.lowerBounds[at(c)] = v;
         if (v != 0.0) {
-            setErrorMessage("Info: Lower bound[%f] on activity[%d]\nCheck MILP input file\n", v, c);
-            logMessage();
+            warn("Info: Lower bound[%f] on activity[%d]\nCheck MILP input file\n", v, c);
         }
     }
     for (int c = 0; c < m.ncols; ++c)

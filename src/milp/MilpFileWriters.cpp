@@ -191,8 +191,7 @@ void writeEchoTail(FILE* f, const MilpModel& m, const MilpLayout& l, const Setti
 
 void mpPrbl::LP_writeInputIntoFile(const std::string& path, int kind) {
     if (model_.noBlocks != 0) {
-        setErrorMessage("Error: Function LP_writeInputIntoFile not implemented for numBlocks == 0\n");
-        logMessage();
+        warn("Error: Function LP_writeInputIntoFile not implemented for numBlocks == 0\n");
         return;
     }
     FILE* f = openWrittenFile(path, "w");

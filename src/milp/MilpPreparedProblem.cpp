@@ -148,11 +148,10 @@ void MilpPreparedProblem::prepareColumnBounds(const MilpModel& model, const Milp
     for (int c = 0; c < model.ncols; ++c) {
         const std::size_t i = at(c);
         if (model.lowerBounds[i] > dclo[i]) {
-            setErrorMessage(
+            warn(
                 "Warning agent[%d][%d]: bounds on activity[%d] might be inconsistent\ncolLow: "
                 "%30.17E\ncolUpp: %30.17E\n",
                 agentId, catchmentId, c, dclo[i], dcup[i]);
-            logMessage();
         }
     }
 }

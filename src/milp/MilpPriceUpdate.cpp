@@ -29,10 +29,9 @@ std::string testFile(const SettingsHandler& runSettings, const std::string& name
 void mpPrbl::sendCostDataToMarketHandler(MilpMarketLink& market) {
     const int n = market.getNumberProductionCosts();
     if (n == -1) {
-        setErrorMessage(
+        fail(
             "Error in <mpPrbl::sendCostDataToMarketHandler>\n'MarketTradablesHandler' has not yet read input "
             "data\n");
-        exitWithError();
     }
     if (n >= 1) market.collectBaseProductionCosts(layout_.rowCash, *this);
 }
@@ -92,11 +91,10 @@ void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& f
                     if (advancedConsumption) putValueInOrigMatrix(layout_.rowCash + 2, c, e);
                     break;
                 default:
-                    setErrorMessage(
+                    fail(
                         "Error in mpPrbl::updateOrigMatrix\nType[%d] not defined for changing production "
                         "costs\nCheck market input file for cost item[%d]\n",
                         type, j);
-                    exitWithError();
             }
         }
         if (echo) {

@@ -37,7 +37,4 @@ void refuseMilpSolver(const char* operation, int solver) {
          operation);
 }
 
-void warnMpsNotWritten(const char* fileName) {
-    setErrorMessage("Error when writing %s\n", fileName);
-    logMessage();
-}
+void warnMpsNotWritten(const char* fileName) { warn("Error when writing %s\n", fileName); }

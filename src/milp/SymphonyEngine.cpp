@@ -209,11 +209,10 @@ int SymphonyEngine::applySettings(const std::vector<SymphonySetting>& settings) 
 void SymphonyEngine::warnOnInfiniteObjective() const {
     const double value = interface_->getObjValue();
     if (std::fabs(value) >= INFINITE_OBJECTIVE_SCALE) {
-        setErrorMessage(
+        warn(
             "Warning: solveModelSymphony found objective value %g at the scale of infinite bounds, "
             "problem may be unbounded\n",
             objectiveNegated_ ? -value : value);
-        logMessage();
     }
 }
 
@@ -277,10 +276,7 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
         } else if (interface_->isTargetGapReached()) {
             double gapLimit = 0.0;
             interface_->getSymParam(std::string("gap_limit"), gapLimit);
-            setErrorMessage(
-                "Warning: solveModelSymphony reached target gap of %f, solution not proven optimal\n",
-                gapLimit);
-            logMessage();
+            warn("Warning: solveModelSymphony reached target gap of %f, solution not proven optimal\n", gapLimit);
             warnOnInfiniteObjective();
             return MilpStatus::Solved;
         } else {

@@ -70,11 +70,10 @@ void mpPrbl::checkColumn(int c, const char* operation) const {
 bool mpPrbl::insideMatrix(int r, int c, const char* operation) const {
     if (r >= 0 && r < model_.nrows && c >= 0 && c < model_.ncols) return true;
     if (runSettings.getTestFlag(kFlagLogWritesOutsideMatrix)) {
-        setErrorMessage(
+        warn(
             "Warning in <mpPrbl::%s>: element[%d][%d] outside the MILP of %d rows and %d columns "
             "is ignored\n",
             operation, r, c, model_.nrows, model_.ncols);
-        logMessage();
     }
     return false;
 }
@@ -441,11 +440,10 @@ void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, 
         closeUpdateLog();
         const std::string path = preLoadedDumpName(farmstead, "");
         writeSolverProblemToFile(path, true);
-        setErrorMessage(
+        warn(
             "          \t    Info: Debugging MILP of agent[%d][%d] with farmstead[%d]\n          \t"
             "    Saved pre-loaded problem to\n          \t    %s",
             catchmentId, agentId, farmstead, path.c_str());
-        logMessage();
     }
     const MilpEngineKind* kind = SolverDriver::engineKind(solver);
     if (kind == nullptr) refuseMilpSolver("loadModel", solver);

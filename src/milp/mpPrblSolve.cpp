@@ -75,8 +75,7 @@ MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
         if (!runSettings.getTestFlag(TestFlag::NoSaveOfPreloadedMips)) {
             const std::string name = preLoadedDumpName(farmstead, "_FailedPreLoaded");
             writeSolverProblemToFile(name, true);
-            setErrorMessage("Error when solving MILP\nSaved pre-loaded model to %s\n", name.c_str());
-            logMessage();
+            warn("Error when solving MILP\nSaved pre-loaded model to %s\n", name.c_str());
         }
         if (request.readSolution) ++numberOfCriticalFailures;
         ++numberOfForcedSolutions;
@@ -88,9 +87,8 @@ MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
             fail("Aborting on first solver error as requested by the -T84 flag\n");
         }
         if (request.allowForced) {
-            setErrorMessage("Period[%d]: setting Milp[%s] of agentF[%d] to forced solution (Process %d)\n",
-                            calendar.getCurrentModelPeriod(), problemName.c_str(), farmstead, kProcessNumber);
-            logMessage();
+            warn("Period[%d]: setting Milp[%s] of agentF[%d] to forced solution (Process %d)\n",
+                 calendar.getCurrentModelPeriod(), problemName.c_str(), farmstead, kProcessNumber);
             result.status = MilpSolveStatus::ForcedSolution;
             result.objective = applyForcedSolution(request.agentId, request.catchmentId, request.readSolution,
                                                    request.solution, request.rowActivities, request.shadowPrices,
@@ -101,9 +99,8 @@ MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
         }
     } else if (result.objective < runSettings.getMinObjv()) {
         const std::string name = preLoadedDumpName(farmstead, "_LowTarget");
-        setErrorMessage("Info: Agent[%d] has low objective value [%f]\nSaved pre-loaded model to %s\n",
-                        farmstead, result.objective, name.c_str());
-        logMessage();
+        warn("Info: Agent[%d] has low objective value [%f]\nSaved pre-loaded model to %s\n", farmstead,
+             result.objective, name.c_str());
         writeSolverProblemToFile(name, true);
     }
     return result;
@@ -204,39 +201,27 @@ void mpPrbl::saveMilpMPS(const char* fileName) {
         }
     }
     if (!saved) {
-        setErrorMessage("Error in <AgentMipProblem::saveMilpMPS>:No model loaded\n");
-        logMessage();
+        warn("Error in <AgentMipProblem::saveMilpMPS>:No model loaded\n");
     }
 }
 
 void mpPrbl::LP_readMilpMPS(int solver, const std::string& /*fileName*/) {
     switch (solver) {
         case 0:
-            setErrorMessage(
+            fail(
                 "Error in <AgentMipProblem::LP_readMilpMPS>: The OSL library is not supported by this tevra "
                 "build\n");
-            break;
-        case 1:
-            setErrorMessage(
-                "Error in <AgentMipProblem::LP_readMilpMPS>: Not yet supported for the SYMPHONY solver\n");
-            break;
-        case 2:
-            setErrorMessage(
-                "Error in <AgentMipProblem::LP_readMilpMPS>: Not yet supported for the CBC solver\n");
-            break;
+        case 1: fail("Error in <AgentMipProblem::LP_readMilpMPS>: Not yet supported for the SYMPHONY solver\n");
+        case 2: fail("Error in <AgentMipProblem::LP_readMilpMPS>: Not yet supported for the CBC solver\n");
         case 3:
-            setErrorMessage(
+            fail(
                 "Error in <AgentMipProblem::LP_readMilpMPS>: The CPLEX library is not supported by this "
                 "tevra "
                 "build\n");
-            break;
-        case 4:
-            setErrorMessage("Error in <AgentMipProblem::LP_readMilpMPS>: Invalid solver specified\n");
-            break;
+        case 4: fail("Error in <AgentMipProblem::LP_readMilpMPS>: Invalid solver specified\n");
         default:
             return;
     }
-    exitWithError();
 }
 
 void mpPrbl::readMilpMPSWithDefaultSolver(const std::string& fileName) {

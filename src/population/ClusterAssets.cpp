@@ -360,10 +360,10 @@ void ccluster::addLiquidity(ClusterHousehold& household) {
         }
     }
     if (v < 1.0 / runSettings.getWaehrung()) {
-        setErrorMessage("Debug: Agent[%d][%d] without any working capital\nCheck '%s' and change lottery value for "
-                        "liquidity\n",
-                        household.getAgentID(), household.getCatchmentID(), fileName.c_str());
-        logMessage();
+        warn(
+            "Debug: Agent[%d][%d] without any working capital\nCheck '%s' and change lottery value for "
+            "liquidity\n",
+            household.getAgentID(), household.getCatchmentID(), fileName.c_str());
     }
     const double liquidity = household.getLiquidMeans() + v;
     household.setLiquidMeans(liquidity);

@@ -739,8 +739,7 @@ void c_liste::writeClusterLotteries() const {
 
 void c_liste::printCluster(const cluster* c) const {
     if (!c) {
-        setErrorMessage("Warnung: Keinen entsprechenden Cluster gefunden\n");
-        logMessage();
+        warn("Warnung: Keinen entsprechenden Cluster gefunden\n");
         return;
     }
     c->printLottery();
@@ -759,7 +758,6 @@ void c_liste::deleteClusterList() {
         numClusters -= 1;
     }
     if (numClusters != 0) {
-        setErrorMessage("Warnung: Liste wurde nicht richtig geloescht\n");
-        logMessage();
+        warn("Warnung: Liste wurde nicht richtig geloescht\n");
     }
 }

@@ -292,11 +292,10 @@ void cluster::countGeneratedAgent() {
 
 void cluster::enlargeDistrib() {
     if (runSettings.getTestFlag(TestFlag::TraceInputReading)) {
-        setErrorMessage(
+        warn(
             "\nWarning: data of cluster[%d][%d] inconsistent with input file\nInfo: MatrixDouble 'distrib' will be "
             "enlarged\n",
             popId, cluId);
-        logMessage();
     }
     // One row of zeros appended in place: a cluster that announces fewer
     // households than it gets (or 1,000 for "any number") grows its record

@@ -256,11 +256,10 @@ void s_liste::initInnovations() {
                 networkId, minimum);
         }
         if (maximum > 10000) {
-            setErrorMessage(
+            warn(
                 "Warning for network[%d]: inconvenient innovation ID\nFound maximum value of %d; this will require "
                 "much time for searching\nCheck network input file\n",
                 networkId, maximum);
-            logMessage();
         }
         int largestSoFar = catalogue.objects.front().innovationID;
         for (const investmentObject& o : catalogue.objects) {
@@ -421,8 +420,7 @@ void s_liste::updateAvailablePermanentCrops() {
 
 void s_liste::printSegment(const segment* s) const {
     if (!s) {
-        setErrorMessage("Warning: network segment not found\n");
-        logMessage();
+        warn("Warning: network segment not found\n");
         return;
     }
     s->print();
@@ -441,8 +439,7 @@ void s_liste::deleteSegments() {
         numSegments -= 1;
     }
     if (numSegments != 0) {
-        setErrorMessage("Warning: List not fully deleted\n");
-        logMessage();
+        warn("Warning: List not fully deleted\n");
     }
 }
 

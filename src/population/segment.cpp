@@ -252,8 +252,7 @@ void segment::readInputFromFile() {
     for (double* v : {&rateLC, &rateSC, &rateSD, &shareEC}) scan(scanDouble(f, *v), "rateLC, rateSC, rateSD, shareEC");
     if (rateLC == 0.0) {
         rateLC = rateSD + 0.02;
-        setErrorMessage("Warning: Credit interest rate of zero was corrected and set to %f\n", rateLC);
-        logMessage();
+        warn("Warning: Credit interest rate of zero was corrected and set to %f\n", rateLC);
     }
     for (double* v : {&incomeTransfer, &sunkCosts, &migrationPull})
         scan(scanDouble(f, *v), "incomeTransfer, sunkCosts, migrationPull");
@@ -326,17 +325,15 @@ double segment::calculationRate() const { return (1.0 - shareEC) * rateLC + shar
 double segment::checkedFigure(double value, int objectID, int registryIndex, int record, int variant) const {
     if (value != -1.0) return value;
     if (variant == 3) {
-        setErrorMessage(
+        fail(
             "Error for object[%d] in 'registryOfAvailablePermanentCrops'\nValue[%d][%d] in\tsegment[%d][%d] "
             "inconsistent\nCheck function <updateProductionCostsOfAvailablePermanentCrops>\n",
             objectID, registryIndex, record, networkId, segmentId);
-    } else {
-        setErrorMessage(
-            "Error#%d for object[%d] in 'registryOfAvailablePermanentCrops'\nInconsistent index[%d] record[%d] in "
-            "segment[%d][%d] \nCheck input data of permanent crops\n",
-            variant, objectID, registryIndex, record, networkId, segmentId);
     }
-    exitWithError();
+    fail(
+        "Error#%d for object[%d] in 'registryOfAvailablePermanentCrops'\nInconsistent index[%d] record[%d] in "
+        "segment[%d][%d] \nCheck input data of permanent crops\n",
+        variant, objectID, registryIndex, record, networkId, segmentId);
 }
 
 namespace {

@@ -158,9 +158,9 @@ void b_liste::nirtCoreRoutine(const TimeHandler& calendar, scuenca& catchment) {
     const int m = calendar.getCurrentModelMonth();
     if (Firstbetrieb == nullptr) {
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
-            setErrorMessage("Warning: Number of agent lists is inconsistent\nCheck basic input data and adjust "
-                            "'NUM_CATCHMENTS'\n");
-            logMessage();
+            warn(
+                "Warning: Number of agent lists is inconsistent\nCheck basic input data and adjust "
+                "'NUM_CATCHMENTS'\n");
         }
         return;
     }
@@ -190,8 +190,7 @@ void b_liste::nirtCoreRoutine(const TimeHandler& calendar, scuenca& catchment) {
     int s = a->getSectorID();
     if (a->getNext() == nullptr) {
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack) && m == 0) {
-            setErrorMessage("Warning: 'Subcatchment'[%d] without farm agents\n", c);
-            logMessage();
+            warn("Warning: 'Subcatchment'[%d] without farm agents\n", c);
         }
         return;
     }

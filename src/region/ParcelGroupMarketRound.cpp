@@ -53,9 +53,9 @@ void updateRowsAfterGroupRental(const SettingsHandler& runSettings, agentF& f) {
 void b_liste::agentsEngageOnParcelGroupMarkets(int stage) {
     agent* first = getFirstAgent();
     if (first == nullptr) {
-        setErrorMessage("Warning: Number of agent lists is inconsistent\nCheck basic input data and adjust "
-                        "'NUM_CATCHMENTS'\n");
-        logMessage();
+        warn(
+            "Warning: Number of agent lists is inconsistent\nCheck basic input data and adjust "
+            "'NUM_CATCHMENTS'\n");
         return;
     }
     printLandMarketBanner();
@@ -110,11 +110,9 @@ bool b_liste::transferParcelGroupRentedOut(int ownerId, int userId, parcelGroup&
     // Land is booked only when it changes hands: an owner that cannot hand
     // the group over, or a user that cannot take it, leaves it where it is.
     if ((landowner == nullptr && ownerHousehold == nullptr) || tenant == nullptr) {
-        setErrorMessage("Warning: parcel group %d of agent[%d] not rented out to agent[%d]: %s\n", group.getId(),
-                        ownerId, userId,
-                        tenant == nullptr ? "the user is not an active farm household"
-                                          : "the owner is neither the landowner nor an active farm household");
-        logMessage();
+        warn("Warning: parcel group %d of agent[%d] not rented out to agent[%d]: %s\n", group.getId(), ownerId, userId,
+             tenant == nullptr ? "the user is not an active farm household"
+                               : "the owner is neither the landowner nor an active farm household");
         return false;
     }
     const int d = getBidDuration();

@@ -419,8 +419,7 @@ void region::initializeSectorFromAuxiliaryClass(const classSectorReadInfoLine& l
         created = std::make_unique<ssector>(line.sectorName, c, &catchment, s, water, precipitation, evapotranspiration,
                                             flood, 0.0, 0.0, 0.0, 0.0, runSettings, catchment.getCalendar(),
                                             WaterSettings::fromRun(runSettings, catchment.getCalendar()));
-        setErrorMessage("Warning: SUBSECTOR TYPE NOT SUPPORTED ANY MORE. MIGHT CAUSE ERRORS.\n");
-        logMessage();
+        warn("Warning: SUBSECTOR TYPE NOT SUPPORTED ANY MORE. MIGHT CAUSE ERRORS.\n");
         std::printf(" CHECK Region.dat-FILE!!!\n\nHIT RETURN\n");
         waitForKey();
     } else {

@@ -137,11 +137,10 @@ void region::exportSpatialContents(int flag, TimeHandler& calendar) {
                           << raster.getContentString() << "\n"
                           << std::endl;
         } else if (runSettings.isSpatialExportDefined(i)) {
-            setErrorMessage(
+            warn(
                 "Info: You requested spatial export of %s (-A%d),\nbut this is not possible given your current choice "
                 "of submodels\n",
                 runSettings.getContentName(i).c_str(), i);
-            logMessage();
         }
     }
 }

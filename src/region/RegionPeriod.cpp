@@ -53,11 +53,10 @@ void region::agentsExitingDecision(int) {
         list->betriebsaufgabe_periode();
         const int after = list->getNumberOfAgents();
         if (before > 0 && static_cast<double>(after) / static_cast<double>(before) < 0.8) {
-            setErrorMessage(
+            warn(
                 "Info from <region::agentsExitingDecision>\nBefore: number farm agents %d\nAfter:  number farm "
                 "agents %d\n",
                 before, after);
-            logMessage();
         }
     }
 }

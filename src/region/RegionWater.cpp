@@ -67,13 +67,13 @@ void region::initializeCatchmentNirtAndInflows() {
         if (runSettings.getTestFlag(TestFlag::TraceRun) || t34)
             std::printf(" .... Attempting to read file: %s\n      ( exists: %d )\n", series.c_str(), exists ? 1 : 0);
         if (!exists && runSettings.getDynamicsOffInflows() == 0) {
-            setErrorMessage("\nWarning in region::initializeCatchmentNirtAndInflows():\nFound inconsistent input "
-                            "data.\n ... According to BasicData (or additional speci"
-                            "fication with -Z###),\n ... "
-                            "inflows should be dynamic, but input file does not exist:\n     <%s>\n ... Will "
-                            "therefore switch to static inflows (_NirtRiverFlows0.dat).\n",
-                            series.c_str());
-            logMessage();
+            warn(
+                "\nWarning in region::initializeCatchmentNirtAndInflows():\nFound inconsistent input "
+                "data.\n ... According to BasicData (or additional speci"
+                "fication with -Z###),\n ... "
+                "inflows should be dynamic, but input file does not exist:\n     <%s>\n ... Will "
+                "therefore switch to static inflows (_NirtRiverFlows0.dat).\n",
+                series.c_str());
             runSettings.setDynamicsOffInflows(1);
         }
         if (runSettings.getDynamicsOffInflows() == 0)

@@ -391,10 +391,10 @@ int b_liste::readExistingRentalContract(int user, int c, int s, int row0, int co
         fail("Error3: Agent[%d], type[%d], status[%d] cannot rent-in parcel[%d][%d]\n", user, tenant->getAgentType(),
              tenant->getActive(), row0, col0);
     if (ownerMapId == user) {
-        setErrorMessage("Error3: Agent[%d] cannot rent parcel[%d][%d] to itself[%d]\nExisting rental contract will be "
-                        "ignored\n",
-                        ownerMapId, row0, col0, user);
-        logMessage();
+        warn(
+            "Error3: Agent[%d] cannot rent parcel[%d][%d] to itself[%d]\nExisting rental contract will be "
+            "ignored\n",
+            ownerMapId, row0, col0, user);
         return -1;
     }
     // A farmstead plot stays with its household: the household plans, bids
@@ -454,9 +454,9 @@ void b_liste::agentsEngageOnLandMarkets(int stage) {
     agent* first = getFirstAgent();
     if (first == nullptr) {
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
-            setErrorMessage("Warning: Number of agent lists is inconsistent\nCheck basic input data and adjust "
-                            "'NUM_CATCHMENTS'\n");
-            logMessage();
+            warn(
+                "Warning: Number of agent lists is inconsistent\nCheck basic input data and adjust "
+                "'NUM_CATCHMENTS'\n");
         }
         return;
     }
@@ -469,8 +469,7 @@ void b_liste::agentsEngageOnLandMarkets(int stage) {
     AgentUserAssociation* assoc = associationOf(world, c, s);
     if (assoc != nullptr) assoc->resetMarketStatistics();
     if (first->getNext() == nullptr) {
-        setErrorMessage("Warning: 'Subcatchment'[%d] without farm agents\n", c);
-        logMessage();
+        warn("Warning: 'Subcatchment'[%d] without farm agents\n", c);
         return;
     }
     for (agent* a = first->getNext(); a != nullptr; a = a->getNext()) {

@@ -329,8 +329,7 @@ void b_liste::deleteAgentFromList(int AgentID) {
 void b_liste::getSectorAndCatchmentOfAgent(int AgentID, int& sector, int& catchment) const {
     const agent* a = firstWithID(AgentID);
     if (a == nullptr) {
-        setErrorMessage("Warning: In list[%d] there is no agent[%d]\n", catchmentIndex, AgentID);
-        logMessage();
+        warn("Warning: In list[%d] there is no agent[%d]\n", catchmentIndex, AgentID);
         sector = -1;
         catchment = -1;
         return;
@@ -577,8 +576,7 @@ void b_liste::deleteAllAgents() {
     farmHouseholds.clear();
     landowners.clear();
     if (numberOfAgents != 0) {
-        setErrorMessage("Warnung: Liste wurde nicht richtig geloescht\n");
-        logMessage();
+        warn("Warnung: Liste wurde nicht richtig geloescht\n");
     }
     cursor = nullptr;
 }
@@ -614,8 +612,7 @@ void b_liste::forwardToNetworkList(int network, int segment) {
 
 void b_liste::printAgentScreenOutput(agent* a) const {
     if (a == nullptr) {
-        setErrorMessage("Warning: No agent found for screen print\n");
-        logMessage();
+        warn("Warning: No agent found for screen print\n");
         return;
     }
     std::printf("\n\n\n");

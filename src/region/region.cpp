@@ -247,9 +247,8 @@ void region::createAgentsAndWaterRights() {
         if (irrigation) {
             if (runSettings.getTestFlag(TestFlag::TraceRun)) std::printf("\n");
             if (files.actual && files.pendingCatchment != -1 && files.pendingSector != -1) {
-                setErrorMessage("Warning: water rights of sector[%d][%d] in %s were not read\n", files.pendingCatchment,
-                                files.pendingSector, files.actualName.c_str());
-                logMessage();
+                warn("Warning: water rights of sector[%d][%d] in %s were not read\n", files.pendingCatchment,
+                     files.pendingSector, files.actualName.c_str());
             }
         }
     }
@@ -310,9 +309,7 @@ void region::assignWaterRightsOfSector(WaterRightsFiles& files, int c, int s, co
     if (association->getNumLotteryValues() == 0) {
         if (files.pendingCatchment == -1 || files.pendingSector == -1) {
             // The file ended before this sector's block: no rights.
-            setErrorMessage("Warning: no actual water rights for sector[%d][%d]: %s ended\n", c, s,
-                            files.actualName.c_str());
-            logMessage();
+            warn("Warning: no actual water rights for sector[%d][%d]: %s ended\n", c, s, files.actualName.c_str());
             return;
         }
         if (files.pendingCatchment != c || files.pendingSector != s) {
@@ -413,8 +410,7 @@ void region::checkAgentsAndWriteLookupTable() {
             const cluster* cl = table.populationLists[static_cast<std::size_t>(i)]->getCluster(k);
             if (cl == nullptr) {
                 // Every population is expected to hold every cluster index.
-                setErrorMessage("Warning: population[%d] has no cluster[%d]\n", i, k);
-                logMessage();
+                warn("Warning: population[%d] has no cluster[%d]\n", i, k);
                 continue;
             }
             const int r = cl->getNumberAgentsInCluster();
@@ -424,11 +420,10 @@ void region::checkAgentsAndWriteLookupTable() {
             if (r == g || r == 1000) {
                 if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("%d\t%d\n", r, g);
             } else {
-                setErrorMessage(
+                warn(
                     "\nWarning: inconsistent number of agents in cluster[%d][%d]\nCheck cluster input files\n%d agents "
                     "according to input file\n%d agents actually generated\n",
                     i, k, r, g);
-                logMessage();
             }
         }
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
@@ -482,10 +477,8 @@ void region::applySectorBlocks(const std::string& fileName, int c, bool projects
     // Blocks out of sector order, or for sectors the catchment does not
     // have, are never reached by the walk.
     if (catchmentID != -1 && sectorID != -1) {
-        setErrorMessage("Warning: the block of catchment[%d] sector[%d] in %s was not applied: %s\n", catchmentID,
-                        sectorID, fileName.c_str(),
-                        "blocks must follow in increasing sector order and name sectors of the catchment");
-        logMessage();
+        warn("Warning: the block of catchment[%d] sector[%d] in %s was not applied: %s\n", catchmentID, sectorID,
+             fileName.c_str(), "blocks must follow in increasing sector order and name sectors of the catchment");
     }
 }
 

@@ -56,9 +56,9 @@ double KW(double zins, const MatrixDouble& strom) {
         std::printf("test50 -->   START FUNCTION <double KW(double zins, MatrixDouble& strom)>\n");
     }
     if (zins < 0.0 || strom.rows() < 2 || strom.cols() != 1) {
-        setErrorMessage("Error: invalid data for NPV-routine\ni: %f\nstream:\n", zins);
+        // The stream on the screen, then the message (which names it).
         printStream(strom);
-        exitWithError();
+        fail("Error: invalid data for NPV-routine\ni: %f\nstream:\n", zins);
     }
     double value = strom.getValue(0, 0);
     const double q = 1.0 + zins;

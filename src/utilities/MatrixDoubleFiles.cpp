@@ -149,8 +149,7 @@ void MatrixDouble::readWithSize(const std::string& fn) {
         std::cout << " HIT RETURN to quit function " << std::endl;
         waitForKey();
         // The caller must not go on with stale content as if it had been read.
-        setErrorMessage("Warning: matrix file <%s> not found; the matrix is left empty\n", fn.c_str());
-        logMessage();
+        warn("Warning: matrix file <%s> not found; the matrix is left empty\n", fn.c_str());
         deallocate();
         return;
     }

@@ -171,8 +171,7 @@ void MatrixDouble::readTriplets(FILE* in, int) {
 void MatrixDouble::readWaSimStatistics(const std::string& fn, int nValues, int nHeaderLines, bool) {
     if (!fileExists(fn)) {
         // The caller must not go on with stale content as if it had been read.
-        setErrorMessage("Warning: WaSiM statistics file <%s> not found; the matrix is left empty\n", fn.c_str());
-        logMessage();
+        warn("Warning: WaSiM statistics file <%s> not found; the matrix is left empty\n", fn.c_str());
         deallocate();
         return;
     }

@@ -43,9 +43,7 @@ void stopUnreadable(const std::string& fn, const char* where) {
 }
 
 void reportUnwritable(const std::string& fn, const char* where) {
-    setErrorMessage("Warning: <%s> cannot open file <%s> for writing; nothing written\n", where,
-                    fn.c_str());
-    logMessage();
+    warn("Warning: <%s> cannot open file <%s> for writing; nothing written\n", where, fn.c_str());
 }
 
 }  // namespace matrix_detail

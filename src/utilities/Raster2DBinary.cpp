@@ -296,8 +296,7 @@ namespace {
 // opened is reported as a warning and the report is skipped.
 bool openTransferLog(const std::ofstream& log, const std::string& logFile) {
     if (log.is_open()) return true;
-    setErrorMessage("Warning: cannot open transfer log %s\n", logFile.c_str());
-    logMessage();
+    warn("Warning: cannot open transfer log %s\n", logFile.c_str());
     return false;
 }
 }  // namespace

@@ -23,9 +23,8 @@ void scuenca::readRoutingMatrix(MatrixDouble& matrix, int content, const char* r
         // No water is routed through this matrix: it keeps its zeros.
         cout << " Cannot find file: " << name << endl;
         cout << " HIT RETURN to quit function " << endl;
-        setErrorMessage("Warning: routing matrix file %s not found; catchment[%d] routes no water through it\n",
-                        name.c_str(), sc_nummer);
-        logMessage();
+        warn("Warning: routing matrix file %s not found; catchment[%d] routes no water through it\n", name.c_str(),
+             sc_nummer);
         waitForKey();
         return;
     }

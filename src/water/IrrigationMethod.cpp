@@ -24,8 +24,7 @@ double readShare(std::FILE* file, const char* label) {
 void reportUnwritable(const std::string& fileName, const char* firstLine) {
     (void)fileExists(fileName);
     std::cout << firstLine << std::endl << "     Cannot open file! " << std::endl;
-    setErrorMessage("Warning: cannot open %s for writing; irrigation methods not written\n", fileName.c_str());
-    logMessage();
+    warn("Warning: cannot open %s for writing; irrigation methods not written\n", fileName.c_str());
     waitForKey();
 }
 
@@ -123,8 +122,7 @@ void IrrigationMethod::setFlowShareByType(int i, int type, double value) {
         default: break;
     }
     std::cout << "(Warning: Requesting unknown irrigation method flow; function <setFlowShareByType> )" << std::endl;
-    setErrorMessage("Warning: unknown irrigation method flow type[%d] for method[%d]; nothing set\n", type, i);
-    logMessage();
+    warn("Warning: unknown irrigation method flow type[%d] for method[%d]; nothing set\n", type, i);
     if (!runSettings->getTestFlag(TestFlag::ProgressDots)) {
         std::cout << "HIT RETURN TO CONTINUE" << std::endl;
         waitForKey();
@@ -263,10 +261,10 @@ void IrrigationMethodSector::scaleFieldSharesTo(double x) {
         IrrigationMethodRecord& m = record(i);
         if (m.total == 0.0) {
             // Nothing to rescale: the method keeps its zero shares.
-            setErrorMessage("Warning: irrigation method[%d] (%s) of catchment[%d] has shares summing to 0; "
-                            "they are not rescaled\n",
-                            i, m.name.c_str(), catchment);
-            logMessage();
+            warn(
+                "Warning: irrigation method[%d] (%s) of catchment[%d] has shares summing to 0; "
+                "they are not rescaled\n",
+                i, m.name.c_str(), catchment);
             continue;
         }
         const double f = x / m.total;

@@ -89,10 +89,10 @@ void sector::setMapColorsFromAgents(SectorAgentList& list) {
                 known = byMapId.emplace(m, colourOf(list.searchAgent(m, catchmentID, sectorNumber))).first;
             const AgentColour& owner = known->second;
             if (!owner.found) {
-                setErrorMessage("Info: Cell without agent in sector[%d][%d]\nCould not find 'agent' with "
-                                "agentMapID[%d]\n",
-                                catchmentID, sectorNumber, m);
-                logMessage();
+                warn(
+                    "Info: Cell without agent in sector[%d][%d]\nCould not find 'agent' with "
+                    "agentMapID[%d]\n",
+                    catchmentID, sectorNumber, m);
                 continue;
             }
             if (owner.hasColour) colour = owner.colour;

@@ -113,9 +113,8 @@ void scuenca::setMonthInflowsFromRiverFlows(const TimeHandler& calendar) {
         const double q = getRiverFlow(id, year, month, calendar.isNorthernHemisphere());
         if (q < 0) {
             // Passed on as given (no floor, unlike the yearly update), but not silently.
-            setErrorMessage("Warning: negative river inflow[%d] of catchment[%d] in year %d, month %d: %f\n", id,
-                            sc_nummer, year, month, q);
-            logMessage();
+            warn("Warning: negative river inflow[%d] of catchment[%d] in year %d, month %d: %f\n", id, sc_nummer, year,
+                 month, q);
         }
         setInflowOfMonth(month, id, q);
     }

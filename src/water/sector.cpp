@@ -145,9 +145,8 @@ void sector::writeIrrigationMethods(const std::string& fileName, bool newFile) c
     if (!out) {
         cout << "      ERROR;: Cannot execute function: <writeIrrigationMethods(.. string)>" << endl;
         cout << "     Cannot open file! " << endl;
-        setErrorMessage("Warning: cannot open %s for writing; irrigation methods of sector[%d][%d] not written\n",
-                        fileName.c_str(), catchmentID, sectorNumber);
-        logMessage();
+        warn("Warning: cannot open %s for writing; irrigation methods of sector[%d][%d] not written\n",
+             fileName.c_str(), catchmentID, sectorNumber);
         waitForKey();
         return;
     }

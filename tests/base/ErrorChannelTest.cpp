@@ -71,8 +71,17 @@ TEST_F(ErrorChannelTest, LongMessageIsCutWithoutOverflow) {
 namespace {
 class ErrorChannelInProcessTest : public controltest::SettingsFixture {};
 
-int endedTopObjects = 0;
-void countEnding(tevra*) { ++endedTopObjects; }
+// A top object as the channel sees it, counting its ends; its end can raise
+// a stop of its own (a final file that cannot be written).
+class CountingTopObject : public TopObject {
+public:
+    void endAfterFatalStop() override {
+        ++ends;
+        if (failWhileEnding) fail("Error: the end failed\n");
+    }
+    int ends = 0;
+    bool failWhileEnding = false;
+};
 }  // namespace
 
 TEST_F(ErrorChannelInProcessTest, FatalPathPrintsTheExitListingThenRunsTheFinalStep) {
@@ -115,18 +124,101 @@ TEST_F(ErrorChannelInProcessTest, FatalErrorAsFirstWriteGivesHeaderEntryAndClosi
     EXPECT_EQ(errorLogFirstWrite, 0);
 }
 
-TEST_F(ErrorChannelInProcessTest, RegisteredTopObjectIsEndedOnceAndUnregistered) {
-    endedTopObjects = 0;
-    setTopObjectEnder(countEnding);
-    alignas(std::max_align_t) static char storage[16];
-    theTopObject = reinterpret_cast<tevra*>(storage);
-    ::testing::internal::CaptureStdout();
-    (void)controltest::fatalMessageOf([] { exitProgram(); });
-    (void)controltest::fatalMessageOf([] { exitProgram(); });
-    ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(endedTopObjects, 1);
+TEST_F(ErrorChannelInProcessTest, AStopWithTheListingEndsTheRegisteredTopObjectOnce) {
+    const struct {
+        const char* label;
+        std::function<void()> stop;
+        int ends;
+    } cases[] = {
+        {"exitProgram", [] { exitProgram(); }, 1},
+        {"exitWithError", [] { exitWithError(); }, 1},
+        {"fail", [] { fail("Error: here\n"); }, 1},
+        {"fail(Stop::Listed)", [] { fail(Stop::Listed, "Error: here\n"); }, 1},
+        {"fail(Stop::AtOnce)", [] { fail(Stop::AtOnce, "Error: here\n"); }, 0},
+        {"fail(Stop::StderrAtOnce)", [] { fail(Stop::StderrAtOnce, "Error: here\n"); }, 0},
+        {"endRunSuccessfully", [] { endRunSuccessfully(); }, 0},
+    };
+    for (const auto& c : cases) {
+        CountingTopObject top;
+        theTopObject = &top;
+        // The second stop finds the object unregistered by the first.
+        const testsupport::Outcome first = testsupport::runCaptured(c.stop);
+        const testsupport::Outcome second = testsupport::runCaptured(c.stop);
+        EXPECT_EQ(top.ends, c.ends) << c.label;
+        EXPECT_EQ(theTopObject == nullptr, c.ends == 1) << c.label;
+        EXPECT_EQ(first.status, std::string(c.label) == "endRunSuccessfully" ? 0 : 1) << c.label;
+        EXPECT_EQ(first.output.find("EXITING ...") != std::string::npos, c.ends == 1) << c.label << first.output;
+        EXPECT_EQ(second.status, first.status) << c.label;
+        theTopObject = nullptr;
+    }
+    // A stop raised while the object ends is finished in its turn (its own
+    // listing), without a second end.
+    CountingTopObject failing;
+    failing.failWhileEnding = true;
+    theTopObject = &failing;
+    const testsupport::Outcome outcome = testsupport::runCaptured([] { exitProgram(); });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(failing.ends, 1);
     EXPECT_EQ(theTopObject, nullptr);
-    setTopObjectEnder(nullptr);
+    const std::size_t listing = outcome.output.find("EXITING ...");
+    const std::size_t failed = outcome.output.find("Error: the end failed\n");
+    ASSERT_NE(failed, std::string::npos) << outcome.output;
+    EXPECT_LT(listing, failed);
+    EXPECT_NE(outcome.output.find("EXITING ...", failed), std::string::npos) << outcome.output;
+}
+
+TEST_F(ErrorChannelInProcessTest, FailAndWarnGiveTheBytesOfTheBufferAndItsOperation) {
+    // fail and warn are the specified pairs in one call: the message formatted
+    // into errorMessageBuffer (cut to its size), then exitWithError or
+    // logMessage. Screen, log and status are the same byte for byte.
+    const std::string longText(2000, 'y');
+    const struct {
+        const char* label;
+        std::function<void()> pair;
+        std::function<void()> single;
+    } cases[] = {
+        {"fatal",
+         [] {
+             setErrorMessage("Error: in <%s>\nvalue[%d]\n", "f", 7);
+             exitWithError();
+         },
+         [] { fail("Error: in <%s>\nvalue[%d]\n", "f", 7); }},
+        {"fatal, long",
+         [&] {
+             setErrorMessage("Error: %s\n", longText.c_str());
+             exitWithError();
+         },
+         [&] { fail("Error: %s\n", longText.c_str()); }},
+        {"warning",
+         [] {
+             setErrorMessage("Warning: agent[%d]\n", 3);
+             logMessage();
+         },
+         [] { warn("Warning: agent[%d]\n", 3); }},
+        {"warning, long",
+         [&] {
+             setErrorMessage("Info: %s", longText.c_str());
+             logMessage();
+         },
+         [&] { warn("Info: %s", longText.c_str()); }},
+    };
+    s().setSimulationName("same");
+    for (const auto& c : cases) {
+        std::string logs[2];
+        testsupport::Outcome outcomes[2];
+        const std::function<void()>* bodies[] = {&c.pair, &c.single};
+        for (int i = 0; i < 2; ++i) {
+            resetErrorChannel();  // each run starts a new log
+            outcomes[i] = testsupport::runCaptured(*bodies[i]);
+            logs[i] = readFile(dir / "same.err");
+        }
+        EXPECT_EQ(outcomes[1].stopped, outcomes[0].stopped) << c.label;
+        EXPECT_EQ(outcomes[1].status, outcomes[0].status) << c.label;
+        EXPECT_EQ(outcomes[1].output, outcomes[0].output) << c.label;
+        EXPECT_EQ(logs[1], logs[0]) << c.label;
+        EXPECT_NE(logs[0].find("Period:0\n"), std::string::npos) << c.label;
+    }
+    EXPECT_EQ(std::string(errorMessageBuffer).size(), ERROR_MESSAGE_BUFFER_SIZE - 1);
 }
 
 TEST_F(ErrorChannelInProcessTest, SecondRunReplacesTheLogAtItsFirstWrite) {

@@ -125,7 +125,7 @@ protected:
         writeData("EUCAP2003.dat", text);
         return fatalMessageOf([&] {
             info.readFromFile(file());
-            throw FatalError("", StopKind::FatalAtOnce);
+            throw FatalError("", Stop::AtOnce);
         });
     }
 

@@ -104,9 +104,8 @@ void FarmMilpLink::warnOfSharedLabourRows(int groups, int labourRows) {
     if (groups > 1 && labourRows > 1 && !sharedLabourRowWarned) {
         // Row capLab + g + l: pairs with the same sum share one row, the
         // later one wins.
-        setErrorMessage("Warning: agent[%d]: %d labour groups and %d labour rows share labour rows of the MILP\n",
-                        farmsteadID, groups, labourRows);
-        logMessage();
+        warn("Warning: agent[%d]: %d labour groups and %d labour rows share labour rows of the MILP\n", farmsteadID,
+             groups, labourRows);
         sharedLabourRowWarned = true;
     }
 }

@@ -250,10 +250,10 @@ double FarmWaterAccount::supplyInMonth(int m, double area, double extra) {
     D_sat[k] = sector.computeAgentsIrrigationWaterSupplyPerMonth(m, D_i, N_i, Ext_i, S_i, area, extra, WPa_i, L_i);
     const double bound = runSettings->getLpUpperBound();
     if (Ext_i[k] < 0.0 || Ext_i[k] > bound) {
-        setErrorMessage("Debug agent[%d] in <computeIrrigWaterSupplyAndPlantWaterDemandSatisfied>\nExt_i[%d] of %f "
-                        "exceeded range[%f]\nSet value to zero\n",
-                        fstID, m, Ext_i[k], bound);
-        logMessage();
+        warn(
+            "Debug agent[%d] in <computeIrrigWaterSupplyAndPlantWaterDemandSatisfied>\nExt_i[%d] of %f "
+            "exceeded range[%f]\nSet value to zero\n",
+            fstID, m, Ext_i[k], bound);
         Ext_i[k] = 0.0;
     }
     return D_sat[k];

@@ -225,9 +225,8 @@ void agentF::blockPlotsWithPermanentCrops(int soilType, const std::string& outpu
     if (parcelList.blockPlotsForPermanentCrops(soilType, outputStr, existingHa, deltaHa) != 1) return;
     // What did not fit, in words, before the stop that points to the report.
     const int plots = parcelList.countPlotsOfSoilType(soilType, 0);
-    setErrorMessage("Error: Agent[%d] cannot place %f ha of permanent crops on its %d plots (%f ha) of soil type[%d]",
-                    FarmsteadID, existingHa + deltaHa, plots, plots * runSettings.getPlotSize(), soilType);
-    logMessage();
+    warn("Error: Agent[%d] cannot place %f ha of permanent crops on its %d plots (%f ha) of soil type[%d]", FarmsteadID,
+         existingHa + deltaHa, plots, plots * runSettings.getPlotSize(), soilType);
     const std::string name = std::string(runSettings.getOutputDirectory().c_str()) + "/out/test/LogFile.tst";
     {
         OutputFile file(name, "w");

@@ -89,8 +89,7 @@ void agentF::updateAgeOfHerdAndHH(std::FILE* events) {
     // Labour checks: the first that applies decides.
     const auto inform = [](const char* format, int fstID) {
         if (!isMasterProcess()) return;
-        setErrorMessage(format, fstID);
-        logMessage();
+        warn(format, fstID);
     };
     if (!household.hasMembers()) {
         inform("\nInfo: members of household[%d] passed away or left the household\n", FarmsteadID);

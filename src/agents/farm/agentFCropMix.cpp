@@ -175,8 +175,7 @@ void agentF::makeCropMixFromProductionSolution() {
         FarmsteadID);
     if (!selected) {
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
-            setErrorMessage("Info: Agent[%d] did not select any crops\n", FarmsteadID);
-            logMessage();
+            warn("Info: Agent[%d] did not select any crops\n", FarmsteadID);
         }
         return;
     }
@@ -205,8 +204,7 @@ void agentF::makeCropMixFromProductionSolution() {
 
 void agentF::putRoundingLossToFallow(int key, int k, double loss) {
     if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
-        setErrorMessage("Info: Agent[%d] lost %f ha by rounding to be put to fallow[%d]\n", FarmsteadID, loss, key);
-        logMessage();
+        warn("Info: Agent[%d] lost %f ha by rounding to be put to fallow[%d]\n", FarmsteadID, loss, key);
     }
     const int c = getLpColumnOfZeroLaborActivity(key);
     if (c < 0) return;

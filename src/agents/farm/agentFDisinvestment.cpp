@@ -40,10 +40,10 @@ void agentF::copyCoeffDisinvestmentMILP() {
             }
         }
         if (!assigned) {
-            setErrorMessage("Warning <copyCoeffDisinvestmentMILP>: Agent had more assets with objectID '%d'  than "
-                            "disinvestment activities for this objectID\n",
-                            e.objectID);
-            logMessage();
+            warn(
+                "Warning <copyCoeffDisinvestmentMILP>: Agent had more assets with objectID '%d'  than "
+                "disinvestment activities for this objectID\n",
+                e.objectID);
         }
     }
 }

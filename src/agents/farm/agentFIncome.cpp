@@ -128,11 +128,10 @@ void agentF::makeIncomeStatement() {
         milp.checkVectorIndex(col, milp.umf().size(), "column", "the remaining-cash activity");
         const double milp = this->milp.umf()[static_cast<std::size_t>(col)] - accounts.getLiqMeansStart();
         if (std::fabs(milp - liqMeansDelta) > 1.0 && isMasterProcess()) {
-            setErrorMessage(
+            warn(
                 "Debug: Agent[%d] with differences in liquidity statement\nChange of liquidity (milp):\t%f\nChange "
                 "of liquidity (comp):\t%f\n",
                 FarmsteadID, milp, liqMeansDelta);
-            logMessage();
         }
         writeKey(file, "SavingOfHH", accounts.getSavingOfHH());
     }
@@ -274,8 +273,7 @@ double agentF::computeWithdrawalsForConsumption() {
             milp.checkVectorIndex(col, milp.umf().size(), "column", "the remaining-cash activity");
             const double planned = accounts.withdrawalsFromRemainingCash(milp.umf()[static_cast<std::size_t>(col)]);
             if (accounts.getSavingOfHH() < 0.0 && isMasterProcess()) {
-                setErrorMessage("Info: Agent[%d] with negative liquidity\n", FarmsteadID);
-                logMessage();
+                warn("Info: Agent[%d] with negative liquidity\n", FarmsteadID);
             }
             return planned;
         }

@@ -146,17 +146,17 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
             }
         }
         if (givenUp) {
-            setErrorMessage("\nWarning[%d]: Agent[%d]: Floating point problems when investing in object[%d]\nReduced "
-                            "investment size from %f to %f\n",
-                            2, FarmsteadID, o.objectID, asked, 0.0);
-            logMessage();
+            warn(
+                "\nWarning[%d]: Agent[%d]: Floating point problems when investing in object[%d]\nReduced "
+                "investment size from %f to %f\n",
+                2, FarmsteadID, o.objectID, asked, 0.0);
             return 0.0;
         }
         if (steps > 0) {
-            setErrorMessage("\nInfo[%d]: Agent[%d]: Floating point problems when investing in object[%d]\nReduced "
-                            "investment size from %f to %f\n",
-                            1, FarmsteadID, o.objectID, asked, x);
-            logMessage();
+            warn(
+                "\nInfo[%d]: Agent[%d]: Floating point problems when investing in object[%d]\nReduced "
+                "investment size from %f to %f\n",
+                1, FarmsteadID, o.objectID, asked, x);
         }
     }
     if (minUmfang > x || o.minimumSize > x) return 0.0;

@@ -33,20 +33,20 @@ std::pair<EntitlementPart, EntitlementPart> splitEntitlement(const std::vector<s
     std::size_t j = 0;
     while (j < list.size() && !(value <= list[j].first)) ++j;
     if (j == list.size()) {
-        setErrorMessage("Error in EUCAP2003: Calculated %s entitlement value %.2f for agent [%d] is higher than "
-                        "highest value specified for any object %f\nAssigned entitlement of highest value "
-                        "instead\n",
-                        kind, value, farmsteadID, list.back().first);
-        logMessage();
+        warn(
+            "Error in EUCAP2003: Calculated %s entitlement value %.2f for agent [%d] is higher than "
+            "highest value specified for any object %f\nAssigned entitlement of highest value "
+            "instead\n",
+            kind, value, farmsteadID, list.back().first);
         return {{list.back().second, area}, {}};
     }
     if (j == 0) {
         if (list[0].first > value) {
-            setErrorMessage("Error in EUCAP2003: Calculated %s entitlement value %.2f for agent [%d] is lower "
-                            "than lowest value specified for any object %f\nAssigned entitlement of lowest value "
-                            "instead\n",
-                            kind, value, farmsteadID, list[0].first);
-            logMessage();
+            warn(
+                "Error in EUCAP2003: Calculated %s entitlement value %.2f for agent [%d] is lower "
+                "than lowest value specified for any object %f\nAssigned entitlement of lowest value "
+                "instead\n",
+                kind, value, farmsteadID, list[0].first);
         }
         return {{list[0].second, area}, {}};
     }

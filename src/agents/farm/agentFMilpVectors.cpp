@@ -61,8 +61,7 @@ void agentF::computeShadowPrices(int stage, int firstRow, int count) {
         double d = value - base;
         if (d > -1e-6 && d < 1e-6) d = 0.0;
         if (d < 0.0) {
-            setErrorMessage("Info for agentF[%d]: Negative shadow price of %f\n", FarmsteadID, d);
-            logMessage();
+            warn("Info for agentF[%d]: Negative shadow price of %f\n", FarmsteadID, d);
         }
         shadowPrice[t] = d;
         varsRHS[t] = saved;

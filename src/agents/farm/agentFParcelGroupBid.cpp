@@ -119,8 +119,7 @@ double agentF::decideOnBidForParcelGroup(parcelGroup* group, int stage) {
 
     double gain = value - rental.getBaselineTargetValue();
     if (gain < -kTiny) {
-        setErrorMessage("Info for agentF[%d]: Negative shadow price of %f\n", FarmsteadID, gain);
-        logMessage();
+        warn("Info for agentF[%d]: Negative shadow price of %f\n", FarmsteadID, gain);
     }
     if (runSettings.getDistCosts() > 0.0) {
         const auto [meanCol, meanRow] = group->getCentroid();

@@ -82,8 +82,7 @@ void agentF::copyInvPCropsRHS() {
             if (nruAssignment == 0 || nruAssignment == 2) {
                 plots = parcelList.getNumPlotsInNRU(s);
                 if (runSettings.getLandmMdl() > 1) {
-                    setErrorMessage("Warning: rental markets for dynamic assignment of NRUs not tested yet\n");
-                    logMessage();
+                    warn("Warning: rental markets for dynamic assignment of NRUs not tested yet\n");
                 }
             } else if (nruAssignment == 1) {
                 plots = parcelList.countPlotsOfSoilType(parcelList.getMainTypeInNRU(s), 0);

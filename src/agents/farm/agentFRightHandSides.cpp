@@ -91,11 +91,10 @@ void agentF::updateStartPeriodRHS() {
     if (L < minMoney) {
         L = accounts.getLiquidMeans();
         if (accounts.getLiquidMeans() < minMoney) {
-            setErrorMessage(
+            warn(
                 "Info: agent[%d] with limited liquidity in RHS(start), period %d\nLiquidity %f will be set "
                 "to zero\n",
                 FarmsteadID, services.runCalendar().getCurrentModelPeriod(), accounts.getLiquidMeans());
-            logMessage();
             accounts.clearLiquidMeans();
             L = 0.0;
         }
@@ -169,15 +168,13 @@ void agentF::updateEndOfPeriodRHS() {
     if (accounts.getLiquidMeans() < 1.0 / runSettings.getWaehrung()) {
         const int landm = runSettings.getLandmMdl();
         if (landm == 2 || landm == 3) {
-            setErrorMessage("Info: agent[%d] with limited liquidity[%f] in RHS(end), period %d\n", FarmsteadID,
-                            accounts.getLiquidMeans(), services.runCalendar().getCurrentModelPeriod());
-            logMessage();
+            warn("Info: agent[%d] with limited liquidity[%f] in RHS(end), period %d\n", FarmsteadID,
+                 accounts.getLiquidMeans(), services.runCalendar().getCurrentModelPeriod());
         } else {
-            setErrorMessage(
+            warn(
                 "Info: agent[%d] with limited liquidity in RHS(end), period % d\nLiquidity %f will be set "
                 "to zero\n",
                 FarmsteadID, services.runCalendar().getCurrentModelPeriod(), accounts.getLiquidMeans());
-            logMessage();
             accounts.clearLiquidMeans();
         }
     }

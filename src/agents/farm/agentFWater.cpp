@@ -48,9 +48,8 @@ void agentF::createDataForCropWaterModule() {
     }
     if (columns.empty()) {
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
-            setErrorMessage("Info: Agent[%d][%d] with fstdID[%d] did not select crops\n", getAgentID(),
-                            getCatchmentID(), FarmsteadID);
-            logMessage();
+            warn("Info: Agent[%d][%d] with fstdID[%d] did not select crops\n", getAgentID(), getCatchmentID(),
+                 FarmsteadID);
         }
         return;
     }
@@ -122,9 +121,8 @@ double agentF::receiveNetInflows(int m, int addToSector) {
     net *= sector.getWaterSystemEfficiency();
     const double bound = runSettings.getLpUpperBound();
     if (net < 0.0 || net > bound) {
-        setErrorMessage("Debug agent[%d] in <receiveNetInflows>\nN_i[%d] of %f exceeded range[%f]\nSet value to zero\n",
-                        FarmsteadID, m, net, bound);
-        logMessage();
+        warn("Debug agent[%d] in <receiveNetInflows>\nN_i[%d] of %f exceeded range[%f]\nSet value to zero\n",
+             FarmsteadID, m, net, bound);
         net = 0.0;
     }
     if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen) && getAgentID() <= 2)

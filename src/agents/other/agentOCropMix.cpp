@@ -110,8 +110,7 @@ void agentO::allocateCropMix() {
         getAgentID());
     if (!selected) {
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
-            setErrorMessage("Info: Agent[%d] did not select any crops\n", getAgentID());
-            logMessage();
+            warn("Info: Agent[%d] did not select any crops\n", getAgentID());
         }
         return;
     }

@@ -32,8 +32,7 @@ void agentO::checkRoundingLossOfSoil(int key, int mixIndex, double total) {
 
 void agentO::putRoundingLossToFallow(int key, int mixIndex, double loss) {
     if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
-        setErrorMessage("Info: Agent[%d] lost %f ha by rounding to be put to fallow[%d]\n", getAgentID(), loss, key);
-        logMessage();
+        warn("Info: Agent[%d] lost %f ha by rounding to be put to fallow[%d]\n", getAgentID(), loss, key);
     }
     const int c = getLpColumnOfZeroLaborActivity(key);
     if (c < 0) return;

@@ -128,9 +128,7 @@ void agentO::createDataForCropWaterModule() {
     const int rows = countCropWaterColumns(water, umf, columns);
     if (rows == 0) {
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
-            setErrorMessage("Info: Agent[%d][%d] with fstdID[%d] did not select crops\n", getAgentID(),
-                            getCatchmentID(), fstID);
-            logMessage();
+            warn("Info: Agent[%d][%d] with fstdID[%d] did not select crops\n", getAgentID(), getCatchmentID(), fstID);
         }
         return;
     }

@@ -41,8 +41,7 @@ int AssetRegistry::add(const std::string& status, int objectID, int Age, int plo
         if (style.refusedEntryStopsRun) {
             fail("Warnung: Nicht inventarisierbares Investitionsobjekt\nCode: %d  Anzahl: %f\n", objectID, n);
         }
-        setErrorMessage("Warnung: Nicht inventarisierbares Investitionsobjekt\nCode: %d  Anzahl: %f\n", objectID, n);
-        logMessage();
+        warn("Warnung: Nicht inventarisierbares Investitionsobjekt\nCode: %d  Anzahl: %f\n", objectID, n);
         return -1;
     }
     if (freeEntries.empty()) grow();

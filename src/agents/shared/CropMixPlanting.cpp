@@ -86,14 +86,12 @@ void checkRoundingLossOfCropMix(const SettingsHandler& runSettings, const crpMix
     const double rest = areaBefore - sum;
     if (std::fabs(rest) < 1e-6) {
         if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
-            setErrorMessage("Info: Agent[%d] without any rounding errors in soil[%d]\n", agentId, key);
-            logMessage();
+            warn("Info: Agent[%d] without any rounding errors in soil[%d]\n", agentId, key);
         }
     } else if (rest >= plotSize - 1e-6) {
         putLossToFallow(key, mixIndex, rest);
     } else if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
-        setErrorMessage("Info: Agent[%d] only minor loss of %f ha in soil[%d]\n", agentId, rest, key);
-        logMessage();
+        warn("Info: Agent[%d] only minor loss of %f ha in soil[%d]\n", agentId, rest, key);
     }
 }
 
@@ -198,8 +196,7 @@ void putEmptyPlotsOfKeyToFallow(const SettingsHandler& runSettings, p_liste& par
     for (tevraPlotCell* p = parcels.getFirstPlot(); p != nullptr; p = p->getNextPlot()) {
         if (parcels.cropKeyOf(p) != key || p->get_hasCrop()) continue;
         if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
-            setErrorMessage("Info: Agent[%d] has empty parcel to be put to fallow[%d]\n", agentId, key);
-            logMessage();
+            warn("Info: Agent[%d] has empty parcel to be put to fallow[%d]\n", agentId, key);
         }
         p->setByContentInt(22, activityId);
         p->setByContentInt(101, mixIndex);
@@ -209,9 +206,8 @@ void putEmptyPlotsOfKeyToFallow(const SettingsHandler& runSettings, p_liste& par
 
 void warnOfPlotOutsideSector(const tevraPlotCell& plot, int catchment, int sector, int agentId) {
     if (plot.getCatchmentId() == catchment && plot.getSectorIdx() == sector) return;
-    setErrorMessage("Warning: INCONSISTENCY IN PARCEL NUMBERS! Parcel[%d][%d] of agent[%d] lies in sector[%d][%d]\n",
-                    plot.getRow(), plot.getCol(), agentId, plot.getCatchmentId(), plot.getSectorIdx());
-    logMessage();
+    warn("Warning: INCONSISTENCY IN PARCEL NUMBERS! Parcel[%d][%d] of agent[%d] lies in sector[%d][%d]\n",
+         plot.getRow(), plot.getCol(), agentId, plot.getCatchmentId(), plot.getSectorIdx());
     std::printf("INCONSISTENCY IN PARCEL NUMBERS!\nHIT RETURN 4 ");
     std::fflush(stdout);
     waitForKey();

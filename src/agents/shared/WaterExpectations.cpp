@@ -19,8 +19,7 @@ bool applyExpectationForm(int form, double lambda, double& e, double a) {
 void clampMonthlyWaterToLpRange(const SettingsHandler& runSettings, double& value, int agentId, int month, const char* format) {
     const double bound = runSettings.getLpUpperBound();
     if (value < 0.0 || value > bound) {
-        setErrorMessage(format, agentId, month, value, bound);
-        logMessage();
+        warn(format, agentId, month, value, bound);
         value = 0.0;
     }
 }
