@@ -7,19 +7,19 @@
 #include <limits>
 #include <vector>
 
+#include "agents/farm/accounts/Eucap2003Info.h"
 #include "base/ErrorChannel.h"
+#include "base/LandMarketParameters.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/cultivo.h"
 #include "households/lsfarm.h"
-#include "base/LandMarketParameters.h"
 #include "markets/LandMarketFile.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
-#include "agents/farm/Eucap2003Info.h"
 #include "region/GlobalPointers.h"
 #include "region/classSectorReadInfoLine.h"
 #include "region/region.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "agents/farm/Eucap2003Info.h"
+#include "agents/farm/accounts/Eucap2003Info.h"
 #include "agents/farm/agentF.h"
 #include "agents/other/agentO.h"
 #include "base/ErrorChannel.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "agents/farm/accounts/Eucap2003Info.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "milp/mpPrbl.h"
 #include "population/s_liste.h"
-#include "agents/farm/Eucap2003Info.h"
 #include "region/GlobalPointers.h"
 #include "region/RegionTestSupport.h"
 #include "region/region.h"

@@ -21,24 +21,24 @@
 #include <utility>
 #include <vector>
 
-#include "agents/farm/FarmAccounts.h"
-#include "agents/farm/FarmMilpLink.h"
-#include "agents/farm/FarmRentalPosition.h"
 #include "agents/farm/FarmServices.h"
-#include "agents/farm/FarmWaterAccount.h"
+#include "agents/farm/accounts/FarmAccounts.h"
+#include "agents/farm/decision/FarmMilpLink.h"
+#include "agents/farm/rental/FarmRentalPosition.h"
+#include "agents/farm/water/FarmWaterAccount.h"
 #include "agents/shared/AssetRegistry.h"
 #include "agents/shared/CropPlan.h"
-#include "kernel/assetInventoryEntry.h"
 #include "households/hh_list.h"
 #include "households/livestck.h"
 #include "households/ls_list.h"
+#include "kernel/RentalDealParty.h"
+#include "kernel/agent.h"
+#include "kernel/assetInventoryEntry.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/crpMixClass.h"
 #include "landscape/p_liste.h"
 #include "markets/WaterRightRecords.h"
 #include "population/investmentObject.h"
-#include "kernel/RentalDealParty.h"
-#include "kernel/agent.h"
 #include "utilities/MatrixDouble.h"
 
 class tevraPlotCell;

@@ -1,0 +1,318 @@
+// The income statement of a farm household: every line of a small plan's
+// statement against a hand computation, the income test file, the margin
+// without payment types, equity dynamics switched off, debt below one
+// currency unit, the withdrawals and their refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "agents/farm/FarmTestSupport.h"
+#include "agents/farm/LoanFormulas.h"
+#include "base/SettingsHandler.h"
+#include "landscape/SectorLinks.h"
+#include "utilities/TimeHandler.h"
+
+namespace farmtest {
+namespace {
+
+class IncomeStatementTest : public FarmTest {
+protected:
+    void SetUp() override {
+        FarmTest::SetUp();
+        catalogue = {makeObject(3, 10, 5, -1)};
+        useMarket("farm/incomeMarket.dat");
+        addFarmTemplate(0, "farm/incomeTemplate.dat", 1);
+    }
+    void useMarket(const std::string& file) {
+        markets.clear();
+        markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
+        markets.back()->readInputFromFile(file.front() == '/' ? file : testsupport::dataPath(file));
+    }
+    // The planned household of the hand computation: solution, objective
+    // row, stocks, rents, transport costs and two financed assets.
+    std::unique_ptr<agentF> plannedHousehold() {
+        auto f = household();
+        const double solution[8] = {2, 1, 3, 10, 100, 50, 20, 5};
+        const double objective[8] = {0, 0, 30, -12, -0.1, 0.04, 8, 9};
+        for (int c = 0; c < 8; ++c) {
+            f->milpLink().umf().at(c) = solution[c];
+            f->milpLink().zrow().at(c) = objective[c];
+        }
+        f->setNumberOfFamilyMembers(3);
+        f->setLiquidMeans(1000.0);
+        f->setEquityCapital(5000.0);
+        f->setDebtCapital(800.0);
+        f->setStartOfPeriodStocks(900.0, 4800.0, 900.0);
+        f->setPeriodRentPayments(15.0);
+        f->setPeriodLandPayments(4.0);
+        f->setAdditionalTransportCosts(7.0);
+        f->setOnFarmLabor(40.0);
+        f->addAssetToInventory(" ", 3, 0, -1, -1, 1000.0, 1.0, 1.0, 0.0, 0.0, 0, -1);
+        f->addAssetToInventory(" ", 3, 2, -1, -1, 500.0, 1.0, 0.5, 0.06, 0.0, 0, -1);
+        return f;
+    }
+    std::string incomeFile(int fstID = 7) const {
+        return (dir / "run" / "out" / "test" / ("p0_ca0_ag" + std::to_string(fstID) + "_Income.tst")).string();
+    }
+
+    // The hand computation of the planned household's statement.
+    const double r = 0.04;
+    const double depreciation =
+        1000.0 * (annuity(10, r) - r) + 500.0 * (0.5 * std::pow(1 + r, 2) * (annuity(10, r) - r) +
+                                                 0.5 * std::pow(1.06, 2) * (annuity(10, 0.06) - 0.06));
+    const double principal = 250.0 * std::pow(1.06, 2) * (annuity(10, 0.06) - 0.06);
+    const double longTermInterest = 0.06 * remainingValue(10, 2, 250.0, 0.06);
+};
+
+TEST_F(IncomeStatementTest, EveryLineOfTheStatementAgainstAHandComputation) {
+    auto f = plannedHousehold();
+    const int ageBefore = f->getAge();
+    s().setTestFlag(TestFlag::AgentIncome);
+    testsupport::capturedStdout([&] { f->makeIncomeStatement(); });
+
+    // Margin at the period's prices (100 and 50) by payment type:
+    // cash 200, in kind 50, appreciation 90, expenditures 120 (-12 x 10),
+    // nothing for type 0, food purchased 2, own food 160, disutilities 45.
+    EXPECT_EQ(f->milpLink().zrow().at(0), 100.0);
+    EXPECT_EQ(f->milpLink().zrow().at(1), 50.0);
+    EXPECT_DOUBLE_EQ(f->getInCashEarnings(), 200.0);
+    EXPECT_DOUBLE_EQ(f->getInKindEarnings(), 50.0);
+    EXPECT_DOUBLE_EQ(f->getApprAssets(), 90.0);
+    EXPECT_DOUBLE_EQ(f->getTotalGrossMargin(), 200.0 + 50.0 + 160.0 - 120.0);
+    EXPECT_DOUBLE_EQ(f->getFactorPaymentBase(), 290.0 + 90.0);
+
+    // Factor markets: credit 100 at -0.1, deposits 50 at 0.04, labour hired
+    // 10, temporary labour sold 20, permanent labour sold 5.
+    EXPECT_DOUBLE_EQ(f->getDeposits(), 50.0);
+    EXPECT_DOUBLE_EQ(f->getOnFarmLabor(), 40.0 + 10.0 - 20.0 - 5.0);
+    EXPECT_DOUBLE_EQ(f->getInterestsPaid(), 10.0 + longTermInterest);
+    EXPECT_DOUBLE_EQ(f->getOnFarmCapital(), 5000.0 + 0.0 + 800.0 + 100.0 - 50.0);
+
+    // Costs: fix costs 0 (the cluster has none), transport costs the 7 of
+    // plots taken over (no land row in use), depreciation and interest.
+    EXPECT_NEAR(f->getDepreciation(), depreciation, 1e-9);
+    EXPECT_NEAR(f->getPrincipalPaid(), principal, 1e-9);
+    const double cashflow = 80.0 - 7.0 - longTermInterest - 15.0;
+    const double income = 290.0 - 7.0 - depreciation - longTermInterest - 15.0;
+    EXPECT_NEAR(f->getCashflow(), cashflow, 1e-9);
+    EXPECT_NEAR(f->getIncome(), income, 1e-9);
+    // Factor-market columns: -(-0.1 x 100 + 0.04 x 50 - 12 x 10 + 8 x 20 + 9 x 5) = -77.
+    const double valueAdded = -77.0 + (290.0 - 7.0 - depreciation);
+    EXPECT_NEAR(f->getValueAdded(), valueAdded, 1e-9);
+    // No family labour (no labour capacities), equity at the deposit rate.
+    EXPECT_NEAR(f->getPaymentToLand(), (290.0 - 7.0 - depreciation) - longTermInterest - 5000.0 * r, 1e-9);
+
+    // Withdrawals of three persons: 3 x 20, the expenditure is negative.
+    EXPECT_DOUBLE_EQ(f->getWithdrawalsForConsumption(), 60.0);
+    const double liquidity = 1000.0 + cashflow - 60.0 - principal + 15.0;
+    EXPECT_NEAR(f->getLiquidMeans(), liquidity, 1e-9);
+    const double equityChange = cashflow - depreciation - 60.0;
+    EXPECT_NEAR(f->getEquityChange(), equityChange, 1e-9);
+    EXPECT_NEAR(f->getEquityCapital(), 5000.0 + equityChange, 1e-9);
+    EXPECT_NEAR(f->getDebtCapital(), 800.0 - principal, 1e-9);
+    EXPECT_NEAR(f->getTotalAssets(), 5000.0 + equityChange + 800.0 - principal, 1e-9);
+    EXPECT_EQ(f->getRentalPayments(), 15.0);
+    EXPECT_EQ(f->getPeriodRentPayments(), 0.0);
+    EXPECT_EQ(f->getPeriodLandPayments(), 0.0);
+    EXPECT_EQ(f->getAdditionalTransportCosts(), 0.0);
+    EXPECT_EQ(f->getPostponePermanentCropInvestment(), 0);
+    EXPECT_EQ(f->getAge(), ageBefore + 1);
+
+    // Relative factor payment: opportunity costs of equity, the segment's
+    // wage and the two other persons' minimum consumption.
+    const double opportunity = (5000.0 + equityChange) * r + f->getOpportunityWage() + 2 * 20.0;
+    EXPECT_NEAR(f->getRelativeFactorPayments(), 380.0 / opportunity, 1e-9);
+    EXPECT_EQ(f->getExitDecision(), 0);
+
+    const auto line = [](const char* key, double v) { return std::string(key) + "\t" + formatText("%f", v) + "\n"; };
+    const auto whole = [](const char* key, int v) { return std::string(key) + "\t" + std::to_string(v) + "\n"; };
+    const std::string expected =
+        "Agent[3][0]: Assets before income statement\n" + line("TotalAssetsStart", 5700.0) +
+        line("EquityCapitalStart", 4800.0) + line("DebtCapitalStart", 900.0) + line("LiqMeansStart", 900.0) +
+        whole("NumPlotsStart", 0) + "Agent[7]: Receipts and payments from LP\n" + line("TotalGrossMargin", 290.0) +
+        line("InCashEarnings", 200.0) + line("InKindEarnings", 50.0) + line("FoodPurchased", -2.0) +
+        line("FoodConsProduced", 160.0) + line("ProdExpenditures", 120.0) + line("ApprAssets", 90.0) +
+        line("Disutilities", -45.0) + line("FixCosts", 0.0) + line("TranspCosts", 7.0) + line("Deposits", 50.0) +
+        line("DepreciationOfAssets", depreciation) + line("LiqMeansUsedForInvestment", 0.0) +
+        line("NetCashSurplus", cashflow) + line("...inclTransfers", cashflow) + line("IncomeOfHH", income) +
+        line("WithdrawalsOfHH", 60.0) + line("PrincipalPaid", principal) + line("LiqMeansDelta", liquidity - 900.0) +
+        line("LiqMeansEnd", liquidity) + line("TotalAssetsEnd", f->getTotalAssets()) +
+        line("EquityCapitalEnd", f->getEquityCapital()) + line("DebtCapitalEnd", f->getDebtCapital()) +
+        whole("NumPlotsEnd", 0) + line("RelFactPaymEnd", f->getRelativeFactorPayments()) + whole("ExitDecision", 0);
+    EXPECT_EQ(readFile(incomeFile()), expected);
+}
+
+TEST_F(IncomeStatementTest, WithoutPaymentTypesOnlyPositiveValuesOfTheAgentColumnsCount) {
+    writeData("NoPayments.dat", "3 2\n0\n100 110 120\n50 55 60\n0\n0\n0\n0\n0.5 20 0.8\n");
+    useMarket((datDir() / "s1NoPayments.dat").string());
+    auto f = plannedHousehold();
+    f->milpLink().umf().at(1) = -1.0;  // a negative value of a counted column is left out
+    f->computeTotalGrossMargin(0, nullptr);
+    // 100 x 2 + 30 x 3 + 0.04 x 50 + 8 x 20 + 9 x 5; -12 x 10 and -0.1 x 100 also count.
+    const double margin = 200.0 + 90.0 - 120.0 - 10.0 + 2.0 + 160.0 + 45.0;
+    EXPECT_DOUBLE_EQ(f->getTotalGrossMargin(), margin);
+    EXPECT_DOUBLE_EQ(f->getCashflow(), margin);
+    EXPECT_EQ(f->getInCashEarnings(), 0.0);
+}
+
+TEST_F(IncomeStatementTest, APaymentTypeOutsideTheKnownOnesStops) {
+    writeData("BadPayment.dat", "3 2\n0\n100 110 120\n50 55 60\n0\n2\n1 8\n0\n0\n0.5 20 0.8\n");
+    useMarket((datDir() / "s1BadPayment.dat").string());
+    auto f = plannedHousehold();
+    EXPECT_EQ(fatalMessageOf([&] { f->computeTotalGrossMargin(0, nullptr); }),
+              "Error in <agentF::computeTotalGrossMargin>\ninconsistent type of payment[8]\n");
+}
+
+TEST_F(IncomeStatementTest, StocksStayWithEquityDynamicsOffOrInSpinUpButFlowsAreComputed) {
+    for (const bool spinUp : {false, true}) {
+        s().setDynamicsOffEquity(spinUp ? 0 : 1);
+        s().setSpinUpActive(spinUp ? 1 : 0);
+        auto f = plannedHousehold();
+        const int ageBefore = f->getAge();
+        f->makeIncomeStatement();
+        EXPECT_EQ(f->getLiquidMeans(), 1000.0) << spinUp;
+        EXPECT_EQ(f->getEquityCapital(), 5000.0) << spinUp;
+        EXPECT_EQ(f->getDebtCapital(), 800.0) << spinUp;
+        EXPECT_NEAR(f->getCashflow(), 80.0 - 7.0 - longTermInterest - 15.0, 1e-9) << spinUp;
+        EXPECT_EQ(f->getWithdrawalsForConsumption(), 60.0) << spinUp;
+        EXPECT_EQ(f->getAge(), spinUp ? ageBefore : ageBefore + 1);
+    }
+}
+
+TEST_F(IncomeStatementTest, DebtBelowOneCurrencyUnitIsClearedAndNoLiquidityPostponesPerennials) {
+    s().setDynamicsOffEquity(0);
+    for (const double debtAfter : {0.5, -3.0}) {
+        auto f = plannedHousehold();
+        f->setDebtCapital(principal + debtAfter);
+        // Liquidity that the statement brings to exactly 0; without cash the
+        // household withdraws the market's share 0.8 of its consumption.
+        const double cashflow = 80.0 - 7.0 - longTermInterest - 15.0;
+        f->setLiquidMeans(-(cashflow - 0.8 * 60.0 - principal + 15.0));
+        f->setLiqMeansUsedForInvestment(0.0);
+        testsupport::capturedStdout([&] { f->makeIncomeStatement(); });
+        EXPECT_EQ(f->getDebtCapital(), 0.0) << debtAfter;
+        EXPECT_NEAR(f->getLiquidMeans(), 0.0, 1e-9);
+        EXPECT_EQ(f->getPostponePermanentCropInvestment(), 1);
+    }
+}
+
+TEST_F(IncomeStatementTest, WithdrawalsOfTheConsumptionRulesAndTheReducedShareWithoutCash) {
+    auto f = plannedHousehold();
+    f->makeIncomeStatement();
+    const double cashflow = f->getCashflow();
+    const double available = cashflow - depreciation - principal;
+    // Basic demography model: three persons' consumption of the expenditure.
+    EXPECT_DOUBLE_EQ(f->computeWithdrawalsForConsumption(), markets[0]->computeConsumption(3, available));
+    // Not enough cash: the market's share of it (0.8).
+    f->setLiquidMeans(-cashflow + principal);
+    EXPECT_DOUBLE_EQ(f->computeWithdrawalsForConsumption(), 0.8 * 60.0);
+    // Full demography model: the household's minimum consumption (0, no
+    // members) and half of the surplus above it.
+    f->setLiquidMeans(1000.0);
+    s().setDemographyMdl(1);
+    EXPECT_DOUBLE_EQ(f->computeWithdrawalsForConsumption(), available > 0 ? 0.5 * available : 0.0);
+    s().setDemographyMdl(7);
+    EXPECT_EQ(f->computeWithdrawalsForConsumption(), 0.0);
+}
+
+TEST_F(IncomeStatementTest, TheIncomeFileThatCannotBeWrittenAndTheCapReformStop) {
+    auto f = plannedHousehold();
+    s().setTestFlag(TestFlag::AgentIncome);
+    std::filesystem::remove_all(dir / "run" / "out" / "test");
+    EXPECT_EQ(fatalMessageOf([&] { f->makeIncomeStatement(); }),
+              "Error when writing " + incomeFile() + "\nNo such file or directory\n");
+    std::filesystem::create_directories(dir / "run" / "out" / "test");
+    s().setPolicyMdl(4);
+    auto g = plannedHousehold();
+    testsupport::capturedStdout([&] {
+        EXPECT_EQ(fatalMessageOf([&] { g->makeIncomeStatement(); }),
+                  "Error: agent[3][0]: no EU CAP 2003 data\n");  // the reform asks for the region's record
+    });
+}
+
+TEST_F(IncomeStatementTest, IncomeTransfersFollowThePerennialsUpToTheNetworksBonusAge) {
+    TestPerennials& crops = usePerennials();
+    crops.crops = {{50, {0, 0, 0}, {1, 2, 3}, {10, 20, 30}, {}}};
+    catalogue.push_back(makeObject(50, 20, 6, -1));
+    networks.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));
+    incomeTransfer = 0.5;
+    const double base = 80.0 - 7.0 - longTermInterest - 15.0;
+    struct Case {
+        const char* bonus;  // bonus age, bonus duration
+        double units;
+        double transfer;
+    };
+    // The statement ages the plantation first: two units of age 2 are worth
+    // 2 x (3 + 30), half of it transferred; beyond the bonus age, after the
+    // bonus duration or not above one currency unit nothing is paid.
+    const Case cases[] = {
+        {"2\n3\n", 2.0, 33.0}, {"1\n3\n", 2.0, 0.0}, {"2\n-1\n", 2.0, 0.0}, {"2\n3\n", 1.0 / 33, 0.0}};
+    for (const Case& c : cases) {
+        writeData("Bonus.dat", c.bonus);
+        networks[0]->readPerennialBonus((datDir() / "s1Bonus.dat").string());
+        auto f = plannedHousehold();
+        f->addAssetToInventory(" ", 50, 1, -1, -1, 0.0, c.units, 1.0, 0.0, 0.0, 0, -1);
+        f->makeIncomeStatement();
+        EXPECT_NEAR(f->getCashflow(), base + c.transfer, 1e-9) << c.bonus << c.units;
+        EXPECT_NEAR(f->getIncome(), 290.0 - 7.0 - depreciation - longTermInterest - 15.0 + c.transfer, 1e-9);
+    }
+}
+
+TEST_F(IncomeStatementTest, WithTheConsumptionModelWithdrawalsComeFromTheRemainingCash) {
+    s().setConsMdl(1);
+    addFarmTemplate(0, "farm/incomeTemplateCons.dat", 1);
+    auto f = plannedHousehold();  // column 2, the remaining cash, holds 3
+    f->milpLink().umf().at(2) = -40.0;
+    f->setLiqMeansUsedForInvestment(5.0);
+    s().setTestFlag(TestFlag::AgentIncome);
+    testsupport::capturedStdout([&] { f->makeIncomeStatement(); });
+    // The remaining cash column is valued at 30 x -40 as appreciation.
+    const double cashflow = 80.0 - 7.0 - longTermInterest - 15.0;
+    EXPECT_EQ(f->getSavingOfHH(), -40.0);
+    const double withdrawals = cashflow - principal - (-40.0 - 900.0) - 5.0;
+    EXPECT_NEAR(f->getWithdrawalsForConsumption(), withdrawals, 1e-9);
+    const double liquidity = 1000.0 + cashflow - withdrawals - principal + 15.0;
+    EXPECT_NEAR(f->getLiquidMeans(), liquidity, 1e-9);
+    const std::string log = errorLog();
+    EXPECT_NE(log.find("Info: Agent[7] with negative liquidity\n"), std::string::npos);
+    EXPECT_NE(log.find(formatText("Debug: Agent[7] with differences in liquidity statement\nChange of liquidity "
+                                  "(milp):\t%f\nChange of liquidity (comp):\t%f\n",
+                                  -40.0 - 900.0, liquidity - 900.0)),
+              std::string::npos);
+    EXPECT_NE(readFile(incomeFile()).find(formatText("SavingOfHH\t%f\nWithdrawalsOfHH", -40.0)), std::string::npos);
+    s().setConsMdl(0);
+}
+
+TEST_F(IncomeStatementTest, TracesOfLiquidityAndPostponedPerennials) {
+    auto f = plannedHousehold();
+    const double cashflow = 80.0 - 7.0 - longTermInterest - 15.0;
+    f->setLiquidMeans(-(cashflow - 0.8 * 60.0 - principal + 15.0) - 0.5);
+    s().setTestFlag(TestFlag::WriteInputsBack);
+    const std::string out = testsupport::capturedStdout([&] { f->makeIncomeStatement(); });
+    // Reported before the exit rules set a liquidity within one currency unit to 0.
+    EXPECT_NE(out.find("\nAgent[7] with zero or negative liquidity[-0.500000] NumPlots[0] relPaym(before)[0.000000]\n"
+                       "\nAgent[7]: Postpone investing in permanent crops\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(f->getPostponePermanentCropInvestment(), 1);
+    EXPECT_EQ(f->getLiquidMeans(), 0.0);
+}
+
+TEST_F(IncomeStatementTest, TheWaterUseOfThePeriodIsAppendedUnderItsFlag) {
+    const std::filesystem::path file = dir / "run" / "out" / "s1WaterUseAndReturns0.out";
+    plannedHousehold()->makeIncomeStatement();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    s().setTestFlag(TestFlag::WriteAgentWaterData);
+    // The water file names the household's sector: a sector without figures.
+    SectorLinks sector;
+    auto household = plannedHousehold();
+    household->setSectorLinks(&sector);
+    household->makeIncomeStatement();
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_NE(readFile(file).find("7"), std::string::npos);  // the household's row
+}
+
+}  // namespace
+}  // namespace farmtest
