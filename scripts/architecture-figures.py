@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Prints six figures that say how the code is put together, each with the
+"""Prints the figures that say how the code is put together, each with the
 method that measured it in one line:
 
   a. mutable globals and statics (from the compiled library, checked against src/)
