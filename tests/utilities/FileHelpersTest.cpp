@@ -398,7 +398,8 @@ TEST_F(FileHelpersTest, RefusedNumbersLeaveTheirReasonForTheScanCheck) {
     // taken ("0\n" reads as 0), and the first that cannot be read names the
     // encoding.
     using namespace std::string_literals;
-    std::ofstream(path("u.txt"), std::ios::binary) << "0\0\n\0" "5\0\n\0"s;
+    std::ofstream(path("u.txt"), std::ios::binary) << "0\0\n\0"
+                                                      "5\0\n\0"s;
     f = std::fopen(path("u.txt").c_str(), "r");
     ASSERT_NE(f, nullptr);
     setNumVarsRead(0);
