@@ -10,6 +10,7 @@ method that measured it in one line:
   f. duplicate pairs in src/ (the `duplicates` tool)
   g. the parts of the run context: typed members and type-erased slots
   h. the ways to stop: calls of each stop operation in src/
+  i. public data members of the farm household's components
   s. places per setting: the lines of the settings code that name one setting
 
 Usage: architecture-figures.py [CHECKOUT] [--build DIR] [--list] [--top N]
@@ -464,7 +465,7 @@ def include_cycle_figure(graph):
 
 def ctags_tags(src):
     out = subprocess.run(["ctags", "-R", "--sort=no", "--languages=C++", "--c++-kinds=+p",
-                          "--fields=+neKSZ", "--output-format=json", "-f", "-", str(src)],
+                          "--fields=+neKSZa", "--output-format=json", "-f", "-", str(src)],
                          capture_output=True, text=True, check=True).stdout
     return [json.loads(line) for line in out.splitlines() if line.startswith("{")]
 
@@ -559,6 +560,24 @@ def stop_paths(src):
     return calls, sorted(kinds), enums
 
 # --------------------------------------------------------------------------
+# The farm household's components
+
+FARM_COMPONENTS = ("FarmAccounts", "FarmWaterAccount", "FarmMilpLink", "FarmRentalPosition", "AssetRegistry",
+                   "CropPlan")
+
+
+def public_fields(tags, components=FARM_COMPONENTS):
+    """{component: public data members}: member tags whose scope is the
+    component itself (not a type nested in it) with public access (a
+    struct's members are public unless marked otherwise)."""
+    counts = {c: 0 for c in components}
+    for t in tags:
+        if t.get("kind") == "member" and t.get("scopeKind") in ("class", "struct") and t.get("scope") in counts \
+                and t.get("access", "public") == "public":
+            counts[t["scope"]] += 1
+    return counts
+
+# --------------------------------------------------------------------------
 
 def main(argv=None):
     here = Path(__file__).resolve().parents[1]
@@ -649,6 +668,15 @@ def main(argv=None):
           ", ".join(f"{e} {n}" for e, n in sorted(enums.items())))
     print("   method: calls in src/ with comments and strings blanked, not after '.', '->' or '::', "
           "declarations and definitions left out; Stop::X names used; members of enum class Stop / StopKind")
+
+    # i.
+    if have_ctags:
+        fields = public_fields(tags)
+        print(f"i. public fields of the farm components: {sum(fields.values())} (" +
+              ", ".join(f"{c} {n}" for c, n in fields.items()) + ")")
+        print("   method: ctags member tags (--fields=+a) whose scope is the component itself, access public")
+    else:
+        print("i. public fields of the farm components: not measured (no ctags)")
 
     # s.
     print(f"s. places per setting: {places_figure(src)}")

@@ -39,14 +39,23 @@ The rules, by table:
   plus the rents charged, and by what land sold for liquidity adds to the
   equity too (in land-market modes 2 to 4 not for farms with rents or
   changed plots); with the consumption model the total consumption is the
-  withdrawals and no extra consumption is booked;
+  withdrawals and no extra consumption is booked; with the income test
+  file, the statement starts from the liquid means, equity and debt of the
+  previous period's panel and ends with the panel's equity and debt (unless
+  land was sold after it), the panel's income, depreciation, withdrawals
+  and savings are the statement's, the statement moves the equity by its
+  cash flow less depreciation and withdrawals or not at all, and with the
+  consumption model the withdrawals are the cash flow less principal,
+  savings beyond the start and liquid means used for investment;
 - u and k (the households' MILP solutions and rows): every farm of the
   panel has its rows, each of one length, with the panel's identity columns;
   no negative right-hand side;
 - w (the sectors' monthly water, record 17): demand met within demand and
   within supply; the unused water is the supply not used, times one surplus
   factor for the whole run, at least the unused water shared out in the
-  second pass, and 0 when there was none to share out; the re-use
+  second pass, and 0 when there was none to share out (the factor is the
+  -H option, which no table shows: with no surplus above 1 in the run only
+  a month without surplus is known to leave none); the re-use
   coefficient, the field losses, the sector losses with their ratio and
   outflow coefficient, and the surface and lateral return flows as the
   sector computes them from the written coefficients, in every month with
@@ -70,8 +79,10 @@ The rules, by table:
 
 Not checked, because the tables do not show what the rule needs: the
 liquid means of farms that pay or receive rents in land-market modes 2 to 4
-(the land-rent step moves them after the statement, and what it moves is
-charged only in the next one), crop areas within the farm's land and sales
+in the run's last period (the land-rent step moves them after the statement,
+and what it moves is charged only in the next one, whose statement would
+show where they start), both unused-water columns 0 in every month (the
+surplus factor -H may be 0, and no table shows it), crop areas within the farm's land and sales
 within harvest plus stock (which MILP column is a crop, a sale or a stock
 is not written), herd balances (herd sizes are MILP columns of unknown
 meaning), the sign of MILP solution values (a MILP file may give a column
@@ -345,14 +356,17 @@ def check_panels(files, echo, incomes, report):
             # liquid means below 0 there.)
             if period >= 1 and v["LiquidMeans"] < -TOL:
                 report.add(where, f"LiquidMeans {v['LiquidMeans']} < 0 at the end of a regular period")
+            income = incomes.get((period, agent[0], agent[1]))
+            if income:
+                before = previous.get(agent)
+                check_statement_stocks(where, ident, v, before and before[1:3], income, report)
+                check_income_file(where, v, model, income, report)
             if model == 0:
                 before = previous.get(agent)
                 after = following.get(agent) if following is not None else None
                 check_income_statement(where, period, ident, v, before and before[1:3],
                                        after, following is None, echo, steady, report)
-                income = incomes.get((period, agent[0], agent[1]))
-                if income:
-                    check_income_file(where, v, income, report)
+
         if xpath is not None:
             for n, ident, v, model in panel_rows(xpath):
                 where = f"{xpath.name}:{n} agent {int(ident['AgentID'])} of catchment " \
@@ -370,12 +384,49 @@ def check_panels(files, echo, incomes, report):
             report.add(where, f"equity did not move while other farms' did; {text}")
 
 
-def check_income_file(where, v, income, report):
+def check_statement_stocks(where, ident, v, before, income, report):
+    """The stocks of the income test file against the panel's. The period
+    start copies the liquid means, equity and debt the previous period ended
+    with, and the statement writes what it starts from; after its last
+    figures only the exit section (land sold for liquidity adds to equity
+    and liquid means, and the plot count falls) and the land-rent step (rents
+    leave or reach the liquid means) move the stocks before the panel is
+    written. So the statement starts from the previous period's panel and
+    ends with the panel's equity and debt, unless land was sold."""
+    name, f = income
+    report.count("statement stocks")
+    if before is not None:
+        old = before[1]
+        for key, start in (("LiquidMeans", "LiqMeansStart"), ("EquityCapital", "EquityCapitalStart"),
+                           ("DebtCapital", "DebtCapitalStart")):
+            if start in f and not close(f[start], old[key]):
+                report.add(where, f"{start} {f[start]:.4f} of the income statement ({name}) is "
+                                  f"not the {key} {old[key]} the previous period ended with")
+    if "EquityCapitalEnd" not in f or "DebtCapitalEnd" not in f:
+        return
+    sold = ident["NumberOfPlots"] < f.get("NumPlotsEnd", ident["NumberOfPlots"])
+    if not close(v["EquityCapital"], f["EquityCapitalEnd"]):
+        if not sold:
+            report.add(where, f"EquityCapital {v['EquityCapital']} is not the EquityCapitalEnd "
+                              f"{f['EquityCapitalEnd']:.4f} of the income statement ({name}), "
+                              f"and no land was sold after it")
+    elif not close(v["DebtCapital"], f["DebtCapitalEnd"]):
+        report.add(where, f"DebtCapital {v['DebtCapital']} is not the DebtCapitalEnd "
+                          f"{f['DebtCapitalEnd']:.4f} of the income statement ({name})")
+
+
+def check_income_file(where, v, model, income, report):
     """The panel's income against the statement's own figures in the income
     test file: the income starts from the gross margin and the cash flow
     from the cash part of it (the gross margin itself without payment types;
     the cash earnings less the production expenditures with them); both are
-    then charged alike, except depreciation, which only the income bears."""
+    then charged alike, except depreciation, which only the income bears.
+    The panel writes the statement's income, depreciation and withdrawals;
+    the statement moves the equity by the cash flow less depreciation and
+    withdrawals, or not at all (spin-up rounds, equity dynamics off); and
+    with the consumption model the withdrawals are what the cash flow leaves
+    after the principal, the liquid means saved beyond the start and the
+    liquid means used for investment."""
     name, f = income
     report.count("income statements")
     if "...inclTransfers" not in f:
@@ -384,11 +435,32 @@ def check_income_file(where, v, income, report):
     gross = f.get("TotalGrossMargin", 0.0)
     start = f["InCashEarnings"] - f["ProdExpenditures"] if "InCashEarnings" in f else gross
     expected = cash - f.get("DepreciationOfAssets", v["Depreciation"]) + gross - start
-    for key, got, want in (("Income", v["Income"], expected), ("Cashflow", v["Cashflow"], cash),
-                           ("Income", v["Income"], f.get("IncomeOfHH", v["Income"]))):
+    checks = [("Income", v["Income"], f.get("IncomeOfHH", v["Income"])),
+              ("Depreciation", v["Depreciation"], f.get("DepreciationOfAssets", v["Depreciation"])),
+              ("WithdrawalsForConsumption", v["WithdrawalsForConsumption"],
+               f.get("WithdrawalsOfHH", v["WithdrawalsForConsumption"]))]
+    if model == 0:
+        checks = [("Income", v["Income"], expected), ("Cashflow", v["Cashflow"], cash)] + checks
+    elif "SavingOfHH" in f:
+        checks.append(("SavingOfHH", v["SavingOfHH"], f["SavingOfHH"]))
+    for key, got, want in checks:
         if not close(got, want):
             report.add(where, f"{key} {got} is not {want:.4f} of the income statement ({name})")
             return
+    keys = ("EquityCapitalStart", "EquityCapitalEnd", "DepreciationOfAssets", "WithdrawalsOfHH")
+    if all(k in f for k in keys):
+        moved = f["EquityCapitalEnd"] - f["EquityCapitalStart"]
+        booked = cash - f["DepreciationOfAssets"] - f["WithdrawalsOfHH"]
+        if not close(moved, booked) and not close(moved, 0.0):
+            report.add(where, f"the income statement ({name}) moves the equity by {moved:.4f}; "
+                              f"cash flow less depreciation and withdrawals is {booked:.4f}")
+    if "SavingOfHH" in f and all(k in f for k in ("PrincipalPaid", "LiqMeansStart", "WithdrawalsOfHH")):
+        left = cash - f["PrincipalPaid"] - (f["SavingOfHH"] - f["LiqMeansStart"]) - \
+            f.get("LiqMeansUsedForInvestment", 0.0)
+        if not close(f["WithdrawalsOfHH"], left):
+            report.add(where, f"withdrawals {f['WithdrawalsOfHH']:.4f} of the income statement "
+                              f"({name}) are not the cash flow less principal, savings beyond the "
+                              f"start and liquid means used for investment ({left:.4f})")
 
 
 def check_panel_row(where, ident, v, model, report):
@@ -400,6 +472,7 @@ def check_panel_row(where, ident, v, model, report):
     if v["LastLpSolved"] not in (0, 1, 2, 3):
         report.add(where, f"LastLpSolved {v['LastLpSolved']} is not 0-3")
     if model == 1:
+        report.count("consumption-model rows")
         # The consumption-model panel writes the withdrawals twice (as total
         # consumption and as withdrawals); extra consumption is never booked.
         if not close(v["TotalConsumption"], v["WithdrawalsForConsumption"]):
@@ -651,10 +724,7 @@ def check_water(path, echo, report, hectares):
         if unused <= TOL and ueb > TOL:
             report.add(where, f"unused water {unused} before sharing out, {ueb} after: "
                               f"the totals of a month with nothing shared out are the first pass's")
-        if surplus > 1.0:
-            surplus_factors.append((where, ueb / surplus, ueb, surplus))
-        elif ueb > TOL + 10 * surplus:
-            report.add(where, f"unused water {ueb} without surplus supply ({surplus:.4f})")
+        surplus_factors.append((where, ueb, surplus))
         # The re-use coefficient is 1 / (1 + b_j B_j) with B_j the
         # area-weighted surface return share of the irrigation methods; the
         # field losses are what return flows and efficiency leave of 1.
@@ -686,13 +756,20 @@ def check_water(path, echo, report, hectares):
             any_return = True
         if not (-TOL <= canal_eff <= 1 + 1e-4):
             report.add(where, f"canal efficiency {canal_eff} outside [0, 1]")
-    # One surplus water factor for the whole run.
+    # One surplus water factor for the whole run (the -H option, which no
+    # table shows), read off the month of the largest surplus; while no
+    # month has a surplus of more than 1, the factor is not known, and only
+    # a month without any surplus is known to leave no unused water.
     if surplus_factors:
-        ref = max(surplus_factors, key=lambda s: s[3])
-        for where, f, ueb, surplus in surplus_factors:
-            if not close(ueb, ref[1] * surplus, TOL + 1e-4 * surplus * (1 + ref[1])):
-                report.add(where, f"unused water {ueb} is {f:.6f} x the surplus supply {surplus:.4f}; "
-                                  f"elsewhere {ref[1]:.6f} x")
+        ref = max(surplus_factors, key=lambda s: s[2])
+        factor = ref[1] / ref[2] if ref[2] > 1.0 else None
+        for where, ueb, surplus in surplus_factors:
+            if factor is None:
+                if ueb > TOL and surplus < 1e-4:
+                    report.add(where, f"unused water {ueb} without surplus supply ({surplus:.4f})")
+            elif not close(ueb, factor * surplus, TOL + 1e-4 * surplus * (1 + factor)):
+                report.add(where, f"unused water {ueb} is not {factor:.6f} x the surplus supply "
+                                  f"{surplus:.4f} as at {ref[0]}")
     # The return flows are the satisfied demand times the surface (B_j b_j)
     # and lateral (G_j g_j) return shares, sent every month when the
     # hydrology routes return flows (HYDRO_MDL 1); with any other hydrology

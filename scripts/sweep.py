@@ -266,7 +266,11 @@ def load_expected_stops(path=EXPECTED_STOPS):
         runs = None
         if len(fields) > 2 and fields[-1].startswith("runs: "):
             runs = fields.pop()[len("runs: "):]
-        stops.append(ExpectedStop(fields[0], "\t".join(fields[1:]).strip(), runs))
+        reason = "\t".join(fields[1:]).strip()
+        if not reason:
+            raise SystemExit(f"{path.name}: the line '{line}' gives no reason after a tab: "
+                             f"say which stop it is")
+        stops.append(ExpectedStop(fields[0], reason, runs))
     return stops
 
 
@@ -331,11 +335,20 @@ SCAN_FAILURE = re.compile(r"Error\[-?\d+\] when scanning input file\s*\nCheck in
 
 
 def error_text(out, err, log):
-    """The run's error message: the log's entries (without the header's
-    line that names the run's folders) and the error screen, or the whole
-    screen when nothing was logged."""
+    """The run's error message: the log's last entry, the one the run
+    stopped with (what follows the log's last period line; the entries
+    before it, information on earlier steps, name other files) with the
+    log's line saying which file was being read, and the error screen, or
+    the whole screen when nothing was logged."""
     if log.strip():
-        return "\n".join(l for l in log.splitlines() if not l.startswith("Simulation:")) + "\n" + err
+        lines = [l for l in log.splitlines() if not l.startswith("Simulation:")]
+        periods = [i for i, l in enumerate(lines) if re.match(r"^Period:-?\d+\s*$", l)]
+        reading = [l for l in lines if READING.match(l)]
+        if periods:
+            lines = lines[periods[-1] + 1:]
+        # (the line saying which file was being read comes before the
+        # period line of a failed read's message)
+        return "\n".join(reading[-1:] + [l for l in lines if not READING.match(l)]) + "\n" + err
     return err + "\n" + out
 
 

@@ -21,18 +21,55 @@ LOGS="${TEVRA_TEST_LOGS:-$ROOT/build-logs}"
 mkdir -p "$LOGS"
 LOGS="$(cd "$LOGS" && pwd)"
 JOBS="${TEVRA_JOBS:-$(nproc)}"
-SUMMARY=()
+# The stages in the order they run; the closing summary has a line for each.
+STAGES=(setup build tests build-asan tests-asan damage fuzz)
+declare -A SUMMARY=()
 FAILED=0
 START=$SECONDS
+CURRENT=""      # the stage running, and its command's process and log
+CHILD=""
+CURRENT_LOG=""
+
+# The closing summary: one line per stage, "not run" for a stage that never
+# started.
+print_summary() {
+    local name
+    echo
+    echo "summary ($((SECONDS - START))s):"
+    for name in "${STAGES[@]}"; do
+        printf '  %-18s %s\n' "$name" "${SUMMARY[$name]:-not run}"
+    done
+}
+
+# Interrupted (Ctrl-C, or a time limit's TERM): the running stage's command
+# is stopped, and the summary says which stage was interrupted.
+interrupted() {
+    trap - INT TERM
+    [ -n "$CHILD" ] && kill "$CHILD" 2>/dev/null && wait "$CHILD" 2>/dev/null
+    echo "interrupted (SIG$1)"
+    [ -n "$CURRENT" ] && summarise "$CURRENT" "interrupted by SIG$1 after $((SECONDS - STAGE_START))s (log $CURRENT_LOG)"
+    print_summary
+    echo "scripts/test.sh: interrupted"
+    exit 130
+}
+trap 'interrupted INT' INT
+trap 'interrupted TERM' TERM
 
 # stage NAME LOG COMMAND...: runs the command with its output into LOG and
-# prints one line. Returns the command's status.
+# prints one line. Returns the command's status. (The command runs in the
+# background so that an interruption reaches the script at once.)
 stage() {
-    local name="$1" log="$2" began=$SECONDS status
+    local name="$1" log="$2" status
     shift 2
+    STAGE_START=$SECONDS
+    CURRENT="$name" CURRENT_LOG="$log"
     printf '%-18s ' "$name"
-    "$@" >"$log" 2>&1
+    "$@" >"$log" 2>&1 </dev/null &
+    CHILD=$!
+    wait "$CHILD"
     status=$?
+    CHILD="" CURRENT=""
+    local began=$STAGE_START
     if [ $status -eq 0 ]; then
         printf 'ok (%ds)\n' $((SECONDS - began))
     else
@@ -42,8 +79,8 @@ stage() {
     return $status
 }
 
-# summarise NAME TEXT: one line of the closing summary.
-summarise() { SUMMARY+=("$(printf '%-18s %s' "$1" "$2")"); }
+# summarise NAME TEXT: the stage's line of the closing summary.
+summarise() { SUMMARY[$1]="$2"; }
 
 # tests NAME BUILD XML LOG [ENV...]: runs ctest in BUILD and prints the failed
 # tests in full.
@@ -67,8 +104,10 @@ tests() {
 # package manager's output in the log.
 echo "scripts/test.sh: one line per stage; every stage's whole output is in $LOGS"
 printf '%-18s ' setup
+STAGE_START=$SECONDS CURRENT=setup CURRENT_LOG="$LOGS/setup.log"
 SETUP_APT_LOG="$LOGS/setup.log" bash "$ROOT/scripts/setup.sh" tests >"$LOGS/setup.out" 2>&1
 status=$?
+CURRENT=""
 if [ $status -eq 0 ]; then
     echo ok
     summarise setup "$(tail -1 "$LOGS/setup.out")"
@@ -134,9 +173,7 @@ if [ $status -ne 0 ]; then
 fi
 summarise fuzz "$fuzz_line (log $LOGS/fuzz.log, findings in build-fuzz/findings/)"
 
-echo
-echo "summary ($((SECONDS - START))s):"
-printf '  %s\n' "${SUMMARY[@]}"
+print_summary
 if [ $FAILED -ne 0 ]; then
     echo "scripts/test.sh: FAILED"
     exit 1

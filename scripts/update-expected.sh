@@ -6,6 +6,10 @@
 # filter, e.g. 'Cli/ScenarioTest.MatchesExpectedOutput/example*'.
 # Afterwards every case runs once, so that a case which inherits something
 # just rewritten and no longer matches it shows at once.
+# Builds into build/ first unless TEVRA_TESTS_BINARY names the test binary
+# (tevra_tests). With TEVRA_CLI_CASES naming a folder of cases (a copy of
+# tests/data/cli, say) that folder is rewritten and run instead, and the
+# checkout is left alone.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 FILTER="${1:-*}"
@@ -13,7 +17,14 @@ case "$FILTER" in
     *.*|*/*) ;;
     *) FILTER="Cli/ScenarioTest.MatchesExpectedOutput/$FILTER" ;;
 esac
-bash "$ROOT/scripts/build.sh" "$ROOT/build"
-TEVRA_UPDATE_EXPECTED=1 "$ROOT/build/tests/tevra_tests" --gtest_filter="$FILTER" </dev/null >/dev/null
-"$ROOT/build/tests/tevra_tests" --gtest_filter='Cli/ScenarioTest.*' --gtest_brief=1 </dev/null || true
-git -C "$ROOT" status --short tests/data/cli
+TESTS="${TEVRA_TESTS_BINARY:-}"
+if [ -z "$TESTS" ]; then
+    bash "$ROOT/scripts/build.sh" "$ROOT/build"
+    TESTS="$ROOT/build/tests/tevra_tests"
+fi
+[ -x "$TESTS" ] || { echo "update-expected.sh: no test binary at $TESTS" >&2; exit 2; }
+TEVRA_UPDATE_EXPECTED=1 "$TESTS" --gtest_filter="$FILTER" </dev/null >/dev/null
+"$TESTS" --gtest_filter='Cli/ScenarioTest.*' --gtest_brief=1 </dev/null || true
+if [ -z "${TEVRA_CLI_CASES:-}" ]; then
+    git -C "$ROOT" status --short tests/data/cli
+fi

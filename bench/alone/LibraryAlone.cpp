@@ -8,8 +8,8 @@
 // SYMPHONY: one interface for the whole run (as the program keeps one per
 // template), verbosity -2, load, integer columns, branch and bound, the
 // solution read back. Cbc: per problem a Clp interface, a CbcModel over it,
-// a fresh CbcSolverUsefulData, CbcMain0 and CbcMain1 with the command tokens,
-// the solution read back. The program saves Cbc's problems in their own
+// the interpreter's fresh table (built once, assigned per problem), CbcMain0
+// and CbcMain1 with the command tokens, the solution read back. The program saves Cbc's problems in their own
 // (maximising) sense and SYMPHONY's negated, so Cbc's are maximised here.
 //
 // The files are read before the solving loop; the loop is the function
@@ -27,6 +27,7 @@
 #include <OsiSymSolverInterface.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -80,13 +81,54 @@ bool readProblem(const std::string& fileName, ReadProblem& problem) {
     return true;
 }
 
+// SYMPHONY's presolve takes an integer column for binary when its bounds,
+// rounded inwards, lie in [-1, 1] and are apart; the program fixes such
+// columns (each at the bound its cost prefers, 0 when free of cost) when
+// none of them has an element, its guard against the library's presolve
+// fault, and hands every other column with its own bounds.
+constexpr double kFixedDistance = 1e-8;
+constexpr double kRoundingTolerance = 5e-7;
+
+bool takenForBinary(double lower, double upper) {
+    if (!(upper - lower > kFixedDistance)) return false;
+    const double l = std::ceil(lower - kRoundingTolerance);
+    const double u = std::floor(upper + kRoundingTolerance);
+    return l >= -1.0 && u <= 1.0 && u - l <= 1.0;
+}
+
+void fixAsTheProgramDoes(Problem& p) {
+    const int* lengths = p.matrix.getVectorLengths();
+    bool anyBinary = false;
+    for (const int c : p.integerColumns) {
+        const auto k = static_cast<std::size_t>(c);
+        if (!takenForBinary(p.colLower[k], p.colUpper[k])) continue;
+        if (lengths[c] > 0) return;
+        anyBinary = true;
+    }
+    if (!anyBinary) return;
+    for (const int c : p.integerColumns) {
+        const auto k = static_cast<std::size_t>(c);
+        if (!takenForBinary(p.colLower[k], p.colUpper[k])) continue;
+        const double l = std::ceil(p.colLower[k] - kRoundingTolerance);
+        const double u = std::floor(p.colUpper[k] + kRoundingTolerance);
+        if (l > u) {
+            p.colLower[k] = l;
+            p.colUpper[k] = u;
+            continue;
+        }
+        // The objective is maximised: SYMPHONY minimises its negation.
+        const double cost = -p.objective[k];
+        p.colLower[k] = p.colUpper[k] = cost > 0.0 ? l : cost < 0.0 ? u : std::clamp(0.0, l, u);
+    }
+}
+
 // The MPS writer leaves out a column without elements and objective
 // coefficient, so the problems are rebuilt with the columns of the run: as
 // many as the highest index seen, a left-out column empty, integer when it
-// is integer in any file. Its bounds are those the program hands over: with
-// SYMPHONY it fixes an empty integer column at the end of its range nearer 0
-// (its guard against the library's presolve fault), with Cbc it keeps the
-// largest upper bound seen in the files; a continuous one gets [0, inf).
+// is integer in any file. A left-out integer column gets the largest upper
+// bound seen in the files (the template's bound, which the program hands
+// over), a continuous one [0, inf); with SYMPHONY the program's fix of
+// empty binary columns is then applied.
 std::vector<Problem> rebuild(const std::vector<ReadProblem>& read, bool cbc) {
     int ncols = 0;
     for (const ReadProblem& r : read)
@@ -117,7 +159,7 @@ std::vector<Problem> rebuild(const std::vector<ReadProblem>& read, bool cbc) {
             if (it == r.columnIndex.end()) {
                 p.matrix.appendCol(CoinPackedVector());
                 if (integer[static_cast<std::size_t>(c)]) {
-                    p.colUpper[static_cast<std::size_t>(c)] = cbc ? integerUpper[static_cast<std::size_t>(c)] : 0.0;
+                    p.colUpper[static_cast<std::size_t>(c)] = integerUpper[static_cast<std::size_t>(c)];
                 }
                 continue;
             }
@@ -136,6 +178,7 @@ std::vector<Problem> rebuild(const std::vector<ReadProblem>& read, bool cbc) {
         for (double& b : p.colUpper) b = std::min(b, kColumnInfinity);
         for (double& b : p.rowLower) b = std::max(b, -kRowInfinity);
         for (double& b : p.rowUpper) b = std::min(b, kRowInfinity);
+        if (!cbc) fixAsTheProgramDoes(p);
     }
     return problems;
 }
@@ -168,6 +211,10 @@ __attribute__((noinline)) Outcome solveAll(const std::vector<Problem>& problems,
     std::vector<const char*> argv;
     argv.push_back("cbc");
     for (const std::string& token : cbcTokens) argv.push_back(token.c_str());
+    // The interpreter's table as a new CbcSolverUsefulData holds it, built
+    // once and assigned for every problem, as the program starts each attempt.
+    const CbcSolverUsefulData fresh;
+    CbcSolverUsefulData data(fresh);
     for (const Problem& p : problems) {
         OsiClpSolverInterface clp;
         clp.loadProblem(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(), p.rowLower.data(),
@@ -175,7 +222,7 @@ __attribute__((noinline)) Outcome solveAll(const std::vector<Problem>& problems,
         clp.setObjSense(-1.0);
         for (const int c : p.integerColumns) clp.setInteger(c);
         CbcModel model(clp);
-        CbcSolverUsefulData data;
+        data = fresh;
         CbcMain0(model, data);
         CbcMain1(static_cast<int>(argv.size()), argv.data(), model, cbcCallback, data);
         if (!model.isProvenOptimal()) continue;

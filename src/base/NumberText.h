@@ -11,5 +11,7 @@
 void appendFixed(std::string& line, double value, int width, int precision);
 // As printf("%*d", width, value).
 void appendInt(std::string& line, int value, int width);
+// As printf("%0*d", width, value): zeros after the sign up to the width.
+void appendZeroPadded(std::string& line, int value, int width);
 // Writes the line to the file and empties it.
 void writeLine(std::FILE* file, std::string& line);

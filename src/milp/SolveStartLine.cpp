@@ -4,6 +4,8 @@
 #include <ctime>
 #include <string>
 
+#include "base/NumberText.h"
+
 namespace {
 
 // ctime's text of the given second. Thousands of solves fall into the same
@@ -24,9 +26,12 @@ const std::string& clockText(std::time_t now) {
 
 void printSolveStartLine(int period, int loadCount) {
     const std::time_t now = std::time(nullptr);
-    char head[64];
-    const int length = std::snprintf(head, sizeof head, " %02d-%05d\tSolving  started   ", period, loadCount);
-    std::string line(head, static_cast<std::size_t>(length > 0 ? length : 0));
+    // " %02d-%05d\tSolving  started   " and the clock.
+    std::string line = " ";
+    appendZeroPadded(line, period, 2);
+    line += '-';
+    appendZeroPadded(line, loadCount, 5);
+    line += "\tSolving  started   ";
     line += clockText(now);
     std::fwrite(line.data(), 1, line.size(), stdout);
 }

@@ -32,42 +32,16 @@ std::string fastFixed(double v, int width, int precision) {
 std::vector<double> specialValues() {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::vector<double> values = {0.0,
-                                  -0.0,
-                                  1.0,
-                                  -1.0,
-                                  0.5,
-                                  -0.5,
-                                  1.5,
-                                  2.5,
-                                  0.125,
-                                  0.375,
-                                  0.03125,
-                                  -0.03125,
-                                  0.00005,
-                                  -0.00005,
-                                  0.00004999,
-                                  -0.00004999,
-                                  0.00015,
-                                  1e-300,
-                                  -1e-300,
-                                  4.9e-324,
-                                  123456.78905,
-                                  99999.99995,
-                                  -99999.99995,
-                                  1e15,
-                                  1e22,
-                                  1e300,
-                                  -1e300,
-                                  std::numeric_limits<double>::max(),
-                                  -std::numeric_limits<double>::max(),
-                                  inf,
-                                  -inf,
-                                  nan,
-                                  -nan,
-                                  9.76819,
-                                  43.03927,
-                                  100000000.0};
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 1.5, 2.5, 0.125, 0.375, 0.03125, -0.03125, 0.00005,
+                                  -0.00005, 0.00004999, -0.00004999, 0.00015, 1e-300, -1e-300, 4.9e-324, 123456.78905,
+                                  99999.99995, -99999.99995, 1e15, 1e22, 1e300, -1e300,
+                                  std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), inf, -inf,
+                                  nan, -nan, 9.76819, 43.03927, 100000000.0,
+                                  // Around 2^63 and 2^64, where the integer conversion hands over to
+                                  // the general one, and ties of the last bits of large values.
+                                  9223372036854775808.0, 18446744073709549568.0, -18446744073709549568.0,
+                                  18446744073709551616.0, 4503599627370495.5, 2251799813685247.25, 0.9999999999999999,
+                                  std::numeric_limits<double>::min(), -std::numeric_limits<double>::denorm_min()};
     // Exact ties at every precision up to 6: k / 2^n.
     for (int n = 1; n <= 20; ++n)
         for (int k = -9; k <= 9; k += 2) values.push_back(std::ldexp(k, -n) + (k > 0 ? 3.0 : -3.0));
@@ -77,7 +51,7 @@ std::vector<double> specialValues() {
 TEST(NumberText, FixedMatchesPrintfOnSpecialValues) {
     for (const double v : specialValues())
         for (const int width : {0, 1, 5, 10, 15, 30})
-            for (const int precision : {0, 1, 2, 4, 6, 10, 17})
+            for (const int precision : {0, 1, 2, 4, 6, 10, 17, 19, 20, 25})
                 EXPECT_EQ(fastFixed(v, width, precision), printfFixed(v, width, precision))
                     << "value " << v << " width " << width << " precision " << precision;
 }
@@ -100,6 +74,22 @@ TEST(NumberText, FixedMatchesPrintfOnRandomValues) {
     }
 }
 
+// Every precision up to past the largest the integer conversion takes, over
+// the whole range of magnitudes and on exact ties of binary fractions.
+TEST(NumberText, FixedMatchesPrintfAtEveryPrecision) {
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<unsigned long long> bits;
+    std::uniform_int_distribution<int> exponent(-80, 70);
+    for (int i = 0; i < 100000; ++i) {
+        double v = std::ldexp(static_cast<double>(bits(random) >> 11), exponent(random)) * (i % 2 == 0 ? 1.0 : -1.0);
+        if (i % 3 == 0) v = std::ldexp(std::round(std::ldexp(v, 20)), -20);  // a tie at some precision
+        const int precision = i % 22;
+        ASSERT_EQ(fastFixed(v, 12, precision), printfFixed(v, 12, precision))
+            << "value " << v << " precision " << precision;
+    }
+}
+
+// Both integer forms: space-padded ("%*d") and zero-padded ("%0*d").
 TEST(NumberText, IntMatchesPrintf) {
     for (const int v : {0, 1, -1, 9, 10, -10, 12345, 999999999, -999999999, INT_MAX, INT_MIN})
         for (const int width : {0, 1, 5, 10, 12}) {
@@ -108,6 +98,10 @@ TEST(NumberText, IntMatchesPrintf) {
             std::string line;
             appendInt(line, v, width);
             EXPECT_EQ(line, expected) << v << " width " << width;
+            std::snprintf(expected, sizeof expected, "%0*d", width, v);
+            line.clear();
+            appendZeroPadded(line, v, width);
+            EXPECT_EQ(line, expected) << v << " zero-padded to width " << width;
         }
 }
 

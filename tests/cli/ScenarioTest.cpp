@@ -20,7 +20,9 @@
 // exactly after masking the paths, dates, the timings' numbers and the solver
 // libraries' versions. TEVRA_UPDATE_EXPECTED=1 rewrites the case's own
 // expected side from the actual run, keeping only what differs from what it
-// inherits (scripts/update-expected.sh).
+// inherits (scripts/update-expected.sh). TEVRA_CLI_CASES names another
+// folder of cases to read and rewrite instead of tests/data/cli (a scratch
+// copy, say).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -46,7 +48,12 @@ namespace fs = std::filesystem;
 using testsupport::readFile;
 
 namespace {
-const fs::path kCasesDir = fs::path(TEVRA_TEST_DATA) / "cli";
+// The folder of the cases: TEVRA_CLI_CASES when set, else tests/data/cli.
+fs::path casesDir() {
+    const char* dir = std::getenv("TEVRA_CLI_CASES");
+    return dir != nullptr && *dir != '\0' ? fs::path(dir) : fs::path(TEVRA_TEST_DATA) / "cli";
+}
+const fs::path kCasesDir = casesDir();
 const fs::path kRootDir = fs::path(TEVRA_TEST_DATA).parent_path().parent_path();
 
 // Files of a case folder that describe the case itself and are not laid

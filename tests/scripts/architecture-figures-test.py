@@ -142,6 +142,18 @@ check("d by data", by_data.split(": ", 1)[1].split(", ")[:2], ["Market 4", "Farm
 check("e", lines.get("e.", "").split(": ", 1)[1].split(", ")[:2],
       ["Market::clear 12 lines (market/Market.cc:5)", "Farm::plan 6 lines (farm/Farm.cc:4)"])
 
+# Public data members of the farm components: a struct's members count, a
+# class's private ones and those of a type nested in a component do not.
+with tempfile.TemporaryDirectory() as tmp:
+    (Path(tmp) / "Parts.h").write_text(
+        "struct FarmAccounts {\n    double a = 0.0;\n    double b = 0.0;\n};\n"
+        "class FarmWaterAccount {\npublic:\n    int months = 0;\n    struct Row {\n        int x;\n    };\n"
+        "private:\n    double kept = 0.0;\n};\n"
+        "class CropPlan {\n    int hidden = 0;\n};\n")
+    check("i", figures.public_fields(figures.ctags_tags(Path(tmp))),
+          {"FarmAccounts": 2, "FarmWaterAccount": 1, "FarmMilpLink": 0, "FarmRentalPosition": 0,
+           "AssetRegistry": 0, "CropPlan": 0})
+
 if failures:
     print("\n".join(failures))
     print(out)

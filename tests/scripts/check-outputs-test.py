@@ -154,10 +154,11 @@ def echo(**change):
                     for k, x in v.items()))
 
 
-def income(agent=1, payments=None, **change):
+def income(agent=1, payments=None, stocks=None, **change):
     """The income test file of test flag 70 for the panel row of period 2
     (cash flow 1000, depreciation 100); `payments` are the earnings by
-    payment type when the market has them."""
+    payment type when the market has them, `stocks` the stocks at the start
+    and the end of the statement (see STOCKS) when it writes them."""
     v = {"TotalGrossMargin": 5000.0}
     if payments:
         v = dict(payments)
@@ -169,9 +170,51 @@ def income(agent=1, payments=None, **change):
               "IncomeOfHH": 900.0 if not payments else
               900.0 + v["InKindEarnings"] + v["FoodConsProduced"]})
     v.update(change)
-    return (f"Agent[{agent}][0]: Assets before income statement\nTotalAssetsStart\t11000.0\n"
+    start = {k: x for k, x in (stocks or {}).items() if k.endswith("Start")}
+    end = {k: x for k, x in (stocks or {}).items() if not k.endswith("Start")}
+    return (f"Agent[{agent}][0]: Assets before income statement\nTotalAssetsStart\t11000.0\n" +
+            "".join(f"{k}\t{x:f}\n" for k, x in start.items()) +
             f"Agent[3]: Receipts and payments from LP\n" +
-            "".join(f"{k}\t{x:f}\n" for k, x in v.items()))
+            "".join(f"{k}\t{x:f}\n" for k, x in v.items()) +
+            "".join(f"{k}\t{x:f}\n" if isinstance(x, float) else f"{k}\t{x}\n"
+                    for k, x in end.items()))
+
+
+def consumption_statement(panel_change=None, stocks=None, **change):
+    """A consumption-model household's period 1 with its income test file:
+    cash flow 1000, principal 50, liquid means 0 at the start and 970 saved,
+    so the withdrawals are -20; the equity moves by 1000 - 100 + 20."""
+    row = dict(SavingOfHH=970.0)
+    row.update(panel_change or {})
+    v = dict(WithdrawalsOfHH=-20.0, PrincipalPaid=50.0, SavingOfHH=970.0)
+    v.update(change)
+    st = dict(EquityCapitalStart=8080.0, DebtCapitalStart=0.0, LiqMeansStart=0.0,
+              EquityCapitalEnd=9000.0, DebtCapitalEnd=0.0, NumPlotsEnd=3)
+    st.update(stocks or {})
+    return {**farm_period("01", p_row=panel1(**row)), **ONE_PERIOD,
+            "test/p1_ca0_ag3_Income.tst": income(stocks=st, **v)}
+
+
+# The stocks of farm 1 at the start of period 2 (its panel of period 1) and
+# at the end of its statement (its panel of period 2).
+STOCKS = dict(EquityCapitalStart=10000.0, DebtCapitalStart=1000.0, LiqMeansStart=800.0,
+              NumPlotsStart=3, LiqMeansEnd=1450.0, EquityCapitalEnd=10600.0, DebtCapitalEnd=950.0,
+              NumPlotsEnd=3)
+
+
+def renting(p1_liquid=800.0, **change):
+    """Farm 1 paying rent in land-market mode 3 in both periods (its liquid
+    means move after the statement, so the panel alone cannot check them),
+    with the income test file of period 2; `change` changes the panel of
+    period 2."""
+    v = dict(DebtCapital=950.0, LiquidMeans=1250.0, RentalPayments=200.0)
+    v.update(change)
+    plots = v.pop("plots", 3)
+    u, k = milp_rows(plots=plots)
+    return {"sp01.out": panel(10000.0, LiquidMeans=p1_liquid, RentalPayments=200.0),
+            "sp02.out": panel(v.pop("equity", 10600.0), plots=plots, **v),
+            "su02.out": u, "sk02.out": k, "test/Bdata.tst": echo(),
+            "test/p2_ca0_ag3_Income.tst": income(stocks=dict(STOCKS, LiqMeansEnd=1450.0))}
 
 
 def write(folder, tables):
@@ -254,6 +297,17 @@ CASES = [
      {**farm_period("01", p_row=panel1(TotalConsumption=280.0)), **ONE_PERIOD}, "TotalConsumption"),
     ("consumption model: extra consumption",
      {**farm_period("01", p_row=panel1(ExtraConsumption=5.0)), **ONE_PERIOD}, "ExtraConsumption"),
+    ("consumption model with the income statement", consumption_statement(), None),
+    ("consumption model: withdrawals not what the cash flow leaves",
+     consumption_statement(panel_change=dict(SavingOfHH=900.0), SavingOfHH=900.0), "withdrawals"),
+    ("consumption model: equity moved by another amount",
+     consumption_statement(stocks=dict(EquityCapitalStart=8000.0)), "moves the equity"),
+    ("consumption model: the panel's withdrawals not the statement's",
+     consumption_statement(panel_change=dict(WithdrawalsForConsumption=-30.0,
+                                             TotalConsumption=-30.0)),
+     "WithdrawalsForConsumption"),
+    ("consumption model: the panel's savings not the statement's",
+     consumption_statement(panel_change=dict(SavingOfHH=960.0)), "SavingOfHH"),
     # MILP rows
     ("no k rows", {"sk02.out": ""}, "rows"),
     ("u rows of another farm", {"su02.out": milp_rows(agent=7)[0]}, "without a panel row"),
@@ -266,6 +320,10 @@ CASES = [
     ("demand met above supply", {"sw01.out": water(supply=6.0, ueb=0.0)}, "exceeds supply"),
     ("unused water of another factor",
      {"sw01.out": water() + water(supply=20.0, ueb=6.0, unused=6.0)}, "surplus"),
+    ("unused water of a small surplus at another factor",
+     {"sw01.out": water() + water(supply=8.5, ueb=4.0, unused=4.0)}, "surplus"),
+    ("unused water without a surplus", {"sw01.out": water(supply=8.0, ueb=0.5, unused=0.5)},
+     "surplus"),
     ("unused water with a surplus factor of 2",
      {"sw01.out": water(ueb=8.0) + water(supply=20.0, ueb=24.0, unused=24.0)}, None),
     ("re-use coefficient", {"sw01.out": water(U=0.8)}, "re-use coefficient"),
@@ -341,6 +399,15 @@ CASES = [
       "test/p2_ca0_ag3_Income.tst": income(payments=dict(
           InCashEarnings=4000.0, InKindEarnings=500.0, FoodPurchased=0.0, FoodConsProduced=200.0,
           ProdExpenditures=500.0, ApprAssets=0.0, Disutilities=0.0))}, None),
+    # (the income test file shows the stocks the statement starts from and
+    # ends with: the liquid means and debt of a renting farm are checked there)
+    ("statement of a renting farm", renting(), None),
+    ("liquid means + 500 of a renting farm", renting(p1_liquid=1300.0), "LiqMeansStart"),
+    ("debt set to 0 of a farm renting out a plot", renting(DebtCapital=0.0, plots=2),
+     "DebtCapitalEnd"),
+    ("equity not the statement's", renting(equity=10700.0), "EquityCapitalEnd"),
+    ("equity up by land sold for liquidity after the statement",
+     renting(equity=11100.0, LiquidMeans=1750.0, plots=2), None),
     ("share rented 1.7", {"sLandMarket00.out": land_market(share=1.7)}, "share rented"),
     ("share rented 1.7 against plot size and hectares",
      {"sLandMarket00.out": land_market(share=1.7), "test/Bdata.tst": echo()}, "plot size"),

@@ -24,7 +24,7 @@ bool agentF::isLivestock(int objectID) const {
 }
 
 double agentF::updateAssetInventory(double& interest, int full) {
-    accounts.Depreciation = 0.0;
+    accounts.openDepreciation();
     double principal = 0.0;
     const bool trace = runSettings.getTestFlag(TestFlag::AgentIncome);
     if (trace) {
@@ -98,12 +98,14 @@ double agentF::computeFixCosts() const {
     const double area = NumberOfPlots * runSettings.getPlotSize();
     double second = area;
     if (runSettings.getWithIrrigation() != 0 && runSettings.getSpeclMdl() == 1) {
-        if (waterAccount.N_i.size() <= kFixCostMonth) {
-            fail("Error: agent[%d]: fix costs need the net inflow of irrigation month %d; the household "
-                            "holds %d irrigation months\n",
-                            FarmsteadID, static_cast<int>(kFixCostMonth), static_cast<int>(waterAccount.N_i.size()));
+        if (waterAccount.monthly(FarmWaterAccount::Array::Net).size() <= kFixCostMonth) {
+            fail(
+                "Error: agent[%d]: fix costs need the net inflow of irrigation month %d; the household "
+                "holds %d irrigation months\n",
+                FarmsteadID, static_cast<int>(kFixCostMonth),
+                static_cast<int>(waterAccount.monthly(FarmWaterAccount::Array::Net).size()));
         }
-        second = waterAccount.N_i[kFixCostMonth] / 1.5;
+        second = waterAccount.monthly(FarmWaterAccount::Array::Net)[kFixCostMonth] / 1.5;
     }
     const c_liste* population = services.population(PopulationID);
     if (population == nullptr) {
@@ -114,7 +116,7 @@ double agentF::computeFixCosts() const {
 
 double agentF::computeTransportCosts() const {
     if (runSettings.getDistCosts() == 0.0) return 0.0;
-    double t = accounts.AdditionalTransportCosts;
+    double t = accounts.getAdditionalTransportCosts();
     const int first = getFirstLandRow();
     double idle = 0.0;
     double total = 0.0;
@@ -126,6 +128,6 @@ double agentF::computeTransportCosts() const {
         idle += rhs - milp.varsLHS().at(static_cast<std::size_t>(first + k));
         total += rhs;
     }
-    if (total > 0.0) t -= (accounts.AdditionalTransportCosts + accounts.DistanceCosts) * idle / total;
+    if (total > 0.0) t -= (accounts.getAdditionalTransportCosts() + accounts.getDistanceCosts()) * idle / total;
     return t;
 }

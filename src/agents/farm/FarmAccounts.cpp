@@ -1,8 +1,67 @@
+// The bookings of a farm household's accounts. Each keeps the order of its
+// operations as written: the figures go to the outputs to the last digit.
 #include "agents/farm/FarmAccounts.h"
 
 #include <cmath>
 
+#include "kernel/assetInventoryEntry.h"
 #include "utilities/FinancialHelpers.h"
+
+// ---- The period ---------------------------------------------------------------------
+
+void FarmAccounts::openPeriod() {
+    LiqMeansStart = LiquidMeans;
+    EquityCapitalStart = EquityCapital;
+    DebtCapitalStart = DebtCapital;
+    LiqMeansUsedForInvestment = 0.0;
+    GrossInvestments = 0.0;
+    AssetSales = 0.0;
+}
+
+// ---- Investments, project shares and sales ------------------------------------------
+
+void FarmAccounts::financeInvestment(double p, double x, double e) {
+    LiquidMeans -= p * x * e;
+    DebtCapital += p * x * (1.0 - e);
+    TotalAssets += p * x * (1.0 - e);
+    LiqMeansUsedForInvestment += p * x * e;
+    GrossInvestments += p * x;
+}
+
+void FarmAccounts::bookProjectShare(double c, double s) {
+    LiquidMeans -= c * s;
+    DebtCapital += (1.0 - s) * c;
+    TotalAssets += (1.0 - s) * c;
+    LiqMeansUsedForInvestment += c * s;
+    GrossInvestments += c;
+}
+
+void FarmAccounts::bookAssetSale(double net, double equity, double debt) {
+    LiquidMeans += net;
+    EquityCapital += net - equity;
+    DebtCapital -= debt;
+}
+
+void FarmAccounts::bookAssetRemoval(double equity, double debt) {
+    EquityCapital -= equity;
+    DebtCapital -= debt;
+}
+
+void FarmAccounts::bookLiquidityRaised(double amount) {
+    LiquidMeans += amount;
+    EquityCapital += amount;
+}
+
+void FarmAccounts::clearLiquidMeansNear0(double unit) {
+    if (LiquidMeans > -unit && LiquidMeans < unit) LiquidMeans = 0.0;
+}
+
+void FarmAccounts::clearCapitalBelow(double unit) {
+    if (std::fabs(EquityCapital) < unit) EquityCapital = 0.0;
+    if (std::fabs(DebtCapital) < unit) DebtCapital = 0.0;
+}
+
+// ---- Depreciation and interest of the asset inventory -------------------------------
 
 void FarmAccounts::chargeAssetOfYear(const assetInventoryEntry& e, int L, double r, double& principal,
                                      double& interest) {
@@ -19,4 +78,130 @@ void FarmAccounts::chargeAssetOfYear(const assetInventoryEntry& e, int L, double
         else
             interest += (1.0 - s) * i * e.n * e.PP;
     }
+}
+
+// ---- The income statement -----------------------------------------------------------
+
+void FarmAccounts::openStatement() {
+    InterestsPaid = PaymentToLand = ValueAdded = Cashflow = OnFarmCapital = 0.0;
+    InCashEarnings = InKindEarnings = ApprAssets = Deposits = 0.0;
+}
+
+double FarmAccounts::closePlanValue(double foodConsProduced, double prodExpenditures) {
+    const double totalGrossMargin = InCashEarnings + InKindEarnings + foodConsProduced - prodExpenditures;
+    Cashflow = InCashEarnings - prodExpenditures;
+    return totalGrossMargin;
+}
+
+void FarmAccounts::bookGrossMargin(double totalGrossMargin) {
+    FactorPaymentBase = ApprAssets + totalGrossMargin;
+    Income = totalGrossMargin;
+}
+
+void FarmAccounts::bookFactorActivity(FactorActivity kind, double x, double z) {
+    ValueAdded -= z * x;
+    switch (kind) {
+        case FactorActivity::CreditTaken:
+            OnFarmCapital += x;
+            InterestsPaid -= z * x;
+            break;
+        case FactorActivity::Deposit:
+            OnFarmCapital -= x;
+            Deposits += x;
+            break;
+        case FactorActivity::LabourIn: OnFarmLabor += x; break;
+        case FactorActivity::LabourOut: OnFarmLabor -= x; break;
+    }
+}
+
+void FarmAccounts::chargeFixAndTransportCosts(double fixCosts, double transportCosts) {
+    Cashflow -= fixCosts + transportCosts;
+    Income -= fixCosts + transportCosts + Depreciation;
+    AdditionalTransportCosts = 0.0;
+}
+
+void FarmAccounts::bookFactorPayments(double familyLabour, double wage, double valueOfOwnLandAndWater, double r,
+                                      double longTermInterest) {
+    PaymentToLand -= familyLabour * wage;
+    ValueAdded += Income;
+    OnFarmCapital = EquityCapital + valueOfOwnLandAndWater + DebtCapital + OnFarmCapital;
+    PaymentToLand -= EquityCapital * r;
+    PaymentToLand = Income - longTermInterest + PaymentToLand;
+    InterestsPaid += longTermInterest;
+}
+
+void FarmAccounts::chargeInterestAndRents(double longTermInterest) {
+    Cashflow -= longTermInterest + periodRentPayments;
+    Income -= longTermInterest + periodRentPayments;
+}
+
+void FarmAccounts::bookIncomeTransfer(double transfer) {
+    Cashflow += transfer;
+    Income += transfer;
+}
+
+double FarmAccounts::limitWithdrawals(double wanted, double forCons, double unit) const {
+    return Cashflow + LiquidMeans - PrincipalPaid - wanted < unit ? forCons * wanted : wanted;
+}
+
+double FarmAccounts::withdrawalsFromRemainingCash(double remainingCash) {
+    SavingOfHH = remainingCash;
+    return Cashflow - PrincipalPaid - (SavingOfHH - LiqMeansStart) - LiqMeansUsedForInvestment;
+}
+
+double FarmAccounts::bookWithdrawals(double withdrawals, bool equityDynamics) {
+    WithdrawalsForConsumption = withdrawals;
+    if (!equityDynamics) return 0.0;
+    LiquidMeans = LiquidMeans + Cashflow - WithdrawalsForConsumption - PrincipalPaid + periodRentPayments;
+    return LiquidMeans - LiqMeansStart;
+}
+
+void FarmAccounts::carryResultIntoCapital(bool equityDynamics, double unit) {
+    EquityChange = Cashflow - Depreciation - WithdrawalsForConsumption;
+    if (!equityDynamics) return;
+    EquityCapital += EquityChange;
+    DebtCapital -= PrincipalPaid;
+    if (DebtCapital < unit) DebtCapital = 0.0;
+    TotalAssets = EquityCapital + DebtCapital;
+}
+
+bool FarmAccounts::rateFactorPayments(double sunkCosts, double opportunityCosts, double unit) {
+    if (opportunityCosts > unit) {
+        RelativeFactorPayments = (FactorPaymentBase - sunkCosts) / opportunityCosts;
+        return true;
+    }
+    RelativeFactorPayments = -1.0;
+    return false;
+}
+
+// ---- Rents between statements -------------------------------------------------------
+
+void FarmAccounts::bookPlotRentedOut(double rent, double distanceCost) {
+    periodRentPayments += rent;
+    periodLandPayments -= rent;
+    AdditionalTransportCosts -= distanceCost;
+}
+
+void FarmAccounts::bookPlotRentedIn(double rent, double distanceCost) {
+    periodRentPayments += rent;
+    AdditionalTransportCosts += distanceCost;
+}
+
+void FarmAccounts::payRents(double paid) {
+    LiquidMeans -= paid;
+    periodRentPayments += paid;
+}
+
+void FarmAccounts::closeRentsOfPeriod() {
+    RentalPayments = periodRentPayments;
+    periodRentPayments = 0.0;
+    periodLandPayments = 0.0;
+}
+
+// ---- Values handed in ---------------------------------------------------------------
+
+void FarmAccounts::setStartOfPeriodStocks(double liquidity, double equity, double debt) {
+    LiqMeansStart = liquidity;
+    EquityCapitalStart = equity;
+    DebtCapitalStart = debt;
 }

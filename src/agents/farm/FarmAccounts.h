@@ -1,120 +1,211 @@
 // The accounts of a farm household: its stocks (liquid means, equity and
 // debt capital, total assets), their values at the start of the period, the
-// period's totals and the figures of its income statement, with the
-// bookkeeping steps that only touch the accounts.
+// period's totals and the figures of its income statement, with every
+// booking that changes them. The household reads the figures through the
+// const getters (get + the figure's name) and changes them only through the
+// bookings below, so that each booking rule is written once, here.
 #pragma once
-#include <cmath>
 
-#include "kernel/assetInventoryEntry.h"
+struct assetInventoryEntry;
 
-struct FarmAccounts {
+class FarmAccounts {
+public:
+    // ---- The period ------------------------------------------------------------------
     // The start of a period: the stocks are kept as the period's start
     // values and the period's investment and sales totals begin at 0.
-    void openPeriod() {
-        LiqMeansStart = LiquidMeans;
-        EquityCapitalStart = EquityCapital;
-        DebtCapitalStart = DebtCapital;
-        LiqMeansUsedForInvestment = 0.0;
-        GrossInvestments = 0.0;
-        AssetSales = 0.0;
-    }
+    void openPeriod();
+    // The labour capacity of the period's plan, summed over the household's
+    // labour groups and rows, is the labour on the farm until the statement.
+    void openOnFarmLabor() { OnFarmLabor = 0.0; }
+    void addLabourCapacity(double capacity) { OnFarmLabor += capacity; }
+    // Liquid means the period's right-hand sides find below one currency
+    // unit are set to 0 (the run logs it).
+    void clearLiquidMeans() { LiquidMeans = 0.0; }
+
+    // ---- Investments, project shares and sales ---------------------------------------
     // Buying x units at the price p each, the share e paid from liquid means
     // and the rest on credit.
-    void financeInvestment(double p, double x, double e) {
-        LiquidMeans -= p * x * e;
-        DebtCapital += p * x * (1.0 - e);
-        TotalAssets += p * x * (1.0 - e);
-        LiqMeansUsedForInvestment += p * x * e;
-        GrossInvestments += p * x;
-    }
+    void financeInvestment(double p, double x, double e);
+    // The household's share c of an infrastructure project, the share s of
+    // it paid from liquid means and the rest on credit.
+    void bookProjectShare(double c, double s);
+    // An asset sold: the net proceeds `net` (resale value less the debt
+    // still owed) join the liquid means, the equity changes by the proceeds
+    // less the asset's remaining equity value `equity`, the remaining debt
+    // `debt` leaves the debt capital. closeAssetSales makes the total assets
+    // the sum of equity and debt after a round of sales.
+    void bookAssetSale(double net, double equity, double debt);
+    void closeAssetSales() { TotalAssets = EquityCapital + DebtCapital; }
+    // Units taken out of the inventory without proceeds: their remaining
+    // equity and debt values leave the capital.
+    void bookAssetRemoval(double equity, double debt);
+    // Payments received for assets (sales and compensations).
+    void bookPaymentReceived(double amount) { AssetSales += amount; }
+    // Money raised by giving up land to cover negative liquid means.
+    void bookLiquidityRaised(double amount);
+    // Liquid means within one unit `unit` of 0 become 0.
+    void clearLiquidMeansNear0(double unit);
+    // Equity and debt of a magnitude below `unit` (one currency unit) become 0.
+    void clearCapitalBelow(double unit);
+
+    // ---- Depreciation and interest of the asset inventory ----------------------------
+    // The year's depreciation starts at 0; chargeAssetOfYear adds each
+    // entry's share.
+    void openDepreciation() { Depreciation = 0.0; }
     // The year's charge of an asset entry of lifespan L, bought for PP x n,
     // Age years ago, the share self paid from own means (valued at the
     // deposit rate r) and the rest on credit at the entry's rate i: its
     // depreciation is added to Depreciation, the year's principal to
     // `principal` and the interest to `interest`.
     void chargeAssetOfYear(const assetInventoryEntry& e, int L, double r, double& principal, double& interest);
-    // ---- The income statement --------------------------------------------------
+
+    // ---- The income statement, in the order of its steps -----------------------------
     // The statement's figures of the period start at 0.
-    void openStatement() {
-        InterestsPaid = PaymentToLand = ValueAdded = Cashflow = OnFarmCapital = 0.0;
-        InCashEarnings = InKindEarnings = ApprAssets = Deposits = 0.0;
-    }
+    void openStatement();
+    // The principal of the year's loans, from the asset inventory.
+    void bookPrincipal(double principal) { PrincipalPaid = principal; }
+    // The plan at actual prices without payment types: the cash flow is the
+    // gross margin.
+    void valuePlanWithoutPaymentTypes(double totalGrossMargin) { Cashflow = totalGrossMargin; }
+    // The plan at actual prices by payment types: earnings in cash, in kind
+    // and the appreciation of durable assets collected column by column;
+    // closePlanValue returns the gross margin (earnings plus the food the
+    // household produced for itself less the production expenditures) and
+    // makes the cash earnings less the expenditures the cash flow.
+    void bookCashEarning(double v) { InCashEarnings += v; }
+    void bookInKindEarning(double v) { InKindEarnings += v; }
+    void bookAppreciation(double v) { ApprAssets += v; }
+    double closePlanValue(double foodConsProduced, double prodExpenditures);
+    // The gross margin is the start of the income and, with the
+    // appreciation, the base of the factor payments.
+    void bookGrossMargin(double totalGrossMargin);
+    // A factor-market activity of the solution at level x and price z:
+    // its cost leaves the value added; credit taken adds to the capital on
+    // the farm and its interest, deposits move capital off the farm, labour
+    // hired in and out moves the labour on the farm.
+    enum class FactorActivity { CreditTaken, Deposit, LabourIn, LabourOut };
+    void bookFactorActivity(FactorActivity kind, double x, double z);
+    // Fix and transport costs leave the cash flow and, with depreciation,
+    // the income; the additional transport costs are used up.
+    void chargeFixAndTransportCosts(double fixCosts, double transportCosts);
+    // The factor payments: the payment to land is the income less the
+    // family's labour at the wage `wage`, the equity's interest at the
+    // deposit rate r and the long-term interest; the value added gains the
+    // income; the capital on the farm is equity, own land and water, debt
+    // and the credit taken; the long-term interest joins the interests paid.
+    void bookFactorPayments(double familyLabour, double wage, double valueOfOwnLandAndWater, double r,
+                            double longTermInterest);
+    // The long-term interest and the period's rents leave cash flow and
+    // income.
+    void chargeInterestAndRents(double longTermInterest);
+    // An income transfer joins cash flow and income.
+    void bookIncomeTransfer(double transfer);
     // Withdrawals for consumption without the consumption model: the
     // household wants `wanted` out of what the period leaves after
     // depreciation and principal (availableForWithdrawals); when the cash
     // flow and the liquid means net of principal would keep less than one
     // currency unit `unit` after it, only the share forCons of it is taken.
     double availableForWithdrawals() const { return Cashflow - Depreciation - PrincipalPaid; }
-    double limitWithdrawals(double wanted, double forCons, double unit) const {
-        return Cashflow + LiquidMeans - PrincipalPaid - wanted < unit ? forCons * wanted : wanted;
-    }
+    double limitWithdrawals(double wanted, double forCons, double unit) const;
     // Withdrawals with the consumption model: the plan's remaining cash is
     // the household's saving; the withdrawals are the cash flow less
     // principal, the saving's growth over the liquid means at the start and
     // the liquid means used for investment.
-    double withdrawalsFromRemainingCash(double remainingCash) {
-        SavingOfHH = remainingCash;
-        return Cashflow - PrincipalPaid - (SavingOfHH - LiqMeansStart) - LiqMeansUsedForInvestment;
-    }
+    double withdrawalsFromRemainingCash(double remainingCash);
     // The withdrawals booked. With equity dynamics the liquid means take the
     // cash flow less withdrawals and principal; the period's rents, charged
     // to the cash flow, left the liquid means when they were paid and are
     // added back. Returns the change of the liquid means over the period
     // (0 without equity dynamics).
-    double bookWithdrawals(double withdrawals, bool equityDynamics) {
-        WithdrawalsForConsumption = withdrawals;
-        if (!equityDynamics) return 0.0;
-        LiquidMeans = LiquidMeans + Cashflow - WithdrawalsForConsumption - PrincipalPaid + periodRentPayments;
-        return LiquidMeans - LiqMeansStart;
-    }
+    double bookWithdrawals(double withdrawals, bool equityDynamics);
     // The period's result carried into the capital: the equity change is
     // always computed; with equity dynamics it joins the equity, the
     // principal leaves the debt (a debt below one currency unit `unit`
     // becomes 0) and the total assets are their sum.
-    void carryResultIntoCapital(bool equityDynamics, double unit) {
-        EquityChange = Cashflow - Depreciation - WithdrawalsForConsumption;
-        if (!equityDynamics) return;
-        EquityCapital += EquityChange;
-        DebtCapital -= PrincipalPaid;
-        if (DebtCapital < unit) DebtCapital = 0.0;
-        TotalAssets = EquityCapital + DebtCapital;
-    }
-    // ---- Rents between statements ----------------------------------------------
+    void carryResultIntoCapital(bool equityDynamics, double unit);
+    // The relative factor payment: the factor payment base less the sunk
+    // costs over the opportunity costs when these exceed one currency unit
+    // `unit` (returns true), else -1 (returns false).
+    bool rateFactorPayments(double sunkCosts, double opportunityCosts, double unit);
+
+    // ---- Rents between statements ----------------------------------------------------
     // The owner's side of a new contract: the rent (negative when received)
     // joins the period's rents and leaves its land payments; the plot's
     // distance cost no longer falls on the owner.
-    void bookPlotRentedOut(double rent, double distanceCost) {
-        periodRentPayments += rent;
-        periodLandPayments -= rent;
-        AdditionalTransportCosts -= distanceCost;
-    }
+    void bookPlotRentedOut(double rent, double distanceCost);
     // The tenant's side: the rent joins the period's rents, the plot's
     // distance cost the transport costs.
-    void bookPlotRentedIn(double rent, double distanceCost) {
-        periodRentPayments += rent;
-        AdditionalTransportCosts += distanceCost;
-    }
+    void bookPlotRentedIn(double rent, double distanceCost);
     // Rents paid in the land-rent step leave the liquid means and join the
     // period's rents.
-    void payRents(double paid) {
-        LiquidMeans -= paid;
-        periodRentPayments += paid;
-    }
+    void payRents(double paid);
+    // Payments for water and land rented out between statements.
+    void bookWaterPayment(double x) { periodRentPayments += x; }
+    void bookLandPayment(double x) { periodLandPayments += x; }
     // The rents accumulated since the last statement become its rental
     // payments; the period's rent and land payments start again at 0.
-    void closeRentsOfPeriod() {
-        RentalPayments = periodRentPayments;
-        periodRentPayments = 0.0;
-        periodLandPayments = 0.0;
-    }
+    void closeRentsOfPeriod();
 
-    // Equity and debt of a magnitude below `unit` (one currency unit) become 0.
-    void clearCapitalBelow(double unit) {
-        if (std::fabs(EquityCapital) < unit) EquityCapital = 0.0;
-        if (std::fabs(DebtCapital) < unit) DebtCapital = 0.0;
-    }
+    // ---- Values handed in from outside the household's own bookings ------------------
+    // The household's setters of the same names: the household generation
+    // gives the start capital, the land and water markets change the liquid
+    // means by their payments, and the costs of the household's plots come
+    // from its parcel list.
+    void setLiquidMeans(double x) { LiquidMeans = x; }
+    void addToLiquidMeans(double x) { LiquidMeans += x; }
+    void setEquityCapital(double x) { EquityCapital = x; }
+    void setDebtCapital(double x) { DebtCapital = x; }
+    void setTotalAssets(double x) { TotalAssets = x; }
+    void setDistanceCosts(double x) { DistanceCosts = x; }
+    void setAdditionalTransportCosts(double x) { AdditionalTransportCosts = x; }
+    void setPeriodRentPayments(double x) { periodRentPayments = x; }
+    void setPeriodLandPayments(double x) { periodLandPayments = x; }
+    // Figures a unit test hands in as a start state through the household's
+    // setters of the same names.
+    void setIncomeOfHousehold(double x) { Income = x; }
+    void setRelativeFactorPayments(double x) { RelativeFactorPayments = x; }
+    void setLiqMeansUsedForInvestment(double x) { LiqMeansUsedForInvestment = x; }
+    void setOnFarmLabor(double x) { OnFarmLabor = x; }
+    void setStartOfPeriodStocks(double liquidity, double equity, double debt);
 
-    // The 35 accounts, in the household's order, all 0 at construction.
+    // ---- The figures -----------------------------------------------------------------
+    double getDepreciation() const { return Depreciation; }
+    double getTotalAssets() const { return TotalAssets; }
+    double getOnFarmLabor() const { return OnFarmLabor; }
+    double getPaymentToLand() const { return PaymentToLand; }
+    double getCashflow() const { return Cashflow; }
+    double getFactorPaymentBase() const { return FactorPaymentBase; }
+    double getEquityCapital() const { return EquityCapital; }
+    double getIncome() const { return Income; }
+    double getDistanceCosts() const { return DistanceCosts; }
+    double getWithdrawalsForConsumption() const { return WithdrawalsForConsumption; }
+    double getDebtCapital() const { return DebtCapital; }
+    double getPrincipalPaid() const { return PrincipalPaid; }
+    double getOnFarmCapital() const { return OnFarmCapital; }
+    double getDeposits() const { return Deposits; }
+    double getLiquidMeans() const { return LiquidMeans; }
+    double getLiqMeansStart() const { return LiqMeansStart; }
+    double getLiqMeansUsedForInvestment() const { return LiqMeansUsedForInvestment; }
+    double getGrossInvestments() const { return GrossInvestments; }
+    double getAssetSales() const { return AssetSales; }
+    double getEquityCapitalStart() const { return EquityCapitalStart; }
+    double getDebtCapitalStart() const { return DebtCapitalStart; }
+    double getEquityChange() const { return EquityChange; }
+    double getPeriodRentPayments() const { return periodRentPayments; }
+    double getRentalPayments() const { return RentalPayments; }
+    double getPeriodLandPayments() const { return periodLandPayments; }
+    double getRelativeFactorPayments() const { return RelativeFactorPayments; }
+    double getValueAdded() const { return ValueAdded; }
+    double getInterestsPaid() const { return InterestsPaid; }
+    double getAdditionalTransportCosts() const { return AdditionalTransportCosts; }
+    double getInCashEarnings() const { return InCashEarnings; }
+    double getInKindEarnings() const { return InKindEarnings; }
+    double getApprAssets() const { return ApprAssets; }
+    double getSavingOfHH() const { return SavingOfHH; }
+    double getExtraConsumption() const { return ExtraConsumption; }
+
+private:
+    // The 34 accounts, in the household's order, all 0 at construction.
     double Depreciation = 0.0;
     double TotalAssets = 0.0;
     double OnFarmLabor = 0.0;
@@ -127,7 +218,6 @@ struct FarmAccounts {
     double WithdrawalsForConsumption = 0.0;
     double DebtCapital = 0.0;
     double PrincipalPaid = 0.0;
-    double irrigatedArea = 0.0;
     double OnFarmCapital = 0.0;
     double Deposits = 0.0;
     double LiquidMeans = 0.0;

@@ -9,7 +9,6 @@
 
 #include "agents/farm/FarmServices.h"
 #include "base/ErrorChannel.h"
-#include "base/FormatText.h"
 #include "milp/AgentRightHandSides.h"
 #include "milp/mpPrbl.h"
 
@@ -162,7 +161,7 @@ void FarmMilpLink::fixColumnsInConsumptionMode() const {
 void FarmMilpLink::loadProblemIntoTemplate(const char* stageWord, int agentID, int catchmentID) {
     mpPrbl& t = milpTemplate();
     ++milpFileNumber_;
-    const std::string name = formatText("%s%d", stageWord, milpFileNumber_);
+    const std::string name = stageWord + std::to_string(milpFileNumber_);
     t.copyModelWithDefaultSolver(agentID, catchmentID, farmsteadID, name);
     t.loadModelWithDefaultSolver(agentID, catchmentID, farmsteadID, true, t.getNumQuadraticVariables() > 0, false);
 }

@@ -1,5 +1,7 @@
-// The farm household's water account: rights, monthly arrays, crop-water rows
-// and their monthly tables, the month's demand, supply, applied water and
+// The farm household's water account: rights, monthly arrays and the water of
+// a month handed in from outside, the expectations of the month's supply,
+// crop-water rows and their monthly tables, the water stress and the
+// harvest's record, the month's demand, supply, applied water and
 // efficiency, and the water parts of the household's outputs.
 #include "agents/farm/FarmWaterAccount.h"
 
@@ -10,6 +12,7 @@
 
 #include "agents/farm/FarmServices.h"
 #include "agents/shared/CropWaterTable.h"
+#include "agents/shared/WaterExpectations.h"
 #include "base/ErrorChannel.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -45,7 +48,7 @@ void FarmWaterAccount::sizeMonths(std::size_t months, int priorityGroups) {
     }
 }
 
-std::vector<double>& FarmWaterAccount::monthly(Array which) {
+std::vector<double>& FarmWaterAccount::monthlyForTest(Array which) {
     return const_cast<std::vector<double>&>(std::as_const(*this).monthly(which));
 }
 
@@ -131,6 +134,74 @@ int FarmWaterAccount::firstSource() const {
     return waterRights.getRows() > 0 ? static_cast<int>(waterRights.getValue(0, 0)) : -1;
 }
 
+// ---- Water of a month from outside ----------------------------------------------------------
+
+void FarmWaterAccount::setNetInflow(int month, double value) {
+    if (month < 0) return;
+    if (static_cast<std::size_t>(month) >= N_i.size()) N_i.resize(static_cast<std::size_t>(month) + 1, 0.0);
+    N_i[static_cast<std::size_t>(month)] = value;
+}
+
+void FarmWaterAccount::setReceivedWaterOfMonth(int month, double netInflow, double returnFlowSupply) {
+    N_i.at(static_cast<std::size_t>(month)) = netInflow;
+    Ext_i.at(static_cast<std::size_t>(month)) = returnFlowSupply;
+}
+
+void FarmWaterAccount::setWaterPurchased(int month, double x) {
+    if (month < 0) return;
+    if (static_cast<std::size_t>(month) >= WPa_i.size()) WPa_i.resize(static_cast<std::size_t>(month) + 1, 0.0);
+    WPa_i[static_cast<std::size_t>(month)] = x;
+}
+
+void FarmWaterAccount::setWaterPurchasedInMonth(int month, double x) { WPa_i.at(static_cast<std::size_t>(month)) = x; }
+
+// ---- Expectations of the month's supply -------------------------------------------------------
+
+void FarmWaterAccount::expectSupplyFirstTime(std::size_t i, double w, double r) {
+    erw_N_i.at(i) = N_i.at(i) * w;
+    erw_Ext_i.at(i) = (r - 1.0) * w * erw_N_i[i];
+}
+
+void FarmWaterAccount::expectSupplyAgain(std::size_t i, int form, double lambda) {
+    if (form == 0 || form == 1) {
+        erw_N_i[i] = N_i.at(i);
+        erw_Ext_i.at(i) = Ext_i.at(i);
+    } else if (form == 2 || form == 3) {
+        erw_N_i[i] += lambda * (N_i.at(i) - erw_N_i[i]);
+        erw_Ext_i.at(i) += lambda * (Ext_i.at(i) - erw_Ext_i[i]);
+    } else {
+        fail("Error: Agent[%d] with inconsistent water supply expectations\n", fstID);
+    }
+    WPa_i.at(i) = 0.0;
+}
+
+void FarmWaterAccount::boundSupplyExpectation(int m, std::size_t i) {
+    boundWaterSupplyExpectation(*runSettings, fstID, m, erw_N_i[i], N_i.at(i), erw_Ext_i[i], Ext_i.at(i));
+}
+
+// ---- Crop-water rows of the plan and their harvest ----------------------------------------------
+
+void FarmWaterAccount::setCropWaterRow(int r, std::span<const double> leading, double permanentFactor) {
+    for (int c = 0; c < static_cast<int>(leading.size()); ++c)
+        cropWaterData.setValue(r, c, leading[static_cast<std::size_t>(c)]);
+    cropWaterData.setValue(r, 18, permanentFactor);
+}
+
+void FarmWaterAccount::computeWaterStressAndYieldFactors(const CropWater& model, const MatrixDouble& rain,
+                                                         const MatrixDouble& demand, const MatrixDouble& flood,
+                                                         int months) {
+    const int rows = cropWaterData.getRows();
+    if (monthlyKr.getRows() != rows || monthlyKr.getCols() < months) monthlyKr.resizeAndFill(rows, months, 0.0);
+    if (waterSuppliedPerActivity.getRows() != rows || waterSuppliedPerActivity.getCols() < months)
+        waterSuppliedPerActivity.resizeAndFill(rows, months, 0.0);
+    model.computeWaterStress(cropWaterData, rain, demand, flood, waterSuppliedPerActivity, monthlyKr);
+    model.computeYieldFactors(cropWaterData, monthlyKr);
+}
+
+void FarmWaterAccount::recordHarvest(int row, const CropWaterHarvest& harvest, double preHarvestCosts) {
+    recordCropWaterHarvest(cropWaterData, row, harvest, preHarvestCosts);
+}
+
 // ---- Crop-water data of the production plan -------------------------------------------------
 
 void FarmWaterAccount::clearCropWaterData(bool irrigation) {
@@ -153,7 +224,7 @@ void FarmWaterAccount::sizeCropWaterData(int rows, int months, bool irrigation) 
 
 // ---- The monthly steps --------------------------------------------------------------------------
 
-double FarmWaterAccount::demandInMonth(int m, double& irrigatedArea) {
+double FarmWaterAccount::demandInMonth(int m) {
     const std::size_t k = checkedMonth(m, D_i);
     D_i[k] = D_sat[k] = Ext_i[k] = S_i[k] = L_i[k] = 0.0;
     SectorLinks& sector = sectorLinks();

@@ -49,7 +49,7 @@ void agentF::implementInfrastructureProjects() {
         const double s = selfShares[J];
         const double i = rates[J];
         int outcome = kImplemented;
-        if (accounts.LiquidMeans - c < unit) {
+        if (accounts.getLiquidMeans() - c < unit) {
             outcome = kNoLiquidity;
         } else if (isPerennial(o)) {
             const int t = record(findInvestmentObject(o)).soil;
@@ -71,13 +71,7 @@ void agentF::implementInfrastructureProjects() {
             // price times units, is the cost of the share.
             const double pricePerUnit = h > 0.0 ? c / h : c;
             addAssetToInventory(" ", o, 0, -1, -1, pricePerUnit, h, s, i, 0.0, 0, -1);
-            if (c > 0.0) {
-                accounts.LiquidMeans -= c * s;
-                accounts.DebtCapital += (1.0 - s) * c;
-                accounts.TotalAssets += (1.0 - s) * c;
-                accounts.LiqMeansUsedForInvestment += c * s;
-                accounts.GrossInvestments += c;
-            }
+            if (c > 0.0) accounts.bookProjectShare(c, s);
         }
         association->writeImplementationOfProjects(FarmsteadID, year, o, outcome, h, c);
     }

@@ -207,13 +207,11 @@ void agentF::disinvestAssetUnits(int soilType, double area) {
             e.n -= x;
             x = 0.0;
         }
-        if (a == 0) {
-            accounts.EquityCapital -= s * taken * PP;
-            accounts.DebtCapital -= (1.0 - s) * taken * PP;
-        } else {
-            accounts.EquityCapital -= remainingCapitalValue(L, a, s * taken * PP, depositRate());
-            accounts.DebtCapital -= remainingCapitalValue(L, a, (1.0 - s) * taken * PP, i);
-        }
+        if (a == 0)
+            accounts.bookAssetRemoval(s * taken * PP, (1.0 - s) * taken * PP);
+        else
+            accounts.bookAssetRemoval(remainingCapitalValue(L, a, s * taken * PP, depositRate()),
+                                      remainingCapitalValue(L, a, (1.0 - s) * taken * PP, i));
     }
     accounts.clearCapitalBelow(1.0 / runSettings.getWaehrung());
 }

@@ -251,7 +251,7 @@ public:
     // Expected net inflow of an irrigation month (0 for a month the household
     // holds no value for).
     double getNetInflow(int month) const {
-        const std::vector<double>& net = waterAccount.N_i;
+        const std::vector<double>& net = waterAccount.monthly(FarmWaterAccount::Array::Net);
         return month >= 0 && static_cast<std::size_t>(month) < net.size() ? net[static_cast<std::size_t>(month)] : 0.0;
     }
 
@@ -277,12 +277,7 @@ public:
                                    int canBeAttachedToRentedPlot);
     // Sets the expected net inflow of an irrigation month (the table grows
     // to hold it).
-    void setNetInflow(int month, double value) {
-        if (month < 0) return;
-        std::vector<double>& net = waterAccount.N_i;
-        if (static_cast<std::size_t>(month) >= net.size()) net.resize(static_cast<std::size_t>(month) + 1, 0.0);
-        net[static_cast<std::size_t>(month)] = value;
-    }
+    void setNetInflow(int month, double value) { waterAccount.setNetInflow(month, value); }
 
     // ---- Symbolic objects ------------------------------------------------
     virtual int getSymbolicObjectFlag(int i) const { return symObj.at(static_cast<std::size_t>(i)).first; }
@@ -293,20 +288,20 @@ public:
     virtual void printSymbolicObjects() const;
 
     // ---- Accounts and planning results -----------------------------------
-    virtual double getEquityCapital() const { return accounts.EquityCapital; }
-    virtual void setEquityCapital(double x) { accounts.EquityCapital = x; }
-    virtual double getLiquidMeans() const { return accounts.LiquidMeans; }
-    virtual void setLiquidMeans(double x) { accounts.LiquidMeans = x; }
-    virtual void addToLiquidMeans(double x) { accounts.LiquidMeans += x; }
-    virtual double getTotalAssets() const { return accounts.TotalAssets; }
-    virtual void setTotalAssets(double x) { accounts.TotalAssets = x; }
-    virtual double getDebtCapital() const { return accounts.DebtCapital; }
-    virtual void setDebtCapital(double x) { accounts.DebtCapital = x; }
-    virtual double getDistanceCosts() const { return accounts.DistanceCosts; }
-    virtual void setDistanceCosts(double x) { accounts.DistanceCosts = x; }
-    virtual double getValueAdded() const { return accounts.ValueAdded; }
-    virtual double getFactorPaymentBase() const { return accounts.FactorPaymentBase; }
-    virtual double getIrrigatedArea() const { return accounts.irrigatedArea; }
+    virtual double getEquityCapital() const { return accounts.getEquityCapital(); }
+    virtual void setEquityCapital(double x) { accounts.setEquityCapital(x); }
+    virtual double getLiquidMeans() const { return accounts.getLiquidMeans(); }
+    virtual void setLiquidMeans(double x) { accounts.setLiquidMeans(x); }
+    virtual void addToLiquidMeans(double x) { accounts.addToLiquidMeans(x); }
+    virtual double getTotalAssets() const { return accounts.getTotalAssets(); }
+    virtual void setTotalAssets(double x) { accounts.setTotalAssets(x); }
+    virtual double getDebtCapital() const { return accounts.getDebtCapital(); }
+    virtual void setDebtCapital(double x) { accounts.setDebtCapital(x); }
+    virtual double getDistanceCosts() const { return accounts.getDistanceCosts(); }
+    virtual void setDistanceCosts(double x) { accounts.setDistanceCosts(x); }
+    virtual double getValueAdded() const { return accounts.getValueAdded(); }
+    virtual double getFactorPaymentBase() const { return accounts.getFactorPaymentBase(); }
+    virtual double getIrrigatedArea() const { return waterAccount.getIrrigatedArea(); }
     virtual int getExitDecision() const { return ExitDecision; }
     virtual void setExitDecision(int x) { ExitDecision = x; }
     virtual int getLastLpSolved() const { return milp.lastLpSolved(); }
@@ -320,13 +315,13 @@ public:
     virtual void setObjValueInvestment(double x) { ObjValueInvestment = x; }
     virtual double getObjValueInvestmentLinearPart() const { return ObjValueInvestmentLinearPart; }
     virtual void setObjValueInvestmentLinearPart(double x) { ObjValueInvestmentLinearPart = x; }
-    virtual double getAdditionalTransportCosts() const { return accounts.AdditionalTransportCosts; }
-    virtual void setAdditionalTransportCosts(double x) { accounts.AdditionalTransportCosts = x; }
-    virtual double getPeriodRentPayments() const { return accounts.periodRentPayments; }
-    virtual void setPeriodRentPayments(double x) { accounts.periodRentPayments = x; }
-    double getDepreciation() const { return accounts.Depreciation; }
-    double getLiqMeansUsedForInvestment() const { return accounts.LiqMeansUsedForInvestment; }
-    double getGrossInvestments() const { return accounts.GrossInvestments; }
+    virtual double getAdditionalTransportCosts() const { return accounts.getAdditionalTransportCosts(); }
+    virtual void setAdditionalTransportCosts(double x) { accounts.setAdditionalTransportCosts(x); }
+    virtual double getPeriodRentPayments() const { return accounts.getPeriodRentPayments(); }
+    virtual void setPeriodRentPayments(double x) { accounts.setPeriodRentPayments(x); }
+    double getDepreciation() const { return accounts.getDepreciation(); }
+    double getLiqMeansUsedForInvestment() const { return accounts.getLiqMeansUsedForInvestment(); }
+    double getGrossInvestments() const { return accounts.getGrossInvestments(); }
 
     // ---- Asset accounting and costs --------------------------------------
     // Depreciation of the inventory, interest (added to `interest`) and the
@@ -356,7 +351,9 @@ public:
     // ---- Yield tables ------------------------------------------------------
     virtual void deleteYieldTables();
     const std::vector<std::vector<std::pair<double, double>>>& getExpectedYields() const { return expYlds; }
-    std::size_t getNumberOfIrrigationMonthsHeld() const { return waterAccount.N_i.size(); }
+    std::size_t getNumberOfIrrigationMonthsHeld() const {
+        return waterAccount.monthly(FarmWaterAccount::Array::Net).size();
+    }
 
     // ---- Household printout ----------------------------------------------
     virtual void printAgent() const;
@@ -493,11 +490,15 @@ public:
     void interpretDataRetrieved(int content, const std::vector<double>& values);
     // Crop-water data of the period: one row per crop-water activity of the
     // plan (19 columns), and the monthly tables beside it.
-    MatrixDouble& getCropWaterData() { return waterAccount.cropWaterData; }
-    MatrixDouble& getMonthlyKr() { return waterAccount.monthlyKr; }
-    MatrixDouble& getWaterSuppliedPerActivity() { return waterAccount.waterSuppliedPerActivity; }
-    MatrixDouble& getIpgSupplyShare() { return waterAccount.ipgSupplyShare; }
-    void setCropWaterTotal(double x) { waterAccount.cropWaterTotal = x; }
+    // The non-const forms of the crop-water data and the priority groups'
+    // supplied shares serve unit tests' start states.
+    const MatrixDouble& getCropWaterData() const { return waterAccount.getCropWaterData(); }
+    MatrixDouble& getCropWaterData() { return waterAccount.cropWaterDataForTest(); }
+    const MatrixDouble& getMonthlyKr() const { return waterAccount.getMonthlyKr(); }
+    const MatrixDouble& getWaterSuppliedPerActivity() const { return waterAccount.getWaterSuppliedPerActivity(); }
+    const MatrixDouble& getIpgSupplyShare() const { return waterAccount.getIpgSupplyShare(); }
+    MatrixDouble& getIpgSupplyShare() { return waterAccount.ipgSupplyShareForTest(); }
+    void setCropWaterTotal(double x) { waterAccount.setCropWaterTotal(x); }
     const std::vector<double>& getActualCropWaterYields() const { return actCropWaterYields; }
     void setActualCropWaterYields(std::vector<double> yields) { actCropWaterYields = std::move(yields); }
     // Yield-table files of test flag 7 and the crop-water outputs (written
@@ -624,8 +625,8 @@ public:
     virtual void allocateCAPEntitlements();
     virtual int getProducerOrganizationMembership(int objectID);
     virtual void copySolutionToProducerOrganization(MatrixDouble& matrix) const;
-    virtual double getIncomeOfHousehold() const { return accounts.Income; }
-    void setIncomeOfHousehold(double x) { accounts.Income = x; }
+    virtual double getIncomeOfHousehold() const { return accounts.getIncome(); }
+    void setIncomeOfHousehold(double x) { accounts.setIncomeOfHousehold(x); }
     // ==== end of the decision model block =================================
 
     // ==== Decision model: the household's MILP vectors, objective row,
@@ -659,7 +660,7 @@ public:
     // The last income statement's net cash surplus less depreciation and
     // withdrawals: the savings available for perennials.
     void setEquityGain(double x) { equityGain = x; }
-    double getOnFarmLabor() const { return accounts.OnFarmLabor; }
+    double getOnFarmLabor() const { return accounts.getOnFarmLabor(); }
     // Expectations of the crop-water model: yield per crop-water activity
     // and irrigation demand per activity and stress month.
     void setExpectedCropWaterYields(std::vector<double> yields) { expCropWaterYields = std::move(yields); }
@@ -733,15 +734,18 @@ public:
     // Net inflow and return-flow supply the household received in an
     // irrigation month, and their expectations.
     void setReceivedWaterOfMonth(int month, double netInflow, double returnFlowSupply) {
-        waterAccount.N_i.at(static_cast<std::size_t>(month)) = netInflow;
-        waterAccount.Ext_i.at(static_cast<std::size_t>(month)) = returnFlowSupply;
+        waterAccount.setReceivedWaterOfMonth(month, netInflow, returnFlowSupply);
     }
-    double getExpectedNetInflow(int month) const { return waterAccount.erw_N_i.at(static_cast<std::size_t>(month)); }
+    double getExpectedNetInflow(int month) const {
+        return waterAccount.monthly(FarmWaterAccount::Array::ExpectedNet).at(static_cast<std::size_t>(month));
+    }
     double getExpectedReturnFlowSupply(int month) const {
-        return waterAccount.erw_Ext_i.at(static_cast<std::size_t>(month));
+        return waterAccount.monthly(FarmWaterAccount::Array::ExpectedExt).at(static_cast<std::size_t>(month));
     }
-    double getWaterPurchasedInMonth(int month) const { return waterAccount.WPa_i.at(static_cast<std::size_t>(month)); }
-    void setWaterPurchasedInMonth(int month, double x) { waterAccount.WPa_i.at(static_cast<std::size_t>(month)) = x; }
+    double getWaterPurchasedInMonth(int month) const {
+        return waterAccount.monthly(FarmWaterAccount::Array::Rented).at(static_cast<std::size_t>(month));
+    }
+    void setWaterPurchasedInMonth(int month, double x) { waterAccount.setWaterPurchasedInMonth(month, x); }
     const std::vector<double>& getExpectedCropWaterYields() const { return expCropWaterYields; }
     const std::vector<std::vector<double>>& getExpectedCropWaterDemands() const { return expCropWaterIrrDmds; }
     // The actual yield per hectare of a crop-water activity after harvest.
@@ -798,34 +802,32 @@ public:
     virtual void removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales);
     virtual void updateAgeOfHerdAndHH(std::FILE* events);
     virtual int updateHousehold(std::FILE* events);
-    double getCashflow() const { return accounts.Cashflow; }
-    double getIncome() const { return accounts.Income; }
-    double getPaymentToLand() const { return accounts.PaymentToLand; }
-    double getRelativeFactorPayments() const { return accounts.RelativeFactorPayments; }
-    void setRelativeFactorPayments(double x) { accounts.RelativeFactorPayments = x; }
-    double getOnFarmCapital() const { return accounts.OnFarmCapital; }
-    double getInterestsPaid() const { return accounts.InterestsPaid; }
-    double getDeposits() const { return accounts.Deposits; }
-    double getPrincipalPaid() const { return accounts.PrincipalPaid; }
-    double getWithdrawalsForConsumption() const { return accounts.WithdrawalsForConsumption; }
-    double getRentalPayments() const { return accounts.RentalPayments; }
-    double getInCashEarnings() const { return accounts.InCashEarnings; }
-    double getInKindEarnings() const { return accounts.InKindEarnings; }
-    double getApprAssets() const { return accounts.ApprAssets; }
-    double getSavingOfHH() const { return accounts.SavingOfHH; }
-    double getEquityChange() const { return accounts.EquityChange; }
+    double getCashflow() const { return accounts.getCashflow(); }
+    double getIncome() const { return accounts.getIncome(); }
+    double getPaymentToLand() const { return accounts.getPaymentToLand(); }
+    double getRelativeFactorPayments() const { return accounts.getRelativeFactorPayments(); }
+    void setRelativeFactorPayments(double x) { accounts.setRelativeFactorPayments(x); }
+    double getOnFarmCapital() const { return accounts.getOnFarmCapital(); }
+    double getInterestsPaid() const { return accounts.getInterestsPaid(); }
+    double getDeposits() const { return accounts.getDeposits(); }
+    double getPrincipalPaid() const { return accounts.getPrincipalPaid(); }
+    double getWithdrawalsForConsumption() const { return accounts.getWithdrawalsForConsumption(); }
+    double getRentalPayments() const { return accounts.getRentalPayments(); }
+    double getInCashEarnings() const { return accounts.getInCashEarnings(); }
+    double getInKindEarnings() const { return accounts.getInKindEarnings(); }
+    double getApprAssets() const { return accounts.getApprAssets(); }
+    double getSavingOfHH() const { return accounts.getSavingOfHH(); }
+    double getEquityChange() const { return accounts.getEquityChange(); }
     int getPostponePermanentCropInvestment() const { return postponePermanentCropInvestment; }
     // The start-of-period stocks and period totals the statement reads
     // (set by the start-of-period right-hand sides and the bookings).
     void setStartOfPeriodStocks(double liquidity, double equity, double debt) {
-        accounts.LiqMeansStart = liquidity;
-        accounts.EquityCapitalStart = equity;
-        accounts.DebtCapitalStart = debt;
+        accounts.setStartOfPeriodStocks(liquidity, equity, debt);
     }
-    void setLiqMeansUsedForInvestment(double x) { accounts.LiqMeansUsedForInvestment = x; }
-    void setPeriodLandPayments(double x) { accounts.periodLandPayments = x; }
-    double getPeriodLandPayments() const { return accounts.periodLandPayments; }
-    void setOnFarmLabor(double x) { accounts.OnFarmLabor = x; }
+    void setLiqMeansUsedForInvestment(double x) { accounts.setLiqMeansUsedForInvestment(x); }
+    void setPeriodLandPayments(double x) { accounts.setPeriodLandPayments(x); }
+    double getPeriodLandPayments() const { return accounts.getPeriodLandPayments(); }
+    void setOnFarmLabor(double x) { accounts.setOnFarmLabor(x); }
     const std::vector<waterLinkedToPlots>& getWaterRightsOfPlots() const { return waterRightsOfPlots; }
 
 private:
@@ -867,9 +869,9 @@ public:
     void deleteBidCopy(int key) { rental.deleteBidCopy(key, getAgentID(), getCatchmentID()); }
     void clearBidCopies() { rental.clearBidCopies(); }
     int getNumberOfBidCopies() const { return rental.getNumberOfBidCopies(); }
-    void addToPaymentsReceived(double x) { accounts.AssetSales += x; }
-    void addToWaterPayments(double x) { accounts.periodRentPayments += x; }
-    void addToLandPayments(double x) { accounts.periodLandPayments += x; }
+    void addToPaymentsReceived(double x) { accounts.bookPaymentReceived(x); }
+    void addToWaterPayments(double x) { accounts.bookWaterPayment(x); }
+    void addToLandPayments(double x) { accounts.bookLandPayment(x); }
     double getWaterPurchased(int m) const;
     void setWaterPurchased(int m, double x);
     // The owner's side of a new contract: the plot at (row, col) goes to the
@@ -895,7 +897,6 @@ public:
     // Frees the household's rented copies ("r") of the assets on a plot it
     // gives back.
     void returnRentedAssetsOfPlots(tevraPlotCell* plot) override;
-    void addToRentsPaid(double x) { accounts.RentalPayments += x; }
 
 private:
     // The stored minimum offers, the valuation baseline and the valuation
@@ -1018,7 +1019,7 @@ public:
     virtual void addWaterRight(int source, double share);
     virtual void getWaterRightsPerPlot(w_rechte& record) const;
     virtual void removeWaterRightsOfPlot(const w_rechte* record);
-    const MatrixDouble& getWaterRights() const { return waterAccount.waterRights; }
+    const MatrixDouble& getWaterRights() const { return waterAccount.getWaterRights(); }
     // One row per irrigated crop-water activity of the production plan.
     virtual void createDataForCropWaterModule();
     virtual double computeIrrigationDemandInMonth(int m);
@@ -1029,8 +1030,8 @@ public:
     virtual double computeCropWaterTotal(int m);
     // The water-weighted plant share of the rows' methods in month m.
     virtual double sumCropWaterValuesOverClasses(int m);
-    virtual double getCropWaterReference() const { return waterAccount.cropWaterReference; }
-    virtual double getCropWaterTotal() const { return waterAccount.cropWaterTotal; }
+    virtual double getCropWaterReference() const { return waterAccount.getCropWaterReference(); }
+    virtual double getCropWaterTotal() const { return waterAccount.getCropWaterTotal(); }
     // The monthly irrigation arrays by name, for the routines and outputs
     // outside the household.
     using WaterArray = FarmWaterAccount::Array;

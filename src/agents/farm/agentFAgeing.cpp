@@ -51,7 +51,7 @@ void agentF::updateSalesOfLivestock() {
     }
     if (runSettings.getTestFlag(TestFlag::AgentIncome))
         std::printf("agentF::updateSalesOfLivestock[%d][%d]: Assets %f  Equity %f\n", getAgentID(), getCatchmentID(),
-                    accounts.TotalAssets, accounts.EquityCapital);
+                    accounts.getTotalAssets(), accounts.getEquityCapital());
 }
 
 void agentF::removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales) {

@@ -24,8 +24,7 @@ double agentF::updateAgentAttributesInMatrix(int code, int i, int sub) const {
         case 2:
             if (!fullDemography) refuse("Successor age");
             return static_cast<double>(household.getAgeOfSuccessor(PopulationID));
-        case 3:
-            return accounts.Income;
+        case 3: return accounts.getIncome();
         case 4:
             if (!fullDemography) refuse("Household head userMark");
             return household.getUserMarkOfHead();

@@ -24,7 +24,7 @@ void agentF::clearCropMixTemps() {
 
 double agentF::getActivityValueByContent(int content, int activity, int priority, int month) const {
     if (content != 46 && content != 47) fail("Error in <assignToCropMixClassTemp_ByContentType>\n");
-    const auto shareOfGroup = [&]() { return waterAccount.ipgSupplyShare.getValue(priority, month); };
+    const auto shareOfGroup = [&]() { return waterAccount.getIpgSupplyShare().getValue(priority, month); };
     if (content == 46) return priority == -1 ? 0.0 : shareOfGroup();
     const MatrixDouble* demand = parcelList.getSectorLinks().getGrossWaterDemandMatrix();
     if (demand == nullptr) fail("Error: agent[%d] without the crop-water climate of its sector\n", FarmsteadID);

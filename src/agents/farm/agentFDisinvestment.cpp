@@ -134,11 +134,9 @@ double agentF::implementDisinvestments() {
         const double eq = remainingCapitalValue(L, a, s * x * PP, rateSD);
         const double debt = remainingCapitalValue(L, a, (1.0 - s) * x * PP, i);
         const double net = resale - debt;
-        accounts.LiquidMeans += net;
-        accounts.EquityCapital += net - eq;
-        accounts.DebtCapital -= debt;
+        accounts.bookAssetSale(net, eq, debt);
         proceeds += net;
     }
-    accounts.TotalAssets = accounts.EquityCapital + accounts.DebtCapital;
+    accounts.closeAssetSales();
     return proceeds;
 }

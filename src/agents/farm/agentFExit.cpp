@@ -57,7 +57,7 @@ void agentF::returnAllRentedPlots(const PlotWaterRights* rights) {
 
 void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
     const double eps = 1.0 / runSettings.getWaehrung();
-    if (accounts.LiquidMeans > -eps && accounts.LiquidMeans < eps) accounts.LiquidMeans = 0.0;
+    accounts.clearLiquidMeansNear0(eps);
     PlotWaterRights record;
     const PlotWaterRights* rights = nullptr;
     if (runSettings.getWithIrrigation() != 0) {
@@ -67,23 +67,21 @@ void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
     int redeployed = 0;
 
     // Liquidity raised by giving up land, one plot that brings money a call.
-    while (ExitDecision != -2 && accounts.LiquidMeans < 0.0 && NumberOfPlots > 0 && getSellForCash() != 0) {
-        const double amount = runSettings.getLandmMdl() == 4 ? sellParcelsForLiquidity(-accounts.LiquidMeans) : redeployAllAssets(rights);
+    while (ExitDecision != -2 && accounts.getLiquidMeans() < 0.0 && NumberOfPlots > 0 && getSellForCash() != 0) {
+        const double amount = runSettings.getLandmMdl() == 4 ? sellParcelsForLiquidity(-accounts.getLiquidMeans())
+                                                             : redeployAllAssets(rights);
         // A sale of parcel groups that brings nothing cannot bring more on
         // the next turn (no group left that may be sold).
         if (runSettings.getLandmMdl() == 4 && amount <= eps) break;
-        if (amount > eps) {
-            accounts.LiquidMeans += amount;
-            accounts.EquityCapital += amount;
-        }
+        if (amount > eps) accounts.bookLiquidityRaised(amount);
         redeployed = 1;
     }
 
     // Bankruptcy.
-    if (accounts.LiquidMeans < 0.0 && ExitDecision != -2 && ExitDecision != -11) {
+    if (accounts.getLiquidMeans() < 0.0 && ExitDecision != -2 && ExitDecision != -11) {
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack) && isMasterProcess()) {
-            std::printf("\nAgent[%d] went bankrupt\nLiquidity[%f] NumPlots[%d]\n", FarmsteadID, accounts.LiquidMeans,
-                        NumberOfPlots);
+            std::printf("\nAgent[%d] went bankrupt\nLiquidity[%f] NumPlots[%d]\n", FarmsteadID,
+                        accounts.getLiquidMeans(), NumberOfPlots);
             printAssets(-1);
             parcelList.printAllPlots();
             std::printf("\n");
@@ -95,7 +93,7 @@ void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
     // Relative factor payment and voluntary exit.
     if (ExitDecision != -1 && ExitDecision != -2 && ExitDecision != -11) {
         if (redeployed == 1) {
-            accounts.DistanceCosts = parcelList.getTotalDistanceCost();
+            accounts.setDistanceCosts(parcelList.getTotalDistanceCost());
             valueOfOwnLandAndWater = estimateValueOfOwnLandAndWater();
         }
         if (computeRelativeFactorPayment(valueOfOwnLandAndWater) == 1) ExitDecision = -2;
@@ -103,7 +101,7 @@ void agentF::runExitSection(double valueOfOwnLandAndWater, std::FILE* file) {
     if (ExitDecision == -2) abandonAllAssets(rights);
 
     if (file != nullptr) {
-        std::fprintf(file, "%s\t%f\n", "RelFactPaymEnd", accounts.RelativeFactorPayments);
+        std::fprintf(file, "%s\t%f\n", "RelFactPaymEnd", accounts.getRelativeFactorPayments());
         std::fprintf(file, "%s\t%d\n", "ExitDecision", ExitDecision);
         if (ExitDecision < 0) {
             std::fprintf(file, "...afterExitDecision\n");
@@ -223,7 +221,8 @@ double agentF::redeployAllAssets(const PlotWaterRights* rights) {
 }
 
 int agentF::computeRelativeFactorPayment(double valueOfOwnLandAndWater) {
-    const double sunk = accounts.Depreciation * (segmentParameters.sunkCosts != nullptr ? *segmentParameters.sunkCosts : 0.0);
+    const double sunk =
+        accounts.getDepreciation() * (segmentParameters.sunkCosts != nullptr ? *segmentParameters.sunkCosts : 0.0);
     int persons = 0;
     if (runSettings.getConsMdl() == 0)
         persons = NumberOfFamilyMembers;
@@ -231,18 +230,18 @@ int agentF::computeRelativeFactorPayment(double valueOfOwnLandAndWater) {
         persons = household.getNumAdults();
     const markt* market = services.market(milp.market());
     const double others = persons > 1 && market != nullptr ? market->getMinCons() * (persons - 1) : 0.0;
-    const double opportunityCosts = (accounts.EquityCapital + valueOfOwnLandAndWater) * depositRate() + getOpportunityWage() + others;
-    if (opportunityCosts > 1.0 / runSettings.getWaehrung()) {
-        accounts.RelativeFactorPayments = (accounts.FactorPaymentBase - sunk) / opportunityCosts;
-        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nAgent[%d]: rel. factor payment %f\n", FarmsteadID, accounts.RelativeFactorPayments);
+    const double opportunityCosts =
+        (accounts.getEquityCapital() + valueOfOwnLandAndWater) * depositRate() + getOpportunityWage() + others;
+    if (accounts.rateFactorPayments(sunk, opportunityCosts, 1.0 / runSettings.getWaehrung())) {
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+            std::printf("\nAgent[%d]: rel. factor payment %f\n", FarmsteadID, accounts.getRelativeFactorPayments());
     } else {
-        accounts.RelativeFactorPayments = -1.0;
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
             std::printf("\nAgent[%d]: zero opportunity costs\nrel. factor payment will be set to %f\n", FarmsteadID,
-                        accounts.RelativeFactorPayments);
+                        accounts.getRelativeFactorPayments());
     }
     const double pull = segmentParameters.migrationPull != nullptr ? *segmentParameters.migrationPull : 0.0;
-    return pull != 0.0 && pull > accounts.RelativeFactorPayments ? 1 : 0;
+    return pull != 0.0 && pull > accounts.getRelativeFactorPayments() ? 1 : 0;
 }
 
 double agentF::abandonAllAssets(const PlotWaterRights* rights) {

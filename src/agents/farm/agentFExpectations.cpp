@@ -79,7 +79,8 @@ void agentF::makePriceExpectation() {
 // ----------------------------------------------------------------- water
 
 void agentF::makeWaterSupplyExpectation() {
-    const int months = std::min(services.runCalendar().getNumIrrigationMonths(), static_cast<int>(waterAccount.erw_N_i.size()));
+    const int months = std::min(services.runCalendar().getNumIrrigationMonths(),
+                                static_cast<int>(waterAccount.monthly(FarmWaterAccount::Array::ExpectedNet).size()));
     for (int m = 0; m < months; ++m) makeWaterSupplyExpectationInMonth(m);
 }
 
@@ -87,35 +88,27 @@ void agentF::makeWaterSupplyExpectationInMonth(int m) {
     if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
         std::printf("test50 --> in function <void agentF::makeWaterSupplyExpectationInMonth()>\n");
     const auto i = static_cast<std::size_t>(m);
-    if (waterSupplyExpected.size() < waterAccount.erw_N_i.size()) waterSupplyExpected.resize(waterAccount.erw_N_i.size(), 0);
+    const std::size_t held = waterAccount.monthly(FarmWaterAccount::Array::ExpectedNet).size();
+    if (waterSupplyExpected.size() < held) waterSupplyExpected.resize(held, 0);
     if (waterSupplyExpected.at(i) == 0) {
         // The sector the household draws its water from (its plots' sector
         // until the sector has given it its links).
         const SectorLinks& sector = waterAccount.sectorLinksIfSet() != nullptr ? *waterAccount.sectorLinksIfSet() : parcelList.getSectorLinks();
         const double w = sector.getWaterSystemEfficiency();
         const double r = sector.getReUseCoefficient();
-        waterAccount.erw_N_i.at(i) = waterAccount.N_i.at(i) * w;
-        waterAccount.erw_Ext_i.at(i) = (r - 1.0) * w * waterAccount.erw_N_i[i];
+        waterAccount.expectSupplyFirstTime(i, w, r);
         waterSupplyExpected[i] = 1;
     } else {
         const int form = formOfExpectation();
         const double lambda = lambdaFor(runSettings, form, kWaterSupply);
-        if (form == 0 || form == 1) {
-            waterAccount.erw_N_i[i] = waterAccount.N_i.at(i);
-            waterAccount.erw_Ext_i.at(i) = waterAccount.Ext_i.at(i);
-        } else if (form == 2 || form == 3) {
-            waterAccount.erw_N_i[i] += lambda * (waterAccount.N_i.at(i) - waterAccount.erw_N_i[i]);
-            waterAccount.erw_Ext_i.at(i) += lambda * (waterAccount.Ext_i.at(i) - waterAccount.erw_Ext_i[i]);
-        } else {
-            fail("Error: Agent[%d] with inconsistent water supply expectations\n", FarmsteadID);
-        }
-        waterAccount.WPa_i.at(i) = 0.0;
+        waterAccount.expectSupplyAgain(i, form, lambda);
     }
-    boundWaterSupplyExpectation(runSettings, FarmsteadID, m, waterAccount.erw_N_i[i], waterAccount.N_i.at(i), waterAccount.erw_Ext_i[i], waterAccount.Ext_i.at(i));
+    waterAccount.boundSupplyExpectation(m, i);
 }
 
 void agentF::makeWaterDemandExpectation() {
-    const int months = std::min(services.runCalendar().getNumIrrigationMonths(), static_cast<int>(waterAccount.erw_N_i.size()));
+    const int months = std::min(services.runCalendar().getNumIrrigationMonths(),
+                                static_cast<int>(waterAccount.monthly(FarmWaterAccount::Array::ExpectedNet).size()));
     for (int m = 0; m < months; ++m) makeWaterDemandExpectationInMonth(m);
 }
 

@@ -158,12 +158,12 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
 }
 
 void agentF::computeCropWaterProduction() {
-    for (int i = 0; i < waterAccount.cropWaterData.getRows(); ++i) {
-        const int activity = static_cast<int>(waterAccount.cropWaterData.getValue(i, 0));
-        const int c = static_cast<int>(waterAccount.cropWaterData.getValue(i, 2));
-        const int p = static_cast<int>(waterAccount.cropWaterData.getValue(i, 3));
-        const int type = static_cast<int>(waterAccount.cropWaterData.getValue(i, 6));
-        const double kr = waterAccount.cropWaterData.getValue(i, 15);
+    for (int i = 0; i < waterAccount.getCropWaterData().getRows(); ++i) {
+        const int activity = static_cast<int>(waterAccount.getCropWaterData().getValue(i, 0));
+        const int c = static_cast<int>(waterAccount.getCropWaterData().getValue(i, 2));
+        const int p = static_cast<int>(waterAccount.getCropWaterData().getValue(i, 3));
+        const int type = static_cast<int>(waterAccount.getCropWaterData().getValue(i, 6));
+        const double kr = waterAccount.getCropWaterData().getValue(i, 15);
 
         double costs = 0.0;
         if (type == 1 || type == 5) {
@@ -178,8 +178,8 @@ void agentF::computeCropWaterProduction() {
 
         if (activity < 0 || static_cast<std::size_t>(activity) >= expCropWaterYields.size())
             fail("Error: Agent[%d] holds no expected yield of crop-water activity[%d]\n", FarmsteadID, activity);
-        const CropWaterHarvest h =
-            computeCropWaterHarvest(waterAccount.cropWaterData, i, expCropWaterYields[static_cast<std::size_t>(activity)]);
+        const CropWaterHarvest h = computeCropWaterHarvest(waterAccount.getCropWaterData(), i,
+                                                           expCropWaterYields[static_cast<std::size_t>(activity)]);
         if (kr < 0.5) milp.zrow().at(static_cast<std::size_t>(c)) = -costs;
         if (p >= 0) {
             milp.checkVectorIndex(p, milp.umf().size(), "column", "price column of the crop-water data");
@@ -188,6 +188,6 @@ void agentF::computeCropWaterProduction() {
         if (static_cast<std::size_t>(activity) >= actCropWaterYields.size())
             actCropWaterYields.resize(static_cast<std::size_t>(activity) + 1, -1.0);
         actCropWaterYields[static_cast<std::size_t>(activity)] = h.actualYield;
-        recordCropWaterHarvest(waterAccount.cropWaterData, i, h, costs);
+        waterAccount.recordHarvest(i, h, costs);
     }
 }

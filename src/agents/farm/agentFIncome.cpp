@@ -51,10 +51,10 @@ void agentF::makeIncomeStatement() {
     std::FILE* file = handle.get();
     if (file != nullptr) {
         std::fprintf(file, "Agent[%d][%d]: Assets before income statement\n", getAgentID(), getCatchmentID());
-        writeKey(file, "TotalAssetsStart", accounts.EquityCapitalStart + accounts.DebtCapitalStart);
-        writeKey(file, "EquityCapitalStart", accounts.EquityCapitalStart);
-        writeKey(file, "DebtCapitalStart", accounts.DebtCapitalStart);
-        writeKey(file, "LiqMeansStart", accounts.LiqMeansStart);
+        writeKey(file, "TotalAssetsStart", accounts.getEquityCapitalStart() + accounts.getDebtCapitalStart());
+        writeKey(file, "EquityCapitalStart", accounts.getEquityCapitalStart());
+        writeKey(file, "DebtCapitalStart", accounts.getDebtCapitalStart());
+        writeKey(file, "LiqMeansStart", accounts.getLiqMeansStart());
         writeKey(file, "NumPlotsStart", NumberOfPlots);
     }
 
@@ -63,35 +63,22 @@ void agentF::makeIncomeStatement() {
     double valueOfOwnLandAndWater = 0.0;
     const double r = depositRate();
     accounts.openStatement();
-    accounts.PrincipalPaid = updateAssetInventory(longTermInterest, 1);
+    accounts.bookPrincipal(updateAssetInventory(longTermInterest, 1));
     if (!spinUp) setAge(getAge() + 1);
 
     // 6. and 7. The plan at actual prices.
     computeTotalGrossMargin(toSave, file);
-    accounts.FactorPaymentBase = accounts.ApprAssets + TotalGrossMargin;
-    accounts.Income = TotalGrossMargin;
+    accounts.bookGrossMargin(TotalGrossMargin);
 
     // 8. Factor-market activities of the solution.
-    enum class Block { CreditTaken, Deposit, LabourIn, LabourOut };
+    using Block = FarmAccounts::FactorActivity;
     const auto walk = [this](std::pair<int, int> block, Block kind) {
         for (int k = 0; k < block.first; ++k) {
             const int c = block.second + k;
             milp.checkVectorIndex(c, milp.umf().size(), "column", "the factor-market activities");
             const double x = milp.umf()[static_cast<std::size_t>(c)];
             const double z = milp.zrow()[static_cast<std::size_t>(c)];
-            accounts.ValueAdded -= z * x;
-            switch (kind) {
-                case Block::CreditTaken:
-                    accounts.OnFarmCapital += x;
-                    accounts.InterestsPaid -= z * x;
-                    break;
-                case Block::Deposit:
-                    accounts.OnFarmCapital -= x;
-                    accounts.Deposits += x;
-                    break;
-                case Block::LabourIn: accounts.OnFarmLabor += x; break;
-                case Block::LabourOut: accounts.OnFarmLabor -= x; break;
-            }
+            accounts.bookFactorActivity(kind, x, z);
         }
     };
     walk(getCashOnf(), Block::CreditTaken);
@@ -106,12 +93,10 @@ void agentF::makeIncomeStatement() {
     const double transportCosts = computeTransportCosts();
     writeKey(file, "FixCosts", fixCosts);
     writeKey(file, "TranspCosts", transportCosts);
-    writeKey(file, "Deposits", accounts.Deposits);
-    writeKey(file, "DepreciationOfAssets", accounts.Depreciation);
-    writeKey(file, "LiqMeansUsedForInvestment", accounts.LiqMeansUsedForInvestment);
-    accounts.Cashflow -= fixCosts + transportCosts;
-    accounts.Income -= fixCosts + transportCosts + accounts.Depreciation;
-    accounts.AdditionalTransportCosts = 0.0;
+    writeKey(file, "Deposits", accounts.getDeposits());
+    writeKey(file, "DepreciationOfAssets", accounts.getDepreciation());
+    writeKey(file, "LiqMeansUsedForInvestment", accounts.getLiqMeansUsedForInvestment());
+    accounts.chargeFixAndTransportCosts(fixCosts, transportCosts);
 
     // 12. to 19. Factor payments.
     if (!spinUp) valueOfOwnLandAndWater = estimateValueOfOwnLandAndWater();
@@ -122,35 +107,26 @@ void agentF::makeIncomeStatement() {
         milp.checkVectorIndex(labourSold.second, milp.zrow().size(), "column", "the temporary labour sold");
         wage = milp.zrow()[static_cast<std::size_t>(labourSold.second)];
     }
-    accounts.PaymentToLand -= familyLabour * wage;
-    accounts.ValueAdded += accounts.Income;
-    accounts.OnFarmCapital = accounts.EquityCapital + valueOfOwnLandAndWater + accounts.DebtCapital + accounts.OnFarmCapital;
-    accounts.PaymentToLand -= accounts.EquityCapital * r;
-    accounts.PaymentToLand = accounts.Income - longTermInterest + accounts.PaymentToLand;
-    accounts.InterestsPaid += longTermInterest;
+    accounts.bookFactorPayments(familyLabour, wage, valueOfOwnLandAndWater, r, longTermInterest);
 
     // 20. to 23. Interest, rents and income transfers.
-    accounts.Cashflow -= longTermInterest + accounts.periodRentPayments;
-    accounts.Income -= longTermInterest + accounts.periodRentPayments;
-    writeKey(file, "NetCashSurplus", accounts.Cashflow);
+    accounts.chargeInterestAndRents(longTermInterest);
+    writeKey(file, "NetCashSurplus", accounts.getCashflow());
     const double transferRate = segmentParameters.incomeTransfer != nullptr ? *segmentParameters.incomeTransfer : 0.0;
     const s_liste* net = network();
     if (net != nullptr && services.runCalendar().getCurrentModelPeriod() <= net->getPerennialBonusDuration() && transferRate > 0.0) {
         const double transfer = transferRate * sumPermanentCropAgeValues(net->getPerennialBonusAge());
-        if (transfer > eps) {
-            accounts.Cashflow += transfer;
-            accounts.Income += transfer;
-        }
+        if (transfer > eps) accounts.bookIncomeTransfer(transfer);
     }
-    writeKey(file, "...inclTransfers", accounts.Cashflow);
-    writeKey(file, "IncomeOfHH", accounts.Income);
+    writeKey(file, "...inclTransfers", accounts.getCashflow());
+    writeKey(file, "IncomeOfHH", accounts.getIncome());
 
     // 24. to 26. Withdrawals and liquidity.
     const double liqMeansDelta = accounts.bookWithdrawals(computeWithdrawalsForConsumption(), equityDynamics);
     if (equityDynamics && runSettings.getConsMdl() == 1) {
         const int col = getColRemainingCash();
         milp.checkVectorIndex(col, milp.umf().size(), "column", "the remaining-cash activity");
-        const double milp = this->milp.umf()[static_cast<std::size_t>(col)] - accounts.LiqMeansStart;
+        const double milp = this->milp.umf()[static_cast<std::size_t>(col)] - accounts.getLiqMeansStart();
         if (std::fabs(milp - liqMeansDelta) > 1.0 && isMasterProcess()) {
             setErrorMessage(
                 "Debug: Agent[%d] with differences in liquidity statement\nChange of liquidity (milp):\t%f\nChange "
@@ -158,12 +134,12 @@ void agentF::makeIncomeStatement() {
                 FarmsteadID, milp, liqMeansDelta);
             logMessage();
         }
-        writeKey(file, "SavingOfHH", accounts.SavingOfHH);
+        writeKey(file, "SavingOfHH", accounts.getSavingOfHH());
     }
-    writeKey(file, "WithdrawalsOfHH", accounts.WithdrawalsForConsumption);
-    writeKey(file, "PrincipalPaid", accounts.PrincipalPaid);
+    writeKey(file, "WithdrawalsOfHH", accounts.getWithdrawalsForConsumption());
+    writeKey(file, "PrincipalPaid", accounts.getPrincipalPaid());
     writeKey(file, "LiqMeansDelta", liqMeansDelta);
-    writeKey(file, "LiqMeansEnd", accounts.LiquidMeans);
+    writeKey(file, "LiqMeansEnd", accounts.getLiquidMeans());
 
     // 27. and 28. Equity and debt.
     accounts.carryResultIntoCapital(equityDynamics, eps);
@@ -180,20 +156,20 @@ void agentF::makeIncomeStatement() {
 
     // 30. and 31. Rents of the period.
     accounts.closeRentsOfPeriod();
-    writeKey(file, "TotalAssetsEnd", accounts.TotalAssets);
-    writeKey(file, "EquityCapitalEnd", accounts.EquityCapital);
-    writeKey(file, "DebtCapitalEnd", accounts.DebtCapital);
+    writeKey(file, "TotalAssetsEnd", accounts.getTotalAssets());
+    writeKey(file, "EquityCapitalEnd", accounts.getEquityCapital());
+    writeKey(file, "DebtCapitalEnd", accounts.getDebtCapital());
     writeKey(file, "NumPlotsEnd", NumberOfPlots);
 
     // 32. to 34. Liquidity reports and the postponed perennial investment.
-    if (runSettings.getTestFlag(TestFlag::WriteInputsBack) && accounts.LiquidMeans < eps)
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack) && accounts.getLiquidMeans() < eps)
         std::printf("\nAgent[%d] with zero or negative liquidity[%f] NumPlots[%d] relPaym(before)[%f]\n", FarmsteadID,
-                    accounts.LiquidMeans, NumberOfPlots, accounts.RelativeFactorPayments);
+                    accounts.getLiquidMeans(), NumberOfPlots, accounts.getRelativeFactorPayments());
     if (equityDynamics && runSettings.getDynamicsOffInvestment() == 0) {
-        if (accounts.LiquidMeans < eps) {
+        if (accounts.getLiquidMeans() < eps) {
             postponePermanentCropInvestment = 1;
             if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("\nAgent[%d]: Postpone investing in permanent crops\n", FarmsteadID);
-            if (accounts.LiqMeansUsedForInvestment > 0.0) {
+            if (accounts.getLiqMeansUsedForInvestment() > 0.0) {
                 s_liste* counting = services.network(NetworkID);
                 if (counting != nullptr) counting->countPlanningError(SegmentID);
             }
@@ -236,10 +212,10 @@ void agentF::computeTotalGrossMargin(int writeFlag, std::FILE* file) {
             const double x = milp.umf()[static_cast<std::size_t>(c)];
             if (x > 0.0) TotalGrossMargin += milp.zrow()[static_cast<std::size_t>(c)] * x;
         }
-        accounts.Cashflow = TotalGrossMargin;
+        accounts.valuePlanWithoutPaymentTypes(TotalGrossMargin);
         if (write) {
             std::fprintf(file, "Agent[%d]: Receipts and payments from LP\n", FarmsteadID);
-            std::fprintf(file, "TotalGrossMargin\t%f\n", accounts.Cashflow);
+            std::fprintf(file, "TotalGrossMargin\t%f\n", accounts.getCashflow());
         }
         return;
     }
@@ -253,27 +229,26 @@ void agentF::computeTotalGrossMargin(int writeFlag, std::FILE* file) {
         const int type = market->getTypeOfPayment(c);
         switch (type) {
             case 0: break;
-            case 1: accounts.InCashEarnings += v; break;
-            case 2: accounts.InKindEarnings += v; break;
+            case 1: accounts.bookCashEarning(v); break;
+            case 2: accounts.bookInKindEarning(v); break;
             case 3: foodPurchased -= v; break;
             case 4: foodConsProduced += v; break;
             case 5: prodExpenditures -= v; break;
-            case 6: accounts.ApprAssets += v; break;
+            case 6: accounts.bookAppreciation(v); break;
             case 7: disutilities -= v; break;
             default: fail("Error in <agentF::computeTotalGrossMargin>\ninconsistent type of payment[%d]\n", type);
         }
     }
-    TotalGrossMargin = accounts.InCashEarnings + accounts.InKindEarnings + foodConsProduced - prodExpenditures;
-    accounts.Cashflow = accounts.InCashEarnings - prodExpenditures;
+    TotalGrossMargin = accounts.closePlanValue(foodConsProduced, prodExpenditures);
     if (write) {
         std::fprintf(file, "Agent[%d]: Receipts and payments from LP\n", FarmsteadID);
         writeKey(file, "TotalGrossMargin", TotalGrossMargin);
-        writeKey(file, "InCashEarnings", accounts.InCashEarnings);
-        writeKey(file, "InKindEarnings", accounts.InKindEarnings);
+        writeKey(file, "InCashEarnings", accounts.getInCashEarnings());
+        writeKey(file, "InKindEarnings", accounts.getInKindEarnings());
         writeKey(file, "FoodPurchased", foodPurchased);
         writeKey(file, "FoodConsProduced", foodConsProduced);
         writeKey(file, "ProdExpenditures", prodExpenditures);
-        writeKey(file, "ApprAssets", accounts.ApprAssets);
+        writeKey(file, "ApprAssets", accounts.getApprAssets());
         writeKey(file, "Disutilities", disutilities);
     }
 }
@@ -298,7 +273,7 @@ double agentF::computeWithdrawalsForConsumption() {
             const int col = getColRemainingCash();
             milp.checkVectorIndex(col, milp.umf().size(), "column", "the remaining-cash activity");
             const double planned = accounts.withdrawalsFromRemainingCash(milp.umf()[static_cast<std::size_t>(col)]);
-            if (accounts.SavingOfHH < 0.0 && isMasterProcess()) {
+            if (accounts.getSavingOfHH() < 0.0 && isMasterProcess()) {
                 setErrorMessage("Info: Agent[%d] with negative liquidity\n", FarmsteadID);
                 logMessage();
             }

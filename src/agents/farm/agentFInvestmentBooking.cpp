@@ -30,7 +30,7 @@ void agentF::implementInvestmentPlan() {
     if (!disinvestmentActivities.empty()) {
         // The sales' net proceeds are liquid means for the investments.
         const double proceeds = implementDisinvestments();
-        accounts.AssetSales += proceeds;
+        accounts.bookPaymentReceived(proceeds);
         const int capLiq = milp.milpTemplate().getRowLiquidityCapacity();
         milp.checkVectorIndex(capLiq, milp.varsRHS().size(), "row", "the liquidity row");
         milp.varsRHS()[static_cast<std::size_t>(capLiq)] += proceeds;
@@ -186,14 +186,16 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
     }
     if (runSettings.getTestFlag(TestFlag::AgentIncome))
         std::printf("Agent[%d][%d]: Liq[%f] DC[%f] EC[%f] Ass[%f] (before)\n", getAgentID(), getCatchmentID(),
-                    accounts.LiquidMeans, accounts.DebtCapital, accounts.EquityCapital, accounts.TotalAssets);
+                    accounts.getLiquidMeans(), accounts.getDebtCapital(), accounts.getEquityCapital(),
+                    accounts.getTotalAssets());
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         std::printf("Intermediate result 'invplan': ObjID[%d] Activ.[%d] Size[%f]\n", o.objectID, o.LpActivity, x);
     if (p > 0.0) {
         accounts.financeInvestment(p, x, e);
         if (runSettings.getTestFlag(TestFlag::AgentIncome))
             std::printf("Agent[%d][%d]: Liq[%f] DC[%f] EC[%f] Ass[%f] (after)\n", getAgentID(), getCatchmentID(),
-                        accounts.LiquidMeans, accounts.DebtCapital, accounts.EquityCapital, accounts.TotalAssets);
+                        accounts.getLiquidMeans(), accounts.getDebtCapital(), accounts.getEquityCapital(),
+                        accounts.getTotalAssets());
     }
 
     const lsfarm* livestock = services.livestockTypes();

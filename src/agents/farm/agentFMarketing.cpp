@@ -211,7 +211,8 @@ void agentF::updateRHSMinConsAndFixCost() {
         const double transport = computeTransportCosts();
         double interest = 0.0;
         updateAssetInventory(interest, 0);
-        milp.varsRHS()[static_cast<std::size_t>(fixRow)] = accounts.Depreciation + accounts.periodRentPayments + interest + transport + fix;
+        milp.varsRHS()[static_cast<std::size_t>(fixRow)] =
+            accounts.getDepreciation() + accounts.getPeriodRentPayments() + interest + transport + fix;
     }
     const int minRow = population != nullptr ? population->getLpIndexRhsMinCons() : -1;
     if (minRow >= 0 && runSettings.getConsMdl() == 0) {
@@ -237,7 +238,8 @@ void agentF::updateRHSCashFlowRows() {
         const double transport = computeTransportCosts();
         double interest = 0.0;
         updateAssetInventory(interest, 0);
-        milp.varsRHS()[static_cast<std::size_t>(fixRow)] = accounts.Depreciation + accounts.periodRentPayments + interest + transport + fix;
+        milp.varsRHS()[static_cast<std::size_t>(fixRow)] =
+            accounts.getDepreciation() + accounts.getPeriodRentPayments() + interest + transport + fix;
     }
     const int minRow = t.getRowCashFlowMinCons();
     if (minRow >= 0 && runSettings.getConsMdl() == 0) {

@@ -135,11 +135,11 @@ void agentF::updateAgentZRow() {
     if (trace) std::printf("  forcing... labor resources\n");
     forcedSolution.setValue(0, 0, t.getRowLaborCapacity());
     forcedSolution.setValue(0, 1, t.getTLabOff().col0);
-    forcedSolution.setValue(0, 2, accounts.OnFarmLabor);
+    forcedSolution.setValue(0, 2, accounts.getOnFarmLabor());
     if (trace) std::printf("  forcing... cash resources\n");
     forcedSolution.setValue(1, 0, t.getRowLiquidityCapacity());
     forcedSolution.setValue(1, 1, t.getCashOff().col0);
-    forcedSolution.setValue(1, 2, accounts.LiquidMeans);
+    forcedSolution.setValue(1, 2, accounts.getLiquidMeans());
     const int firstLand = getFirstLandRow();
     for (int n = 0; n < K; ++n) {
         if (trace) std::printf("  forcing... land resources - nru: %d\n", n);

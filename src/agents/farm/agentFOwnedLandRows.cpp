@@ -75,8 +75,8 @@ void agentF::copyCoeffVoluntaryExit() {
         fail("Error in <copyCoeffVoluntaryExit>: Activity [%d] for opportunity wage out of bounds\n", e);
     }
     if (e < 0) return;
-    t.setObjCoefficient(e, household.sumOpportunityWages(PopulationID) + accounts.periodLandPayments + accounts.periodRentPayments +
-                               computeFixCosts());
+    t.setObjCoefficient(e, household.sumOpportunityWages(PopulationID) + accounts.getPeriodLandPayments() +
+                               accounts.getPeriodRentPayments() + computeFixCosts());
 }
 
 void agentF::copyCoeffActRentOutOwnedPlots() {
@@ -161,12 +161,12 @@ double agentF::estimateValueOfOwnLandAndWater() {
             const double p = association.getAverageShadowPriceLand(s);
             if (p != 0.0) value += k * p * plotSize;
         }
-        for (int m = 0; m < static_cast<int>(waterAccount.N_i.size()); ++m) {
+        for (int m = 0; m < static_cast<int>(waterAccount.monthly(FarmWaterAccount::Array::Net).size()); ++m) {
             const double w = association.getAverageShadowPriceWater(m);
-            if (w != 0.0) value += waterAccount.N_i[static_cast<std::size_t>(m)] * w;
+            if (w != 0.0) value += waterAccount.monthly(FarmWaterAccount::Array::Net)[static_cast<std::size_t>(m)] * w;
         }
         // Water payments are booked with the rent payments of the period.
-        value -= accounts.periodRentPayments;
+        value -= accounts.getPeriodRentPayments();
     }
     if (value == 0.0) return 0.0;
     const double r = depositRate();

@@ -79,7 +79,8 @@ double agentF::runStage(int stage, int makesPlan) {
     if ((stage == kMarketing || stage == kConsumption) && runSettings.getTestFlag(TestFlag::AgentIncome)) {
         std::printf(stage == kMarketing ? "agentF::marketPlan[%d][%d]:\nLiq[%f] DC[%f] EC[%f] Ass[%f] (before)\n"
                                         : "agentF::consumPlan[%d][%d]:\nLiq[%f] DC[%f] EC[%f] Ass[%f] (before)\n",
-                    getAgentID(), getCatchmentID(), accounts.LiquidMeans, accounts.DebtCapital, accounts.EquityCapital, accounts.TotalAssets);
+                    getAgentID(), getCatchmentID(), accounts.getLiquidMeans(), accounts.getDebtCapital(),
+                    accounts.getEquityCapital(), accounts.getTotalAssets());
     }
 
     mpPrbl& t = milp.milpTemplate();

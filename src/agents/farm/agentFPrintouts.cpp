@@ -61,8 +61,9 @@ void agentF::printAgentParcels(std::ostream& out) const {
         first = false;
     }
     out << "\n";
-    for (int r = 0; r < waterAccount.cropWaterData.getRows(); ++r) {
-        for (int c = 0; c < waterAccount.cropWaterData.getCols(); ++c) out << (c > 0 ? "\t" : "") << waterAccount.cropWaterData.getValue(r, c);
+    for (int r = 0; r < waterAccount.getCropWaterData().getRows(); ++r) {
+        for (int c = 0; c < waterAccount.getCropWaterData().getCols(); ++c)
+            out << (c > 0 ? "\t" : "") << waterAccount.getCropWaterData().getValue(r, c);
         out << "\n";
     }
     out.flush();
@@ -140,9 +141,9 @@ void agentF::writeProductionSolutionRows(std::FILE* file, const char* firstHeade
     const CropWater* water = crops != nullptr ? crops->getCropWater() : nullptr;
     std::fprintf(file, "ProductionSolution of agent: <%d> ObjValue:%f\n", getAgentID(), TotalGrossMargin);
     std::fprintf(file, "%s\tlpColumn\tareaPlanted\tobjFunVal\tirrMethod\n", firstHeaderWord);
-    for (int r = 0; r < waterAccount.cropWaterData.getRows(); ++r) {
-        const int activity = static_cast<int>(waterAccount.cropWaterData.getValue(r, 0));
-        const int column = static_cast<int>(waterAccount.cropWaterData.getValue(r, 2));
+    for (int r = 0; r < waterAccount.getCropWaterData().getRows(); ++r) {
+        const int activity = static_cast<int>(waterAccount.getCropWaterData().getValue(r, 0));
+        const int column = static_cast<int>(waterAccount.getCropWaterData().getValue(r, 2));
         if (column < 0 || static_cast<std::size_t>(column) >= milp.umf().size()) continue;
         const double area = milp.umf()[static_cast<std::size_t>(column)];
         if (!(area > 0.0)) continue;

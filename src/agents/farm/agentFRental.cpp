@@ -34,16 +34,15 @@ double agentF::getShadowPriceOfWater(int m) const {
 
 double agentF::getExpectedWaterSupply(int m) const {
     if (runSettings.getWithIrrigation() == 0) return 0.0;
-    return valueAt(waterAccount.erw_N_i, m) + valueAt(waterAccount.erw_Ext_i, m);
+    return valueAt(waterAccount.monthly(FarmWaterAccount::Array::ExpectedNet), m) +
+           valueAt(waterAccount.monthly(FarmWaterAccount::Array::ExpectedExt), m);
 }
 
-double agentF::getWaterPurchased(int m) const { return valueAt(waterAccount.WPa_i, m); }
-
-void agentF::setWaterPurchased(int m, double x) {
-    if (m < 0) return;
-    if (static_cast<std::size_t>(m) >= waterAccount.WPa_i.size()) waterAccount.WPa_i.resize(static_cast<std::size_t>(m) + 1, 0.0);
-    waterAccount.WPa_i[static_cast<std::size_t>(m)] = x;
+double agentF::getWaterPurchased(int m) const {
+    return valueAt(waterAccount.monthly(FarmWaterAccount::Array::Rented), m);
 }
+
+void agentF::setWaterPurchased(int m, double x) { waterAccount.setWaterPurchased(m, x); }
 
 void agentF::rentOutPlot(int row, int col, const PlotWaterRights* rights, int years, double rent, int renterID,
                          int renterCatchment, int soilType) {
@@ -63,7 +62,7 @@ void agentF::payRentsAndUpdateRentalContracts() {
         record = waterRightsRecordForPlots();
         rights = &record;
     }
-    const double liquidity = accounts.LiquidMeans;
+    const double liquidity = accounts.getLiquidMeans();
     const int plotsBefore = parcelList.getNumberOfPlots();
     // Parcel groups (mode 4) pay per group; the plot market per contract.
     const double left = runSettings.getLandmMdl() == 4
@@ -221,8 +220,11 @@ int agentF::makeRentalBids() {
         if (!waterDone && runSettings.getWithIrrigation() != 0) {
             waterDone = true;
             for (int m = 0; m < months; ++m) {
-                const double wm =
-                    NumberOfPlots > 0 ? (valueAt(waterAccount.erw_N_i, m) + valueAt(waterAccount.erw_Ext_i, m)) / NumberOfPlots : 0.0;
+                const double wm = NumberOfPlots > 0
+                                      ? (valueAt(waterAccount.monthly(FarmWaterAccount::Array::ExpectedNet), m) +
+                                         valueAt(waterAccount.monthly(FarmWaterAccount::Array::ExpectedExt), m)) /
+                                            NumberOfPlots
+                                      : 0.0;
                 const double a = assoc->getAverageExpectedWaterSupply(m);
                 const double A = assoc->getAverageShadowPriceWater(m);
                 const double own = getShadowPriceOfWater(m);

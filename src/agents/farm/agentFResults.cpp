@@ -116,60 +116,60 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
     const auto whole = [&](const char* name, int width, int v) { values.push_back({name, width, false, 0.0, v}); };
     if (runSettings.getConsMdl() == 0) {
         real("TotalGrossMargin", TotalGrossMargin);
-        real("Cashflow", accounts.Cashflow);
-        real("Income", accounts.Income);
-        real("ValueAdded", accounts.ValueAdded);
-        real("EquityCapital", accounts.EquityCapital);
-        real("PaymentToLand", accounts.PaymentToLand);
-        real("RelativeFactorPayments", accounts.RelativeFactorPayments);
-        real("OnFarmLabor", accounts.OnFarmLabor);
-        real("OnFarmCapital", accounts.OnFarmCapital);
-        real("InterestsPaid", accounts.InterestsPaid);
-        real("DistanceCosts", accounts.DistanceCosts);
-        real("AdditionalTransportCosts", accounts.AdditionalTransportCosts);
-        real("WithdrawalsForConsumption", accounts.WithdrawalsForConsumption);
-        real("LiquidMeans", accounts.LiquidMeans);
+        real("Cashflow", accounts.getCashflow());
+        real("Income", accounts.getIncome());
+        real("ValueAdded", accounts.getValueAdded());
+        real("EquityCapital", accounts.getEquityCapital());
+        real("PaymentToLand", accounts.getPaymentToLand());
+        real("RelativeFactorPayments", accounts.getRelativeFactorPayments());
+        real("OnFarmLabor", accounts.getOnFarmLabor());
+        real("OnFarmCapital", accounts.getOnFarmCapital());
+        real("InterestsPaid", accounts.getInterestsPaid());
+        real("DistanceCosts", accounts.getDistanceCosts());
+        real("AdditionalTransportCosts", accounts.getAdditionalTransportCosts());
+        real("WithdrawalsForConsumption", accounts.getWithdrawalsForConsumption());
+        real("LiquidMeans", accounts.getLiquidMeans());
         whole("MigrationDecision", 10, ExitDecision);
         whole("LastLpSolved(inv=1,prd=2,con=3)", 10, milp.lastLpSolved());
         real("FixCosts", computeFixCosts());
         real("TranspCosts", computeTransportCosts());
-        real("Deposits", accounts.Deposits);
-        real("Depreciation", accounts.Depreciation);
-        real("LiqMeansUsedForInvestment", accounts.LiqMeansUsedForInvestment);
-        real("PrincipalPaid", accounts.PrincipalPaid);
-        real("DebtCapital", accounts.DebtCapital);
+        real("Deposits", accounts.getDeposits());
+        real("Depreciation", accounts.getDepreciation());
+        real("LiqMeansUsedForInvestment", accounts.getLiqMeansUsedForInvestment());
+        real("PrincipalPaid", accounts.getPrincipalPaid());
+        real("DebtCapital", accounts.getDebtCapital());
         whole("ExpectedRemainingLifetime", 0, household.getExpectedLifetime());
         whole("AgeHHead", 0, household.getAgeOfHead());
-        real("RentalPayments", accounts.RentalPayments);
-        real("GrossInvestments", accounts.GrossInvestments);
-        real("AssetSales", accounts.AssetSales);
+        real("RentalPayments", accounts.getRentalPayments());
+        real("GrossInvestments", accounts.getGrossInvestments());
+        real("AssetSales", accounts.getAssetSales());
     } else if (runSettings.getConsMdl() == 1) {
-        real("HouseholdIncome", accounts.Income);
-        real("NetCashEarningsFromMILP", accounts.InCashEarnings);
-        real("NetInKindEarningsFromMILP", accounts.InKindEarnings);
-        real("AppreciationOfDurableAssets", accounts.ApprAssets);
-        real("DepreciationOfDurableAssets", accounts.Depreciation);
-        real("Savings", accounts.SavingOfHH);
-        real("ExtraConsumption", accounts.ExtraConsumption);
-        real("TotalConsumption", accounts.WithdrawalsForConsumption);
-        real("ValueAdded", accounts.ValueAdded);
-        real("EquityCapital", accounts.EquityCapital);
-        real("PaymentToLand", accounts.PaymentToLand);
-        real("RelativeRactorPayment", accounts.RelativeFactorPayments);
-        real("OnFarmLabor", accounts.OnFarmLabor);
-        real("OnFarmCapital", accounts.OnFarmCapital);
-        real("InterestsPaid", accounts.InterestsPaid);
-        real("DistanceCosts", accounts.DistanceCosts);
-        real("AdditionalTransportCosts", accounts.AdditionalTransportCosts);
+        real("HouseholdIncome", accounts.getIncome());
+        real("NetCashEarningsFromMILP", accounts.getInCashEarnings());
+        real("NetInKindEarningsFromMILP", accounts.getInKindEarnings());
+        real("AppreciationOfDurableAssets", accounts.getApprAssets());
+        real("DepreciationOfDurableAssets", accounts.getDepreciation());
+        real("Savings", accounts.getSavingOfHH());
+        real("ExtraConsumption", accounts.getExtraConsumption());
+        real("TotalConsumption", accounts.getWithdrawalsForConsumption());
+        real("ValueAdded", accounts.getValueAdded());
+        real("EquityCapital", accounts.getEquityCapital());
+        real("PaymentToLand", accounts.getPaymentToLand());
+        real("RelativeRactorPayment", accounts.getRelativeFactorPayments());
+        real("OnFarmLabor", accounts.getOnFarmLabor());
+        real("OnFarmCapital", accounts.getOnFarmCapital());
+        real("InterestsPaid", accounts.getInterestsPaid());
+        real("DistanceCosts", accounts.getDistanceCosts());
+        real("AdditionalTransportCosts", accounts.getAdditionalTransportCosts());
         whole("NumberOfMaleAdults", 0, maleAdults);
         whole("NumberOfFemaleAdults", 0, femaleAdults);
         whole("NumberOfMaleChildren", 0, maleChildren);
         whole("NumberOfFemaleChildren", 0, femaleChildren);
-        real("WithdrawalsForConsumption", accounts.WithdrawalsForConsumption);
-        real("LiquidMeans", accounts.LiquidMeans);
+        real("WithdrawalsForConsumption", accounts.getWithdrawalsForConsumption());
+        real("LiquidMeans", accounts.getLiquidMeans());
         whole("MigrationDecision", 0, ExitDecision);
         whole("LastLpSolved(inv=1,prd=2,con=3)", 0, milp.lastLpSolved());
-        real("DebtCapital", accounts.DebtCapital);
+        real("DebtCapital", accounts.getDebtCapital());
     }
 
     if (labelled) {
@@ -280,9 +280,14 @@ void agentF::writeWaterData(std::FILE* file) const {
         const char* label;
         const char* code;
         const std::vector<double>* values;
-    } rows[] = {{"exp_N_i", "01", &waterAccount.erw_N_i}, {"N_i", "02", &waterAccount.N_i},         {"exp_Ext_i", "03", &waterAccount.erw_Ext_i},
-                {"Ext_i", "04", &waterAccount.Ext_i},     {"Demand_i", "05", &waterAccount.D_i},    {"D_sat_i", "06", &waterAccount.D_sat},
-                {"S_i", "07", &waterAccount.S_i},         {"L_i", "08", &waterAccount.L_i}};
+    } rows[] = {{"exp_N_i", "01", &waterAccount.monthly(FarmWaterAccount::Array::ExpectedNet)},
+                {"N_i", "02", &waterAccount.monthly(FarmWaterAccount::Array::Net)},
+                {"exp_Ext_i", "03", &waterAccount.monthly(FarmWaterAccount::Array::ExpectedExt)},
+                {"Ext_i", "04", &waterAccount.monthly(FarmWaterAccount::Array::Ext)},
+                {"Demand_i", "05", &waterAccount.monthly(FarmWaterAccount::Array::Demand)},
+                {"D_sat_i", "06", &waterAccount.monthly(FarmWaterAccount::Array::Satisfied)},
+                {"S_i", "07", &waterAccount.monthly(FarmWaterAccount::Array::Supply)},
+                {"L_i", "08", &waterAccount.monthly(FarmWaterAccount::Array::Redistributed)}};
     for (const auto& row : rows) {
         writeStart(file, labelled, row.label, row.code);
         writeIdentityBlockA(file);
@@ -394,8 +399,13 @@ void agentF::writeAgtWaterData(int month, std::FILE* wAg) const {
     writeIdentityColumns(wAg);
     const tevraPlotCell* anyPlot = parcelList.getFirstPlot();
     const double reUse = anyPlot != nullptr ? anyPlot->getSectorLinks().getReUseCoefficient() : 1.0;
-    for (const double v : {at(waterAccount.D_i, month), at(waterAccount.D_sat, month), at(waterAccount.erw_N_i, month), at(waterAccount.N_i, month), at(waterAccount.erw_Ext_i, month),
-                           at(waterAccount.Ext_i, month), -9999.99, at(waterAccount.WPa_i, month), reUse})
+    for (const double v : {at(waterAccount.monthly(FarmWaterAccount::Array::Demand), month),
+                           at(waterAccount.monthly(FarmWaterAccount::Array::Satisfied), month),
+                           at(waterAccount.monthly(FarmWaterAccount::Array::ExpectedNet), month),
+                           at(waterAccount.monthly(FarmWaterAccount::Array::Net), month),
+                           at(waterAccount.monthly(FarmWaterAccount::Array::ExpectedExt), month),
+                           at(waterAccount.monthly(FarmWaterAccount::Array::Ext), month), -9999.99,
+                           at(waterAccount.monthly(FarmWaterAccount::Array::Rented), month), reUse})
         std::fprintf(wAg, "%f\t", v);
     for (const std::vector<double>& demands : expCropWaterIrrDmds) std::fprintf(wAg, "%f\t", at(demands, month));
     std::fprintf(wAg, "\n");
@@ -417,7 +427,7 @@ ObjectShadowValue agentF::getShadowValueOfObject(int objectCode) const {
         const double x = at(milp.varsLHS(), row);
         result.rowActivity = x;
         result.shadowValue = x * at(milp.shadowPrice(), row);
-        result.valueAdded = accounts.ValueAdded;
+        result.valueAdded = accounts.getValueAdded();
     }
     return result;
 }
@@ -425,8 +435,9 @@ ObjectShadowValue agentF::getShadowValueOfObject(int objectCode) const {
 void agentF::printWaterRights() const {
     std::printf("------------------\n");
     std::printf("WATER RIGHTS Section[%d][%d] Agent[%d]:\n ", getCatchmentID(), getSectorID(), getAgentID());
-    for (int r = 0; r < waterAccount.waterRights.rows(); ++r) {
-        for (int c = 0; c < waterAccount.waterRights.cols(); ++c) std::printf("%.2f\t", waterAccount.waterRights.getValue(r, c));
+    for (int r = 0; r < waterAccount.getWaterRights().rows(); ++r) {
+        for (int c = 0; c < waterAccount.getWaterRights().cols(); ++c)
+            std::printf("%.2f\t", waterAccount.getWaterRights().getValue(r, c));
         std::printf("\n");
     }
     printAssets(-1);

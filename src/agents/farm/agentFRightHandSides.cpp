@@ -34,12 +34,12 @@ void agentF::fillLabourLandAndAssets(bool periodStart) {
     const int groups = household.getNumLabGrps();
     const int labourRows = household.getNumLabRows();
     milp.warnOfSharedLabourRows(groups, labourRows);
-    accounts.OnFarmLabor = 0.0;
+    accounts.openOnFarmLabor();
     for (int g = 0; g < groups; ++g)
         for (int l = 0; l < labourRows; ++l) {
             const double c = household.getActLabCap(l, g);
             milp.setRhsEntry(capLab + g + l, c, "labour");
-            accounts.OnFarmLabor += c;
+            accounts.addLabourCapacity(c);
         }
     if (periodStart && runSettings.getTestFlag(TestFlag::VerboseDebugging)) std::printf("Updated endowments varRHS [capLab + i + j] \n");
 
@@ -88,15 +88,16 @@ void agentF::updateStartPeriodRHS() {
         mc = market->getLogit() == 0 ? market->computeSBlockValue(n, 0.0) : n * market->getMinExpenditurePerMJ();
         if (trace) std::printf("Calculated minimum food requirement value for CONS_MDL()==1\n");
     }
-    double L = accounts.LiquidMeans - runSettings.getReserve() * mc;
+    double L = accounts.getLiquidMeans() - runSettings.getReserve() * mc;
     if (L < minMoney) {
-        L = accounts.LiquidMeans;
-        if (accounts.LiquidMeans < minMoney) {
-            setErrorMessage("Info: agent[%d] with limited liquidity in RHS(start), period %d\nLiquidity %f will be set "
-                            "to zero\n",
-                            FarmsteadID, services.runCalendar().getCurrentModelPeriod(), accounts.LiquidMeans);
+        L = accounts.getLiquidMeans();
+        if (accounts.getLiquidMeans() < minMoney) {
+            setErrorMessage(
+                "Info: agent[%d] with limited liquidity in RHS(start), period %d\nLiquidity %f will be set "
+                "to zero\n",
+                FarmsteadID, services.runCalendar().getCurrentModelPeriod(), accounts.getLiquidMeans());
             logMessage();
-            accounts.LiquidMeans = 0.0;
+            accounts.clearLiquidMeans();
             L = 0.0;
         }
     }
@@ -114,12 +115,15 @@ void agentF::updateStartPeriodRHS() {
     if (runSettings.getWithIrrigation() != 0) {
         const int rowWater = t.getRowWater();
         const int months = services.runCalendar().getNumIrrigationMonths();
-        for (int m = 0; m < months && m < static_cast<int>(waterAccount.erw_N_i.size()) && m < static_cast<int>(waterAccount.erw_Ext_i.size());
+        for (int m = 0;
+             m < months && m < static_cast<int>(waterAccount.monthly(FarmWaterAccount::Array::ExpectedNet).size()) &&
+             m < static_cast<int>(waterAccount.monthly(FarmWaterAccount::Array::ExpectedExt).size());
              ++m)
-            milp.setRhsEntry(rowWater + m,
-                             waterAccount.erw_N_i[static_cast<std::size_t>(m)] +
-                                 waterAccount.erw_Ext_i[static_cast<std::size_t>(m)],
-                             "water");
+            milp.setRhsEntry(
+                rowWater + m,
+                waterAccount.monthly(FarmWaterAccount::Array::ExpectedNet)[static_cast<std::size_t>(m)] +
+                    waterAccount.monthly(FarmWaterAccount::Array::ExpectedExt)[static_cast<std::size_t>(m)],
+                "water");
     }
     inv_leistungen();
     if (trace) std::printf("Updated   <inv_leistungen();>\n");
@@ -164,27 +168,31 @@ void agentF::updateEndOfPeriodRHS() {
     }
     std::fill(milp.varsRHS().begin(), milp.varsRHS().end(), 0.0);
     const mpPrbl& t = milp.milpTemplate();
-    if (accounts.LiquidMeans < 1.0 / runSettings.getWaehrung()) {
+    if (accounts.getLiquidMeans() < 1.0 / runSettings.getWaehrung()) {
         const int landm = runSettings.getLandmMdl();
         if (landm == 2 || landm == 3) {
             setErrorMessage("Info: agent[%d] with limited liquidity[%f] in RHS(end), period %d\n", FarmsteadID,
-                            accounts.LiquidMeans, services.runCalendar().getCurrentModelPeriod());
+                            accounts.getLiquidMeans(), services.runCalendar().getCurrentModelPeriod());
             logMessage();
         } else {
-            setErrorMessage("Info: agent[%d] with limited liquidity in RHS(end), period % d\nLiquidity %f will be set "
-                            "to zero\n",
-                            FarmsteadID, services.runCalendar().getCurrentModelPeriod(), accounts.LiquidMeans);
+            setErrorMessage(
+                "Info: agent[%d] with limited liquidity in RHS(end), period % d\nLiquidity %f will be set "
+                "to zero\n",
+                FarmsteadID, services.runCalendar().getCurrentModelPeriod(), accounts.getLiquidMeans());
             logMessage();
-            accounts.LiquidMeans = 0.0;
+            accounts.clearLiquidMeans();
         }
     }
-    milp.setRhsEntry(t.getRowLiquidityCapacity(), accounts.LiquidMeans, "liquidity");
+    milp.setRhsEntry(t.getRowLiquidityCapacity(), accounts.getLiquidMeans(), "liquidity");
     fillLabourLandAndAssets(false);
     if (runSettings.getWithIrrigation() != 0) {
         const int rowWater = t.getRowWater();
         const int months = services.runCalendar().getNumIrrigationMonths();
-        for (int m = 0; m < months && m < static_cast<int>(waterAccount.S_i.size()); ++m)
-            milp.setRhsEntry(rowWater + m, waterAccount.S_i[static_cast<std::size_t>(m)], "water");
+        for (int m = 0;
+             m < months && m < static_cast<int>(waterAccount.monthly(FarmWaterAccount::Array::Supply).size()); ++m)
+            milp.setRhsEntry(rowWater + m,
+                             waterAccount.monthly(FarmWaterAccount::Array::Supply)[static_cast<std::size_t>(m)],
+                             "water");
     }
     inv_leistungen();
     const c_liste* population = services.population(PopulationID);

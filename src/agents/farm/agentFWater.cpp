@@ -18,7 +18,7 @@
 
 SectorLinks& agentF::sectorLinks() const { return waterAccount.sectorLinks(); }
 
-std::vector<double>& agentF::monthlyWater(WaterArray which) { return waterAccount.monthly(which); }
+std::vector<double>& agentF::monthlyWater(WaterArray which) { return waterAccount.monthlyForTest(which); }
 
 const std::vector<double>& agentF::monthlyWater(WaterArray which) const { return waterAccount.monthly(which); }
 
@@ -57,7 +57,6 @@ void agentF::createDataForCropWaterModule() {
     const int rows = static_cast<int>(columns.size());
     const int months = services.runCalendar().getNumIrrigationMonths();
     waterAccount.sizeCropWaterData(rows, months, irrigation);
-    MatrixDouble& cropWaterData = waterAccount.cropWaterData;
     for (int r = 0; r < rows; ++r) {
         const int j = columns[static_cast<std::size_t>(r)];
         const InfoHydro info = model.getInfoOnActivityCropHydrology(activities[static_cast<std::size_t>(r)]);
@@ -83,10 +82,9 @@ void agentF::createDataForCropWaterModule() {
                                  static_cast<double>(info.getIrrigationPriorityGroup()),
                                  static_cast<double>(type),
                                  plantShare};
-        for (int c = 0; c < 8; ++c) cropWaterData.setValue(r, c, values[c]);
-        cropWaterData.setValue(r, 18, permanentFactor);
+        waterAccount.setCropWaterRow(r, values, permanentFactor);
     }
-    if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) cropWaterData.printAll();
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) waterAccount.getCropWaterData().printAll();
     // The harvest books the quantities produced into the sales columns; the
     // plan's quantities leave them now.
     setOutputOfAllCropsToZero();
@@ -94,14 +92,13 @@ void agentF::createDataForCropWaterModule() {
 
 // ---- The monthly steps --------------------------------------------------------------------------
 
-double agentF::computeIrrigationDemandInMonth(int m) {
-    return waterAccount.demandInMonth(m, accounts.irrigatedArea);
-}
+double agentF::computeIrrigationDemandInMonth(int m) { return waterAccount.demandInMonth(m); }
 
 double agentF::receiveNetInflows(int m, int addToSector) {
-    double& net = waterAccount.N_i[waterAccount.checkedMonth(m, waterAccount.N_i)];
-    net = 0.0;
-    const MatrixDouble& waterRights = waterAccount.waterRights;
+    waterAccount.checkedMonth(m, waterAccount.monthly(FarmWaterAccount::Array::Net));
+    waterAccount.setNetInflow(m, 0.0);
+    double net = 0.0;
+    const MatrixDouble& waterRights = waterAccount.getWaterRights();
     if (runSettings.getTestFlag(TestFlag::CanalRoutingDetails)) {
         std::printf("\nAgent[%d][%d]: Water rights\n", getAgentID(), getCatchmentID());
         waterRights.printAll();
@@ -133,6 +130,7 @@ double agentF::receiveNetInflows(int m, int addToSector) {
     if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen) && getAgentID() <= 2)
         std::printf("\t\t ... updating N_i for Agent[%d] in catchment [%d] with N[month %d]: %4.2f\n", getAgentID(),
                     getCatchmentID(), m, net);
+    waterAccount.setNetInflow(m, net);
     return net;
 }
 

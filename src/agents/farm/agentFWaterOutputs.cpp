@@ -36,14 +36,14 @@ void agentF::appendCropWaterYields() const {
     if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
     const int gis = sectorLinks().getSectorGisId();
     writeCropWaterYieldRows(file.get(), services.runCalendar().getCurrentModelPeriod(), FarmsteadID, getAgentID(),
-                            getCatchmentID(), getSectorID(), gis, waterAccount.cropWaterData);
+                            getCatchmentID(), getSectorID(), gis, waterAccount.getCropWaterData());
 }
 
 void agentF::appendWaterUseAndReturns() const {
     const std::string name = formatText("%s%sout%s%sWaterUseAndReturns%d.out", runSettings.getOUTDIR().c_str(), "/", "/",
                                         runSettings.getSimulationName().c_str(), getCatchmentID());
     OutputFile file = openForAppending(name);
-    const std::size_t n = waterAccount.D_i.size();
+    const std::size_t n = waterAccount.monthly(FarmWaterAccount::Array::Demand).size();
     if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(file.get(), "  %s\t%s\t%s\t%s\t%s\t%s\t%s", "Period", "FarmsteadID", "AgentID", "CatchmentID",
                      "SectorID", "SectorGisID", "TotalGrossMargin");
@@ -90,7 +90,7 @@ void agentF::writeAllCropWaterDataToFile() const {
 
 void agentF::writeIrrigationDeficitsByIPG(std::FILE* file) const {
     if (file == nullptr) return;
-    for (int g = 0; g < waterAccount.ipgSupplyShare.rows(); ++g) {
+    for (int g = 0; g < waterAccount.getIpgSupplyShare().rows(); ++g) {
         std::fprintf(file, "%10d\t%10d\t%10d\t", 66, services.runCalendar().getCurrentModelPeriod(),
                      services.runCalendar().getMonth());
         // The identity columns of the household's result rows.

@@ -91,7 +91,7 @@ bool agentF::writeSolutionIntoMatrix(std::vector<double>& v, int offset) const {
 }
 
 bool agentF::writeIncomeIntoMatrix(std::vector<double>& v) const {
-    v.at(0) = accounts.Income;
+    v.at(0) = accounts.getIncome();
     return true;
 }
 
@@ -296,15 +296,11 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
     // A plan without crop-water activities has no rows: nothing is
     // harvested, the coefficient list is rebuilt empty and the crops not
     // grown are still estimated.
-    const int rows = waterAccount.cropWaterData.getRows();
+    const int rows = waterAccount.getCropWaterData().getRows();
     if (rows > 0) {
         const int months = std::max(model.getNumberOfStressMonths(), services.runCalendar().getNumIrrigationMonths());
-        if (waterAccount.monthlyKr.getRows() != rows || waterAccount.monthlyKr.getCols() < months) waterAccount.monthlyKr.resizeAndFill(rows, months, 0.0);
-        if (waterAccount.waterSuppliedPerActivity.getRows() != rows || waterAccount.waterSuppliedPerActivity.getCols() < months)
-            waterAccount.waterSuppliedPerActivity.resizeAndFill(rows, months, 0.0);
-        model.computeWaterStress(waterAccount.cropWaterData, *rain, *demand, flood != nullptr ? *flood : noFlood,
-                                 waterAccount.waterSuppliedPerActivity, waterAccount.monthlyKr);
-        model.computeYieldFactors(waterAccount.cropWaterData, waterAccount.monthlyKr);
+        waterAccount.computeWaterStressAndYieldFactors(model, *rain, *demand, flood != nullptr ? *flood : noFlood,
+                                                       months);
         computeCropWaterProduction();
     }
     if (runSettings.isMilpToSave(FarmsteadID)) writeAllCropWaterDataToFile();
@@ -321,10 +317,11 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
         v.reserve(size);
         const int firstRow = getFirstLandRow() + runSettings.getTypen();
         for (int i = 0; i < rows; ++i) {
-            const int column = static_cast<int>(waterAccount.cropWaterData.getValue(i, 2));
-            r.push_back(static_cast<int>(waterAccount.cropWaterData.getValue(i, 4)));
+            const int column = static_cast<int>(waterAccount.getCropWaterData().getValue(i, 2));
+            r.push_back(static_cast<int>(waterAccount.getCropWaterData().getValue(i, 4)));
             c.push_back(column);
-            v.push_back(-(waterAccount.cropWaterData.getValue(i, 11) * waterAccount.cropWaterData.getValue(i, 18)));
+            v.push_back(
+                -(waterAccount.getCropWaterData().getValue(i, 11) * waterAccount.getCropWaterData().getValue(i, 18)));
             for (int m = 0; m < irrigationMonths; ++m) {
                 r.push_back(firstRow + m);
                 c.push_back(column);
@@ -340,8 +337,8 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
 
 void agentF::setOutputOfAllCropsToZero() {
     const int columns = getNumberOfColumns();
-    for (int i = 0; i < waterAccount.cropWaterData.getRows(); ++i) {
-        const int c = static_cast<int>(waterAccount.cropWaterData.getValue(i, 3));
+    for (int i = 0; i < waterAccount.getCropWaterData().getRows(); ++i) {
+        const int c = static_cast<int>(waterAccount.getCropWaterData().getValue(i, 3));
         if (c == -1) continue;
         if (c < 0 || c >= columns || static_cast<std::size_t>(c) >= milp.umf().size())
             fail("Error in <agentF::setOutputOfAllCropsToZero>\nFound price column %d\n", c);

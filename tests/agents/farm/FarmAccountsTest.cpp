@@ -7,21 +7,37 @@
 #include <gtest/gtest.h>
 
 #include "agents/farm/FarmAccounts.h"
+#include "kernel/assetInventoryEntry.h"
 
 namespace {
 
 // Cash flow 100, depreciation 30, principal 20, liquid means 50 at the
-// statement and 40 at the period start, rents 15 charged this period.
+// statement and 40 at the period start, rents 15 charged this period, made
+// by the bookings a period makes: the household generation's capital, the
+// period's opening, a plot rented in, a market payment, the plan's value and
+// the inventory's charge (one self-paid entry of 300 over 10 years at a rate
+// of 0: 30 a year).
 FarmAccounts periodEnd() {
     FarmAccounts a;
-    a.Cashflow = 100.0;
-    a.Depreciation = 30.0;
-    a.PrincipalPaid = 20.0;
-    a.LiquidMeans = 50.0;
-    a.LiqMeansStart = 40.0;
-    a.periodRentPayments = 15.0;
-    a.EquityCapital = 500.0;
-    a.DebtCapital = 200.0;
+    a.setLiquidMeans(40.0);
+    a.setEquityCapital(500.0);
+    a.setDebtCapital(200.0);
+    a.openPeriod();
+    a.bookPlotRentedIn(15.0, 0.0);
+    a.setLiquidMeans(50.0);
+    a.openStatement();
+    a.openDepreciation();
+    assetInventoryEntry entry;
+    entry.objectID = 1;
+    entry.n = 1.0;
+    entry.PP = 300.0;
+    entry.Age = 0;
+    entry.self = 1.0;
+    double principal = 0.0;
+    double interest = 0.0;
+    a.chargeAssetOfYear(entry, 10, 0.0, principal, interest);
+    a.bookPrincipal(20.0);
+    a.valuePlanWithoutPaymentTypes(100.0);
     return a;
 }
 
@@ -43,10 +59,10 @@ TEST(FarmAccountsTest, WithdrawalsAreCutWhenLessThanOneUnitWouldRemain) {
 
 TEST(FarmAccountsTest, WithdrawalsFromThePlansRemainingCash) {
     FarmAccounts a = periodEnd();
-    a.LiqMeansUsedForInvestment = 5.0;
+    a.financeInvestment(1.0, 5.0, 1.0);  // 5 of liquid means used for investment
     // 100 - 20 - (70 - 40) - 5
     EXPECT_DOUBLE_EQ(a.withdrawalsFromRemainingCash(70.0), 45.0);
-    EXPECT_DOUBLE_EQ(a.SavingOfHH, 70.0);
+    EXPECT_DOUBLE_EQ(a.getSavingOfHH(), 70.0);
 }
 
 TEST(FarmAccountsTest, BookingWithdrawalsMovesLiquidMeansOnlyWithEquityDynamics) {
@@ -54,58 +70,212 @@ TEST(FarmAccountsTest, BookingWithdrawalsMovesLiquidMeansOnlyWithEquityDynamics)
     // 50 + 100 - 60 - 20 + 15: the rents charged to the cash flow were paid
     // from the liquid means already.
     EXPECT_DOUBLE_EQ(a.bookWithdrawals(60.0, true), 85.0 - 40.0);
-    EXPECT_DOUBLE_EQ(a.LiquidMeans, 85.0);
-    EXPECT_DOUBLE_EQ(a.WithdrawalsForConsumption, 60.0);
+    EXPECT_DOUBLE_EQ(a.getLiquidMeans(), 85.0);
+    EXPECT_DOUBLE_EQ(a.getWithdrawalsForConsumption(), 60.0);
 
     FarmAccounts frozen = periodEnd();
     EXPECT_DOUBLE_EQ(frozen.bookWithdrawals(60.0, false), 0.0);
-    EXPECT_DOUBLE_EQ(frozen.LiquidMeans, 50.0);
-    EXPECT_DOUBLE_EQ(frozen.WithdrawalsForConsumption, 60.0);
+    EXPECT_DOUBLE_EQ(frozen.getLiquidMeans(), 50.0);
+    EXPECT_DOUBLE_EQ(frozen.getWithdrawalsForConsumption(), 60.0);
 }
 
 TEST(FarmAccountsTest, TheResultJoinsEquityAndThePrincipalLeavesTheDebt) {
     FarmAccounts a = periodEnd();
     a.bookWithdrawals(60.0, true);
     a.carryResultIntoCapital(true, 1.0);
-    EXPECT_DOUBLE_EQ(a.EquityChange, 100.0 - 30.0 - 60.0);
-    EXPECT_DOUBLE_EQ(a.EquityCapital, 510.0);
-    EXPECT_DOUBLE_EQ(a.DebtCapital, 180.0);
-    EXPECT_DOUBLE_EQ(a.TotalAssets, 690.0);
+    EXPECT_DOUBLE_EQ(a.getEquityChange(), 100.0 - 30.0 - 60.0);
+    EXPECT_DOUBLE_EQ(a.getEquityCapital(), 510.0);
+    EXPECT_DOUBLE_EQ(a.getDebtCapital(), 180.0);
+    EXPECT_DOUBLE_EQ(a.getTotalAssets(), 690.0);
 
     // A debt left below one unit is cleared.
     FarmAccounts paidOff = periodEnd();
-    paidOff.DebtCapital = 20.5;
+    paidOff.setDebtCapital(20.5);
     paidOff.carryResultIntoCapital(true, 1.0);
-    EXPECT_EQ(paidOff.DebtCapital, 0.0);
-    EXPECT_DOUBLE_EQ(paidOff.TotalAssets, paidOff.EquityCapital);
+    EXPECT_EQ(paidOff.getDebtCapital(), 0.0);
+    EXPECT_DOUBLE_EQ(paidOff.getTotalAssets(), paidOff.getEquityCapital());
 
     // Without equity dynamics only the equity change is known.
     FarmAccounts frozen = periodEnd();
-    frozen.WithdrawalsForConsumption = 60.0;
+    frozen.bookWithdrawals(60.0, false);
     frozen.carryResultIntoCapital(false, 1.0);
-    EXPECT_DOUBLE_EQ(frozen.EquityChange, 10.0);
-    EXPECT_DOUBLE_EQ(frozen.EquityCapital, 500.0);
-    EXPECT_DOUBLE_EQ(frozen.DebtCapital, 200.0);
-    EXPECT_DOUBLE_EQ(frozen.TotalAssets, 0.0);
+    EXPECT_DOUBLE_EQ(frozen.getEquityChange(), 10.0);
+    EXPECT_DOUBLE_EQ(frozen.getEquityCapital(), 500.0);
+    EXPECT_DOUBLE_EQ(frozen.getDebtCapital(), 200.0);
+    EXPECT_DOUBLE_EQ(frozen.getTotalAssets(), 0.0);
 }
 
 TEST(FarmAccountsTest, RentsBetweenStatementsAndTheirClosing) {
     FarmAccounts a = periodEnd();
     a.bookPlotRentedOut(-12.0, 3.0);  // 12 received by the owner
-    EXPECT_DOUBLE_EQ(a.periodRentPayments, 3.0);
-    EXPECT_DOUBLE_EQ(a.periodLandPayments, 12.0);
-    EXPECT_DOUBLE_EQ(a.AdditionalTransportCosts, -3.0);
+    EXPECT_DOUBLE_EQ(a.getPeriodRentPayments(), 3.0);
+    EXPECT_DOUBLE_EQ(a.getPeriodLandPayments(), 12.0);
+    EXPECT_DOUBLE_EQ(a.getAdditionalTransportCosts(), -3.0);
     a.bookPlotRentedIn(8.0, 2.0);
-    EXPECT_DOUBLE_EQ(a.periodRentPayments, 11.0);
-    EXPECT_DOUBLE_EQ(a.AdditionalTransportCosts, -1.0);
+    EXPECT_DOUBLE_EQ(a.getPeriodRentPayments(), 11.0);
+    EXPECT_DOUBLE_EQ(a.getAdditionalTransportCosts(), -1.0);
     a.payRents(4.0);
-    EXPECT_DOUBLE_EQ(a.LiquidMeans, 46.0);
-    EXPECT_DOUBLE_EQ(a.periodRentPayments, 15.0);
+    EXPECT_DOUBLE_EQ(a.getLiquidMeans(), 46.0);
+    EXPECT_DOUBLE_EQ(a.getPeriodRentPayments(), 15.0);
 
     a.closeRentsOfPeriod();
-    EXPECT_DOUBLE_EQ(a.RentalPayments, 15.0);
-    EXPECT_EQ(a.periodRentPayments, 0.0);
-    EXPECT_EQ(a.periodLandPayments, 0.0);
+    EXPECT_DOUBLE_EQ(a.getRentalPayments(), 15.0);
+    EXPECT_EQ(a.getPeriodRentPayments(), 0.0);
+    EXPECT_EQ(a.getPeriodLandPayments(), 0.0);
+}
+
+TEST(FarmAccountsTest, InvestmentsAndProjectSharesSplitBetweenLiquidMeansAndCredit) {
+    // Only the credit part raises the debt and the total assets; the whole
+    // sum is a gross investment, the self-paid part liquid means used.
+    struct Case {
+        const char* what;
+        bool project;
+        double liquidMeans, debt, totalAssets, used, gross;
+    } cases[] = {
+        {"4 units at 25, 40 % self-paid", false, 960.0, 60.0, 60.0, 40.0, 100.0},
+        {"a project share of 100, 40 % self-paid", true, 960.0, 60.0, 60.0, 40.0, 100.0},
+    };
+    for (const Case& c : cases) {
+        FarmAccounts a;
+        a.setLiquidMeans(1000.0);
+        a.openPeriod();
+        if (c.project)
+            a.bookProjectShare(100.0, 0.4);
+        else
+            a.financeInvestment(25.0, 4.0, 0.4);
+        EXPECT_DOUBLE_EQ(a.getLiquidMeans(), c.liquidMeans) << c.what;
+        EXPECT_DOUBLE_EQ(a.getDebtCapital(), c.debt) << c.what;
+        EXPECT_DOUBLE_EQ(a.getTotalAssets(), c.totalAssets) << c.what;
+        EXPECT_DOUBLE_EQ(a.getLiqMeansUsedForInvestment(), c.used) << c.what;
+        EXPECT_DOUBLE_EQ(a.getGrossInvestments(), c.gross) << c.what;
+        // The next period's opening starts the totals again.
+        a.openPeriod();
+        EXPECT_EQ(a.getLiqMeansUsedForInvestment(), 0.0) << c.what;
+        EXPECT_EQ(a.getGrossInvestments(), 0.0) << c.what;
+        EXPECT_DOUBLE_EQ(a.getLiqMeansStart(), c.liquidMeans) << c.what;
+    }
+}
+
+TEST(FarmAccountsTest, SalesAndRemovalsOfAssetsLeaveTheCapital) {
+    FarmAccounts a;
+    a.setEquityCapital(500.0);
+    a.setDebtCapital(200.0);
+    a.setLiquidMeans(10.0);
+    // Resale 90 of an asset still owing 30 (net 60) with an equity value 50:
+    // the equity gains 10 of the sale.
+    a.bookAssetSale(60.0, 50.0, 30.0);
+    a.bookPaymentReceived(60.0);
+    a.closeAssetSales();
+    EXPECT_DOUBLE_EQ(a.getLiquidMeans(), 70.0);
+    EXPECT_DOUBLE_EQ(a.getEquityCapital(), 510.0);
+    EXPECT_DOUBLE_EQ(a.getDebtCapital(), 170.0);
+    EXPECT_DOUBLE_EQ(a.getTotalAssets(), 680.0);
+    EXPECT_DOUBLE_EQ(a.getAssetSales(), 60.0);
+    // Units taken out without proceeds; what is left below one unit is 0.
+    a.bookAssetRemoval(509.5, 170.25);
+    a.clearCapitalBelow(1.0);
+    EXPECT_EQ(a.getEquityCapital(), 0.0);
+    EXPECT_EQ(a.getDebtCapital(), 0.0);
+    EXPECT_DOUBLE_EQ(a.getLiquidMeans(), 70.0);
+}
+
+TEST(FarmAccountsTest, LiquidMeansWithinOneUnitOfZeroAreCleared) {
+    struct Case {
+        double before, after;
+    } cases[] = {{-1.0, -1.0}, {-0.999, 0.0}, {0.0, 0.0}, {0.5, 0.0}, {1.0, 1.0}, {-40.0, -40.0}};
+    for (const Case& c : cases) {
+        FarmAccounts a;
+        a.setLiquidMeans(c.before);
+        a.clearLiquidMeansNear0(1.0);
+        EXPECT_EQ(a.getLiquidMeans(), c.after) << c.before;
+    }
+    // Land given up for cash adds the money to liquid means and equity.
+    FarmAccounts a;
+    a.setLiquidMeans(-40.0);
+    a.setEquityCapital(100.0);
+    a.bookLiquidityRaised(55.0);
+    EXPECT_DOUBLE_EQ(a.getLiquidMeans(), 15.0);
+    EXPECT_DOUBLE_EQ(a.getEquityCapital(), 155.0);
+}
+
+TEST(FarmAccountsTest, FactorMarketActivitiesMoveCapitalAndLabourOnTheFarm) {
+    // Level 10 at the price z = -2: each costs 20 of the value added (z is
+    // the activity's objective entry, negative for a cost).
+    using Kind = FarmAccounts::FactorActivity;
+    struct Case {
+        Kind kind;
+        double onFarmCapital, interestsPaid, deposits, onFarmLabor;
+    } cases[] = {
+        {Kind::CreditTaken, 10.0, 20.0, 0.0, 0.0},
+        {Kind::Deposit, -10.0, 0.0, 10.0, 0.0},
+        {Kind::LabourIn, 0.0, 0.0, 0.0, 10.0},
+        {Kind::LabourOut, 0.0, 0.0, 0.0, -10.0},
+    };
+    for (const Case& c : cases) {
+        FarmAccounts a;
+        a.openStatement();
+        a.bookFactorActivity(c.kind, 10.0, -2.0);
+        const int k = static_cast<int>(c.kind);
+        EXPECT_DOUBLE_EQ(a.getValueAdded(), 20.0) << k;
+        EXPECT_DOUBLE_EQ(a.getOnFarmCapital(), c.onFarmCapital) << k;
+        EXPECT_DOUBLE_EQ(a.getInterestsPaid(), c.interestsPaid) << k;
+        EXPECT_DOUBLE_EQ(a.getDeposits(), c.deposits) << k;
+        EXPECT_DOUBLE_EQ(a.getOnFarmLabor(), c.onFarmLabor) << k;
+    }
+}
+
+TEST(FarmAccountsTest, TheStatementFromGrossMarginToIncome) {
+    // Equity 1000, debt 400, own land and water 600, deposit rate 5 %,
+    // rents 15, depreciation 30 (periodEnd), credit 50 taken at 6 %.
+    FarmAccounts a = periodEnd();
+    a.setEquityCapital(1000.0);
+    a.setDebtCapital(400.0);
+    a.bookAppreciation(8.0);
+    a.bookGrossMargin(200.0);
+    EXPECT_DOUBLE_EQ(a.getFactorPaymentBase(), 208.0);
+    a.bookFactorActivity(FarmAccounts::FactorActivity::CreditTaken, 50.0, -0.06);
+    a.chargeFixAndTransportCosts(12.0, 5.0);
+    EXPECT_DOUBLE_EQ(a.getCashflow(), 100.0 - 17.0);
+    EXPECT_DOUBLE_EQ(a.getIncome(), 200.0 - 17.0 - 30.0);
+    EXPECT_EQ(a.getAdditionalTransportCosts(), 0.0);
+    // Two family workers at a wage of 20, long-term interest 7.
+    a.bookFactorPayments(2.0, 20.0, 600.0, 0.05, 7.0);
+    EXPECT_DOUBLE_EQ(a.getValueAdded(), 3.0 + 153.0);
+    EXPECT_DOUBLE_EQ(a.getOnFarmCapital(), 1000.0 + 600.0 + 400.0 + 50.0);
+    EXPECT_DOUBLE_EQ(a.getPaymentToLand(), 153.0 - 7.0 - 40.0 - 50.0);
+    EXPECT_DOUBLE_EQ(a.getInterestsPaid(), 3.0 + 7.0);
+    a.chargeInterestAndRents(7.0);
+    a.bookIncomeTransfer(4.0);
+    EXPECT_DOUBLE_EQ(a.getCashflow(), 83.0 - 22.0 + 4.0);
+    EXPECT_DOUBLE_EQ(a.getIncome(), 153.0 - 22.0 + 4.0);
+}
+
+TEST(FarmAccountsTest, TheRelativeFactorPaymentNeedsOpportunityCosts) {
+    struct Case {
+        double opportunityCosts;
+        bool rated;
+        double relative;
+    } cases[] = {{50.0, true, (208.0 - 8.0) / 50.0}, {1.0, false, -1.0}, {0.0, false, -1.0}};
+    for (const Case& c : cases) {
+        FarmAccounts a;
+        a.bookAppreciation(8.0);
+        a.bookGrossMargin(200.0);
+        EXPECT_EQ(a.rateFactorPayments(8.0, c.opportunityCosts, 1.0), c.rated) << c.opportunityCosts;
+        EXPECT_DOUBLE_EQ(a.getRelativeFactorPayments(), c.relative) << c.opportunityCosts;
+    }
+}
+
+TEST(FarmAccountsTest, ThePlanValuedByPaymentTypes) {
+    FarmAccounts a;
+    a.openStatement();
+    a.bookCashEarning(120.0);
+    a.bookCashEarning(30.0);
+    a.bookInKindEarning(25.0);
+    // Food produced for the household 10, production expenditures 60.
+    EXPECT_DOUBLE_EQ(a.closePlanValue(10.0, 60.0), 150.0 + 25.0 + 10.0 - 60.0);
+    EXPECT_DOUBLE_EQ(a.getCashflow(), 90.0);
+    EXPECT_DOUBLE_EQ(a.getInCashEarnings(), 150.0);
+    EXPECT_DOUBLE_EQ(a.getInKindEarnings(), 25.0);
 }
 
 }  // namespace

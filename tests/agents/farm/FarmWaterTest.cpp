@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 #include "agents/farm/FarmServices.h"
 #include "agents/farm/agentF.h"
@@ -142,6 +143,33 @@ TEST_F(FarmWaterTest, NetInflowOfTheRightsAfterTheWaterSystemEfficiency) {
     f.addWaterRight(6, 1.0);
     EXPECT_EQ(fatalMessageOf([&] { f.receiveNetInflows(0, 0); }),
               "Error: Sector[0][0] without freshwater from source[6]\n");
+}
+
+TEST_F(FarmWaterTest, WaterOfAMonthFromOutsideGrowsTheArrayOrNeedsAHeldMonth) {
+    agentF& f = *household;
+    const std::size_t held = f.getNumberOfIrrigationMonthsHeld();
+    ASSERT_GT(held, 0U);
+    const int past = static_cast<int>(held) + 2;
+    // The net inflow (household generation) and the water bought on the
+    // rental market grow their arrays to the month; a negative month is
+    // left out.
+    f.setNetInflow(past, 9.0);
+    f.setNetInflow(-1, 4.0);
+    EXPECT_EQ(f.getNumberOfIrrigationMonthsHeld(), held + 3);
+    EXPECT_EQ(f.getNetInflow(past), 9.0);
+    EXPECT_EQ(f.getNetInflow(past - 1), 0.0);
+    f.setWaterPurchased(past, 2.5);
+    f.setWaterPurchased(-1, 1.0);
+    EXPECT_EQ(f.getWaterPurchased(past), 2.5);
+    EXPECT_EQ(W(f, agentF::WaterArray::Rented).size(), held + 3);
+    // The water received in a month and the purchases of the month's
+    // expectations need a month the household holds.
+    const int unheld = past + 1;
+    EXPECT_THROW(f.setReceivedWaterOfMonth(unheld, 1.0, 1.0), std::out_of_range);
+    EXPECT_THROW(f.setWaterPurchasedInMonth(unheld, 1.0), std::out_of_range);
+    f.setReceivedWaterOfMonth(1, 6.0, 1.5);
+    EXPECT_EQ(f.getNetInflow(1), 6.0);
+    EXPECT_EQ(W(f, agentF::WaterArray::Ext)[1], 1.5);
 }
 
 TEST_F(FarmWaterTest, SupplyOfTheMonthComesFromItsSector) {
