@@ -45,25 +45,32 @@ FileHandle copyOfPipe(std::FILE* pipe, const std::string& path, long long maxByt
     return held;
 }
 
-// A text in UTF-16 begins with its byte-order mark, or, without one, holds a
-// 0 byte beside every character of the ASCII range; no text input begins
-// with a 0 byte otherwise. Looks at the first four bytes and puts the read
-// position back.
-void refuseUtf16(std::FILE* file, const std::string& path) {
+// Looks at the first four bytes and puts the read position back.
+void refuseUtf16(std::FILE* file, const std::string& path, InputKind kind) {
     std::array<unsigned char, 4> b{};
     const std::size_t n = std::fread(b.data(), 1, b.size(), file);
     std::rewind(file);
-    const auto ascii = [](unsigned char c) { return c != 0 && c < 0x80; };
-    const bool mark = n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF));
-    const bool zeros = n == 4 && ((ascii(b[0]) && b[1] == 0 && ascii(b[2]) && b[3] == 0) ||
-                                  (b[0] == 0 && ascii(b[1]) && b[2] == 0 && ascii(b[3])));
-    if (mark || zeros) {
-        fail("Error: the input file %s is UTF-16 text (%s): save it as plain text (ASCII or UTF-8).\n", path.c_str(),
-             mark ? "it begins with a UTF-16 byte-order mark" : "every other byte is 0");
-    }
+    const char* sign = utf16Sign(b.data(), n);
+    // Only the byte-order mark begins with a byte above the ASCII range.
+    const bool marked = sign != nullptr && b[0] >= 0x80;
+    if (sign == nullptr || (kind == InputKind::Text && !marked)) return;
+    fail("Error: the input file %s is UTF-16 text (%s): save it as plain text (ASCII or UTF-8).\n", path.c_str(), sign);
 }
 
 }  // namespace
+
+// A text in UTF-16 begins with its byte-order mark, or, without one, holds a
+// 0 byte beside every character of the ASCII range; no text input begins
+// with a 0 byte otherwise.
+const char* utf16Sign(const unsigned char* b, std::size_t n) {
+    const auto ascii = [](unsigned char c) { return c != 0 && c < 0x80; };
+    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF)))
+        return "it begins with a UTF-16 byte-order mark";
+    if (n >= 4 && ((ascii(b[0]) && b[1] == 0 && ascii(b[2]) && b[3] == 0) ||
+                   (b[0] == 0 && ascii(b[1]) && b[2] == 0 && ascii(b[3]))))
+        return "every other byte is 0";
+    return nullptr;
+}
 
 FileHandle openInputFile(const std::string& path, long long maxBytes, InputKind kind) {
     FileHandle file(std::fopen(path.c_str(), "r"));
@@ -78,7 +85,7 @@ FileHandle openInputFile(const std::string& path, long long maxBytes, InputKind 
         }
         if (S_ISREG(st.st_mode) && st.st_size > maxBytes) refuseLargerThan(path, maxBytes);
         if (S_ISFIFO(st.st_mode)) file = copyOfPipe(file.get(), path, maxBytes);
-        if (kind == InputKind::Text && !S_ISDIR(st.st_mode)) refuseUtf16(file.get(), path);
+        if (kind != InputKind::Binary && !S_ISDIR(st.st_mode)) refuseUtf16(file.get(), path, kind);
     }
     registerInputFile(file.get(), path);
     return file;

@@ -103,7 +103,7 @@ void readCbcOptionsFile(const std::string& fileName) {
     releaseCbcSolvingAttempts();
     // A directory opens like a file but reads as empty.
     std::error_code notChecked;
-    const FileHandle file = openInputFile(fileName, kMaxOptionsFileBytes);
+    const FileHandle file = openInputFile(fileName, kMaxOptionsFileBytes, InputKind::Lines);
     if (!file || std::filesystem::is_directory(fileName, notChecked)) {
         fail("Error: Could not open specified cbc options file: '%s'\n", fileName.c_str());
     }

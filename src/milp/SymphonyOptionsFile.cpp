@@ -133,7 +133,7 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
 
     // A directory opens like a file but reads as empty.
     std::error_code notChecked;
-    const FileHandle in = openInputFile(fileName, kMaxOptionsFileBytes);
+    const FileHandle in = openInputFile(fileName, kMaxOptionsFileBytes, InputKind::Lines);
     if (!in || std::filesystem::is_directory(fileName, notChecked)) {
         fail("Error: Could not open specified symphony options file: %s\n", fileName.c_str());
     }

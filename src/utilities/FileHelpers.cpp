@@ -166,6 +166,8 @@ std::string fileTrouble(std::FILE* file) {
     head.resize(std::fread(head.data(), 1, head.size(), file));
     std::fseek(file, position, SEEK_SET);
     std::string note;
+    if (const char* sign = utf16Sign(reinterpret_cast<const unsigned char*>(head.data()), head.size()))
+        note += std::string("The file is UTF-16 text (") + sign + "): save it as plain text (ASCII or UTF-8).\n";
     if (head.rfind("\xEF\xBB\xBF", 0) == 0) note += "The file begins with a UTF-8 byte-order mark: save it without one.\n";
     if (head.find('\r') != std::string::npos)
         note += "The file has Windows line ends (carriage returns): save it with Unix line ends.\n";

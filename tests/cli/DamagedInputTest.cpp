@@ -35,7 +35,8 @@ enum class Edit {
     ReplaceOnLine,  // the first `from` on line `line` (from 1) becomes `to`
     WindowsLineEnds,
     ByteOrderMark,
-    Utf16,  // the text in UTF-16, little-endian, with its byte-order mark
+    Utf16,        // the text in UTF-16, little-endian, with its byte-order mark
+    Utf16NoMark,  // the same without the mark
 };
 
 struct Damage {
@@ -66,8 +67,9 @@ std::string damaged(const std::string& text, const Damage& d) {
         }
         case Edit::ByteOrderMark:
             return "\xEF\xBB\xBF" + text;
-        case Edit::Utf16: {
-            std::string out = "\xFF\xFE";
+        case Edit::Utf16:
+        case Edit::Utf16NoMark: {
+            std::string out = d.edit == Edit::Utf16 ? "\xFF\xFE" : "";
             for (const char ch : text) {
                 out += ch;
                 out += '\0';
@@ -337,6 +339,24 @@ const Damage kDamages[] = {
      "",
      "",
      {"cbc.opt is UTF-16 text (it begins with a UTF-16 byte-order mark)"},
+     {"is UTF-16 text"}},
+    // Without the mark a file read value by value names the encoding at the
+    // first value that cannot be read; an options file is refused at once.
+    {"valley",
+     "input/dat/valleyNetwork0.dat",
+     Edit::Utf16NoMark,
+     0,
+     "",
+     "",
+     {"The file is UTF-16 text (every other byte is 0): save it as plain text (ASCII or UTF-8).\n"},
+     {"is UTF-16 text"}},
+    {"valley",
+     "solver/cbc.opt",
+     Edit::Utf16NoMark,
+     0,
+     "",
+     "",
+     {"cbc.opt is UTF-16 text (every other byte is 0)"},
      {"is UTF-16 text"}},
     // Numbers a solver cannot take are refused before the hand-over, under
     // both engines; a huge positive right-hand side keeps its rounding stop.

@@ -394,6 +394,20 @@ TEST_F(FileHelpersTest, RefusedNumbersLeaveTheirReasonForTheScanCheck) {
               "\nError[0] when scanning input file\nCheck input variable[1]\nError when reading: second\n"
               "The value nan is not a finite number.\n");
     std::fclose(f);
+    // UTF-16 text without its byte-order mark: the values that read are
+    // taken ("0\n" reads as 0), and the first that cannot be read names the
+    // encoding.
+    using namespace std::string_literals;
+    std::ofstream(path("u.txt"), std::ios::binary) << "0\0\n\0"
+                                                      "5\0\n\0"s;
+    f = std::fopen(path("u.txt").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    setNumVarsRead(0);
+    EXPECT_EQ(scanCheckedInt(f, "first"), 0);
+    EXPECT_EQ(testsupport::fatalMessageOf([&] { scanCheckedInt(f, "second"); }),
+              "\nError[0] when scanning input file\nCheck input variable[1]\nError when reading: second\n"
+              "The file is UTF-16 text (every other byte is 0): save it as plain text (ASCII or UTF-8).\n");
+    std::fclose(f);
 }
 
 TEST_F(FileHelpersTest, FileCanHoldCountsOneByteAValueFromThePosition) {

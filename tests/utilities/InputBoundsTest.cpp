@@ -172,18 +172,27 @@ TEST_F(InputBoundsTest, Utf16TextIsRefusedNamingItsEncoding) {
         {"a 0 byte later on", "12\0\0 3\n"s, nullptr},
         {"two bytes", "\xFF\xFE"s, "it begins with a UTF-16 byte-order mark"},
     };
+    // A file read value by value is refused at once only with the mark:
+    // without it the values that read are taken and the scan check names
+    // the encoding at the first that does not. A file read line by line is
+    // refused either way.
+    const std::string mark = "it begins with a UTF-16 byte-order mark";
     for (const Case& c : cases) {
-        const std::string p = path("table.dat");
-        testsupport::writeFile(p, c.bytes);
-        if (c.how == nullptr) {
-            const FileHandle in = openInputFile(p);
-            ASSERT_TRUE(in) << c.name;
-            EXPECT_EQ(readAll(in.get()), c.bytes) << c.name;
-        } else {
-            EXPECT_STOPS(openInputFile(p), 1,
-                         literalPattern("Error: the input file " + p + " is UTF-16 text (" + c.how +
-                                        "): save it as plain text (ASCII or UTF-8).\n"))
-                << c.name;
+        for (const InputKind kind : {InputKind::Text, InputKind::Lines}) {
+            const std::string p = path("table.dat");
+            testsupport::writeFile(p, c.bytes);
+            const bool refused = c.how != nullptr && (kind == InputKind::Lines || c.how == mark);
+            const std::string label = std::string(c.name) + (kind == InputKind::Lines ? ", read by lines" : "");
+            if (!refused) {
+                const FileHandle in = openInputFile(p, kMaxInputFileBytes, kind);
+                ASSERT_TRUE(in) << label;
+                EXPECT_EQ(readAll(in.get()), c.bytes) << label;
+            } else {
+                EXPECT_STOPS(openInputFile(p, kMaxInputFileBytes, kind), 1,
+                             literalPattern("Error: the input file " + p + " is UTF-16 text (" + c.how +
+                                            "): save it as plain text (ASCII or UTF-8).\n"))
+                    << label;
+            }
         }
     }
     // A binary grid may begin with any bytes.
