@@ -25,10 +25,12 @@
 #include "base/ErrorChannel.h"
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
+#include "control/RandomNumbers.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/cultivo.h"
 #include "households/ls_list.h"
 #include "households/lsfarm.h"
+#include "kernel/WorldLookup.h"
 #include "markets/AgentProducerOrganization.h"
 #include "markets/AgentUserAssociation.h"
 #include "markets/LandMarketFile.h"
@@ -60,7 +62,8 @@ std::size_t availableMemoryBytes() { return std::size_t{64} << 20; }
 
 namespace {
 // The harness's run context, made before the fuzzer starts and kept for the
-// process: each input registers settings of its own in it.
+// process (what the set-up reads runs in it); each input runs in a context of
+// its own on top of it.
 [[maybe_unused]] const RunContext& harnessContext = *new RunContext;
 
 const char* const kScenario = "fz";
@@ -154,7 +157,8 @@ void infrastructureProjects(const std::string& f) {
     if (!file) return;
     int catchment = 0;
     int sector = 1;
-    AgentUserAssociation(-1, 0, 1, settings(), globalTimeHandler).assignInfrastructureProjectsPerActualData(file.get(), catchment, sector, 4, {});
+    AgentUserAssociation(-1, 0, 1, settings(), globalTimeHandler, worldLookup(), currentRandomStream())
+        .assignInfrastructureProjectsPerActualData(file.get(), catchment, sector, 4, {});
 }
 // A sector's block of existing rental contracts, handed to an agent list
 // that applies none.
@@ -162,7 +166,7 @@ void existingRentalContracts(const std::string& f) {
     FileHandle file(std::fopen(f.c_str(), "r"));
     if (!file) return;
     setExistingContracts(4);
-    AgentUserAssociation association(-1, 0, 1, settings(), globalTimeHandler);
+    AgentUserAssociation association(-1, 0, 1, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     AgentUserAssociation::ExistingContractLinks links;
     links.apply = [](const LandRentalContract&, int, int) { return -1; };
     links.updateParcelGroups = [] {};
@@ -196,11 +200,13 @@ void readPopulation(const std::string& f, bool full) {
     setup.speclMdl = full ? 5 : 0;
     setup.numLabourSpans = [] { return 2; };
     setup.numNutrients = [] { return 1; };
-    c_liste(settings(), globalTimeHandler, 0, setup).readInputFromFile(f);
+    c_liste(settings(), globalTimeHandler, currentRandomStream(), 0, setup).readInputFromFile(f);
 }
 void populationBasic(const std::string& f) { readPopulation(f, false); }
 void populationFull(const std::string& f) { readPopulation(f, true); }
-void clusterChain(const std::string& f) { c_liste(settings(), globalTimeHandler, 0, PopulationSetup{}).addCCluster(f); }
+void clusterChain(const std::string& f) {
+    c_liste(settings(), globalTimeHandler, currentRandomStream(), 0, PopulationSetup{}).addCCluster(f);
+}
 // The actual per-farm data of a cluster with one sex-age group and two
 // asset-lottery rows (a record of 11 columns).
 void clusterAssets(const std::string&) {
@@ -210,7 +216,7 @@ void clusterAssets(const std::string&) {
         out << "2\n1 0\n10 0 20 60\n2 0\n501 0 1\n9 -4 0\n0\n";
     }
     settings().setInputLt2(1);
-    ccluster c(settings(), globalTimeHandler, 0, 0, clusterFile);
+    ccluster c(settings(), globalTimeHandler, currentRandomStream(), 0, 0, clusterFile);
     ClusterCareers careers;
     careers.lifeSpan = [](int) { return 100; };
     c.readInputFromFile(careers);
@@ -314,7 +320,7 @@ void herdImage(const std::string& f) {
     std::filesystem::copy_file(f, folder + "/" + kScenario + "_Agent7_LivestockList.img",
                                std::filesystem::copy_options::overwrite_existing);
     const lsfarm types(settings(), nullptr, nullptr, 0);
-    ls_list herd(settings(), 7, 0, types);
+    ls_list herd(settings(), 7, 0, types, currentRandomStream());
     herd.readImage(7);
     herd.writeImage(7);
 }
@@ -449,7 +455,7 @@ void inactiveSectors(const std::string& f) {
 // per inflow.
 void waterRightsRegistry(const std::string& f) {
     settings().setNumInflows(3);
-    AgentUserAssociation association(-1, 2, 5, settings(), globalTimeHandler);
+    AgentUserAssociation association(-1, 2, 5, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     association.setNumRegistryEntries(3);
     association.createWaterRightsRegistry();
     const FileHandle in(std::fopen(f.c_str(), "r"));
@@ -459,7 +465,7 @@ void waterRightsRegistry(const std::string& f) {
 }
 void waterRightsLottery(const std::string& f) {
     settings().setNumInflows(3);
-    AgentUserAssociation association(-1, 2, 5, settings(), globalTimeHandler);
+    AgentUserAssociation association(-1, 2, 5, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     association.setNumRegistryEntries(2);
     association.createWaterRightsRegistry();
     association.setNumLotteryValues(4);
@@ -570,19 +576,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(inputFile, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    // A fresh run for every input: settings of their own, an error log begun anew.
-    SettingsHandler fresh;
+    // A fresh run for every input: a run context of its own (current while it
+    // lives, the harness's again after it) with its own settings, and an error
+    // log begun anew.
+    RunContext run;
+    SettingsHandler& fresh = ownSettings(run);
     fresh.setINDIR(workDir());
     fresh.setOUTDIR(workDir());
     fresh.setSimulationName(kScenario);
     fresh.setPlotSize(0.09);
-    theSettings = &fresh;
     resetErrorChannel();
     try {
         chosen->read(inputFile);
     } catch (const FatalError&) {
         // the reader refused the file through the error channel
     }
-    theSettings = nullptr;
     return 0;
 }
