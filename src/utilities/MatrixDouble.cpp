@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -65,17 +66,20 @@ void MatrixDouble::storeShape(int r, int c) {
     // the process killed instead of stopping it with a message.
     const std::size_t cells = static_cast<std::size_t>(r) * static_cast<std::size_t>(c);
     if (!fitsInAvailableMemory(cells, sizeof(double))) {
-        std::cout << "Error: Not enough memory\n" << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Error: Not enough memory\n" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     try {
         data.assign(static_cast<std::size_t>(r) * static_cast<std::size_t>(c), 0.0);
     } catch (const std::bad_alloc&) {
-        std::cout << "Error: Not enough memory\n" << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Error: Not enough memory\n" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     } catch (const std::length_error&) {
-        std::cout << "Error: Not enough memory\n" << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Error: Not enough memory\n" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     nRows = r;
     nCols = c;
@@ -224,8 +228,9 @@ void MatrixDouble::wert_dividieren(int z, int s, double wert) {
             "not correct\n",
             z, s);
     if (wert == 0.0) {
-        std::cout << "Fehler: Division durch Null fuer Matrixelement\n" << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Fehler: Division durch Null fuer Matrixelement\n" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     cell(z, s) /= wert;
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "base/ErrorChannel.h"
@@ -54,11 +55,12 @@ void MatrixDouble::readValues(FILE* in) { readValues(in, kBlockLabel); }
 
 int MatrixDouble::readValuesChecked(FILE* in, int rowsToRead, int colsToRead) {
     if (rowsToRead < 1 || colsToRead < 1 || nRows < rowsToRead || nCols < colsToRead) {
-        std::cout << "Fehler2: Matrixdimension nicht korrekt\n"
-                  << "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\n"
-                  << "Matrix hat die Dimension[" << nRows << ", " << nCols << "],"
-                  << " Uebergabe[" << rowsToRead << ", " << colsToRead << "]\n";
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Fehler2: Matrixdimension nicht korrekt\n"
+             << "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\n"
+             << "Matrix hat die Dimension[" << nRows << ", " << nCols << "],"
+             << " Uebergabe[" << rowsToRead << ", " << colsToRead << "]\n";
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     for (int r = 0; r < rowsToRead; ++r)
         for (int c = 0; c < colsToRead; ++c)
@@ -105,8 +107,9 @@ void MatrixDouble::readInts(FILE* in) {
             int v = 0;
             const int result = scanInt(in, v);
             if (result == 0) {
-                std::cout << " ERROR WHEN READING INPUT" << std::endl;
-                fail(Stop::KeyThenListed);
+                std::ostringstream text;
+                text << " ERROR WHEN READING INPUT" << std::endl;
+                failOnScreenAndLogged(Stop::KeyThenListed, text.str());
             }
             // The end of the file before every cell is read is an error too.
             if (result == EOF) checkScanResult(EOF, "reading matrix int");
@@ -222,10 +225,11 @@ void MatrixDouble::readSparse(const char* fn, int fill) { readSparse(std::string
 
 void MatrixDouble::readFromTranslationMatrix(FILE* in) {
     if (in == nullptr) {
-        std::cout << "Error in <MatrixDouble::readFromTranslationMatrix(int z, int s, ifstream& in)>: \n"
-                     "Fehler beim oeffnen der Translation Matrix"
-                  << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Error in <MatrixDouble::readFromTranslationMatrix(int z, int s, ifstream& in)>: \n"
+                "Fehler beim oeffnen der Translation Matrix"
+             << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     std::string word;
     for (int r = 0; r < nRows; ++r) {

@@ -49,11 +49,12 @@ void MatrixDouble::readLine(FILE* in, int n) {
         resize(1, n);
         created = true;
     } else if (nCols != n) {
-        std::cout << "ERROR: Trying to read new MatrixDouble line from file. Dimensions do not agree!" << std::endl;
-        std::printf(" Size of Matrix: [ %d, %d]\n", nRows, nCols);
-        std::cout << "Requested: " << n << std::endl;
-        std::cout << "HIT RETURN TO QUIT! " << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "ERROR: Trying to read new MatrixDouble line from file. Dimensions do not agree!" << std::endl;
+        text << " Size of Matrix: [ " << nRows << ", " << nCols << "]\n";
+        text << "Requested: " << n << std::endl;
+        text << "HIT RETURN TO QUIT! " << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     for (int i = 0; i < n; ++i) {
         double v = 0;
@@ -66,9 +67,10 @@ void MatrixDouble::readLine(FILE* in, int n) {
 
 void MatrixDouble::readLineAuto(FILE* in) {
     if (nCols == 0) {
-        std::cout << " IF READING INTO UN-INITIALIZED MATRIX, NEED TO GIVE LENGTH!" << std::endl;
-        std::cout << "HIT RETURN TO QUIT! " << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << " IF READING INTO UN-INITIALIZED MATRIX, NEED TO GIVE LENGTH!" << std::endl;
+        text << "HIT RETURN TO QUIT! " << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     readLine(in, nCols);
 }
@@ -225,8 +227,9 @@ void MatrixDouble::sendViaTDT(const char* config) const {
     const bool trace = getTestFlag(TestFlag::VerboseDebugging) == 1;
     if (trace) std::cout << " (MatrixDouble::) Sending MatrixDouble; config-File: " << config << std::endl;
     if (!fileExists(config)) {
-        std::cout << "HIT RETURN TO QUIT" << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "HIT RETURN TO QUIT" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     if (trace) std::cout << "   <-- Canal closed after sending MatrixDouble! " << std::endl;
 }
@@ -237,8 +240,9 @@ void MatrixDouble::receiveViaTDT(const char* config) {
     if (getTestFlag(TestFlag::VerboseDebugging) == 1)
         std::cout << "  \t\t--> (MatrixDouble::) Receiving MatrixDouble; config-File: " << config << std::endl;
     if (!fileExists(config)) {
-        std::cout << "HIT RETURN TO QUIT" << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "HIT RETURN TO QUIT" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     resize(1, 1);
     setVectorValue(0, 0.0);

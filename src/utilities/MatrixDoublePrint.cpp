@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "base/ErrorChannel.h"
@@ -16,9 +17,9 @@ using matrix_detail::truncToInt;
 
 namespace {
 
-void printGermanDims(const MatrixDouble& m, const char* secondLine) {
-    std::cout << "Fehler: Matrixdimension nicht korrekt\n" << secondLine << "Matrix hat die Dimension["
-              << m.rows() << ", " << m.cols() << "],";
+std::string germanDims(const MatrixDouble& m, const char* secondLine) {
+    return std::string("Fehler: Matrixdimension nicht korrekt\n") + secondLine + "Matrix hat die Dimension[" +
+           std::to_string(m.rows()) + ", " + std::to_string(m.cols()) + "],";
 }
 
 }  // namespace
@@ -50,9 +51,7 @@ void MatrixDouble::printTabbed() const {
 
 void MatrixDouble::printTabbed(int, int) const { printTabbed(); }
 
-void MatrixDouble::printSize() const {
-    std::cout << "         Size of Matrix: [ " << nRows << ", " << nCols << "]." << std::endl;
-}
+void MatrixDouble::printSize() const { std::cout << matrix_detail::sizeLine(nRows, nCols) << std::flush; }
 
 void MatrixDouble::printNonEqual(double x) const {
     for (int r = 0; r < nRows; ++r)
@@ -68,36 +67,38 @@ void MatrixDouble::printNonEqual(double x) const {
 // range of columns (without).
 void MatrixDouble::checkPrintRow(int row) const {
     if (row < 0 || row >= nRows) {
-        printGermanDims(*this, "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\n");
-        std::cout << " Uebergabe Zeile: [" << row << "]\n";
-        fail(Stop::KeyThenListed);
+        failOnScreenAndLogged(Stop::KeyThenListed,
+                              germanDims(*this, "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\n") +
+                                  " Uebergabe Zeile: [" + std::to_string(row) + "]\n");
     }
 }
 
 namespace {
 void checkPrintColumns(const MatrixDouble& m, int first, int last) {
     if (first < 0 || last >= m.cols() || last < first) {
-        std::cout << "ERROR WHEN PRINTING MATRIX ROW: Cols passed need to be within bounds. " << std::endl;
-        std::cout << "    Passed: " << std::endl;
-        std::cout << "          First col for printing: " << first << std::endl;
-        std::cout << "          Last  col for printing: " << last << std::endl;
-        std::cout << "   Dimensions of *THIS: " << std::endl;
-        std::cout << "                            Rows:  " << m.rows() << std::endl;
-        std::cout << "                            Cols:  " << m.cols() << std::endl;
-        fail(Stop::Listed);
+        std::ostringstream text;
+        text << "ERROR WHEN PRINTING MATRIX ROW: Cols passed need to be within bounds. " << std::endl;
+        text << "    Passed: " << std::endl;
+        text << "          First col for printing: " << first << std::endl;
+        text << "          Last  col for printing: " << last << std::endl;
+        text << "   Dimensions of *THIS: " << std::endl;
+        text << "                            Rows:  " << m.rows() << std::endl;
+        text << "                            Cols:  " << m.cols() << std::endl;
+        failOnScreenAndLogged(Stop::Listed, text.str());
     }
 }
 
 void checkPrintRows(const MatrixDouble& m, int firstRow, int lastRow) {
     if (firstRow < 0 || lastRow >= m.rows() || lastRow < firstRow) {
-        std::cout << "ERROR WHEN PRINTING MATRIX: Rows passed need to be within bounds. " << std::endl;
-        std::cout << "    Passed: " << std::endl;
-        std::cout << "          First row for printing: " << firstRow << std::endl;
-        std::cout << "          Last  row for printing: " << lastRow << std::endl;
-        std::cout << "   Dimensions of *THIS: " << std::endl;
-        std::cout << "                            Rows:  " << m.rows() << std::endl;
-        std::cout << "                            Cols:  " << m.cols() << std::endl;
-        fail(Stop::Listed);
+        std::ostringstream text;
+        text << "ERROR WHEN PRINTING MATRIX: Rows passed need to be within bounds. " << std::endl;
+        text << "    Passed: " << std::endl;
+        text << "          First row for printing: " << firstRow << std::endl;
+        text << "          Last  row for printing: " << lastRow << std::endl;
+        text << "   Dimensions of *THIS: " << std::endl;
+        text << "                            Rows:  " << m.rows() << std::endl;
+        text << "                            Cols:  " << m.cols() << std::endl;
+        failOnScreenAndLogged(Stop::Listed, text.str());
     }
 }
 }  // namespace
@@ -166,11 +167,12 @@ void MatrixDouble::printRowsF(int firstRow, int firstCol, int lastRow, int lastC
 
 void MatrixDouble::printRowF(int row) const {
     if (row < 0 || row >= nRows) {
-        std::cout << "Fehler4: Matrixdimension nicht korrekt\n"
-                     "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\n"
-                  << "Matrix hat die Dimension[" << nRows << ", " << nCols << "],"
-                  << " Uebergabe[" << row << "]\n";
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Fehler4: Matrixdimension nicht korrekt\n"
+                "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\n"
+             << "Matrix hat die Dimension[" << nRows << ", " << nCols << "],"
+             << " Uebergabe[" << row << "]\n";
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     for (int c = 0; c < nCols; ++c) std::printf("%f ", cell(row, c));
     std::printf("\n");
@@ -181,17 +183,16 @@ void MatrixDouble::printRowF(int row) const {
 namespace {
 void checkPrintCol(const MatrixDouble& m, int col) {
     if (col < 0 || col >= m.cols()) {
-        printGermanDims(m, "Uebergabe einer unzulaessigen Spaltenzahl\n");
-        std::cout << " Uebergabe[" << col << "]\n";
-        fail(Stop::KeyThenListed);
+        failOnScreenAndLogged(Stop::KeyThenListed, germanDims(m, "Uebergabe einer unzulaessigen Spaltenzahl\n") +
+                                                       " Uebergabe[" + std::to_string(col) + "]\n");
     }
 }
 
 void checkSelectCol(const MatrixDouble& m, int col, const char* passed) {
     if (col < 0 || col >= m.cols()) {
-        printGermanDims(m, "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\n");
-        std::cout << passed << col << "]\n";
-        fail(Stop::KeyThenListed);
+        failOnScreenAndLogged(Stop::KeyThenListed,
+                              germanDims(m, "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\n") + passed +
+                                  std::to_string(col) + "]\n");
     }
 }
 }  // namespace
@@ -211,10 +212,11 @@ void MatrixDouble::printColF(int col) const {
 
 void MatrixDouble::printCellF(int row, int col) const {
     if (row < 0 || row >= nRows || col < 0 || col >= nCols) {
-        std::cout << "Fehler3: Matrixdimension nicht korrekt\n"
-                  << "Matrix hat die Dimension[" << nRows << ", " << nCols << "],"
-                  << " Uebergabe[" << row << ", " << col << "]\n";
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Fehler3: Matrixdimension nicht korrekt\n"
+             << "Matrix hat die Dimension[" << nRows << ", " << nCols << "],"
+             << " Uebergabe[" << row << ", " << col << "]\n";
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     std::printf("%f ", cell(row, col));
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iostream>
 #include <numeric>
+#include <sstream>
 #include <utility>
 
 #include "base/ErrorChannel.h"
@@ -29,11 +30,12 @@ bool nearlyEqual(double a, double b) { return std::fabs(a - b) < kTolerance; }
 bool ascending(double a, double b) { return !std::isnan(a) && (std::isnan(b) || a < b); }
 
 [[noreturn]] void stopAccess(const char* name, const MatrixDouble& m, const char* what, int index) {
-    std::cout << "Error when accessing MatrixDouble row <MatrixDouble::" << name << ">:\n"
-              << "Matrix dimension not correct\n"
-              << "Matrix has dimensions[" << m.rows() << ", " << m.cols() << "]," << " Passed " << what
-              << " [" << index << "]\n";
-    fail(Stop::KeyThenListed);
+    std::ostringstream text;
+    text << "Error when accessing MatrixDouble row <MatrixDouble::" << name << ">:\n"
+         << "Matrix dimension not correct\n"
+         << "Matrix has dimensions[" << m.rows() << ", " << m.cols() << "],"
+         << " Passed " << what << " [" << index << "]\n";
+    failOnScreenAndLogged(Stop::KeyThenListed, text.str());
 }
 
 void checkRow(const char* name, const MatrixDouble& m, int row) {
@@ -168,20 +170,22 @@ int MatrixDouble::findIndexInVector(double x) const {
             if (nearlyEqual(cell(r, 0), x)) return r;
         return -1;
     }
-    std::cout << "The target vector is ambiguous!" << std::endl;
-    std::cout << " Dimensions: [" << nRows << ", " << nCols << "]." << std::endl;
-    std::cout << " At least one should be <1>" << std::endl;
-    std::cout << " HIT RETURN TO EXIT " << std::endl;
-    fail(Stop::KeyThenListed);
+    std::ostringstream text;
+    text << "The target vector is ambiguous!" << std::endl;
+    text << " Dimensions: [" << nRows << ", " << nCols << "]." << std::endl;
+    text << " At least one should be <1>" << std::endl;
+    text << " HIT RETURN TO EXIT " << std::endl;
+    failOnScreenAndLogged(Stop::KeyThenListed, text.str());
 }
 
 int MatrixDouble::findIndexInVector(int x) const { return findIndexInVector(static_cast<double>(x)); }
 
 int MatrixDouble::findfirstMatchInCol(int col, double x) const {
     if (col < 0 || col >= nCols) {
-        std::cout << "Error: <findfirstMatchInCol>" << std::endl;
-        std::cout << "    The column does not exist!" << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Error: <findfirstMatchInCol>" << std::endl;
+        text << "    The column does not exist!" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     for (int r = 0; r < nRows; ++r)
         if (cell(r, col) == x) return r;
@@ -192,9 +196,10 @@ int MatrixDouble::findFirstInCol(int col, double x) const { return findfirstMatc
 
 int MatrixDouble::findfirstMatchInRow(int row, double x) const {
     if (row < 0 || row >= nRows) {
-        std::cout << "Error: <findfirstMatchInRow>" << std::endl;
-        std::cout << "    The row requested does not exist!" << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Error: <findfirstMatchInRow>" << std::endl;
+        text << "    The row requested does not exist!" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     for (int c = 0; c < nCols; ++c)
         if (cell(row, c) == x) return c;
@@ -279,10 +284,11 @@ int MatrixDouble::findMax_col_nonempty(int col, double empty, int keyCol) const 
 
 int MatrixDouble::findMaxNotTrue(int col, const MatrixDouble& ISTRUE) const {
     if (ISTRUE.length() != nRows) {
-        std::cout << " PASSING VECTOR OF UNEXPECTED FORMAT IN <Raster2D::findMaxNotTrue>," << std::endl;
-        std::cout << " Dimensions of THIS: [" << nRows << ", " << nCols << "]." << std::endl;
-        std::cout << " Dimensions of ISTRUE: [" << ISTRUE.rows() << ", " << ISTRUE.cols() << "]." << std::endl;
-        fail(Stop::Listed);
+        std::ostringstream text;
+        text << " PASSING VECTOR OF UNEXPECTED FORMAT IN <Raster2D::findMaxNotTrue>," << std::endl;
+        text << " Dimensions of THIS: [" << nRows << ", " << nCols << "]." << std::endl;
+        text << " Dimensions of ISTRUE: [" << ISTRUE.rows() << ", " << ISTRUE.cols() << "]." << std::endl;
+        failOnScreenAndLogged(Stop::Listed, text.str());
     }
     double best = kMaxStart;
     int index = 0;
@@ -392,10 +398,12 @@ void MatrixDouble::findMinMax(MatrixDouble& minmax, double nodata) const {
 
 double MatrixDouble::sumRow(int row) const {
     if (row < 0 || row >= nRows) {
-        std::cout << "Error: Matrix dimension not correct\n"
-                  << "Passing non-valid number of lines \n"
-                  << "Matrix has dimensions[" << nRows << ", " << nCols << "]," << " Passed: [" << row << "]\n";
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Error: Matrix dimension not correct\n"
+             << "Passing non-valid number of lines \n"
+             << "Matrix has dimensions[" << nRows << ", " << nCols << "],"
+             << " Passed: [" << row << "]\n";
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     double sum = 0;
     for (int c = 0; c < nCols; ++c) sum += cell(row, c);
@@ -406,10 +414,12 @@ double MatrixDouble::getRowSum(int row) const { return sumRow(row); }
 
 double MatrixDouble::sumCol(int col) const {
     if (col < 0 || col >= nCols) {
-        std::cout << "Error: Matrix dimension not correct\n"
-                  << "Passing non-valid number or columns\n"
-                  << "Matrix has dimensions[" << nRows << ", " << nCols << "]," << " Passed: [" << col << "]\n";
-        fail(Stop::Listed);
+        std::ostringstream text;
+        text << "Error: Matrix dimension not correct\n"
+             << "Passing non-valid number or columns\n"
+             << "Matrix has dimensions[" << nRows << ", " << nCols << "],"
+             << " Passed: [" << col << "]\n";
+        failOnScreenAndLogged(Stop::Listed, text.str());
     }
     double sum = 0;
     for (int r = 0; r < nRows; ++r) sum += cell(r, col);
@@ -420,10 +430,11 @@ double MatrixDouble::getColSum(int col) const { return sumCol(col); }
 
 double MatrixDouble::sumVector() const {
     if (!isVector()) {
-        std::cout << "ERROR: function <sumVector()> expects 1-dimensional Vector as key! " << std::endl;
-        std::cout << "Size: " << std::endl;
-        printSize();
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "ERROR: function <sumVector()> expects 1-dimensional Vector as key! " << std::endl;
+        text << "Size: " << std::endl;
+        text << matrix_detail::sizeLine(nRows, nCols);
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     double sum = 0;
     for (int i = 0; i < length(); ++i) sum += getValue(i);
@@ -562,8 +573,9 @@ void MatrixDouble::distinctValues(MatrixDouble& target) const {
 
 void MatrixDouble::unique(int col, MatrixDouble& target) const {
     if (col >= nCols) {
-        std::cout << "ERROR IN UNIQUE - CANNOT ASSES col: " << col << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "ERROR IN UNIQUE - CANNOT ASSES col: " << col << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     MatrixDouble column;
     extractCol(col, column);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
+#include <string>
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
@@ -27,8 +29,9 @@ int clampToInt(long long v) {
 }
 
 [[noreturn]] void stopInvalidRow() {
-    std::cout << "ERROR: Invalid row passed when extracing a row! " << std::endl;
-    fail(Stop::KeyThenListed);
+    std::ostringstream text;
+    text << "ERROR: Invalid row passed when extracing a row! " << std::endl;
+    failOnScreenAndLogged(Stop::KeyThenListed, text.str());
 }
 
 }  // namespace
@@ -40,11 +43,12 @@ void MatrixDouble::setAll(double value) {
 
 void MatrixDouble::setCol(int col, double value) {
     if (col < 0 || col >= nCols) {
-        std::cout << "Error when accessing MatrixDouble row <MatrixDouble::setCol>:\n"
-                  << " ... Matrix dimension not correct\n"
-                  << " ... Matrix has dimensions[" << nRows << ", " << nCols << "],"
-                  << " ... Passed column [" << col << "]\n";
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Error when accessing MatrixDouble row <MatrixDouble::setCol>:\n"
+             << " ... Matrix dimension not correct\n"
+             << " ... Matrix has dimensions[" << nRows << ", " << nCols << "],"
+             << " ... Passed column [" << col << "]\n";
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     for (int r = 0; r < nRows; ++r) cell(r, col) = value;
 }
@@ -86,8 +90,9 @@ void MatrixDouble::setColFromVector(int col, const MatrixDouble& v) {
 
 void MatrixDouble::enlargeRows(int n) {
     if (n < 1) {
-        std::cout << "Enlarging Matrix by " << n << " rows not valid (zero or negative)\n";
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Enlarging Matrix by " << n << " rows not valid (zero or negative)\n";
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     if (nRows == 0 && nCols == 0) {
         resize(n, 1);
@@ -98,16 +103,18 @@ void MatrixDouble::enlargeRows(int n) {
         if (n > INT_MAX - nRows) throw std::bad_alloc();
         data.resize(data.size() + static_cast<std::size_t>(n) * static_cast<std::size_t>(nCols), 0.0);
     } catch (const std::exception&) {
-        std::cout << "Fehler: Nicht genug Speicher\n" << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Fehler: Nicht genug Speicher\n" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     nRows += n;
 }
 
 void MatrixDouble::enlargeCols(int n) {
     if (n < 1) {
-        std::cout << "Enlarging Matrix by " << n << " Columns not valid (zero or negative)\n";
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Enlarging Matrix by " << n << " Columns not valid (zero or negative)\n";
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     if (nRows == 0 && nCols == 0) {
         resize(1, n);
@@ -119,8 +126,9 @@ void MatrixDouble::enlargeCols(int n) {
         if (n > INT_MAX - nCols) throw std::bad_alloc();
         grown.assign(static_cast<std::size_t>(nRows) * static_cast<std::size_t>(nCols + n), 0.0);
     } catch (const std::exception&) {
-        std::cout << "Error: Not enough memory\n" << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Error: Not enough memory\n" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     const int newCols = nCols + n;
     for (int r = 0; r < nRows; ++r)
@@ -150,13 +158,14 @@ void MatrixDouble::expand(int z, int s, double value) {
 
 void MatrixDouble::deleteRow(int r) {
     if (r < 0 || r >= nRows) {
-        std::cout << "Error: When deleting row " << r << ", total number was already lower: " << nRows
-                  << "\n";
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Error: When deleting row " << r << ", total number was already lower: " << nRows << "\n";
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     if (nRows == 1) {
-        std::cout << "Error: When deleting row " << r << ", cannot delete last row!" << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Error: When deleting row " << r << ", cannot delete last row!" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     const auto first = data.begin() + static_cast<std::ptrdiff_t>(offset(r, 0));
     data.erase(first, first + nCols);
@@ -168,9 +177,10 @@ void MatrixDouble::deleteLastRow() { deleteRow(nRows - 1); }
 
 void MatrixDouble::cutRow(int r) {
     if (r < 0 || r >= nRows) {
-        std::cout << "Error: Cannot cut row[" << r << " ] " << " in MatrixDouble [" << nRows << ", "
-                  << nCols << " ] \n";
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Error: Cannot cut row[" << r << " ] "
+             << " in MatrixDouble [" << nRows << ", " << nCols << " ] \n";
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     const auto first = data.begin() + static_cast<std::ptrdiff_t>(offset(r, 0));
     data.erase(first, first + nCols);
@@ -179,9 +189,10 @@ void MatrixDouble::cutRow(int r) {
 
 void MatrixDouble::cutCol(int c) {
     if (c < 0 || c >= nCols) {
-        std::cout << "Error: Cannot cut column[" << c << "] " << " in MatrixDouble [" << nRows << ", "
-                  << nCols << " ] \n";
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Error: Cannot cut column[" << c << "] "
+             << " in MatrixDouble [" << nRows << ", " << nCols << " ] \n";
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     std::size_t to = 0;
     for (int r = 0; r < nRows; ++r)
@@ -209,8 +220,9 @@ int MatrixDouble::insertRowByValue(int col, double value) {
         data.insert(data.begin() + static_cast<std::ptrdiff_t>(offset(pos, 0)),
                     static_cast<std::size_t>(nCols), 0.0);
     } catch (const std::exception&) {
-        std::cout << "Fehler: Nicht genug Speicher\n" << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Fehler: Nicht genug Speicher\n" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     ++nRows;
     cell(pos, col) = value;
@@ -218,12 +230,13 @@ int MatrixDouble::insertRowByValue(int col, double value) {
 }
 
 void MatrixDouble::stopAppendMismatch(const MatrixDouble& v, bool withExpecting) const {
-    std::cout << "ERROR WHEN APPEDNING ONE ROW: Matrix dimensions must aggree!" << std::endl;
-    std::printf(" Size of Matrix: [ %d, %d]\n", nRows, nCols);
-    std::printf(" Size of Vector passed: [ %d, %d]\n", v.rows(), v.cols());
-    if (withExpecting) std::printf(" Expecting: [ %d, %d]\n", 1, nCols);
-    std::cout << "HIT RETURN" << std::endl;
-    fail(Stop::KeyThenListed);
+    std::ostringstream text;
+    text << "ERROR WHEN APPEDNING ONE ROW: Matrix dimensions must aggree!" << std::endl;
+    text << " Size of Matrix: [ " << nRows << ", " << nCols << "]\n";
+    text << " Size of Vector passed: [ " << v.rows() << ", " << v.cols() << "]\n";
+    if (withExpecting) text << " Expecting: [ " << 1 << ", " << nCols << "]\n";
+    text << "HIT RETURN" << std::endl;
+    failOnScreenAndLogged(Stop::KeyThenListed, text.str());
 }
 
 void MatrixDouble::appendRow(const MatrixDouble& v) {
@@ -330,8 +343,9 @@ void MatrixDouble::extractCol(int col, MatrixDouble& target) const {
         return source.extractCol(col, target);
     }
     if (col < 0 || col >= nCols) {
-        std::cout << "ERROR: Invalid column passed when extracing a col! " << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "ERROR: Invalid column passed when extracing a col! " << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     target.resize(nRows, 1);
     for (int r = 0; r < nRows; ++r) target.setValue(r, 0, cell(r, col));
@@ -360,16 +374,17 @@ void MatrixDouble::extractSubmatrixColKey(MatrixDouble& target, const MatrixDoub
         return;
     }
     if (!colKey.isVector()) {
-        std::cout << "ERROR: function <extractSubmatrixColKey(MatrixDouble& target, MatrixDouble& colKey)> "
-                     "expects 1-dimensional Vector as key! "
-                  << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "ERROR: function <extractSubmatrixColKey(MatrixDouble& target, MatrixDouble& colKey)> "
+                "expects 1-dimensional Vector as key! "
+             << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     if (colKey.length() != nCols) {
-        std::cout << "ERROR: function <extractSubmatrixColKey(MatrixDouble& target, MatrixDouble& colKey)>"
-                  << std::endl;
-        std::cout << "  expects vector key length of THIS.cols()" << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "ERROR: function <extractSubmatrixColKey(MatrixDouble& target, MatrixDouble& colKey)>" << std::endl;
+        text << "  expects vector key length of THIS.cols()" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     const bool trace = getTestFlag(TestFlag::VerboseDebugging) == 1;
     if (trace) {
@@ -456,8 +471,9 @@ void MatrixDouble::mextract(const MatrixDouble& ACTIVE, MatrixDouble& target) co
     }
     target.deallocate();
     if (ACTIVE.minDimension() > 1) {
-        std::cout << "ERROR IN FUNCTION mextract: MatrixDouble ACTIVE should be (1,n)-vector" << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "ERROR IN FUNCTION mextract: MatrixDouble ACTIVE should be (1,n)-vector" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     MatrixDouble row;
     for (int i = 0; i < ACTIVE.length(); ++i) {
@@ -469,24 +485,30 @@ void MatrixDouble::mextract(const MatrixDouble& ACTIVE, MatrixDouble& target) co
 // ---- copying rows and columns between matrices --------------------------------------
 
 namespace {
-[[noreturn]] void stopNegativeRow() {
-    std::cout << "Error when copying MatrixDouble row: Original and target row must be non-negative!\n"
-              << std::endl;
-    fail(Stop::KeyThenListed);
+// The copy stops; `head` (with its line end) comes first when the caller
+// names the function.
+[[noreturn]] void stopNegativeRow(const std::string& head = {}) {
+    std::ostringstream text;
+    text << head << "Error when copying MatrixDouble row: Original and target row must be non-negative!\n" << std::endl;
+    failOnScreenAndLogged(Stop::KeyThenListed, text.str());
 }
 
 [[noreturn]] void stopRowOutOfRange(const char* which, const MatrixDouble& m, int index) {
-    std::cout << "Error: Matrix dimension not correct\n" << which << "Matrix has dimensions[" << m.rows()
-              << ", " << m.cols() << "]," << " Passed: [" << index << "]\n";
-    fail(Stop::KeyThenListed);
+    std::ostringstream text;
+    text << "Error: Matrix dimension not correct\n"
+         << which << "Matrix has dimensions[" << m.rows() << ", " << m.cols() << "],"
+         << " Passed: [" << index << "]\n";
+    failOnScreenAndLogged(Stop::KeyThenListed, text.str());
 }
 
-[[noreturn]] void stopTargetRowOutOfRange(const MatrixDouble& target, int to) {
-    std::cout << "Error: Matrix dimension not correct\n"
-                 "Passed target row out of range\n"
-              << "Target MatrixDouble has dimensions[" << target.rows() << ", " << target.cols() << "],"
-              << " Passed: [" << to << "]\n";
-    fail(Stop::KeyThenListed);
+[[noreturn]] void stopTargetRowOutOfRange(const MatrixDouble& target, int to, const std::string& head = {}) {
+    std::ostringstream text;
+    text << head
+         << "Error: Matrix dimension not correct\n"
+            "Passed target row out of range\n"
+         << "Target MatrixDouble has dimensions[" << target.rows() << ", " << target.cols() << "],"
+         << " Passed: [" << to << "]\n";
+    failOnScreenAndLogged(Stop::KeyThenListed, text.str());
 }
 }  // namespace
 
@@ -502,13 +524,14 @@ void MatrixDouble::copyRow(int from, int to) {
 void MatrixDouble::copyRowTo(int from, MatrixDouble& target, int to) const {
     if (from >= nRows) stopRowOutOfRange("Passed original row out of range\n", *this, from);
     if (nCols != target.cols()) {
-        std::cout << "Error: Matrix dimension not correct\n"
-                     "Attempting to copy row from one MatrixDouble into another\n"
-                     "Matrix columns don't match: "
-                  << std::endl;
-        std::cout << "\t\t Source: cols [" << nCols << "]," << std::endl;
-        std::cout << "\t\t Target: cols [" << target.cols() << "],";
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Error: Matrix dimension not correct\n"
+                "Attempting to copy row from one MatrixDouble into another\n"
+                "Matrix columns don't match: "
+             << std::endl;
+        text << "\t\t Source: cols [" << nCols << "]," << std::endl;
+        text << "\t\t Target: cols [" << target.cols() << "],";
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     if (to >= target.rows()) stopTargetRowOutOfRange(target, to);
     if (from < 0 || to < 0) stopNegativeRow();
@@ -520,29 +543,29 @@ void MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tR) const {
     const char* const head =
         " Transposed copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tR)>";
     if (oC >= nCols) {
-        std::cout << head << std::endl;
-        std::cout << "Error: Matrix dimension not correct\nPassed original row out of range\n"
-                  << "Matrix has dimensions[" << nRows << ", " << nCols << "]," << " Passed column: [" << oC
-                  << "]\n";
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << head << std::endl;
+        text << "Error: Matrix dimension not correct\nPassed original row out of range\n"
+             << "Matrix has dimensions[" << nRows << ", " << nCols << "],"
+             << " Passed column: [" << oC << "]\n";
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     if (nRows != mTarg.cols()) {
-        std::cout << head << std::endl;
-        std::cout << "Error: Matrix dimension not correct\n"
-                     "Attempting to copy row from one MatrixDouble into another\n"
-                     "Matrix columns don't match: "
-                  << std::endl;
-        std::cout << "\t\t Source: rows [" << nRows << "]," << std::endl;
-        std::cout << "\t\t Target: cols [" << mTarg.cols() << "],";
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << head << std::endl;
+        text << "Error: Matrix dimension not correct\n"
+                "Attempting to copy row from one MatrixDouble into another\n"
+                "Matrix columns don't match: "
+             << std::endl;
+        text << "\t\t Source: rows [" << nRows << "]," << std::endl;
+        text << "\t\t Target: cols [" << mTarg.cols() << "],";
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     if (tR >= mTarg.rows()) {
-        std::cout << head << std::endl;
-        stopTargetRowOutOfRange(mTarg, tR);
+        stopTargetRowOutOfRange(mTarg, tR, std::string(head) + "\n");
     }
     if (oC < 0 || tR < 0) {
-        std::cout << head << std::endl;
-        stopNegativeRow();
+        stopNegativeRow(std::string(head) + "\n");
     }
     if (&mTarg == this) {
         const MatrixDouble source(*this);
@@ -560,21 +583,21 @@ void MatrixDouble::copyColTo(int oC, MatrixDouble& target, int tC) const {
     else if (tC >= target.cols())
         error = "Error 4: Matrix dimension not correct\nPassed target row out of range\n";
     if (error != nullptr) {
-        std::cout << " Copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tC)>"
-                  << std::endl;
-        std::cout << error << "Attempting to copy col from one MatrixDouble into another\n"
-                  << "Original Matrix has dimensions[" << nRows << ", " << nCols << "],"
-                  << "Target Matrix has dimensions[" << target.rows() << ", " << target.cols() << "],"
-                  << " Passed column: [" << oC << "][" << tC << "]\n";
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << " Copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tC)>" << std::endl;
+        text << error << "Attempting to copy col from one MatrixDouble into another\n"
+             << "Original Matrix has dimensions[" << nRows << ", " << nCols << "],"
+             << "Target Matrix has dimensions[" << target.rows() << ", " << target.cols() << "],"
+             << " Passed column: [" << oC << "][" << tC << "]\n";
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     if (oC < 0 || tC < 0) {
-        std::cout << " Transposed copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, "
-                     "int tR)>"
-                  << std::endl;
-        std::cout << "Error  5 when copying MatrixDouble row: Original and target row must be non-negative!\n"
-                  << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << " Transposed copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, "
+                "int tR)>"
+             << std::endl;
+        text << "Error  5 when copying MatrixDouble row: Original and target row must be non-negative!\n" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     for (int r = 0; r < nRows; ++r) target.setValue(r, tC, getValue(r, oC));
 }
@@ -603,12 +626,13 @@ void MatrixDouble::copyOneRowToLargerMatrix(int row, int startCol, MatrixDouble&
 
 void MatrixDouble::copyToLargerMatrix(int startCol, MatrixDouble& fullVector) const {
     if (!fullVector.isVector()) {
-        std::cout << "Error in function <void MatrixDouble::copyToLargerMatrix(startCol, MatrixDouble& "
-                     "fullVector)>"
-                  << std::endl
-                  << std::endl;
-        std::cout << "ERROR: Need value for row in larger MatrixDouble!" << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Error in function <void MatrixDouble::copyToLargerMatrix(startCol, MatrixDouble& "
+                "fullVector)>"
+             << std::endl
+             << std::endl;
+        text << "ERROR: Need value for row in larger MatrixDouble!" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     copyToLargerMatrix(0, startCol, fullVector);
 }
@@ -636,34 +660,36 @@ bool sameSize(const MatrixDouble& a, const MatrixDouble& b) {
 enum class ElementwiseKind { Multiply, Add, Subtract, Divide };
 
 [[noreturn]] void stopElementwiseSize(ElementwiseKind kind, const MatrixDouble& a, const MatrixDouble& b) {
+    std::ostringstream text;
     if (kind == ElementwiseKind::Subtract) {
         const double diff = static_cast<double>(a.cols() - b.cols());
-        std::cout << "FirstValue:" << diff << std::endl;
-        std::cout << "SecodnValue:" << diff << std::endl;
-        std::cout << "Error during elementwise MatrixDouble division: \nMatrix dimension must aggree\n"
-                  << "\t" << "First Matrix has dimensions [" << a.rows() << ", " << a.cols() << "],"
-                  << std::endl;
-        std::cout << "\t" << "SecondMatrix has dimensions [" << b.rows() << ", " << b.cols() << "]"
-                  << std::endl;
+        text << "FirstValue:" << diff << std::endl;
+        text << "SecodnValue:" << diff << std::endl;
+        text << "Error during elementwise MatrixDouble division: \nMatrix dimension must aggree\n"
+             << "\t"
+             << "First Matrix has dimensions [" << a.rows() << ", " << a.cols() << "]," << std::endl;
+        text << "\t"
+             << "SecondMatrix has dimensions [" << b.rows() << ", " << b.cols() << "]" << std::endl;
     } else {
-        std::cout << (kind == ElementwiseKind::Multiply
-                          ? "Error during elementwise MatrixDouble multiplication: \nMatrix dimension must aggree\n"
-                          : "Error during elementwise MatrixDouble division: \nMatrix dimension must aggree\n")
-                  << "First Matrix has dimensions[" << a.rows() << ", " << a.cols() << "],"
-                  << "SecondMatrix has dimensions[" << b.rows() << ", " << b.cols() << "]" << std::endl;
+        text << (kind == ElementwiseKind::Multiply
+                     ? "Error during elementwise MatrixDouble multiplication: \nMatrix dimension must aggree\n"
+                     : "Error during elementwise MatrixDouble division: \nMatrix dimension must aggree\n")
+             << "First Matrix has dimensions[" << a.rows() << ", " << a.cols() << "],"
+             << "SecondMatrix has dimensions[" << b.rows() << ", " << b.cols() << "]" << std::endl;
     }
-    fail(Stop::KeyThenListed);
+    failOnScreenAndLogged(Stop::KeyThenListed, text.str());
 }
 
 [[noreturn]] void stopInPlaceSize(const MatrixDouble& self, const MatrixDouble& m, bool withSizes) {
-    std::cout << "Fehler: Matrixdimensionen nicht identisch\n" << std::endl;
+    std::ostringstream text;
+    text << "Fehler: Matrixdimensionen nicht identisch\n" << std::endl;
     if (withSizes) {
-        std::cout << "THIS MatrixDouble size: " << std::endl;
-        self.printSize();
-        std::cout << "New MatrixDouble size: " << std::endl;
-        m.printSize();
+        text << "THIS MatrixDouble size: " << std::endl;
+        text << matrix_detail::sizeLine(self.rows(), self.cols());
+        text << "New MatrixDouble size: " << std::endl;
+        text << matrix_detail::sizeLine(m.rows(), m.cols());
     }
-    fail(Stop::KeyThenListed);
+    failOnScreenAndLogged(Stop::KeyThenListed, text.str());
 }
 }  // namespace
 
@@ -706,9 +732,10 @@ MatrixDouble& MatrixDouble::scale(double x) {
 
 void MatrixDouble::multiplyScalar(double x) {
     if (nRows == 0 || nCols == 0) {
-        std::cout << "Error: Matrix dimension dont allow scalar multiplication\n"
-                  << "Matrix has dimensions[" << nRows << ", " << nCols << "]";
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << "Error: Matrix dimension dont allow scalar multiplication\n"
+             << "Matrix has dimensions[" << nRows << ", " << nCols << "]";
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     if (x == 1.0) return;
     if (x == 0.0) {
@@ -749,25 +776,24 @@ void MatrixDouble::addColValues(int pCol, int thisCol, const MatrixDouble& matPa
     const char* const head =
         " ERROR In <void MatrixDouble::addColValues(int pCol, int thisCol, MatrixDouble& matPassed)>";
     if (nRows != matPassed.rows()) {
-        std::cout << head << std::endl;
-        std::cout << " THIS  MatrixDouble and MatrixDouble passed must have same number of rows!" << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << head << std::endl;
+        text << " THIS  MatrixDouble and MatrixDouble passed must have same number of rows!" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     if (pCol >= matPassed.cols()) {
-        std::cout << head << std::endl;
-        std::cout << " In MatrixDouble passed, trying to access column '" << pCol << "' (C++-notation)"
-                  << std::endl;
-        std::cout << " Number of available columns:              '" << matPassed.cols() << "' (total notation)"
-                  << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << head << std::endl;
+        text << " In MatrixDouble passed, trying to access column '" << pCol << "' (C++-notation)" << std::endl;
+        text << " Number of available columns:              '" << matPassed.cols() << "' (total notation)" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     if (thisCol >= nCols) {
-        std::cout << head << std::endl;
-        std::cout << " In THIS MatrixDouble, trying to access column '" << thisCol << "' (C++-notation)"
-                  << std::endl;
-        std::cout << " Number of available columns:              '" << nCols << "' (total notation)"
-                  << std::endl;
-        fail(Stop::KeyThenListed);
+        std::ostringstream text;
+        text << head << std::endl;
+        text << " In THIS MatrixDouble, trying to access column '" << thisCol << "' (C++-notation)" << std::endl;
+        text << " Number of available columns:              '" << nCols << "' (total notation)" << std::endl;
+        failOnScreenAndLogged(Stop::KeyThenListed, text.str());
     }
     for (int i = 0; i < nRows; ++i) addValue(i, thisCol, matPassed.getValue(i, pCol));
 }

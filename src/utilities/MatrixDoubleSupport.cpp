@@ -9,6 +9,10 @@
 
 namespace matrix_detail {
 
+std::string sizeLine(int rows, int cols) {
+    return "         Size of Matrix: [ " + std::to_string(rows) + ", " + std::to_string(cols) + "].\n";
+}
+
 bool onlyWhiteSpaceLeft(FILE* in) {
     int ch = std::fgetc(in);
     while (ch != EOF && std::isspace(ch)) ch = std::fgetc(in);

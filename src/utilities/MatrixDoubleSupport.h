@@ -25,6 +25,9 @@ inline int truncToInt(double v) {
     return static_cast<int>(v);
 }
 
+// The size line that printSize shows ("Size of Matrix: [ rows, cols].").
+std::string sizeLine(int rows, int cols);
+
 // True when only white space remains before the end of the file.
 bool onlyWhiteSpaceLeft(FILE* in);
 

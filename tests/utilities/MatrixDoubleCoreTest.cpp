@@ -1,6 +1,7 @@
 // Data model, allocation and single-cell access of MatrixDouble.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -220,8 +221,10 @@ TEST_F(MatrixDoubleCore, FailureMessages) {
     }
 }
 
-// The access stops can come anywhere in a run: besides the screen, their
+// The matrix stops can come anywhere in a run: besides the screen, their
 // message reaches the error log, so that a batch run's log says why it ended.
+// For the cases marked whole, `logged` is the whole message: the screen shows
+// exactly it before the exit listing, and the log's fatal entry holds it.
 TEST_F(MatrixDoubleCore, AccessStopsAreLogged) {
     const testsupport::TempDir dir("tevra_matrix_log");
     settings().setOUTDIR(dir.path().string());
@@ -230,14 +233,76 @@ TEST_F(MatrixDoubleCore, AccessStopsAreLogged) {
         const char* name;
         std::function<void()> body;
         const char* logged;
+        bool whole;
     };
     const Case cases[] = {
-        {"get on empty", [] { MatrixDouble().getValue(0, 0); }, "Matrix not yet initialized!\n\n Passed: [0, 0]\n"},
+        {"get on empty", [] { MatrixDouble().getValue(0, 0); }, "Matrix not yet initialized!\n\n Passed: [0, 0]\n",
+         false},
         {"get outside", [] { MatrixDouble(3, 4).getValue(3, 0); },
-         "Matrix has dimensions[3, 4], Passed: [3, 0] (NOTE: C++-convention starts counting with ZERO here!)\n"},
-        {"set outside", [] { MatrixDouble(3, 4).setValue(0, 4, 1); }, "Matrix has dimensions[3, 4], Passed: [0, 4]\n"},
-        {"one index on matrix", [] { MatrixDouble(2, 3).getValue(0); }, " Dimensions: [2, 3].\n At least one"},
-        {"ambiguous target", [] { MatrixDouble(2, 3).addVectorValue(0, 1); }, "The target vector is ambiguous!\n"},
+         "Matrix has dimensions[3, 4], Passed: [3, 0] (NOTE: C++-convention starts counting with ZERO here!)\n", false},
+        {"set outside", [] { MatrixDouble(3, 4).setValue(0, 4, 1); }, "Matrix has dimensions[3, 4], Passed: [0, 4]\n",
+         false},
+        {"one index on matrix", [] { MatrixDouble(2, 3).getValue(0); }, " Dimensions: [2, 3].\n At least one", false},
+        {"ambiguous target", [] { MatrixDouble(2, 3).addVectorValue(0, 1); }, "The target vector is ambiguous!\n",
+         false},
+        {"append row mismatch", [] { MatrixDouble(2, 3).appendRow(MatrixDouble(1, 2)); },
+         "ERROR WHEN APPEDNING ONE ROW: Matrix dimensions must aggree!\n Size of Matrix: [ 2, 3]\n Size of Vector "
+         "passed: [ 1, 2]\n Expecting: [ 1, 3]\nHIT RETURN\n",
+         true},
+        {"append col mismatch", [] { MatrixDouble(2, 3).appendCol(MatrixDouble(3, 1)); },
+         "ERROR WHEN APPEDNING ONE ROW: Matrix dimensions must aggree!\n Size of Matrix: [ 2, 3]\n Size of Vector "
+         "passed: [ 3, 1]\nHIT RETURN\n",
+         true},
+        {"elementwise product size", [] { MatrixDouble().multiplyElementwise(MatrixDouble(2, 3), MatrixDouble(2, 2)); },
+         "Error during elementwise MatrixDouble multiplication: \nMatrix dimension must aggree\nFirst Matrix has "
+         "dimensions[2, 3],SecondMatrix has dimensions[2, 2]\n",
+         true},
+        {"elementwise difference size",
+         [] { MatrixDouble().subtractElementwise(MatrixDouble(2, 3), MatrixDouble(2, 2), 0, 0); },
+         "FirstValue:1\nSecodnValue:1\nError during elementwise MatrixDouble division: \nMatrix dimension must "
+         "aggree\n\tFirst Matrix has dimensions [2, 3],\n\tSecondMatrix has dimensions [2, 2]\n",
+         true},
+        {"in-place product size",
+         [] {
+             MatrixDouble a(2, 3);
+             a *= MatrixDouble(2, 2);
+         },
+         "Fehler: Matrixdimensionen nicht identisch\n\nTHIS MatrixDouble size: \n         Size of Matrix: [ 2, 3].\n"
+         "New MatrixDouble size: \n         Size of Matrix: [ 2, 2].\n",
+         true},
+        {"rows beyond memory", [] { MatrixDouble(1, 1).addRows(INT_MAX); }, "Fehler: Nicht genug Speicher\n\n", true},
+        {"size beyond memory", [] { MatrixDouble m(INT_MAX, INT_MAX); }, "Error: Not enough memory\n\n", true},
+        {"division by zero", [] { MatrixDouble(3, 4).wert_dividieren(0, 0, 0); },
+         "Fehler: Division durch Null fuer Matrixelement\n\n", true},
+        {"negative row with function head",
+         [] {
+             MatrixDouble target(3, 2);
+             MatrixDouble(2, 3).copyCol2Row(0, target, -1);
+         },
+         " Transposed copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tR)>\nError when "
+         "copying MatrixDouble row: Original and target row must be non-negative!\n\n",
+         true},
+        {"print row outside", [] { MatrixDouble(2, 3).printRow(5); },
+         "Fehler: Matrixdimension nicht korrekt\nUebergabe einer unzulaessigen Zeilen- und Spaltenzahl\nMatrix hat "
+         "die Dimension[2, 3], Uebergabe Zeile: [5]\n",
+         true},
+        {"search in matrix", [] { MatrixDouble(2, 3).findIndexInVector(1.0); },
+         "The target vector is ambiguous!\n Dimensions: [2, 3].\n At least one should be <1>\n HIT RETURN TO EXIT \n",
+         true},
+        {"vector sum of matrix", [] { MatrixDouble(2, 3).sumVector(); },
+         "ERROR: function <sumVector()> expects 1-dimensional Vector as key! \nSize: \n         Size of Matrix: [ 2, "
+         "3].\n",
+         true},
+        {"line of other length", [] { MatrixDouble(1, 2).readLine(nullptr, 3); },
+         "ERROR: Trying to read new MatrixDouble line from file. Dimensions do not agree!\n Size of Matrix: [ 1, 2]\n"
+         "Requested: 3\nHIT RETURN TO QUIT! \n",
+         true},
+        {"column sum outside (no key wait)", [] { MatrixDouble(2, 3).sumCol(5); },
+         "Error: Matrix dimension not correct\nPassing non-valid number or columns\nMatrix has dimensions[2, 3], "
+         "Passed: [5]\n",
+         true},
+        {"message without line end", [] { MatrixDouble().multiplyScalar(2); },
+         "Error: Matrix dimension dont allow scalar multiplication\nMatrix has dimensions[0, 0]", true},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir.path() / "access.err");
@@ -247,6 +312,12 @@ TEST_F(MatrixDoubleCore, AccessStopsAreLogged) {
         const std::string log = testsupport::readFile(dir.path() / "access.err");
         EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << "\n" << log;
         EXPECT_NE(log.find("Exit program"), std::string::npos) << c.name << "\n" << log;
+        if (!c.whole) continue;
+        EXPECT_EQ(outcome.output.rfind(c.logged + kExit, 0), 0u) << c.name << "\n" << outcome.output;
+        const std::string line = std::string(c.logged).back() == '\n' ? "" : "\n";
+        EXPECT_NE(log.find("\n" + std::string(c.logged) + line + "\nExit program\n"), std::string::npos)
+            << c.name << "\n"
+            << log;
     }
 }
 
