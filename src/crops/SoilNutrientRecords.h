@@ -9,7 +9,7 @@
 
 // Soil record of the soil-nutrient crop model.
 struct soilC {
-    virtual ~soilC() = default;
+    ~soilC() = default;
     double N = 0.0, P = 0.0, K = 0.0, A = 0.0, C = 0.0, SL = 0.0, Se = 0.0;
 };
 
@@ -17,7 +17,7 @@ struct soilC {
 // array whose length the model reports.
 struct sProc {
     explicit sProc(int arrayLength = 0) : values(static_cast<std::size_t>(arrayLength > 0 ? arrayLength : 0), 0.0) {}
-    virtual ~sProc() = default;
+    ~sProc() = default;
     std::array<double, 11> state{};
     std::vector<double> values;
 };
@@ -36,7 +36,7 @@ public:
           yield(static_cast<std::size_t>(n)),
           stoverYield(static_cast<std::size_t>(n)),
           fertiliser(static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(m))) {}
-    virtual ~crpMixNRU() = default;
+    ~crpMixNRU() = default;
 
     int count;
     std::vector<int> activityIndex;

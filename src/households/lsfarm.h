@@ -67,7 +67,7 @@ public:
     int getNumLsProds() const { return lsProds; }
     int getNumLsInPrd() const { return lsInPrd; }
     virtual int getNumTypes() const { return numTypes; }
-    virtual int getLsIdOfType(int i) const { return lstckData[static_cast<std::size_t>(i)].lsID; }
+    int getLsIdOfType(int i) const { return lstckData[static_cast<std::size_t>(i)].lsID; }
     int getNumCashSpans() const {
         return requiredLink(cashSpans, "the livestock table", "the cash spans of the farm-household template")();
     }

@@ -19,20 +19,20 @@ public:
 
     // Five labelled lines on standard output: type, AgentID, catchment,
     // sector and age.
-    virtual void print() const;
-    virtual void setNext(agent* a) { next = a; }
-    virtual agent* getNext() const { return next; }
-    virtual int getAgentType() const { return type; }
-    virtual int getActive() const { return active; }
-    virtual void setActive(int a) { active = a; }
-    virtual int getAge() const { return age; }
-    virtual void setAge(int a) { age = a; }
-    virtual int getTag() const { return tag; }
-    virtual void setTag(int t) { tag = t; }
+    void print() const;
+    void setNext(agent* a) { next = a; }
+    agent* getNext() const { return next; }
+    int getAgentType() const { return type; }
+    int getActive() const { return active; }
+    void setActive(int a) { active = a; }
+    int getAge() const { return age; }
+    void setAge(int a) { age = a; }
+    int getTag() const { return tag; }
+    void setTag(int t) { tag = t; }
     // -1 in the base; the landowner 0, the farm household its FstID and the
     // other-farms agent its map id.
     virtual int getFarmsteadID() const { return -1; }
-    [[noreturn]] virtual void synchronizeMPI();
+    [[noreturn]] void synchronizeMPI();
 
     // Asset registry; every operation stops the run unless the derived class
     // keeps a registry.

@@ -22,7 +22,7 @@ public:
         init();
         soilType = soil;
     }
-    virtual ~crpMixClass() { freeArrays(); }
+    ~crpMixClass() { freeArrays(); }
     crpMixClass(const crpMixClass&) = delete;
     crpMixClass& operator=(const crpMixClass&) = delete;
 

@@ -22,7 +22,7 @@ class SettingsHandler;
 class ldscape {
 public:
     ldscape(const SettingsHandler& runSettings, int catchmentIdx, int sectorIdx);
-    virtual ~ldscape();
+    ~ldscape();
     ldscape(const ldscape&) = delete;
     ldscape& operator=(const ldscape&) = delete;
 

@@ -31,7 +31,7 @@ class CropSoil;
 class p_liste {
 public:
     p_liste(const SettingsHandler& runSettings, agent* owner);
-    virtual ~p_liste();
+    ~p_liste();
     p_liste(const p_liste&) = delete;
     p_liste& operator=(const p_liste&) = delete;
 

@@ -29,7 +29,7 @@ private:
 class parPointlist {
 public:
     parPointlist() = default;
-    virtual ~parPointlist();
+    ~parPointlist();
     parPointlist(const parPointlist&) = delete;
     parPointlist& operator=(const parPointlist&) = delete;
     // Moving keeps the elements where they are (a crop mix that grows moves

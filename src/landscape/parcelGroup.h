@@ -30,7 +30,7 @@ public:
 
     parcelGroup(const SettingsHandler& runSettings, int owner, int user, int catchmentIdx, int sectorIdx,
                 int duration, double rent, SectorLinks* links = nullptr);
-    virtual ~parcelGroup() = default;
+    ~parcelGroup() = default;
     parcelGroup(const parcelGroup&) = delete;
     parcelGroup& operator=(const parcelGroup&) = delete;
 

@@ -19,7 +19,7 @@ class s_liste;
 
 // The LP indices of one service.
 struct serviceActivity {
-    virtual ~serviceActivity() = default;
+    ~serviceActivity() = default;
     int serviceQuantityRowLpProdOrg = -1;  // row of the organisation's MILP: quantity of all members (RHS)
     int serviceQuantityColLpAgentF = -1;   // column of the household MILP; also the commodity priced
     int servicePriceColLpProdOrg = -1;     // column of the organisation's MILP: total payment
@@ -28,7 +28,7 @@ struct serviceActivity {
 
 // One member's contribution of the current period.
 struct AgentContribution {
-    virtual ~AgentContribution() = default;
+    ~AgentContribution() = default;
     int farmsteadID = -1;  // -9999: the member was not found
     MatrixDouble quantities;  // one entry per service
 };

@@ -26,7 +26,7 @@ class tevraPlotCell;
 class AgentWaterRight {
 public:
     explicit AgentWaterRight(int numInflows);
-    virtual ~AgentWaterRight() = default;
+    ~AgentWaterRight() = default;
 
     int farmsteadId = -1;  // -1: not yet assigned
     MatrixDouble shares;   // n x 1, 0.0
@@ -52,7 +52,7 @@ struct InfrastructureProject {
     InfrastructureProject() = default;
     InfrastructureProject(InfrastructureProject&&) noexcept = default;
     InfrastructureProject& operator=(InfrastructureProject&&) noexcept = default;
-    virtual ~InfrastructureProject() = default;
+    ~InfrastructureProject() = default;
     int year = -1;
     int objectID = -1;
     double size = 0.0;
@@ -69,7 +69,7 @@ struct LandRentalContract {
     LandRentalContract() = default;
     LandRentalContract(LandRentalContract&&) noexcept = default;
     LandRentalContract& operator=(LandRentalContract&&) noexcept = default;
-    virtual ~LandRentalContract() = default;
+    ~LandRentalContract() = default;
     int user = -1;
     int mapRow = -1;
     int mapColumn = -1;
@@ -178,8 +178,7 @@ public:
     static void startImplementationFile(const SettingsHandler& runSettings, int catchment);
     // Appends the outcome of one project share to the catchment's project
     // file in the output folder.
-    virtual void writeImplementationOfProjects(int FstID, int year, int objectID, int outcome, double area,
-                                               double cost) const;
+    void writeImplementationOfProjects(int FstID, int year, int objectID, int outcome, double area, double cost) const;
 
     // The month's water transfers of the rental contracts (land-market modes
     // 2 and 3): the water of every rented plot moves from owner to tenant.
@@ -192,8 +191,8 @@ public:
     // type or month outside them reads 0. In mode 4 the land vector holds the
     // average rent per soil type, starting from the standard land rent.
     virtual double getAverageShadowPriceLand(int soilType) const { return valueAt(averageLandValue, soilType); }
-    virtual double getAverageShadowPriceWater(int month) const { return valueAt(averageWaterValue, month); }
-    virtual double getAverageExpectedWaterSupply(int month) const { return valueAt(averageWaterSupply, month); }
+    double getAverageShadowPriceWater(int month) const { return valueAt(averageWaterValue, month); }
+    double getAverageExpectedWaterSupply(int month) const { return valueAt(averageWaterSupply, month); }
     int getShadowPriceCountLand() const { return householdCount; }
     int getShadowPriceCountWater() const { return plotCount; }
     void addShadowPriceLand(int soilType, double x) { addAt(averageLandValue, soilType, x); }
@@ -222,11 +221,11 @@ public:
     double getRentPaid(int soilType) const { return valueAt(rentPaid, soilType); }
 
     // ---- Parcel-group market (land-market mode 4) ---------------------------------
-    virtual void addParcelGroupOffer(parcelGroup* group, int ownerId, double reservePrice);
+    void addParcelGroupOffer(parcelGroup* group, int ownerId, double reservePrice);
     // Auctions the offered groups one by one, largest first, among the farm
     // households near each group; the market holds no offers afterwards.
-    virtual void facilitateParcelGroupMarket(int afterPlanning);
-    virtual void createRentalContractForParcelGroup(int tenantId, parcelGroup* group, double price);
+    void facilitateParcelGroupMarket(int afterPlanning);
+    void createRentalContractForParcelGroup(int tenantId, parcelGroup* group, double price);
     // The sector's parcel-group market; null outside mode 4.
     parcelGroupMarket* getParcelGroupMarket() const { return groupMarket.get(); }
     // Where the market finds the agents, the map ids of the plots within a
@@ -246,9 +245,9 @@ public:
                           std::vector<double> waterPerMonth, PlotWaterRights waterRights) override;
     void postRentInBid(int col, int row, int soilType, int agentId, int agentCatchment, double distance,
                        std::vector<double> waterPerMonth, PlotWaterRights waterRights) override;
-    virtual void auctionLandAndWater(int afterPlanning);
-    virtual bool anySoilTypeActive(const std::vector<int>& flags) const;
-    virtual void transferWaterOfRentedPlots(int month);
+    void auctionLandAndWater(int afterPlanning);
+    bool anySoilTypeActive(const std::vector<int>& flags) const;
+    void transferWaterOfRentedPlots(int month);
     // The sector's plot market; null outside modes 2 and 3.
     bwmarkt* getPlotMarket() const { return plotMarket.get(); }
     // Where the market finds the agent lists and the sector's plot counts
@@ -275,29 +274,29 @@ public:
     void writeTransaction(const tevraPlotCell& plot, int formerOwner, int formerUser, int type, int formerYears,
                           double payment) override;
     // The period's statistics rows into the output writer's land-market file.
-    virtual void writeLandMarketStatistics();
-    virtual void writeWaterMarketStatistics();
+    void writeLandMarketStatistics();
+    void writeWaterMarketStatistics();
     // The same into a given file, with the sector's hectares and its water
     // delivered through rights per irrigation month.
     void writeLandMarketStatistics(std::FILE* file, double hectares) const;
     void writeWaterMarketStatistics(std::FILE* file, const std::vector<double>& deliveredRights) const;
     // A summary of the period's market on screen; nothing calls it.
-    virtual void writeMarketSummary() const;
+    void writeMarketSummary() const;
     // The transactions file (test flag 22) and the bids file (test flag 42)
     // of the current period.
-    virtual void openRentalMarketFiles();
-    virtual void closeRentalMarketFiles();
+    void openRentalMarketFiles();
+    void closeRentalMarketFiles();
     std::FILE* getTransactionsFile() const { return transactionsFile.get(); }
     std::FILE* getBidsFile() const { return bidsFile.get(); }
     // Purchase price of a plot of the soil type with its monthly water
     // (none: empty) at the interest rate.
-    virtual double computeLandPurchasePrice(int soilType, const std::vector<double>& water, double interestRate) const;
+    double computeLandPurchasePrice(int soilType, const std::vector<double>& water, double interestRate) const;
     // A plot a farm household gives up, taken over by the sector's landowner
     // (formerUser: the household, -1 none) or other-farms agent; the price
     // paid, -1 when nothing moves.
-    virtual double priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights* rights, int formerUser,
-                                           double interestRate);
-    virtual double priceOfPlotForOtherFarms(tevraPlotCell* plot, const PlotWaterRights* rights, double interestRate);
+    double priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights* rights, int formerUser,
+                                   double interestRate);
+    double priceOfPlotForOtherFarms(tevraPlotCell* plot, const PlotWaterRights* rights, double interestRate);
     // Whether the two above move a plot now: not under exogenous land use
     // and not while spin-up rounds run.
     bool takesPlotsGivenUp() const;

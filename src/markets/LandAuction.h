@@ -29,35 +29,35 @@ public:
     bwmarkt(int sectorIndex, int catchmentIndex, int numSoilTypes, int numMonths, AgentsLookup agents,
             PlotCount plotsOfType, const SettingsHandler& runSettings, const TimeHandler& calendar,
             RandomStream random);
-    virtual ~bwmarkt() = default;
+    ~bwmarkt() = default;
     bwmarkt(const bwmarkt&) = delete;
     bwmarkt& operator=(const bwmarkt&) = delete;
 
-    virtual int getTransactions(int soil) const { return trans.at(static_cast<std::size_t>(soil)); }
-    virtual int getNumberOfOffers(int soil) const { return numOffers.at(static_cast<std::size_t>(soil)); }
-    virtual double getMinLandPrice(int soil) const { return minPreis.perSoil.at(static_cast<std::size_t>(soil)); }
-    virtual double getMinWaterPrice(int m) const { return minPreis.perMonth.at(static_cast<std::size_t>(m)); }
-    virtual double getMaxLandPrice(int soil) const { return maxPreis.perSoil.at(static_cast<std::size_t>(soil)); }
-    virtual double getMaxWaterPrice(int m) const { return maxPreis.perMonth.at(static_cast<std::size_t>(m)); }
-    virtual double getRentedPlots(int soil) const { return menge.perSoil.at(static_cast<std::size_t>(soil)); }
-    virtual double getTransferredWater(int m) const { return menge.perMonth.at(static_cast<std::size_t>(m)); }
-    virtual int drawRandomKey(int soil) const;
-    virtual void addRentOutOffer(std::unique_ptr<gebot> offer);
-    virtual void addRentInBid(std::unique_ptr<gebot> bid);
-    virtual double computeMaximumDistance(int soil);
-    virtual int getLowestRow(int soil, int row) const;
-    virtual int getHighestRow(int soil, int row) const;
-    virtual bool hasOffersAndBids(int soil);
-    virtual void auctionSoilType(int soil, int afterPlanning);
-    virtual void matchOffer(gebot* offer, int afterPlanning);
-    virtual void removeClosedRecords();
-    virtual int executeTransactions(int soil, int afterPlanning);
-    virtual void finishAuction(int afterPlanning);
-    virtual void transferWaterOfMonth(int month);
-    virtual void reset();
-    virtual void printLists() const;
-    virtual void printListsToFile(std::FILE* file) const;
-    virtual void printStatistics() const;
+    int getTransactions(int soil) const { return trans.at(static_cast<std::size_t>(soil)); }
+    int getNumberOfOffers(int soil) const { return numOffers.at(static_cast<std::size_t>(soil)); }
+    double getMinLandPrice(int soil) const { return minPreis.perSoil.at(static_cast<std::size_t>(soil)); }
+    double getMinWaterPrice(int m) const { return minPreis.perMonth.at(static_cast<std::size_t>(m)); }
+    double getMaxLandPrice(int soil) const { return maxPreis.perSoil.at(static_cast<std::size_t>(soil)); }
+    double getMaxWaterPrice(int m) const { return maxPreis.perMonth.at(static_cast<std::size_t>(m)); }
+    double getRentedPlots(int soil) const { return menge.perSoil.at(static_cast<std::size_t>(soil)); }
+    double getTransferredWater(int m) const { return menge.perMonth.at(static_cast<std::size_t>(m)); }
+    int drawRandomKey(int soil) const;
+    void addRentOutOffer(std::unique_ptr<gebot> offer);
+    void addRentInBid(std::unique_ptr<gebot> bid);
+    double computeMaximumDistance(int soil);
+    int getLowestRow(int soil, int row) const;
+    int getHighestRow(int soil, int row) const;
+    bool hasOffersAndBids(int soil);
+    void auctionSoilType(int soil, int afterPlanning);
+    void matchOffer(gebot* offer, int afterPlanning);
+    void removeClosedRecords();
+    int executeTransactions(int soil, int afterPlanning);
+    void finishAuction(int afterPlanning);
+    void transferWaterOfMonth(int month);
+    void reset();
+    void printLists() const;
+    void printListsToFile(std::FILE* file) const;
+    void printStatistics() const;
 
     // The whole auction of the sector (the association's auctionLandAndWater);
     // `maps` is called with "Start" before the first pass and with "End"

@@ -33,29 +33,29 @@ public:
     // bidder's largest profitable distance.
     gebot(int col, int row, int soilType, int agentId, int agentCatchment, double distance,
           std::vector<double> waterPerMonth, PlotWaterRights waterRights);
-    virtual ~gebot() = default;
+    ~gebot() = default;
 
-    virtual int getFlag() const { return flag; }
-    virtual int getCol() const { return col; }
-    virtual int getRow() const { return row; }
-    virtual int getSoilType() const { return soilType; }
-    virtual int getAgentId() const { return agentId; }
-    virtual int getAgentCatchment() const { return agentCatchment; }
-    virtual const std::vector<double>& getWaterPerMonth() const { return waterPerMonth; }
-    virtual double getWaterOfMonth(int month) const { return waterPerMonth.at(static_cast<std::size_t>(month)); }
-    virtual double getDistance() const { return distance; }
-    virtual int getPartnerId() const { return partnerId; }
-    virtual int getPartnerCatchment() const { return partnerCatchment; }
-    virtual double getPrice() const { return price; }
-    virtual const PlotWaterRights& getWaterRights() const { return waterRights; }
-    virtual void setFlag(int f) { flag = f; }
-    virtual void setPartner(int id, int catchment) {
+    int getFlag() const { return flag; }
+    int getCol() const { return col; }
+    int getRow() const { return row; }
+    int getSoilType() const { return soilType; }
+    int getAgentId() const { return agentId; }
+    int getAgentCatchment() const { return agentCatchment; }
+    const std::vector<double>& getWaterPerMonth() const { return waterPerMonth; }
+    double getWaterOfMonth(int month) const { return waterPerMonth.at(static_cast<std::size_t>(month)); }
+    double getDistance() const { return distance; }
+    int getPartnerId() const { return partnerId; }
+    int getPartnerCatchment() const { return partnerCatchment; }
+    double getPrice() const { return price; }
+    const PlotWaterRights& getWaterRights() const { return waterRights; }
+    void setFlag(int f) { flag = f; }
+    void setPartner(int id, int catchment) {
         partnerId = id;
         partnerCatchment = catchment;
     }
-    virtual void setPrice(double p) { price = p; }
-    virtual void print() const;
-    virtual void print(std::FILE* file) const;
+    void setPrice(double p) { price = p; }
+    void print() const;
+    void print(std::FILE* file) const;
 
 private:
     int col;
@@ -121,35 +121,35 @@ public:
     // findBestBid breaks ties with a draw from the given stream.
     a_liste(int sectorIndex, int catchmentIndex, RandomStream random)
         : sectorIndex(sectorIndex), catchmentIndex(catchmentIndex), random(random) {}
-    virtual ~a_liste() = default;
+    ~a_liste() = default;
     a_liste(const a_liste&) = delete;
     a_liste& operator=(const a_liste&) = delete;
 
-    virtual void deleteRecord(gebot* record);
-    virtual void insertByPosition(std::unique_ptr<gebot> record);
-    virtual void insertByKey(std::unique_ptr<gebot> record);
-    virtual int getCount() const { return static_cast<int>(chain.size()); }
-    virtual int getSpareValue() const { return -1; }
-    virtual gebot* getHead() const { return chain.empty() ? nullptr : chain.begin()->second.get(); }
-    virtual gebot* firstOfSoilType(int soil);
-    virtual gebot* nextOfSoilType(int soil);
-    virtual gebot* findByAgent(int agentId, int soil) const;
-    virtual double largestOpenDistance(int soil) const;
-    virtual void reopenFailedBids(int soil);
+    void deleteRecord(gebot* record);
+    void insertByPosition(std::unique_ptr<gebot> record);
+    void insertByKey(std::unique_ptr<gebot> record);
+    int getCount() const { return static_cast<int>(chain.size()); }
+    int getSpareValue() const { return -1; }
+    gebot* getHead() const { return chain.empty() ? nullptr : chain.begin()->second.get(); }
+    gebot* firstOfSoilType(int soil);
+    gebot* nextOfSoilType(int soil);
+    gebot* findByAgent(int agentId, int soil) const;
+    double largestOpenDistance(int soil) const;
+    void reopenFailedBids(int soil);
     // The open bid of the soil type with the largest surplus (distance
     // minus the distance to the plot) within maxDistance of (row, col);
     // draws one chance in two between equal surpluses.
-    virtual gebot* findBestBid(int soil, int row, int col, int rowMin, int rowMax, double maxDistance);
-    virtual void withdrawAgent(int agentId, int catchment);
-    virtual void deleteByPartnerCatchment(int value);
+    gebot* findBestBid(int soil, int row, int col, int rowMin, int rowMax, double maxDistance);
+    void withdrawAgent(int agentId, int catchment);
+    void deleteByPartnerCatchment(int value);
     // Takes the record out of the list and hands it to the caller.
-    virtual std::unique_ptr<gebot> unlink(gebot* record);
-    virtual void unlinkAndDelete(gebot* record);
-    virtual void printRecord(const gebot* record) const;
-    virtual void print() const;
-    virtual void printRecord(std::FILE* file, const gebot* record) const;
-    virtual void print(std::FILE* file) const;
-    virtual void deleteAll();
+    std::unique_ptr<gebot> unlink(gebot* record);
+    void unlinkAndDelete(gebot* record);
+    void printRecord(const gebot* record) const;
+    void print() const;
+    void printRecord(std::FILE* file, const gebot* record) const;
+    void print(std::FILE* file) const;
+    void deleteAll();
 
     // The records in list order (for walks that may delete as they go,
     // take a copy).
@@ -177,12 +177,12 @@ private:
 class parcelGroupOffer {
 public:
     parcelGroupOffer(parcelGroup* group, int ownerId, double reservePrice);
-    virtual int getSize() const;
-    virtual ~parcelGroupOffer() = default;
-    virtual parcelGroup* getParcelGroup() const { return group; }
-    virtual int getOwnerId() const { return ownerId; }
-    virtual double getReservePrice() const { return reservePrice; }
-    virtual void addBid(int agentId, double price);
+    int getSize() const;
+    ~parcelGroupOffer() = default;
+    parcelGroup* getParcelGroup() const { return group; }
+    int getOwnerId() const { return ownerId; }
+    double getReservePrice() const { return reservePrice; }
+    void addBid(int agentId, double price);
 
     // (AgentID, price); (-1, 0) when there is no such bid.
     std::pair<int, double> getHighestBid();

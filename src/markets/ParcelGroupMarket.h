@@ -15,29 +15,29 @@ public:
     using Position = Offers::iterator;
 
     parcelGroupMarket(int catchmentIndex, int sectorIndex) : catchmentIndex(catchmentIndex), sectorIndex(sectorIndex) {}
-    virtual ~parcelGroupMarket() = default;
+    ~parcelGroupMarket() = default;
 
-    virtual void addOffer(parcelGroup* group, int ownerId, double reservePrice);
+    void addOffer(parcelGroup* group, int ownerId, double reservePrice);
     // The first offer; the offers are sorted first (largest groups first)
     // when they are not.
-    virtual Position beginOffers();
-    virtual Position endOffers() { return offers.end(); }
-    virtual int getNumberOfOffers() const { return static_cast<int>(offers.size()); }
-    virtual void addBidAt(Position at, int agentId, double price) { at->addBid(agentId, price); }
-    virtual void addBidTo(parcelGroupOffer& offer, int agentId, double price) { offer.addBid(agentId, price); }
+    Position beginOffers();
+    Position endOffers() { return offers.end(); }
+    int getNumberOfOffers() const { return static_cast<int>(offers.size()); }
+    void addBidAt(Position at, int agentId, double price) { at->addBid(agentId, price); }
+    void addBidTo(parcelGroupOffer& offer, int agentId, double price) { offer.addBid(agentId, price); }
     // The result of the offer held by the market with the same offer id;
     // (-1, 0.0) when the market holds none.
-    virtual std::pair<int, double> auctionResultOf(const parcelGroupOffer& offer);
+    std::pair<int, double> auctionResultOf(const parcelGroupOffer& offer);
     // (AgentID of the winner, price) or (-1, 0.0) when the group is not
     // rented: no bid, or the highest bid below the reserve price. The price
     // lies halfway between the two highest bids, or between the only bid and
     // the reserve price.
-    virtual std::pair<int, double> auctionResult(Position at);
-    virtual void sortOffers();
+    std::pair<int, double> auctionResult(Position at);
+    void sortOffers();
     // The auction consumes the offers: nothing is left to clear.
-    virtual void clearOffers() {}
-    virtual Position removeOffer(Position at) { return offers.erase(at); }
-    virtual void removeFirstOffer() {
+    void clearOffers() {}
+    Position removeOffer(Position at) { return offers.erase(at); }
+    void removeFirstOffer() {
         if (!offers.empty()) offers.pop_front();
     }
 

@@ -11,7 +11,7 @@ public:
     // source -1 and share -1.
     w_rechte();
     explicit w_rechte(int n);
-    virtual ~w_rechte() = default;
+    ~w_rechte() = default;
     w_rechte(const w_rechte&) = default;
     w_rechte& operator=(const w_rechte&) = default;
 
@@ -25,12 +25,12 @@ class waterLinkedToPlots {
 public:
     waterLinkedToPlots() : waterRights(0) {}
     waterLinkedToPlots(int row, int column, const w_rechte& rights) : row(row), column(column), waterRights(rights) {}
-    virtual ~waterLinkedToPlots() = default;
+    ~waterLinkedToPlots() = default;
     waterLinkedToPlots(const waterLinkedToPlots&) = default;
     waterLinkedToPlots& operator=(const waterLinkedToPlots&) = default;
 
     // "Water right linked to parcel (row, column)" and one line per inflow.
-    virtual void print() const;
+    void print() const;
 
     int row = -1;
     int column = -1;

@@ -70,37 +70,37 @@ public:
     void createAgentF(int catchment, int sector, int population, int cluster, int network, int FstID,
                       tevraPlotCell* farmsteadCell) override;
     void createAgentO(int catchment, int sector, int mapId) override;
-    virtual void deleteAgent(agent* a);
-    virtual void addAgent(agent* x);
-    virtual agent* getFirstAgentInSector(int sector);
+    void deleteAgent(agent* a);
+    void addAgent(agent* x);
+    agent* getFirstAgentInSector(int sector);
     agent* getAgentLOfSector(int sector) override;
     agent* getAgentOOfSector(int sector) override;
-    virtual agent* getNextAgentInSector(int sector);
+    agent* getNextAgentInSector(int sector);
     agent* getAgentByID(int AgentID) const override;
     // Unlinks the agent without deleting it; the caller becomes its owner.
-    virtual agent* takeAgentOutOfList(int AgentID);
+    agent* takeAgentOutOfList(int AgentID);
     // Sector and catchment of the agent; both -1 (with a warning) when the
     // list has no such agent.
-    virtual void getSectorAndCatchmentOfAgent(int AgentID, int& sector, int& catchment) const;
-    virtual int getColorOfAgent(int AgentID) const;
-    virtual agentF* getFarmHouseholdByFstID(int FstID);
+    void getSectorAndCatchmentOfAgent(int AgentID, int& sector, int& catchment) const;
+    int getColorOfAgent(int AgentID) const;
+    agentF* getFarmHouseholdByFstID(int FstID);
     agent* searchAgent(int agentMapId, int catchment, int sector) override;
-    virtual ObjectShadowValue findFirstUserOfObject(int network, int objectCode);
-    virtual ObjectShadowValue findNextUserOfObject(int network, int objectCode);
-    virtual ObjectShadowValue findFirstUserOfInnovation(int network, int innovation);
-    virtual ObjectShadowValue findNextUserOfInnovation(int network, int innovation);
+    ObjectShadowValue findFirstUserOfObject(int network, int objectCode);
+    ObjectShadowValue findNextUserOfObject(int network, int objectCode);
+    ObjectShadowValue findFirstUserOfInnovation(int network, int innovation);
+    ObjectShadowValue findNextUserOfInnovation(int network, int innovation);
     // Adds the agents' solution values from firstColumn on into quantities;
     // returns the number of agents that reported a value.
-    virtual int aggregateLandUse(int mode, std::vector<double>& quantities, int firstColumn);
-    virtual int getCatchmentIndex() const { return catchmentIndex; }
-    virtual void setCatchmentIndex(int c) { catchmentIndex = c; }
-    virtual int getNumberOfFarmHouseholdsInNetwork(int network) const;
-    virtual int getNumberOfAgents() const { return numberOfAgents; }
-    virtual int getLastAgentNumber() const { return lastAgentNumber; }
-    virtual void deleteAgentFromList(int AgentID);
-    virtual agent* getFirstAgent() const { return Firstbetrieb; }
-    virtual agent* getSecondAgent() const;
-    virtual void deleteAllAgents();
+    int aggregateLandUse(int mode, std::vector<double>& quantities, int firstColumn);
+    int getCatchmentIndex() const { return catchmentIndex; }
+    void setCatchmentIndex(int c) { catchmentIndex = c; }
+    int getNumberOfFarmHouseholdsInNetwork(int network) const;
+    int getNumberOfAgents() const { return numberOfAgents; }
+    int getLastAgentNumber() const { return lastAgentNumber; }
+    void deleteAgentFromList(int AgentID);
+    agent* getFirstAgent() const { return Firstbetrieb; }
+    agent* getSecondAgent() const;
+    void deleteAllAgents();
 
     // The farm households, in chain order. The step may remove the household
     // it is handed from the list (a farm exit), but no other agent.
@@ -125,30 +125,28 @@ public:
     // ---- The sector's side (SectorAgentLinks.cpp) ----
     std::unique_ptr<SectorLinks> makeSectorLinks(sector& owner) override;
     void linkAgentsOfSector(int sector, SectorLinks* links, bool nruModel, bool soilIndex) override;
-    virtual void applyBlackAndWhiteLists();
-    virtual void forwardToNetworkList(int network, int segment);
-    virtual void printAgentScreenOutput(agent* a) const;
-    virtual void printList() const;
-    virtual void updateLandUseMap();
+    void applyBlackAndWhiteLists();
+    void forwardToNetworkList(int network, int segment);
+    void printAgentScreenOutput(agent* a) const;
+    void printList() const;
+    void updateLandUseMap();
 
     // ---- Land use by sector and the monthly agent solutions (LandUse.cpp) ----
-    virtual int getListCatchmentIndex() const { return getCatchmentIndex(); }
+    int getListCatchmentIndex() const { return getCatchmentIndex(); }
     // The areas the active farm households of each of the catchment's
     // numberOfSectors sectors plan per MILP column (r rows), written as a
     // typed table; rows with sum 0 are left out.
-    virtual void aggregateLandUseBySector(int r, const std::vector<int>& columnIDs,
-                                          const std::vector<std::string>& columnNames, const std::string& fileName,
-                                          int numberOfSectors);
-    virtual void sumLandUseBySector(MatrixDouble& matrix);
-    virtual void writeLandUseBySectorTable(const MatrixDouble& matrix, const std::vector<int>& columnIDs,
-                                           const std::vector<std::string>& columnNames,
-                                           const std::string& fileName);
-    virtual void writeAgentSolutionsOfMonth();
-    virtual void writeIrrigationTraceHeader(std::FILE* file) const;
-    virtual void updateIrrigationMapByParcels(int content, int month);
-    virtual void transferCropMixesToParcels(int a, int b);
-    virtual void processReceivedDataInCropMixes(int a);
-    virtual void setCropMixFlags(unsigned char flag);
+    void aggregateLandUseBySector(int r, const std::vector<int>& columnIDs, const std::vector<std::string>& columnNames,
+                                  const std::string& fileName, int numberOfSectors);
+    void sumLandUseBySector(MatrixDouble& matrix);
+    void writeLandUseBySectorTable(const MatrixDouble& matrix, const std::vector<int>& columnIDs,
+                                   const std::vector<std::string>& columnNames, const std::string& fileName);
+    void writeAgentSolutionsOfMonth();
+    void writeIrrigationTraceHeader(std::FILE* file) const;
+    void updateIrrigationMapByParcels(int content, int month);
+    void transferCropMixesToParcels(int a, int b);
+    void processReceivedDataInCropMixes(int a);
+    void setCropMixFlags(unsigned char flag);
 
     // ---- Monthly irrigation (IrrigationRoutine.cpp) ----------------------
     // The catchment's month: sector by sector in chain order, the agents'
@@ -156,7 +154,7 @@ public:
     // unused water, the applied water and efficiency, losses, return flows
     // downstream and the sector's water row. The first form takes the
     // list's catchment from the run's table.
-    virtual void nirtCoreRoutine(const TimeHandler& calendar);
+    void nirtCoreRoutine(const TimeHandler& calendar);
     void nirtCoreRoutine(const TimeHandler& calendar, scuenca& catchment);
     // The steps on the agents of the sector run that starts with a; the two
     // that walk the whole run return the first agent after it (or null).
@@ -167,27 +165,27 @@ public:
     agent* computeEtaOfSector(agent* a, int s, double W, double& eta);
     // The priority-group deficits of the active farm households into the
     // list's file of the calendar date (with irrigation only).
-    virtual void saveIpgDeficitByAgent();
+    void saveIpgDeficitByAgent();
 
     // Steps of the set-up and of a period filled in by the agents' own
     // subsystems; they do nothing yet.
     // The sectors' facts for household generation (the region sets them;
     // without them every sector has seed 0 and factors 1).
     void setSectorFacts(SectorFactsLookup lookup) { sectorFacts = std::move(lookup); }
-    virtual void lotteryInitialEndowments();
-    virtual void initializeHouseholdsFromClusters();
+    void lotteryInitialEndowments();
+    void initializeHouseholdsFromClusters();
     // The livestock types' lifespans agree with every segment's.
     void checkLivestockLifespans() const;
     GenerationFacts generationFacts(const SectorFacts& sector) const;
     // One line per agent of the chain: catchment, sector, type, AgentID, map
     // id and map colour.
     void writeAgentLookupRows(std::FILE* out) const;
-    virtual int saveLivestockImageOfAgent(int FstID);
-    virtual int clearLivestockOfAgent(int FstID);
-    virtual int restoreLivestockOfAgent(int FstID);
+    int saveLivestockImageOfAgent(int FstID);
+    int clearLivestockOfAgent(int FstID);
+    int restoreLivestockOfAgent(int FstID);
     // ---- The agents' steps of a period (AgentListPeriod.cpp) ----
-    virtual void agentsMakeNewExpectations();
-    virtual void agentsMakeNewPlanningDecisions();
+    void agentsMakeNewExpectations();
+    void agentsMakeNewPlanningDecisions();
     virtual void betriebsaufgabe_periode();
     // The exit step with the period's exit files given (null: missing).
     void closeDownExitingFarms(std::FILE* xp, std::FILE* xu, std::FILE* xk);

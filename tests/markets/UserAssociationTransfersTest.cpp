@@ -32,11 +32,7 @@ namespace {
 // An agent that claims a type its class does not have.
 class Impostor : public agent {
 public:
-    Impostor(int id, int type) : agent(id, 0, 0, settings()), claimed(type) {}
-    int getAgentType() const override { return claimed; }
-
-private:
-    int claimed;
+    Impostor(int id, int claimed) : agent(id, 0, 0, settings()) { type = claimed; }
 };
 
 // An agent list that holds only such agents.

@@ -121,91 +121,87 @@ public:
     assetInventoryEntry copyAsset(int k) const { return assets.at(k); }
     using agent::deinventarizeAsset;
     using agent::printAssets;
-    virtual void deinventarizeAsset(int k, int detachFromPlot, int disinvest) {
-        assets.remove(k, detachFromPlot, disinvest);
-    }
-    virtual void printAssets(int k) const { assets.print(k); }
+    void deinventarizeAsset(int k, int detachFromPlot, int disinvest) { assets.remove(k, detachFromPlot, disinvest); }
+    void printAssets(int k) const { assets.print(k); }
     void printAssetsWithFarmstead(std::FILE* file) const override { assets.printWithFarmstead(file); }
-    virtual void growAssetInventory() { assets.grow(); }
-    virtual int addAssetToInventory(const std::string& status, int objectID, int Age, int plotX, int plotY,
-                                    double PP, double n, double self, double i, double capacityPerUnit, int attach,
-                                    int layer) {
+    void growAssetInventory() { assets.grow(); }
+    int addAssetToInventory(const std::string& status, int objectID, int Age, int plotX, int plotY, double PP, double n,
+                            double self, double i, double capacityPerUnit, int attach, int layer) {
         return assets.add(status, objectID, Age, plotX, plotY, PP, n, self, i, {capacityPerUnit, attach, layer});
     }
     // Replacements of removed entries waiting to be bought: (objectID, units).
     const std::deque<std::pair<int, double>>& getDeferredInvestments() const { return deferredInvestments; }
 
     // ---- Investment objects ----------------------------------------------
-    virtual void setPtrToInvestmentObjects(const Catalogue* catalogue);
+    void setPtrToInvestmentObjects(const Catalogue* catalogue);
     // The catalogue of the household's network, set when the household is
     // generated; a step before that ends the run naming the link.
     const Catalogue& objectCatalogue() const;
-    virtual const investmentObject* getInvestmentObject(int objectID) const;
-    virtual void setSegmentParameters(const SegmentParameterPointers& pointers) { segmentParameters = pointers; }
-    virtual int getInvestmentObjectIndex(int objectID) const;
-    virtual int getInvestmentObjectIndexOfLpColumn(int col) const;
-    virtual int getObjectIDOfLpColumn(int col) const;
-    virtual int findInvestmentObject(int objectID) const;
-    virtual int getLpRowOfObject(int objectID) const;
-    virtual double getSelfFinanceShareOfObject(int objectID) const;
-    virtual double getCreditInterestRateOfObject(int objectID) const;
-    virtual int getLifespanOfObject(int objectID) const;
-    virtual int getSoilTypeOfObject(int objectID) const;
-    virtual double getOpportunityWage() const;
+    const investmentObject* getInvestmentObject(int objectID) const;
+    void setSegmentParameters(const SegmentParameterPointers& pointers) { segmentParameters = pointers; }
+    int getInvestmentObjectIndex(int objectID) const;
+    int getInvestmentObjectIndexOfLpColumn(int col) const;
+    int getObjectIDOfLpColumn(int col) const;
+    int findInvestmentObject(int objectID) const;
+    int getLpRowOfObject(int objectID) const;
+    double getSelfFinanceShareOfObject(int objectID) const;
+    double getCreditInterestRateOfObject(int objectID) const;
+    int getLifespanOfObject(int objectID) const;
+    int getSoilTypeOfObject(int objectID) const;
+    double getOpportunityWage() const;
 
     // ---- Permanent crops -------------------------------------------------
-    virtual int findRegistryRowOfObject(int objectID) const;
-    virtual int findRegistryRowOfLpColumn(int col) const;
-    virtual void rebuildPermanentCropRegistry();
-    virtual int findOrAddRegistryRow(int objectID, int lpColumn);
-    virtual void addPermanentCropToRegistry(double units, double rate, int objectID, int age, int row);
-    virtual void disinvestAssetUnits(int soilType, double area);
-    virtual double sumPermanentCropAgeValues(int maxAge) const;
-    virtual double getAssetUnitsOfClass(int soilType, int includeNew) const;
+    int findRegistryRowOfObject(int objectID) const;
+    int findRegistryRowOfLpColumn(int col) const;
+    void rebuildPermanentCropRegistry();
+    int findOrAddRegistryRow(int objectID, int lpColumn);
+    void addPermanentCropToRegistry(double units, double rate, int objectID, int age, int row);
+    void disinvestAssetUnits(int soilType, double area);
+    double sumPermanentCropAgeValues(int maxAge) const;
+    double getAssetUnitsOfClass(int soilType, int includeNew) const;
     const std::vector<std::vector<double>>& getPermanentCropRegistry() const { return dkult_reg; }
-    virtual void blockPlotsWithPermanentCrops(int soilType, const std::string& outputStr, double existingHa,
-                                              double deltaHa);
+    void blockPlotsWithPermanentCrops(int soilType, const std::string& outputStr, double existingHa, double deltaHa);
 
     // ---- Identity and place ----------------------------------------------
-    virtual void setSegment(segment* s) { mySegment = s; }
-    virtual segment* getSegment() const { return mySegment; }
-    virtual int getSegmentID() const { return SegmentID; }
-    virtual void setSegmentID(int id) { SegmentID = id; }
-    virtual int getNetworkID() const { return NetworkID; }
-    virtual int getTypeOfExpectations() const { return TypeOfExpectations; }
-    virtual void setTypeOfExpectations(int t) { TypeOfExpectations = t; }
-    virtual int getClusterID() const { return ClusterID; }
-    virtual int getPopulationID() const { return PopulationID; }
-    virtual int getFstID() const { return FarmsteadID; }
+    void setSegment(segment* s) { mySegment = s; }
+    segment* getSegment() const { return mySegment; }
+    int getSegmentID() const { return SegmentID; }
+    void setSegmentID(int id) { SegmentID = id; }
+    int getNetworkID() const { return NetworkID; }
+    int getTypeOfExpectations() const { return TypeOfExpectations; }
+    void setTypeOfExpectations(int t) { TypeOfExpectations = t; }
+    int getClusterID() const { return ClusterID; }
+    int getPopulationID() const { return PopulationID; }
+    int getFstID() const { return FarmsteadID; }
     int getColorInMaps() const override { return ColorInMaps; }
-    virtual void setColorInMaps(int c) { ColorInMaps = c; }
-    virtual void setLogitRandom(double x) { logitRandom = x; }
-    virtual void setTimePreference(double x) { timePreference = x; }
+    void setColorInMaps(int c) { ColorInMaps = c; }
+    void setLogitRandom(double x) { logitRandom = x; }
+    void setTimePreference(double x) { timePreference = x; }
     // The household's market and template; the template of that market must
     // have the dimensions of the household's vectors.
-    virtual void setMarketAccess(int m) { milp.setMarket(m); }
+    void setMarketAccess(int m) { milp.setMarket(m); }
     int getMarketAccess() const { return milp.market(); }
-    virtual int getFarmsteadX() const { return farmsteadX; }
-    virtual void setFarmsteadX(int x) { farmsteadX = x; }
-    virtual int getFarmsteadY() const { return farmsteadY; }
-    virtual void setFarmsteadY(int y) { farmsteadY = y; }
-    virtual int getNumberOfFamilyMembers() const { return NumberOfFamilyMembers; }
-    virtual void setNumberOfFamilyMembers(int n) { NumberOfFamilyMembers = n; }
+    int getFarmsteadX() const { return farmsteadX; }
+    void setFarmsteadX(int x) { farmsteadX = x; }
+    int getFarmsteadY() const { return farmsteadY; }
+    void setFarmsteadY(int y) { farmsteadY = y; }
+    int getNumberOfFamilyMembers() const { return NumberOfFamilyMembers; }
+    void setNumberOfFamilyMembers(int n) { NumberOfFamilyMembers = n; }
 
     // ---- Plots -----------------------------------------------------------
     virtual int getNumberOfPlots() const { return NumberOfPlots; }
-    virtual void setNumberOfPlots(int n) { NumberOfPlots = n; }
-    virtual void addToNumberOfPlots(int n) { NumberOfPlots += n; }
-    virtual int getNumberOfPlotsAdjusted() const;
-    virtual int getPlotsPerType(int t) const { return plotsPerType.at(static_cast<std::size_t>(t)); }
-    virtual void setPlotsPerType(int t, int count) { plotsPerType.at(static_cast<std::size_t>(t)) = count; }
-    virtual int getNumberOfPlotsOfType(int t) const { return parcelList.countPlotsOfSoilType(t, 1); }
-    virtual void setPlotsPerTypeAndUpdateNRUs(int t, int count, tevraPlotCell* cell);
-    virtual void updatePlotsByCropModel();
-    virtual void insertPlot(tevraPlotCell* cell);
-    virtual int checkPlotStructures() const;
-    virtual void updatePlotsPerType();
-    virtual void printPlotList() const { parcelList.printAllPlots(); }
+    void setNumberOfPlots(int n) { NumberOfPlots = n; }
+    void addToNumberOfPlots(int n) { NumberOfPlots += n; }
+    int getNumberOfPlotsAdjusted() const;
+    int getPlotsPerType(int t) const { return plotsPerType.at(static_cast<std::size_t>(t)); }
+    void setPlotsPerType(int t, int count) { plotsPerType.at(static_cast<std::size_t>(t)) = count; }
+    int getNumberOfPlotsOfType(int t) const { return parcelList.countPlotsOfSoilType(t, 1); }
+    void setPlotsPerTypeAndUpdateNRUs(int t, int count, tevraPlotCell* cell);
+    void updatePlotsByCropModel();
+    void insertPlot(tevraPlotCell* cell);
+    int checkPlotStructures() const;
+    void updatePlotsPerType();
+    void printPlotList() const { parcelList.printAllPlots(); }
     p_liste& getParcelList() { return parcelList; }
     // The parcel list's natural resource units, their slope data and, with
     // the soil-nutrient model, the start state of every plot.
@@ -224,7 +220,7 @@ public:
     // The willingness to pay for a parcel group from two solves of the
     // stage's problem, without and with the group; -1 when a solve failed
     // (no bid). The baseline solve is made once per market round.
-    virtual double decideOnBidForParcelGroup(parcelGroup* group, int stage);
+    double decideOnBidForParcelGroup(parcelGroup* group, int stage);
     bool isBaselineTargetValueKnown() const { return rental.isBaselineTargetValueKnown(); }
     void setBaselineTargetValueKnown(int known) { rental.setBaselineTargetValueKnown(known != 0); }
     bool holdsAsFarmHousehold() const override { return true; }
@@ -234,17 +230,15 @@ public:
     void recountPlots() override;
 
     // ---- Household ---------------------------------------------------------
-    virtual void addHouseholdMember(int age, int sex, int head, int career) {
-        household.addMember(age, sex, head, career);
-    }
-    virtual void addHouseholdMemberWithMark(int age, int sex, int head, int career, int mark) {
+    void addHouseholdMember(int age, int sex, int head, int career) { household.addMember(age, sex, head, career); }
+    void addHouseholdMemberWithMark(int age, int sex, int head, int career, int mark) {
         household.addMemberWithMark(age, sex, head, career, mark);
     }
-    virtual void initializeHouseholdHead(int sex) { household.initHead(PopulationID, sex, milp.market()); }
-    virtual void printHousehold() const { household.printList(); }
+    void initializeHouseholdHead(int sex) { household.initHead(PopulationID, sex, milp.market()); }
+    void printHousehold() const { household.printList(); }
     // With the full demography model: partners matched, the head chosen, the
     // labour matrices sized and the age groups counted.
-    virtual void initializeHousehold();
+    void initializeHousehold();
     const hh_list& getHousehold() const { return household; }
     // One row per household member.
     void writeHouseholdMembers(std::FILE* out) const;
@@ -272,53 +266,52 @@ public:
     // ---- Assets placed on plots (AssetPlacement.cpp) ----------------------
     // Spreads n units of an asset over the household's plots with free
     // capacity in `layer`, one inventory entry per plot.
-    virtual void placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self,
-                                   double i, int Age, int layer, double capacityPerUnit,
-                                   int canBeAttachedToRentedPlot);
+    void placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self, double i, int Age,
+                           int layer, double capacityPerUnit, int canBeAttachedToRentedPlot);
     // Sets the expected net inflow of an irrigation month (the table grows
     // to hold it).
     void setNetInflow(int month, double value) { waterAccount.setNetInflow(month, value); }
 
     // ---- Symbolic objects ------------------------------------------------
-    virtual int getSymbolicObjectFlag(int i) const { return symObj.at(static_cast<std::size_t>(i)).first; }
-    virtual void makeEntryForSymbolicObject(int objectID);
-    virtual bool hasSymbolicObject(int objectID) const;
-    virtual void setSymbolicObjectsInLP();
-    virtual void printSymbolicObjectInventory() const;
-    virtual void printSymbolicObjects() const;
+    int getSymbolicObjectFlag(int i) const { return symObj.at(static_cast<std::size_t>(i)).first; }
+    void makeEntryForSymbolicObject(int objectID);
+    bool hasSymbolicObject(int objectID) const;
+    void setSymbolicObjectsInLP();
+    void printSymbolicObjectInventory() const;
+    void printSymbolicObjects() const;
 
     // ---- Accounts and planning results -----------------------------------
-    virtual double getEquityCapital() const { return accounts.getEquityCapital(); }
-    virtual void setEquityCapital(double x) { accounts.setEquityCapital(x); }
-    virtual double getLiquidMeans() const { return accounts.getLiquidMeans(); }
-    virtual void setLiquidMeans(double x) { accounts.setLiquidMeans(x); }
-    virtual void addToLiquidMeans(double x) { accounts.addToLiquidMeans(x); }
-    virtual double getTotalAssets() const { return accounts.getTotalAssets(); }
-    virtual void setTotalAssets(double x) { accounts.setTotalAssets(x); }
-    virtual double getDebtCapital() const { return accounts.getDebtCapital(); }
-    virtual void setDebtCapital(double x) { accounts.setDebtCapital(x); }
-    virtual double getDistanceCosts() const { return accounts.getDistanceCosts(); }
-    virtual void setDistanceCosts(double x) { accounts.setDistanceCosts(x); }
+    double getEquityCapital() const { return accounts.getEquityCapital(); }
+    void setEquityCapital(double x) { accounts.setEquityCapital(x); }
+    double getLiquidMeans() const { return accounts.getLiquidMeans(); }
+    void setLiquidMeans(double x) { accounts.setLiquidMeans(x); }
+    void addToLiquidMeans(double x) { accounts.addToLiquidMeans(x); }
+    double getTotalAssets() const { return accounts.getTotalAssets(); }
+    void setTotalAssets(double x) { accounts.setTotalAssets(x); }
+    double getDebtCapital() const { return accounts.getDebtCapital(); }
+    void setDebtCapital(double x) { accounts.setDebtCapital(x); }
+    double getDistanceCosts() const { return accounts.getDistanceCosts(); }
+    void setDistanceCosts(double x) { accounts.setDistanceCosts(x); }
     virtual double getValueAdded() const { return accounts.getValueAdded(); }
     virtual double getFactorPaymentBase() const { return accounts.getFactorPaymentBase(); }
-    virtual double getIrrigatedArea() const { return waterAccount.getIrrigatedArea(); }
+    double getIrrigatedArea() const { return waterAccount.getIrrigatedArea(); }
     virtual int getExitDecision() const { return ExitDecision; }
-    virtual void setExitDecision(int x) { ExitDecision = x; }
-    virtual int getLastLpSolved() const { return milp.lastLpSolved(); }
+    void setExitDecision(int x) { ExitDecision = x; }
+    int getLastLpSolved() const { return milp.lastLpSolved(); }
     virtual double getObjValueProduction() const { return ObjValueProduction; }
-    virtual void setObjValueProduction(double x) { ObjValueProduction = x; }
-    virtual double getObjValueMarketing() const { return ObjValueMarketing; }
-    virtual void setObjValueMarketing(double x) { ObjValueMarketing = x; }
-    virtual double getObjValueConsumption() const { return ObjValueConsumption; }
-    virtual void setObjValueConsumption(double x) { ObjValueConsumption = x; }
+    void setObjValueProduction(double x) { ObjValueProduction = x; }
+    double getObjValueMarketing() const { return ObjValueMarketing; }
+    void setObjValueMarketing(double x) { ObjValueMarketing = x; }
+    double getObjValueConsumption() const { return ObjValueConsumption; }
+    void setObjValueConsumption(double x) { ObjValueConsumption = x; }
     virtual double getObjValueInvestment() const { return ObjValueInvestment; }
-    virtual void setObjValueInvestment(double x) { ObjValueInvestment = x; }
-    virtual double getObjValueInvestmentLinearPart() const { return ObjValueInvestmentLinearPart; }
-    virtual void setObjValueInvestmentLinearPart(double x) { ObjValueInvestmentLinearPart = x; }
-    virtual double getAdditionalTransportCosts() const { return accounts.getAdditionalTransportCosts(); }
-    virtual void setAdditionalTransportCosts(double x) { accounts.setAdditionalTransportCosts(x); }
-    virtual double getPeriodRentPayments() const { return accounts.getPeriodRentPayments(); }
-    virtual void setPeriodRentPayments(double x) { accounts.setPeriodRentPayments(x); }
+    void setObjValueInvestment(double x) { ObjValueInvestment = x; }
+    double getObjValueInvestmentLinearPart() const { return ObjValueInvestmentLinearPart; }
+    void setObjValueInvestmentLinearPart(double x) { ObjValueInvestmentLinearPart = x; }
+    double getAdditionalTransportCosts() const { return accounts.getAdditionalTransportCosts(); }
+    void setAdditionalTransportCosts(double x) { accounts.setAdditionalTransportCosts(x); }
+    double getPeriodRentPayments() const { return accounts.getPeriodRentPayments(); }
+    void setPeriodRentPayments(double x) { accounts.setPeriodRentPayments(x); }
     double getDepreciation() const { return accounts.getDepreciation(); }
     double getLiqMeansUsedForInvestment() const { return accounts.getLiqMeansUsedForInvestment(); }
     double getGrossInvestments() const { return accounts.getGrossInvestments(); }
@@ -328,35 +321,35 @@ public:
     // principal of the year (returned); with full 1 the entries also age,
     // livestock becomes productive and entries at the end of their life
     // leave.
-    virtual double updateAssetInventory(double& interest, int full);
-    virtual double computeFixCosts() const;
-    virtual double computeTransportCosts() const;
-    virtual int getNumberOfLandClasses() const;
-    virtual int getFirstLandRow() const;
+    double updateAssetInventory(double& interest, int full);
+    double computeFixCosts() const;
+    double computeTransportCosts() const;
+    int getNumberOfLandClasses() const;
+    int getFirstLandRow() const;
 
     // ---- Infrastructure projects -----------------------------------------
-    virtual void implementInfrastructureProjects();
+    void implementInfrastructureProjects();
 
     // ---- MILP vectors ----------------------------------------------------
-    virtual int getNumberOfRows() const;
-    virtual int getNumberOfColumns() const;
-    virtual void setValueInMatrix(int row, int col, double value);
-    virtual double getRHS(int row) const { return milp.varsRHS().at(static_cast<std::size_t>(row)); }
-    virtual void setRHS(int row, double x) { milp.varsRHS().at(static_cast<std::size_t>(row)) = x; }
+    int getNumberOfRows() const;
+    int getNumberOfColumns() const;
+    void setValueInMatrix(int row, int col, double value);
+    double getRHS(int row) const { return milp.varsRHS().at(static_cast<std::size_t>(row)); }
+    void setRHS(int row, double x) { milp.varsRHS().at(static_cast<std::size_t>(row)) = x; }
     // The household's link to its MILP template, with its vectors.
     FarmMilpLink& milpLink() { return milp; }
     const FarmMilpLink& milpLink() const { return milp; }
     const std::vector<double>& getExpectedPrices() const { return erw_preise; }
 
     // ---- Yield tables ------------------------------------------------------
-    virtual void deleteYieldTables();
+    void deleteYieldTables();
     const std::vector<std::vector<std::pair<double, double>>>& getExpectedYields() const { return expYlds; }
     std::size_t getNumberOfIrrigationMonthsHeld() const {
         return waterAccount.monthly(FarmWaterAccount::Array::Net).size();
     }
 
     // ---- Household printout ----------------------------------------------
-    virtual void printAgent() const;
+    void printAgent() const;
     virtual ObjectShadowValue getShadowValueOfObject(int objectCode) const;
 
     // Screen listings.
@@ -418,7 +411,7 @@ public:
     void writeProductionSolutionRows(std::FILE* file, const char* firstHeaderWord) const;
 
     void clearCropMixTemps();
-    virtual double getActivityValueByContent(int content, int activity, int priority, int month) const;
+    double getActivityValueByContent(int content, int activity, int priority, int month) const;
     void assignToCropMixClassTemp_ByContentType(int content, int month);
     void transferCropMixToParcels(int content, int month);
     void readMonthlyContentIntoCropMixes(int content, int month);
@@ -520,112 +513,112 @@ public:
     // Planning stages: each writes the household into its template, loads,
     // solves, reads back and releases; makesPlan 0 re-solves for an
     // auxiliary value.
-    virtual double investPlan(int makesPlan);
-    virtual double producPlan(int makesPlan);
-    virtual double marketPlan(int makesPlan);
-    virtual double consumPlan(int makesPlan);
+    double investPlan(int makesPlan);
+    double producPlan(int makesPlan);
+    double marketPlan(int makesPlan);
+    double consumPlan(int makesPlan);
     virtual double investPlanAndKeepObjective(int makesPlan);
     virtual double producPlanAndKeepObjective(int makesPlan);
     virtual double marketPlanAndKeepObjective(int makesPlan);
     virtual double consumPlanAndKeepObjective(int makesPlan);
     virtual double computeLinearObjectiveValue() const;
     virtual bool checkVoluntaryExitDecision();
-    virtual int setSolutionValues(int n, const int* columns, const double* values);
+    int setSolutionValues(int n, const int* columns, const double* values);
     double getTotalGrossMargin() const { return TotalGrossMargin; }
     double getShadowPrice(int row) const { return milp.shadowPrice().at(static_cast<std::size_t>(row)); }
 
     // Copy modes of the investment and production problems, loading and
     // release of the template.
-    virtual int copyLPdataInvMode(int integerSets);
-    virtual int copyLPdataPrdMode(int integerSets);
-    virtual void loadProblemIntoTemplate(const char* stageWord);
-    virtual void releaseTemplateModel();
+    int copyLPdataInvMode(int integerSets);
+    int copyLPdataPrdMode(int integerSets);
+    void loadProblemIntoTemplate(const char* stageWord);
+    void releaseTemplateModel();
 
     // Queries of the MILP template of the household's market.
-    virtual int getNumberOfNonZeroColumns() const;
-    virtual int getTotalNumberOfRows() const;
-    virtual int getColRemainingCash() const;
-    virtual int getRowLiquidityCapacity() const;
-    virtual int getRowLaborCapacity() const;
-    virtual int getFirstWaterRow() const;
-    virtual int getRowCash() const;
-    virtual int getCapCshInternal() const;
-    virtual int getRowPerennialLabor() const;
-    virtual int getRowPerennialMachinery() const;
-    virtual int getRowInvestmentSoilConstraint(int soilType) const;
-    virtual int getCshSpans() const;
-    virtual int getLabSpans() const;
-    virtual int getFixLabor() const;
-    virtual int getNtrDmdR() const;
-    virtual int getRowCashFlowFixCost() const;
-    virtual int getRowCashFlowMinCons() const;
-    virtual int getRowCashFlowCoefficients() const;
-    virtual std::pair<int, int> getCashOnf() const;
-    virtual std::pair<int, int> getCashOff() const;
-    virtual std::pair<int, int> getTLabOnf() const;
-    virtual std::pair<int, int> getTLabOff() const;
-    virtual std::pair<int, int> getPLabOnf() const;
-    virtual std::pair<int, int> getPLabOff() const;
-    virtual int hasIntegerOrSosSets() const;
-    virtual bool findTspcActivityOfColumn(int column, int& activity, int& nru) const;
-    virtual int getTspcColLP(int a, int m) const;
-    virtual int getTspcColOp(int a, int m) const;
-    virtual int getTspcTypCr(int a, int m) const;
-    virtual int getTspcRoYLD(int a, int m) const;
-    virtual int getTspcRoYSM(int a, int m) const;
-    virtual int getStoverColumn(int activity) const;
-    virtual int getManureColumn() const;
-    virtual double getValueInOrigMatrix(int row, int col) const;
-    virtual void setObjCoefficient(int col, double value);
-    virtual double getObjCoefficient(int col) const;
-    virtual void setRhsValue(int row, double value);
-    virtual double getRhsValue(int row) const;
-    virtual void setUpperBound(int col, double value);
-    virtual void setRhsOfEqualityConstraint(int row, double value);
-    virtual void fixLaborBinaries(double femaleAdultLabor, double maleAdultLabor);
-    virtual void fixColumnsInMarketingMode();
-    virtual void fixColumnsInConsumptionMode();
-    virtual void setActualYieldCoefficientsInMatrix();
-    virtual void applyFineTuneParameters();
+    int getNumberOfNonZeroColumns() const;
+    int getTotalNumberOfRows() const;
+    int getColRemainingCash() const;
+    int getRowLiquidityCapacity() const;
+    int getRowLaborCapacity() const;
+    int getFirstWaterRow() const;
+    int getRowCash() const;
+    int getCapCshInternal() const;
+    int getRowPerennialLabor() const;
+    int getRowPerennialMachinery() const;
+    int getRowInvestmentSoilConstraint(int soilType) const;
+    int getCshSpans() const;
+    int getLabSpans() const;
+    int getFixLabor() const;
+    int getNtrDmdR() const;
+    int getRowCashFlowFixCost() const;
+    int getRowCashFlowMinCons() const;
+    int getRowCashFlowCoefficients() const;
+    std::pair<int, int> getCashOnf() const;
+    std::pair<int, int> getCashOff() const;
+    std::pair<int, int> getTLabOnf() const;
+    std::pair<int, int> getTLabOff() const;
+    std::pair<int, int> getPLabOnf() const;
+    std::pair<int, int> getPLabOff() const;
+    int hasIntegerOrSosSets() const;
+    bool findTspcActivityOfColumn(int column, int& activity, int& nru) const;
+    int getTspcColLP(int a, int m) const;
+    int getTspcColOp(int a, int m) const;
+    int getTspcTypCr(int a, int m) const;
+    int getTspcRoYLD(int a, int m) const;
+    int getTspcRoYSM(int a, int m) const;
+    int getStoverColumn(int activity) const;
+    int getManureColumn() const;
+    double getValueInOrigMatrix(int row, int col) const;
+    void setObjCoefficient(int col, double value);
+    double getObjCoefficient(int col) const;
+    void setRhsValue(int row, double value);
+    double getRhsValue(int row) const;
+    void setUpperBound(int col, double value);
+    void setRhsOfEqualityConstraint(int row, double value);
+    void fixLaborBinaries(double femaleAdultLabor, double maleAdultLabor);
+    void fixColumnsInMarketingMode();
+    void fixColumnsInConsumptionMode();
+    void setActualYieldCoefficientsInMatrix();
+    void applyFineTuneParameters();
 
     // Agent and landscape attributes in the MILP.
-    virtual double updateAgentAttributesInMatrix(int code, int i, int sub) const;
-    virtual double getLandscapeAttributeValue(int parameter, int aggregation, int nru) const;
-    virtual void copyAgentAttributesIntoMilp();
-    virtual void copyLandscapeAttributesIntoMilp();
-    virtual void copyAgentAttributesIntoZrow();
-    virtual void updateAttributeDependentObjectiveCoefficients();
+    double updateAgentAttributesInMatrix(int code, int i, int sub) const;
+    double getLandscapeAttributeValue(int parameter, int aggregation, int nru) const;
+    void copyAgentAttributesIntoMilp();
+    void copyLandscapeAttributesIntoMilp();
+    void copyAgentAttributesIntoZrow();
+    void updateAttributeDependentObjectiveCoefficients();
 
     // Marketing and consumption data.
-    virtual int copyLPdataMarkMode(int integerSets, int makesPlan);
-    virtual int copyLPdataConsMode(int integerSets, int makesPlan);
-    virtual void copyConsCoeff(double hhEgy);
-    virtual void copyIncomeBalanceCoefficients();
-    virtual void copyCashFlowCoefficients(const std::vector<flowEntry>& list);
-    virtual void updateRHSMinConsAndFixCost();
-    virtual void updateRHSCashFlowRows();
-    virtual void clearRHSCashFlowRows();
-    virtual void copyCoefficientsTimePreferenceOfMarketSales(int count);
-    virtual void clearInvestmentColumns();
+    int copyLPdataMarkMode(int integerSets, int makesPlan);
+    int copyLPdataConsMode(int integerSets, int makesPlan);
+    void copyConsCoeff(double hhEgy);
+    void copyIncomeBalanceCoefficients();
+    void copyCashFlowCoefficients(const std::vector<flowEntry>& list);
+    void updateRHSMinConsAndFixCost();
+    void updateRHSCashFlowRows();
+    void clearRHSCashFlowRows();
+    void copyCoefficientsTimePreferenceOfMarketSales(int count);
+    void clearInvestmentColumns();
 
     // Activity queries and producer-organisation links.
-    virtual void checkActivityIndex(int col, const std::string& caller) const;
-    virtual double getActivityArea(int col) const;
-    virtual double getSolutionForActivity(int col) const;
-    virtual void setSolutionForActivity(int col, double value);
+    void checkActivityIndex(int col, const std::string& caller) const;
+    double getActivityArea(int col) const;
+    double getSolutionForActivity(int col) const;
+    void setSolutionForActivity(int col, double value);
     virtual void addActivityAreasToObject(MatrixDouble& matrix, int column) const;
-    virtual int findProducerOrganizationForProduct(int objectID) const;
+    int findProducerOrganizationForProduct(int objectID) const;
     // ---- Liquidity sales and EU CAP entitlements (agentFLiquiditySales.cpp)
     // Sells parcel groups for the amount; returns what they brought.
-    virtual double sellParcelsForLiquidity(double amount);
+    double sellParcelsForLiquidity(double amount);
     // Registers the solution value of the EU CAP top-up column as a
     // reference amount of the household.
-    virtual void addCAPReferenceAmount();
+    void addCAPReferenceAmount();
     // Books the household's arable, grassland and set-aside entitlements.
-    virtual void allocateCAPEntitlements();
-    virtual int getProducerOrganizationMembership(int objectID);
-    virtual void copySolutionToProducerOrganization(MatrixDouble& matrix) const;
-    virtual double getIncomeOfHousehold() const { return accounts.getIncome(); }
+    void allocateCAPEntitlements();
+    int getProducerOrganizationMembership(int objectID);
+    void copySolutionToProducerOrganization(MatrixDouble& matrix) const;
+    double getIncomeOfHousehold() const { return accounts.getIncome(); }
     void setIncomeOfHousehold(double x) { accounts.setIncomeOfHousehold(x); }
     // ==== end of the decision model block =================================
 
@@ -637,26 +630,26 @@ public:
     // Shadow prices: the objective gain of one more unit of right-hand side,
     // row by row, by complete stage solves (stage 0 investment, 1
     // production, 2 consumption, 3 marketing).
-    virtual void restoreShadowPrices();
+    void restoreShadowPrices();
     virtual void computeShadowPrices(int stage, int firstRow, int count);
-    virtual void computeLandShadowPrices(int stage);
-    virtual void computeWaterShadowPrices(int stage);
+    void computeLandShadowPrices(int stage);
+    void computeWaterShadowPrices(int stage);
     // The objective row and the forced-solution table of the period.
     virtual void updateAgentZRow();
-    virtual void copyOrigObjCoefficientsToZrow();
+    void copyOrigObjCoefficientsToZrow();
     // Expected yields and water demands into the working copy.
-    virtual void copyExpectedYieldsIntoMILP();
-    virtual void copyExpectedWaterDemandsIntoMILP();
+    void copyExpectedYieldsIntoMILP();
+    void copyExpectedWaterDemandsIntoMILP();
     void copyExpectedExternalYieldsIntoMILP();
     void setExpectedPrice(int commodity, double price) { erw_preise.at(static_cast<std::size_t>(commodity)) = price; }
     void setExpectedYield(int activity, int nru, double yield, double stover) {
         expYlds.at(static_cast<std::size_t>(activity)).at(static_cast<std::size_t>(nru)) = {yield, stover};
     }
     // Right-hand sides at the start and at the end of a period.
-    virtual void inv_leistungen();
+    void inv_leistungen();
     virtual void updateStartPeriodRHS();
     virtual void updateEndOfPeriodRHS();
-    virtual void resetNegativeRHS();
+    void resetNegativeRHS();
     // The last income statement's net cash surplus less depreciation and
     // withdrawals: the savings available for perennials.
     void setEquityGain(double x) { equityGain = x; }
@@ -670,31 +663,31 @@ public:
     // Booking of the solved investment plan and of deferred replacements.
     virtual void implementInvestmentPlan();
     virtual void implementDeferredInvestments();
-    virtual double implementInvestmentInObject(int index, double size, std::vector<double>& areas, int& flag);
-    virtual void investInPermanentCrops(const std::vector<double>& areas);
+    double implementInvestmentInObject(int index, double size, std::vector<double>& areas, int& flag);
+    void investInPermanentCrops(const std::vector<double>& areas);
     // With the household's MILPs saved: the permanent-crop registry and the
     // asset listing of the start of the period ("...StartPerennials.tst",
     // "...StartAssets.tst"), written at the start of the period and again
     // after permanent crops were bought.
     void writeStartPerennialsAndAssets() const;
     // Owned land rows and the voluntary-exit activity.
-    virtual void updateRHSOwnedPlots();
-    virtual void clearRHSOwnedPlots();
-    virtual void copyCoeffVoluntaryExit();
+    void updateRHSOwnedPlots();
+    void clearRHSOwnedPlots();
+    void copyCoeffVoluntaryExit();
     // Renting owned land out, plot capacities, land by remaining rental
     // years and the capitalised value of own land and water
     // (agentFOwnedLandRows.cpp).
-    virtual void copyCoeffActRentOutOwnedPlots();
-    virtual void updateRHSPlotCapacityConstraints();
-    virtual void updateRHSRemDurationConstraints();
-    virtual double estimateValueOfOwnLandAndWater();
+    void copyCoeffActRentOutOwnedPlots();
+    void updateRHSPlotCapacityConstraints();
+    void updateRHSRemDurationConstraints();
+    double estimateValueOfOwnLandAndWater();
     // Disinvestment activities of the assets (agentFDisinvestment.cpp): the
     // map from LP column to inventory entry, the activities' coefficients
     // (cash-flow pairs appended to the list) and the booking of the sales
     // the plan chose (returns the net proceeds).
-    virtual void copyCoeffDisinvestmentMILP();
-    virtual void copyDisinvestmentCoefficients(std::vector<flowEntry>& cashFlowPairs);
-    virtual double implementDisinvestments();
+    void copyCoeffDisinvestmentMILP();
+    void copyDisinvestmentCoefficients(std::vector<flowEntry>& cashFlowPairs);
+    double implementDisinvestments();
     const std::map<int, int>& getDisinvestmentActivities() const { return disinvestmentActivities; }
 
     // ==== Plantations and herd in the copy modes ============================
@@ -719,18 +712,18 @@ public:
     // formed at its first call and learns from the actual values after.
     virtual void makePriceExpectation();
     virtual void makeWaterSupplyExpectation();
-    virtual void makeWaterSupplyExpectationInMonth(int month);
+    void makeWaterSupplyExpectationInMonth(int month);
     virtual void makeWaterDemandExpectation();
-    virtual void makeWaterDemandExpectationInMonth(int month);
+    void makeWaterDemandExpectationInMonth(int month);
     // The demand expectation of the month from the sector's crop irrigation
     // demands per hectare (rows: crop-water activities, columns: months).
     void makeWaterDemandExpectationInMonth(int month, const MatrixDouble& sectorDemands);
     virtual void makeYieldExpectationsCropWat();
-    virtual void initYieldExpectationsCropWat();
+    void initYieldExpectationsCropWat();
     virtual void makeYieldExpectationsTSPC();
-    virtual void initYieldExpectationsTSPC();
+    void initYieldExpectationsTSPC();
     virtual void makeYieldExpectationsExternal();
-    virtual void initYieldExpectationsExternal();
+    void initYieldExpectationsExternal();
     // Net inflow and return-flow supply the household received in an
     // irrigation month, and their expectations.
     void setReceivedWaterOfMonth(int month, double netInflow, double returnFlowSupply) {
@@ -774,34 +767,34 @@ public:
     // and debt, then the exit rules (liquidity sales, bankruptcy, relative
     // factor payment, voluntary exit).
     virtual void makeIncomeStatement();
-    virtual void computeTotalGrossMargin(int writeFlag, std::FILE* file);
-    virtual double computeWithdrawalsForConsumption();
+    void computeTotalGrossMargin(int writeFlag, std::FILE* file);
+    double computeWithdrawalsForConsumption();
     // Farm exit: one plot given up for liquidity, the relative factor payment
     // (1: the farm leaves), every plot handed back.
-    virtual double redeployAllAssets(const PlotWaterRights* rights);
-    virtual int computeRelativeFactorPayment(double valueOfOwnLandAndWater);
-    virtual double abandonAllAssets(const PlotWaterRights* rights);
+    double redeployAllAssets(const PlotWaterRights* rights);
+    int computeRelativeFactorPayment(double valueOfOwnLandAndWater);
+    double abandonAllAssets(const PlotWaterRights* rights);
     double getDistanceToFarmstead(int x, int y) const override;
-    virtual double getDistanceCostOfPlot(int x, int y) const;
-    virtual void addWaterRightLinkedToPlot(int row, int col, const w_rechte& rights);
+    double getDistanceCostOfPlot(int x, int y) const;
+    void addWaterRightLinkedToPlot(int row, int col, const w_rechte& rights);
     // Result rows and diagnostic tables.
     virtual void writeAgentPanelRow(std::FILE* p, std::FILE* u);
     virtual void writeRHSLHSShadowPrices(std::FILE* k) const;
-    virtual void printPlotsToFile(std::FILE* file) const;
-    virtual void writeExpectedPrices(std::FILE* file) const;
-    virtual void writeWaterData(std::FILE* file) const;
-    virtual void writeCropWaterData(std::FILE* file) const;
-    virtual void writeYieldsBySoil(std::FILE* file) const;
+    void printPlotsToFile(std::FILE* file) const;
+    void writeExpectedPrices(std::FILE* file) const;
+    void writeWaterData(std::FILE* file) const;
+    void writeCropWaterData(std::FILE* file) const;
+    void writeYieldsBySoil(std::FILE* file) const;
     // The agents' water file is the output writer's, handed in by the caller.
-    virtual void writeAgtWaterData(int month, std::FILE* wAg) const;
-    virtual void writeIdentityColumns(std::FILE* file) const;
-    virtual void writeTargetValueAndSolution(const std::string& name) const;
+    void writeAgtWaterData(int month, std::FILE* wAg) const;
+    void writeIdentityColumns(std::FILE* file) const;
+    void writeTargetValueAndSolution(const std::string& name) const;
     // Livestock sold out of the herd and the inventory; the yearly ageing of
     // household and herd with the labour checks.
     virtual void updateSalesOfLivestock();
-    virtual void removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales);
+    void removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales);
     virtual void updateAgeOfHerdAndHH(std::FILE* events);
-    virtual int updateHousehold(std::FILE* events);
+    int updateHousehold(std::FILE* events);
     double getCashflow() const { return accounts.getCashflow(); }
     double getIncome() const { return accounts.getIncome(); }
     double getPaymentToLand() const { return accounts.getPaymentToLand(); }
@@ -853,10 +846,10 @@ public:
     // irrigation month m (0 without irrigation), and the expected water
     // supply of month m.
     // Posts rent-out offers and rent-in bids; 1 when any was posted.
-    virtual int makeRentalBids();
-    virtual double getShadowPriceOfSoil(int t) const;
-    virtual double getShadowPriceOfWater(int m) const;
-    virtual double getExpectedWaterSupply(int m) const;
+    int makeRentalBids();
+    double getShadowPriceOfSoil(int t) const;
+    double getShadowPriceOfWater(int m) const;
+    double getExpectedWaterSupply(int m) const;
     // The stored minimum offers: key (-1 a free row), land value, water
     // value, one water value per irrigation month. A key never stored
     // retrieves land value -2 and zeros.
@@ -1016,32 +1009,32 @@ public:
     // water step before that ends the run naming the link.
     SectorLinks& sectorLinks() const;
     // Adds the share to the row of the source (a free row or a new one).
-    virtual void addWaterRight(int source, double share);
-    virtual void getWaterRightsPerPlot(w_rechte& record) const;
-    virtual void removeWaterRightsOfPlot(const w_rechte* record);
+    void addWaterRight(int source, double share);
+    void getWaterRightsPerPlot(w_rechte& record) const;
+    void removeWaterRightsOfPlot(const w_rechte* record);
     const MatrixDouble& getWaterRights() const { return waterAccount.getWaterRights(); }
     // One row per irrigated crop-water activity of the production plan.
-    virtual void createDataForCropWaterModule();
-    virtual double computeIrrigationDemandInMonth(int m);
+    void createDataForCropWaterModule();
+    double computeIrrigationDemandInMonth(int m);
     // Net inflow of the rights in month m; with addToSector the gross
     // inflow is added to the sector's delivered rights.
-    virtual double receiveNetInflows(int m, int addToSector);
-    virtual double computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int m, double extra);
-    virtual double computeCropWaterTotal(int m);
+    double receiveNetInflows(int m, int addToSector);
+    double computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int m, double extra);
+    double computeCropWaterTotal(int m);
     // The water-weighted plant share of the rows' methods in month m.
-    virtual double sumCropWaterValuesOverClasses(int m);
-    virtual double getCropWaterReference() const { return waterAccount.getCropWaterReference(); }
-    virtual double getCropWaterTotal() const { return waterAccount.getCropWaterTotal(); }
+    double sumCropWaterValuesOverClasses(int m);
+    double getCropWaterReference() const { return waterAccount.getCropWaterReference(); }
+    double getCropWaterTotal() const { return waterAccount.getCropWaterTotal(); }
     // The monthly irrigation arrays by name, for the routines and outputs
     // outside the household.
     using WaterArray = FarmWaterAccount::Array;
     std::vector<double>& monthlyWater(WaterArray which);
     const std::vector<double>& monthlyWater(WaterArray which) const;
     // Outputs of the crop-water data and the water use (agentFWaterOutputs.cpp).
-    virtual void appendCropWaterYields() const;
-    virtual void appendWaterUseAndReturns() const;
-    virtual void writeAllCropWaterDataToFile() const;
-    virtual void writeIrrigationDeficitsByIPG(std::FILE* file) const;
+    void appendCropWaterYields() const;
+    void appendWaterUseAndReturns() const;
+    void writeAllCropWaterDataToFile() const;
+    void writeIrrigationDeficitsByIPG(std::FILE* file) const;
 
 private:
     // Rights, monthly arrays and crop-water data of the household.
