@@ -98,6 +98,15 @@ const Figure figures[] = {
     // water-system efficiency 0.8; household 4 holds the right 0.4 and 3 of
     // the sector's 6 ha. Demand per ha: (ETo x Kc - effective rainfall) /
     // plant availability, converted to l/s per ha; the areas are the plans'.
+    // River 7's monthly flows (the series' first value of a year is April)
+    // times the conversion, times the sector's water-right share (0.6 upper
+    // valley, 0.4 lower valley).
+    {"UpperValleyInflowApril2020", "irrigated", "files/out/valleyw01.out", "", WATER_ROW("0", "1", "0"), sectorInflow,
+     0.0022 * m3ToLitres * 0.6, 5e-5},
+    {"LowerValleyInflowSeptember2020", "irrigated", "files/out/valleyw01.out", "", WATER_ROW("1", "1", "5"),
+     sectorInflow, 0.0082 * m3ToLitres * 0.4, 5e-5},
+    {"UpperValleyInflowApril2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("0", "2", "0"), sectorInflow,
+     0.0018 * m3ToLitres * 0.6, 5e-5},
     {"LowerValleyInflowJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"), sectorInflow,
      0.0020 * m3ToLitres * 0.4, 5e-5},
     {"LowerValleyDemandJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"), sectorDemand,
