@@ -147,7 +147,9 @@ TEST_F(HouseholdYearProductionPathTest, TheExitRuleCountsTheGeneratedFamily) {
     EXPECT_GT(larger, 0);
 }
 
-// Irrigated example, first period: household 4 grows 3 ha of the second
+// Irrigated example with a river of ample water in its first year (the
+// first expectation comes from the static inflows, the water received from
+// the series), first period: household 4 grows 3 ha of the second
 // crop-water activity (LP column 3, sold through column 0) at its full
 // yield of 160, and nothing else. Its sales are the harvest, 3 x 160 = 480,
 // not the harvest added to the planned quantity; the gross margin worked
@@ -156,6 +158,10 @@ TEST_F(HouseholdYearProductionPathTest, TheExitRuleCountsTheGeneratedFamily) {
 // column 8) = 61,458.25.
 TEST_F(HouseholdYearProductionPathTest, AnIrrigatedHouseholdSellsWhatItHarvested) {
     useExample("irrigated");
+    editInput("valleyNirtRiverFlows0.dat", "7 0.0020 0.0024 0.0030 0.0040 0.0060 0.0080 0.0090",
+              "7 10 12 15 20 30 40 45");
+    editInput("valleyRiverFlows_FullTimeSeries0.dat", "7 2020 0.0022 0.0026 0.0032 0.0042 0.0062 0.0082",
+              "7 2020 11 13 16 21 31 41");
     start();
     run(0);
     agentF& f = household(4);

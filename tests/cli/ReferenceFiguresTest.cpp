@@ -53,26 +53,99 @@ constexpr int rentalPayments = firstValue + 25;
 constexpr int sectorInflow = 9;
 // The river-flow series and static inflows are converted from m3 to litres.
 constexpr double m3ToLitres = 1000.0;
+// Further values of the water table: supply, demand, demand met, unused
+// water before redistribution.
+constexpr int sectorSupply = 11;
+constexpr int sectorDemand = 12;
+constexpr int sectorDemandMet = 13;
+constexpr int sectorUnused = 14;
+// A crop's gross demand in mm per month in l/s per ha.
+constexpr double litresPerSecondHa = 0.003858024691358025;
+
+// Effective rainfall of the USDA Soil Conservation Service formula (mm).
+constexpr double usdaEffectiveRainfall(double rain) {
+    return rain <= 250 ? (125 - 0.2 * rain) * rain / 125 : 0.1 * rain + 125;
+}
+// A month's water ratio of a crop that receives a share of its irrigation
+// demand: effective rainfall plus that share of the rest, over the crop's
+// water demand.
+constexpr double waterRatio(double cropDemand, double rain, double share) {
+    const double effective = usdaEffectiveRainfall(rain);
+    return (effective + share * (cropDemand - effective)) / cropDemand;
+}
+// irrigated, June 2021 in the lower valley: ETo 121, Kc 1.0, rainfall 31;
+// drip 0.9 and furrow 0.6 plant availability times the canal efficiency 0.8.
+constexpr double dripJune2021 = litresPerSecondHa * (121 * 1.0 - usdaEffectiveRainfall(31)) / (0.9 * 0.8);
+constexpr double furrowJune2021 = litresPerSecondHa * (121 * 1.0 - usdaEffectiveRainfall(31)) / (0.6 * 0.8);
+// Its supply: the water through rights and the return flows from the upper
+// valley (0.0260, the routing's 0.3 x 0.0736 + 0.1 x 0.0392), both times the
+// efficiency 0.8, over the month's re-use coefficient 0.9771; household 4
+// has the right 0.4 and half the sector's area.
+constexpr double lowerValleySupplyJune2021 = (0.0020 * m3ToLitres * 0.4 * 0.8 + 0.0260 * 0.8) / 0.9771;
+constexpr double household4SupplyJune2021 = (0.0020 * m3ToLitres * 0.4 * 0.4 * 0.8 + 0.5 * 0.0260 * 0.8) / 0.9771;
 
 const Figure figures[] = {
     // dry: the wheat price path 100, 110, ... (entry p for period p); wheat
     // yields 40 per ha on soil type 0, vegetables 200; household 1 farms 3 ha
     // of soil type 0.
-    {"PriceOfPeriod1", "dry", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("03", "1"), firstValue, 100 + 10 * 1,
-     5e-5},
+    {"PriceOfPeriod1", "dry", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("03", "1"), firstValue, 100 + 10 * 1, 5e-5},
     {"WheatSoldInPeriod1", "dry", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("02", "1"), firstValue, 40 * 3.0, 5e-5},
     {"VegetablesSoldInPeriod2", "dry", "files/out/valleyu02.out", "", HOUSEHOLD_ROW("02", "1"), firstValue, 200 * 3.0,
      5e-5},
 
-    // irrigated: river 7's monthly flows (the series' first value of a year
-    // is April) times the conversion, times the sector's water-right share
-    // (0.6 upper valley, 0.4 lower valley).
+    // irrigated: June 2021 (period 2, irrigation month 2) in the lower valley
+    // (sector 1): river 7 carries 0.0020 m3/s, the sector's share is 0.4, the
+    // water-system efficiency 0.8; household 4 holds the right 0.4 and 3 of
+    // the sector's 6 ha. Demand per ha: (ETo x Kc - effective rainfall) /
+    // plant availability, converted to l/s per ha; the areas are the plans'.
+    // River 7's monthly flows (the series' first value of a year is April)
+    // times the conversion, times the sector's water-right share (0.6 upper
+    // valley, 0.4 lower valley).
     {"UpperValleyInflowApril2020", "irrigated", "files/out/valleyw01.out", "", WATER_ROW("0", "1", "0"), sectorInflow,
-     11 * m3ToLitres * 0.6, 5e-5},
+     0.0022 * m3ToLitres * 0.6, 5e-5},
     {"LowerValleyInflowSeptember2020", "irrigated", "files/out/valleyw01.out", "", WATER_ROW("1", "1", "5"),
-     sectorInflow, 41 * m3ToLitres * 0.4, 5e-5},
+     sectorInflow, 0.0082 * m3ToLitres * 0.4, 5e-5},
     {"UpperValleyInflowApril2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("0", "2", "0"), sectorInflow,
-     9 * m3ToLitres * 0.6, 5e-5},
+     0.0018 * m3ToLitres * 0.6, 5e-5},
+    {"LowerValleyInflowJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"), sectorInflow,
+     0.0020 * m3ToLitres * 0.4, 5e-5},
+    {"LowerValleyDemandJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"), sectorDemand,
+     (1.319020 + 1.026960) * dripJune2021 + 0.473366 * furrowJune2021, 1e-4},
+    {"LowerValleySupplyJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"), sectorSupply,
+     lowerValleySupplyJune2021, 1e-4},
+    {"LowerValleyDemandMetJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"),
+     sectorDemandMet, lowerValleySupplyJune2021, 1e-4},
+    {"LowerValleyNothingUnusedJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"),
+     sectorUnused, 0.0, 5e-5},
+    {"Household4DemandJune2021", "irrigated", "files/out/valleyWaterUseAndReturns0.out", "", "^\\s*2\\s+4\\s+4\\s",
+     7 + 2, 1.319020 * dripJune2021, 1e-4},
+    {"Household4SupplyJune2021", "irrigated", "files/out/valleyWaterUseAndReturns0.out", "", "^\\s*2\\s+4\\s+4\\s",
+     7 + 6 + 2, household4SupplyJune2021, 1e-4},
+    {"Household4GroupShareJune2021", "irrigated", "files/out/valleyIPG_ByAgent0_2021_9.out", "",
+     "^\\s*66\\s+2\\s+9\\s+4\\s+0\\s+1\\s+4\\s+(\\S+\\s+){7}1\\s", 15 + 2,
+     household4SupplyJune2021 / (1.319020 * dripJune2021), 1e-4},
+    // The drip yield factor of household 4 in period 2: the mean of the
+    // monthly ratios (1 in the months fully supplied; May and July from the
+    // group's shares 0.6008 and 0.6187) and ky 1.25.
+    {"Household4DripYieldFactorPeriod2", "irrigated", "files/out/valleyCropWaterYields.out", "",
+     "^\\s*2\\s+4\\s+4\\s+0\\s+1\\s+\\S+\\s+1\\.0+\\s", 22,
+     1 - (1 - (1 + waterRatio(111 * 0.7, 21, 0.6008) +
+               waterRatio(121 * 1.0, 31, household4SupplyJune2021 / (1.319020 * dripJune2021)) +
+               waterRatio(131 * 1.0, 41, 0.6187) + 1 + 1) /
+                  6) *
+             1.25,
+     1e-4},
+    // The plan of period 1: household 5 (right 0.6 in the lower valley)
+    // expects in June the static inflow 0.0030 m3/s x 0.4 x 0.6, times the
+    // efficiency at set-up and once more in the first expectation, plus
+    // (1.02 - 1) x 0.8 of that as return flows; the expected demand per ha
+    // is that of the average climate (ETo 92, rainfall 7). Its June water
+    // row limits its drip area.
+    {"Household5DripAreaPeriod1", "irrigated", "files/out/valleyCropWaterYields.out", "",
+     "^\\s*1\\s+2\\s+5\\s+0\\s+1\\s+\\S+\\s+1\\.0+\\s", 7,
+     0.0030 * m3ToLitres * 0.4 * 0.6 * 0.8 * 0.8 * (1 + (1.02 - 1) * 0.8) /
+         (litresPerSecondHa * (92 * 1.0 - usdaEffectiveRainfall(7)) / (0.9 * 0.8)),
+     1e-5},
     {"PriceOfPeriod3", "irrigated", "files/out/valleyu03.out", "", HOUSEHOLD_ROW("03", "1"), firstValue, 100 + 10 * 3,
      5e-5},
 
@@ -108,10 +181,10 @@ const Figure figures[] = {
     // rental_market: sector 0 holds 6 plots of 1 ha; in period 2 household 1
     // rents one plot of each soil type for three periods (periods 2 to 4),
     // in period 5 two others at 10232.502 and 7291.173.
-    {"ShareRentedInPeriod2", "rental_market", "files/out/valleyLandMarket01.out", "",
-     "^\\s*18\\s+0\\s+0\\s+1\\s+0\\s", 6, 1 * 1.0 / 6, 5e-5},
-    {"ShareRentedInPeriod5", "rental_market", "files/out/valleyLandMarket04.out", "",
-     "^\\s*18\\s+0\\s+0\\s+4\\s+1\\s", 6, 1 * 1.0 / 6, 5e-5},
+    {"ShareRentedInPeriod2", "rental_market", "files/out/valleyLandMarket01.out", "", "^\\s*18\\s+0\\s+0\\s+1\\s+0\\s",
+     6, 1 * 1.0 / 6, 5e-5},
+    {"ShareRentedInPeriod5", "rental_market", "files/out/valleyLandMarket04.out", "", "^\\s*18\\s+0\\s+0\\s+4\\s+1\\s",
+     6, 1 * 1.0 / 6, 5e-5},
     {"RentsPaidInPeriod5", "rental_market", "files/out/valleyp05.out", "", HOUSEHOLD_ROW("01", "1"), rentalPayments,
      10232.502 + 7291.173, 5e-4},
 
@@ -131,21 +204,21 @@ const Figure figures[] = {
      "CBC solution for agent 1:", 5, 500 * 1.0 + 200 * 1.0, 5e-7},
     {"OtherFarmsObjectiveSector1", "other_farms", "stdout", "^ 00000005 {16}Agent makes production plan",
      "CBC solution for agent 5:", 5, 0.0, 5e-7},
-    {"PriceOfPeriod3", "other_farms", "files/out/valleyu03.out", "", HOUSEHOLD_ROW("03", "2"), firstValue,
-     100 + 10 * 3, 5e-5},
+    {"PriceOfPeriod3", "other_farms", "files/out/valleyu03.out", "", HOUSEHOLD_ROW("03", "2"), firstValue, 100 + 10 * 3,
+     5e-5},
 
     // policies: the existing contract of sector 1 (tenant farmstead 2 =
     // agent 5, owner agent 4, 120 a year, 2 years); the infrastructure
     // project of 2022 (size 20, cost 3000, 25 % not borne by its two
     // participants).
-    {"ContractRentPaidInPeriod1", "policies", "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "5"),
-     rentalPayments, 120.0, 5e-5},
+    {"ContractRentPaidInPeriod1", "policies", "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "5"), rentalPayments,
+     120.0, 5e-5},
     {"ContractRentReceivedInPeriod2", "policies", "files/out/valleyp02.out", "", HOUSEHOLD_ROW("01", "4"),
      rentalPayments, -120.0, 5e-5},
-    {"ContractEndedInPeriod3", "policies", "files/out/valleyp03.out", "", HOUSEHOLD_ROW("01", "5"), rentalPayments,
-     0.0, 5e-5},
-    {"ProjectShareSize", "policies", "files/out/valleyImplementationOfProjects0.out", "", "^3\\s+2022\\s", 3,
-     20.0 / 2, 5e-7},
+    {"ContractEndedInPeriod3", "policies", "files/out/valleyp03.out", "", HOUSEHOLD_ROW("01", "5"), rentalPayments, 0.0,
+     5e-5},
+    {"ProjectShareSize", "policies", "files/out/valleyImplementationOfProjects0.out", "", "^3\\s+2022\\s", 3, 20.0 / 2,
+     5e-7},
     {"ProjectShareCost", "policies", "files/out/valleyImplementationOfProjects0.out", "", "^3\\s+2022\\s", 4,
      3000 * (1 - 0.25) / 2, 5e-7},
 

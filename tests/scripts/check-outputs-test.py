@@ -235,6 +235,28 @@ GOOD = {**farm_period("01", 10000.0), **farm_period("02", 10600.0, DebtCapital=9
         "sLandMarket00.out": land_market() + land_market(trans=0, low=0.0, high=0.0),
         "sdiffFinal.out": final(), "sy01.out": yields() + yields(fertilizers=0)}
 
+# The irrigated reference scenario's water table of period 2: in June
+# (irrigation month 2) the lower valley (sector 1) is short of water, its
+# demand met is its supply and nothing is left unused.
+IRRIGATED_W02 = (Path(__file__).resolve().parents[1] / "data" / "cli" / "scenario_irrigated" /
+                 "expected" / "files" / "out" / "valleyw02.out").read_text()
+
+
+def irrigated_deficit_month(**change):
+    """The reference water table with fields of the lower valley's June row
+    replaced (field index from 0: 11 supply, 12 demand, 13 demand met, 14
+    and 15 the unused water before and after redistribution)."""
+    lines = IRRIGATED_W02.splitlines(keepends=True)
+    for i, line in enumerate(lines):
+        f = line.split("\t")
+        if f[0].strip() == "17" and f[2].strip() == "1" and f[6].strip() == "2":
+            for k, v in change.items():
+                f[int(k[1:])] = f"{v:10.4f}"
+            lines[i] = "\t".join(f)
+            return "".join(lines)
+    raise AssertionError("no June row of the lower valley in the reference water table")
+
+
 # (name, tables changed, text the checker must print or None for a pass)
 CASES = [
     ("unchanged", {}, None),
@@ -365,6 +387,17 @@ CASES = [
      {"sw01.out": water(supply=7.0, met=7.0, unused=0.0, ueb=0.0, derr=0.7, esc=0.28)}, None),
     ("unused water above what was shared out", {"sw01.out": water(unused=5.0)},
      "less than the"),
+    ("a deficit month's demand met set to its demand",
+     {"sw01.out": water(supply=7.0, met=10.0, unused=0.0, ueb=0.0, derr=1.0, esc=0.4)},
+     "exceeds supply"),
+    ("a deficit month with supply left over and nothing unused",
+     {"sw01.out": water() + water(supply=7.0, met=6.0, unused=0.0, ueb=0.0, derr=0.6, esc=0.24)},
+     "surplus"),
+    ("the irrigated scenario's water table of period 2", {"sw02.out": irrigated_deficit_month()}, None),
+    ("its deficit month's demand met set to the demand",
+     {"sw02.out": irrigated_deficit_month(f13=1.4990)}, "exceeds supply"),
+    ("its deficit month's demand met below the supply",
+     {"sw02.out": irrigated_deficit_month(f13=0.5)}, "surplus"),
     ("both return flows set to 0",
      {"sw01.out": water(derr=0.0, esc=0.0), "test/Bdata.tst": echo()}, "surface return flow"),
     ("no return flows without routing (HYDRO_MDL 2)",
