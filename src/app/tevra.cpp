@@ -208,10 +208,11 @@ void tevra::initLearningAndSolvers() {
     // pass for a full one.
     const TimeHandler& calendar = globalTimeHandler;
     if (calendar.getTotalPeriods() < 1) {
-        warn("Warning: The time file %s gives no period to simulate: %d periods from %d/%d to %d/%d; the run ends "
-             "after the set-up, and no period is simulated\n",
-             timeFile.c_str(), calendar.getTotalPeriods(), calendar.getStartMonth(), calendar.getStartYear(),
-             calendar.getStopMonth(), calendar.getStopYear());
+        warn(
+            "Warning: The time file %s gives no period to simulate: %d periods from %d/%d to %d/%d; the run ends "
+            "after the set-up, and no period is simulated\n",
+            timeFile.c_str(), calendar.getTotalPeriods(), calendar.getStartMonth(), calendar.getStartYear(),
+            calendar.getStopMonth(), calendar.getStopYear());
     }
     readSymphonyOptionsFile();
     readCbcOptionsFile();

@@ -93,7 +93,8 @@ FileHandle openInputFile(const std::string& path, long long maxBytes, InputKind 
                 path.c_str(), maxBytes);
         }
         if (S_ISREG(st.st_mode) && st.st_size > maxBytes) refuseLargerThan(path, maxBytes);
-        if (S_ISFIFO(st.st_mode)) file = copyOfPipe(file.get(), path, maxBytes);
+        // The null device is taken in as a pipe is: an empty file in memory.
+        if (S_ISFIFO(st.st_mode) || isNullDevice(st)) file = copyOfPipe(file.get(), path, maxBytes);
         if (kind != InputKind::Binary && !S_ISDIR(st.st_mode)) refuseUtf16(file.get(), path, kind);
     }
     registerInputFile(file.get(), path);
