@@ -64,7 +64,11 @@ int periodsOfRun() {
 std::string marketFile() {
     const int rounds = std::max(10, periodsOfRun() + 1);
     std::string prices;
-    for (int r = 0; r < rounds; ++r) prices += (r > 0 ? " " : "") + std::to_string(100 + 10 * r) + ".0";
+    for (int r = 0; r < rounds; ++r) {
+        if (r > 0) prices += ' ';
+        prices += std::to_string(100 + 10 * r);
+        prices += ".0";
+    }
     return std::to_string(rounds) + " 1\n0\n" + prices + "\n0\n0\n0\n0\n0.0 100.0 0.0\n";
 }
 

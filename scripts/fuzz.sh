@@ -6,6 +6,8 @@
 # timeout reproducers land in build-fuzz/findings/<target>/.
 # With FUZZ_TARGETS="a b" only those targets run; with FUZZ_TOTAL_SECONDS=n
 # the n seconds are shared out among the targets (at least 1 second each).
+# TEVRA_WARNINGS_AS_ERRORS=ON makes compiler warnings stop the build (as in
+# scripts/test.sh).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SECONDS_PER_TARGET="${1:-5}"
@@ -13,7 +15,8 @@ BUILD="$ROOT/build-fuzz"
 bash "$ROOT/scripts/setup.sh"
 CC=clang-14 CXX=clang++-14 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DTEVRA_FUZZ=ON -DTEVRA_BUILD_TESTS=OFF -DTEVRA_BUILD_BENCH=OFF >/dev/null
+  -DTEVRA_FUZZ=ON -DTEVRA_BUILD_TESTS=OFF -DTEVRA_BUILD_BENCH=OFF \
+  -DTEVRA_WARNINGS_AS_ERRORS="${TEVRA_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 cmake --build "$BUILD" -j "${FUZZ_JOBS:-6}" --target tevra_fuzz >/dev/null
 HARNESS="$BUILD/fuzz/tevra_fuzz"
 

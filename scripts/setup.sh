@@ -7,7 +7,8 @@
 #   program  what building and running the program needs: the compiler, CMake,
 #            pkg-config and the Cbc and SYMPHONY libraries (scripts/run-example.sh)
 #   tests    that, and what the tests, benchmarks and checks need besides:
-#            GoogleTest, Google Benchmark, python3, clang with libFuzzer
+#            GoogleTest, Google Benchmark, python3 with pandas (the test of the
+#            loading recipes of docs/outputs.md), clang with libFuzzer
 #            (scripts/fuzz.sh), gdal-bin (a test reads the exported maps back),
 #            Universal Ctags (scripts/architecture-figures.py) and clang-format-14
 #            (scripts/check-format.py); the default
@@ -19,7 +20,7 @@
 # that file instead of the screen.
 set -euo pipefail
 PROGRAM_PACKAGES=(g++ cmake make pkg-config coinor-libcbc-dev coinor-libsymphony-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 clang-14 libclang-rt-14-dev gdal-bin
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pandas clang-14 libclang-rt-14-dev gdal-bin
                universal-ctags clang-format-14)
 DRY_RUN=0
 PROFILE=tests

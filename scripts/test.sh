@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds, and runs all tests: once in a normal build (the
 # benchmarks' smoke runs among them) and once built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; runs a sample of damaged scenarios on the
-# sanitizer build; then fuzzes every input reader briefly on its saved corpus
-# (two minutes in all).
+# UndefinedBehaviorSanitizer; builds the program in the other forms a user may
+# choose (scripts/build-forms.sh: g++ Debug and Release, clang++); runs a
+# sample of damaged scenarios on the sanitizer build; then fuzzes every input
+# reader briefly on its saved corpus (two minutes in all). Every build treats
+# compiler warnings as errors (TEVRA_WARNINGS_AS_ERRORS, off in a user's
+# build).
 #
 # Prints one line per stage as it ends, every failed test with its output,
 # and a summary line per stage at the end. The whole output of each stage is
 # kept in build-logs/ (TEVRA_TEST_LOGS names another folder): setup.log,
 # build.log, tests.log and tests.xml (every test's output), the same for the
 # sanitizer build (build-asan.log, tests-asan.log, tests-asan.xml),
+# build-forms.log (with build-forms/<form>.log),
 # damage.log with build-asan/damage-report.tsv, and fuzz.log with
 # build-fuzz/findings/<target>/log.txt. Ends with status 1 when any stage
 # failed, after running every stage that does not need a failed one.
@@ -22,7 +26,7 @@ mkdir -p "$LOGS"
 LOGS="$(cd "$LOGS" && pwd)"
 JOBS="${TEVRA_JOBS:-$(nproc)}"
 # The stages in the order they run; the closing summary has a line for each.
-STAGES=(setup build tests build-asan tests-asan damage fuzz)
+STAGES=(setup build tests build-forms build-asan tests-asan damage fuzz)
 declare -A SUMMARY=()
 FAILED=0
 START=$SECONDS
@@ -120,7 +124,7 @@ grep -v '^setup.sh: every package' "$LOGS/setup.out" | sed 's/^/    /'
 
 # The plain build: program, tests and benchmarks.
 if stage "build" "$LOGS/build.log" bash "$ROOT/scripts/build.sh" "$ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DTEVRA_BUILD_TESTS=ON -DTEVRA_BUILD_BENCH=ON; then
+        -DTEVRA_BUILD_TESTS=ON -DTEVRA_BUILD_BENCH=ON -DTEVRA_WARNINGS_AS_ERRORS=ON; then
     summarise build "ok (log $LOGS/build.log)"
     tests tests "$ROOT/build" "$LOGS/tests.xml" "$LOGS/tests.log"
 else
@@ -129,9 +133,18 @@ else
     summarise tests "not run: the build failed"
 fi
 
+# The program in the other forms a user may choose, warnings as errors.
+if stage "build-forms" "$LOGS/build-forms.log" bash "$ROOT/scripts/build-forms.sh" "$ROOT/build-forms"; then
+    summarise build-forms "$(tail -1 "$LOGS/build-forms.log") (log $LOGS/build-forms.log)"
+else
+    sed '$d' "$LOGS/build-forms.log" | sed 's/^/    /'
+    summarise build-forms "FAILED: $(tail -1 "$LOGS/build-forms.log") (log $LOGS/build-forms.log)"
+fi
+
 # The sanitizer build, its tests and the damage sample.
 if stage "build-asan" "$LOGS/build-asan.log" bash "$ROOT/scripts/build.sh" "$ROOT/build-asan" \
-        -DCMAKE_BUILD_TYPE=Debug -DTEVRA_SANITIZE=ON -DTEVRA_BUILD_TESTS=ON -DTEVRA_BUILD_BENCH=OFF; then
+        -DCMAKE_BUILD_TYPE=Debug -DTEVRA_SANITIZE=ON -DTEVRA_BUILD_TESTS=ON -DTEVRA_BUILD_BENCH=OFF \
+        -DTEVRA_WARNINGS_AS_ERRORS=ON; then
     summarise build-asan "ok (log $LOGS/build-asan.log)"
     tests tests-asan "$ROOT/build-asan" "$LOGS/tests-asan.xml" "$LOGS/tests-asan.log" \
         ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
@@ -160,7 +173,7 @@ else
 fi
 
 # Fuzzing every reader on its saved corpus.
-stage fuzz "$LOGS/fuzz.log" env FUZZ_TOTAL_SECONDS=120 bash "$ROOT/scripts/fuzz.sh"
+stage fuzz "$LOGS/fuzz.log" env FUZZ_TOTAL_SECONDS=120 TEVRA_WARNINGS_AS_ERRORS=ON bash "$ROOT/scripts/fuzz.sh"
 status=$?
 fuzz_line="$(awk '/ Done [0-9]+ runs/ { targets++; runs += $3 }
                   / FAILED / { targets++; failed++ }

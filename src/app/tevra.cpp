@@ -203,13 +203,16 @@ void tevra::initLearningAndSolvers() {
     const std::string timeFile = settingsMember.getFullTevraFilename(4, 1128, -1, -1, -1, -1, -1, -1);
     globalTimeHandler.readTimeHandler(timeFile);
     // A calendar without a period (the stop date before the start, or a
-    // period count of 0 or below) would run nothing and still end as
-    // completed.
+    // period count of 0 or below) runs the set-up alone and ends as
+    // completed: said once, so that a run that simulated nothing does not
+    // pass for a full one.
     const TimeHandler& calendar = globalTimeHandler;
     if (calendar.getTotalPeriods() < 1) {
-        fail("Error: The time file %s gives no period to simulate: %d periods from %d/%d to %d/%d\n",
-             timeFile.c_str(), calendar.getTotalPeriods(), calendar.getStartMonth(), calendar.getStartYear(),
-             calendar.getStopMonth(), calendar.getStopYear());
+        warn(
+            "Warning: The time file %s gives no period to simulate: %d periods from %d/%d to %d/%d; the run ends "
+            "after the set-up, and no period is simulated\n",
+            timeFile.c_str(), calendar.getTotalPeriods(), calendar.getStartMonth(), calendar.getStartYear(),
+            calendar.getStopMonth(), calendar.getStopYear());
     }
     readSymphonyOptionsFile();
     readCbcOptionsFile();

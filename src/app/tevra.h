@@ -14,7 +14,7 @@
 
 class TimeHandler;
 
-class tevra : public TopObject {
+class tevra final : public TopObject {
 public:
     tevra(int argc, char** argv);
     ~tevra();

@@ -1,5 +1,6 @@
-// Opening an input file: devices and files beyond the bound are refused, a
-// pipe is taken in whole, a UTF-16 text is refused naming its encoding.
+// Opening an input file: devices (but the null device, an empty file) and
+// files beyond the bound are refused, a pipe is taken in whole, a UTF-16 text
+// is refused naming its encoding.
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +46,14 @@ FileHandle copyOfPipe(std::FILE* pipe, const std::string& path, long long maxByt
     return held;
 }
 
+// Whether the file is the null device, which reads as an empty file (given
+// as "no options" or "no data"): the device of the same number as /dev/null.
+bool isNullDevice(const struct stat& st) {
+    struct stat null {};
+    return S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+           st.st_rdev == null.st_rdev;
+}
+
 // Looks at the first four bytes and puts the read position back.
 void refuseUtf16(std::FILE* file, const std::string& path, InputKind kind) {
     std::array<unsigned char, 4> b{};
@@ -77,14 +86,15 @@ FileHandle openInputFile(const std::string& path, long long maxBytes, InputKind 
     if (!file) return file;
     struct stat st {};
     if (::fstat(::fileno(file.get()), &st) == 0) {
-        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+        if ((S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) && !isNullDevice(st)) {
             fail(
                 "Error: %s is a device, not a file: an input file must be a regular file or a pipe of at most %lld "
                 "bytes\n",
                 path.c_str(), maxBytes);
         }
         if (S_ISREG(st.st_mode) && st.st_size > maxBytes) refuseLargerThan(path, maxBytes);
-        if (S_ISFIFO(st.st_mode)) file = copyOfPipe(file.get(), path, maxBytes);
+        // The null device is taken in as a pipe is: an empty file in memory.
+        if (S_ISFIFO(st.st_mode) || isNullDevice(st)) file = copyOfPipe(file.get(), path, maxBytes);
         if (kind != InputKind::Binary && !S_ISDIR(st.st_mode)) refuseUtf16(file.get(), path, kind);
     }
     registerInputFile(file.get(), path);

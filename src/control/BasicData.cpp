@@ -114,9 +114,9 @@ void checkValue(const BasicDataValue& v, const Switches& values, const std::stri
             const int value = values.*(v.intField);
             if (value < 0 || value > v.check.limit) {
                 fail(
-                    "Error in basic data file\n%s[%d] out of range: the number of %s must lie between 0 "
+                    "Error in basic data file %s\n%s[%d] out of range: the number of %s must lie between 0 "
                     "and %d\n",
-                    v.key, value, v.check.meaning, v.check.limit);
+                    path.c_str(), v.key, value, v.check.meaning, v.check.limit);
             }
             return;
         }

@@ -166,8 +166,9 @@ std::string plainIndex(int value) { return value == -1 ? std::string() : std::to
 // Empty for -1, "0<n>" below 10, else the plain number.
 std::string paddedIndex(int value) {
     if (value == -1) return {};
-    if (value < 10) return "0" + std::to_string(value);
-    return std::to_string(value);
+    std::string text = std::to_string(value);
+    if (value < 10) text.insert(text.begin(), '0');
+    return text;
 }
 
 }  // namespace

@@ -537,6 +537,28 @@ TEST(DamagedInputGrid, AFractionInTheSoilMapIsTruncatedToItsWholeNumber) {
     EXPECT_NE(results, resultsOf(temp.path() / "given-out"));
 }
 
+// The null device given as a solver options file ("no options") reads as an
+// empty file: the run goes on with the engine's default attempt, exactly as
+// with an empty options file.
+TEST(DamagedInputFlood, TheNullDeviceAsOptionsFileReadsAsAnEmptyFile) {
+    testsupport::TempDir temp("damaged_null_device");
+    const fs::path empty = temp.path() / "empty.opt";
+    writeFile(empty, "");
+    for (const std::string option : {"-c", "-s"}) {
+        const std::vector<std::string> engine = {option == "-c" ? "-J2" : "-J1", "-Y1"};
+        std::vector<std::string> null = engine, plain = engine;
+        null.push_back(option + "/dev/null");
+        plain.push_back(option + empty.string());
+        const RunOutcome r = runDamaged(temp, "null" + option, "valley", "", 0, "", "", null);
+        const RunOutcome e = runDamaged(temp, "empty" + option, "valley", "", 0, "", "", plain);
+        ASSERT_EQ(r.status, 0) << option << "\n" << r.out << r.err;
+        ASSERT_EQ(e.status, 0) << option << "\n" << e.out << e.err;
+        const auto results = resultsOf(temp.path() / ("null" + option + "-out"));
+        EXPECT_FALSE(results.empty());
+        EXPECT_EQ(results, resultsOf(temp.path() / ("empty" + option + "-out"))) << option;
+    }
+}
+
 // A device given as a solver options file is refused naming it and the
 // bound, where it used to be read until memory ran out.
 TEST(DamagedInputFlood, ADeviceAsOptionsFileStopsTheRun) {

@@ -197,7 +197,7 @@ TEST_F(BasicDataTest, FatalReadsNameTheValue) {
     struct Case {
         const char* stub;
         bool agentLists;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"wordcropg", false,
@@ -213,11 +213,13 @@ TEST_F(BasicDataTest, FatalReadsNameTheValue) {
         {"bothlists", true,
          "Error: Cannot have both blacklist and whitelist of farm agents\nCheck basic data input file\n"},
         {"elevencatchments", false,
-         "Error in basic data file\nNUM_SUBCATCH[11] out of range: the number of catchments must lie "
-         "between 0 and 10\n"},
+         "Error in basic data file " + kDataDir +
+             "/input/dat/elevencatchmentsBData.dat\nNUM_SUBCATCH[11] out of range: the number of catchments must "
+             "lie between 0 and 10\n"},
         {"manysectors", false,
-         "Error in basic data file\nNUM_SECTORS[750] out of range: the number of sectors per catchment "
-         "must lie between 0 and 749\n"},
+         "Error in basic data file " + kDataDir +
+             "/input/dat/manysectorsBData.dat\nNUM_SECTORS[750] out of range: the number of sectors per catchment "
+             "must lie between 0 and 749\n"},
     };
     for (const Case& c : cases) {
         testsupport::RunState run;  // a fresh run for this case

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # scripts/test.sh prints one line per stage, the failed tests in full, and
 # ends with one summary line per stage, also when a stage fails or the run is
-# interrupted. The script runs from a copy of the repository's scripts/ whose
-# set-up, build, damage and fuzz scripts are stand-ins, with a stand-in ctest
-# on PATH that writes a JUnit file of two tests (one failing when asked).
+# interrupted; every build it makes treats warnings as errors, and a form of
+# the program that does not compile fails the run. The script runs from a copy
+# of the repository's scripts/ whose set-up, build, build-forms, damage and
+# fuzz scripts are stand-ins, with a stand-in ctest on PATH that writes a
+# JUnit file of two tests (one failing when asked).
 #   bash tests/scripts/test-sh-summary.sh REPOSITORY
 set -euo pipefail
 REPO="$(cd "$1" && pwd)"
@@ -14,7 +16,22 @@ mkdir -p "$WORK/root" "$WORK/bin"
 cp -r "$REPO/scripts" "$WORK/root/scripts"
 S="$WORK/root/scripts"
 printf '#!/usr/bin/env bash\necho "setup.sh: every package for the tests is installed."\n' >"$S/setup.sh"
-printf '#!/usr/bin/env bash\nmkdir -p "$1"\necho built "$1"\n' >"$S/build.sh"
+# The stand-in build records its options, the fuzz build its environment.
+cat >"$S/build.sh" <<'FAKE'
+#!/usr/bin/env bash
+mkdir -p "$1"
+echo "$*" >>"$TEVRA_TEST_LOGS/builds.txt"
+echo built "$1"
+FAKE
+cat >"$S/build-forms.sh" <<'FAKE'
+#!/usr/bin/env bash
+if [ -n "${FAIL_FORM:-}" ]; then
+    echo "clang-release: FAILED"
+    echo "build-forms.sh: did not compile: clang-release"
+    exit 1
+fi
+echo "build-forms.sh: every form compiled: gcc-debug gcc-release clang-release"
+FAKE
 cat >"$S/damage.py" <<'FAKE'
 import sys
 report = sys.argv[sys.argv.index("--report") + 1]
@@ -24,6 +41,7 @@ open(report, "w").write("file\toutcome\na\tclean\nb\tclean\nc\trefused\n")
 FAKE
 cat >"$S/fuzz.sh" <<'FAKE'
 #!/usr/bin/env bash
+echo "fuzz build TEVRA_WARNINGS_AS_ERRORS=${TEVRA_WARNINGS_AS_ERRORS:-}" >>"$TEVRA_TEST_LOGS/builds.txt"
 echo "#123 Done 400 runs in 1 second(s)"
 echo "#77 Done 250 runs in 1 second(s)"
 FAKE
@@ -68,7 +86,7 @@ run() {
 
 # The summary's lines, after "summary (...)": one per stage, in order.
 summary_of() { sed -n '/^summary (/,$p' "$1" | sed -n 's/^  \([a-z-]*\) .*/\1/p' | tr '\n' ' '; }
-STAGES="setup build tests build-asan tests-asan damage fuzz "
+STAGES="setup build tests build-forms build-asan tests-asan damage fuzz "
 
 run pass
 out="$WORK/pass.txt"
@@ -79,6 +97,20 @@ grep -q '^  damage  *3 runs: 2 clean, 1 refused' "$out" || fail "no damage outco
 grep -q '^  fuzz  *2 targets, 650 executions, 0 failed' "$out" || fail "no fuzz figures" "$out"
 [ "$(tail -1 "$out")" = "scripts/test.sh: every stage passed" ] || fail "no closing line" "$out"
 if grep -q 'ctest output' "$out"; then fail "the tests' output is on the screen" "$out"; fi
+builds="$WORK/logs-pass/builds.txt"
+[ "$(grep -c . "$builds")" = 3 ] || fail "not three builds (plain, sanitizer, fuzz)" "$builds"
+if grep -v -e '-DTEVRA_WARNINGS_AS_ERRORS=ON' -e 'TEVRA_WARNINGS_AS_ERRORS=ON$' "$builds"; then
+    fail "a build of test.sh does not treat warnings as errors" "$builds"
+fi
+grep -q '^  build-forms  *build-forms.sh: every form compiled' "$out" || fail "no line for the forms" "$out"
+
+run form FAIL_FORM=1
+out="$WORK/form.txt"
+[ "$(cat "$WORK/form.status")" = 1 ] || fail "a form that does not compile does not fail the run" "$out"
+grep -q '^build-forms  *FAILED' "$out" || fail "no FAILED line for the forms" "$out"
+grep -q 'clang-release: FAILED' "$out" || fail "the failed form is not named" "$out"
+grep -q '^  tests-asan  *2 tests: 2 passed' "$out" || fail "the stages after the forms did not run" "$out"
+[ "$(tail -1 "$out")" = "scripts/test.sh: FAILED" ] || fail "no closing line" "$out"
 
 run failing FAIL_TEST=1
 out="$WORK/failing.txt"
@@ -110,4 +142,4 @@ grep -q '^  damage  *interrupted by SIGTERM' "$out" || fail "the interrupted sta
 grep -q '^  fuzz  *not run' "$out" || fail "the stage not run is not named" "$out"
 grep -q '^  tests  *2 tests: 2 passed' "$out" || fail "the stages before are not summed up" "$out"
 [ "$(tail -1 "$out")" = "scripts/test.sh: interrupted" ] || fail "no closing line" "$out"
-echo "test.sh: one line per stage, the failed test in full, a summary line per stage when all pass, when a test fails and when interrupted"
+echo "test.sh: one line per stage, the failed test in full, a summary line per stage when all pass, when a test fails, when a form does not compile and when interrupted; warnings are errors in every build"

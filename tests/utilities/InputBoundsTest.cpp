@@ -80,8 +80,8 @@ TEST_F(InputBoundsTest, DevicesAndFilesBeyondTheBoundAreRefusedNamingTheFileAndT
         {"/dev/zero", kMaxInputFileBytes,
          "Error: /dev/zero is a device, not a file: an input file must be a regular file or a pipe of at most "
          "1073741824 bytes\n"},
-        {"/dev/null", kMaxOptionsFileBytes,
-         "Error: /dev/null is a device, not a file: an input file must be a regular file or a pipe of at most "
+        {"/dev/full", kMaxOptionsFileBytes,
+         "Error: /dev/full is a device, not a file: an input file must be a regular file or a pipe of at most "
          "1048576 bytes\n"},
         {big, kMaxInputFileBytes,
          "Error: the input file " + big + " is larger than 1073741824 bytes, the most the program reads from it\n"},
@@ -92,6 +92,19 @@ TEST_F(InputBoundsTest, DevicesAndFilesBeyondTheBoundAreRefusedNamingTheFileAndT
     // At the bound the file is taken.
     const std::string atBound = sparseFile("at.opt", kMaxOptionsFileBytes);
     EXPECT_TRUE(openInputFile(atBound, kMaxOptionsFileBytes));
+}
+
+// The null device is the one device taken: it reads as an empty file, so
+// that "-c/dev/null" says "no options"; its first value is missing.
+TEST_F(InputBoundsTest, TheNullDeviceReadsAsAnEmptyFile) {
+    for (const long long bound : {kMaxInputFileBytes, kMaxOptionsFileBytes}) {
+        const FileHandle in = openInputFile("/dev/null", bound);
+        ASSERT_TRUE(in) << bound;
+        EXPECT_EQ(bytesLeftInFile(in.get()), 0);
+        EXPECT_EQ(readAll(in.get()), "");
+    }
+    const FileHandle in = openInputFile("/dev/null");
+    EXPECT_STOPS(scanCheckedInt(in.get(), "count"), 1, "count");
 }
 
 TEST_F(InputBoundsTest, APipeReadsLikeAFileOfKnownSize) {
