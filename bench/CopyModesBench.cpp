@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineUse.h"
 #include "agents/farm/FarmServices.h"
 #include "agents/farm/agentF.h"
 #include "base/RunContext.h"
@@ -123,6 +124,7 @@ struct Farm {
         std::ofstream(dat / "s1BData.dat") << kBasicData;
         s.readBasicData();
         std::ofstream(dat / "s1Clu0_0.dat") << "0\n0 0\n0 0\n0\n";
+        countEngineUse();
         mpPrbl::setDefaultSolver(kSolver);
 
         const std::string path = (dir / "farm.dat").string();
@@ -286,6 +288,7 @@ void BM_StageOwnTimeAndSolve(benchmark::State& state) {
     const int repetitions = smoke ? 1 : 101;
     const int solveRepetitions = smoke ? 1 : 3;
     double own = 0.0, solver = 0.0, objective = 0.0;
+    const EngineUse before = engineUse();
     for (auto _ : state) {
         own = medianMicroseconds(repetitions, [&] {
             copy();
@@ -311,6 +314,7 @@ void BM_StageOwnTimeAndSolve(benchmark::State& state) {
         std::nth_element(solves.begin(), middle, solves.end());
         solver = *middle;
     }
+    checkEngineUse(state, kSolver, before, solveRepetitions);
     state.counters["own_us"] = own;
     state.counters["solver_us"] = solver;
     state.counters["objective"] = objective;

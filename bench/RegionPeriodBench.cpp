@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineUse.h"
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
 #include "base/RunContext.h"
@@ -103,14 +104,19 @@ void writeText(const fs::path& path, const std::string& text) {
     }
 }
 
-// The run's settings, the farm template, the market, one network and one
-// population, as the valley example has them, held in a table of shared
-// objects as the region's set-up holds them.
+// A run of its own (its settings, random generator and solver driver, made
+// first, so that everything below belongs to it as a run's objects belong to
+// the run), the engine of code `solver` for every solve, the farm template,
+// the market, one network and one population, as the valley example has
+// them, held in a table of shared objects as the region's set-up holds them.
 struct SyntheticRegion {
+    RunContext run;
     fs::path dir = fs::temp_directory_path() / ("tevra_bench_region_" + std::to_string(::getpid()));
     GlobalPointers table;
 
-    SyntheticRegion() {
+    explicit SyntheticRegion(int solver) {
+        countEngineUse();
+        mpPrbl::setDefaultSolver(solver);
         fs::create_directories(dir / "input" / "dat");
         fs::create_directories(dir / "out" / "test");
         const fs::path dat = dir / "input" / "dat";
@@ -120,8 +126,6 @@ struct SyntheticRegion {
         writeText(dat / "benchMILP.dat", kFarmMilp);
         writeText(dat / "benchMarket.dat", marketFile());
         writeText(dat / "benchClu.dat", "0\n0 0\n0 0\n0\n");
-        // The benchmark's own run, current from here on.
-        static RunContext benchRun;
         SettingsHandler& s = settings();
         s.setInputDirectory(dir.string());
         s.setOutputDirectory(dir.string());
@@ -321,15 +325,16 @@ void reportRun(benchmark::State& state, const RunFigures& f, int n, int periods,
 void BM_RegionPeriods(benchmark::State& state) {
     tuneAllocatorOnce();
     const int n = static_cast<int>(state.range(0));
-    mpPrbl::setDefaultSolver(static_cast<int>(state.range(1)));
-    SyntheticRegion region;
+    const int solver = static_cast<int>(state.range(1));
+    SyntheticRegion region(solver);
     const int periods = periodsOfRun();
     RunFigures figures;
+    const EngineUse before = engineUse();
     for (auto _ : state) {
         figures = runRegion(region, n, periods);
         state.SetIterationTime(figures.wallSeconds);
     }
-    mpPrbl::setDefaultSolver(2);
+    if (!checkEngineUse(state, solver, before, figures.solves)) return;
     reportRun(state, figures, n, periods, "");
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -359,24 +364,28 @@ void BM_AllocatorTuning(benchmark::State& state) {
         return;
     }
     const int n = static_cast<int>(state.range(0));
-    mpPrbl::setDefaultSolver(static_cast<int>(state.range(1)));
+    const int solver = static_cast<int>(state.range(1));
     const int periods = periodsOfRun();
     RunFigures untuned, tuned;
+    const EngineUse before = engineUse();
     for (auto _ : state) {
-        // A fresh region (market, templates, populations) for each half.
+        // A fresh run and region (market, templates, populations, random
+        // generator) for each half.
         {
-            SyntheticRegion region;
+            SyntheticRegion region(solver);
             untuned = runRegion(region, n, periods);
         }
         tuneAllocatorOnce();
-        SyntheticRegion region;
+        SyntheticRegion region(solver);
         tuned = runRegion(region, n, periods);
     }
-    mpPrbl::setDefaultSolver(2);
+    if (!checkEngineUse(state, solver, before, untuned.solves + tuned.solves)) return;
     reportRun(state, untuned, n, periods, "untuned_");
     reportRun(state, tuned, n, periods, "tuned_");
     state.counters["reduction_percent"] = 100.0 * (1.0 - tuned.wallSeconds / untuned.wallSeconds);
     state.counters["identical"] = untuned.digest == tuned.digest ? 1 : 0;
+    if (untuned.digest != tuned.digest)
+        failBenchmarkCheck(state, "the halves with and without the thresholds computed different results");
     state.counters["kept_kib"] = static_cast<double>(tuned.residentAfterKiB - untuned.residentAfterKiB);
 }
 

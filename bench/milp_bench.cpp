@@ -28,6 +28,7 @@
 #include <sstream>
 #include <vector>
 
+#include "EngineUse.h"
 #include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "milp/MilpSolve.h"
@@ -100,6 +101,7 @@ struct Template {
         // The benchmark's own run, current from here on; made before the
         // template, so that it outlives it.
         static RunContext benchRun;
+        countEngineUse();
         settings().setOUTDIR(dir.string());
         SettingsHandler& s = settings();
         s.setSpeclMdl(0);
@@ -201,12 +203,14 @@ void BM_Load(benchmark::State& state) {
     Template& t = farm();
     const int solver = static_cast<int>(state.range(0));
     prepare(t, solver);
+    const EngineUse before = engineUse();
     for (auto _ : state) {
         load(t, solver);
         state.PauseTiming();
         t.problem->releaseSolverModel();
         state.ResumeTiming();
     }
+    checkEngineUse(state, solver, before, 0);
     state.SetLabel(solver == 1 ? "SYMPHONY" : "Cbc");
 }
 BENCHMARK(BM_Load)->Arg(1)->Arg(2);
@@ -215,11 +219,13 @@ BENCHMARK(BM_Load)->Arg(1)->Arg(2);
 void BM_WholePath(benchmark::State& state) {
     Template& t = farm();
     const int solver = static_cast<int>(state.range(0));
+    const EngineUse before = engineUse();
     for (auto _ : state) {
         prepare(t, solver);
         load(t, solver);
         t.problem->releaseSolverModel();
     }
+    checkEngineUse(state, solver, before, 0);
     state.SetLabel(solver == 1 ? "SYMPHONY" : "Cbc");
 }
 BENCHMARK(BM_WholePath)->Arg(1)->Arg(2);
@@ -229,7 +235,10 @@ void BM_Solve(benchmark::State& state) {
     const int solver = static_cast<int>(state.range(0));
     prepare(t, solver);
     double objective = 0.0;
+    const EngineUse before = engineUse();
+    long solves = 0;
     for (auto _ : state) {
+        ++solves;
         state.PauseTiming();
         load(t, solver);
         state.ResumeTiming();
@@ -238,6 +247,7 @@ void BM_Solve(benchmark::State& state) {
         t.problem->releaseSolverModel();
         state.ResumeTiming();
     }
+    checkEngineUse(state, solver, before, solves);
     state.counters["objective"] = objective;
     state.SetLabel(solver == 1 ? "SYMPHONY" : "Cbc");
 }
@@ -341,9 +351,11 @@ struct SolvedFarm {
 void BM_ReadBack(benchmark::State& state) {
     Template& t = farm();
     const int solver = static_cast<int>(state.range(0));
+    const EngineUse before = engineUse();
     SolvedFarm solved(t, solver);
     for (auto _ : state) benchmark::DoNotOptimize(solved.readBack(t, solver));
     t.problem->releaseSolverModel();
+    checkEngineUse(state, solver, before, 1);
     state.SetLabel(solver == 1 ? "SYMPHONY" : "Cbc");
 }
 BENCHMARK(BM_ReadBack)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Iterations(200);
@@ -371,6 +383,8 @@ void BM_PathAgainstLibraryLoad(benchmark::State& state) {
     const int solver = static_cast<int>(state.range(0));
     constexpr int kRepetitions = 301;
     double path = 0, readBack = 0, library = 0, interpreterStart = 0;
+    const EngineUse before = engineUse();
+    long solves = 0;
     for (auto _ : state) {
         path = medianMicroseconds(kRepetitions, [&] {
             prepare(t, solver);
@@ -378,6 +392,7 @@ void BM_PathAgainstLibraryLoad(benchmark::State& state) {
             t.problem->releaseSolverModel();
         });
         SolvedFarm solved(t, solver);
+        ++solves;
         readBack = medianMicroseconds(kRepetitions, [&] { solved.readBack(t, solver); });
         t.problem->releaseSolverModel();
         prepare(t, solver);
@@ -388,6 +403,7 @@ void BM_PathAgainstLibraryLoad(benchmark::State& state) {
             interpreterStart = medianMicroseconds(kRepetitions, [&] { interpreter.start(); });
         }
     }
+    checkEngineUse(state, solver, before, solves);
     // The read back is shown apart as well (the library's column solution and
     // row prices; the engine sums SYMPHONY's row activities itself).
     state.counters["path_us"] = path + readBack;

@@ -49,8 +49,14 @@ struct Outcome {
 
 std::vector<double> copyOf(const double* values, int n) { return std::vector<double>(values, values + n); }
 
+// What the program hands an engine where the file has no bound. The MPS
+// writer writes a bound from the engine's infinity on as none (Cbc's is the
+// largest double, SYMPHONY's 1e20), and the reader gives none as the largest
+// double. Columns: the template's "no bound" mark 1e30 (below Cbc's
+// infinity, so only SYMPHONY's files lose it). Rows: the engine's own
+// infinity, the largest double with Cbc (as read) and 1e20 with SYMPHONY.
 constexpr double kColumnInfinity = 1e30;
-constexpr double kRowInfinity = 1e20;
+constexpr double kSymphonyRowInfinity = 1e20;
 
 // A problem as written: its columns by name ("C" and the column's index).
 struct ReadProblem {
@@ -127,7 +133,7 @@ void fixAsTheProgramDoes(Problem& p) {
 // many as the highest index seen, a left-out column empty, integer when it
 // is integer in any file. A left-out integer column gets the largest upper
 // bound seen in the files (the template's bound, which the program hands
-// over), a continuous one [0, inf); with SYMPHONY the program's fix of
+// over), a continuous one [0, 1e30], the template's; with SYMPHONY the program's fix of
 // empty binary columns is then applied.
 std::vector<Problem> rebuild(const std::vector<ReadProblem>& read, bool cbc) {
     int ncols = 0;
@@ -173,12 +179,15 @@ std::vector<Problem> rebuild(const std::vector<ReadProblem>& read, bool cbc) {
             if (integer[static_cast<std::size_t>(c)]) p.integerColumns.push_back(c);
         p.rowLower = r.rowLower;
         p.rowUpper = r.rowUpper;
-        // The program's bounds for "none": 1e30 on columns, 1e20 on rows
-        // (the reader gives the largest double).
-        for (double& b : p.colUpper) b = std::min(b, kColumnInfinity);
-        for (double& b : p.rowLower) b = std::max(b, -kRowInfinity);
-        for (double& b : p.rowUpper) b = std::min(b, kRowInfinity);
-        if (!cbc) fixAsTheProgramDoes(p);
+        for (double& b : p.colUpper)
+            if (b == COIN_DBL_MAX) b = kColumnInfinity;
+        if (!cbc) {
+            for (double& b : p.rowLower)
+                if (b == -COIN_DBL_MAX) b = -kSymphonyRowInfinity;
+            for (double& b : p.rowUpper)
+                if (b == COIN_DBL_MAX) b = kSymphonyRowInfinity;
+            fixAsTheProgramDoes(p);
+        }
     }
     return problems;
 }
