@@ -67,7 +67,8 @@ MEMBERS_ELSEWHERE = {
         # irrigation-factor files and the file-name builder use the file
         # helpers of utilities; the seed is handed to the random generator.
         "control": "the settings' file readers need utilities and the random generator",
-        # The command-line parser checks solver options and the calendar.
+        # The command-line parser checks solver options and the calendar; the
+        # usage text comes from the option records that parse.
         "app": "the command-line parser needs the solver driver and the calendar",
     },
     "ausgabe": {

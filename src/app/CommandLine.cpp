@@ -1,5 +1,5 @@
-// The second pass over the command line, the usage text, the list of test
-// flags and the list of spatial exports with the export classification.
+// The second pass over the command line and the usage text, made from the
+// records of the options.
 #include "app/CommandLine.h"
 
 #include <cerrno>
@@ -440,74 +440,3 @@ void SettingsHandler::printUsage() const {
     }
     std::printf("\n\n");
 }
-
-void SettingsHandler::printTestFlagHelp() const {
-    std::printf("Output, control and debugging options that can be activated with the -T<#> flag \n\n");
-    std::printf("A useful set of flags for testing input files is: -T1 -T34; sometimes -T99 might be "
-                "of help.\n");
-    std::printf("Note that -T1 writes all input dat files to the /out/test folder as tst files\n");
-    std::printf("(very useful when checking what the program actually reads from files)\n\n");
-    for (const TestFlagEntry& entry : kTestFlagTable) {
-        if (entry.line != nullptr) std::printf("%2d\t%s\n", testFlagNumber(entry.flag), entry.line);
-    }
-    std::printf("\n");
-}
-
-void SettingsHandler::printSpatialExportList() const {
-    std::printf("\nSpatial exports available with the -A flag:\n");
-    for (const SpatialExportEntry& entry : kSpatialExportTable) {
-        printSpatialExportEntry(spatialExportNumber(entry.exportNumber));
-    }
-}
-
-void SettingsHandler::printSpatialExportEntry(int n) const {
-    if (!isSpatialExportDefined(n)) {
-        std::fprintf(stderr, "Info: spatial export of %d %s is not possible\n", n,
-                     getContentName(n).c_str());
-        return;
-    }
-    std::string line = "   -A" + std::to_string(n) + " -> " + getContentName(n) + " ... ";
-    if (isHydrologyGridExport(n)) line += std::string("monthly ") + " ";
-    if (isWasimExport(n)) line += std::string("at sector level") + " ";
-    std::printf("%s\n", line.c_str());
-}
-
-bool SettingsHandler::isSpatialExportPossible(int n) const {
-    const SpatialExportEntry* entry = findSpatialExport(n);
-    if (entry == nullptr) return false;
-    if (entry->exportNumber == SpatialExport::CropActivity) return switchValues.CROPG_MDL != 0;
-    if (entry->hydrologyGrid) {
-        if (switchValues.HYDRO_MDL != 1 && switchValues.HYDRO_MDL != 2) return false;
-        // Sector-level layers exist only where a sector holds a value for
-        // them (precipitation, re-use factor, soil moisture to groundwater
-        // recharge); the later exchange layers have no source in this program.
-        if (entry->sectorLevel) return n == 23 || n == 24 || (n >= 26 && n <= 34);
-        // The agents' monthly irrigation values come from the crop-water model.
-        if (entry->cropWater) return switchValues.CROPG_MDL == 2;
-    }
-    return true;
-}
-
-bool SettingsHandler::isSpatialExportDefined(int n) const { return findSpatialExport(n) != nullptr; }
-
-bool SettingsHandler::isHydrologyGridExport(int n) const {
-    const SpatialExportEntry* entry = findSpatialExport(n);
-    return entry != nullptr && entry->hydrologyGrid;
-}
-
-bool SettingsHandler::isCropWaterExport(int n) const {
-    const SpatialExportEntry* entry = findSpatialExport(n);
-    return entry != nullptr && entry->cropWater;
-}
-
-bool SettingsHandler::isWasimExport(int n) const {
-    const SpatialExportEntry* entry = findSpatialExport(n);
-    return entry != nullptr && entry->sectorLevel;
-}
-
-void printSpatialExportList() { settings().printSpatialExportList(); }
-bool isSpatialExportPossible(int n) { return settings().isSpatialExportPossible(n); }
-bool isSpatialExportDefined(int n) { return settings().isSpatialExportDefined(n); }
-bool isHydrologyGridExport(int n) { return settings().isHydrologyGridExport(n); }
-bool isCropWaterExport(int n) { return settings().isCropWaterExport(n); }
-bool isWasimExport(int n) { return settings().isWasimExport(n); }

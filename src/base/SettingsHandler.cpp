@@ -224,6 +224,55 @@ void SettingsHandler::printActiveSpatialExportFlags() const {
     }
 }
 
+// The -T help: one line per test flag the help lists.
+void SettingsHandler::printTestFlagHelp() const {
+    std::printf("Output, control and debugging options that can be activated with the -T<#> flag \n\n");
+    std::printf(
+        "A useful set of flags for testing input files is: -T1 -T34; sometimes -T99 might be "
+        "of help.\n");
+    std::printf("Note that -T1 writes all input dat files to the /out/test folder as tst files\n");
+    std::printf("(very useful when checking what the program actually reads from files)\n\n");
+    for (const TestFlagEntry& entry : kTestFlagTable) {
+        if (entry.line != nullptr) std::printf("%2d\t%s\n", testFlagNumber(entry.flag), entry.line);
+    }
+    std::printf("\n");
+}
+
+// The kinds of the spatial exports (base/SpatialExports.h) and which of them
+// the run's model switches make possible.
+bool SettingsHandler::isSpatialExportPossible(int n) const {
+    const SpatialExportEntry* entry = findSpatialExport(n);
+    if (entry == nullptr) return false;
+    if (entry->exportNumber == SpatialExport::CropActivity) return switchValues.CROPG_MDL != 0;
+    if (entry->hydrologyGrid) {
+        if (switchValues.HYDRO_MDL != 1 && switchValues.HYDRO_MDL != 2) return false;
+        // Sector-level layers exist only where a sector holds a value for
+        // them (precipitation, re-use factor, soil moisture to groundwater
+        // recharge); the later exchange layers have no source in this program.
+        if (entry->sectorLevel) return n == 23 || n == 24 || (n >= 26 && n <= 34);
+        // The agents' monthly irrigation values come from the crop-water model.
+        if (entry->cropWater) return switchValues.CROPG_MDL == 2;
+    }
+    return true;
+}
+
+bool SettingsHandler::isSpatialExportDefined(int n) const { return findSpatialExport(n) != nullptr; }
+
+bool SettingsHandler::isHydrologyGridExport(int n) const {
+    const SpatialExportEntry* entry = findSpatialExport(n);
+    return entry != nullptr && entry->hydrologyGrid;
+}
+
+bool SettingsHandler::isCropWaterExport(int n) const {
+    const SpatialExportEntry* entry = findSpatialExport(n);
+    return entry != nullptr && entry->cropWater;
+}
+
+bool SettingsHandler::isWasimExport(int n) const {
+    const SpatialExportEntry* entry = findSpatialExport(n);
+    return entry != nullptr && entry->sectorLevel;
+}
+
 void SettingsHandler::pauseAtCheckpoint(int checkpoint) const {
     if (getTestFlag(TestFlag::ProgressDots)) return;
     if (getTestFlag(TestFlag::WaitForUser)) {
@@ -304,6 +353,12 @@ bool getSpatialExportFlag(int n) { return settings().getSpatialExportFlag(n); }
 void setSpatialExportFlag(int n) { settings().SpatialExport_setTrue(n); }
 int getNumSpatialExportFlags() { return settings().getNumSpatialExportFlags(); }
 void printActiveSpatialExportFlags() { settings().printActiveSpatialExportFlags(); }
+
+bool isSpatialExportPossible(int n) { return settings().isSpatialExportPossible(n); }
+bool isSpatialExportDefined(int n) { return settings().isSpatialExportDefined(n); }
+bool isHydrologyGridExport(int n) { return settings().isHydrologyGridExport(n); }
+bool isCropWaterExport(int n) { return settings().isCropWaterExport(n); }
+bool isWasimExport(int n) { return settings().isWasimExport(n); }
 
 void pauseAtCheckpoint(int checkpoint) { settings().pauseAtCheckpoint(checkpoint); }
 void waitAtCheckpoint() { settings().pauseAtCheckpoint(-1); }

@@ -265,9 +265,11 @@ public:
     void readBasicData();
     void writeBasicData(const std::string& path) const;
 
-    // --- command line (defined with the command-line parser) ---
+    // --- command line (defined with the command-line parser, app/) ---
     void parseCommandLine(int argc, char** argv, int defaultsSet);
     void printUsage() const;
+    // --- the -T help; the spatial exports' list (FileNames.cpp, with the
+    // content names) and kinds ---
     void printTestFlagHelp() const;
     void printSpatialExportList() const;
     void printSpatialExportEntry(int n) const;
@@ -393,7 +395,7 @@ std::string getTdtConfigFilename(int a, int b);
 
 bool isMasterProcess();
 
-// Free forms of the command-line queries (defined with the command-line parser).
+// Free forms of the spatial exports' list and kinds.
 void printSpatialExportList();
 bool isSpatialExportPossible(int n);
 bool isSpatialExportDefined(int n);

@@ -29,10 +29,14 @@
 // - echo: Echo (in table order), EchoAfterNext (written after the row that
 //   follows it) or NoEcho.
 // - check: AnyValue, CountUpTo(limit, "meaning") or AboveZero("meaning"):
-//   a value out of range stops the reading at once with its message.
+//   a value out of range stops the reading at once with its message. A
+//   count range fits only an int row, a bound above 0 only a double row;
+//   a row whose check does not fit its type does not compile.
 // - trace: the label of the value in the -T34 trace of its block, nullptr
 //   when the trace does not show it.
 #pragma once
+
+#include <type_traits>
 
 // The tables below keep their hand-made columns.
 // clang-format off
@@ -210,3 +214,36 @@ struct BasicDataCheck {
     int limit = 0;
     const char* meaning = nullptr;
 };
+
+// clang-format on
+// The kinds of the check column as types, each knowing the row type it
+// fits, and the table's expansion that asserts the fit for every row.
+namespace settingsChecks {
+struct AnyValueCheck {
+    template <class T>
+    static constexpr bool fits = true;
+};
+struct CountUpToCheck {
+    int limit;
+    const char* meaning;
+    template <class T>
+    static constexpr bool fits = std::is_same_v<T, int>;
+};
+struct AboveZeroCheck {
+    const char* meaning;
+    template <class T>
+    static constexpr bool fits = std::is_same_v<T, double>;
+};
+inline constexpr AnyValueCheck AnyValue{};
+constexpr CountUpToCheck CountUpTo(int limit, const char* meaning) { return {limit, meaning}; }
+constexpr AboveZeroCheck AboveZero(const char* meaning) { return {meaning}; }
+template <class T, class Check>
+inline constexpr bool checkFits = std::remove_cvref_t<Check>::template fits<T>;
+
+#define TEVRA_SETTING_CHECK_FITS(type, field, name, initial, access, block, label, echo, check, trace) \
+    static_assert(checkFits<type, decltype(check)>, "the check of setting " #field " does not fit its type " #type);
+#define TEVRA_SETTING_WITHOUT_CHECK(...)
+TEVRA_SETTINGS(TEVRA_SETTING_CHECK_FITS, TEVRA_SETTING_WITHOUT_CHECK)
+#undef TEVRA_SETTING_CHECK_FITS
+#undef TEVRA_SETTING_WITHOUT_CHECK
+}  // namespace settingsChecks

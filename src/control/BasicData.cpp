@@ -80,15 +80,15 @@ constexpr BasicDataValue describe(const char* key, const char* label, BasicDataB
     return {key, label, block, echo, check, trace, field.intField, field.unsignedField, field.realField};
 }
 
-// The check columns of the table.
-constexpr BasicDataCheck AnyValue{};
-constexpr BasicDataCheck CountUpTo(int limit, const char* meaning) {
-    return {BasicDataCheck::Kind::CountUpTo, limit, meaning};
-}
-constexpr BasicDataCheck AboveZero(const char* meaning) { return {BasicDataCheck::Kind::AboveZero, 0, meaning}; }
+// The check columns of the table (SettingsTable.h asserts that each fits
+// its row's type, so the check below finds the field it reads).
+using namespace settingsChecks;
+constexpr BasicDataCheck checkOf(AnyValueCheck) { return {}; }
+constexpr BasicDataCheck checkOf(CountUpToCheck c) { return {BasicDataCheck::Kind::CountUpTo, c.limit, c.meaning}; }
+constexpr BasicDataCheck checkOf(AboveZeroCheck c) { return {BasicDataCheck::Kind::AboveZero, 0, c.meaning}; }
 
 #define TEVRA_FILE_VALUE(type, field, name, initial, access, block, label, echo, check, trace) \
-    describe(#field, label, BasicDataBlock::block, BasicDataEcho::echo, check, trace, &Switches::field),
+    describe(#field, label, BasicDataBlock::block, BasicDataEcho::echo, checkOf(check), trace, &Switches::field),
 #define TEVRA_RUN_VALUE(...)
 constexpr BasicDataValue kBasicDataValues[] = {TEVRA_SETTINGS(TEVRA_FILE_VALUE, TEVRA_RUN_VALUE)};
 #undef TEVRA_FILE_VALUE

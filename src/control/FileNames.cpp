@@ -1,6 +1,7 @@
 // Names of the scenario's files, built from a file type, a content id and up
 // to six indices, and the fixed names of contents, GIS layers, coupling roles
-// and irrigation methods.
+// and irrigation methods; the list of spatial exports, which names their
+// contents.
 #include <array>
 #include <cstdio>
 #include <string>
@@ -307,3 +308,24 @@ std::string SettingsHandler::getFullTevraFilename(int fileType, int content, int
     }
     return path;
 }
+
+// The list of spatial exports with their content names.
+void SettingsHandler::printSpatialExportList() const {
+    std::printf("\nSpatial exports available with the -A flag:\n");
+    for (const SpatialExportEntry& entry : kSpatialExportTable) {
+        printSpatialExportEntry(spatialExportNumber(entry.exportNumber));
+    }
+}
+
+void SettingsHandler::printSpatialExportEntry(int n) const {
+    if (!isSpatialExportDefined(n)) {
+        std::fprintf(stderr, "Info: spatial export of %d %s is not possible\n", n, getContentName(n).c_str());
+        return;
+    }
+    std::string line = "   -A" + std::to_string(n) + " -> " + getContentName(n) + " ... ";
+    if (isHydrologyGridExport(n)) line += std::string("monthly ") + " ";
+    if (isWasimExport(n)) line += std::string("at sector level") + " ";
+    std::printf("%s\n", line.c_str());
+}
+
+void printSpatialExportList() { settings().printSpatialExportList(); }

@@ -365,7 +365,6 @@ void ccluster::addLiquidity(ClusterHousehold& household) {
             "liquidity\n",
             household.getAgentID(), household.getCatchmentID(), fileName.c_str());
     }
-    const double liquidity = household.getLiquidMeans() + v;
-    household.setLiquidMeans(liquidity);
-    recordInDistrib(household, row, liquidity);
+    household.addToLiquidMeans(v);
+    recordInDistrib(household, row, household.getLiquidMeans());
 }

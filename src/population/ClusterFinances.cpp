@@ -41,8 +41,7 @@ void cluster::assignFinancesToAgent(ClusterHousehold& household, const s_liste& 
         if (trace)
             std::printf("\nTotal assets of agent[%d][%d]: %f (before)  ", household.getAgentID(),
                         household.getCatchmentID(), household.getTotalAssets());
-        household.setTotalAssets(household.getTotalAssets() +
-                                 household.getAssetPricePaid(j) * household.getAssetUnits(j));
+        household.bookAssetValue(household.getAssetPricePaid(j) * household.getAssetUnits(j));
         if (trace) std::printf("%f (after)", household.getTotalAssets());
         if (leverage != 0.0) household.setAssetSelfFinanceShare(j, selfShare);
     }
@@ -50,12 +49,7 @@ void cluster::assignFinancesToAgent(ClusterHousehold& household, const s_liste& 
         std::printf("\nAgent[%d][%d]: invested capital (hypoth, w/o land): %f\n", household.getAgentID(),
                     household.getCatchmentID(), household.getTotalAssets());
 
-    const double total = household.getTotalAssets();
-    const double equity = total / (1.0 + leverage);
-    household.setEquityCapital(equity);
-    household.setDebtCapital(total - equity);
-    household.setTotalAssets(total + household.getLiquidMeans());
-    household.setEquityCapital(equity + household.getLiquidMeans());
+    household.splitStartCapital(leverage);
     if (trace)
         std::printf("Agent[%d][%d]: DC[%f] EC[%f] Assets[%f] (incl. liq)\n", household.getAgentID(),
                     household.getCatchmentID(), household.getDebtCapital(), household.getEquityCapital(),
@@ -80,7 +74,7 @@ void cluster::assignFinancesToAgent(ClusterHousehold& household, const s_liste& 
         std::printf("... after adjusting vintages...");
         household.printAssets(-1);
     }
-    household.setEquityCapital(household.getTotalAssets() - household.getDebtCapital());
+    household.closeStartCapital();
     if (trace)
         std::printf("Agent[%d][%d]: DC[%f] EC[%f] Assets[%f] (adj)\n", household.getAgentID(),
                     household.getCatchmentID(), household.getDebtCapital(), household.getEquityCapital(),
@@ -152,8 +146,7 @@ void cluster::adjustVintage(ClusterHousehold& household, const segment& seg, int
         remainingValue =
             remainingCapitalValueMixed(object.lifeSpan, age, value, seg.getRateSD(), object.rateDC, selfShare);
     }
-    household.setTotalAssets(household.getTotalAssets() - (value - remainingValue));
-    household.setDebtCapital(household.getDebtCapital() - (debt - remainingDebt));
+    household.writeOffSinceBought(value - remainingValue, debt - remainingDebt);
     household.setAssetInterestRate(entry, object.rateDC);
     household.setAssetStatus(entry, " ");
     if (runSettings.getTestFlag(TestFlag::AgentIncome))

@@ -70,11 +70,16 @@ public:
 
     // ---- Balance sheet ---------------------------------------------------
     virtual double getLiquidMeans() const = 0;
-    virtual void setLiquidMeans(double x) = 0;
     virtual double getEquityCapital() const = 0;
-    virtual void setEquityCapital(double x) = 0;
     virtual double getDebtCapital() const = 0;
-    virtual void setDebtCapital(double x) = 0;
     virtual double getTotalAssets() const = 0;
-    virtual void setTotalAssets(double x) = 0;
+    // The start capital's bookings, operations of the household's accounts:
+    // the liquid means drawn, an asset's value joining the total assets, the
+    // split into equity and debt at a leverage, the write-off of an entry
+    // bought years ago and the equity as the rest after the vintages.
+    virtual void addToLiquidMeans(double x) = 0;
+    virtual void bookAssetValue(double value) = 0;
+    virtual void splitStartCapital(double leverage) = 0;
+    virtual void writeOffSinceBought(double value, double debt) = 0;
+    virtual void closeStartCapital() = 0;
 };

@@ -138,7 +138,7 @@ bool b_liste::transferParcelGroupRentedOut(int ownerId, int userId, parcelGroup&
             ownerHousehold->setRHS(landRow, land < 0.1 ? 0.0 : round1(5, land));
             const int liq = ownerHousehold->getRowLiquidityCapacity();
             ownerHousehold->setRHS(liq, round1(5, ownerHousehold->getRHS(liq) + p));
-            ownerHousehold->setLiquidMeans(ownerHousehold->getLiquidMeans() + p);
+            ownerHousehold->collectRentOfNewContract(-p);
             updateRowsAfterGroupRental(runSettings, *ownerHousehold);
         }
         const int landRow = tenant->getFirstLandRow() + t;
@@ -146,8 +146,7 @@ bool b_liste::transferParcelGroupRentedOut(int ownerId, int userId, parcelGroup&
         const int liq = tenant->getRowLiquidityCapacity();
         const double cash = tenant->getRHS(liq) - p;
         tenant->setRHS(liq, cash < eps(runSettings) ? 0.0 : round1(5, cash));
-        const double means = tenant->getLiquidMeans() - p;
-        tenant->setLiquidMeans(means < eps(runSettings) ? 0.0 : means);
+        tenant->payRentOfNewContract(p, eps(runSettings));
         updateRowsAfterGroupRental(runSettings, *tenant);
     }
     group.setUser(userId);

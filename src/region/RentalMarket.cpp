@@ -299,7 +299,7 @@ int b_liste::makeAgentUpdateItsRHS(int id, int t, int row, int col, const std::v
                 setRow(*f, r, round1(5, f->getRHS(r) - waterOf(w, m)));
             }
         setRow(*f, liq, round1(5, f->getRHS(liq) - R));
-        f->setLiquidMeans(f->getLiquidMeans() - R);
+        f->collectRentOfNewContract(R);
         f->clearBidCopies();
     } else {
         setRow(*f, landRow, round1(5, f->getRHS(landRow) + runSettings.getPlotSize()));
@@ -310,8 +310,7 @@ int b_liste::makeAgentUpdateItsRHS(int id, int t, int row, int col, const std::v
             }
         const double cash = f->getRHS(liq) - R;
         setRow(*f, liq, cash < eps(runSettings) ? 0.0 : round1(5, cash));
-        const double means = f->getLiquidMeans() - R;
-        f->setLiquidMeans(means < eps(runSettings) ? 0.0 : means);
+        f->payRentOfNewContract(R, eps(runSettings));
     }
     f->computeLandShadowPrices(stage);
     f->computeWaterShadowPrices(stage);

@@ -389,7 +389,7 @@ std::vector<ProjectParticipant> region::projectParticipantsOfSector(b_liste& age
                 household->addAssetToInventory(" ", objectID, age, -1, -1, pricePerUnit, quantity,
                                                household->getSelfFinanceShareOfObject(objectID),
                                                household->getCreditInterestRateOfObject(objectID), 0.0, 0, -1);
-                household->setTotalAssets(household->getTotalAssets() + value);
+                household->bookAssetValue(value);
             };
         }
         participants.push_back(std::move(p));

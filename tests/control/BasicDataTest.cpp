@@ -232,6 +232,18 @@ TEST_F(BasicDataTest, FatalReadsNameTheValue) {
     }
 }
 
+// A bound above 0 on a real value: a plot of 0 hectares stops the reading
+// right after the value, naming the file (the count ranges on int values
+// are cases of FatalReadsNameTheValue).
+TEST_F(BasicDataTest, APlotSizeOfZeroIsOutOfRange) {
+    s().setSimulationName("zeroplotsize");
+    const std::string path = s().getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1);
+    EXPECT_EQ(fatalMessageOf([&] { s().readBasicData(); }),
+              "Error in basic data file " + path +
+                  "\nPLOTSIZE[0] out of range: the area of a plot in hectares must be above 0\n");
+    EXPECT_EQ(getNumVarsRead(), 10 + 12 + 1);
+}
+
 // The conflict is found when the whitelist count is read: the blacklist and
 // its two entries are already in, no whitelist entry is read.
 TEST_F(BasicDataTest, BothFarmAgentListsAreRefusedAfterTheBlacklistWasRead) {

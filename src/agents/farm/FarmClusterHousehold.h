@@ -73,13 +73,14 @@ public:
     void printAssets(int k) const override { household.printAssets(k); }
     void printAssetsWithFarmstead(std::FILE* file) const override { household.printAssetsWithFarmstead(file); }
     double getLiquidMeans() const override { return household.getLiquidMeans(); }
-    void setLiquidMeans(double x) override { household.setLiquidMeans(x); }
     double getEquityCapital() const override { return household.getEquityCapital(); }
-    void setEquityCapital(double x) override { household.setEquityCapital(x); }
     double getDebtCapital() const override { return household.getDebtCapital(); }
-    void setDebtCapital(double x) override { household.setDebtCapital(x); }
     double getTotalAssets() const override { return household.getTotalAssets(); }
-    void setTotalAssets(double x) override { household.setTotalAssets(x); }
+    void addToLiquidMeans(double x) override { household.addToLiquidMeans(x); }
+    void bookAssetValue(double value) override { household.bookAssetValue(value); }
+    void splitStartCapital(double leverage) override { household.splitStartCapital(leverage); }
+    void writeOffSinceBought(double value, double debt) override { household.writeOffSinceBought(value, debt); }
+    void closeStartCapital() override { household.closeStartCapital(); }
 
 private:
     agentF& household;

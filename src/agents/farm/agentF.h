@@ -315,6 +315,12 @@ public:
     double getDepreciation() const { return accounts.getDepreciation(); }
     double getLiqMeansUsedForInvestment() const { return accounts.getLiqMeansUsedForInvestment(); }
     double getGrossInvestments() const { return accounts.getGrossInvestments(); }
+    // The start capital's bookings of the household generation and an
+    // infrastructure project's asset value (see FarmAccounts).
+    void bookAssetValue(double value) { accounts.bookAssetValue(value); }
+    void splitStartCapital(double leverage) { accounts.splitStartCapital(leverage); }
+    void writeOffSinceBought(double value, double debt) { accounts.writeOffSinceBought(value, debt); }
+    void closeStartCapital() { accounts.closeStartCapital(); }
 
     // ---- Asset accounting and costs --------------------------------------
     // Depreciation of the inventory, interest (added to `interest`) and the
@@ -862,9 +868,6 @@ public:
     void deleteBidCopy(int key) { rental.deleteBidCopy(key, getAgentID(), getCatchmentID()); }
     void clearBidCopies() { rental.clearBidCopies(); }
     int getNumberOfBidCopies() const { return rental.getNumberOfBidCopies(); }
-    void addToPaymentsReceived(double x) { accounts.bookPaymentReceived(x); }
-    void addToWaterPayments(double x) { accounts.bookWaterPayment(x); }
-    void addToLandPayments(double x) { accounts.bookLandPayment(x); }
     double getWaterPurchased(int m) const;
     void setWaterPurchased(int m, double x);
     // The owner's side of a new contract: the plot at (row, col) goes to the
@@ -890,6 +893,11 @@ public:
     // Frees the household's rented copies ("r") of the assets on a plot it
     // gives back.
     void returnRentedAssetsOfPlots(tevraPlotCell* plot) override;
+    // The first payment of a contract the land market closes, booked in the
+    // accounts: the owner collects the rent (negative when received), the
+    // tenant pays it (liquid means below one currency unit become 0).
+    void collectRentOfNewContract(double rent) { accounts.collectRentOfNewContract(rent); }
+    void payRentOfNewContract(double rent, double unit) { accounts.payRentOfNewContract(rent, unit); }
 
 private:
     // The stored minimum offers, the valuation baseline and the valuation

@@ -198,6 +198,37 @@ void FarmAccounts::closeRentsOfPeriod() {
     periodLandPayments = 0.0;
 }
 
+void FarmAccounts::payRentOfNewContract(double rent, double unit) {
+    const double means = LiquidMeans - rent;
+    LiquidMeans = means < unit ? 0.0 : means;
+}
+
+void FarmAccounts::receiveRentalPayment(int kind, double amount) {
+    LiquidMeans = LiquidMeans + amount;
+    if (kind == 0) {
+        bookWaterPayment(-amount);
+        bookLandPayment(amount);
+    } else if (kind == 1) {
+        bookPaymentReceived(amount);
+    }
+}
+
+// ---- The start capital of a generated household -------------------------------------
+
+void FarmAccounts::splitStartCapital(double leverage) {
+    const double total = TotalAssets;
+    const double equity = total / (1.0 + leverage);
+    EquityCapital = equity;
+    DebtCapital = total - equity;
+    TotalAssets = total + LiquidMeans;
+    EquityCapital = equity + LiquidMeans;
+}
+
+void FarmAccounts::writeOffSinceBought(double value, double debt) {
+    TotalAssets = TotalAssets - value;
+    DebtCapital = DebtCapital - debt;
+}
+
 // ---- Values handed in ---------------------------------------------------------------
 
 void FarmAccounts::setStartOfPeriodStocks(double liquidity, double equity, double debt) {

@@ -145,11 +145,38 @@ public:
     // The rents accumulated since the last statement become its rental
     // payments; the period's rent and land payments start again at 0.
     void closeRentsOfPeriod();
+    // The first payment of a contract the land market closes: the owner
+    // takes the rent (negative when received, as in bookPlotRentedOut)
+    // into the liquid means; the tenant pays it from them, and liquid means
+    // left below one currency unit `unit` become 0.
+    void collectRentOfNewContract(double rent) { LiquidMeans = LiquidMeans - rent; }
+    void payRentOfNewContract(double rent, double unit);
+    // A payment the user association hands over by its kind: it joins the
+    // liquid means and, for a rent received (kind 0), leaves the period's
+    // rents and joins its land payments; a compensation for assets (kind 1)
+    // is a payment received.
+    void receiveRentalPayment(int kind, double amount);
+
+    // ---- The start capital of a generated household ---------------------------------
+    // An asset's value (units times price paid) joins the total assets:
+    // the generated inventory and an infrastructure project's share.
+    void bookAssetValue(double value) { TotalAssets = TotalAssets + value; }
+    // The assets, valued without land, are financed at the leverage
+    // (debt over equity): the equity is their share 1/(1 + leverage), the
+    // debt the rest; the liquid means then join the total assets and the
+    // equity.
+    void splitStartCapital(double leverage);
+    // An asset entry bought `age` years ago: the value and debt written off
+    // since leave the total assets and the debt capital.
+    void writeOffSinceBought(double value, double debt);
+    // After the inventory's vintages the equity is the total assets less
+    // the debt.
+    void closeStartCapital() { EquityCapital = TotalAssets - DebtCapital; }
 
     // ---- Values handed in from outside the household's own bookings ------------------
-    // The household's setters of the same names: the household generation
-    // gives the start capital, the land and water markets change the liquid
-    // means by their payments, and the costs of the household's plots come
+    // The household's setters of the same names: unit tests give their
+    // start states through them, the household generation its drawn liquid
+    // means (addToLiquidMeans), and the costs of the household's plots come
     // from its parcel list.
     void setLiquidMeans(double x) { LiquidMeans = x; }
     void addToLiquidMeans(double x) { LiquidMeans += x; }

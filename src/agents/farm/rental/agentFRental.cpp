@@ -170,8 +170,7 @@ void agentF::returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* wate
                     assoc->transferPaymentToAgent(household->getAgentID(), household->getCatchmentID(), 1,
                                                   compensation);
                 } else {
-                    household->addToLiquidMeans(compensation);
-                    household->addToPaymentsReceived(compensation);
+                    household->receiveRentalPayment(1, compensation);
                 }
             }
         }
@@ -189,15 +188,7 @@ void agentF::takeBackRentedPlot(tevraPlotCell* plot, const PlotWaterRights* righ
     returnPlotRentedIn(plot, rights, agents);
 }
 
-void agentF::receiveRentalPayment(int kind, double amount) {
-    setLiquidMeans(getLiquidMeans() + amount);
-    if (kind == 0) {
-        addToWaterPayments(-amount);
-        addToLandPayments(amount);
-    } else if (kind == 1) {
-        addToPaymentsReceived(amount);
-    }
-}
+void agentF::receiveRentalPayment(int kind, double amount) { accounts.receiveRentalPayment(kind, amount); }
 
 void agentF::returnRentedAssetsOfPlots(tevraPlotCell* plot) {
     for (const auto& [user, inventory] : plot->getAttachedAssetUsers())

@@ -3,7 +3,10 @@
 // one currency unit, or taken from the plan's remaining cash), their
 // booking into the liquid means with the period's rents added back, and the
 // result carried into equity and debt, with and without equity dynamics;
-// the rents booked between statements and closed by one.
+// the rents booked between statements and closed by one; the land markets'
+// payments of a new contract (the tenant's clamped at one currency unit),
+// the user association's payments by kind and a generated household's start
+// capital.
 #include <gtest/gtest.h>
 
 #include "agents/farm/accounts/FarmAccounts.h"
@@ -122,6 +125,67 @@ TEST(FarmAccountsTest, RentsBetweenStatementsAndTheirClosing) {
     EXPECT_DOUBLE_EQ(a.getRentalPayments(), 15.0);
     EXPECT_EQ(a.getPeriodRentPayments(), 0.0);
     EXPECT_EQ(a.getPeriodLandPayments(), 0.0);
+}
+
+TEST(FarmAccountsTest, TheLandMarketsPaymentsOfANewContract) {
+    // The tenant pays from its liquid means; what stays below one currency
+    // unit (here 1) becomes 0, a debt included. The owner collects the rent,
+    // negative when received, without a floor.
+    struct Case {
+        double liquidMeans, rent, tenantAfter, ownerAfter;
+    } cases[] = {
+        {50.0, 20.0, 30.0, 70.0}, {20.5, 20.0, 0.0, 40.5}, {21.0, 20.0, 1.0, 41.0},
+        {5.0, 20.0, 0.0, 25.0},   {-3.0, 0.0, 0.0, -3.0},
+    };
+    for (const Case& c : cases) {
+        FarmAccounts tenant;
+        tenant.setLiquidMeans(c.liquidMeans);
+        tenant.payRentOfNewContract(c.rent, 1.0);
+        EXPECT_EQ(tenant.getLiquidMeans(), c.tenantAfter) << c.liquidMeans << " " << c.rent;
+        FarmAccounts owner;
+        owner.setLiquidMeans(c.liquidMeans);
+        owner.collectRentOfNewContract(-c.rent);
+        EXPECT_EQ(owner.getLiquidMeans(), c.ownerAfter) << c.liquidMeans << " " << c.rent;
+        // Neither touches the period's rents: those come with the plot.
+        EXPECT_EQ(tenant.getPeriodRentPayments(), 0.0);
+        EXPECT_EQ(owner.getPeriodLandPayments(), 0.0);
+    }
+}
+
+TEST(FarmAccountsTest, APaymentOfTheUserAssociationIsBookedByItsKind) {
+    struct Case {
+        int kind;
+        double rentPayments, landPayments, paymentsReceived;
+    } cases[] = {{0, -30.0, 30.0, 0.0}, {1, 0.0, 0.0, 30.0}, {2, 0.0, 0.0, 0.0}};
+    for (const Case& c : cases) {
+        FarmAccounts a;
+        a.setLiquidMeans(10.0);
+        a.receiveRentalPayment(c.kind, 30.0);
+        EXPECT_DOUBLE_EQ(a.getLiquidMeans(), 40.0) << c.kind;
+        EXPECT_DOUBLE_EQ(a.getPeriodRentPayments(), c.rentPayments) << c.kind;
+        EXPECT_DOUBLE_EQ(a.getPeriodLandPayments(), c.landPayments) << c.kind;
+        EXPECT_DOUBLE_EQ(a.getAssetSales(), c.paymentsReceived) << c.kind;
+    }
+}
+
+TEST(FarmAccountsTest, TheStartCapitalOfAGeneratedHousehold) {
+    // Assets of 600 at a leverage of 0.5: equity 400, debt 200; the liquid
+    // means of 100 join the total assets and the equity. An entry bought
+    // years ago writes off 60 of value and 20 of debt; the equity is the rest.
+    FarmAccounts a;
+    a.addToLiquidMeans(100.0);
+    a.bookAssetValue(450.0);
+    a.bookAssetValue(150.0);
+    a.splitStartCapital(0.5);
+    EXPECT_DOUBLE_EQ(a.getEquityCapital(), 500.0);
+    EXPECT_DOUBLE_EQ(a.getDebtCapital(), 200.0);
+    EXPECT_DOUBLE_EQ(a.getTotalAssets(), 700.0);
+    a.writeOffSinceBought(60.0, 20.0);
+    EXPECT_DOUBLE_EQ(a.getTotalAssets(), 640.0);
+    EXPECT_DOUBLE_EQ(a.getDebtCapital(), 180.0);
+    a.closeStartCapital();
+    EXPECT_DOUBLE_EQ(a.getEquityCapital(), 460.0);
+    EXPECT_DOUBLE_EQ(a.getLiquidMeans(), 100.0);
 }
 
 TEST(FarmAccountsTest, InvestmentsAndProjectSharesSplitBetweenLiquidMeansAndCredit) {
