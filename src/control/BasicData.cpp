@@ -2,6 +2,7 @@
 // agent parameters and the optional dynamics, farm-agent list and solver
 // tuning blocks, read value by value in a fixed order, and its echo file.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -86,6 +87,12 @@ constexpr BasicDataCheck CountUpTo(int limit, const char* meaning) {
     return {BasicDataCheck::Kind::CountUpTo, limit, meaning};
 }
 constexpr BasicDataCheck AboveZero(const char* meaning) { return {BasicDataCheck::Kind::AboveZero, 0, meaning}; }
+constexpr BasicDataCheck warnedOutside(double low, double high, const char* range) {
+    return {BasicDataCheck::Kind::WarnOutside, 0, range, low, high};
+}
+constexpr BasicDataCheck WarnedShare = warnedOutside(0.0, 1.0, "0 to 1");
+constexpr BasicDataCheck WarnedNegative = warnedOutside(0.0, HUGE_VAL, "0 or more");
+constexpr BasicDataCheck WarnedBelowOne = warnedOutside(1.0, HUGE_VAL, "1 or more");
 
 #define TEVRA_FILE_VALUE(type, field, name, initial, access, block, label, echo, check, trace) \
     describe(#field, label, BasicDataBlock::block, BasicDataEcho::echo, check, trace, &Switches::field),
@@ -126,6 +133,11 @@ void checkValue(const BasicDataValue& v, const Switches& values, const std::stri
                 fail("Error in basic data file %s\n%s[%g] out of range: the %s must be above 0\n", path.c_str(), v.key,
                      value, v.check.meaning);
             }
+            return;
+        }
+        case BasicDataCheck::Kind::WarnOutside: {
+            const double value = v.intField != nullptr ? values.*(v.intField) : values.*(v.realField);
+            if (value < v.check.low || value > v.check.high) warnOutsideMeaning(path, v.key, value, v.check.meaning);
             return;
         }
     }
@@ -241,6 +253,12 @@ void SettingsHandler::readBasicData() {
     }
 
     readBlock(in, values, BasicDataBlock::Parameters, path);
+    if (values.HOECHSTALTER < values.MINDESTALTER) {
+        warn(
+            "Warning: HOECHSTALTER in %s is %d, below MINDESTALTER %d: the maximum age lies below the minimum "
+            "age; the run uses both as read\n",
+            path.c_str(), values.HOECHSTALTER, values.MINDESTALTER);
+    }
     readBlock(in, values, BasicDataBlock::Debug, path);
     if (values.DBG_INFOS > 0) {
         readBlock(in, values, BasicDataBlock::Dynamics, path);
