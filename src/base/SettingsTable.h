@@ -50,7 +50,7 @@
     FILE(int, CLU_ANZAHL, CluAnzahl, -1, Get, Counts, "CLU_ANZAHL", Echo, AnyValue, nullptr)                    \
     FILE(int, MAXLOOP, Maxloop, -1, GetSet, Counts, "MAXLOOP", Echo, WarnedBelowOne, nullptr)                   \
     FILE(double, SHARE_DEMAND_MET, ShareDemandMet, -1.0, GetSetFree, Counts, "SHARE_DEMAND_MET", Echo,         \
-         WarnedShare, nullptr)                                                                                     \
+         WarnedShare, nullptr)                                                                                  \
     RUN(int, sectorNoDataValue, NoDataValue, -1, Get)                                                           \
     FILE(int, PRODUCER_ORGANIZATION, ProducerOrganization, -1, GetSet, Counts, "PRODUCER_ORGANIZATION", Echo,  \
          AnyValue, nullptr)                                                                                     \

@@ -43,12 +43,12 @@ void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
 }
 
 void DynamicRiverFlows::warnOfYearsWithoutRecord(const std::string& fileName, const TimeHandler& calendar) const {
-    // Each period looks up its own year; a southern series keeps months 6
-    // to 11 in the year before.
+    // Each period looks up its own year; a southern series keeps irrigation
+    // months 6 to 11 in the year before.
     std::set<int> years;
     for (int p = 0; p < calendar.getTotalPeriods(); ++p) {
         years.insert(calendar.getStartYear() + p);
-        if (!northernHemisphere) years.insert(calendar.getStartYear() + p - 1);
+        if (!northernHemisphere && calendar.getNumIrrigationMonths() > 6) years.insert(calendar.getStartYear() + p - 1);
     }
     for (int i = 0; i < riverIDs.length(); ++i) {
         const int riverId = static_cast<int>(riverIDs.getValue(0, i));
