@@ -80,7 +80,7 @@
     /* landscape */                                                                                             \
     FILE(double, PLOTSIZE, PlotSize, -1.0, GetSet, Landscape, "PLOTSIZE", Echo,                                \
          AboveZero("area of a plot in hectares"), "plotsize        ")                                           \
-    FILE(double, DIST_COSTS, DistCosts, -1.0, GetSet, Landscape, "DIST_COSTS", Echo, AnyValue,                 \
+    FILE(double, DIST_COSTS, DistCosts, -1.0, GetSet, Landscape, "DIST_COSTS", Echo, WarnedNegative,           \
          "distance costs  ")                                                                                    \
     FILE(int, TYPEN, Typen, 1, GetSet, Landscape, "TYPEN", Echo, AnyValue, "soil types      ")                  \
     FILE(int, NUMBER_NRU, NumberNru, 0, GetSet, Landscape, "NUMBER_NRU", Echo, AnyValue, "NR units        ")    \

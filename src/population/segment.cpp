@@ -270,6 +270,7 @@ void segment::readInputFromFile() {
     }
     for (double* v : {&incomeTransfer, &sunkCosts, &migrationPull})
         scan(scanDouble(f, *v), "incomeTransfer, sunkCosts, migrationPull");
+    if (sunkCosts < 0.0) warnOutsideMeaning(fileName, "sunkCosts", sunkCosts, "0 or more");
     int numberOfInnovations = 0;
     scan(scanInt(f, numberOfInnovations), "numberOfInnovations");
     if (numberOfInnovations < 0) {

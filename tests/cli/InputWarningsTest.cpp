@@ -247,6 +247,11 @@ const ChangedValue kChangedValues[] = {
      "HOECHSTALTER",
      {"HOECHSTALTER in ", "valleyBData.dat is 15, below MINDESTALTER 18"},
      "6efe34eaf187e5d5/48"},
+    {"dry",
+     {kBasic, 3, "1.0 0.1", "1.0 -0.1"},
+     "DIST_COSTS",
+     {"DIST_COSTS in ", "valleyBData.dat is -0.1, outside its meaningful range 0 or more"},
+     "6f97ac4a3ca263b4/48"},
     // Investment objects and segments of the innovation networks.
     {"dry",
      {kNetwork, 3, "60000.0", "-60000.0"},
@@ -288,6 +293,11 @@ const ChangedValue kChangedValues[] = {
      "rateLC, rateSC, rateSD, shareEC",
      {"shareEC in ", "is 1.3, outside its meaningful range 0 to 1"},
      "6f97ac4a3ca263b4/48"},
+    {"dry",
+     {kSegment, 4, "0 0 0", "0 -5 0"},
+     "incomeTransfer, sunkCosts, migrationPull",
+     {"sunkCosts in ", "valleySegment0_0.dat is -5, outside its meaningful range 0 or more"},
+     "50337c3b1d44e1aa/48"},
     // The lotteries of a survey cluster and the population's careers.
     {"dry",
      {kCluster, 3, "100 2", "120 2"},
