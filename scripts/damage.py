@@ -11,7 +11,10 @@ long lines and tokens, a line of 10^5 values or of 10^6 characters, Windows
 line ends, a byte-order mark, UTF-16, NUL and binary bytes, the file replaced
 by a device (/dev/zero) or by a pipe (FIFO) that a writer serves; and the
 command line is damaged (values that cannot be meant, missing files, devices,
-unknown options). Every run gets standard input at its end, a time limit and its own
+unknown options); and values are changed to ones that still read but cannot
+mean what they say (a month 13, a share above 1, a negative price), or so that
+two files contradict each other (a sector without cells on its map, a water
+right of a farm that is no agent, a river year without a record). Every run gets standard input at its end, a time limit and its own
 directory; its outcome is one of
 
   clean-error        status 1 with a fatal entry in the error log
@@ -240,6 +243,84 @@ def file_damages(data, numbers_per_file=8, lines_per_file=5):
     return out
 
 
+# Values that still read but cannot mean what they say, and files that
+# contradict each other: per file (the end of its name) the kind, the line
+# and word (from 0) of the value and the value put there; a callable value
+# gets the file's lines (lists of words) and gives the value. A file whose
+# line or word is missing gets no case of that kind.
+MEANING_DAMAGES = [
+    ("TimeHandler.dat", "meaning-start-month", 0, 1, "13"),
+    ("TimeHandler.dat", "meaning-start-day", 0, 2, "32"),
+    ("TimeHandler.dat", "meaning-stop-month", 1, 1, "0"),
+    ("TimeHandler.dat", "meaning-stop-day", 1, 2, "0"),
+    ("TimeHandler.dat", "meaning-irrigation-start-month", 5, 0, "0"),
+    ("TimeHandler.dat", "meaning-irrigation-stop-month", 6, 0, "13"),
+    ("BData.dat", "meaning-maxloop", 0, 6, "0"),
+    ("BData.dat", "meaning-share-demand-met", 0, 7, "1.5"),
+    ("BData.dat", "meaning-maximum-age", 3, 1, lambda lines: str(int(lines[3][2]) - 1)),
+    ("BData.dat", "meaning-lambda", 3, 5, "1.5"),
+    ("BData.dat", "meaning-reserve", 3, 9, "-50"),
+    ("BData.dat", "meaning-distance-costs", 2, 1, "-0.1"),
+    ("Network0.dat", "meaning-purchase-price", 2, 0, "-60000"),
+    ("Network0.dat", "meaning-object-equity-share", 4, 1, "1.3"),
+    ("Network0.dat", "meaning-object-interest-rate", 4, 2, "1.5"),
+    ("Segment0_0.dat", "meaning-network-threshold", 0, 0, "-0.1"),
+    ("Segment0_0.dat", "meaning-interest-rate-long", 2, 0, "-1.5"),
+    ("Segment0_0.dat", "meaning-interest-rate-short", 2, 1, "1.5"),
+    ("Segment0_0.dat", "meaning-interest-rate-deposits", 2, 2, "1.5"),
+    ("Segment0_0.dat", "meaning-segment-equity-share", 2, 3, "1.3"),
+    ("Segment0_0.dat", "meaning-sunk-costs", 3, 1, "-5"),
+    ("Clu0_0.dat", "meaning-sex-age-lottery-share", 2, 4, "150"),
+    ("Clu0_0.dat", "meaning-asset-lottery-share", 5, 3, "150"),
+    ("Clu0_0.dat", "meaning-fix-cost", -1, 0, "1 0 100 -5"),
+    ("Pop0.dat", "meaning-probability-of-dying", 8, 0, "-0.01"),
+    ("Market0.dat", "meaning-sales-price", 2, 0, "-100"),
+    ("Market0.dat", "meaning-minimum-consumption", -1, 1, "-100"),
+    ("NirtIrrigationMethods0.dat", "meaning-method-share", 1, 1, "-0.05"),
+    ("NirtSurfaceRunoff0.dat", "meaning-routing-column", 2, 0, "1.3"),
+    ("NirtLateralFlows0.dat", "meaning-routing-column", 2, 1, "1.5"),
+    ("ExistingRentalContracts0.dat", "meaning-rent", 0, 5, "-150"),
+    ("InfrastructureProjects0.dat", "meaning-project-cost", 1, 5, "-6000"),
+    ("InfrastructureProjects0.dat", "meaning-project-share", 1, 6, "1.5"),
+    ("PCrops.dat", "meaning-permanent-crop-price", 2, 0, "-1500"),
+    ("Livest.dat", "meaning-livestock-price", 3, 1, "-400"),
+    # A no-data value equal to the sector ID of the first cell: that sector
+    # has no cell on the map.
+    ("CatchMap00Sector.txt", "contradiction-sector-without-cells", 5, 1, lambda lines: lines[6][0]),
+    ("ActualWaterRights0.dat", "contradiction-right-of-no-agent", 0, 2, "99"),
+    # The second year given again as the first: the second replaces the
+    # first, and the second year has no record.
+    ("RiverFlows_FullTimeSeries0.dat", "contradiction-river-year-missing", 2, 1, lambda lines: lines[1][1]),
+]
+
+
+def meaning_damages(rel, data):
+    """(kind, new content) of the values outside their meaning and the
+    contradicting files for one file (rel: its path in the scenario)."""
+    out = []
+    text = data.decode("latin-1")
+    lines = text.split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    words = [l.split() for l in lines]
+    for suffix, kind, line, word, value in MEANING_DAMAGES:
+        if not rel.endswith(suffix):
+            continue
+        i = line if line >= 0 else len(lines) + line
+        if not 0 <= i < len(lines) or word >= len(words[i]):
+            continue
+        try:
+            new_value = value(words) if callable(value) else value
+        except (IndexError, ValueError):
+            continue
+        changed_words = list(words[i])
+        changed_words[word] = new_value
+        new_lines = list(lines)
+        new_lines[i] = " ".join(changed_words)
+        out.append((kind, ("\n".join(new_lines) + "\n").encode("latin-1")))
+    return out
+
+
 def grid_damages(data):
     lines = data.splitlines(keepends=True)
     header = {}
@@ -333,7 +414,7 @@ def all_cases(numbers_per_file=8, lines_per_file=5):
         for rel in input_files(name):
             with open(os.path.join(EXAMPLES, name, rel), "rb") as f:
                 data = f.read()
-            for kind, _ in file_damages(data, numbers_per_file, lines_per_file):
+            for kind, _ in file_damages(data, numbers_per_file, lines_per_file) + meaning_damages(rel, data):
                 cases.append(("%s:%s:%s" % (name, rel, kind), name, rel, kind))
         for kind, _ in option_damages(command_line(name, "in", "out"), "in"):
             cases.append(("%s:cmdline:%s" % (name, kind), name, None, kind))
@@ -478,7 +559,7 @@ def make_case(case, workdir):
     path = os.path.join(scen, rel)
     with open(path, "rb") as f:
         data = f.read()
-    for k, new in file_damages(data, *CASE_SHAPE):
+    for k, new in file_damages(data, *CASE_SHAPE) + meaning_damages(rel, data):
         if k == kind:
             if new is None:
                 os.remove(path)

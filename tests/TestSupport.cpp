@@ -175,6 +175,12 @@ RunState::~RunState() {
 
 ProgramRun runProgram(const std::vector<std::string>& args, const std::filesystem::path& workDir,
                       const std::filesystem::path& captureDir, const std::filesystem::path& stdinFile) {
+    return runProgramNamed(TEVRA_BINARY, args, workDir, captureDir, stdinFile);
+}
+
+ProgramRun runProgramNamed(const std::string& programPath, const std::vector<std::string>& args,
+                           const std::filesystem::path& workDir, const std::filesystem::path& captureDir,
+                           const std::filesystem::path& stdinFile) {
     const std::filesystem::path outFile = captureDir / "stdout.txt";
     const std::filesystem::path errFile = captureDir / "stderr.txt";
     const pid_t pid = fork();
@@ -188,7 +194,7 @@ ProgramRun runProgram(const std::vector<std::string>& args, const std::filesyste
         dup2(out, 1);
         dup2(err, 2);
         std::vector<char*> argv;
-        std::string program = TEVRA_BINARY;
+        std::string program = programPath;
         argv.push_back(program.data());
         std::vector<std::string> copy = args;
         for (auto& a : copy) argv.push_back(a.data());

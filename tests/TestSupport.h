@@ -38,6 +38,10 @@ struct ProgramRun {
 ProgramRun runProgram(const std::vector<std::string>& args, const std::filesystem::path& workDir,
                       const std::filesystem::path& captureDir,
                       const std::filesystem::path& stdinFile = "/dev/null");
+// The same with another program than the one under test (a reference build).
+ProgramRun runProgramNamed(const std::string& program, const std::vector<std::string>& args,
+                           const std::filesystem::path& workDir, const std::filesystem::path& captureDir,
+                           const std::filesystem::path& stdinFile = "/dev/null");
 
 // A pattern that matches the text literally.
 std::string literalPattern(const std::string& text);

@@ -227,6 +227,11 @@ void warn(const char* format, ...) {
     logMessage();
 }
 
+void warnOutsideMeaning(const std::string& file, const std::string& label, double value, const char* range) {
+    warn("Warning: %s in %s is %g, outside its meaningful range %s; the run uses it as read\n", label.c_str(),
+         file.c_str(), value, range);
+}
+
 void setErrorLogPeriodSource(ErrorLogPeriodSource source) { errorLogPeriodSource = source; }
 
 void closeErrorLog() { releaseErrorLog(); }

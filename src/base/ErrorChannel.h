@@ -42,6 +42,10 @@ void setErrorMessage(const char* format, ...) __attribute__((format(printf, 1, 2
 // A warning or information: formats into errorMessageBuffer as
 // setErrorMessage does, then logMessage.
 void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A value read that lies outside the values it can mean (a share above 1, a
+// negative price): one warning naming the file, the value's record or label,
+// the value and its meaningful range. The run goes on with the value as read.
+void warnOutsideMeaning(const std::string& file, const std::string& label, double value, const char* range);
 
 // How a stop shows its message and how the run ends after it. The first
 // three end with the exit listing, the end of the registered top object and

@@ -29,13 +29,16 @@
 // - echo: Echo (in table order), EchoAfterNext (written after the row that
 //   follows it) or NoEcho.
 // - check: AnyValue, CountUpTo(limit, "meaning") or AboveZero("meaning"):
-//   a value out of range stops the reading at once with its message. A
-//   count range fits only an int row, a bound above 0 only a double row;
-//   a row whose check does not fit its type does not compile.
+//   a value out of range stops the reading at once with its message;
+//   WarnedShare, WarnedNegative, WarnedBelowOne: a value outside the range it
+//   can mean is warned of once and used as read. A count range fits only an
+//   int row, a bound above 0 only a double row, a warned range an int or a
+//   double row; a row whose check does not fit its type does not compile.
 // - trace: the label of the value in the -T34 trace of its block, nullptr
 //   when the trace does not show it.
 #pragma once
 
+#include <cmath>
 #include <type_traits>
 
 // The tables below keep their hand-made columns.
@@ -50,9 +53,9 @@
     FILE(int, SEG_ANZAHL, SegAnzahl, -1, Get, Counts, "SEG_ANZAHL", Echo, AnyValue, nullptr)                    \
     FILE(int, POP_ANZAHL, PopAnzahl, -1, Get, Counts, "POP_ANZAHL", Echo, AnyValue, nullptr)                    \
     FILE(int, CLU_ANZAHL, CluAnzahl, -1, Get, Counts, "CLU_ANZAHL", Echo, AnyValue, nullptr)                    \
-    FILE(int, MAXLOOP, Maxloop, -1, GetSet, Counts, "MAXLOOP", Echo, AnyValue, nullptr)                         \
+    FILE(int, MAXLOOP, Maxloop, -1, GetSet, Counts, "MAXLOOP", Echo, WarnedBelowOne, nullptr)                   \
     FILE(double, SHARE_DEMAND_MET, ShareDemandMet, -1.0, GetSetFree, Counts, "SHARE_DEMAND_MET", Echo,         \
-         AnyValue, nullptr)                                                                                     \
+         WarnedShare, nullptr)                                                                                  \
     RUN(int, sectorNoDataValue, NoDataValue, -1, Get)                                                           \
     FILE(int, PRODUCER_ORGANIZATION, ProducerOrganization, -1, GetSet, Counts, "PRODUCER_ORGANIZATION", Echo,  \
          AnyValue, nullptr)                                                                                     \
@@ -82,7 +85,7 @@
     /* landscape */                                                                                             \
     FILE(double, PLOTSIZE, PlotSize, -1.0, GetSet, Landscape, "PLOTSIZE", Echo,                                \
          AboveZero("area of a plot in hectares"), "plotsize        ")                                           \
-    FILE(double, DIST_COSTS, DistCosts, -1.0, GetSet, Landscape, "DIST_COSTS", Echo, AnyValue,                 \
+    FILE(double, DIST_COSTS, DistCosts, -1.0, GetSet, Landscape, "DIST_COSTS", Echo, WarnedNegative,           \
          "distance costs  ")                                                                                    \
     FILE(int, TYPEN, Typen, 1, GetSet, Landscape, "TYPEN", Echo, AnyValue, "soil types      ")                  \
     FILE(int, NUMBER_NRU, NumberNru, 0, GetSet, Landscape, "NUMBER_NRU", Echo, AnyValue, "NR units        ")    \
@@ -96,11 +99,11 @@
     FILE(int, MINDESTALTER, Mindestalter, -1, Get, Parameters, "MINDESTALTER", Echo, AnyValue, nullptr)         \
     FILE(int, KOMM, Komm, -1, Get, Parameters, "KOMM", Echo, AnyValue, nullptr)                                 \
     FILE(int, KUMM, Kumm, -1, Get, Parameters, "KUMM", Echo, AnyValue, nullptr)                                 \
-    FILE(double, LAMBDA, Lambda, 0.5, Get, Parameters, "LAMBDA", EchoAfterNext, AnyValue, nullptr)              \
+    FILE(double, LAMBDA, Lambda, 0.5, Get, Parameters, "LAMBDA", EchoAfterNext, WarnedShare, nullptr)           \
     FILE(double, MARGE, Marge, -1.0, Get, Parameters, "MARGE", Echo, AnyValue, nullptr)                         \
     FILE(double, MINUMFANG, Minumfang, -1.0, Get, Parameters, "MINUMFANG", Echo, AnyValue, nullptr)             \
     FILE(double, OVERLAP, Overlap, -1.0, Get, Parameters, "OVERLAP", Echo, AnyValue, nullptr)                   \
-    FILE(double, RESERVE, Reserve, -1.0, Get, Parameters, "RESERVE", Echo, AnyValue, nullptr)                   \
+    FILE(double, RESERVE, Reserve, -1.0, Get, Parameters, "RESERVE", Echo, WarnedNegative, nullptr)             \
     FILE(int, SYM_ANZAHL, SymAnzahl, -1, Get, Parameters, "SYM_ANZAHL", Echo, AnyValue, nullptr)                \
     FILE(double, WAEHRUNG, Waehrung, -1.0, Get, Parameters, "WAEHRUNG", Echo, AnyValue, nullptr)                \
     /* debugging and dynamics */                                                                                \
@@ -209,10 +212,14 @@ enum class BasicDataEcho { Echo, EchoAfterNext, NoEcho };
 
 // The range check of a value read from the basic-data file.
 struct BasicDataCheck {
-    enum class Kind { None, CountUpTo, AboveZero };
+    enum class Kind { None, CountUpTo, AboveZero, WarnOutside };
     Kind kind = Kind::None;
     int limit = 0;
     const char* meaning = nullptr;
+    // WarnOutside: the values that mean something, from `low` to `high`
+    // (`meaning` is their range as the warning says it).
+    double low = 0.0;
+    double high = 0.0;
 };
 
 // clang-format on
@@ -234,9 +241,21 @@ struct AboveZeroCheck {
     template <class T>
     static constexpr bool fits = std::is_same_v<T, double>;
 };
+// A value outside [low, high] is warned of and used as read; `range` says
+// the meaningful range in the warning.
+struct WarnedOutsideCheck {
+    double low;
+    double high;
+    const char* range;
+    template <class T>
+    static constexpr bool fits = std::is_same_v<T, int> || std::is_same_v<T, double>;
+};
 inline constexpr AnyValueCheck AnyValue{};
 constexpr CountUpToCheck CountUpTo(int limit, const char* meaning) { return {limit, meaning}; }
 constexpr AboveZeroCheck AboveZero(const char* meaning) { return {meaning}; }
+inline constexpr WarnedOutsideCheck WarnedShare{0.0, 1.0, "0 to 1"};
+inline constexpr WarnedOutsideCheck WarnedNegative{0.0, HUGE_VAL, "0 or more"};
+inline constexpr WarnedOutsideCheck WarnedBelowOne{1.0, HUGE_VAL, "1 or more"};
 template <class T, class Check>
 inline constexpr bool checkFits = std::remove_cvref_t<Check>::template fits<T>;
 

@@ -2,6 +2,7 @@
 // agent parameters and the optional dynamics, farm-agent list and solver
 // tuning blocks, read value by value in a fixed order, and its echo file.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -86,6 +87,9 @@ using namespace settingsChecks;
 constexpr BasicDataCheck checkOf(AnyValueCheck) { return {}; }
 constexpr BasicDataCheck checkOf(CountUpToCheck c) { return {BasicDataCheck::Kind::CountUpTo, c.limit, c.meaning}; }
 constexpr BasicDataCheck checkOf(AboveZeroCheck c) { return {BasicDataCheck::Kind::AboveZero, 0, c.meaning}; }
+constexpr BasicDataCheck checkOf(WarnedOutsideCheck c) {
+    return {BasicDataCheck::Kind::WarnOutside, 0, c.range, c.low, c.high};
+}
 
 #define TEVRA_FILE_VALUE(type, field, name, initial, access, block, label, echo, check, trace) \
     describe(#field, label, BasicDataBlock::block, BasicDataEcho::echo, checkOf(check), trace, &Switches::field),
@@ -126,6 +130,11 @@ void checkValue(const BasicDataValue& v, const Switches& values, const std::stri
                 fail("Error in basic data file %s\n%s[%g] out of range: the %s must be above 0\n", path.c_str(), v.key,
                      value, v.check.meaning);
             }
+            return;
+        }
+        case BasicDataCheck::Kind::WarnOutside: {
+            const double value = v.intField != nullptr ? values.*(v.intField) : values.*(v.realField);
+            if (value < v.check.low || value > v.check.high) warnOutsideMeaning(path, v.key, value, v.check.meaning);
             return;
         }
     }
@@ -241,6 +250,12 @@ void SettingsHandler::readBasicData() {
     }
 
     readBlock(in, values, BasicDataBlock::Parameters, path);
+    if (values.HOECHSTALTER < values.MINDESTALTER) {
+        warn(
+            "Warning: HOECHSTALTER in %s is %d, below MINDESTALTER %d: the maximum age lies below the minimum "
+            "age; the run uses both as read\n",
+            path.c_str(), values.HOECHSTALTER, values.MINDESTALTER);
+    }
     readBlock(in, values, BasicDataBlock::Debug, path);
     if (values.DBG_INFOS > 0) {
         readBlock(in, values, BasicDataBlock::Dynamics, path);

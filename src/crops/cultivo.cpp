@@ -1,6 +1,7 @@
 #include "crops/cultivo.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "base/ErrorChannel.h"
@@ -208,6 +209,9 @@ void cultivo::readInputFromFile(const std::string& fileName) {
         if (result < 1 && echo) writeToFile(echoFileName(runSettings.getOUTDIR()));
         checkScanResult(result, "purchasePrice, lifeSpan");
         readCount(in, crop.lifeSpan, "purchasePrice, lifeSpan");
+        if (crop.purchasePrice < 0.0)
+            warnOutsideMeaning(fileName, "purchasePrice of object " + std::to_string(crop.objectID), crop.purchasePrice,
+                               "0 or more");
         if (crop.lifeSpan < 1) crop.ageTable.allocate(rows, crop.lifeSpan);  // stops: no ages
         crop.ageTable = readTable(in, rows, crop.lifeSpan, "permanent crops");
         if (runSettings.getTestFlag(kExogenousLandUse)) {

@@ -1,13 +1,15 @@
 #include "households/lsfarm.h"
 
 #include <cstdio>
+#include <string>
 
 #include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
 #include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
-#include "utilities/FinancialHelpers.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/FinancialHelpers.h"
 
 namespace {
 
@@ -103,6 +105,9 @@ void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
     checkRead(scanDouble(in, type.purchP), headLabel);
     checkRead(scanInt(in, type.purchA), headLabel);
     checkRead(scanInt(in, type.lfspan), headLabel);
+    if (type.purchP < 0.0)
+        warnOutsideMeaning(inputFileName(in), "lstckData.purchP of livestock type " + std::to_string(type.lsID),
+                           type.purchP, "0 or more");
     if (trace)
         std::printf("\nType %d: lsID %d purchase price %f purchase age %d lifespan %d\n", index, type.lsID,
                     type.purchP, type.purchA, type.lfspan);

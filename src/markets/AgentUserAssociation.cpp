@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <set>
+#include <string>
 
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
@@ -268,6 +270,33 @@ void AgentUserAssociation::assignWaterRightsPerActualData(std::FILE* file, std::
             const double net = holds && h.receiveNetInflows ? h.receiveNetInflows(m) : 0.0;
             if (testFile != nullptr) std::fprintf(testFile, "%f\t", net);
         }
+    }
+    warnOfRightsOfNoAgent(file, holders, count);
+}
+
+void AgentUserAssociation::warnOfRightsOfNoAgent(std::FILE* file, const std::vector<WaterRightsHolder>& holders,
+                                                 int count) const {
+    std::set<int> agents;
+    for (int i = 0; i < count; ++i) {
+        const WaterRightsHolder& h = holders[static_cast<std::size_t>(i)];
+        if (h.agentType == 1 || h.agentType == 2) agents.insert(h.farmsteadId);
+    }
+    for (int r = 0; r < usedRecords && r < static_cast<int>(waterRightsRegistry.size()); ++r) {
+        const AgentWaterRight& record = waterRightsRegistry[static_cast<std::size_t>(r)];
+        if (agents.count(record.farmsteadId) != 0) continue;
+        std::string rights;
+        for (int j = 0; j < record.shares.rows(); ++j) {
+            const int id = static_cast<int>(record.inflowIds.getValue(j, 0));
+            if (id != -1) rights += formatText(" %g of inflow %d", record.shares.getValue(j, 0), id);
+        }
+        warn(
+            "Warning: the water-rights file %s gives farm %d of sector[%d][%d] a share of%s, but farm %d is no "
+            "agent of that sector (no farmstead of it in the sector's cells of the farmstead map %s): the right "
+            "is kept under farmstead %d and given to no agent; an agent of the sector without a right of its own "
+            "gets 0.0\n",
+            inputFileName(file).c_str(), record.farmsteadId, catchmentIndex, sectorIndex, rights.c_str(),
+            record.farmsteadId, runSettings.getFullTevraFilename(0, 0, catchmentIndex, -1, -1, -1, -1, -1).c_str(),
+            record.farmsteadId);
     }
 }
 

@@ -115,6 +115,9 @@ public:
     void assignWaterRightsPerActualData(std::FILE* file, std::FILE* testFile, int& catchment, int& sectorIndex,
                                         const sector& sec, std::vector<WaterRightsHolder>& holders);
     void readWaterRightsRegistry(std::FILE* file, int& catchment, int& sectorIndex);
+    // One warning per record of the registry whose farmstead is none of the
+    // sector's agents: the record is kept and gives no agent its share.
+    void warnOfRightsOfNoAgent(std::FILE* file, const std::vector<WaterRightsHolder>& holders, int count) const;
     void writeWaterRightsRegistry(const std::string& fileName) const;
     void setNumRegistryEntries(int n) { numRegistryEntries = n; }
     int getNumRegistryEntries() const { return numRegistryEntries; }

@@ -69,6 +69,13 @@ void AgentUserAssociation::readExistingRentalContractsFromStream(std::FILE* file
         check(scanInt(file, k.mapColumn), "mapColIdx_");
         check(scanDouble(file, payment), "payment_");
         check(scanInt(file, k.duration), "duration_");
+        if (payment < 0.0) {
+            warnOutsideMeaning(inputFileName(file),
+                               formatText("payment_ of the contract of farm %d on plot (row %d, column %d), sector "
+                                          "%d",
+                                          k.user, k.mapRow, k.mapColumn, sectorIndex),
+                               payment, "0 or more");
+        }
         k.payment = payment;
         if (usedContracts >= registrySize)
             fail("Error: Cannot make entry in registry of existing rental contracts\nIncrease start value of %d in "

@@ -85,6 +85,17 @@ void markt::readMatrix(MatrixDouble& m, int rows, int cols, double fill, const c
     m.readValues(file.get(), label);
 }
 
+// A negative price cannot mean a price: each is said once (its row and
+// round) and used as read.
+void markt::warnOfNegativePrices(const MatrixDouble& prices, const char* label) const {
+    for (int r = 0; r < prices.rows(); ++r)
+        for (int c = 0; c < prices.cols(); ++c)
+            if (prices.getValue(r, c) < 0.0)
+                warnOutsideMeaning(filePath,
+                                   std::string(label) + ", row " + std::to_string(r) + ", round " + std::to_string(c),
+                                   prices.getValue(r, c), "0 or more");
+}
+
 void markt::readInputFromFile(const std::string& path) {
     using namespace marketflags;
     setNumVarsRead(0);
@@ -108,6 +119,7 @@ void markt::readInputFromFile(const std::string& path) {
 
     if (endogenousPrices == 0 && numCommod > 0) {
         readMatrix(pricePaths, numCommod, numRounds, -1.0, "sales prices (Market)");
+        warnOfNegativePrices(pricePaths, "sales prices (Market)");
         if (runSettings.getTestFlag(kMarketFile)) {
             std::printf("            DONE. Price matrix read:\n");
             pricePaths.write(stdout);
@@ -186,11 +198,13 @@ void markt::readInputFromFile(const std::string& path) {
             for (int r = 0; r < numRounds; ++r)
                 futurePrices.setValue(k, r, readDouble("Future prices over simulation"));
         }
+        warnOfNegativePrices(futurePrices, "Future prices over simulation");
     }
 
     if (switches.consMdl == 0) {
         extCons = readDouble("extCons");
         minCons = readDouble("minCons");
+        if (minCons < 0.0) warnOutsideMeaning(filePath, "minCons", minCons, "0 or more");
         forCons = readDouble("forCons");
     } else if (switches.consMdl == 1) {
         readConsumptionBlock();
@@ -209,6 +223,7 @@ void markt::readEndogenousBlock() {
     LpColumnFirstFoodCategoryPrice = readInt("LpColumnFirstFoodCategoryPrice");
     LpColumnFirstOwnConsumptionPrice = readInt("LpColumnFirstOwnConsumptionPrice");
     readMatrix(reservationPrices, numCommod, numRounds, -1.0, "reservation prices (Market, endogenous prices)");
+    warnOfNegativePrices(reservationPrices, "reservation prices (Market, endogenous prices)");
     readMatrix(priceFlexibilities, numCommod, numRounds, -1.0,
                "price flexibilities (Market, endogenous prices)");
     checkFileHolds(file.get(), filePath, product(numCommod, 3), "priceGroup");
@@ -221,6 +236,9 @@ void markt::readEndogenousBlock() {
         if (group == 4) ++numFoodLuxuries;
         if (group == 5) ++numOwnConsumptionPrices;
         minimumPrices.setVectorValue(c, readDouble("minimumPrices"));
+        if (minimumPrices.getValue(c) < 0.0)
+            warnOutsideMeaning(filePath, "minimumPrices, commodity " + std::to_string(c), minimumPrices.getValue(c),
+                               "0 or more");
         priceCalibrationFactors.setVectorValue(c, readDouble("priceCalibrationFactors"));
     }
     numberFoodCategories = readInt("numberFoodCategories");

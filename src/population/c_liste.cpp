@@ -102,6 +102,20 @@ int firstAgeWhere(const MatrixDouble& row, int lifeSpan, Test test) {
 }
 }  // namespace
 
+// Probabilities and amounts that cannot be negative: each negative value of
+// the table (one row per year of age) is warned of and used as read.
+void c_liste::warnOfNegativeValues(const MatrixDouble& table, const char* label, int position) const {
+    for (int age = 0; age < table.cols(); ++age) {
+        const double value = table.getValue(0, age);
+        if (value < 0.0) {
+            warnOutsideMeaning(
+                fileName,
+                std::string(label) + ", career " + std::to_string(position + 1) + ", age " + std::to_string(age), value,
+                "0 or more");
+        }
+    }
+}
+
 void c_liste::checkSwitchVector(const careerRecord& career, int reason, int position) const {
     const double sum = career.switchVectors[static_cast<std::size_t>(reason)].sumRow(0);
     if (sum < 0.999999 || sum > 1.000001) {
@@ -123,6 +137,7 @@ void c_liste::readCareer(std::FILE* in, careerRecord& career, int position, int 
     readTable(in, career.labourGroup, 1, L, -1.0, "labor group (Demography)");
     readTable(in, career.labourCapacity, numLabourSpans, L, -1.0, "labor capacity (Demography)");
     readTable(in, career.probDying, 1, L, -1.0, "probability of dying (Demography)");
+    warnOfNegativeValues(career.probDying, "probability of dying (Demography)", position);
     readTable(in, career.probGivingBirth, 1, L, -1.0, "probability of giving birth (Demography)");
     if (setup.fullDemography) {
         career.sex = career.probGivingBirth.sumRow(0) > 0.0 ? 0 : 1;
@@ -130,9 +145,11 @@ void c_liste::readCareer(std::FILE* in, careerRecord& career, int position, int 
         readTable(in, career.probMarrying, 1, L, -1.0, "probability of marrying (Demography)");
         readTable(in, career.probLeaving, 1, L, -1.0, "probability of leaving the household (Demography)");
         readTable(in, career.probRetiring, 1, L, -1.0, "probability of retiring (Demography)");
+        warnOfNegativeValues(career.probRetiring, "probability of retiring (Demography)", position);
         career.forcedRetirementAge = firstAgeWhere(career.probRetiring, L, [](double p) { return p > 1.0; });
         readTable(in, career.priorityToBecomeHead, 1, L, -1.0, "priority to become household head (Demography)");
         readTable(in, career.minimumConsumption, 1, L, -1.0, "minimum consumption (Demography)");
+        warnOfNegativeValues(career.minimumConsumption, "minimum consumption (Demography)", position);
         if (setup.speclMdl == 5) {
             readTable(in, career.opportunityWage, 1, L, -1.0, "opportunity wage (Demography)");
         }

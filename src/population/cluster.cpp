@@ -52,6 +52,17 @@ void sizeAndFill(MatrixDouble& m, int rows, int cols, double value) {
     fail("Error: Lottery only implemented for %d stages\nCheck input file: %d stages in '%s'\n",
                     cluster::MAX_LOTTERY_STAGES, stages, fileName.c_str());
 }
+
+// The lotteries' classes end at cumulative bounds in per cent of 100; -1
+// marks a stage the row does not use. A bound outside is said once and
+// used as read.
+void warnOfLotteryBound(const std::string& fileName, const char* table, int row, int stage, double bound) {
+    if (bound == -1.0 || (bound >= 0.0 && bound <= 100.0)) return;
+    warnOutsideMeaning(fileName,
+                       std::string(table) + ", row " + std::to_string(row + 1) + ", stage " +
+                           std::to_string(stage + 1) + " (cumulative share in per cent)",
+                       bound, "0 to 100, or -1 for an unused stage");
+}
 }  // namespace
 
 std::string cluster::testFileName() const {
@@ -136,6 +147,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
             for (int c = 0; c < 2 * groupStages; ++c) {
                 double v = 0.0;
                 checkScan(scanDouble(f, v), "SexAgeGroups - lottery");
+                if (c % 2 == 0) warnOfLotteryBound(fileName, "SexAgeGroups - lottery", g, c / 2, v);
                 sexAgeLottery.setValue(g, c, v);
             }
         }
@@ -162,6 +174,8 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
             checkScan(scanDouble(f, v), "asset lottery");
             // The object id and type code are looked up as ints.
             if (c < 2) intFromFileValue(v, "the asset lottery of " + fileName, r, c);
+            if (lotteries && c >= lotteryLeadingColumns && (c - lotteryLeadingColumns) % 2 == 0)
+                warnOfLotteryBound(fileName, "asset lottery", r, (c - lotteryLeadingColumns) / 2, v);
             assetLottery.setValue(r, c, v);
         }
         assetLottery.setValue(r, baseColumns, 0.0);
@@ -177,6 +191,9 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
             for (int c = 0; c < 3; ++c) {
                 double v = 0.0;
                 checkScan(scanDouble(f, v), "farm fix costs");
+                if (c == 2 && v < 0.0)
+                    warnOutsideMeaning(fileName, "farm fix costs, row " + std::to_string(r + 1) + " (the fixed cost)",
+                                       v, "0 or more");
                 fixCosts.setValue(r, c, v);
             }
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {

@@ -246,16 +246,31 @@ void segment::readInputFromFile() {
     std::FILE* f = in.get();
 
     scan(scanDouble(f, networkThreshold), "networkThreshold");
+    if (networkThreshold < 0.0) warnOutsideMeaning(fileName, "networkThreshold", networkThreshold, "0 or more");
     networkThreshold *= setup.overlap;
     scan(scanDouble(f, opportunityWage), "opportunity wage");
     // Each value of a line is read and checked on its own under the line's label.
     for (double* v : {&rateLC, &rateSC, &rateSD, &shareEC}) scan(scanDouble(f, *v), "rateLC, rateSC, rateSD, shareEC");
+    // Interest rates and the equity share outside what they can mean are
+    // said once and used as read.
+    const struct {
+        const char* label;
+        double value;
+        double low;
+        const char* range;
+    } rates[] = {{"rateLC", rateLC, -1.0, "-1 to 1"},
+                 {"rateSC", rateSC, -1.0, "-1 to 1"},
+                 {"rateSD", rateSD, -1.0, "-1 to 1"},
+                 {"shareEC", shareEC, 0.0, "0 to 1"}};
+    for (const auto& r : rates)
+        if (r.value < r.low || r.value > 1.0) warnOutsideMeaning(fileName, r.label, r.value, r.range);
     if (rateLC == 0.0) {
         rateLC = rateSD + 0.02;
         warn("Warning: Credit interest rate of zero was corrected and set to %f\n", rateLC);
     }
     for (double* v : {&incomeTransfer, &sunkCosts, &migrationPull})
         scan(scanDouble(f, *v), "incomeTransfer, sunkCosts, migrationPull");
+    if (sunkCosts < 0.0) warnOutsideMeaning(fileName, "sunkCosts", sunkCosts, "0 or more");
     int numberOfInnovations = 0;
     scan(scanInt(f, numberOfInnovations), "numberOfInnovations");
     if (numberOfInnovations < 0) {

@@ -43,6 +43,23 @@ void TimeHandler::readTimeHandler(const std::string& filename) {
     numIrrigationMonths = scanCheckedInt(file.get(), "Maximum Number of Irrigation Months");
     northernHemisphere = scanCheckedInt(file.get(), "Is Northern Hemisphere") != 0;
     file.reset();
+    // The calendar holds months 1 to 12 and days 1 to 31; a value outside is
+    // taken as read (the month tables are guarded), and said once.
+    const struct {
+        const char* label;
+        int value;
+        int last;
+    } calendarFields[] = {
+        {"Absolute Start Month", startMonth, 12},
+        {"Absolute Start Day", startDay, 31},
+        {"Absolute Stop Month", stopMonth, 12},
+        {"Absolute Stop Day", stopDay, 31},
+        {"Irrigation Start Month", irrigationStartMonth, 12},
+        {"Irrigation Stop Month", irrigationStopMonth, 12},
+    };
+    for (const auto& field : calendarFields)
+        if (field.value < 1 || field.value > field.last)
+            warnOutsideMeaning(name, field.label, field.value, field.last == 12 ? "1 to 12" : "1 to 31");
 
     currentMonth = startMonth;
     currentYear = startYear;

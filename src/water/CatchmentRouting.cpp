@@ -3,6 +3,7 @@
 // sectors, each sector's external inflow from them, and the hand-out of the
 // catchment's irrigation methods to its sectors.
 #include <iostream>
+#include <string>
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
@@ -29,6 +30,19 @@ void scuenca::readRoutingMatrix(MatrixDouble& matrix, int content, const char* r
         return;
     }
     matrix.readWithSize(name);
+    // Cell (j, k) is the share of sending sector k's return flow that reaches
+    // sector j: a column can hand on at most the whole flow (a row adds
+    // shares of different senders and may exceed 1). A column above is said
+    // once and used as read.
+    for (int k = 0; k < matrix.cols(); ++k) {
+        double sent = 0.0;
+        for (int j = 0; j < matrix.rows(); ++j) sent += matrix.getValue(j, k);
+        if (sent > 1.0 + 1e-9)
+            warnOutsideMeaning(name,
+                               "the shares of sending sector " + std::to_string(k) + " (column " + std::to_string(k) +
+                                   ", summed over the receiving sectors)",
+                               sent, "0 to 1");
+    }
     if (trace) {
         cout << readLine << endl;
         matrix.printRowsPrecision(2);

@@ -231,6 +231,19 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
             cout << "Error when looking for value: " << s->getGisId() << endl;
             cout << " Value does not exist in matrix." << endl;
         }
+        // A sector whose GIS ID no cell holds, or only cells of no data,
+        // holds no plot: the region file and the map contradict each other.
+        // The run goes on with the empty sector, as it did without the warning.
+        if (posMat.rows() == 0 || s->getGisId() == gisKey.getNoDataValue()) {
+            const std::string regionFile = runSettings.getTestFlag(TestFlag::ReadCouplingData)
+                                               ? runSettings.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
+                                               : runSettings.getFullTevraFilename(4, 1114, -1, -1, -1, -1, -1, -1);
+            warn(
+                "Warning: sector %s (GIS ID %d) of the region file %s has no cell on the sector map %s%s: the "
+                "sector holds no plot, and no farm of it becomes an agent\n",
+                s->getName().c_str(), s->getGisId(), regionFile.c_str(), gisKeyFile.c_str(),
+                posMat.rows() == 0 ? "" : " (its GIS ID is the map's no-data value)");
+        }
         Raster2D sectorKey;
         if (runSettings.getTestFlag(TestFlag::DebugMapShrinking)) {
             cout << "test41 --> Testing: Shrink GIS for sc_nummer: " << c << endl;

@@ -7,6 +7,7 @@
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/MemoryLimit.h"
+#include "utilities/TimeHandler.h"
 
 void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
     fileExists(fileName);
@@ -36,8 +37,30 @@ void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
             flows.printAll();
         }
         setRiver_fullYear(riverId, year, flows);
+        recordsRead.emplace(riverId, year);
     }
     if (trace) std::cout << "  <--- Loading River Flows (DYNAMIC) " << std::endl;
+}
+
+void DynamicRiverFlows::warnOfYearsWithoutRecord(const std::string& fileName, const TimeHandler& calendar) const {
+    // Each period looks up its own year; a southern series keeps irrigation
+    // months 6 to 11 in the year before.
+    std::set<int> years;
+    for (int p = 0; p < calendar.getTotalPeriods(); ++p) {
+        years.insert(calendar.getStartYear() + p);
+        if (!northernHemisphere && calendar.getNumIrrigationMonths() > 6) years.insert(calendar.getStartYear() + p - 1);
+    }
+    for (int i = 0; i < riverIDs.length(); ++i) {
+        const int riverId = static_cast<int>(riverIDs.getValue(0, i));
+        if (riverId == -1) continue;
+        for (const int year : years) {
+            if (yearIndex(year) < 0 || recordsRead.count({riverId, year}) != 0) continue;
+            warn(
+                "Warning: the river-flow series %s has no record for river %d in %d, a year that the calendar %s "
+                "simulates: the run takes a flow of 0 in every month of %d for that river\n",
+                fileName.c_str(), riverId, year, calendar.getName().c_str(), year);
+        }
+    }
 }
 
 void DynamicRiverFlows::writeRiverFlows(const std::string& fileName) const {
@@ -70,6 +93,7 @@ void DynamicRiverFlows::allocateSeries(int earliest, int years, int rivers, bool
             fail("Error: not enough memory for grid\n");
         }
     }
+    recordsRead.clear();
     earliestYear = earliest;
     numberOfYears = years;
     numberOfRivers = rivers;

@@ -2,12 +2,15 @@
 // Held by every catchment; empty unless the catchment's series is loaded.
 #pragma once
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "utilities/MatrixDouble.h"
 
 class SettingsHandler;
+class TimeHandler;
 
 class DynamicRiverFlows {
 public:
@@ -18,6 +21,10 @@ public:
     // number of rivers, hemisphere flag, then per river and year a record of
     // river id, year and twelve flows.
     void loadRiverFlows(const std::string& fileName);
+    // One warning for every river of the file and every year of the series
+    // that the calendar's periods take but the file gives no record for:
+    // the year keeps the flows it was allocated with (0 in every month).
+    void warnOfYearsWithoutRecord(const std::string& fileName, const TimeHandler& calendar) const;
     // Writes the series as a listing (not readable by loadRiverFlows).
     void writeRiverFlows(const std::string& fileName) const;
 
@@ -63,4 +70,6 @@ private:
     MatrixDouble yearList;
     MatrixDouble riverIDs;
     std::vector<MatrixDouble> yearGrids;
+    // The (river id, year) records the file gave.
+    std::set<std::pair<int, int>> recordsRead;
 };

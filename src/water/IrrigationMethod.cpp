@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iostream>
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "base/ErrorChannel.h"
 #include "base/OutputFile.h"
@@ -78,6 +80,16 @@ int IrrigationMethod::readAllIrrigationMethods(const std::string& fileName, int 
         m.surfaceRunoff = readShare(file.get(), "Method Surface Runoff");
         m.lateralFlows = readShare(file.get(), "Method Lateral Flows");
         m.deepPercolation = readShare(file.get(), "Method Deep Percolation");
+        // Any non-negative values are shares (each method's are rescaled by
+        // their total); a negative one cannot be, and is said once.
+        const std::pair<const char*, double> shares[] = {{"Method Surface Runoffs Night", m.nightLosses},
+                                                         {"Method Plant Water Availability", m.plantAvailability},
+                                                         {"Method Surface Runoff", m.surfaceRunoff},
+                                                         {"Method Lateral Flows", m.lateralFlows},
+                                                         {"Method Deep Percolation", m.deepPercolation}};
+        for (const auto& [label, value] : shares)
+            if (value < 0.0)
+                warnOutsideMeaning(fileName, std::string(label) + " of method " + m.name, value, "0 or more");
         m.total = m.nightLosses + m.plantAvailability + m.surfaceRunoff + m.lateralFlows + m.deepPercolation;
     }
     numberOfMethods = n;

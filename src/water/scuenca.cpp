@@ -150,7 +150,10 @@ double scuenca::get_monatl_N(int inflowId, int month) const {
 
 void scuenca::loadDynamicRiverFlows(const std::string& fileName) {
     if (fileExists(fileName, true)) dynamicFlowsLoaded = true;
-    if (dynamicFlowsLoaded) riverFlows.loadRiverFlows(fileName);
+    if (dynamicFlowsLoaded) {
+        riverFlows.loadRiverFlows(fileName);
+        riverFlows.warnOfYearsWithoutRecord(fileName, calendar);
+    }
 }
 
 double scuenca::getRiverFlow(int riverId, int year, int month, bool northernHemisphere) const {

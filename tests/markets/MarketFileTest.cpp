@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "MarketTestSupport.h"
@@ -272,4 +275,25 @@ TEST_F(MarketTest, FailedScanUnderTestFlagOneEchoesThePartlyReadMarket) {
     EXPECT_NE(out.find(" Test1  --> :  Writing price data to file: "), std::string::npos);
     const std::string echo = readFile(testFile("PriceData_M0.tst"));
     EXPECT_NE(echo.find("\nNumber of payments\t3\nType of payments\n1\t2\t"), std::string::npos) << echo;
+}
+
+// Negative reservation and minimum prices are taken as read and said once
+// each, naming the file, the commodity and the round.
+TEST_F(MarketTest, NegativeReservationAndMinimumPricesAreWarnedOf) {
+    std::string text = readFile(markettest::marketFile("endogenous.dat"));
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\n5 5 5\n", "\n5 -5 5\n"},
+                                   std::pair<std::string, std::string>{"\n0 1 1\n", "\n0 -1 1\n"}}) {
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    std::unique_ptr<markt> m;
+    const testsupport::Outcome o = testsupport::runCaptured([&] { m = readText(text, advancedSwitches()); });
+    EXPECT_FALSE(o.stopped) << o.output;
+    EXPECT_NE(o.output.find("Warning: reservation prices (Market, endogenous prices), row 0, round 1 in "),
+              std::string::npos)
+        << o.output;
+    EXPECT_NE(o.output.find("market.dat is -5, outside its meaningful range 0 or more"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("Warning: minimumPrices, commodity 0 in "), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("market.dat is -1, outside its meaningful range 0 or more"), std::string::npos) << o.output;
 }

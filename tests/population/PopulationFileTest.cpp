@@ -235,3 +235,26 @@ TEST_F(PopulationFileTest, UnknownCareerStopsLookups) {
               "Error in <c_liste::getUserDefinedCharacteristic> Index of user-defined household member characteristic "
               "'1' is out of bounds\nOnly 1 characteristics have been defined (C-style counting!)\n");
 }
+
+// Negative probabilities of retiring and negative minimum consumption are
+// taken as read and said once each, naming the file, the career and the age.
+TEST_F(PopulationFileTest, NegativeRetiringAndMinimumConsumptionAreWarnedOf) {
+    std::string text = fullFixtureWith("0 0 1.0 0.5 1.5", "0 -0.2 1.0 0.5 1.5");
+    const auto at = text.find("100 100 100 100 100");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 19, "100 -5 100 100 100");
+    const std::string path = (dir / "warned_pop.dat").string();
+    testsupport::writeFile(path, text);
+    c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 2, poptest::fullSetup());
+    const testsupport::Outcome o = testsupport::runCaptured([&] { pop.readInputFromFile(path); });
+    EXPECT_FALSE(o.stopped) << o.output;
+    EXPECT_NE(o.output.find("Warning: probability of retiring (Demography), career 1, age 1 in " + path +
+                            " is -0.2, outside its meaningful range 0 or more"),
+              std::string::npos)
+        << o.output;
+    EXPECT_NE(o.output.find("Warning: minimum consumption (Demography), career 1, age 1 in " + path +
+                            " is -5, outside its meaningful range 0 or more"),
+              std::string::npos)
+        << o.output;
+    EXPECT_DOUBLE_EQ(pop.getMinimumConsumption(1, 1), -5.0);
+}

@@ -1,0 +1,580 @@
+// Runs of the program on reference scenarios with one value changed to one
+// that still reads but cannot mean what it says (a month 13, a share above
+// 1, a negative price), or that contradicts another file (a sector without
+// cells, a water right of a farm that is no agent, a river-flow year without
+// a record). Each run goes on as before: status 0 and result tables byte for
+// byte those the program wrote before it warned of such values (their digest
+// is stored with the case), and it says what is wrong once, on the screen and
+// in the log.
+//
+// TEVRA_WARNINGS_REFERENCE_PROGRAM=<program> runs each case with that program
+// instead and prints the digest of its tables (for a case's digest: the
+// program before the warnings, on the same changed input).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+const fs::path kRootDir = fs::path(TEVRA_TEST_DATA).parent_path().parent_path();
+const fs::path kExamplesDir = kRootDir / "examples";
+
+// One change of a scenario file: on line `line` (from 1) the first `from`
+// becomes `to`; line 0: the file (made if need be) holds `to` alone.
+struct FileChange {
+    const char* file;  // relative to the scenario folder
+    int line;
+    const char* from;
+    const char* to;
+};
+
+struct ChangedValue {
+    const char* scenario;
+    FileChange change;
+    // The field as docs/inputs.md names it ("name in messages"), for the
+    // check that the docs list every warned field; empty for a case of two
+    // files that contradict each other.
+    const char* docsField;
+    std::vector<std::string> warning;  // each part must stand in one entry of the log and on standard error
+    const char* digest;                // of the result tables
+};
+
+std::ostream& operator<<(std::ostream& os, const FileChange& c) {
+    return os << c.file << ":" << c.line << " '" << c.from << "' -> '" << c.to << "'";
+}
+
+std::ostream& operator<<(std::ostream& os, const ChangedValue& c) { return os << c.scenario << "/" << c.change; }
+
+std::string changed(const std::string& text, const FileChange& c) {
+    std::istringstream lines(text);
+    std::string out;
+    int number = 0;
+    bool replaced = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (++number == c.line && !replaced) {
+            const auto at = line.find(c.from);
+            if (at != std::string::npos) {
+                line.replace(at, std::string(c.from).size(), c.to);
+                replaced = true;
+            }
+        }
+        out += line + "\n";
+    }
+    EXPECT_TRUE(replaced) << "the change does not apply: " << c;
+    return out;
+}
+
+// The scenario's command line with the input folder `in` and the output
+// folder `out`, both relative to the run's working folder, so that no path
+// of the machine enters the tables.
+std::vector<std::string> scenarioArgs(const std::string& name) {
+    std::vector<std::string> args;
+    std::istringstream lines(readFile(kExamplesDir / name / "args"));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) args.push_back(line);
+    args.push_back("-Iin");
+    args.push_back("-Oout");
+    if (fs::is_regular_file(kExamplesDir / name / "solver" / "cbc.opt")) args.push_back("-cin/solver/cbc.opt");
+    if (fs::is_regular_file(kExamplesDir / name / "solver" / "symphony.opt"))
+        args.push_back("-sin/solver/symphony.opt");
+    return args;
+}
+
+// FNV-1a over the result tables in name order (name, then content): the
+// files under out/ without the log and the timings, the clock times of a
+// table masked.
+std::string tablesDigest(const fs::path& outDir) {
+    std::map<std::string, std::string> tables;
+    for (const auto& entry : fs::recursive_directory_iterator(outDir)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = fs::relative(entry.path(), outDir).string();
+        if (entry.path().extension() == ".err" || name.find("timings") != std::string::npos) continue;
+        static const std::regex ctimeDate(
+            R"((Mon|Tue|Wed|Thu|Fri|Sat|Sun) [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4})");
+        tables[name] = std::regex_replace(readFile(entry.path()), ctimeDate, "@DATE@");
+    }
+    std::uint64_t h = 1469598103934665603ULL;
+    const auto add = [&h](const std::string& s) {
+        for (const unsigned char ch : s) {
+            h ^= ch;
+            h *= 1099511628211ULL;
+        }
+        h ^= 0xff;
+        h *= 1099511628211ULL;
+    };
+    for (const auto& [name, text] : tables) {
+        add(name);
+        add(text);
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return std::string(hex) + "/" + std::to_string(tables.size());
+}
+
+// The entries of the log that hold every part of the warning.
+bool holdsWarning(const std::string& text, const std::vector<std::string>& parts) {
+    std::size_t at = 0;
+    for (;;) {
+        at = text.find("Warning", at);
+        if (at == std::string::npos) return false;
+        const std::size_t end = text.find("Warning", at + 1);
+        const std::string entry = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        bool all = true;
+        for (const std::string& p : parts) all = all && entry.find(p) != std::string::npos;
+        if (all) return true;
+        at = at + 1;
+    }
+}
+
+// The scenario copied to <dir>/in with the changes made.
+void layOut(const fs::path& dir, const std::string& scenario, const std::vector<FileChange>& changes) {
+    fs::copy(kExamplesDir / scenario, dir / "in", fs::copy_options::recursive);
+    for (const FileChange& c : changes) {
+        const fs::path file = dir / "in" / c.file;
+        writeFile(file, c.line == 0 ? std::string(c.to) : changed(readFile(file), c));
+    }
+}
+
+class InputWarningsTest : public ::testing::TestWithParam<ChangedValue> {};
+
+TEST_P(InputWarningsTest, WarnsOnceAndKeepsTheResults) {
+    const ChangedValue& c = GetParam();
+    testsupport::TempDir temp("warned");
+    layOut(temp.path(), c.scenario, {c.change});
+    const char* reference = std::getenv("TEVRA_WARNINGS_REFERENCE_PROGRAM");
+    const testsupport::ProgramRun r =
+        reference != nullptr && *reference != '\0'
+            ? testsupport::runProgramNamed(reference, scenarioArgs(c.scenario), temp.path(), temp.path())
+            : testsupport::runProgram(scenarioArgs(c.scenario), temp.path(), temp.path());
+    const std::string digest = fs::is_directory(temp.path() / "out") ? tablesDigest(temp.path() / "out") : "none";
+    if (reference != nullptr && *reference != '\0') {
+        std::printf("%s: status %d, digest \"%s\"\n", testing::PrintToString(c).c_str(), r.status, digest.c_str());
+        return;
+    }
+    std::string log;
+    for (const auto& entry : fs::directory_iterator(temp.path() / "out"))
+        if (entry.path().extension() == ".err") log = readFile(entry.path());
+    EXPECT_EQ(r.status, 0) << c << "\n" << r.err;
+    EXPECT_TRUE(holdsWarning(r.err, c.warning)) << c << "\nnot on standard error:\n" << r.err;
+    EXPECT_TRUE(holdsWarning(log, c.warning)) << c << "\nnot in the log:\n" << log;
+    EXPECT_EQ(digest, c.digest) << c << ": the result tables changed";
+    // Said once: the first part of the warning stands in one entry only.
+    std::size_t count = 0;
+    for (std::size_t at = log.find(c.warning.front()); at != std::string::npos;
+         at = log.find(c.warning.front(), at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << c << "\n" << log;
+}
+
+const char* const kTime = "input/dat/valleyTimeHandler.dat";
+const char* const kBasic = "input/dat/valleyBData.dat";
+const char* const kNetwork = "input/dat/valleyNetwork0.dat";
+const char* const kSegment = "input/dat/valleySegment0_0.dat";
+const char* const kCluster = "input/dat/valleyClu0_0.dat";
+const char* const kPopulation = "input/dat/valleyPop0.dat";
+const char* const kMarket = "input/dat/valleyMarket0.dat";
+
+const ChangedValue kChangedValues[] = {
+    // A calendar without a period: the run ends after the set-up (the
+    // tables of the set-up only; a behaviour of its own, not today's).
+    {"dry",
+     {kTime, 4, "5", "0"},
+     "Maximum Number of Periods Modeled",
+     {"valleyTimeHandler.dat gives no period to simulate"},
+     "0000000000000000/0"},
+    // The calendar's months and days.
+    {"dry",
+     {kTime, 1, "\t4", "\t13"},
+     "Absolute Start Month",
+     {"Absolute Start Month in ", "valleyTimeHandler.dat is 13, outside its meaningful range 1 to 12"},
+     "6f97ac4a3ca263b4/48"},
+    {"dry",
+     {kTime, 1, "\t1", "\t32"},
+     "Absolute Start Day",
+     {"Absolute Start Day in ", "valleyTimeHandler.dat is 32, outside its meaningful range 1 to 31"},
+     "6f97ac4a3ca263b4/48"},
+    {"dry",
+     {kTime, 2, "\t3", "\t0"},
+     "Absolute Stop Month",
+     {"Absolute Stop Month in ", "is 0, outside its meaningful range 1 to 12"},
+     "6f97ac4a3ca263b4/48"},
+    {"dry",
+     {kTime, 2, "\t31", "\t0"},
+     "Absolute Stop Day",
+     {"Absolute Stop Day in ", "is 0, outside its meaningful range 1 to 31"},
+     "6f97ac4a3ca263b4/48"},
+    {"irrigated",
+     {kTime, 6, "4", "0"},
+     "Irrigation Start Month",
+     {"Irrigation Start Month in ", "is 0, outside its meaningful range 1 to 12"},
+     "652d1a530539a993/57"},
+    {"irrigated",
+     {kTime, 7, "9", "13"},
+     "Irrigation Stop Month",
+     {"Irrigation Stop Month in ", "is 13, outside its meaningful range 1 to 12"},
+     "652d1a530539a993/57"},
+    // The basic-data file.
+    {"dry",
+     {kBasic, 1, " 10 0.8", " 0 0.8"},
+     "MAXLOOP",
+     {"MAXLOOP in ", "valleyBData.dat is 0, outside its meaningful range 1 or more"},
+     "7d869fce633491b3/48"},
+    {"irrigated",
+     {kBasic, 1, "0.8", "1.5"},
+     "SHARE_DEMAND_MET",
+     {"SHARE_DEMAND_MET in ", "is 1.5, outside its meaningful range 0 to 1"},
+     "652d1a530539a993/57"},
+    {"dry",
+     {kBasic, 4, "1 1 0.5", "1 1 1.5"},
+     "LAMBDA",
+     {"LAMBDA in ", "is 1.5, outside its meaningful range 0 to 1"},
+     "6f97ac4a3ca263b4/48"},
+    {"dry",
+     {kBasic, 4, "0.0 0.0 1", "0.0 -50 1"},
+     "RESERVE",
+     {"RESERVE in ", "is -50, outside its meaningful range 0 or more"},
+     "c7654511afddc7b6/48"},
+    {"dry",
+     {kBasic, 4, "10 65 18", "10 15 18"},
+     "HOECHSTALTER",
+     {"HOECHSTALTER in ", "valleyBData.dat is 15, below MINDESTALTER 18"},
+     "6efe34eaf187e5d5/48"},
+    {"dry",
+     {kBasic, 3, "1.0 0.1", "1.0 -0.1"},
+     "DIST_COSTS",
+     {"DIST_COSTS in ", "valleyBData.dat is -0.1, outside its meaningful range 0 or more"},
+     "6f97ac4a3ca263b4/48"},
+    // Investment objects and segments of the innovation networks.
+    {"dry",
+     {kNetwork, 3, "60000.0", "-60000.0"},
+     "investmentObject: purPrice - lifeSpan - soil - minimumSize",
+     {"purPrice of object 10 in ", "valleyNetwork0.dat is -60000, outside its meaningful range 0 or more"},
+     "c3235db913d9af4f/48"},
+    {"dry",
+     {kNetwork, 5, "0 0.3 0.06", "0 1.3 0.06"},
+     "investmentObject: innovativeness - shareEC - rateDC",
+     {"shareEC of object 10 in ", "is 1.3, outside its meaningful range 0 to 1"},
+     "140f7ec1efed66d2/48"},
+    {"dry",
+     {kNetwork, 5, "0 0.3 0.06", "0 0.3 1.06"},
+     "investmentObject: innovativeness - shareEC - rateDC",
+     {"rateDC of object 10 in ", "is 1.06, outside its meaningful range -1 to 1"},
+     "6f97ac4a3ca263b4/48"},
+    {"dry",
+     {kSegment, 1, "0.1", "-0.1"},
+     "networkThreshold",
+     {"networkThreshold in ", "valleySegment0_0.dat is -0.1, outside its meaningful range 0 or more"},
+     "6f97ac4a3ca263b4/48"},
+    {"dry",
+     {kSegment, 3, "0.08", "-1.5"},
+     "rateLC, rateSC, rateSD, shareEC",
+     {"rateLC in ", "is -1.5, outside its meaningful range -1 to 1"},
+     "6f97ac4a3ca263b4/48"},
+    {"dry",
+     {kSegment, 3, "0.12", "1.12"},
+     "rateLC, rateSC, rateSD, shareEC",
+     {"rateSC in ", "is 1.12, outside its meaningful range -1 to 1"},
+     "6f97ac4a3ca263b4/48"},
+    {"dry",
+     {kSegment, 3, "0.03", "1.03"},
+     "rateLC, rateSC, rateSD, shareEC",
+     {"rateSD in ", "is 1.03, outside its meaningful range -1 to 1"},
+     "a1c0579a723b2b5b/48"},
+    {"dry",
+     {kSegment, 3, " 0.3", " 1.3"},
+     "rateLC, rateSC, rateSD, shareEC",
+     {"shareEC in ", "is 1.3, outside its meaningful range 0 to 1"},
+     "6f97ac4a3ca263b4/48"},
+    {"dry",
+     {kSegment, 4, "0 0 0", "0 -5 0"},
+     "incomeTransfer, sunkCosts, migrationPull",
+     {"sunkCosts in ", "valleySegment0_0.dat is -5, outside its meaningful range 0 or more"},
+     "50337c3b1d44e1aa/48"},
+    // The lotteries of a survey cluster and the population's careers.
+    {"dry",
+     {kCluster, 3, "100 2", "120 2"},
+     "SexAgeGroups - lottery",
+     {"SexAgeGroups - lottery, row 1, stage 2 (cumulative share in per cent) in ",
+      "is 120, outside its meaningful range 0 to 100, or -1 for an unused stage"},
+     "6f97ac4a3ca263b4/48"},
+    {"dry",
+     {kCluster, 6, "100 1", "150 1"},
+     "asset lottery",
+     {"asset lottery, row 1, stage 2 (cumulative share in per cent) in ", "is 150, outside"},
+     "6f97ac4a3ca263b4/48"},
+    // One fix-cost class (bounds 0 and 100) whose cost is negative.
+    {"dry",
+     {kCluster, 14, "0", "1 0 100 -5"},
+     "farm fix costs",
+     {"farm fix costs, row 1 (the fixed cost) in ", "valleyClu0_0.dat is -5, outside its meaningful range 0 or more"},
+     "45d2126c6c618d60/48"},
+    {"dry",
+     {kPopulation, 9, "0.01 0.001", "-0.01 0.001"},
+     "probability of dying (Demography)",
+     {"probability of dying (Demography), career 1, age 0 in ", "is -0.01, outside its meaningful range 0 or more"},
+     "6f97ac4a3ca263b4/48"},
+    // Markets.
+    {"dry",
+     {kMarket, 3, "100.0 110.0", "-100.0 110.0"},
+     "sales prices (Market)",
+     {"sales prices (Market), row 0, round 0 in ", "valleyMarket0.dat is -100, outside its meaningful range 0 or more"},
+     "e7860f577d9a8867/48"},
+    {"perennials_livestock",
+     {kMarket, 9, "27 200", "27 -200"},
+     "Future prices over simulation",
+     {"Future prices over simulation, row 0, round 0 in ", "is -200, outside its meaningful range 0 or more"},
+     "ac7defd89b1b0618/48"},
+    {"dry",
+     {kMarket, 8, "0.0 100.0 0.0", "0.0 -100.0 0.0"},
+     "minCons",
+     {"minCons in ", "is -100, outside its meaningful range 0 or more"},
+     "e4cea6872d7af119/48"},
+    // Permanent crops and livestock.
+    {"perennials_livestock",
+     {"input/dat/valleyPCrops.dat", 3, "1500.0", "-1500.0"},
+     "purchasePrice, lifeSpan",
+     {"purchasePrice of object 301 in ", "valleyPCrops.dat is -1500, outside its meaningful range 0 or more"},
+     "ac7defd89b1b0618/48"},
+    {"perennials_livestock",
+     {"input/dat/valleyLivest.dat", 4, "1 400.0", "1 -400.0"},
+     "lstckData.lsID, lstckData.purchP, lstckData.purchA, lstckData.lfspan",
+     {"lstckData.purchP of livestock type 1 in ", "valleyLivest.dat is -400, outside its meaningful range 0 or more"},
+     "f3dd4942d79f4983/48"},
+    // Water: irrigation methods and routing matrices.
+    {"irrigated",
+     {"input/dat/valleyNirtIrrigationMethods0.dat", 2, "Furrow 0.05", "Furrow -0.05"},
+     "Method Surface Runoffs Night",
+     {"Method Surface Runoffs Night of method Furrow in ", "is -0.05, outside its meaningful range 0 or more"},
+     "1cb776d87f9ecb14/57"},
+    {"irrigated",
+     {"input/dat/valleyNirtIrrigationMethods0.dat", 3, "Drip 0 0.9", "Drip 0 -0.9"},
+     "Method Plant Water Availability",
+     {"Method Plant Water Availability of method Drip in ", "is -0.9, outside"},
+     "e684d0b442610743/57"},
+    {"irrigated",
+     {"input/dat/valleyNirtIrrigationMethods0.dat", 4, "0.75 0.1", "0.75 -0.1"},
+     "Method Surface Runoff",
+     {"Method Surface Runoff of method Sprinkler in ", "is -0.1, outside"},
+     "652d1a530539a993/57"},
+    {"irrigated",
+     {"input/dat/valleyNirtIrrigationMethods0.dat", 5, "0.25 0.1", "0.25 -0.1"},
+     "Method Lateral Flows",
+     {"Method Lateral Flows of method Basin in ", "is -0.1, outside"},
+     "652d1a530539a993/57"},
+    {"irrigated",
+     {"input/dat/valleyNirtIrrigationMethods0.dat", 6, "0.1 0.05", "0.1 -0.05"},
+     "Method Deep Percolation",
+     {"Method Deep Percolation of method Border in ", "is -0.05, outside"},
+     "652d1a530539a993/57"},
+    {"irrigated",
+     {"input/dat/valleyNirtSurfaceRunoff0.dat", 3, "0.3 0", "1.3 0"},
+     "",
+     {"the shares of sending sector 0 (column 0, summed over the receiving sectors) in ",
+      "valleyNirtSurfaceRunoff0.dat is 1.3, outside its meaningful range 0 to 1"},
+     "4f4cacc8df768c5f/57"},
+    {"irrigated",
+     {"input/dat/valleyNirtLateralFlows0.dat", 3, "0.1 0", "0.1 1.5"},
+     "",
+     {"the shares of sending sector 1 (column 1, summed over the receiving sectors) in ",
+      "valleyNirtLateralFlows0.dat is 1.5, outside"},
+     "91ce7c1a66cabdbb/57"},
+    // Existing rental contracts and infrastructure projects.
+    {"policies",
+     {"input/dat/valleyExistingRentalContracts0.dat", 1, "150", "-150"},
+     "payment_",
+     {"payment_ of the contract of farm 1 on plot (row 1, column 0), sector 0 in ",
+      "valleyExistingRentalContracts0.dat is -150, outside its meaningful range 0 or more"},
+     "30ef816b75175965/54"},
+    {"policies",
+     {"input/dat/valleyInfrastructureProjects0.dat", 2, "6000", "-6000"},
+     "cost_",
+     {"cost_ of the project of object 11 in 2018, sector 0 in ", "valleyInfrastructureProjects0.dat is -6000"},
+     "b33b3d1cc03fd074/54"},
+    {"policies",
+     {"input/dat/valleyInfrastructureProjects0.dat", 2, "0.5", "1.5"},
+     "share_",
+     {"share_ of the project of object 11 in 2018, sector 0 in ", "is 1.5, outside its meaningful range 0 to 1"},
+     "b33b3d1cc03fd074/54"},
+    // Files that contradict each other.
+    {"perennials_livestock",
+     {"input/gis/CatchMap00Sector.txt", 6, "-1", "2"},
+     "GIS ID",
+     {"Warning: sector lowerValley (GIS ID 2) of the region file ", "valleyRegion.dat has no cell on the sector map ",
+      "CatchMap00Sector.txt (its GIS ID is the map's no-data value): the sector holds no plot, and no farm of it "
+      "becomes an agent"},
+     "3721d0d9705a1e74/48"},
+    {"irrigated",
+     {"input/dat/valleyActualWaterRights0.dat", 1, "0 0 1 7", "0 0 99 7"},
+     "agFstID_",
+     {"Warning: the water-rights file ",
+      "valleyActualWaterRights0.dat gives farm 99 of sector[0][0] a share of 0.5 of "
+      "inflow 7, but farm 99 is no agent of that sector (no farmstead of it in the sector's cells of the farmstead "
+      "map ",
+      "CatchMap00Farm.txt): the right is kept under farmstead 99 and given to no agent; an agent of the sector "
+      "without a right of its own gets 0.0"},
+     "8c1856f49ee18406/57"},
+    {"irrigated",
+     {"input/dat/valleyRiverFlows_FullTimeSeries0.dat", 3, "7 2021", "7 2020"},
+     "yearID",
+     {"Warning: the river-flow series ",
+      "valleyRiverFlows_FullTimeSeries0.dat has no record for river 7 in 2021, "
+      "a year that the calendar ",
+      "valleyTimeHandler.dat simulates: the run takes a flow of 0 in every month of 2021 "
+      "for that river"},
+     "480a8480a1654b94/57"},
+};
+
+INSTANTIATE_TEST_SUITE_P(ChangedValues, InputWarningsTest, ::testing::ValuesIn(kChangedValues),
+                         [](const ::testing::TestParamInfo<ChangedValue>& info) {
+                             std::string name = std::to_string(info.index) + "_" + info.param.scenario + "_" +
+                                                fs::path(info.param.change.file).stem().string();
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+}  // namespace
+
+namespace {
+// Values just outside a range that docs/inputs.md calls refused: the run
+// stops with status 1 and a message that names the value.
+struct RefusedValue {
+    const char* scenario;
+    std::vector<FileChange> changes;
+    const char* docsField;
+    const char* message;  // must stand on standard output or error
+};
+
+std::ostream& operator<<(std::ostream& os, const RefusedValue& r) {
+    os << r.scenario;
+    for (const FileChange& c : r.changes) os << " " << c;
+    return os;
+}
+
+const RefusedValue kRefusedValues[] = {
+    {"dry", {{kBasic, 1, "1 2 1", "11 2 1"}}, "NUM_SUBCATCH", "NUM_SUBCATCH[11] out of range"},
+    {"dry", {{kBasic, 1, "1 2 1", "1 750 1"}}, "NUM_SECTORS", "NUM_SECTORS[750] out of range"},
+    {"dry", {{kBasic, 3, "1.0 0.1", "0 0.1"}}, "PLOTSIZE", "PLOTSIZE[0] out of range"},
+    {"dry", {{kBasic, 3, "0.1 2 2", "0.1 0 2"}}, "TYPEN", "Invalid soil type 0"},
+    {"dry", {{kBasic, 4, "10 65", "0 65"}}, "MAXINVEST", "check value of 'maxinvest'"},
+    {"dry",
+     {{"input/dat/valleyRegion.dat", 2, "upperValley 1 0 0", "upperValley 1 0 1"}},
+     "Catchment ID",
+     "Catchment ID[1] of sector line 0 (upperValley) outside 0 to 0"},
+    {"irrigated",
+     {{"input/dat/valleyRegion.dat", 4, "0.9 0.8", "0.9 -0.8"}},
+     "WaterSystemEfficiency",
+     "Received negative water-system efficiency for sector[0][0]"},
+    {"dry",
+     {{kBasic, 3, "2 2 0", "2 2 2"}, {"input/dat/valleySoilToNRU.dat", 0, "", "1 2\n1 2\n0\n0\n"}},
+     "numSoilNRUGroupLevels",
+     "numSoilNRUGroupLevels[0] out of range"},
+    {"perennials_livestock", {{kMarket, 6, "1 5", "8 5"}}, "typePayment %d", "inconsistent type of payment[8]"},
+    {"perennials_livestock",
+     {{"input/dat/valleyPCrops.dat", 1, "1 1 1 0", "1 0 1 0"}},
+     "numLaborConstraints",
+     "Found 0 labor constraints"},
+    {"perennials_livestock",
+     {{"input/dat/valleyPCrops.dat", 1, "1 1 1 0", "1 1 0 0"}},
+     "numMachineryConstraints",
+     "Found 0 machinery constraints"},
+    {"soil_nutrients", {{"input/dat/valleySoils.dat", 1, "1 1 1 1 2", "0 1 1 1 2"}}, "numCrops", "crops 0,"},
+    {"soil_nutrients",
+     {{"input/dat/valleySoils.dat", 1, "1 1 1 1 2", "1 1 1 0 2"}},
+     "numOrFer",
+     "organic fertilizers 0,"},
+    {"soil_nutrients", {{"input/dat/valleySoils.dat", 26, "7 0 0 0", "7 5 0 0"}}, "craInp->crpID", "'crpID' [5]"},
+    {"soil_nutrients", {{"input/dat/valleySoils.dat", 3, "1 1.2", "0 1.2"}}, "gnrlPars.bd", "division by zero for bd"},
+    {"irrigated",
+     {{"input/dat/valleyCropWat.dat", 2, "1 0 16 0", "1 0 16 2"}},
+     "Soil Type ID",
+     "Soil type out of range"},
+    {"irrigated",
+     {{"input/dat/valleyCropWat.dat", 2, "1 0 16 0 0 1 0", "1 0 16 0 0 1 10"}},
+     "Irrigation Method",
+     "inconsistent Irrigation Method ID"},
+    {"irrigated",
+     {{"input/dat/valleyActualPrecipitation0.dat", 1, "0 0 6", "1 0 6"}},
+     "inputType",
+     "only implemented for input type 0"},
+    {"irrigated",
+     {{"input/dat/valleyActualPrecipitation0.dat", 1, "0 0 6", "0 0 0"}},
+     "numberOfYears",
+     "Number of years [0]"},
+    {"dry",
+     {{kBasic, 2, "0 0 0", "0 3 0"}, {"input/dat/valleyCropExt.dat", 0, "", "0 0 0\n"}},
+     "Max crop activities per soil type",
+     "Inconsistent counts: 0 crop activities per soil type"},
+};
+
+class RefusedValueTest : public ::testing::TestWithParam<RefusedValue> {};
+
+TEST_P(RefusedValueTest, StopsNamingTheValue) {
+    const RefusedValue& c = GetParam();
+    testsupport::TempDir temp("refused");
+    layOut(temp.path(), c.scenario, c.changes);
+    const testsupport::ProgramRun r = testsupport::runProgram(scenarioArgs(c.scenario), temp.path(), temp.path());
+    EXPECT_EQ(r.status, 1) << c << "\n" << r.err;
+    EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c << "\nmissing: " << c.message << "\n" << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(DocumentedRanges, RefusedValueTest, ::testing::ValuesIn(kRefusedValues),
+                         [](const ::testing::TestParamInfo<RefusedValue>& info) {
+                             std::string name = std::to_string(info.index) + "_" + info.param.docsField;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+// The fields of docs/inputs.md whose "accepted values" say `mark` ("refused"
+// or "warned"): the name in messages of each such table row.
+std::set<std::string> documentedFields(const std::string& mark) {
+    std::set<std::string> fields;
+    std::istringstream lines(readFile(kRootDir / "docs" / "inputs.md"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("|", 0) != 0) continue;
+        std::vector<std::string> cells;
+        std::size_t at = 1;
+        for (std::size_t bar; (bar = line.find('|', at)) != std::string::npos; at = bar + 1)
+            cells.push_back(line.substr(at, bar - at));
+        if (cells.size() < 4 || cells.back().find(mark) == std::string::npos) continue;
+        const std::size_t open = cells[1].find('`');
+        const std::size_t close = cells[1].find('`', open + 1);
+        if (open != std::string::npos && close != std::string::npos)
+            fields.insert(cells[1].substr(open + 1, close - open - 1));
+    }
+    return fields;
+}
+}  // namespace
+
+// Warned fields that no reference scenario reads (the full demography, prices
+// formed from the traded quantities): the readers' tests show their warnings
+// (PopulationFileTest.NegativeRetiringAndMinimumConsumptionAreWarnedOf,
+// MarketTest.NegativeReservationAndMinimumPricesAreWarnedOf).
+const char* const kWarnedInReaderTests[] = {"probability of retiring (Demography)", "minimum consumption (Demography)",
+                                            "reservation prices (Market, endogenous prices)", "minimumPrices"};
+
+// docs/inputs.md calls a range refused or warned exactly where a case of the
+// tables above (or a reader's test) shows the program doing so.
+TEST(DocumentedRanges, EveryRefusedAndWarnedFieldHasItsCase) {
+    std::set<std::string> refused, warned(std::begin(kWarnedInReaderTests), std::end(kWarnedInReaderTests));
+    for (const RefusedValue& c : kRefusedValues) refused.insert(c.docsField);
+    for (const ChangedValue& c : kChangedValues)
+        if (*c.docsField != '\0') warned.insert(c.docsField);
+    EXPECT_EQ(documentedFields("refused"), refused);
+    EXPECT_EQ(documentedFields("warned"), warned);
+}
