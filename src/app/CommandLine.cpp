@@ -443,8 +443,9 @@ void SettingsHandler::printUsage() const {
 
 void SettingsHandler::printTestFlagHelp() const {
     std::printf("Output, control and debugging options that can be activated with the -T<#> flag \n\n");
-    std::printf("A useful set of flags for testing input files is: -T1 -T34; sometimes -T99 might be "
-                "of help.\n");
+    std::printf(
+        "A useful set of flags for testing input files is: -T1 -T34; sometimes -T99 might be "
+        "of help.\n");
     std::printf("Note that -T1 writes all input dat files to the /out/test folder as tst files\n");
     std::printf("(very useful when checking what the program actually reads from files)\n\n");
     for (const TestFlagEntry& entry : kTestFlagTable) {
@@ -462,8 +463,7 @@ void SettingsHandler::printSpatialExportList() const {
 
 void SettingsHandler::printSpatialExportEntry(int n) const {
     if (!isSpatialExportDefined(n)) {
-        std::fprintf(stderr, "Info: spatial export of %d %s is not possible\n", n,
-                     getContentName(n).c_str());
+        std::fprintf(stderr, "Info: spatial export of %d %s is not possible\n", n, getContentName(n).c_str());
         return;
     }
     std::string line = "   -A" + std::to_string(n) + " -> " + getContentName(n) + " ... ";

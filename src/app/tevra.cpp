@@ -207,9 +207,9 @@ void tevra::initLearningAndSolvers() {
     // completed.
     const TimeHandler& calendar = globalTimeHandler;
     if (calendar.getTotalPeriods() < 1) {
-        fail("Error: The time file %s gives no period to simulate: %d periods from %d/%d to %d/%d\n",
-             timeFile.c_str(), calendar.getTotalPeriods(), calendar.getStartMonth(), calendar.getStartYear(),
-             calendar.getStopMonth(), calendar.getStopYear());
+        fail("Error: The time file %s gives no period to simulate: %d periods from %d/%d to %d/%d\n", timeFile.c_str(),
+             calendar.getTotalPeriods(), calendar.getStartMonth(), calendar.getStartYear(), calendar.getStopMonth(),
+             calendar.getStopYear());
     }
     readSymphonyOptionsFile();
     readCbcOptionsFile();

@@ -141,8 +141,7 @@ public:
                                           int numberOfSectors);
     virtual void sumLandUseBySector(MatrixDouble& matrix);
     virtual void writeLandUseBySectorTable(const MatrixDouble& matrix, const std::vector<int>& columnIDs,
-                                           const std::vector<std::string>& columnNames,
-                                           const std::string& fileName);
+                                           const std::vector<std::string>& columnNames, const std::string& fileName);
     virtual void writeAgentSolutionsOfMonth();
     virtual void writeIrrigationTraceHeader(std::FILE* file) const;
     virtual void updateIrrigationMapByParcels(int content, int month);

@@ -58,8 +58,7 @@ const Figure figures[] = {
     // dry: the wheat price path 100, 110, ... (entry p for period p); wheat
     // yields 40 per ha on soil type 0, vegetables 200; household 1 farms 3 ha
     // of soil type 0.
-    {"PriceOfPeriod1", "dry", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("03", "1"), firstValue, 100 + 10 * 1,
-     5e-5},
+    {"PriceOfPeriod1", "dry", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("03", "1"), firstValue, 100 + 10 * 1, 5e-5},
     {"WheatSoldInPeriod1", "dry", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("02", "1"), firstValue, 40 * 3.0, 5e-5},
     {"VegetablesSoldInPeriod2", "dry", "files/out/valleyu02.out", "", HOUSEHOLD_ROW("02", "1"), firstValue, 200 * 3.0,
      5e-5},
@@ -108,10 +107,10 @@ const Figure figures[] = {
     // rental_market: sector 0 holds 6 plots of 1 ha; in period 2 household 1
     // rents one plot of each soil type for three periods (periods 2 to 4),
     // in period 5 two others at 10232.502 and 7291.173.
-    {"ShareRentedInPeriod2", "rental_market", "files/out/valleyLandMarket01.out", "",
-     "^\\s*18\\s+0\\s+0\\s+1\\s+0\\s", 6, 1 * 1.0 / 6, 5e-5},
-    {"ShareRentedInPeriod5", "rental_market", "files/out/valleyLandMarket04.out", "",
-     "^\\s*18\\s+0\\s+0\\s+4\\s+1\\s", 6, 1 * 1.0 / 6, 5e-5},
+    {"ShareRentedInPeriod2", "rental_market", "files/out/valleyLandMarket01.out", "", "^\\s*18\\s+0\\s+0\\s+1\\s+0\\s",
+     6, 1 * 1.0 / 6, 5e-5},
+    {"ShareRentedInPeriod5", "rental_market", "files/out/valleyLandMarket04.out", "", "^\\s*18\\s+0\\s+0\\s+4\\s+1\\s",
+     6, 1 * 1.0 / 6, 5e-5},
     {"RentsPaidInPeriod5", "rental_market", "files/out/valleyp05.out", "", HOUSEHOLD_ROW("01", "1"), rentalPayments,
      10232.502 + 7291.173, 5e-4},
 
@@ -131,21 +130,21 @@ const Figure figures[] = {
      "CBC solution for agent 1:", 5, 500 * 1.0 + 200 * 1.0, 5e-7},
     {"OtherFarmsObjectiveSector1", "other_farms", "stdout", "^ 00000005 {16}Agent makes production plan",
      "CBC solution for agent 5:", 5, 0.0, 5e-7},
-    {"PriceOfPeriod3", "other_farms", "files/out/valleyu03.out", "", HOUSEHOLD_ROW("03", "2"), firstValue,
-     100 + 10 * 3, 5e-5},
+    {"PriceOfPeriod3", "other_farms", "files/out/valleyu03.out", "", HOUSEHOLD_ROW("03", "2"), firstValue, 100 + 10 * 3,
+     5e-5},
 
     // policies: the existing contract of sector 1 (tenant farmstead 2 =
     // agent 5, owner agent 4, 120 a year, 2 years); the infrastructure
     // project of 2022 (size 20, cost 3000, 25 % not borne by its two
     // participants).
-    {"ContractRentPaidInPeriod1", "policies", "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "5"),
-     rentalPayments, 120.0, 5e-5},
+    {"ContractRentPaidInPeriod1", "policies", "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "5"), rentalPayments,
+     120.0, 5e-5},
     {"ContractRentReceivedInPeriod2", "policies", "files/out/valleyp02.out", "", HOUSEHOLD_ROW("01", "4"),
      rentalPayments, -120.0, 5e-5},
-    {"ContractEndedInPeriod3", "policies", "files/out/valleyp03.out", "", HOUSEHOLD_ROW("01", "5"), rentalPayments,
-     0.0, 5e-5},
-    {"ProjectShareSize", "policies", "files/out/valleyImplementationOfProjects0.out", "", "^3\\s+2022\\s", 3,
-     20.0 / 2, 5e-7},
+    {"ContractEndedInPeriod3", "policies", "files/out/valleyp03.out", "", HOUSEHOLD_ROW("01", "5"), rentalPayments, 0.0,
+     5e-5},
+    {"ProjectShareSize", "policies", "files/out/valleyImplementationOfProjects0.out", "", "^3\\s+2022\\s", 3, 20.0 / 2,
+     5e-7},
     {"ProjectShareCost", "policies", "files/out/valleyImplementationOfProjects0.out", "", "^3\\s+2022\\s", 4,
      3000 * (1 - 0.25) / 2, 5e-7},
 

@@ -127,9 +127,8 @@ public:
     virtual void printAssets(int k) const { assets.print(k); }
     void printAssetsWithFarmstead(std::FILE* file) const override { assets.printWithFarmstead(file); }
     virtual void growAssetInventory() { assets.grow(); }
-    virtual int addAssetToInventory(const std::string& status, int objectID, int Age, int plotX, int plotY,
-                                    double PP, double n, double self, double i, double capacityPerUnit, int attach,
-                                    int layer) {
+    virtual int addAssetToInventory(const std::string& status, int objectID, int Age, int plotX, int plotY, double PP,
+                                    double n, double self, double i, double capacityPerUnit, int attach, int layer) {
         return assets.add(status, objectID, Age, plotX, plotY, PP, n, self, i, {capacityPerUnit, attach, layer});
     }
     // Replacements of removed entries waiting to be bought: (objectID, units).
@@ -272,9 +271,8 @@ public:
     // ---- Assets placed on plots (AssetPlacement.cpp) ----------------------
     // Spreads n units of an asset over the household's plots with free
     // capacity in `layer`, one inventory entry per plot.
-    virtual void placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self,
-                                   double i, int Age, int layer, double capacityPerUnit,
-                                   int canBeAttachedToRentedPlot);
+    virtual void placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self, double i,
+                                   int Age, int layer, double capacityPerUnit, int canBeAttachedToRentedPlot);
     // Sets the expected net inflow of an irrigation month (the table grows
     // to hold it).
     void setNetInflow(int month, double value) { waterAccount.setNetInflow(month, value); }
