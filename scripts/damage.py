@@ -341,10 +341,8 @@ def environment_damages():
 
 
 def set_limit(resource_id, value):
-    def apply():
-        limit_memory()
-        resource.setrlimit(resource_id, (value, value))
-    return apply
+    """The set-up of a child that sets one limit (soft and hard)."""
+    return lambda: resource.setrlimit(resource_id, (value, value))
 
 
 def run_in_environment(kind, tevra, args, cwd, timeout, sanitized):
@@ -353,14 +351,13 @@ def run_in_environment(kind, tevra, args, cwd, timeout, sanitized):
     ignored from the start (as under nohup), standard output into a pipe
     whose reader has gone, at most 2,000 bytes a file, a few descriptors, or
     an address space that fits the program but not its solves (searched
-    upwards; not on a sanitizer build, whose address space cannot be
-    limited)."""
+    upwards). The last two are not run on a sanitizer build (see main)."""
     if kind == "env-memory":
         # The first limit under which the run starts and completes; the
         # limits below it end the run before it reads its input.
         result = None
         for kib in range(20 << 10, 96 << 10, 512):
-            result = run_tevra_with(tevra, args, cwd, timeout, set_limit(resource.RLIMIT_AS, kib << 10))
+            result = run_tevra_with(tevra, args, cwd, timeout, set_limit(resource.RLIMIT_AS, kib << 10), sanitized)
             if result[0] == 0:
                 break
         return result
@@ -381,9 +378,17 @@ def run_in_environment(kind, tevra, args, cwd, timeout, sanitized):
     raise KeyError(kind)
 
 
-def run_tevra_with(tevra, args, cwd, timeout, preexec, sanitized=False, stdout=None):
-    """run_tevra with a set-up of the child (limits) and, when given, another
-    standard output (the run's screen output is then not kept)."""
+def run_tevra_with(tevra, args, cwd, timeout, preexec, sanitized, stdout=None):
+    """run_tevra with a set-up of the child (a limit; after the memory limit
+    of a plain build) and, when given, another standard output (the run's
+    screen output is then not kept)."""
+    def child():
+        if sanitized:
+            os.setsid()
+        else:
+            limit_memory()
+        if preexec:
+            preexec()
     env = dict(os.environ)
     env["ASAN_OPTIONS"] = "detect_leaks=0:allocator_may_return_null=1:abort_on_error=0"
     env["UBSAN_OPTIONS"] = "print_stacktrace=1"
@@ -391,8 +396,7 @@ def run_tevra_with(tevra, args, cwd, timeout, preexec, sanitized=False, stdout=N
     with open(os.devnull, "rb") as stdin:
         proc = subprocess.Popen([tevra] + args, cwd=cwd, stdin=stdin,
                                 stdout=subprocess.PIPE if stdout is None else stdout, stderr=subprocess.PIPE,
-                                env=env, preexec_fn=preexec or (None if sanitized else limit_memory),
-                                start_new_session=sanitized and preexec is None)
+                                env=env, preexec_fn=child)
         try:
             out, err = proc.communicate(timeout=timeout)
             status = proc.returncode
@@ -787,8 +791,11 @@ def main():
     if not os.access(tevra, os.X_OK):
         sys.exit("damage.py: no program at %s" % tevra)
     sanitized = b"__asan_init" in open(tevra, "rb").read()
-    if sanitized:  # the address space of a sanitizer build cannot be limited
-        cases = [c for c in cases if c[3] != "env-memory"]
+    if sanitized:
+        # The address space of a sanitizer build cannot be limited, and
+        # without descriptors its check of virtual calls (which probes memory
+        # through a pipe) reports every such call.
+        cases = [c for c in cases if c[3] != "env-memory" and not c[3].startswith("env-nofile")]
     timeout = opts.timeout or (300.0 if sanitized else 60.0)
     known = read_known(opts.known)
     expected = read_expected_changes(opts.expected_changes)

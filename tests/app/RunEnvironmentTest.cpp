@@ -367,6 +367,10 @@ TEST_F(RunEnvironmentTest, AFileBeyondTheSizeLimitStopsTheRunNamingTheReason) {
     EXPECT_FALSE(fs::exists(out / "out" / "valley.lock"));
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers the run cannot be tested without descriptors: the
+// undefined-behaviour check of a virtual call probes memory through a pipe,
+// and without a descriptor for it reports every such call as invalid.
 TEST_F(RunEnvironmentTest, AFileThatCannotBeOpenedForWantOfDescriptorsNamesTheReason) {
     // With only a few descriptors, the first input or result file that
     // cannot be opened stops the run: its message is followed by the
@@ -392,6 +396,7 @@ TEST_F(RunEnvironmentTest, AFileThatCannotBeOpenedForWantOfDescriptorsNamesTheRe
     }
     EXPECT_TRUE(inputSeen);
 }
+#endif
 
 #if !defined(__SANITIZE_ADDRESS__)
 TEST_F(RunEnvironmentTest, ASolverOutOfMemoryIsWarnedOnceAndTheRunCompletes) {
