@@ -176,7 +176,7 @@ int runReportingFaults(const std::function<int()>& body);
 void resetErrorChannel();
 // Closes the error log at the end of the run (the next entry would open it
 // again); a close that fails is reported with "Error when writing" and the
-// log's path on standard output. Before, logLostScreenOutput.
+// log's path on standard output. It calls logLostScreenOutput first.
 void closeErrorLog();
 // When a write to standard output or standard error failed during the run
 // (the screen is a pipe that was closed), one warning says that the screen
