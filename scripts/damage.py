@@ -11,10 +11,14 @@ long lines and tokens, a line of 10^5 values or of 10^6 characters, Windows
 line ends, a byte-order mark, UTF-16, NUL and binary bytes, the file replaced
 by a device (/dev/zero) or by a pipe (FIFO) that a writer serves; and the
 command line is damaged (values that cannot be meant, missing files, devices,
-unknown options); and values are changed to ones that still read but cannot
-mean what they say (a month 13, a share above 1, a negative price), or so that
-two files contradict each other (a sector without cells on its map, a water
-right of a farm that is no agent, a river year without a record). Every run gets standard input at its end, a time limit and its own
+unknown options); values are changed to ones that still read but cannot mean
+what they say (a month 13, a share above 1, a negative price), or so that two
+files contradict each other (a sector without cells on its map, a water right
+of a farm that is no agent, a river year without a record); and the
+environment of undamaged scenarios is damaged (a hangup, with and without
+nohup's ignored SIGHUP; standard output into a pipe whose reader is gone;
+limits of file size, descriptors and address space). Every run gets standard
+input at its end, a time limit and its own
 directory; its outcome is one of
 
   clean-error        status 1 with a fatal entry in the error log
@@ -406,6 +410,119 @@ def option_damages(args, scenario_dir):
     return out
 
 
+# ------------------------------------------------------- damaged environments
+
+ENV = "env"  # the file part of an environment case: the scenario is undamaged
+DESCRIPTOR_LIMITS = (5, 6, 7, 8)
+
+
+def environment_damages():
+    """The kinds of damaged environments, run on each scenario as it is."""
+    return (["env-sighup", "env-sighup-ignored", "env-stdout-closed", "env-fsize", "env-memory"] +
+            ["env-nofile%d" % n for n in DESCRIPTOR_LIMITS])
+
+
+def set_limit(resource_id, value):
+    """The set-up of a child that sets one limit (soft and hard)."""
+    return lambda: resource.setrlimit(resource_id, (value, value))
+
+
+def run_in_environment(kind, tevra, args, cwd, timeout, sanitized):
+    """Runs tevra as run_tevra does, in the environment `kind` names: a
+    SIGHUP at the pause after the first year (-T3), the same with SIGHUP
+    ignored from the start (as under nohup), standard output into a pipe
+    whose reader has gone, at most 2,000 bytes a file, a few descriptors, or
+    an address space that fits the program but not its solves (searched
+    upwards). The last two are not run on a sanitizer build (see main)."""
+    if kind == "env-memory":
+        # The first limit under which the run starts and completes; the
+        # limits below it end the run before it reads its input.
+        result = None
+        for kib in range(20 << 10, 96 << 10, 512):
+            result = run_tevra_with(tevra, args, cwd, timeout, set_limit(resource.RLIMIT_AS, kib << 10), sanitized)
+            if result[0] == 0:
+                break
+        return result
+    if kind == "env-fsize":
+        return run_tevra_with(tevra, args, cwd, timeout, set_limit(resource.RLIMIT_FSIZE, 2000), sanitized)
+    if kind.startswith("env-nofile"):
+        count = int(kind[len("env-nofile"):])
+        return run_tevra_with(tevra, args, cwd, timeout, set_limit(resource.RLIMIT_NOFILE, count), sanitized)
+    if kind == "env-stdout-closed":
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            return run_tevra_with(tevra, args, cwd, timeout, None, sanitized, stdout=writer)
+        finally:
+            os.close(writer)
+    if kind in ("env-sighup", "env-sighup-ignored"):
+        return run_with_hangup(tevra, args, cwd, timeout, sanitized, kind == "env-sighup-ignored")
+    raise KeyError(kind)
+
+
+def run_tevra_with(tevra, args, cwd, timeout, preexec, sanitized, stdout=None):
+    """run_tevra with a set-up of the child (a limit; after the memory limit
+    of a plain build) and, when given, another standard output (the run's
+    screen output is then not kept)."""
+    def child():
+        if sanitized:
+            os.setsid()
+        else:
+            limit_memory()
+        if preexec:
+            preexec()
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = "detect_leaks=0:allocator_may_return_null=1:abort_on_error=0"
+    env["UBSAN_OPTIONS"] = "print_stacktrace=1"
+    start = time.time()
+    with open(os.devnull, "rb") as stdin:
+        proc = subprocess.Popen([tevra] + args, cwd=cwd, stdin=stdin,
+                                stdout=subprocess.PIPE if stdout is None else stdout, stderr=subprocess.PIPE,
+                                env=env, preexec_fn=child)
+        try:
+            out, err = proc.communicate(timeout=timeout)
+            status = proc.returncode
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            out, err = proc.communicate()
+            status = None
+    return status, (out or b"").decode("utf-8", "replace"), err.decode("utf-8", "replace"), time.time() - start
+
+
+def run_with_hangup(tevra, args, cwd, timeout, sanitized, ignored):
+    """The run pauses after its first year (-T3) with its input held open;
+    then SIGHUP, and the input ends."""
+    def child():
+        if not sanitized:
+            limit_memory()
+        else:
+            os.setsid()
+        if ignored:
+            signal.signal(signal.SIGHUP, signal.SIG_IGN)
+    start = time.time()
+    with tempfile.TemporaryFile() as out_file, tempfile.TemporaryFile() as err_file:
+        proc = subprocess.Popen([tevra] + args + ["-T3"], cwd=cwd, stdin=subprocess.PIPE, stdout=out_file,
+                                stderr=err_file, preexec_fn=child)
+        status = None
+        try:
+            while time.time() - start < timeout and proc.poll() is None:
+                out_file.seek(0)
+                if b"press 'x' to exit" in out_file.read():
+                    proc.send_signal(signal.SIGHUP)
+                    break
+                time.sleep(0.05)
+            proc.stdin.close()
+            status = proc.wait(timeout=max(1.0, timeout - (time.time() - start)))
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
+            status = None
+        out_file.seek(0)
+        err_file.seek(0)
+        return (status, out_file.read().decode("utf-8", "replace"), err_file.read().decode("utf-8", "replace"),
+                time.time() - start)
+
+
 def all_cases(numbers_per_file=8, lines_per_file=5):
     """Every case as (id, scenario, file or None, kind); the content is made
     again when the case runs (make_case)."""
@@ -418,6 +535,8 @@ def all_cases(numbers_per_file=8, lines_per_file=5):
                 cases.append(("%s:%s:%s" % (name, rel, kind), name, rel, kind))
         for kind, _ in option_damages(command_line(name, "in", "out"), "in"):
             cases.append(("%s:cmdline:%s" % (name, kind), name, None, kind))
+        for kind in environment_damages():
+            cases.append(("%s:%s:%s" % (name, ENV, kind), name, ENV, kind))
     return cases
 
 
@@ -551,6 +670,8 @@ def make_case(case, workdir):
     scen = os.path.join(workdir, "in")
     copy_scenario(name, scen)
     args = command_line(name, "in", "out")
+    if rel == ENV:
+        return args, None
     if rel is None:
         for k, new in option_damages(args, "in"):
             if k == kind:
@@ -585,7 +706,10 @@ def run_case(case, tevra, tmproot, timeout, sanitized, baselines):
     try:
         args, fifo = make_case(case, workdir)
         try:
-            status, out, err, secs = run_tevra(tevra, args, workdir, timeout, sanitized)
+            if case[2] == ENV:
+                status, out, err, secs = run_in_environment(case[3], tevra, args, workdir, timeout, sanitized)
+            else:
+                status, out, err, secs = run_tevra(tevra, args, workdir, timeout, sanitized)
         finally:
             if fifo:
                 fifo.stop()
@@ -749,6 +873,11 @@ def main():
     if not os.access(tevra, os.X_OK):
         sys.exit("damage.py: no program at %s" % tevra)
     sanitized = b"__asan_init" in open(tevra, "rb").read()
+    if sanitized:
+        # The address space of a sanitizer build cannot be limited, and
+        # without descriptors its check of virtual calls (which probes memory
+        # through a pipe) reports every such call.
+        cases = [c for c in cases if c[3] != "env-memory" and not c[3].startswith("env-nofile")]
     timeout = opts.timeout or (300.0 if sanitized else 60.0)
     known = read_known(opts.known)
     expected = read_expected_changes(opts.expected_changes)

@@ -1,5 +1,6 @@
 #include "base/ErrorChannel.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,8 @@ std::vector<std::pair<std::FILE*, std::string>> openInputFiles;
 // stops: errorMessageBuffer holds the message shown on the screen.
 bool stopLogged = false;
 bool stopMessageInBuffer = false;
+// The loss of the screen output is in the log already.
+bool screenLossLogged = false;
 
 // The file being read when the run stops (the one opened last of those
 // still open) and the number of values the scan check counted in it.
@@ -166,6 +169,22 @@ void fail(const char* format, ...) {
     exitWithError();
 }
 
+std::string systemReasonLine(int errorNumber) {
+    return errorNumber != 0 ? std::string(std::strerror(errorNumber)) + "\n" : std::string();
+}
+
+std::string systemReasonLine() { return systemReasonLine(errno); }
+
+void failOpening(const char* format, ...) {
+    const std::string reason = systemReasonLine();
+    va_list args;
+    va_start(args, format);
+    std::string text = formatTextV(format, args);
+    va_end(args);
+    if (!reason.empty() && !text.empty() && text.back() != '\n') text += '\n';
+    fail("%s", (text + reason).c_str());
+}
+
 void fail(Stop how) {
     switch (how) {
         case Stop::Logged:
@@ -234,7 +253,24 @@ void warnOutsideMeaning(const std::string& file, const std::string& label, doubl
 
 void setErrorLogPeriodSource(ErrorLogPeriodSource source) { errorLogPeriodSource = source; }
 
-void closeErrorLog() { releaseErrorLog(); }
+void closeErrorLog() {
+    logLostScreenOutput();
+    releaseErrorLog();
+}
+
+void logLostScreenOutput() {
+    // A write to the screen that failed (a closed pipe, a terminal gone)
+    // leaves the stream's error flag set; the run went on without it.
+    std::fflush(stdout);
+    const bool lostOut = std::ferror(stdout) != 0;
+    const bool lostErr = std::ferror(stderr) != 0;
+    if (screenLossLogged || (!lostOut && !lostErr)) return;
+    screenLossLogged = true;
+    warn(
+        "Warning: The screen output was lost from some point on: %s could not be written. The result files and "
+        "this log do not depend on it.\n",
+        lostOut && lostErr ? "standard output and standard error" : (lostOut ? "standard output" : "standard error"));
+}
 
 void resetErrorChannel() {
     errorMessageBuffer[0] = '\0';
@@ -245,6 +281,7 @@ void resetErrorChannel() {
     scan() = InputScanState{};
     stopLogged = false;
     stopMessageInBuffer = false;
+    screenLossLogged = false;
 }
 
 bool stopUnwinding() { return std::uncaught_exceptions() > 0; }

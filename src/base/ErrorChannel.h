@@ -74,6 +74,15 @@ constexpr bool endsWithListing(Stop how) {
 // errorMessageBuffer (cut to its size), and the stop carries it.
 [[noreturn]] void fail(Stop how, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// The system's reason for errorNumber (by default errno as it stands: take
+// it right after the call that failed) as a line of its own; empty for 0.
+std::string systemReasonLine(int errorNumber);
+std::string systemReasonLine();
+// Ends the run as fail(format, ...) does after a file could not be opened:
+// the message, then on its own line the system's reason (errno as it stands
+// at the call, so call it right after the open; no line when errno is 0).
+[[noreturn]] void failOpening(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Ends the run as `how` says after what the caller has shown already (a
 // message followed by a dump of the data it concerns).
 [[noreturn]] void fail(Stop how);
@@ -171,8 +180,12 @@ int runReportingFaults(const std::function<int()>& body);
 void resetErrorChannel();
 // Closes the error log at the end of the run (the next entry would open it
 // again); a close that fails is reported with "Error when writing" and the
-// log's path on standard output.
+// log's path on standard output. It calls logLostScreenOutput first.
 void closeErrorLog();
+// When a write to standard output or standard error failed during the run
+// (the screen is a pipe that was closed), one warning says that the screen
+// output was lost; the run's status is not changed by it.
+void logLostScreenOutput();
 
 // Source of the model period written with each error-log entry. The
 // calendar's module installs it, so that the channel does not depend on the

@@ -9,6 +9,9 @@ namespace {
 volatile std::sig_atomic_t pendingSignal = 0;
 bool stopping = false;  // the stop is under way: later checks let it finish
 bool handlersInstalled = false;
+// SIGHUP was ignored when the program started (a run under nohup): it stays
+// ignored. Looked at once, before the first handlers are installed.
+bool hangupIgnoredAtStart = false;
 
 extern "C" void onInterruption(int signalNumber) {
     if (pendingSignal != 0) {
@@ -24,12 +27,23 @@ const char* signalName(int signalNumber) {
     switch (signalNumber) {
         case SIGTERM: return "SIGTERM";
         case SIGINT: return "SIGINT";
+        case SIGHUP: return "SIGHUP";
         default: return "a signal";
     }
 }
+// SIGPIPE and SIGXFSZ are caught and do nothing, so that the write that
+// raised them fails instead (EPIPE, EFBIG) and is handled as every failed
+// write: a screen that went away, a file beyond the size limit. A caught
+// signal (unlike an ignored one) goes back to its default action in a
+// program the process executes.
+extern "C" void onFailedWrite(int) {}
 }  // namespace
 
 void installInterruptionHandlers() {
+    if (!handlersInstalled) {
+        struct sigaction atStart {};
+        hangupIgnoredAtStart = sigaction(SIGHUP, nullptr, &atStart) == 0 && atStart.sa_handler == SIG_IGN;
+    }
     struct sigaction action {};
     action.sa_handler = onInterruption;
     sigemptyset(&action.sa_mask);
@@ -38,6 +52,13 @@ void installInterruptionHandlers() {
     action.sa_flags = 0;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    if (!hangupIgnoredAtStart) sigaction(SIGHUP, &action, nullptr);
+    struct sigaction writeFailure {};
+    writeFailure.sa_handler = onFailedWrite;
+    sigemptyset(&writeFailure.sa_mask);
+    writeFailure.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &writeFailure, nullptr);
+    sigaction(SIGXFSZ, &writeFailure, nullptr);
     handlersInstalled = true;
 }
 
@@ -46,6 +67,7 @@ InterruptionsHeld::InterruptionsHeld() {
     sigemptyset(&held);
     sigaddset(&held, SIGTERM);
     sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGHUP);
     sigprocmask(SIG_BLOCK, &held, &previousMask);
 }
 

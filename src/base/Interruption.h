@@ -1,4 +1,5 @@
-// Interruption of a run by SIGTERM or SIGINT: the signal only sets a flag,
+// Interruption of a run by SIGTERM, SIGINT or SIGHUP (SIGHUP not when it was
+// ignored at the start, as under nohup): the signal only sets a flag,
 // and the run stops at the next safe point (between periods, between the
 // households' decisions), logs that it was interrupted and ends with status
 // 1, so that it is never taken for a completed run. A second signal ends the
@@ -6,7 +7,9 @@
 #pragma once
 #include <csignal>
 
-// Installs the handlers (the program's main does; tests need not).
+// Installs the handlers (the program's main does; tests need not). SIGPIPE
+// and SIGXFSZ are caught as well, so that a write to a closed pipe or beyond
+// the file-size limit fails (and is reported) instead of ending the process.
 void installInterruptionHandlers();
 
 // The number of the signal that asked for the stop, 0 when none did.
@@ -19,7 +22,7 @@ void stopIfInterrupted(const char* where);
 // Sets the flag as a signal would (for tests).
 void requestInterruption(int signalNumber);
 
-// Holds SIGTERM and SIGINT back while a solver library runs. The libraries
+// Holds SIGTERM, SIGINT and SIGHUP back while a solver library runs. The libraries
 // install their own SIGINT handlers (which end a solve early, or ask on the
 // terminal what to do) and put back the previous one without our settings;
 // so the signals stay pending during the call, this run's handlers are put

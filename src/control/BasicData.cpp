@@ -2,6 +2,7 @@
 // agent parameters and the optional dynamics, farm-agent list and solver
 // tuning blocks, read value by value in a fixed order, and its echo file.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -198,6 +199,7 @@ void SettingsHandler::readBasicData() {
         std::printf("  ---> Start reading basicData %s\n", path.c_str());
 
     if (!fileExists(path, true)) {
+        const int reason = errno;
         std::printf("   --> Content: \n");
         listWorkingDirectory();
         std::printf("     --------------------------------------\n");
@@ -207,7 +209,7 @@ void SettingsHandler::readBasicData() {
         std::printf("\n");
         std::printf("      --> Current directory: \n");
         printWorkingDirectory();
-        exitOnUnopenedFile(path);
+        exitOnUnopenedFile(path, reason);
     }
     FileHandle file = openOrExit(path, "r");
     BasicDataScanner in(file.get());

@@ -180,8 +180,8 @@ int SettingsHandler::readIrrigationFactors(const std::string& fn) {
         if (!f) {
             fail(Stop::AtOnce,
                  "-----------------------------\n Start Fkt <void readIrrigationFactors(string fn)> \n"
-                 "Error when opening file: %s\n",
-                 fn.c_str());
+                 "Error when opening file: %s\n%s",
+                 fn.c_str(), systemReasonLine().c_str());
         }
         if (trace) {
             std::printf(" ----------------------------------------- \n");

@@ -409,11 +409,11 @@ void ClimateSeries::readBlock(std::FILE* file, MatrixDouble& target, int rows, i
 
 void ClimateSeries::readFromFile(const std::string& fileName, int catchment) {
     if (!fileExists(fileName)) {
-        fail(texts.fileMissing, fileName.c_str());
+        failOpening(texts.fileMissing, fileName.c_str());
     }
     FileHandle in = openInputFile(fileName);
     if (!in) {
-        fail("Error when reading %s\n", fileName.c_str());
+        failOpening("Error when reading %s\n", fileName.c_str());
     }
     currentFile = fileName;
     readHeader(in.get(), catchment);

@@ -220,7 +220,7 @@ void CropMorva::readInputFromFile(const std::string& path) {
     if (t1) std::printf(" Test1  --> :  Reading crop MORVA from file: %s\n", path.c_str());
     FileHandle file = openInputFile(path);
     if (!file) {
-        fail("Error when reading %s\n", path.c_str());
+        failOpening("Error when reading %s\n", path.c_str());
     }
     std::FILE* in = file.get();
     clear();
@@ -284,7 +284,7 @@ void CropMorva::print() const {
 void CropMorva::readCropYieldsFile(const std::string& path) {
     FileHandle file = openInputFile(path);
     if (!file) {
-        warn("Info: Cannot open %s for reading\n", path.c_str());
+        warn("Info: Cannot open %s for reading\n%s", path.c_str(), systemReasonLine().c_str());
         return;
     }
     readCropYieldsFromStream(file.get());

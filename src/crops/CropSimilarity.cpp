@@ -32,7 +32,7 @@ void CropGrowthHandler::readCropSimilarities() {
     if (settings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading crop similarities from file: %s\n", name.c_str());
     FileHandle in = openInputFile(name);
     if (!in) {
-        fail("Error when reading %s\n", name.c_str());
+        failOpening("Error when reading %s\n", name.c_str());
     }
     levelsOfSimilarity = scanCheckedInt(in.get(), "levelsOfSimilarity");
     if (levelsOfSimilarity == 0) {

@@ -77,7 +77,7 @@ void CropSoil::readInputFromFile(const std::string& fileName) {
     if (settings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading crop soil from file: %s\n", fileName.c_str());
     FileHandle file = openInputFile(fileName);
     if (!file) {
-        fail("Error when reading %s\n", fileName.c_str());
+        failOpening("Error when reading %s\n", fileName.c_str());
     }
     std::FILE* in = file.get();
     releaseArrays();

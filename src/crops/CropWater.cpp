@@ -218,12 +218,12 @@ void CropWater::readInputFromFile(const std::string& fileName) {
                     "               Filename: %s\n\n",
                     fileName.c_str());
     if (!fileExists(fileName)) {
-        fail("Error when reading CropWat file\nCannot find file %s\n", fileName.c_str());
+        failOpening("Error when reading CropWat file\nCannot find file %s\n", fileName.c_str());
     }
     setNumVarsRead(0);
     FileHandle in = openInputFile(fileName);
     if (!in) {
-        fail("Error when reading CropWat file\nCannot find file %s\n", fileName.c_str());
+        failOpening("Error when reading CropWat file\nCannot find file %s\n", fileName.c_str());
     }
     std::FILE* f = in.get();
     numberOfActivities = scanCheckedInt(f, "Number of Water Activities");

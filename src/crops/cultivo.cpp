@@ -175,7 +175,7 @@ void cultivo::readInputFromFile(const std::string& fileName) {
     if (echo) std::printf(" Test1  --> :  Reading permanent crops from file: %s\n", fileName.c_str());
     FileHandle file = openInputFile(fileName);
     if (!file) {
-        fail("Error when opening %s\n", fileName.c_str());
+        failOpening("Error when opening %s\n", fileName.c_str());
     }
     std::FILE* in = file.get();
 

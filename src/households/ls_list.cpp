@@ -370,7 +370,7 @@ void ls_list::readImage(int farmsteadID) {
     const std::string name = imageFileName(farmsteadID);
     FileHandle file = openInputFile(name);
     if (!file) {
-        fail("Error when reading %s\n", name.c_str());
+        failOpening("Error when reading %s\n", name.c_str());
     }
     setNumVarsRead(0);
     int unitId = 0;

@@ -48,7 +48,7 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
     if (runSettings.getTestFlag(kEcho)) std::printf(" Test1  --> :  Reading livestock from file: %s\n", fileName.c_str());
     FileHandle file = openInputFile(fileName);
     if (!file) {
-        fail("Error when reading %s\n", fileName.c_str());
+        failOpening("Error when reading %s\n", fileName.c_str());
     }
     std::FILE* in = file.get();
     const bool trace = runSettings.getTestFlag(kTrace);

@@ -85,7 +85,7 @@ void AgentProducerOrganization::checkServiceIndices(int j, const serviceActivity
 
 void AgentProducerOrganization::readInputFileProducerOrganization(const std::string& path) {
     FileHandle file = openInputFile(path);
-    if (!file) fail("Error when reading %s\n", path.c_str());
+    if (!file) failOpening("Error when reading %s\n", path.c_str());
     std::FILE* f = file.get();
     // Every value passes the scan check; its label ends with a line break.
     organizationID = scanCheckedInt(f, "agent organization ID\n");

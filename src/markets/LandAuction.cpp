@@ -319,7 +319,7 @@ void bwmarkt::writeDump(int soil, int counter) const {
         formatText("%s/out/test/%sP%02d_S%02d%02d_T%d_R%02d.txt", runSettings.getOutputDirectory().c_str(), runSettings.getSimulationName().c_str(),
                    calendar.getCurrentModelPeriod() + 1, catchmentIndex, sectorIndex, soil, counter);
     const OutputFile out(path, "w");
-    if (!out) fail("Error when opening %s\n", path.c_str());
+    if (!out) failOpening("Error when opening %s\n", path.c_str());
     printListsToFile(out.get());
     std::printf("\nInfo: Current auction data saved to file\n%s\n", path.c_str());
 }

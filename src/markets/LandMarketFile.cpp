@@ -20,9 +20,9 @@ void readLandMarketParametersFrom(const SettingsHandler& runSettings, const std:
     setNumVarsRead(0);
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         std::printf(" Test1  --> :  Reading land market parameters from file: %s\n", path.c_str());
-    if (!fileExists(path, false)) fail("Error when opening %s\n", path.c_str());
+    if (!fileExists(path, false)) failOpening("Error when opening %s\n", path.c_str());
     const FileHandle in = openInputFile(path);
-    if (!in) fail("Error when opening %s\n", path.c_str());
+    if (!in) failOpening("Error when opening %s\n", path.c_str());
     std::FILE* f = in.get();
 
     const int mode = runSettings.getLandmMdl();

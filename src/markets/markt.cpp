@@ -105,7 +105,7 @@ void markt::readInputFromFile(const std::string& path) {
     filePath = path;
     file = openInputFile(path);
     if (!file) {
-        fail("Error when opening %s\n", path.c_str());
+        failOpening("Error when opening %s\n", path.c_str());
     }
 
     // Two counts under one label, each checked on its own.

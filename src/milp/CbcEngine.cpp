@@ -17,6 +17,7 @@
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
 #include "milp/SolveStartLine.h"
+#include "milp/SolverOutOfMemory.h"
 #include "utilities/FileHelpers.h"
 
 namespace {
@@ -105,7 +106,8 @@ void readCbcOptionsFile(const std::string& fileName) {
     std::error_code notChecked;
     const FileHandle file = openInputFile(fileName, kMaxOptionsFileBytes, InputKind::Lines);
     if (!file || std::filesystem::is_directory(fileName, notChecked)) {
-        fail("Error: Could not open specified cbc options file: '%s'\n", fileName.c_str());
+        fail("Error: Could not open specified cbc options file: '%s'\n%s", fileName.c_str(),
+             file ? "" : systemReasonLine().c_str());
     }
     // The reader's messages name the file themselves; it counts no values
     // for the scan check, so a stop here adds no reading context to the log.
@@ -234,6 +236,10 @@ MilpStatus CbcEngine::solve(int period, int loadCount, bool traceFailures) {
         } catch (CoinError& e) {
             std::printf("Cbc error: %s in %s::%s\n", e.message().c_str(), e.className().c_str(),
                         e.methodName().c_str());
+            exceptionRaised = true;
+        } catch (const std::bad_alloc&) {
+            std::printf("Unspecified Cbc error \n");
+            warnSolverOutOfMemory();
             exceptionRaised = true;
         } catch (...) {
             std::printf("Unspecified Cbc error \n");

@@ -1,6 +1,7 @@
 #include "milp/SolverDriver.h"
 
 #include "base/ErrorChannel.h"
+#include "milp/SolverOutOfMemory.h"
 
 // The solver state of a run, kept in its run context.
 struct SolverState {
@@ -9,6 +10,7 @@ struct SolverState {
     std::string cbcOptionsFileName;
     MilpSolveCounters counters;
     SolverDriver driver;
+    bool outOfMemoryWarned = false;
 };
 
 namespace {
@@ -17,6 +19,15 @@ SolverState& state() { return currentRunContext().solver.made(); }
 
 int& currentDefaultSolver() { return state().defaultSolver; }
 MilpSolveCounters& currentMilpSolveCounters() { return state().counters; }
+
+void warnSolverOutOfMemory() {
+    if (state().outOfMemoryWarned) return;
+    state().outOfMemoryWarned = true;
+    warn(
+        "Warning: The solver ran out of memory: a solve failed for lack of storage. A failed solve counts as not "
+        "solved (the household takes its forced solution) and the run goes on; with -T84 the first failed solve "
+        "stops the run.\n");
+}
 
 void setDefaultSolver(int solver) {
     if (solver != SOLVER_SYMPHONY && solver != SOLVER_CBC) {

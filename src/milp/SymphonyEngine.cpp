@@ -17,6 +17,7 @@
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
 #include "milp/SolveStartLine.h"
+#include "milp/SolverOutOfMemory.h"
 #include "utilities/FileHelpers.h"
 
 namespace {
@@ -260,6 +261,10 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
                          e.className().c_str(), e.methodName().c_str());
             failedWithException = true;
             reason = e.message();
+        } catch (const std::bad_alloc&) {
+            std::printf("Unspecified Symphony error \n");
+            warnSolverOutOfMemory();
+            failedWithException = true;
         } catch (...) {
             std::printf("Unspecified Symphony error \n");
             failedWithException = true;

@@ -135,7 +135,8 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
     std::error_code notChecked;
     const FileHandle in = openInputFile(fileName, kMaxOptionsFileBytes, InputKind::Lines);
     if (!in || std::filesystem::is_directory(fileName, notChecked)) {
-        fail("Error: Could not open specified symphony options file: %s\n", fileName.c_str());
+        fail("Error: Could not open specified symphony options file: %s\n%s", fileName.c_str(),
+             in ? "" : systemReasonLine().c_str());
     }
     // The reader's messages name the file themselves; it counts no values
     // for the scan check, so a stop here adds no reading context to the log.

@@ -292,7 +292,7 @@ void cluster::readAssetsFromFile() {
 void cluster::writeAssetsRead(const std::string& path) const {
     OutputFile out(path, "w");
     if (!out) {
-        fail("Error when opening %s\n", path.c_str());
+        failOpening("Error when opening %s\n", path.c_str());
     }
     assetMatrix.write(out.get());
 }

@@ -262,11 +262,11 @@ region::WaterRightsFiles region::openWaterRightsFiles(int c) {
                                ? runSettings.getFullTevraFilename(13, 1124, c, -1, -1, -1, -1, -1)
                                : runSettings.getFullTevraFilename(5, 1124, c, -1, -1, -1, -1, -1);
         if (!fileExists(files.actualName, false)) {
-            fail("Error: cannot find file: %s\n", files.actualName.c_str());
+            failOpening("Error: cannot find file: %s\n", files.actualName.c_str());
         }
         files.actual = openInputFile(files.actualName);
         if (!files.actual) {
-            fail("Error when reading %s\n", files.actualName.c_str());
+            failOpening("Error when reading %s\n", files.actualName.c_str());
         }
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
             std::printf(" Test1  --> :  Reading actual water rights from file: %s\n", files.actualName.c_str());
@@ -285,7 +285,7 @@ region::WaterRightsFiles region::openWaterRightsFiles(int c) {
             std::printf("Start reading Water Rights from file: %s\n", files.randomName.c_str());
         files.random = openInputFile(files.randomName);
         if (!files.random) {
-            fail("Error when reading %s\n", files.randomName.c_str());
+            failOpening("Error when reading %s\n", files.randomName.c_str());
         }
     }
     if (runSettings.getTestFlag(TestFlag::WriteWaterAssignment)) {
@@ -447,7 +447,7 @@ void region::applySectorBlocks(const std::string& fileName, int c, bool projects
     (void)fileExists(fileName);
     FileHandle file = openInputFile(fileName);
     if (!file) {
-        fail("Error when reading %s\n", fileName.c_str());
+        failOpening("Error when reading %s\n", fileName.c_str());
     }
     if (projects) numInfrastructureProjects = scanCheckedInt(file.get(), "numInfrastructureProjects");
     int catchmentID = scanCheckedInt(file.get(), "catchmID_");

@@ -132,7 +132,9 @@ int collectEntries(ListStyle style, int type, const std::string& dir, const std:
 
 }  // namespace
 
-void exitOnUnopenedFile(const std::string& path) { fail("Error when opening %s\n", path.c_str()); }
+void exitOnUnopenedFile(const std::string& path, int reason) {
+    fail("Error when opening %s\n%s", path.c_str(), systemReasonLine(reason).c_str());
+}
 
 FileHandle openOrExit(const std::string& path, const char* mode) {
     FileHandle file(mode[0] == 'r' ? openInputFile(path) : FileHandle(openWrittenFile(path, mode)));
@@ -325,7 +327,10 @@ bool fileExists(const std::string& fn, bool warn) {
     const bool pipe = ::stat(fn.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
     const bool readable = pipe ? ::access(fn.c_str(), R_OK) == 0 : static_cast<bool>(std::ifstream(fn));
     if (!readable) {
+        // The reason of the failed open stays in errno for the caller's stop.
+        const int reason = errno;
         if (warn) std::printf("Warning: %s not found\n\n", fn.c_str());
+        errno = reason;
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 // directory creation (mode 0700), listings by name prefix, deleting files.
 // Everything uses file-system calls; nothing runs a shell.
 #pragma once
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -56,8 +57,9 @@ bool fileCanHold(std::FILE* file, long long values);
 bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn = true);
 bool readWholeLine(std::FILE* in, std::string& line, bool dropCarriageReturn, const std::string& fileName);
 
-// Stops the run with "Error when opening <path>".
-[[noreturn]] void exitOnUnopenedFile(const std::string& path);
+// Stops the run with "Error when opening <path>" and, on its own line, the
+// system's reason for the failed open (errno at the call unless given).
+[[noreturn]] void exitOnUnopenedFile(const std::string& path, int reason = errno);
 // Opens the file in the given mode or stops the run as above.
 FileHandle openOrExit(const std::string& path, const char* mode);
 
@@ -75,7 +77,8 @@ std::string eraseFirstChars(const std::string& s, int n);
 std::string copyTail(const std::string& source, int index);
 
 // True when the file can be opened for reading; with warn set a missing file
-// is announced with "Warning: <name> not found".
+// is announced with "Warning: <name> not found". When false, errno holds the
+// reason of the failed open.
 bool fileExists(const std::string& fn, bool warn);
 bool fileExists(const std::string& fn);
 

@@ -408,8 +408,8 @@ void classInputTable::readInputFromFile(const std::string& tableName) {
     if (!in) {
         fail(Stop::KeyThenListed,
              "Error in <readInputFromFile(char* tableName) >: \n"
-             " File <%s> cannot be opened - it may not exist!\nHIT RETURN TO QUIT\n",
-             tableName.c_str());
+             " File <%s> cannot be opened - it may not exist!\n%sHIT RETURN TO QUIT\n",
+             tableName.c_str(), systemReasonLine().c_str());
     }
     readInputFromStream(in.get());
 }
@@ -899,8 +899,8 @@ void classInputTable::writeTable(std::ostream& out) const {
 void classInputTable::cannotOpenForWriting(const std::string& name) const {
     fail(Stop::KeyThenListed,
          "Error in <writeToFile(char* configFile) 1 >: \n"
-         " File <%s> cannot be opened - it may be in use!\nHIT RETURN TO QUIT\n",
-         name.c_str());
+         " File <%s> cannot be opened - it may be in use!\n%sHIT RETURN TO QUIT\n",
+         name.c_str(), systemReasonLine().c_str());
 }
 
 void classInputTable::writeToFile(const std::string& configFile) const {

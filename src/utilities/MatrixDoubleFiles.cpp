@@ -32,8 +32,9 @@ const char* const kBlockLabel = "reading matrix double";
 FileHandle openOrStop(const std::string& fn, const char* where) {
     FileHandle in = openFile(fn, "r");
     if (!in) {
+        const int reason = errno;
         std::cout << " Cannot open file: " << fn << std::endl;
-        matrix_detail::stopUnreadable(fn, where);
+        matrix_detail::stopUnreadable(fn, where, reason);
     }
     return in;
 }
@@ -79,11 +80,12 @@ void MatrixDouble::readInputFromFile(const std::string& fn, int z, int s) {
     setNumVarsRead(0);
     FileHandle in = openFile(fn, "r");
     if (!in) {
+        const int reason = errno;
         std::cout << "Error in <readInputFromFile(char* fn, z, s) 1 >: " << "File <" << fn
                   << "> cannot be opened - it may not exist!" << std::endl
                   << std::endl;
         std::cout << "HIT RETURN TO QUIT" << std::endl;
-        matrix_detail::stopUnreadable(fn, "MatrixDouble::readInputFromFile");
+        matrix_detail::stopUnreadable(fn, "MatrixDouble::readInputFromFile", reason);
     }
     readValues(in.get());
 }
@@ -95,8 +97,9 @@ void MatrixDouble::readInputVector(const char* fn, int n) { readInputFromFile(fn
 void MatrixDouble::readFromFile(const std::string& fn) {
     FileHandle in = openFile(fn, "r");
     if (!in) {
+        const int reason = errno;
         std::cout << "Error in <MatrixDouble::readFromFile>: File <" << fn << "> cannot be opened!" << std::endl;
-        matrix_detail::stopUnreadable(fn, "MatrixDouble::readFromFile");
+        matrix_detail::stopUnreadable(fn, "MatrixDouble::readFromFile", reason);
     }
     readValues(in.get());
 }
@@ -121,9 +124,10 @@ void MatrixDouble::readIntsFromFile(const std::string& fn) {
     fileExists(fn);
     FileHandle in = openFile(fn, "r");
     if (!in) {
+        const int reason = errno;
         std::cout << "Error in <MatrixDouble::readIntsFromFile>: File <" << fn << "> cannot be opened!"
                   << std::endl;
-        matrix_detail::stopUnreadable(fn, "MatrixDouble::readIntsFromFile");
+        matrix_detail::stopUnreadable(fn, "MatrixDouble::readIntsFromFile", reason);
     }
     readInts(in.get());
 }
@@ -248,10 +252,11 @@ void MatrixDouble::readFromTranslationMatrix(const char* fn) {
     setNumVarsRead(0);
     FileHandle in = openFile(fn, "r");
     if (!in) {
+        const int reason = errno;
         std::cout << "Error in <readFromTranslationMatrix(char* fn) 2 >: File <" << fn
                   << "> cannot be opened - it \t\t\tmay not exist!" << std::endl;
         std::cout << "HIT RETURN TO QUIT" << std::endl;
-        matrix_detail::stopUnreadable(fn, "MatrixDouble::readFromTranslationMatrix");
+        matrix_detail::stopUnreadable(fn, "MatrixDouble::readFromTranslationMatrix", reason);
     }
     readFromTranslationMatrix(in.get());
 }
@@ -366,7 +371,8 @@ void MatrixDouble::writeToFile(const std::string& filen) const {
     OutputStream out(filen);
     writeWithSize(out);
     if (!out.is_open()) {
-        matrix_detail::reportUnwritable(filen, "MatrixDouble::writeToFile");
+        const int reason = errno;
+        matrix_detail::reportUnwritable(filen, "MatrixDouble::writeToFile", reason);
         return;
     }
     if (getTestFlag(TestFlag::VerboseDebugging) == 1) {
@@ -390,7 +396,8 @@ void MatrixDouble::writeToFile(const std::string& filen, int empty) const {
     OutputStream out(filen);
     writeSparseBlock(out, empty);
     if (!out.is_open()) {
-        matrix_detail::reportUnwritable(filen, "MatrixDouble::writeToFile");
+        const int reason = errno;
+        matrix_detail::reportUnwritable(filen, "MatrixDouble::writeToFile", reason);
         return;
     }
     if (getTestFlag(TestFlag::VerboseDebugging) == 1)
@@ -466,11 +473,12 @@ OutputStream openForAppend(const std::string& fn) {
 }
 
 void reportAppendFailure(const std::string& fn, const std::ofstream& out) {
+    const int reason = errno;
     fileExists(fn);
     std::cout << "    <MatrixDouble::appendRowToFile>" << std::endl;
     std::cout << "    PROBLEM OPENING STREAM: <" << fn << ">" << std::endl;
     std::cout << "    State of out: " << static_cast<int>(out.rdstate()) << std::endl;
-    matrix_detail::reportUnwritable(fn, "MatrixDouble::appendRowToFile");
+    matrix_detail::reportUnwritable(fn, "MatrixDouble::appendRowToFile", reason);
 }
 }  // namespace
 
@@ -502,11 +510,12 @@ void MatrixDouble::appendRowToFile(const char* fn) const { appendRowToFile(std::
 void MatrixDouble::appendColToFileAsRow(int col, const std::string& fn) const {
     OutputStream out = openForAppend(fn);
     if (!out.is_open()) {
+        const int reason = errno;
         fileExists(fn);
         std::cout << "      ERROR;: Cannot execute function: <appendColToFileAsRow(.. string)>" << std::endl;
         std::cout << "     Cannot open file! " << std::endl;
         waitForKey();
-        matrix_detail::reportUnwritable(fn, "MatrixDouble::appendColToFileAsRow");
+        matrix_detail::reportUnwritable(fn, "MatrixDouble::appendColToFileAsRow", reason);
         return;
     }
     writeCol(col, out);
@@ -543,11 +552,12 @@ void MatrixDouble::makeTableHeader(const std::string& fn) const {
     }
     OutputStream out(fn);
     if (!out.is_open()) {
+        const int reason = errno;
         std::cout << "    <MatrixDouble::makeTableHeader>" << std::endl;
         std::cout << "    PROBLEM OPENING STREAM: <" << fn << "> gives out.good() => " << (out.good() ? 1 : 0)
                   << std::endl;
         std::cout << "    State of out: " << static_cast<int>(out.rdstate()) << std::endl;
-        matrix_detail::reportUnwritable(fn, "MatrixDouble::makeTableHeader");
+        matrix_detail::reportUnwritable(fn, "MatrixDouble::makeTableHeader", reason);
     }
     writeCol(0, out);
     writeCol(1, out);

@@ -2,6 +2,7 @@
 // value by value, rows of varying length, triplets), the WaSiM statistics
 // files, and the library-based coupling (TDT), which this build does not
 // contain: its operations check their configuration file and exchange nothing.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -32,10 +33,11 @@ FileHandle openConfigFile(const std::string& configFile, const char* mayNotExist
     setNumVarsRead(0);
     FileHandle in = openInputFile(configFile);
     if (!in) {
+        const int reason = errno;
         std::cout << "Error in <readInputFromFile(char* configFile) 1 >: File <" << configFile
                   << "> cannot be opened - it " << mayNotExist << std::endl;
         std::cout << "HIT RETURN TO QUIT" << std::endl;
-        matrix_detail::stopUnreadable(configFile, where);
+        matrix_detail::stopUnreadable(configFile, where, reason);
     }
     return in;
 }
@@ -180,8 +182,9 @@ void MatrixDouble::readWaSimStatistics(const std::string& fn, int nValues, int n
     setNumVarsRead(0);
     FileHandle in = openInputFile(fn);
     if (!in) {
+        const int reason = errno;
         std::cout << "Fehler beim oeffnen des WaSIM Statistik Files" << std::endl;
-        matrix_detail::stopUnreadable(fn, "MatrixDouble::readWaSimStatistics");
+        matrix_detail::stopUnreadable(fn, "MatrixDouble::readWaSimStatistics", reason);
     }
     std::string line;
     for (int i = 0; i < nHeaderLines; ++i)
@@ -211,8 +214,9 @@ int MatrixDouble::getWaSimAnalysisLine(const std::string& fn, int n) const {
     if (!fileExists(fn)) return 0;
     const FileHandle in = openInputFile(fn);
     if (!in) {
+        const int reason = errno;
         std::cout << "Fehler beim oeffnen des WaSIM Statistik Files" << std::endl;
-        matrix_detail::stopUnreadable(fn, "MatrixDouble::getWaSimAnalysisLine");
+        matrix_detail::stopUnreadable(fn, "MatrixDouble::getWaSimAnalysisLine", reason);
     }
     std::string last;
     std::string line;

@@ -1,4 +1,5 @@
 // MatrixDouble: printing to standard output, transfer logs and string forms.
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -243,7 +244,8 @@ void MatrixDouble::printCell(int col, double x) const {
 void MatrixDouble::print(const std::string& fn, const char* label, int direction, bool details) const {
     OutputStream out(fn, std::ios::app);
     if (!out.is_open()) {
-        matrix_detail::reportUnwritable(fn, "MatrixDouble::print");
+        const int reason = errno;
+        matrix_detail::reportUnwritable(fn, "MatrixDouble::print", reason);
         return;
     }
     out << (direction == 0 ? " --> " : direction == 1 ? " <-- " : " ??? ") << label << "\t" << nRows
@@ -279,7 +281,8 @@ void MatrixDouble::print(const std::string& fn, const char* label, int direction
 void MatrixDouble::printTransfer(const std::string& fn, const char* label, int direction) const {
     OutputStream out(fn, std::ios::app);
     if (!out.is_open()) {
-        matrix_detail::reportUnwritable(fn, "MatrixDouble::printTransfer");
+        const int reason = errno;
+        matrix_detail::reportUnwritable(fn, "MatrixDouble::printTransfer", reason);
         return;
     }
     out << (direction == 0   ? " >>> Reading MatrixDouble   "
@@ -293,7 +296,8 @@ void MatrixDouble::printTransfer(const std::string& fn, const char* label, int d
 void MatrixDouble::writeStringToFile(const std::string& fn, const char* text, int) const {
     OutputStream out(fn, std::ios::app);
     if (!out.is_open()) {
-        matrix_detail::reportUnwritable(fn, "MatrixDouble::writeStringToFile");
+        const int reason = errno;
+        matrix_detail::reportUnwritable(fn, "MatrixDouble::writeStringToFile", reason);
         return;
     }
     out << text << std::endl;

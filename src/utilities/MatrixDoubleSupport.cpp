@@ -41,13 +41,14 @@ void checkValuesFitInFile(FILE* in, long long values, const char* label) {
     setNumVarsRead(countBefore);
 }
 
-void stopUnreadable(const std::string& fn, const char* where) {
+void stopUnreadable(const std::string& fn, const char* where, int reason) {
     waitForKey();
-    fail("Error in <%s>: file <%s> cannot be opened\n", where, fn.c_str());
+    fail("Error in <%s>: file <%s> cannot be opened\n%s", where, fn.c_str(), systemReasonLine(reason).c_str());
 }
 
-void reportUnwritable(const std::string& fn, const char* where) {
-    warn("Warning: <%s> cannot open file <%s> for writing; nothing written\n", where, fn.c_str());
+void reportUnwritable(const std::string& fn, const char* where, int reason) {
+    warn("Warning: <%s> cannot open file <%s> for writing; nothing written\n%s", where, fn.c_str(),
+         systemReasonLine(reason).c_str());
 }
 
 }  // namespace matrix_detail

@@ -41,9 +41,9 @@ void checkValuesFitInFile(FILE* in, long long values, const char* label);
 
 // After a printed message: waits for a key, then ends the run through the
 // error log with a message naming the file that could not be read.
-[[noreturn]] void stopUnreadable(const std::string& fn, const char* where);
+[[noreturn]] void stopUnreadable(const std::string& fn, const char* where, int reason);
 
 // Reports, in the error log, a file that a writer could not open.
-void reportUnwritable(const std::string& fn, const char* where);
+void reportUnwritable(const std::string& fn, const char* where, int reason);
 
 }  // namespace matrix_detail

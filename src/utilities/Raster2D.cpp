@@ -444,7 +444,7 @@ void Raster2D::writeAscii(std::ostream& out) const {
 void Raster2D::writeToFile(const std::string& fileName) const {
     OutputStream out(fileName, std::ios::out | std::ios::trunc);
     if (!out) {
-        fail("Cannot open or find output file %s:\n", fileName.c_str());
+        failOpening("Cannot open or find output file %s:\n", fileName.c_str());
     }
     writeAscii(out);
 }

@@ -140,7 +140,7 @@ void Raster2D::saveBinaryGrid(const std::string& fileName) {
     if (getTestFlag(TestFlag::ExportIrrigationTable)) cout << "Saving Raster2D as binary grids" << endl;
     const OutputFile handle(fileName, "wb");
     if (!handle) {
-        fail("Cannot open or find output file %s:\n", fileName.c_str());
+        failOpening("Cannot open or find output file %s:\n", fileName.c_str());
     }
     FILE* file = handle.get();
     std::vector<unsigned char> buf;
@@ -185,11 +185,11 @@ void Raster2D::saveBinaryGrid(const std::string& fileName) {
 FileHandle Raster2D::openBinaryGrid(const std::string& fileName, const char* missingMessage,
                                const char* unopenedMessage, bool withCells) {
     if (!fileExists(fileName)) {
-        fail(missingMessage, fileName.c_str());
+        failOpening(missingMessage, fileName.c_str());
     }
     FileHandle file = openInputFile(fileName, kMaxInputFileBytes, InputKind::Binary);
     if (!file) {
-        fail(unopenedMessage, fileName.c_str());
+        failOpening(unopenedMessage, fileName.c_str());
     }
     if (getTestFlag(TestFlag::VerboseDebugging)) std::printf("record size in bytes: %d\n", 4);
     float words[12];
@@ -242,7 +242,7 @@ void Raster2D::writeSparse(std::ostream& out) const {
 void Raster2D::writeSparse(const std::string& fileName) const {
     OutputStream out(fileName, std::ios::out | std::ios::trunc);
     if (!out) {
-        fail("Cannot open or find output file %s:\n", fileName.c_str());
+        failOpening("Cannot open or find output file %s:\n", fileName.c_str());
     }
     writeSparse(out);
 }
@@ -296,7 +296,7 @@ namespace {
 // opened is reported as a warning and the report is skipped.
 bool openTransferLog(const std::ofstream& log, const std::string& logFile) {
     if (log.is_open()) return true;
-    warn("Warning: cannot open transfer log %s\n", logFile.c_str());
+    warn("Warning: cannot open transfer log %s\n%s", logFile.c_str(), systemReasonLine().c_str());
     return false;
 }
 }  // namespace
@@ -433,7 +433,8 @@ void Raster2D::readFertiliserFile() {
     setNumVarsRead(0);
     const FileHandle handle = openInputFile(name);
     if (!handle) {
-        cout << "Unable to open file: " << name << endl;
+        const std::string reason = systemReasonLine();
+        cout << "Unable to open file: " << name << endl << reason;
         return;
     }
     FILE* file = handle.get();

@@ -26,8 +26,8 @@ void TimeHandler::readTimeHandler(const std::string& filename) {
         // Ends the process at once, without the exit listing or the error log.
         fail(Stop::AtOnce,
              "-----------------------------\n Start Fkt <vTimeHandler::readTimeHandler(string filename)> \n"
-             "Error when opening file: %s\n",
-             name.c_str());
+             "Error when opening file: %s\n%s",
+             name.c_str(), systemReasonLine().c_str());
     }
     currentModelPeriod = 0;
     currentModelMonth = 0;

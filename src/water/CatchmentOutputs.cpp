@@ -181,7 +181,7 @@ void scuenca::printIrrigationSummary() const {
 
 void scuenca::writeCatchmentStructure(const std::string& fileName) const {
     OutputStream out(fileName, std::ios::trunc);
-    if (!out) fail("Error when opening %s\n", fileName.c_str());
+    if (!out) failOpening("Error when opening %s\n", fileName.c_str());
     out << "Sectors:\t" << numberOfActualSectors << "\n";
     if (runSettings.getWithIrrigation() == 0) return;
     out << "Inflows:\t" << N.rows() << "\n";

@@ -1,5 +1,6 @@
 #include "water/IrrigationMethod.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iostream>
 #include <ostream>
@@ -24,9 +25,11 @@ double readShare(std::FILE* file, const char* label) {
 // A file that cannot be opened for writing: the message, logged as well, and
 // the key wait; the caller then writes nothing.
 void reportUnwritable(const std::string& fileName, const char* firstLine) {
+    const int reason = errno;
     (void)fileExists(fileName);
     std::cout << firstLine << std::endl << "     Cannot open file! " << std::endl;
-    warn("Warning: cannot open %s for writing; irrigation methods not written\n", fileName.c_str());
+    warn("Warning: cannot open %s for writing; irrigation methods not written\n%s", fileName.c_str(),
+         systemReasonLine(reason).c_str());
     waitForKey();
 }
 

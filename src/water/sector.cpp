@@ -1,5 +1,6 @@
 #include "water/sector.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iostream>
 
@@ -143,10 +144,11 @@ void sector::assignIrrigationMethods(const IrrigationMethod& methods) {
 void sector::writeIrrigationMethods(const std::string& fileName, bool newFile) const {
     OutputStream out(fileName, newFile ? std::ios::trunc : std::ios::app);
     if (!out) {
+        const int reason = errno;
         cout << "      ERROR;: Cannot execute function: <writeIrrigationMethods(.. string)>" << endl;
         cout << "     Cannot open file! " << endl;
-        warn("Warning: cannot open %s for writing; irrigation methods of sector[%d][%d] not written\n",
-             fileName.c_str(), catchmentID, sectorNumber);
+        warn("Warning: cannot open %s for writing; irrigation methods of sector[%d][%d] not written\n%s",
+             fileName.c_str(), catchmentID, sectorNumber, systemReasonLine(reason).c_str());
         waitForKey();
         return;
     }

@@ -1,15 +1,20 @@
 // The program in a failing or busy environment, run as a batch job would run
 // it: a full disk, a second run of the same scenario into the same output
-// directory, and an interruption by a signal.
+// directory, an interruption by a signal, a screen that goes away and limits
+// of the process (file size, descriptors, memory).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -26,19 +31,23 @@ const fs::path kValley = fs::path(TEVRA_TEST_DATA).parent_path().parent_path() /
 // One run of tevra on the example `valley` writing into `out`, with its
 // standard output and error in files beside the output directory. With
 // holdInput set, standard input is a pipe that stays open (a key wait blocks
-// until closeInput); otherwise it is /dev/null.
+// until closeInput); otherwise it is /dev/null. The run gets no other
+// descriptor of the test; inChild, when given, runs in the child just before
+// the program starts (a process limit, a signal setting, another standard
+// output).
 class TevraRun {
 public:
     // The screen goes to files named after `capture`, by default the output
     // directory itself.
-    TevraRun(const fs::path& out, std::vector<std::string> extra, bool holdInput = false, const fs::path& capture = {})
+    TevraRun(const fs::path& out, std::vector<std::string> extra, bool holdInput = false, const fs::path& capture = {},
+             const std::function<void()>& inChild = {}, const fs::path& scenario = kValley)
         : outDir(out), captureBase(capture.empty() ? out : capture) {
         int pipeEnds[2] = {-1, -1};
         if (holdInput && ::pipe(pipeEnds) != 0) std::abort();
         const std::string stdoutFile = captureBase.string() + ".stdout";
         const std::string stderrFile = captureBase.string() + ".stderr";
-        std::vector<std::string> args = {TEVRA_BINARY, "-Nvalley", "-I" + kValley.string(), "-O" + out.string(),
-                                         "-c" + (kValley / "solver" / "cbc.opt").string()};
+        std::vector<std::string> args = {TEVRA_BINARY, "-Nvalley", "-I" + scenario.string(), "-O" + out.string(),
+                                         "-c" + (scenario / "solver" / "cbc.opt").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         pid = ::fork();
         if (pid == 0) {
@@ -50,6 +59,8 @@ public:
             ::dup2(o, 1);
             ::dup2(e, 2);
             if (holdInput) ::close(pipeEnds[1]);
+            for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+            if (inChild) inChild();
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -253,14 +264,16 @@ TEST_F(RunEnvironmentTest, AnInterruptedRunLogsItAndEndsWithoutSuccess) {
         int number;
         std::string engine;
     };
-    for (const Case& c : {Case{SIGTERM, "-J2"}, Case{SIGINT, "-J2"}, Case{SIGINT, "-J1"}, Case{SIGTERM, "-J1"}}) {
+    // SIGHUP (the terminal or the session closes) is taken as the others.
+    for (const Case& c : {Case{SIGTERM, "-J2"}, Case{SIGINT, "-J2"}, Case{SIGINT, "-J1"}, Case{SIGTERM, "-J1"},
+                          Case{SIGHUP, "-J2"}, Case{SIGHUP, "-J1"}}) {
         const int number = c.number;
         const fs::path out = dir / ("signal" + std::to_string(number) + c.engine);
         TevraRun run(out, {"-T3", c.engine}, true);
         ASSERT_TRUE(run.waitForOutput("press 'x' to exit"));
         run.signal(number);  // the key wait returns, the next period does not start
         EXPECT_EQ(run.wait(), 1) << number << c.engine;
-        const std::string name = number == SIGTERM ? "SIGTERM" : "SIGINT";
+        const std::string name = number == SIGTERM ? "SIGTERM" : (number == SIGINT ? "SIGINT" : "SIGHUP");
         const std::string message = "Error: Run interrupted by " + name + " (signal " + std::to_string(number) +
                                     "); stopped before period 1. The results are incomplete.\n";
         EXPECT_NE(run.err().find(message), std::string::npos) << run.err();
@@ -271,3 +284,151 @@ TEST_F(RunEnvironmentTest, AnInterruptedRunLogsItAndEndsWithoutSuccess) {
         EXPECT_FALSE(fs::exists(out / "out" / "valley.lock"));
     }
 }
+
+TEST_F(RunEnvironmentTest, AHangupThatWasIgnoredAtTheStartStaysIgnored) {
+    // A run under nohup: SIGHUP is ignored when the program starts, and the
+    // run goes on to its end through a hangup.
+    const fs::path out = dir / "nohup";
+    TevraRun run(out, {"-T3"}, true, {}, [] { std::signal(SIGHUP, SIG_IGN); });
+    ASSERT_TRUE(run.waitForOutput("press 'x' to exit")) << run.out() << run.err();
+    run.signal(SIGHUP);
+    run.closeInput();
+    EXPECT_EQ(run.wait(), 0) << run.err();
+    EXPECT_NE(run.log().find("completed"), std::string::npos) << run.log();
+    EXPECT_EQ(run.log().find("interrupted"), std::string::npos) << run.log();
+}
+
+namespace {
+// The files below out/ of a run (not its timings, which differ from run to
+// run), by name.
+std::map<std::string, std::string> resultTables(const fs::path& out) {
+    std::map<std::string, std::string> tables;
+    for (const auto& entry : fs::recursive_directory_iterator(out / "out")) {
+        const std::string name = fs::relative(entry.path(), out).string();
+        if (entry.is_regular_file() && name.find("timings") == std::string::npos) tables[name] = readFile(entry.path());
+    }
+    return tables;
+}
+
+// Sets a limit of the process (soft and hard) in the child of a run.
+std::function<void()> limited(int resource, rlim_t value) {
+    return [resource, value] {
+        const rlimit limit{value, value};
+        if (::setrlimit(resource, &limit) != 0) _exit(126);
+    };
+}
+}  // namespace
+
+TEST_F(RunEnvironmentTest, AScreenThatGoesAwayLeavesTheRunComplete) {
+    // Standard output (and in the second case standard error too) is a pipe
+    // whose reader has gone before the first line: every screen write fails.
+    // The run goes on to its end, its tables are those of an undisturbed
+    // run, and the log says once that the screen output was lost.
+    TevraRun reference(dir / "reference", {});
+    ASSERT_EQ(reference.wait(), 0) << reference.err();
+    const auto expected = resultTables(dir / "reference");
+    struct Case {
+        bool errorToo;
+        const char* lost;
+    };
+    for (const Case& c : {Case{false, "standard output could"}, Case{true, "standard output and standard error"}}) {
+        const fs::path out = dir / (c.errorToo ? "closed-both" : "closed-out");
+        const bool errorToo = c.errorToo;
+        TevraRun run(out, {}, false, {}, [errorToo] {
+            int ends[2];
+            if (::pipe(ends) != 0) _exit(126);
+            ::close(ends[0]);  // the reader is gone
+            ::dup2(ends[1], 1);
+            if (errorToo) ::dup2(ends[1], 2);
+            ::close(ends[1]);
+        });
+        EXPECT_EQ(run.wait(), 0) << c.lost << "\n" << run.err();
+        const auto tables = resultTables(out);
+        for (const auto& [name, text] : expected) EXPECT_TRUE(tables.count(name) && tables.at(name) == text) << name;
+        EXPECT_EQ(tables.size(), expected.size()) << c.lost;
+        const std::string log = run.log();
+        EXPECT_EQ(countOf(log, "The screen output was lost"), 1) << log;
+        EXPECT_NE(log.find(c.lost), std::string::npos) << log;
+        EXPECT_NE(log.find("completed"), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(out / "out" / "valley.lock"));
+    }
+}
+
+TEST_F(RunEnvironmentTest, AFileBeyondTheSizeLimitStopsTheRunNamingTheReason) {
+    // Files may hold at most 2,000 bytes: the first longer table stops the
+    // run as a full disk does, with the system's reason.
+    const fs::path out = dir / "fsize";
+    TevraRun run(out, {}, false, {}, limited(RLIMIT_FSIZE, 2000));
+    EXPECT_EQ(run.wait(), 1) << run.err();
+    const std::regex stop("Error when writing " + out.string() + "/out/[^ ]+: File too large\n");
+    EXPECT_TRUE(std::regex_search(run.err(), stop)) << run.err();
+    EXPECT_NE(run.log().find("File too large"), std::string::npos) << run.log();
+    EXPECT_EQ(run.log().find("completed"), std::string::npos) << run.log();
+    EXPECT_FALSE(fs::exists(out / "out" / "valley.lock"));
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers the run cannot be tested without descriptors: the
+// undefined-behaviour check of a virtual call probes memory through a pipe,
+// and without a descriptor for it reports every such call as invalid.
+TEST_F(RunEnvironmentTest, AFileThatCannotBeOpenedForWantOfDescriptorsNamesTheReason) {
+    // With only a few descriptors, the first input or result file that
+    // cannot be opened stops the run: its message is followed by the
+    // system's reason. The scenario irrigated holds two input files open at
+    // once while it reads its network.
+    const fs::path irrigated = kValley.parent_path() / "irrigated";
+    const std::regex opening("(Error when opening|Error when writing|cannot be opened)[^\n]*\n([^\n]*)\n");
+    bool inputSeen = false;
+    for (const rlim_t descriptors : {5, 6, 7, 8}) {
+        const fs::path out = dir / ("nofile" + std::to_string(descriptors));
+        TevraRun run(out, {"-T35"}, false, {}, limited(RLIMIT_NOFILE, descriptors), irrigated);
+        const int status = run.wait();
+        if (status == 0) continue;  // enough for this scenario
+        EXPECT_EQ(status, 1) << descriptors << "\n" << run.err();
+        const std::string err = run.err();
+        int stops = 0;
+        for (auto it = std::sregex_iterator(err.begin(), err.end(), opening); it != std::sregex_iterator(); ++it) {
+            ++stops;
+            EXPECT_EQ((*it)[2].str(), "Too many open files") << descriptors << "\n" << err;
+            if ((*it)[1].str() == "Error when opening") inputSeen = true;
+        }
+        EXPECT_GT(stops, 0) << descriptors << "\n" << err;
+    }
+    EXPECT_TRUE(inputSeen);
+}
+#endif
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(RunEnvironmentTest, ASolverOutOfMemoryIsWarnedOnceAndTheRunCompletes) {
+    // An address space that holds the program and its tables but not the
+    // solver's work space: the solves fail, each household takes its forced
+    // solution, and the run ends completed with one warning that the solver
+    // ran out of memory; -T84 makes the first failed solve fatal. The window
+    // between a program that cannot start and one whose solves succeed is
+    // narrow and depends on the libraries: the limit is searched upwards.
+    // (Under AddressSanitizer the address space cannot be limited.)
+    rlim_t limit = 0;
+    for (rlim_t kib = 20 << 10; kib <= 96 << 10 && limit == 0; kib += 256) {
+        const fs::path out = dir / ("search" + std::to_string(kib));
+        TevraRun probe(out, {}, false, {}, limited(RLIMIT_AS, kib << 10));
+        if (probe.wait() == 0 && probe.out().find("Unspecified Cbc error") != std::string::npos) limit = kib << 10;
+        std::error_code ignored;
+        fs::remove_all(out, ignored);
+    }
+    ASSERT_NE(limit, 0u) << "no address-space limit under which the solves fail";
+    const std::string warning = "Warning: The solver ran out of memory";
+    const fs::path out = dir / "memory";
+    TevraRun run(out, {}, false, {}, limited(RLIMIT_AS, limit));
+    EXPECT_EQ(run.wait(), 0) << run.err();
+    EXPECT_NE(run.out().find("Unspecified Cbc error"), std::string::npos) << run.out();
+    EXPECT_EQ(countOf(run.err(), warning), 1) << run.err();
+    EXPECT_EQ(countOf(run.log(), warning), 1) << run.log();
+    EXPECT_NE(run.log().find("completed"), std::string::npos) << run.log();
+
+    const fs::path fatal = dir / "memory84";
+    TevraRun stopped(fatal, {"-T84"}, false, {}, limited(RLIMIT_AS, limit));
+    EXPECT_EQ(stopped.wait(), 1) << stopped.err();
+    EXPECT_EQ(countOf(stopped.log(), warning), 1) << stopped.log();
+    EXPECT_EQ(stopped.log().find("completed"), std::string::npos) << stopped.log();
+}
+#endif

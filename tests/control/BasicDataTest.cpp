@@ -266,7 +266,7 @@ TEST_F(BasicDataTest, MissingFileListsTheWorkingDirectoryThenStops) {
     std::filesystem::current_path(previous);
 
     const std::string path = kDataDir + "/input/dat/missingBData.dat";
-    EXPECT_EQ(msg, "Error when opening " + path + "\n");
+    EXPECT_EQ(msg, "Error when opening " + path + "\nNo such file or directory\n");
     const std::string expectedStart = "Warning: " + path + " not found\n\n   --> Content: \n";
     EXPECT_EQ(printed.rfind(expectedStart, 0), 0u) << printed;
     EXPECT_NE(printed.find("\nvisible_entry.txt\n"), std::string::npos);

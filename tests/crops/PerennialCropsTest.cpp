@@ -335,7 +335,8 @@ TEST_F(PerennialCropsTest, FaultyFilesStopTheRun) {
 
     cultivo crops(settings(), globalTimeHandler, 1, 1.0);
     const std::string missing = temp.file("missing.dat");
-    EXPECT_EQ(fatalMessageOf([&] { crops.readInputFromFile(missing); }), "Error when opening " + missing + "\n");
+    EXPECT_EQ(fatalMessageOf([&] { crops.readInputFromFile(missing); }),
+              "Error when opening " + missing + "\nNo such file or directory\n");
 }
 
 TEST_F(PerennialCropsTest, FailedCountWritesTheEchoSoFarUnderTestFlagOne) {

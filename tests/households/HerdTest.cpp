@@ -297,7 +297,8 @@ TEST_F(HerdTest, ImageRoundTripRestoresTheHerd) {
     EXPECT_NE(fatalMessageOf([&] { cut.readImage(12); }).find("Because it reaches EOF."), std::string::npos);
     ls_list missing(settings(), 7, 1, types, currentRandomStream());
     const std::string absent = (dir / "out" / "image" / "vl_Agent13_LivestockList.img").string();
-    EXPECT_EQ(fatalMessageOf([&] { missing.readImage(13); }), "Error when reading " + absent + "\n");
+    EXPECT_EQ(fatalMessageOf([&] { missing.readImage(13); }),
+              "Error when reading " + absent + "\nNo such file or directory\n");
     std::filesystem::remove_all(dir / "out" / "image");
     EXPECT_EQ(fatalMessageOf([&] { herd.writeImage(13); }),
               "Error when writing " + absent + "\nNo such file or directory\n");

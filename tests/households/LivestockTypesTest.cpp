@@ -326,7 +326,8 @@ TEST_F(LivestockTypesTest, FaultyFilesStopTheRun) {
               "Error: invalid number of soil types [0]\nCheck basic data input file\n");
     lsfarm types = table();
     const std::string missing = temp.file("missing.dat");
-    EXPECT_EQ(fatalMessageOf([&] { types.readInputFromFile(missing); }), "Error when reading " + missing + "\n");
+    EXPECT_EQ(fatalMessageOf([&] { types.readInputFromFile(missing); }),
+              "Error when reading " + missing + "\nNo such file or directory\n");
     EXPECT_EQ(fatalMessageOf([&] { types.writeToFile((dir / "none" / "x.tst").string()); }),
               "Error when writing " + (dir / "none" / "x.tst").string() + "\nNo such file or directory\n");
 }

@@ -102,7 +102,7 @@ TEST_F(LandMarketFileTest, Refusals) {
                   s().setLandmMdl(2);
                   readLandMarketParameters(settings());
               }),
-              "Error when opening " + path() + "\n");
+              "Error when opening " + path() + "\nNo such file or directory\n");
     // One standard rent too few: the scan check of the last soil type.
     EXPECT_NE(fatalMessageOf([&] { read(2, "1  0 1 0 5 3 8  0.5 1.2 0.8 4  100"); })
                   .find("Standard land rent, soil type 1"),

@@ -225,7 +225,8 @@ TEST_F(MarketTest, FailuresStopTheReadWithTheirMessages) {
     }
     const std::string missing = temp.file("none.dat");
     markt m(0, basicSwitches(), settings(), calendar);
-    EXPECT_EQ(fatalMessageOf([&] { m.readInputFromFile(missing); }), "Error when opening " + missing + "\n");
+    EXPECT_EQ(fatalMessageOf([&] { m.readInputFromFile(missing); }),
+              "Error when opening " + missing + "\nNo such file or directory\n");
 }
 
 TEST_F(MarketTest, CountsThatTheFileCannotHoldStopBeforeAllocating) {

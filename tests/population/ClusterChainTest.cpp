@@ -62,7 +62,8 @@ TEST_F(ClusterChainTest, InsertionKeepsAscendingIdsAndPutsEqualIdsBehind) {
 
 TEST_F(ClusterChainTest, MissingClusterFileStopsTheRun) {
     const std::string path = (dir / "none.dat").string();
-    EXPECT_EQ(fatalMessageOf([&] { pop.addCCluster(path); }), "Error when opening " + path + "\n");
+    EXPECT_EQ(fatalMessageOf([&] { pop.addCCluster(path); }),
+              "Error when opening " + path + "\nNo such file or directory\n");
 }
 
 TEST_F(ClusterChainTest, PrintingNoClusterWarnsAndLotteryFilesSeparateTheIds) {

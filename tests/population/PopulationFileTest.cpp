@@ -194,7 +194,7 @@ TEST_F(PopulationFileTest, ReadFailuresNameTheValue) {
     }
     c_liste missing(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup());
     EXPECT_EQ(fatalMessageOf([&] { missing.readInputFromFile((dir / "none.dat").string()); }),
-              "Error when opening " + (dir / "none.dat").string() + "\n");
+              "Error when opening " + (dir / "none.dat").string() + "\nNo such file or directory\n");
 }
 
 TEST_F(PopulationFileTest, FailedReadWritesEchoFirstUnderTestFlagOne) {

@@ -215,7 +215,7 @@ TEST_F(RegionSetUpTest, MarketOverrideServesEveryMarket) {
     r.readFirstPartOfInputFiles();  // market 1 reads the override instead of its own missing file
     s().setMarketFileOverride("None");
     EXPECT_EQ(fatalMessageOf([&] { r.readFirstPartOfInputFiles(); }),
-              "Error when opening " + (datDir() / "s1Market1.dat").string() + "\n");
+              "Error when opening " + (datDir() / "s1Market1.dat").string() + "\nNo such file or directory\n");
 }
 
 struct FirstPartFailure {
@@ -253,13 +253,14 @@ TEST_P(FirstPartFailureTest, StopsTheRunWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FirstPartFailureTest,
-    ::testing::Values(
-        FirstPartFailure{"otherFarmsWithTwoMarkets", 2, 1, 0, 0, "",
-                         "Error: multiple markets not yet implemented for other farm agents\n"},
-        FirstPartFailure{"missingSegment", 1, 0, 0, 2, "s1Segment0_1.dat",
-                         "Error: Cannot find input file\n@DAT@/s1Segment0_1.dat\n"},
-        FirstPartFailure{"missingCluster", 1, 0, 0, 0, "s1Clu0_0.dat", "Error when opening @DAT@/s1Clu0_0.dat\n"},
-        FirstPartFailure{"missingNetwork", 1, 0, 0, 0, "s1Network0.dat", "Error when opening @DAT@/s1Network0.dat\n"}),
+    ::testing::Values(FirstPartFailure{"otherFarmsWithTwoMarkets", 2, 1, 0, 0, "",
+                                       "Error: multiple markets not yet implemented for other farm agents\n"},
+                      FirstPartFailure{"missingSegment", 1, 0, 0, 2, "s1Segment0_1.dat",
+                                       "Error: Cannot find input file\n@DAT@/s1Segment0_1.dat\n"},
+                      FirstPartFailure{"missingCluster", 1, 0, 0, 0, "s1Clu0_0.dat",
+                                       "Error when opening @DAT@/s1Clu0_0.dat\nNo such file or directory\n"},
+                      FirstPartFailure{"missingNetwork", 1, 0, 0, 0, "s1Network0.dat",
+                                       "Error when opening @DAT@/s1Network0.dat\nNo such file or directory\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegionSetUpTest, ExogenousLandUseStemsUnderTestFlag69) {
@@ -342,7 +343,8 @@ TEST_F(SectorBlocksTest, ContractsAreNotReadWithoutTheParameter) {
     landMarketParameters.EXISTING_CONTRACTS = 1;
     std::string message;
     testsupport::capturedStdout([&] { message = fatalMessageOf([&] { r->finishInitialization(); }); });
-    EXPECT_EQ(message, "Error when reading " + (datDir() / "s1ExistingRentalContracts0.dat").string() + "\n");
+    EXPECT_EQ(message, "Error when reading " + (datDir() / "s1ExistingRentalContracts0.dat").string() +
+                           "\nNo such file or directory\n");
 }
 
 TEST_F(SectorBlocksTest, EachProjectsFileSetsTheNumberOfProjects) {
@@ -393,11 +395,12 @@ TEST_F(SectorBlocksTest, ActualWaterRightsFileMustMatchTheSectors) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {nullptr, "Error: cannot find file: " + name + "\n"},
-        {"-1 -1\n", "Error  when reading file: " + name +
-                        "\n Read NaN from input file! Could be EXCEL hyperlink error!\n"},
-        {"0 1\n", "Error: Reading water rights for sector[0][1] from file\nReceived rights for sector[0][0]\nCheck "
-                  "input file 'actualWaterRights.dat'\n"},
+        {nullptr, "Error: cannot find file: " + name + "\nNo such file or directory\n"},
+        {"-1 -1\n",
+         "Error  when reading file: " + name + "\n Read NaN from input file! Could be EXCEL hyperlink error!\n"},
+        {"0 1\n",
+         "Error: Reading water rights for sector[0][1] from file\nReceived rights for sector[0][0]\nCheck "
+         "input file 'actualWaterRights.dat'\n"},
         {"x\n", "\nError[0] when scanning input file\nCheck input variable[0]\nError when reading: catchmID_\n"},
     };
     for (const Case& c : cases) {

@@ -91,7 +91,7 @@ TEST_P(SoilNruFailureTest, StopsTheRunWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SoilNruFailureTest,
     ::testing::Values(
-        SoilFailure{"missingFile", nullptr, "Error when opening @FILE@\n"},
+        SoilFailure{"missingFile", nullptr, "Error when opening @FILE@\nNo such file or directory\n"},
         SoilFailure{"soilInGroupWithoutNru", "1 1 2\n3 1\n1\n",
                     "Error in <region::readDatFileSoilToNRU>\nSoil type 0 assigned to compatibility group 3\n, but "
                     "no NRU assigned to that group\n"},
@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         SoilFailure{"badGrouping", "1 1 2\n2 1\n0\n2\n3 4\n5 y \n",
                     "\nError[0] when scanning input file\nCheck input variable[10]\nError when reading: "
                     "SoilNRUGrouping, line 1, column 1\n"},
-        SoilFailure{"noLevels", "1 1 2\n2 1\n0\n0\n", "Error in @FILE@\nnumSoilNRUGroupLevels[0] out of range for 2 soil types\n"}),
+        SoilFailure{"noLevels", "1 1 2\n2 1\n0\n0\n",
+                    "Error in @FILE@\nnumSoilNRUGroupLevels[0] out of range for 2 soil types\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class EucapTest : public regiontest::RegionFixture {
@@ -165,7 +166,8 @@ TEST_F(EucapTest, ChecksColumnsEntitlementsAndObjects) {
               "field, arable entitlements line 0\n");
     EXPECT_EQ(read(std::string(kHead) + "42 500 1 7\n"),
               "Error in " + f + " : number of arable entitlements[500] exceeds the file\n");
-    EXPECT_EQ(fatalMessageOf([&] { info.readFromFile(f + ".none"); }), "Error when opening " + f + ".none\n");
+    EXPECT_EQ(fatalMessageOf([&] { info.readFromFile(f + ".none"); }),
+              "Error when opening " + f + ".none\nNo such file or directory\n");
 
     // Every network is asked for the entitlement's investment object.
     table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, 0));

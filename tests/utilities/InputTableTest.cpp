@@ -266,7 +266,7 @@ TEST_F(InputTableTest, MalformedHeadersAreReported) {
     });
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find(" File </nonexistent/table.dat> cannot be opened - it may not "
-                                  "exist!\nHIT RETURN TO QUIT\n"),
+                                  "exist!\nNo such file or directory\nHIT RETURN TO QUIT\n"),
               std::string::npos);
 }
 

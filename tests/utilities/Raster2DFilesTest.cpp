@@ -338,8 +338,8 @@ TEST_F(Raster2DFilesTest, FertiliserTableReadAndItsMissingFileMessage) {
         std::printf("rows %d\n", t.getRows());
     });
     EXPECT_EQ(missing.status, 0);
-    EXPECT_EQ(missing.output,
-              "Unable to open file: " + tmp.path().string() + "/input/dat/scFertiliser.dat\nrows 1\n");
+    EXPECT_EQ(missing.output, "Unable to open file: " + tmp.path().string() +
+                                  "/input/dat/scFertiliser.dat\nNo such file or directory\nrows 1\n");
 }
 
 TEST_F(Raster2DFilesTest, HeaderOnlyBinaryReadNeedsOnlyTheHeader) {

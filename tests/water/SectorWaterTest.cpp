@@ -278,7 +278,7 @@ TEST_F(SectorWaterTest, CatchmentStructureListingsAndFile) {
               0u)
         << text;
     EXPECT_EQ(fatalMessageOf([&] { c.writeCatchmentStructure((dir / "no" / "such.txt").string()); }),
-              "Error when opening " + (dir / "no" / "such.txt").string() + "\n");
+              "Error when opening " + (dir / "no" / "such.txt").string() + "\nNo such file or directory\n");
 
     const std::string summary = capturedStdout([&] { c.printIrrigationSummary(); });
     EXPECT_EQ(summary,

@@ -18,7 +18,7 @@ void Eucap2003Info::readFromFile(const std::string& fileName) {
     FileHandle file;
     if (fileExists(fileName)) file = openInputFile(fileName);
     if (!file) {
-        fail("Error when opening %s\n", fileName.c_str());
+        failOpening("Error when opening %s\n", fileName.c_str());
     }
     std::FILE* in = file.get();
     year = scanCheckedInt(in, "EUCAP2003, year");

@@ -59,7 +59,8 @@ TEST_F(HerdMemberTest, TheHerdImageRoundTripGivesBackTheSameAnimals) {
 TEST_F(HerdMemberTest, RestoringWithoutAnImageStopsTheRun) {
     auto f = household(13);
     EXPECT_EQ(fatalMessageOf([&] { f->restoreLivestockList(); }),
-              "Error when reading " + (dir / "run" / "out" / "image" / "s1_Agent13_LivestockList.img").string() + "\n");
+              "Error when reading " + (dir / "run" / "out" / "image" / "s1_Agent13_LivestockList.img").string() +
+                  "\nNo such file or directory\n");
 }
 
 TEST_F(HerdMemberTest, OffspringJoinTheHerdAndTheInventoryAsUnboughtAnimalsOfAgeZero) {
