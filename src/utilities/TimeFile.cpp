@@ -74,7 +74,13 @@ void TimeHandler::readTimeHandler(const std::string& filename) {
                   << " Computed: " << computed << '\n'
                   << '\n'
                   << " Using minimum of both:  <";
+        const int read = numPeriods;
         numPeriods = computed < numPeriods ? computed : numPeriods;
+        // A batch run finds the inconsistency in the log too.
+        warn(
+            "Warning when reading time handle data (%s): inconsistency in number of model periods: read %d, "
+            "computed %d; using the minimum of both: %d\n",
+            name.c_str(), read, computed, numPeriods);
         std::cout << numPeriods << " > " << '\n'
                   << '\n'
                   << " HIT RETURN TO CONTINUE" << '\n';

@@ -146,9 +146,15 @@ void TimeHandler::checkIrrigationMonths(bool verbose) {
               << "               Computed: " << computed << '\n'
               << '\n'
               << "  Using minimum of both:  <";
+    const int read = numIrrigationMonths;
     numIrrigationMonths = computed < numIrrigationMonths ? computed : numIrrigationMonths;
     irrigationStopMonth = irrigationStartMonth + numIrrigationMonths - 1;
     if (irrigationStopMonth > 12) irrigationStopMonth -= 12;
+    // A batch run finds the inconsistency in the log too.
+    warn(
+        "Warning when reading time handle data: inconsistency in number of irrigation months: read %d, computed "
+        "%d; using the minimum of both: %d, stopping in month %d\n",
+        read, computed, numIrrigationMonths, irrigationStopMonth);
     if (!verbose) return;  // the quiet form ends right after the opening bracket
     std::cout << numIrrigationMonths << " >, " << '\n'
               << "     Stopping in month: <" << irrigationStopMonth << ">" << '\n'

@@ -25,6 +25,13 @@ protected:
         ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);  // pauses never block
     }
 
+    // The error log of the run: the .err file in the output folder.
+    std::string logText() const {
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().extension() == ".err") return controltest::readFile(entry.path());
+        return {};
+    }
+
     static std::string values(const TimeHandler& th) {
         std::ostringstream out;
         th.writeValues(out);
@@ -78,6 +85,12 @@ TEST_F(TimeFileTest, PeriodWarningTextAndPause) {
               " Using minimum of both:  <10 > \n"
               "\n"
               " HIT RETURN TO CONTINUE\n");
+    // The log holds the inconsistency too, for a run with no one at the screen.
+    EXPECT_NE(logText().find("Warning when reading time handle data (" + kData +
+                             "TimeFileTooManyPeriods.dat): inconsistency in number of model periods: read 12, "
+                             "computed 10; using the minimum of both: 10\n"),
+              std::string::npos)
+        << logText();
     EXPECT_EQ(th.getTotalPeriods(), 10);
     EXPECT_TRUE(th.isNorthernHemisphere());
     EXPECT_EQ(th.getIrrigationStartMonth(), 10);

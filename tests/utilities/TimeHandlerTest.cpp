@@ -184,6 +184,14 @@ TEST_F(CalendarTest, IrrigationMonthCountAndStopMonth) {
     EXPECT_EQ(th.getNumIrrigationMonths(), 6);
     EXPECT_EQ(th.getTotalIrrigationMonths(), 6);
     EXPECT_EQ(th.getIrrigationStopMonth(), 3);
+    // The log holds the inconsistency too, for a run with no one at the screen.
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == ".err") log = controltest::readFile(entry.path());
+    EXPECT_NE(log.find("Warning when reading time handle data: inconsistency in number of irrigation months: "
+                       "read 8, computed 6; using the minimum of both: 6, stopping in month 3\n"),
+              std::string::npos)
+        << log;
 
     testing::internal::CaptureStdout();
     th.checkIrrigationMonths();  // consistent now: silent
