@@ -175,9 +175,15 @@ namespace {
 // The engines take finite data only, and read magnitudes from 1e20 on (the
 // SYMPHONY infinity; Clp asserts on objective coefficients from 1e25) as
 // infinite or fail on them.
-constexpr double kLargestEngineNumber = 1e20;
+constexpr double kLargestEngineNumber = MilpPreparedProblem::kLargestEngineNumber;
 
 bool usableByEngine(double v) { return std::isfinite(v) && std::fabs(v) < kLargestEngineNumber; }
+
+bool columnUsable(const double* elements, CoinBigIndex first, CoinBigIndex end) {
+    bool usable = true;
+    for (CoinBigIndex k = first; k < end; ++k) usable &= std::fabs(elements[k]) < kLargestEngineNumber;
+    return usable;
+}
 }  // namespace
 
 // Every coefficient, objective entry and row bound handed to an engine is a
@@ -187,7 +193,8 @@ bool usableByEngine(double v) { return std::isfinite(v) && std::fabs(v) < kLarge
 // A number that is not is named with its place, and the run stops.
 void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, int nrows, int ncols,
                                                 double infinity, int farmstead,
-                                                const std::string& fileName) const {
+                                                const std::string& fileName,
+                                                const std::vector<int>* columns) const {
     const auto refuse = [&](const std::string& place, double v) {
         fail("Error for agent[%d] before loading the MILP of %s: %s is %.15g; a solver takes only finite numbers "
              "below %g in magnitude\nCheck the inputs that set it\n",
@@ -198,7 +205,14 @@ void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, 
     const int* indices = matrix.getIndices();
     const double* elements = matrix.getElements();
     const bool byColumn = matrix.isColOrdered();
-    for (int j = 0; j < matrix.getMajorDim(); ++j) {
+    // Only the columns named may hold an unusable element; should one hold
+    // one, every column is looked at, so that the first in order is named.
+    bool onlyNamed = columns != nullptr && byColumn;
+    for (std::size_t i = 0; onlyNamed && i < columns->size(); ++i) {
+        const int j = (*columns)[i];
+        onlyNamed = columnUsable(elements, starts[j], starts[j] + lengths[j]);
+    }
+    for (int j = 0; !onlyNamed && j < matrix.getMajorDim(); ++j) {
         const CoinBigIndex end = starts[j] + lengths[j];
         for (CoinBigIndex k = starts[j]; k < end; ++k) {
             if (usableByEngine(elements[k])) continue;

@@ -144,6 +144,8 @@ void MilpWorkingCopy::refreshPreparedOriginal(int digits) {
     preparedElements.clear();
     const int* origIndices = orig.getIndices();
     const double* origElements = orig.getElements();
+    preparedAllFinite = true;
+    preparedLargest = 0.0;
     for (int c = 0; hasColumns && c < ncols; ++c) {
         const CoinBigIndex first = orig.getVectorFirst(c);
         const CoinBigIndex end = first + orig.getVectorSize(c);
@@ -153,6 +155,8 @@ void MilpWorkingCopy::refreshPreparedOriginal(int digits) {
             originalElements.push_back(v);
             roundToPrecision(digits, &v);  // a value above 1e9 stays as it is
             preparedElements.push_back(v);
+            if (!std::isfinite(v)) preparedAllFinite = false;
+            else preparedLargest = std::max(preparedLargest, std::fabs(v));
         }
         preparedStarts[at(c) + 1] = static_cast<CoinBigIndex>(preparedElements.size());
     }
@@ -165,6 +169,16 @@ void MilpWorkingCopy::refreshPreparedOriginal(int digits) {
     }
     preparedVersion = origVersion;
     preparedDigits = digits;
+}
+
+const std::vector<int>* MilpWorkingCopy::columnsBeyondOriginalBelow(double limit) const {
+    // While tracked and laid out from the prepared original of the current
+    // version and digits, a column no one touched since holds that
+    // original's elements.
+    const bool inStep = tracked && !lazy && workingVersion == origVersion && preparedVersion == origVersion &&
+                        preparedDigits == workingDigits;
+    if (!inStep || !preparedAllFinite || !(preparedLargest < limit)) return nullptr;
+    return &touchedColumns;
 }
 
 void MilpWorkingCopy::layOut(int digits) {

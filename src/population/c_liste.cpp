@@ -1,5 +1,6 @@
 #include "population/c_liste.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -497,8 +498,48 @@ double survivalWeight(const careerRecord& c, int age, int k) {
 }
 }  // namespace
 
+// Whether the expected labour capacity of career c at `age` can be summed
+// directly: every table cell it reads exists, every labour group is a column
+// of labCap, at least one year remains and the rate is not negative. Any
+// other case goes the traced way, which stops the run where it must.
+namespace {
+bool directSumHolds(const careerRecord& c, const MatrixDouble& labCap, int age, double rate) {
+    const int n = c.lifeSpan - age;
+    if (n < 1 || age < 0 || !(rate >= 0.0) || labCap.rows() < 1) return false;
+    if (c.labourGroup.rows() < 1 || c.labourGroup.cols() < c.lifeSpan) return false;
+    if (c.labourCapacity.rows() < labCap.rows() || c.labourCapacity.cols() < c.lifeSpan) return false;
+    if (age > 0 && (c.probDying.rows() < 1 || c.probDying.cols() < c.lifeSpan - 1)) return false;
+    for (int k = 0; k < n; ++k) {
+        const int d = static_cast<int>(c.labourGroup.getValue(0, age + k));
+        if (d < 0 || d >= labCap.cols()) return false;
+    }
+    return true;
+}
+}  // namespace
+
 void c_liste::addExpLabCap(MatrixDouble& labCap, int careerID, int age, double rate) const {
     const careerRecord& c = careerOf(careerID);
+    if (!runSettings.getTestFlag(TestFlag::VerboseDebugging) && directSumHolds(c, labCap, age, rate)) {
+        // Per labour span and group: the present value of the survival
+        // weighted capacities of the years spent in the group, added year by
+        // year in the order of the stream the traced way discounts (its
+        // years in other groups add exact zeros), times the annuity factor.
+        const int n = c.lifeSpan - age;
+        const int groups = labCap.cols();
+        const double q = 1.0 + rate;
+        const double factor = annuityFactor(n, rate);
+        presentValues.assign(static_cast<std::size_t>(groups), 0.0);
+        for (int j = 0; j < labCap.rows(); ++j) {
+            std::fill(presentValues.begin(), presentValues.end(), 0.0);
+            for (int k = 0; k < n; ++k) {
+                const auto d = static_cast<std::size_t>(c.labourGroup.getValue(0, age + k));
+                const double weighted = c.labourCapacity.getValue(j, age + k) * survivalWeight(c, age, k);
+                presentValues[d] += q == 1.0 ? weighted : weighted / std::pow(q, k + 1);
+            }
+            for (int l = 0; l < groups; ++l) labCap.addValue(j, l, presentValues[static_cast<std::size_t>(l)] * factor);
+        }
+        return;
+    }
     if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("test50 --> Pop[%d]: expected labour of career[%d] (index %d) at age %d\n", populationIndex,
                     careerID, getCareerIndex(careerID), age);

@@ -203,6 +203,8 @@ private:
     int schoolAge = 0;
     int adultAge = 0;
     std::vector<careerRecord> careers;
+    // Scratch of addExpLabCap: one present value per labour group.
+    mutable std::vector<double> presentValues;
     HouseholdControls householdControls;
     std::vector<userMark> userMarks;
 };
