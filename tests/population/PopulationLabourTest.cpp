@@ -100,7 +100,8 @@ TEST_F(PopulationLabourTest, PositiveRateDiscountsLaterYears) {
 
 // The expected capacity without the trace must be the traced computation's
 // to the last bit, for every career, age and rate of the fixtures, added onto
-// cells that already hold values (negative zero included).
+// cells that already hold values (negative zero included), also when the same
+// career and age come again and when the rate changes between them.
 TEST_F(PopulationLabourTest, ExpectedCapacityWithoutTraceEqualsTheTracedStreamToTheLastBit) {
     struct Case {
         const c_liste* population;
@@ -116,11 +117,15 @@ TEST_F(PopulationLabourTest, ExpectedCapacityWithoutTraceEqualsTheTracedStreamTo
                         m->fill(0.1);
                         m->setValue(0, 0, -0.0);
                     }
-                    pc.population->addExpLabCap(direct, career.careerID, age, rate);
-                    settings().setTestFlag(TestFlag::VerboseDebugging);
-                    testsupport::capturedStdout(
-                        [&] { pc.population->addExpLabCap(traced, career.careerID, age, rate); });
-                    settings().unsetTestFlag(TestFlag::VerboseDebugging);
+                    // Twice each: the second addition of the same career and
+                    // age must add the same values again.
+                    for (int k = 0; k < 2; ++k) {
+                        pc.population->addExpLabCap(direct, career.careerID, age, rate);
+                        settings().setTestFlag(TestFlag::VerboseDebugging);
+                        testsupport::capturedStdout(
+                            [&] { pc.population->addExpLabCap(traced, career.careerID, age, rate); });
+                        settings().unsetTestFlag(TestFlag::VerboseDebugging);
+                    }
                     for (int j = 0; j < pc.spans; ++j) {
                         for (int g = 0; g < pc.groups; ++g) {
                             EXPECT_EQ(std::bit_cast<std::uint64_t>(direct.getValue(j, g)),

@@ -185,10 +185,13 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
         for (const Value& v : values) std::fprintf(p, "\t%s", v.name);
         std::fprintf(p, "\n");
     }
+    // The identity block, the same in the three rows, is formatted once.
+    std::string identity;
+    appendIdentityBlockA(identity);
     std::string line;
     reserveRow(line, std::max(values.size(), static_cast<std::size_t>(getNumberOfColumns())));
     appendStart(line, labelled, "Performance", "01");
-    appendIdentityBlockA(line);
+    line += identity;
     for (const Value& v : values) {
         line += '\t';
         if (v.isReal)
@@ -205,7 +208,7 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
         std::fprintf(u, "\n");
     }
     appendStart(line, labelled, "DecisionVariables", "02");
-    appendIdentityBlockA(line);
+    line += identity;
     appendValues(line, milp.umf(), columns);
     line += '\n';
     writeLine(u, line);
@@ -214,7 +217,7 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
         std::fprintf(u, "\n");
     }
     appendStart(line, labelled, "ObjectiveFunction", "03");
-    appendIdentityBlockA(line);
+    line += identity;
     appendValues(line, milp.zrow(), columns);
     line += '\n';
     writeLine(u, line);
@@ -233,11 +236,13 @@ void agentF::writeRHSLHSShadowPrices(std::FILE* k) const {
         const char* code;
         const std::vector<double>* values;
     } rows[] = {{"RHS", "04", &milp.varsRHS()}, {"LHS", "05", &milp.varsLHS()}, {"ShwPr", "06", &milp.shadowPrice()}};
+    std::string identity;
+    appendIdentityBlockA(identity);
     std::string line;
     reserveRow(line, static_cast<std::size_t>(std::max(n, 0)));
     for (const auto& row : rows) {
         appendStart(line, labelled, row.label, row.code);
-        appendIdentityBlockA(line);
+        line += identity;
         appendValues(line, *row.values, static_cast<std::size_t>(n));
         line += '\n';
         writeLine(k, line);
