@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
@@ -191,9 +192,8 @@ bool columnUsable(const double* elements, CoinBigIndex first, CoinBigIndex end) 
 // row bounds set to the engine's infinity on purpose. Column bounds may be
 // the templates' "no bound" marks (1e30 and the like) but must be finite.
 // A number that is not is named with its place, and the run stops.
-void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, int nrows, int ncols,
-                                                double infinity, int farmstead,
-                                                const std::string& fileName,
+void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, int nrows, int ncols, double infinity,
+                                                int farmstead, const std::string& fileName,
                                                 const std::vector<int>* columns) const {
     const auto refuse = [&](const std::string& place, double v) {
         fail("Error for agent[%d] before loading the MILP of %s: %s is %.15g; a solver takes only finite numbers "
@@ -220,6 +220,19 @@ void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, 
                    elements[k]);
         }
     }
+    // One pass without branches over the vectors; the pass that names the
+    // first number refused runs only when one is.
+    bool allUsable = true;
+    constexpr double kLargestFinite = std::numeric_limits<double>::max();
+    for (std::size_t i = 0; i < at(ncols); ++i) {
+        allUsable &= (std::fabs(dobj[i]) < kLargestEngineNumber) & (std::fabs(dclo[i]) <= kLargestFinite) &
+                     (std::fabs(dcup[i]) <= kLargestFinite);
+    }
+    for (std::size_t i = 0; i < at(nrows); ++i) {
+        allUsable &= ((drlo[i] == -infinity) | (std::fabs(drlo[i]) < kLargestEngineNumber)) &
+                     ((drup[i] == infinity) | (std::fabs(drup[i]) < kLargestEngineNumber));
+    }
+    if (allUsable) return;
     for (int c = 0; c < ncols; ++c) {
         const std::size_t i = at(c);
         if (!usableByEngine(dobj[i])) refuse(formatText("the objective coefficient of column %d", c), dobj[i]);

@@ -43,9 +43,8 @@ public:
     // MilpPreparedProblem.cpp); fileName names the problem in the message.
     // The matrix's elements are looked at in the columns of `columns` only,
     // when given: the others are known to pass.
-    void checkNumbersForEngine(const CoinPackedMatrix& matrix, int nrows, int ncols, double infinity,
-                               int farmstead, const std::string& fileName,
-                               const std::vector<int>* columns = nullptr) const;
+    void checkNumbersForEngine(const CoinPackedMatrix& matrix, int nrows, int ncols, double infinity, int farmstead,
+                               const std::string& fileName, const std::vector<int>* columns = nullptr) const;
     // The largest magnitude of a number an engine takes (exclusive).
     static constexpr double kLargestEngineNumber = 1e20;
 

@@ -119,6 +119,7 @@ void MilpWorkingCopy::materialize() const {
         markColumnTouched(c);
     }
     lazy = false;
+    onlyEditsSinceReset = false;
 }
 
 int MilpWorkingCopy::fillPreparedOriginalColumn(int c, int* indices, double* elements) const {
@@ -155,8 +156,10 @@ void MilpWorkingCopy::refreshPreparedOriginal(int digits) {
             originalElements.push_back(v);
             roundToPrecision(digits, &v);  // a value above 1e9 stays as it is
             preparedElements.push_back(v);
-            if (!std::isfinite(v)) preparedAllFinite = false;
-            else preparedLargest = std::max(preparedLargest, std::fabs(v));
+            if (!std::isfinite(v))
+                preparedAllFinite = false;
+            else
+                preparedLargest = std::max(preparedLargest, std::fabs(v));
         }
         preparedStarts[at(c) + 1] = static_cast<CoinBigIndex>(preparedElements.size());
     }
@@ -178,6 +181,8 @@ const std::vector<int>* MilpWorkingCopy::columnsBeyondOriginalBelow(double limit
     const bool inStep = tracked && !lazy && workingVersion == origVersion && preparedVersion == origVersion &&
                         preparedDigits == workingDigits;
     if (!inStep || !preparedAllFinite || !(preparedLargest < limit)) return nullptr;
+    static const std::vector<int> kNoColumns;
+    if (onlyEditsSinceReset && editsAllFinite && editsLargest < limit) return &kNoColumns;
     return &touchedColumns;
 }
 
@@ -234,6 +239,9 @@ void MilpWorkingCopy::reset(int digits) {
         layOut(digits);
     }
     lazy = true;
+    onlyEditsSinceReset = true;
+    editsAllFinite = true;
+    editsLargest = 0.0;
     obj = model.obj;
     rhs = model.rhs;
     upperBounds = model.upperBounds;
@@ -258,6 +266,7 @@ void MilpWorkingCopy::putValue(int r, int c, double v) {
     markColumnTouched(c);
     if (!tracked || !lazy) {
         matrix_.modifyCoefficient(r, c, v);
+        noteStored(v);
         return;
     }
     // The matrix holds the prepared problem: the edit goes in prepared (a
@@ -270,6 +279,7 @@ void MilpWorkingCopy::putValue(int r, int c, double v) {
         double prepared = v;
         roundToPrecision(workingDigits, &prepared);  // a value above 1e9 stays as it is
         matrix_.modifyCoefficient(r, c, prepared, true);
+        noteStored(prepared);
     }
 }
 
@@ -293,12 +303,14 @@ void MilpWorkingCopy::clearColumn(int c) {
 
 void MilpWorkingCopy::roundToDigits(int digits) {
     materialize();
+    onlyEditsSinceReset = false;
     forEachStoredElement(matrix_, [digits](double& v) { roundToPrecision(digits, &v); });
     markAllColumnsTouched();
 }
 
 void MilpWorkingCopy::roundToStep() {
     materialize();
+    onlyEditsSinceReset = false;
     forEachStoredElement(matrix_, [](double& v) { v = round2(1e-5, v); });
     markAllColumnsTouched();
 }
@@ -310,6 +322,7 @@ void MilpWorkingCopy::prepareMatrix(int digits) {
         matrix_.removeSmallElements(kDropThreshold);
         forEachStoredElement(matrix_, [digits](double& v) { roundToPrecision(digits, &v); });
         markAllColumnsTouched();
+        onlyEditsSinceReset = false;
     }
     lazy = false;
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
