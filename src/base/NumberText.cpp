@@ -6,15 +6,26 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "base/FormatText.h"
 
 namespace {
 
+// One append to the line for the padding and the text together, so that a
+// value costs one copy into the line.
 void appendPadded(std::string& line, const char* first, const char* last, int width) {
     const auto length = static_cast<int>(last - first);
+    char padded[64];
+    if (width > length && width <= static_cast<int>(sizeof padded)) {
+        const auto spaces = static_cast<std::size_t>(width - length);
+        std::memset(padded, ' ', spaces);
+        std::memcpy(padded + spaces, first, static_cast<std::size_t>(length));
+        line.append(padded, static_cast<std::size_t>(width));
+        return;
+    }
     if (width > length) line.append(static_cast<std::size_t>(width - length), ' ');
-    line.append(first, last);
+    line.append(first, static_cast<std::size_t>(length));
 }
 
 __extension__ using Unsigned128 = unsigned __int128;
@@ -58,8 +69,18 @@ bool appendFixedExactly(std::string& line, double value, int width, int precisio
         const Unsigned128 half = static_cast<Unsigned128>(1) << (shift - 1);
         if (rest > half || (rest == half && (scaled & 1) != 0)) ++scaled;
     }  // else below 2^-11 once shifted: rounds to zero
-    const auto whole = static_cast<std::uint64_t>(scaled / scale);
-    auto decimals = static_cast<std::uint64_t>(scaled % scale);
+    // Most values fit 64 bits once scaled, where the division is the
+    // processor's own rather than the 128-bit routine.
+    std::uint64_t whole = 0;
+    std::uint64_t decimals = 0;
+    if ((scaled >> 64) == 0) {
+        const auto narrow = static_cast<std::uint64_t>(scaled);
+        whole = narrow / scale;
+        decimals = narrow % scale;
+    } else {
+        whole = static_cast<std::uint64_t>(scaled / scale);
+        decimals = static_cast<std::uint64_t>(scaled % scale);
+    }
 
     char text[48];
     char* end = text;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
@@ -175,9 +176,15 @@ namespace {
 // The engines take finite data only, and read magnitudes from 1e20 on (the
 // SYMPHONY infinity; Clp asserts on objective coefficients from 1e25) as
 // infinite or fail on them.
-constexpr double kLargestEngineNumber = 1e20;
+constexpr double kLargestEngineNumber = MilpPreparedProblem::kLargestEngineNumber;
 
 bool usableByEngine(double v) { return std::isfinite(v) && std::fabs(v) < kLargestEngineNumber; }
+
+bool columnUsable(const double* elements, CoinBigIndex first, CoinBigIndex end) {
+    bool usable = true;
+    for (CoinBigIndex k = first; k < end; ++k) usable &= std::fabs(elements[k]) < kLargestEngineNumber;
+    return usable;
+}
 }  // namespace
 
 // Every coefficient, objective entry and row bound handed to an engine is a
@@ -185,9 +192,9 @@ bool usableByEngine(double v) { return std::isfinite(v) && std::fabs(v) < kLarge
 // row bounds set to the engine's infinity on purpose. Column bounds may be
 // the templates' "no bound" marks (1e30 and the like) but must be finite.
 // A number that is not is named with its place, and the run stops.
-void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, int nrows, int ncols,
-                                                double infinity, int farmstead,
-                                                const std::string& fileName) const {
+void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, int nrows, int ncols, double infinity,
+                                                int farmstead, const std::string& fileName,
+                                                const std::vector<int>* columns) const {
     const auto refuse = [&](const std::string& place, double v) {
         fail("Error for agent[%d] before loading the MILP of %s: %s is %.15g; a solver takes only finite numbers "
              "below %g in magnitude\nCheck the inputs that set it\n",
@@ -198,7 +205,14 @@ void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, 
     const int* indices = matrix.getIndices();
     const double* elements = matrix.getElements();
     const bool byColumn = matrix.isColOrdered();
-    for (int j = 0; j < matrix.getMajorDim(); ++j) {
+    // Only the columns named may hold an unusable element; should one hold
+    // one, every column is looked at, so that the first in order is named.
+    bool onlyNamed = columns != nullptr && byColumn;
+    for (std::size_t i = 0; onlyNamed && i < columns->size(); ++i) {
+        const int j = (*columns)[i];
+        onlyNamed = columnUsable(elements, starts[j], starts[j] + lengths[j]);
+    }
+    for (int j = 0; !onlyNamed && j < matrix.getMajorDim(); ++j) {
         const CoinBigIndex end = starts[j] + lengths[j];
         for (CoinBigIndex k = starts[j]; k < end; ++k) {
             if (usableByEngine(elements[k])) continue;
@@ -206,6 +220,19 @@ void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, 
                    elements[k]);
         }
     }
+    // One pass without branches over the vectors; the pass that names the
+    // first number refused runs only when one is.
+    bool allUsable = true;
+    constexpr double kLargestFinite = std::numeric_limits<double>::max();
+    for (std::size_t i = 0; i < at(ncols); ++i) {
+        allUsable &= (std::fabs(dobj[i]) < kLargestEngineNumber) & (std::fabs(dclo[i]) <= kLargestFinite) &
+                     (std::fabs(dcup[i]) <= kLargestFinite);
+    }
+    for (std::size_t i = 0; i < at(nrows); ++i) {
+        allUsable &= ((drlo[i] == -infinity) | (std::fabs(drlo[i]) < kLargestEngineNumber)) &
+                     ((drup[i] == infinity) | (std::fabs(drup[i]) < kLargestEngineNumber));
+    }
+    if (allUsable) return;
     for (int c = 0; c < ncols; ++c) {
         const std::size_t i = at(c);
         if (!usableByEngine(dobj[i])) refuse(formatText("the objective coefficient of column %d", c), dobj[i]);

@@ -41,8 +41,12 @@ public:
 
     // Stops the run before the engine sees a number it cannot take (see
     // MilpPreparedProblem.cpp); fileName names the problem in the message.
-    void checkNumbersForEngine(const CoinPackedMatrix& matrix, int nrows, int ncols, double infinity,
-                               int farmstead, const std::string& fileName) const;
+    // The matrix's elements are looked at in the columns of `columns` only,
+    // when given: the others are known to pass.
+    void checkNumbersForEngine(const CoinPackedMatrix& matrix, int nrows, int ncols, double infinity, int farmstead,
+                               const std::string& fileName, const std::vector<int>* columns = nullptr) const;
+    // The largest magnitude of a number an engine takes (exclusive).
+    static constexpr double kLargestEngineNumber = 1e20;
 
 private:
     static constexpr std::uint64_t kNoVersion = ~std::uint64_t{0};

@@ -119,6 +119,7 @@ void MilpWorkingCopy::materialize() const {
         markColumnTouched(c);
     }
     lazy = false;
+    onlyEditsSinceReset = false;
 }
 
 int MilpWorkingCopy::fillPreparedOriginalColumn(int c, int* indices, double* elements) const {
@@ -144,6 +145,8 @@ void MilpWorkingCopy::refreshPreparedOriginal(int digits) {
     preparedElements.clear();
     const int* origIndices = orig.getIndices();
     const double* origElements = orig.getElements();
+    preparedAllFinite = true;
+    preparedLargest = 0.0;
     for (int c = 0; hasColumns && c < ncols; ++c) {
         const CoinBigIndex first = orig.getVectorFirst(c);
         const CoinBigIndex end = first + orig.getVectorSize(c);
@@ -153,6 +156,10 @@ void MilpWorkingCopy::refreshPreparedOriginal(int digits) {
             originalElements.push_back(v);
             roundToPrecision(digits, &v);  // a value above 1e9 stays as it is
             preparedElements.push_back(v);
+            if (!std::isfinite(v))
+                preparedAllFinite = false;
+            else
+                preparedLargest = std::max(preparedLargest, std::fabs(v));
         }
         preparedStarts[at(c) + 1] = static_cast<CoinBigIndex>(preparedElements.size());
     }
@@ -165,6 +172,18 @@ void MilpWorkingCopy::refreshPreparedOriginal(int digits) {
     }
     preparedVersion = origVersion;
     preparedDigits = digits;
+}
+
+const std::vector<int>* MilpWorkingCopy::columnsBeyondOriginalBelow(double limit) const {
+    // While tracked and laid out from the prepared original of the current
+    // version and digits, a column no one touched since holds that
+    // original's elements.
+    const bool inStep = tracked && !lazy && workingVersion == origVersion && preparedVersion == origVersion &&
+                        preparedDigits == workingDigits;
+    if (!inStep || !preparedAllFinite || !(preparedLargest < limit)) return nullptr;
+    static const std::vector<int> kNoColumns;
+    if (onlyEditsSinceReset && editsAllFinite && editsLargest < limit) return &kNoColumns;
+    return &touchedColumns;
 }
 
 void MilpWorkingCopy::layOut(int digits) {
@@ -220,6 +239,9 @@ void MilpWorkingCopy::reset(int digits) {
         layOut(digits);
     }
     lazy = true;
+    onlyEditsSinceReset = true;
+    editsAllFinite = true;
+    editsLargest = 0.0;
     obj = model.obj;
     rhs = model.rhs;
     upperBounds = model.upperBounds;
@@ -244,6 +266,7 @@ void MilpWorkingCopy::putValue(int r, int c, double v) {
     markColumnTouched(c);
     if (!tracked || !lazy) {
         matrix_.modifyCoefficient(r, c, v);
+        noteStored(v);
         return;
     }
     // The matrix holds the prepared problem: the edit goes in prepared (a
@@ -256,6 +279,7 @@ void MilpWorkingCopy::putValue(int r, int c, double v) {
         double prepared = v;
         roundToPrecision(workingDigits, &prepared);  // a value above 1e9 stays as it is
         matrix_.modifyCoefficient(r, c, prepared, true);
+        noteStored(prepared);
     }
 }
 
@@ -279,12 +303,14 @@ void MilpWorkingCopy::clearColumn(int c) {
 
 void MilpWorkingCopy::roundToDigits(int digits) {
     materialize();
+    onlyEditsSinceReset = false;
     forEachStoredElement(matrix_, [digits](double& v) { roundToPrecision(digits, &v); });
     markAllColumnsTouched();
 }
 
 void MilpWorkingCopy::roundToStep() {
     materialize();
+    onlyEditsSinceReset = false;
     forEachStoredElement(matrix_, [](double& v) { v = round2(1e-5, v); });
     markAllColumnsTouched();
 }
@@ -296,6 +322,7 @@ void MilpWorkingCopy::prepareMatrix(int digits) {
         matrix_.removeSmallElements(kDropThreshold);
         forEachStoredElement(matrix_, [digits](double& v) { roundToPrecision(digits, &v); });
         markAllColumnsTouched();
+        onlyEditsSinceReset = false;
     }
     lazy = false;
 }

@@ -7,6 +7,8 @@
 // a whole.
 #pragma once
 #include <CoinPackedMatrix.hpp>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -61,6 +63,12 @@ public:
     // rounding took it (valid after refreshPreparedOriginal).
     double preparedObjective(std::size_t c) const { return preparedObj[c]; }
     bool preparedObjectiveOk(std::size_t c) const { return preparedObjOk[c] != 0; }
+    // The columns of the matrix that may hold elements other than the
+    // prepared original's, when every element of the prepared original is
+    // finite and below `limit` in magnitude; none when, besides, every value
+    // the edits stored is; null when that is not known, so that any column
+    // may hold any number. Read after matrix().
+    const std::vector<int>* columnsBeyondOriginalBelow(double limit) const;
 
 private:
     void materialize() const;
@@ -90,6 +98,20 @@ private:
     std::vector<double> preparedElements;
     std::vector<double> preparedObj;
     std::vector<char> preparedObjOk;  // 0: rounding refused the value (above 1e9)
+    bool preparedAllFinite = true;    // every prepared element finite
+    double preparedLargest = 0.0;     // the largest prepared magnitude
+    // Since the reset, the matrix changed only by the agent's edits (no
+    // column was spelled out or rounded anew), and what the edits stored:
+    // whether every value was finite, and the largest magnitude.
+    mutable bool onlyEditsSinceReset = false;
+    bool editsAllFinite = true;
+    double editsLargest = 0.0;
+    void noteStored(double v) {
+        if (!std::isfinite(v))
+            editsAllFinite = false;
+        else
+            editsLargest = std::max(editsLargest, std::fabs(v));
+    }
 
     // The matrix follows the original column by column while tracked.
     // Between a reset and the preparation (lazy) it holds the problem as the

@@ -450,8 +450,9 @@ void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, 
     if (quadratic) {
         fail("%s", kind->quadraticRefusal);
     }
-    prepared_.checkNumbersForEngine(working_.matrix(), model_.nrows, model_.ncols, kind->infinity, farmstead,
-                                    fileName);
+    const CoinPackedMatrix& matrix = working_.matrix();
+    prepared_.checkNumbersForEngine(matrix, model_.nrows, model_.ncols, kind->infinity, farmstead, fileName,
+                                    working_.columnsBeyondOriginalBelow(MilpPreparedProblem::kLargestEngineNumber));
     engineFor(solver).loadModel(preparedView(), agentId, catchmentId, farmstead, maximise);
 }
 

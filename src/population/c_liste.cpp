@@ -1,7 +1,10 @@
 #include "population/c_liste.h"
 
+#include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
@@ -38,7 +41,10 @@ c_liste::~c_liste() {
     deleteClusterList();
 }
 
-void c_liste::deleteCareers() { careers.clear(); }
+void c_liste::deleteCareers() {
+    careers.clear();
+    expectedLabour.clear();
+}
 
 // ---------------------------------------------------------------------------
 // Reading the population file
@@ -285,6 +291,7 @@ void c_liste::readInputFromFile(const std::string& fileNameIn) {
     // those read so far; the switch vectors are sized by the number of careers
     // given in the file.
     careers.clear();
+    expectedLabour.clear();
     for (int c = 0; c < numCareers; ++c) {
         careers.emplace_back();
         readCareer(in.get(), careers.back(), c, numCareers);
@@ -514,8 +521,85 @@ double survivalWeight(const careerRecord& c, int age, int k) {
 }
 }  // namespace
 
+// Whether the expected labour capacity of career c at `age` can be summed
+// directly: every table cell it reads exists, every labour group is a column
+// of labCap, at least one year remains and the rate is not negative. Any
+// other case goes the traced way, which stops the run where it must.
+namespace {
+bool directSumHolds(const careerRecord& c, const MatrixDouble& labCap, int age, double rate) {
+    const int n = c.lifeSpan - age;
+    if (n < 1 || age < 0 || !(rate >= 0.0) || labCap.rows() < 1) return false;
+    if (c.labourGroup.rows() < 1 || c.labourGroup.cols() < c.lifeSpan) return false;
+    if (c.labourCapacity.rows() < labCap.rows() || c.labourCapacity.cols() < c.lifeSpan) return false;
+    if (age > 0 && (c.probDying.rows() < 1 || c.probDying.cols() < c.lifeSpan - 1)) return false;
+    for (int k = 0; k < n; ++k) {
+        const int d = static_cast<int>(c.labourGroup.getValue(0, age + k));
+        if (d < 0 || d >= labCap.cols()) return false;
+    }
+    return true;
+}
+
+// Per labour span and group (row by row): the present value of the survival
+// weighted capacities of the years spent in the group, added year by year in
+// the order of the stream the traced way discounts (its years in other
+// groups add exact zeros), times the annuity factor. Only where
+// directSumHolds.
+// Writes rows x groups values, row by row, to `values` (all 0 before).
+void expectedLabourOf(const careerRecord& c, const MatrixDouble& labCap, int age, double rate, double* values) {
+    const int n = c.lifeSpan - age;
+    const auto groups = static_cast<std::size_t>(labCap.cols());
+    const double q = 1.0 + rate;
+    const double factor = annuityFactor(n, rate);
+    for (int j = 0; j < labCap.rows(); ++j) {
+        double* present = values + static_cast<std::size_t>(j) * groups;
+        for (int k = 0; k < n; ++k) {
+            const auto d = static_cast<std::size_t>(c.labourGroup.getValue(0, age + k));
+            const double weighted = c.labourCapacity.getValue(j, age + k) * survivalWeight(c, age, k);
+            present[d] += q == 1.0 ? weighted : weighted / std::pow(q, k + 1);
+        }
+        for (std::size_t l = 0; l < groups; ++l) present[l] *= factor;
+    }
+}
+}  // namespace
+
 void c_liste::addExpLabCap(MatrixDouble& labCap, int careerID, int age, double rate) const {
-    const careerRecord& c = careerOf(careerID);
+    const int index = getCareerIndex(careerID);
+    const careerRecord& c = careers[static_cast<std::size_t>(index)];
+    if (!runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
+        // The value depends on the career, the age, the rate and the shape
+        // of labCap only: it is computed once per career and age and then
+        // added from the table.
+        if (expectedLabour.size() != careers.size()) expectedLabour.assign(careers.size(), {});
+        ExpectedLabour& table = expectedLabour[static_cast<std::size_t>(index)];
+        const int rows = labCap.rows();
+        const int groups = labCap.cols();
+        const auto block = static_cast<std::size_t>(rows) * static_cast<std::size_t>(std::max(groups, 0));
+        if (std::bit_cast<std::uint64_t>(table.rate) != std::bit_cast<std::uint64_t>(rate) || table.rows != rows ||
+            table.groups != groups || table.computed.empty()) {
+            // One block per age in one array, made once: the table does not
+            // scatter small pieces over the heap.
+            const auto ages = static_cast<std::size_t>(std::max(c.lifeSpan, 1));
+            table.rate = rate;
+            table.rows = rows;
+            table.groups = groups;
+            table.computed.assign(ages, 0);
+            table.values.assign(ages * block, 0.0);
+        }
+        if (age >= 0 && age < c.lifeSpan) {
+            const auto a = static_cast<std::size_t>(age);
+            double* values = table.values.data() + a * block;
+            if (table.computed[a] == 0 && directSumHolds(c, labCap, age, rate)) {
+                expectedLabourOf(c, labCap, age, rate, values);
+                table.computed[a] = 1;
+            }
+            if (table.computed[a] != 0) {
+                for (int j = 0; j < rows; ++j)
+                    for (int l = 0; l < groups; ++l)
+                        labCap.addValue(j, l, values[static_cast<std::size_t>(j * groups + l)]);
+                return;
+            }
+        }
+    }
     if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
         std::printf("test50 --> Pop[%d]: expected labour of career[%d] (index %d) at age %d\n", populationIndex,
                     careerID, getCareerIndex(careerID), age);

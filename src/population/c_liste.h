@@ -204,6 +204,17 @@ private:
     int schoolAge = 0;
     int adultAge = 0;
     std::vector<careerRecord> careers;
+    // addExpLabCap's values per career (by index): for each age a block of
+    // rows x groups values, for the rate and the shape of the matrix they
+    // were computed for; computed[age] says whether the block is filled.
+    struct ExpectedLabour {
+        double rate = 0.0;
+        int rows = -1;
+        int groups = -1;
+        std::vector<char> computed;
+        std::vector<double> values;
+    };
+    mutable std::vector<ExpectedLabour> expectedLabour;
     HouseholdControls householdControls;
     std::vector<userMark> userMarks;
 };

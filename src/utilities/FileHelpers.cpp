@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -248,6 +249,140 @@ int scanInt(std::FILE* file, int& value) {
     return 1;
 }
 
+namespace {
+
+// The file locked for the reads of one value, which then go without a lock
+// each; counts the characters taken.
+class LockedReader {
+public:
+    explicit LockedReader(std::FILE* file) : file(file) { flockfile(file); }
+    ~LockedReader() { funlockfile(file); }
+    LockedReader(const LockedReader&) = delete;
+    LockedReader& operator=(const LockedReader&) = delete;
+
+    int next() {
+        const int ch = getc_unlocked(file);
+        if (ch != EOF) ++taken;
+        return ch;
+    }
+    void keepBack(int ch) {
+        if (ch == EOF) return;
+        std::ungetc(ch, file);
+        --taken;
+    }
+    int taken = 0;
+
+private:
+    std::FILE* file;
+};
+
+int lowered(int ch) { return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch; }
+bool isSpace(int ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+bool isDigit(int ch) { return ch >= '0' && ch <= '9'; }
+bool isHexDigit(int ch) { return isDigit(ch) || (lowered(ch) >= 'a' && lowered(ch) <= 'f'); }
+
+}  // namespace
+
+int scanLikePercentLf(std::FILE* file, double& value, int& taken) {
+    // The characters of the number, as the C library's scan gathers them
+    // before it converts them with strtod: white space, a sign, then "nan",
+    // "inf" or "infinity" (any case), or decimal or "0x" hexadecimal digits
+    // with one point and an exponent ('e' or 'p') with its own sign. The
+    // character that ends the number is put back; one that breaks "nan" or
+    // "inf" is not. The gathered text is converted as far as strtod takes
+    // it ("1e" is 1), and refused when strtod takes nothing of it.
+    LockedReader in(file);
+    taken = 0;
+    int ch = in.next();
+    while (ch != EOF && isSpace(ch)) ch = in.next();
+    if (ch == EOF) return EOF;
+    char small[64];
+    std::string large;
+    std::size_t size = 0;
+    const auto add = [&](int c) {
+        if (size < sizeof small - 1) {
+            small[size++] = static_cast<char>(c);
+            return;
+        }
+        if (large.empty()) large.assign(small, size);
+        large.push_back(static_cast<char>(c));
+        ++size;
+    };
+    const auto expect = [&](char wanted) {
+        ch = in.next();
+        if (ch == EOF || lowered(ch) != wanted) return false;
+        add(ch);
+        return true;
+    };
+    std::size_t sign = 0;
+    if (ch == '-' || ch == '+') {
+        add(ch);
+        sign = 1;
+        ch = in.next();
+        if (ch == EOF) return 0;
+    }
+    if (lowered(ch) == 'n') {
+        add(ch);
+        if (!expect('a') || !expect('n')) return 0;
+    } else if (lowered(ch) == 'i') {
+        add(ch);
+        if (!expect('n') || !expect('f')) return 0;
+        ch = in.next();
+        if (ch != EOF && lowered(ch) == 'i') {
+            add(ch);
+            for (const char wanted : {'n', 'i', 't', 'y'})
+                if (!expect(wanted)) return 0;
+        } else {
+            in.keepBack(ch);
+        }
+    } else {
+        bool hexadecimal = false;
+        bool gotDigit = false;
+        bool gotDot = false;
+        bool gotExponent = false;
+        char exponentMark = 'e';
+        if (ch == '0') {
+            add(ch);
+            ch = in.next();
+            if (lowered(ch) == 'x') {
+                add(ch);
+                hexadecimal = true;
+                exponentMark = 'p';
+                ch = in.next();
+            } else {
+                gotDigit = true;
+            }
+        }
+        char last = size > 0 ? small[size - 1] : '\0';  // at most a sign and "0x" so far
+        for (;; ch = in.next()) {
+            if (ch == EOF) break;
+            if (isDigit(ch) || (!gotExponent && hexadecimal && isHexDigit(ch))) {
+                gotDigit = true;
+            } else if (gotExponent && last == exponentMark && (ch == '-' || ch == '+')) {
+            } else if (gotDigit && !gotExponent && lowered(ch) == exponentMark) {
+                ch = exponentMark;
+                gotExponent = gotDot = true;
+            } else if (ch == '.' && !gotDot) {
+                gotDot = true;
+            } else {
+                in.keepBack(ch);
+                break;
+            }
+            add(ch);
+            last = static_cast<char>(ch);
+        }
+        if (size == sign || (hexadecimal && size == 2 + sign)) return 0;
+    }
+    const char* text = size <= sizeof small - 1 ? small : large.c_str();
+    if (size <= sizeof small - 1) small[size] = '\0';
+    char* end = nullptr;
+    const double read = std::strtod(text, &end);
+    if (end == text) return 0;
+    value = read;
+    taken = in.taken;
+    return 1;
+}
+
 int scanDouble(std::FILE* file, double& value) {
     setScanFailureNote({});
     double read = 0.0;
@@ -255,7 +390,7 @@ int scanDouble(std::FILE* file, double& value) {
     // included) give the number's position, which only a refused value
     // needs: no position is asked of the file for every value.
     int taken = 0;
-    const int result = std::fscanf(file, "%lf%n", &read, &taken);
+    const int result = scanLikePercentLf(file, read, taken);
     if (result == 1 && std::isfinite(read)) {
         value = read;
         return 1;

@@ -31,6 +31,12 @@ int scanInt(std::FILE* file, int& value);
 // and counts as a failed read (0), its text noted for the scan check.
 int scanDouble(std::FILE* file, double& value);
 
+// Reads one real number exactly as fscanf(file, "%lf%n", &value, &taken)
+// does in the C locale: the same characters taken and put back, the same
+// value and the same result (1, 0 or EOF), without parsing a format for
+// every value. `taken` (white space included) is set for a value read.
+int scanLikePercentLf(std::FILE* file, double& value, int& taken);
+
 // One value read from a text file with the scan check (checkScanResult):
 // the value is counted, and a missing or unreadable value ends the run
 // naming `name` and its position. Whole numbers read like scanInt, reals and

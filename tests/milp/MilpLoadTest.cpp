@@ -572,3 +572,46 @@ TEST_F(MilpLoadTest, ClearingAColumnGivesWhatWritingZeroIntoEveryRowGives) {
     cleared->clearColumnInMatrix(nc);
     cleared->clearColumnInMatrix(-1);
 }
+
+// Before a load every coefficient is looked at, whether it came from the
+// file, from an edit since the reset or from an edit after the preparation;
+// the message names the first unusable one in column order.
+TEST_F(MilpLoadTest, UnusableCoefficientsAreRefusedWhereverTheyCameFrom) {
+    const double nan = std::nan("");
+    struct Edit {
+        int row, column;
+        double value;
+        bool afterPreparation;
+    };
+    struct Case {
+        double original;  // of row 1, column 1
+        std::vector<Edit> edits;
+        const char* message;  // a pattern; empty: the load goes through
+    };
+    const Case cases[] = {
+        {1.0, {{0, 0, 2.5, false}, {1, 1, 0.5, false}}, ""},
+        {1e300, {{0, 0, 2.5, false}}, "the coefficient in row 1, column 1 is 1e\\+300"},
+        {1.0, {{0, 1, nan, false}}, "the coefficient in row 0, column 1 is nan"},
+        {1.0, {{1, 1, nan, false}, {0, 0, nan, false}}, "the coefficient in row 0, column 0 is nan"},
+        {1.0, {{0, 0, 2.5, false}, {1, 0, nan, true}}, "the coefficient in row 1, column 0 is nan"},
+        {1e300, {{0, 0, nan, false}}, "the coefficient in row 0, column 0 is nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto p = read(kind3File({{1, 0, 10}, {1, 0, 10}}, {{1, 1}, {1, c.original}}, {1, 2}));
+        for (int pass = 0; pass < 2; ++pass) {  // the second after a reset, as the next agent
+            p->resetToOrigMatrix();
+            for (const Edit& e : c.edits)
+                if (!e.afterPreparation) p->putValueInMatrix(e.row, e.column, e.value);
+            p->copyModel(1, 3, 4, 12, "x");
+            for (const Edit& e : c.edits)
+                if (e.afterPreparation) p->putValueInMatrix(e.row, e.column, e.value);
+            if (*c.message == '\0') {
+                p->loadModel(1, 3, 4, 12, 1, 0, 1);
+                p->releaseSolverModel();
+            } else {
+                EXPECT_STOPS(p->loadModel(1, 3, 4, 12, 1, 0, 1), 1, c.message);
+            }
+        }
+    }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "PopulationTestSupport.h"
@@ -94,4 +96,46 @@ TEST_F(PopulationLabourTest, PositiveRateDiscountsLaterYears) {
     EXPECT_NEAR(labour.getValue(0, 1), 4.0 / q * annuity, 1e-12);
     EXPECT_NEAR(labour.getValue(0, 2), 5.0 / (q * q) * annuity, 1e-12);
     EXPECT_DOUBLE_EQ(labour.getValue(0, 0), 0.0);
+}
+
+// The expected capacity without the trace must be the traced computation's
+// to the last bit, for every career, age and rate of the fixtures, added onto
+// cells that already hold values (negative zero included), also when the same
+// career and age come again and when the rate changes between them.
+TEST_F(PopulationLabourTest, ExpectedCapacityWithoutTraceEqualsTheTracedStreamToTheLastBit) {
+    struct Case {
+        const c_liste* population;
+        int spans, groups;
+    };
+    for (const Case pc : {Case{&basic, 1, 1}, Case{&full, 2, 3}}) {
+        for (int i = 0; i < pc.population->getNumCareers(); ++i) {
+            const careerRecord& career = pc.population->getCareer(i);
+            for (int age = 0; age < career.lifeSpan; ++age) {
+                for (const double rate : {0.0, 0.05, 0.3}) {
+                    MatrixDouble direct(pc.spans, pc.groups), traced(pc.spans, pc.groups);
+                    for (MatrixDouble* m : {&direct, &traced}) {
+                        m->fill(0.1);
+                        m->setValue(0, 0, -0.0);
+                    }
+                    // Twice each: the second addition of the same career and
+                    // age must add the same values again.
+                    for (int k = 0; k < 2; ++k) {
+                        pc.population->addExpLabCap(direct, career.careerID, age, rate);
+                        settings().setTestFlag(TestFlag::VerboseDebugging);
+                        testsupport::capturedStdout(
+                            [&] { pc.population->addExpLabCap(traced, career.careerID, age, rate); });
+                        settings().unsetTestFlag(TestFlag::VerboseDebugging);
+                    }
+                    for (int j = 0; j < pc.spans; ++j) {
+                        for (int g = 0; g < pc.groups; ++g) {
+                            EXPECT_EQ(std::bit_cast<std::uint64_t>(direct.getValue(j, g)),
+                                      std::bit_cast<std::uint64_t>(traced.getValue(j, g)))
+                                << "career " << career.careerID << " age " << age << " rate " << rate << " cell " << j
+                                << "," << g << ": " << direct.getValue(j, g) << " against " << traced.getValue(j, g);
+                        }
+                    }
+                }
+            }
+        }
+    }
 }

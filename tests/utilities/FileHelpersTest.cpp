@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -429,4 +431,116 @@ TEST_F(FileHelpersTest, FileCanHoldCountsOneByteAValueFromThePosition) {
     EXPECT_EQ(bytesLeftInFile(p), -1);
     EXPECT_TRUE(fileCanHold(p, 1000000000LL));
     pclose(p);
+}
+
+// The reader of real numbers against the C library's own "%lf" scan on the
+// same text: value after value until a read fails, the same result, the same
+// value to the last bit, the same count of characters taken and the same
+// read position afterwards (so the next read and a refusal's text start
+// where they start after fscanf).
+TEST_F(FileHelpersTest, RealReaderTakesAndRefusesWhatAPercentLfScanDoes) {
+    const char* const texts[] = {
+        "1e3",
+        "  -2.5\n\n\t 7 ",
+        "+0.125 3",
+        "1.5abc",
+        "abc",
+        "",
+        " \n\t ",
+        "-",
+        "+ 1",
+        "-x",
+        ".",
+        "-.5",
+        "5.",
+        ".e3",
+        "1e",
+        "1e+",
+        "1E-3",
+        "1e+x",
+        "1ee5",
+        "1.2.3",
+        "1e3.5",
+        "00012",
+        "-0",
+        "+0.0e0",
+        "0x",
+        "0X",
+        "0x1p3",
+        "0x1P-2 8",
+        "0x.8",
+        "0x.",
+        "0xg",
+        "-0x",
+        "0x1.8p1",
+        "0xABCp",
+        "0x1e",
+        "0x1e+5",
+        "0xfp+",
+        "0x1p1.5",
+        "0",
+        "0e",
+        "0.e1",
+        "inf",
+        "-INF",
+        "Infinity",
+        "infinit",
+        "infinityx",
+        "infx",
+        "inx",
+        "i",
+        "nan",
+        "NaN",
+        "-nan",
+        "nan(123)",
+        "nan(",
+        "na",
+        "nx 5",
+        "n",
+        "+inf 2",
+        "1e999",
+        "-1e999",
+        "1e-400",
+        "4.9e-324",
+        "2.2250738585072011e-308",
+        "17976931348623158079372897140530341507993413271003782693617377898044496829276475094664901797758720709633028641"
+        "66928879109465555478519404026306574886715058206819089020007083836762738548458177115317644757302700698555713669"
+        "59622842914819860834936475292719074168444365510704342711559699508093042880177904174497791",
+        "0.1000000000000000055511151231257827021181583404541015624999999999999999",
+        "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+        "3,5",
+        "1_000",
+        "\v\f\r9",
+        "1\xA0",
+        "7-3",
+        "--1",
+        "+-1",
+        "1e--3",
+    };
+    for (const char* text : texts) {
+        const std::string name = path("r.txt");
+        std::ofstream(name, std::ios::binary) << text;
+        FILE* oracle = std::fopen(name.c_str(), "r");
+        FILE* ours = std::fopen(name.c_str(), "r");
+        ASSERT_NE(oracle, nullptr);
+        ASSERT_NE(ours, nullptr);
+        for (int k = 0; k < 8; ++k) {
+            double expected = 7.0, read = 7.0;
+            int expectedTaken = -1, taken = -1;
+            const int expectedResult = std::fscanf(oracle, "%lf%n", &expected, &expectedTaken);
+            const int result = scanLikePercentLf(ours, read, taken);
+            const std::string where = std::string("\"") + text + "\", value " + std::to_string(k);
+            EXPECT_EQ(result, expectedResult) << where;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected))
+                << where << ": " << read << " against " << expected;
+            if (expectedResult == 1) {
+                EXPECT_EQ(taken, expectedTaken) << where;
+            }
+            EXPECT_EQ(std::ftell(ours), std::ftell(oracle)) << where;
+            if (expectedResult != 1) break;
+        }
+        EXPECT_EQ(std::fgetc(ours), std::fgetc(oracle)) << text;
+        std::fclose(oracle);
+        std::fclose(ours);
+    }
 }

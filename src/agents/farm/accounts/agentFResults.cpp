@@ -4,6 +4,7 @@
 // the target value and the solution, and the value of an owned object that
 // the innovation networks ask for. Each table starts its rows with a code, or
 // with a label and a header line per agent under the header flag (82).
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -46,6 +47,13 @@ void writeIndexHeader(std::FILE* file, int n) {
 void writeStart(std::FILE* file, bool labelled, const char* label, const char* code) {
     std::fprintf(file, "%s", labelled ? label : code);
 }
+// The same at the start of a row built in `line`.
+void appendStart(std::string& line, bool labelled, const char* label, const char* code) {
+    line += labelled ? label : code;
+}
+// Room for a row of the identity block and `values` values of "\t%10.4f"
+// (wider values only make the line grow).
+void reserveRow(std::string& line, std::size_t values) { line.reserve(32 + 11 * (13 + values)); }
 // "\t%10.4f" per value (0 beyond the vector's end).
 void appendValues(std::string& line, const std::vector<double>& values, std::size_t n) {
     for (std::size_t k = 0; k < n; ++k) {
@@ -177,9 +185,13 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
         for (const Value& v : values) std::fprintf(p, "\t%s", v.name);
         std::fprintf(p, "\n");
     }
-    writeStart(p, labelled, "Performance", "01");
+    // The identity block, the same in the three rows, is formatted once.
+    std::string identity;
+    appendIdentityBlockA(identity);
     std::string line;
-    appendIdentityBlockA(line);
+    reserveRow(line, std::max(values.size(), static_cast<std::size_t>(getNumberOfColumns())));
+    appendStart(line, labelled, "Performance", "01");
+    line += identity;
     for (const Value& v : values) {
         line += '\t';
         if (v.isReal)
@@ -195,8 +207,8 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
         writeHeader(u, kH1, std::size(kH1), "SolutionVector...");
         std::fprintf(u, "\n");
     }
-    writeStart(u, labelled, "DecisionVariables", "02");
-    appendIdentityBlockA(line);
+    appendStart(line, labelled, "DecisionVariables", "02");
+    line += identity;
     appendValues(line, milp.umf(), columns);
     line += '\n';
     writeLine(u, line);
@@ -204,8 +216,8 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
         writeHeader(u, kH1, std::size(kH1), "ObjectiveFunction");
         std::fprintf(u, "\n");
     }
-    writeStart(u, labelled, "ObjectiveFunction", "03");
-    appendIdentityBlockA(line);
+    appendStart(line, labelled, "ObjectiveFunction", "03");
+    line += identity;
     appendValues(line, milp.zrow(), columns);
     line += '\n';
     writeLine(u, line);
@@ -224,10 +236,13 @@ void agentF::writeRHSLHSShadowPrices(std::FILE* k) const {
         const char* code;
         const std::vector<double>* values;
     } rows[] = {{"RHS", "04", &milp.varsRHS()}, {"LHS", "05", &milp.varsLHS()}, {"ShwPr", "06", &milp.shadowPrice()}};
+    std::string identity;
+    appendIdentityBlockA(identity);
     std::string line;
+    reserveRow(line, static_cast<std::size_t>(std::max(n, 0)));
     for (const auto& row : rows) {
-        writeStart(k, labelled, row.label, row.code);
-        appendIdentityBlockA(line);
+        appendStart(line, labelled, row.label, row.code);
+        line += identity;
         appendValues(line, *row.values, static_cast<std::size_t>(n));
         line += '\n';
         writeLine(k, line);
